@@ -1,0 +1,59 @@
+# Helpers that give every module the same shape: a static library per engine
+# module (linked whole into libkorvi_engine, and directly by its tests), one
+# test program per module's tests/ folder, and shared precompiled headers.
+
+# The heavy headers nearly every engine file includes, compiled once.
+add_library(korvi_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(korvi_pch PUBLIC nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
+target_compile_definitions(korvi_pch PUBLIC SPDLOG_FMT_EXTERNAL)
+target_precompile_headers(korvi_pch PRIVATE
+    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
+    <string> <string_view> <vector> <memory> <functional> <optional> <expected>)
+
+function(korvi_use_pch target)
+    target_link_libraries(${target} PRIVATE korvi_pch)
+    target_precompile_headers(${target} REUSE_FROM korvi_pch)
+endfunction()
+
+# korvi_engine_module(<name> SOURCES ... [DEPENDS ...])
+# Defines the static library <name> and registers it for libkorvi_engine.
+function(korvi_engine_module name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/engine ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPENDS} nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
+    target_compile_definitions(${name} PUBLIC SPDLOG_FMT_EXTERNAL)
+    korvi_use_pch(${name})
+    set_property(GLOBAL APPEND PROPERTY KORVI_ENGINE_MODULES ${name})
+endfunction()
+
+# korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest program registered with CTest as a single test.
+function(korvi_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+    korvi_use_pch(${name})
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 300)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+endfunction()
+
+# korvi_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program, not run by CTest.
+function(korvi_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+    korvi_use_pch(${name})
+endfunction()
+
+# Adds each listed folder that holds a CMakeLists.txt; modules arrive one by one.
+function(korvi_add_present_subdirectories)
+    foreach(dir ${ARGN})
+        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            add_subdirectory(${dir})
+        endif()
+    endforeach()
+endfunction()

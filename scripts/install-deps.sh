@@ -1,0 +1,29 @@
+#!/bin/sh
+# Installs every Debian package that building, testing and running Korvi need.
+# Safe to run again: apt-get skips what is already installed.
+set -eu
+
+packages="
+build-essential cmake ninja-build ccache pkg-config git
+libgtest-dev libgmock-dev googletest libbenchmark-dev
+libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
+libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
+curl ca-certificates iproute2
+"
+
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "install-deps: these packages are missing and installing them needs root:$missing" >&2
+    exit 1
+fi
+export DEBIAN_FRONTEND=noninteractive
+# Fresh machines come without package lists; refresh them once when missing.
+if [ -z "$(ls -A /var/lib/apt/lists 2>/dev/null | grep -v -e lock -e partial)" ]; then
+    apt-get update
+fi
+apt-get install -y --no-install-recommends $missing || { apt-get update && apt-get install -y --no-install-recommends $missing; }
