@@ -1,0 +1,89 @@
+#include "runtime/util/logger.h"
+
+#include <cstdlib>
+#include <mutex>
+
+#include <fmt/format.h>
+#include <spdlog/details/registry.h>
+#include <spdlog/spdlog.h>
+
+#include "runtime/util/host_log_sink.h"
+
+namespace korvi::utils {
+namespace {
+
+// Choosing a free name and registering it must not interleave between two callers.
+std::mutex& namingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+void applyLogLevels(LogLevelSettings settings) {
+    auto defaultLevel = settings.defaultLevel;
+    spdlog::details::registry::instance().set_levels(std::move(settings.byName),
+                                                     defaultLevel ? &*defaultLevel : nullptr);
+}
+
+// Starts logging as soon as the library is loaded, so SPDLOG_LEVEL is read then and
+// the library's console logger never writes.
+const bool g_loggingStarted = (loadLogLevelsFromEnv(), true);
+
+}  // namespace
+
+NamedLogger::NamedLogger(std::shared_ptr<spdlog::logger> logger) : m_logger(std::move(logger)) {}
+
+NamedLogger::~NamedLogger() {
+    if (m_logger) {
+        spdlog::drop(m_logger->name());
+    }
+}
+
+NamedLogger::NamedLogger(NamedLogger&& other) noexcept : m_logger(std::move(other.m_logger)) {}
+
+void NamedLogger::setLevel(LogLevel level) const {
+    m_logger->set_level(level);
+}
+
+std::shared_ptr<spdlog::logger> makeLogger(const std::string& name) {
+    auto formatter = std::make_shared<spdlog::pattern_formatter>(loggerPattern(name),
+                                                                 spdlog::pattern_time_type::local, "\n");
+    auto sink = std::make_shared<HostLogSink>(std::move(formatter));
+    auto logger = std::make_shared<spdlog::logger>(name, std::move(sink));
+    // Takes the level SPDLOG_LEVEL named for this name, else the default, and registers it.
+    spdlog::initialize_logger(logger);
+    return logger;
+}
+
+void loadLogLevelsFromEnv() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        const char* value = std::getenv("SPDLOG_LEVEL");
+        applyLogLevels(parseLogLevels(value ? value : ""));
+        // The library's own default logger holds the empty name; ours takes its place.
+        spdlog::drop("");
+        spdlog::set_default_logger(makeLogger(""));
+    });
+}
+
+NamedLogger createLogger(const std::string& name, std::optional<LogLevel> level) {
+    loadLogLevelsFromEnv();
+    std::shared_ptr<spdlog::logger> logger;
+    {
+        std::lock_guard lock(namingMutex());
+        std::string candidate = name;
+        for (unsigned counter = 0; spdlog::get(candidate); ++counter) {
+            candidate = fmt::format("{}.{:03}", name, counter);
+        }
+        logger = makeLogger(candidate);
+    }
+    if (level) {
+        logger->set_level(*level);
+    }
+    return NamedLogger(std::move(logger));
+}
+
+void setGlobalLevel(LogLevel level) {
+    spdlog::set_level(level);
+}
+
+}  // namespace korvi::utils

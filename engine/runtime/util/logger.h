@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <spdlog/logger.h>
+
+#include "runtime/util/log_levels.h"
+
+namespace korvi::utils {
+
+// One component's logger, entered in the logging registry under a unique name for
+// as long as this object lives. Keep one per component, as a namespace-scope or
+// function-local static object; making it during static initialisation is safe.
+class NamedLogger {
+public:
+    explicit NamedLogger(std::shared_ptr<spdlog::logger> logger);
+    ~NamedLogger();
+    NamedLogger(NamedLogger&& other) noexcept;
+    NamedLogger& operator=(NamedLogger&&) = delete;
+    NamedLogger(const NamedLogger&) = delete;
+    NamedLogger& operator=(const NamedLogger&) = delete;
+
+    spdlog::logger& logger() const { return *m_logger; }
+    spdlog::logger& operator*() const { return *m_logger; }
+    spdlog::logger* operator->() const { return m_logger.get(); }
+    const std::string& name() const { return m_logger->name(); }
+
+    void setLevel(LogLevel level) const;
+
+private:
+    std::shared_ptr<spdlog::logger> m_logger;
+};
+
+// Makes a component's logger under `name`, or under `name` with ".000", ".001" …
+// appended when the name is taken. A given level overrides what SPDLOG_LEVEL set.
+NamedLogger createLogger(const std::string& name, std::optional<LogLevel> level = std::nullopt);
+
+// A new engine logger named `name`, feeding the host sink, entered in the registry.
+std::shared_ptr<spdlog::logger> makeLogger(const std::string& name);
+
+// Once per process: reads SPDLOG_LEVEL and installs the engine's default logger
+// (no name segment), replacing the library's console logger.
+void loadLogLevelsFromEnv();
+
+// Sets the level of every registered logger and of loggers made later.
+void setGlobalLevel(LogLevel level);
+
+}  // namespace korvi::utils

@@ -1,0 +1,189 @@
+#include "runtime/util/logger.h"
+
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <stdexcept>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include "log_capture.h"
+#include "runtime/util/log_callback.h"
+
+namespace korvi::utils {
+namespace {
+
+using testing::LogCapture;
+
+constexpr std::string_view kStamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )";
+
+bool matches(const std::string& line, const std::string& rest) {
+    return std::regex_match(line, std::regex(std::string(kStamp) + rest));
+}
+
+TEST(NamedLogger, NamedLineCarriesStampNameAndLevel) {
+    LogCapture capture;
+    const auto logger = createLogger("database");
+    logger->warn("opened {} pages", 42);
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, 3);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[database\] \[warning\] opened 42 pages\n)")) << lines[0].second;
+}
+
+TEST(NamedLogger, DefaultLoggerLineHasNoNameSegment) {
+    LogCapture capture;
+    spdlog::error("plain {}", "text");
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].first, 4);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[error\] plain text\n)")) << lines[0].second;
+}
+
+TEST(NamedLogger, OnlyInfoAndAboveReachTheHostWhateverTheLoggerLevel) {
+    LogCapture capture;
+    const auto logger = createLogger("chatty", LogLevel::trace);
+    logger->trace("t");
+    logger->debug("d");
+    logger->info("i");
+    logger->critical("c");
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].first, 2);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[chatty\] \[info\] i\n)"));
+    EXPECT_EQ(lines[1].first, 5);
+    EXPECT_TRUE(matches(lines[1].second, R"(\[chatty\] \[critical\] c\n)"));
+}
+
+TEST(NamedLogger, TakenNamesGetNumberedSuffixes) {
+    const auto first = createLogger("dup");
+    const auto second = createLogger("dup");
+    const auto third = createLogger("dup");
+    EXPECT_EQ(first.name(), "dup");
+    EXPECT_EQ(second.name(), "dup.000");
+    EXPECT_EQ(third.name(), "dup.001");
+
+    // The empty name belongs to the default logger.
+    const auto unnamed = createLogger("");
+    EXPECT_EQ(unnamed.name(), ".000");
+}
+
+TEST(NamedLogger, DestroyingFreesTheName) {
+    {
+        const auto logger = createLogger("short-lived");
+        EXPECT_EQ(spdlog::get("short-lived").get(), &logger.logger());
+    }
+    EXPECT_EQ(spdlog::get("short-lived"), nullptr);
+    const auto again = createLogger("short-lived");
+    EXPECT_EQ(again.name(), "short-lived");
+}
+
+TEST(NamedLogger, RecordsBeforeTheCallbackAreLostLaterOnesDelivered) {
+    const auto logger = createLogger("early");
+    logger->info("before");
+    LogCapture capture;
+    logger->info("after");
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[early\] \[info\] after\n)"));
+}
+
+TEST(NamedLogger, SetLevelAndGlobalLevelRaiseTheThreshold) {
+    LogCapture capture;
+    const auto logger = createLogger("levels");
+    logger.setLevel(LogLevel::err);
+    logger->warn("dropped");
+    setGlobalLevel(LogLevel::critical);
+    const auto later = createLogger("levels-later");
+    logger->error("dropped too");
+    later->error("dropped as well");
+    setGlobalLevel(LogLevel::info);
+    later->info("kept");
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[levels-later\] \[info\] kept\n)"));
+}
+
+void throwingCallback(int, const std::string&) {
+    throw std::runtime_error("host failed");
+}
+
+TEST(NamedLogger, ThrowingCallbackDoesNotReachTheCaller) {
+    const auto logger = createLogger("throwing");
+    internal::set_log_callback(&throwingCallback);
+    EXPECT_NO_THROW(logger->error("boom"));
+    internal::set_log_callback(nullptr);
+}
+
+TEST(NamedLogger, ConcurrentCreationGivesDistinctNames) {
+    constexpr int kThreads = 8;
+    std::vector<std::optional<NamedLogger>> loggers(kThreads);
+    std::vector<std::jthread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&loggers, i] { loggers[i].emplace(createLogger("racer")); });
+    }
+    threads.clear();
+    std::set<std::string> names;
+    for (const auto& logger : loggers) {
+        names.insert(logger->name());
+    }
+    EXPECT_EQ(names.size(), static_cast<std::size_t>(kThreads));
+    EXPECT_TRUE(names.contains("racer"));
+    EXPECT_TRUE(names.contains("racer.006"));
+}
+
+// Run by a separate CTest entry with
+// SPDLOG_LEVEL=" verbose , database=off,,quiet = WARN,override=off".
+class LogLevelFromEnvironment : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("SPDLOG_LEVEL")) {
+            GTEST_SKIP() << "needs SPDLOG_LEVEL";
+        }
+    }
+};
+
+TEST_F(LogLevelFromEnvironment, NamedLevelsApplyAndUnknownLevelsAreSkipped) {
+    LogCapture capture;
+    const auto database = createLogger("database");
+    const auto quiet = createLogger("quiet");
+    const auto other = createLogger("other");
+    database->critical("silenced");
+    quiet->info("below warning");
+    quiet->warn("quiet warning");
+    other->info("other info");
+    spdlog::info("default info");
+
+    const auto lines = capture.lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(matches(lines[0].second, R"(\[quiet\] \[warning\] quiet warning\n)"));
+    EXPECT_TRUE(matches(lines[1].second, R"(\[other\] \[info\] other info\n)"));
+    EXPECT_TRUE(matches(lines[2].second, R"(\[info\] default info\n)"));
+}
+
+TEST_F(LogLevelFromEnvironment, GivenLevelWinsOverTheEnvironment) {
+    LogCapture capture;
+    const auto logger = createLogger("override", LogLevel::info);
+    logger->info("heard");
+    ASSERT_EQ(capture.lines().size(), 1u);
+}
+
+TEST_F(LogLevelFromEnvironment, ChangingTheVariableLaterHasNoEffect) {
+    LogCapture capture;
+    ::setenv("SPDLOG_LEVEL", "off", 1);
+    const auto logger = createLogger("late");
+    logger->info("still heard");
+    EXPECT_EQ(capture.lines().size(), 1u);
+}
+
+}  // namespace
+}  // namespace korvi::utils
