@@ -1,0 +1,19 @@
+#pragma once
+
+#include "model/core/value_class.h"
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace korvi {
+
+// Outcome of the last infrastructure check of the web service.
+class KORVI_EXPORT InfoInfraCheck {
+    KORVI_VALUE_CLASS(InfoInfraCheck)
+
+    bool alive() const;
+    std::map<std::string, std::string> const& messages() const;
+};
+
+}  // namespace korvi
