@@ -1,0 +1,132 @@
+#include "runtime/event_loop/detail/default_event_loop_delegate.h"
+
+#include "runtime/event_loop/detail/loop_handles.h"
+#include "runtime/event_loop/detail/loop_report.h"
+#include "runtime/event_loop/queued_task.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+namespace korvi::utils::event_loop {
+
+DefaultEventLoopDelegate::DefaultEventLoopDelegate() {
+    if (int rc = uv_loop_init(&m_loop); rc != 0) {
+        reportUvError("uv_loop_init", rc);
+        return;
+    }
+    m_loopReady = true;
+    m_usable = true;
+    for (auto* async : {&m_wakeUp, &m_stop}) {
+        if (int rc = uv_async_init(&m_loop, async, async == &m_wakeUp ? &onWakeUp : &onStop); rc != 0) {
+            reportUvError("uv_async_init", rc);
+            m_usable = false;
+            continue;
+        }
+        async->data = this;
+    }
+}
+
+DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
+    // A poster on another thread may still wait for a task this loop will never run.
+    while (auto* task = firstPending())
+        task->cancel();
+    if (!m_loopReady)
+        return;
+    uv_walk(
+        &m_loop,
+        [](uv_handle_t* handle, void*) {
+            if (!uv_is_closing(handle))
+                uv_close(handle, nullptr);
+        },
+        nullptr);
+    uv_run(&m_loop, UV_RUN_DEFAULT);
+    if (int rc = uv_loop_close(&m_loop); rc != 0)
+        reportUvError("uv_loop_close", rc);
+}
+
+std::unique_ptr<TaskHandle> DefaultEventLoopDelegate::createSocketWatcher(SocketWatcher* watcher) {
+    if (!m_usable)
+        return nullptr;
+    return std::make_unique<PollHandle>(&m_loop, watcher);
+}
+
+std::unique_ptr<TaskHandle> DefaultEventLoopDelegate::createTimer(Timer* timer) {
+    if (!m_usable)
+        return nullptr;
+    return std::make_unique<TimerHandle>(&m_loop, timer);
+}
+
+std::unique_ptr<TaskHandle> DefaultEventLoopDelegate::postQueuedTask(QueuedTask* task) {
+    if (!m_usable)
+        return nullptr;
+    auto handle = std::make_unique<QueuedTaskHandle>(*this, task);
+    {
+        std::lock_guard lock(m_mutex);
+        handle->m_previous = m_last;
+        (m_last ? m_last->m_next : m_first) = handle.get();
+        m_last = handle.get();
+        handle->m_listed = true;
+    }
+    if (int rc = uv_async_send(&m_wakeUp); rc != 0)
+        reportUvError("uv_async_send", rc);
+    return handle;
+}
+
+void DefaultEventLoopDelegate::unlink(QueuedTaskHandle& handle) {
+    std::lock_guard lock(m_mutex);
+    if (!handle.m_listed)
+        return;
+    (handle.m_previous ? handle.m_previous->m_next : m_first) = handle.m_next;
+    (handle.m_next ? handle.m_next->m_previous : m_last) = handle.m_previous;
+    handle.m_previous = handle.m_next = nullptr;
+    handle.m_listed = false;
+}
+
+void DefaultEventLoopDelegate::run() {
+    pthread_t expected = 0;
+    if (!m_runningThread.compare_exchange_strong(expected, pthread_self())) {
+        std::fprintf(stderr, "run() already called on thread %" PRIuMAX "\n", static_cast<std::uintmax_t>(expected));
+        return;
+    }
+    if (m_usable)
+        uv_run(&m_loop, UV_RUN_DEFAULT);
+    m_runningThread.store(0);
+}
+
+void DefaultEventLoopDelegate::runOnce() {
+    if (m_usable)
+        uv_run(&m_loop, UV_RUN_ONCE);
+}
+
+void DefaultEventLoopDelegate::stop() {
+    if (!m_usable)
+        return;
+    if (pthread_equal(m_runningThread.load(), pthread_self())) {
+        uv_stop(&m_loop);
+        return;
+    }
+    if (int rc = uv_async_send(&m_stop); rc != 0)
+        reportUvError("uv_async_send", rc);
+}
+
+void DefaultEventLoopDelegate::onWakeUp(uv_async_t* async) {
+    static_cast<DefaultEventLoopDelegate*>(async->data)->drain();
+}
+
+void DefaultEventLoopDelegate::onStop(uv_async_t* async) {
+    uv_stop(async->loop);
+}
+
+QueuedTask* DefaultEventLoopDelegate::firstPending() {
+    std::lock_guard lock(m_mutex);
+    return m_first ? m_first->task() : nullptr;
+}
+
+// The task's run completes it, which unlinks its handle; tasks posted meanwhile
+// are picked up by the same drain.
+void DefaultEventLoopDelegate::drain() {
+    while (auto* task = firstPending())
+        runGuarded("QueuedTask::run", [&] { task->run(); });
+}
+
+} // namespace korvi::utils::event_loop

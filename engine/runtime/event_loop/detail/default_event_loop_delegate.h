@@ -1,0 +1,51 @@
+#pragma once
+
+#include "runtime/event_loop/event_loop_delegate.h"
+
+#include <uv.h>
+
+#include <atomic>
+#include <mutex>
+#include <pthread.h>
+
+namespace korvi::utils::event_loop {
+
+class QueuedTaskHandle;
+
+// The libuv loop behind korvi::DefaultEventLoop. Runs on the thread inside run;
+// postQueuedTask, stop and the cancel of a posting work from any thread.
+class DefaultEventLoopDelegate final : public EventLoopDelegate {
+public:
+    DefaultEventLoopDelegate();
+    // Cancels postings still pending (their waiters are released), then closes the loop.
+    ~DefaultEventLoopDelegate() override;
+
+    std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override;
+    std::unique_ptr<TaskHandle> createTimer(Timer* timer) override;
+    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override;
+
+    void run();
+    void runOnce();
+    void stop();
+
+    // Takes a posting off the pending list when it is still there.
+    void unlink(QueuedTaskHandle& handle);
+
+private:
+    static void onWakeUp(uv_async_t* async);
+    static void onStop(uv_async_t* async);
+    void drain();
+    QueuedTask* firstPending();
+
+    uv_loop_t m_loop{};
+    uv_async_t m_wakeUp{};
+    uv_async_t m_stop{};
+    std::mutex m_mutex;
+    std::atomic<pthread_t> m_runningThread{0};
+    QueuedTaskHandle* m_first = nullptr; // the pending list, in posting order
+    QueuedTaskHandle* m_last = nullptr;
+    bool m_loopReady = false; // uv_loop_init succeeded
+    bool m_usable = false;    // and so did both async handles
+};
+
+} // namespace korvi::utils::event_loop

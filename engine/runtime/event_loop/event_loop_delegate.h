@@ -1,0 +1,35 @@
+#pragma once
+
+#include "runtime/event_loop/task_handle.h"
+#include "runtime/export.h"
+
+#include <memory>
+
+namespace korvi {
+
+class SocketWatcher;
+class Timer;
+class QueuedTask;
+
+// An event loop as the engine sees it: watches sockets, arms timers and runs
+// posted tasks on its own thread. Each call may return no handle when the loop
+// cannot do what is asked; the object then stays idle.
+class KORVI_EXPORT EventLoopDelegate {
+public:
+    EventLoopDelegate() = default;
+    EventLoopDelegate(EventLoopDelegate const&) = delete;
+    EventLoopDelegate& operator=(EventLoopDelegate const&) = delete;
+    virtual ~EventLoopDelegate();
+
+    // Reads the watcher's descriptor and mask now; reports readiness through
+    // onEvents on the loop's thread (4 also for an error or hang-up).
+    virtual std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) = 0;
+    // Reads the interval and single-shot flag now; calls timeout() on the loop's thread.
+    virtual std::unique_ptr<TaskHandle> createTimer(Timer* timer) = 0;
+    // Callable from any thread: runs the task's run() once, later, on the loop's
+    // thread, in posting order. The handle's cancel must work from any thread, from
+    // inside that very run, and must never wait for the loop's thread.
+    virtual std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) = 0;
+};
+
+} // namespace korvi

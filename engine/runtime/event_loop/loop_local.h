@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+namespace korvi::utils::event_loop {
+
+// An object that exists once per loop (per entry of a thread's delegate stack),
+// made on first use by loopLocal and destroyed when the entry is popped. A class
+// draws its id once, at load, from nextSequenceId() and exposes it as kTypeId.
+class LoopLocal {
+public:
+    LoopLocal() = default;
+    LoopLocal(LoopLocal const&) = delete;
+    LoopLocal& operator=(LoopLocal const&) = delete;
+    virtual ~LoopLocal();
+
+    virtual std::int32_t typeId() const = 0;
+};
+
+} // namespace korvi::utils::event_loop

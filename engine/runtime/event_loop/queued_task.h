@@ -1,0 +1,52 @@
+#pragma once
+
+#include "runtime/export.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace korvi {
+
+class EventLoopDelegate;
+
+// Work run on a loop's thread; the only way across threads. post, cancel and
+// waitForCompletion may be called from any thread, run only on the loop's.
+// Completed means not pending: run, cancelled, re-posted or never posted.
+class KORVI_EXPORT QueuedTask {
+public:
+    QueuedTask();
+    QueuedTask(QueuedTask const&) = delete;
+    QueuedTask& operator=(QueuedTask const&) = delete;
+    // Cancels a pending posting and releases its waiters.
+    virtual ~QueuedTask();
+
+    // Cancels any earlier posting, then posts to the delegate.
+    void post(EventLoopDelegate& delegate);
+    // The same on the calling thread's current delegate; without one nothing happens.
+    void post();
+    // Called by the loop: onRun, then completion, also when onRun throws (the
+    // exception then leaves run after the waiters were released).
+    void run();
+    void cancel();
+    bool isPending() const;
+
+    // Blocks until the task is not pending. Never call it on the thread that must run it.
+    void waitForCompletion() const;
+    // False when the time ran out with the task still pending; zero or less checks once.
+    bool waitForCompletion(std::chrono::milliseconds timeLimit) const;
+
+    static std::shared_ptr<QueuedTask> post(EventLoopDelegate& delegate, std::function<void()> function);
+    // Posts to the current delegate when the thread has one, else returns the task unposted.
+    static std::shared_ptr<QueuedTask> post(std::function<void()> function);
+    static std::shared_ptr<QueuedTask> init(std::function<void()> function);
+
+protected:
+    virtual void onRun();
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace korvi

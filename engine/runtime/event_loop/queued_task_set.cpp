@@ -1,0 +1,47 @@
+#include "runtime/event_loop/queued_task_set.h"
+
+#include "runtime/event_loop/queued_task.h"
+
+namespace korvi::utils::event_loop {
+
+QueuedTaskSet::QueuedTaskSet(EventLoopDelegate& owner) : m_owner(owner) {}
+
+QueuedTaskSet::~QueuedTaskSet() {
+    cancelAll();
+}
+
+void QueuedTaskSet::post(std::function<void()> work) {
+    std::lock_guard lock(m_mutex);
+    auto const entry = m_nextEntry++;
+    auto task = QueuedTask::init([this, entry, work = std::move(work)] {
+        std::shared_ptr<QueuedTask> self; // keeps this task alive through its own run
+        {
+            std::lock_guard lock(m_mutex);
+            auto found = m_entries.find(entry);
+            if (found == m_entries.end())
+                return;
+            self = std::move(found->second);
+            m_entries.erase(found);
+        }
+        work();
+    });
+    // The set's mutex is held, so the run cannot look for its entry before it exists.
+    task->post(m_owner);
+    if (task->isPending())
+        m_entries.emplace(entry, std::move(task));
+}
+
+void QueuedTaskSet::cancelAll() {
+    decltype(m_entries) entries; // released after the mutex
+    std::lock_guard lock(m_mutex);
+    for (auto& [number, task] : m_entries)
+        task->cancel();
+    entries.swap(m_entries);
+}
+
+std::size_t QueuedTaskSet::size() const {
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+} // namespace korvi::utils::event_loop

@@ -1,0 +1,121 @@
+#include "runtime/event_loop/default_event_loop.h"
+
+#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include <latch>
+
+namespace korvi {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(DefaultEventLoop, RefusesASecondRunWhileOneIsActive) {
+    DefaultEventLoop loop;
+    std::latch running{1};
+    pthread_t runner{};
+    auto task = QueuedTask::post(loop.delegate(), [&] {
+        runner = pthread_self();
+        running.count_down();
+    });
+    std::thread first([&] { loop.run(); });
+    running.wait();
+    testing::internal::CaptureStderr();
+    loop.run(); // returns at once
+    auto const message = testing::internal::GetCapturedStderr();
+    loop.stop();
+    first.join();
+    EXPECT_EQ(message, "run() already called on thread " + std::to_string(static_cast<std::uintmax_t>(runner)) + "\n");
+}
+
+TEST(DefaultEventLoop, StopFromInsideATaskEndsRunAndRunMayBeCalledAgain) {
+    DefaultEventLoop loop;
+    int runs = 0;
+    for (int round = 0; round < 2; ++round) {
+        auto task = QueuedTask::post(loop.delegate(), [&] {
+            ++runs;
+            loop.stop();
+        });
+        loop.run();
+    }
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(DefaultEventLoop, StopBeforeRunEndsTheNextRunAfterOneIteration) {
+    DefaultEventLoop loop;
+    loop.stop();
+    loop.run();
+    SUCCEED();
+}
+
+TEST(DefaultEventLoop, StopFromAnotherThreadEndsRun) {
+    DefaultEventLoop loop;
+    std::latch running{1};
+    auto task = QueuedTask::post(loop.delegate(), [&] { running.count_down(); });
+    std::thread runner([&] { loop.run(); });
+    running.wait();
+    loop.stop();
+    runner.join();
+    SUCCEED();
+}
+
+TEST(DelegateStack, NewThreadHasNoLoopUntilItMakesOne) {
+    std::thread([] {
+        using namespace utils::event_loop;
+        EXPECT_EQ(topDelegate(), nullptr);
+        std::optional<DefaultEventLoop> storage;
+        auto& loop = makeThreadEventLoop(storage);
+        EXPECT_EQ(topDelegate(), &loop.delegate());
+        EXPECT_EQ(&currentEventLoopDelegate(), &loop.delegate());
+        EXPECT_EQ(popCurrentDelegate(), &loop.delegate());
+        EXPECT_EQ(topDelegate(), nullptr);
+    }).join();
+}
+
+int gLiveLocals = 0;
+
+class CountedLocal final : public utils::event_loop::LoopLocal {
+public:
+    static constexpr std::int32_t kTypeId = 1'000'001; // far from the ids drawn at load
+    CountedLocal() { ++gLiveLocals; }
+    ~CountedLocal() override { --gLiveLocals; }
+    std::int32_t typeId() const override { return kTypeId; }
+};
+
+TEST(DelegateStack, LoopLocalObjectsBelongToTheTopEntryAndDieWithIt) {
+    using namespace utils::event_loop;
+    std::thread([] {
+        EXPECT_EQ(loopLocal<CountedLocal>(), nullptr);
+        EXPECT_EQ(gLiveLocals, 0);
+        DefaultEventLoop outer;
+        DefaultEventLoop inner;
+        pushCurrentDelegate(outer.delegate());
+        auto* outerLocal = loopLocal<CountedLocal>();
+        EXPECT_EQ(loopLocal<CountedLocal>(), outerLocal);
+        pushCurrentDelegate(inner.delegate());
+        auto* innerLocal = loopLocal<CountedLocal>();
+        EXPECT_NE(innerLocal, outerLocal);
+        EXPECT_EQ(gLiveLocals, 2);
+        EXPECT_EQ(popCurrentDelegate(), &inner.delegate());
+        EXPECT_EQ(gLiveLocals, 1);
+        EXPECT_EQ(loopLocal<CountedLocal>(), outerLocal);
+        popCurrentDelegate();
+        EXPECT_EQ(gLiveLocals, 0);
+        // Entries left at thread end are destroyed with their objects.
+        pushCurrentDelegate(outer.delegate());
+        loopLocal<CountedLocal>();
+    }).join();
+    EXPECT_EQ(gLiveLocals, 0);
+}
+
+TEST(DelegateStackDeathTest, NoCurrentLoopEndsTheProcess) {
+    EXPECT_DEATH(std::thread([] { utils::event_loop::currentEventLoopDelegate(); }).join(),
+                 "No event loop in the current thread");
+}
+
+} // namespace
+} // namespace korvi

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "runtime/event_loop/default_event_loop.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/queued_task_auto_complete.h"
+#include "runtime/event_loop/timer.h"
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
+
+namespace korvi::test {
+
+// A default loop running on a thread of its own, as engine worker threads run one.
+class LoopThread {
+public:
+    LoopThread() {
+        m_thread = std::thread([this] {
+            std::optional<DefaultEventLoop> storage;
+            auto& loop = utils::event_loop::makeThreadEventLoop(storage);
+            m_loop.store(&loop);
+            m_loop.notify_all();
+            loop.run();
+            utils::event_loop::popCurrentDelegate();
+        });
+        m_loop.wait(nullptr);
+    }
+    ~LoopThread() {
+        m_loop.load()->stop();
+        m_thread.join();
+    }
+
+    DefaultEventLoop& loop() { return *m_loop.load(); }
+    EventLoopDelegate& delegate() { return loop().delegate(); }
+    std::thread::id id() const { return m_thread.get_id(); }
+    // Runs the function on the loop's thread and returns once it has run there.
+    void call(std::function<void()> function) { QueuedTaskAutoComplete::post(delegate(), std::move(function)); }
+
+private:
+    std::atomic<DefaultEventLoop*> m_loop{nullptr};
+    std::thread m_thread;
+};
+
+// A default loop pushed on the calling thread for the length of a test.
+class CurrentLoop {
+public:
+    CurrentLoop() { utils::event_loop::makeThreadEventLoop(m_storage); }
+    ~CurrentLoop() {
+        utils::event_loop::popCurrentDelegate();
+        m_storage.reset();
+    }
+
+    DefaultEventLoop& loop() { return *m_storage; }
+
+    // Runs the loop until done() holds; false when the generous deadline passed first.
+    bool runUntil(std::function<bool()> const& done, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+        bool expired = false;
+        auto guard = Timer::singleShot(deadline, [&] { expired = true; });
+        while (!done() && !expired)
+            m_storage->runOnce();
+        return done();
+    }
+
+private:
+    std::optional<DefaultEventLoop> m_storage;
+};
+
+} // namespace korvi::test

@@ -1,0 +1,234 @@
+#include "runtime/event_loop/queued_task.h"
+
+#include "runtime/event_loop/queued_task_auto_complete.h"
+#include "runtime/event_loop/queued_task_set.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <latch>
+#include <stdexcept>
+#include <vector>
+
+namespace korvi {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LoopThread;
+
+// Blocks the loop's thread until released, so that postings stay queued.
+class LoopBlocker {
+public:
+    explicit LoopBlocker(EventLoopDelegate& delegate)
+        : m_task(QueuedTask::post(delegate, [this] {
+              m_entered.count_down();
+              m_release.wait();
+          })) {
+        m_entered.wait();
+    }
+    ~LoopBlocker() { release(); }
+    void release() {
+        if (!m_released) {
+            m_released = true;
+            m_release.count_down();
+            m_task->waitForCompletion();
+        }
+    }
+
+private:
+    std::latch m_entered{1};
+    std::latch m_release{1};
+    bool m_released = false;
+    std::shared_ptr<QueuedTask> m_task;
+};
+
+TEST(QueuedTask, RunsOnTheLoopThreadAndReleasesTheWaiter) {
+    LoopThread loop;
+    std::thread::id ranOn;
+    auto task = QueuedTask::post(loop.delegate(), [&] { ranOn = std::this_thread::get_id(); });
+    task->waitForCompletion();
+    EXPECT_EQ(ranOn, loop.id());
+    EXPECT_FALSE(task->isPending());
+}
+
+TEST(QueuedTask, NeverPostedTaskCountsAsCompleted) {
+    auto task = QueuedTask::init([] {});
+    task->waitForCompletion();
+    EXPECT_TRUE(task->waitForCompletion(0ms));
+    EXPECT_TRUE(task->waitForCompletion(-5ms));
+}
+
+TEST(QueuedTask, TimedWaitReturnsFalseWhileTheLoopIsBusy) {
+    LoopThread loop;
+    LoopBlocker blocker(loop.delegate());
+    bool ran = false;
+    auto task = QueuedTask::post(loop.delegate(), [&] { ran = true; });
+    EXPECT_FALSE(task->waitForCompletion(0ms));
+    EXPECT_FALSE(task->waitForCompletion(20ms));
+    EXPECT_TRUE(task->isPending());
+    blocker.release();
+    EXPECT_TRUE(task->waitForCompletion(10s));
+    EXPECT_TRUE(ran);
+}
+
+TEST(QueuedTask, CancelWakesEveryWaiterAndTheTaskNeverRuns) {
+    LoopThread loop;
+    LoopBlocker blocker(loop.delegate());
+    std::atomic<bool> ran = false;
+    auto task = QueuedTask::post(loop.delegate(), [&] { ran = true; });
+    std::atomic<int> woken = 0;
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            task->waitForCompletion();
+            ++woken;
+        });
+    task->cancel();
+    for (auto& waiter : waiters)
+        waiter.join();
+    EXPECT_EQ(woken, 3);
+    EXPECT_TRUE(task->waitForCompletion(0ms));
+    blocker.release();
+    loop.call([] {});
+    EXPECT_FALSE(ran);
+}
+
+TEST(QueuedTask, PostingTwiceCancelsTheFirstPostingAndRunsOnce) {
+    LoopThread loop;
+    LoopBlocker blocker(loop.delegate());
+    int runs = 0;
+    auto task = QueuedTask::init([&] { ++runs; });
+    task->post(loop.delegate());
+    task->post(loop.delegate());
+    blocker.release();
+    task->waitForCompletion();
+    loop.call([] {});
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(QueuedTask, ThrowingWorkStillCompletesAndTheLoopGoesOn) {
+    LoopThread loop;
+    testing::internal::CaptureStderr();
+    auto failing = QueuedTask::post(loop.delegate(), [] { throw std::runtime_error("work failed"); });
+    EXPECT_TRUE(failing->waitForCompletion(10s));
+    auto empty = QueuedTask::post(loop.delegate(), nullptr);
+    EXPECT_TRUE(empty->waitForCompletion(10s));
+    bool ranAfter = false;
+    loop.call([&] { ranAfter = true; });
+    auto const errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(ranAfter);
+    EXPECT_NE(errors.find("QueuedTask::run: work failed"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("QueuedTask::run: bad_function_call"), std::string::npos) << errors;
+}
+
+TEST(QueuedTask, RunRethrowsAfterCompleting) {
+    auto task = QueuedTask::init([] { throw std::logic_error("broken"); });
+    EXPECT_THROW(task->run(), std::logic_error);
+    EXPECT_FALSE(task->isPending());
+}
+
+TEST(QueuedTask, TasksFromSeveralThreadsRunInPostingOrderPerThread) {
+    LoopThread loop;
+    constexpr int kPerThread = 200;
+    std::vector<std::pair<int, int>> seen; // only touched on the loop's thread
+    std::vector<std::thread> posters;
+    for (int poster = 0; poster < 3; ++poster)
+        posters.emplace_back([&, poster] {
+            std::vector<std::shared_ptr<QueuedTask>> tasks;
+            for (int i = 0; i < kPerThread; ++i)
+                tasks.push_back(QueuedTask::post(loop.delegate(), [&seen, poster, i] { seen.emplace_back(poster, i); }));
+            for (auto& task : tasks)
+                task->waitForCompletion();
+        });
+    for (auto& poster : posters)
+        poster.join();
+    std::vector<int> next(3, 0);
+    loop.call([&] {
+        for (auto [poster, i] : seen)
+            EXPECT_EQ(i, next[poster]++);
+    });
+    EXPECT_EQ(seen.size(), 3u * kPerThread);
+}
+
+TEST(QueuedTask, DestroyingTheLoopReleasesWaitersOfTasksItNeverRan) {
+    std::shared_ptr<QueuedTask> stranded;
+    {
+        DefaultEventLoop loop;
+        stranded = QueuedTask::post(loop.delegate(), [] { ADD_FAILURE() << "ran on a dead loop"; });
+        EXPECT_TRUE(stranded->isPending());
+    }
+    EXPECT_TRUE(stranded->waitForCompletion(0ms));
+}
+
+TEST(QueuedTaskAutoComplete, DroppingItBlocksUntilTheOtherLoopRanTheTask) {
+    LoopThread loop;
+    bool ran = false;
+    QueuedTaskAutoComplete::post(loop.delegate(), [&] { ran = true; });
+    EXPECT_TRUE(ran);
+}
+
+TEST(QueuedTaskAutoComplete, MoveAssignmentWaitsForTheTaskItHeld) {
+    LoopThread loop;
+    std::atomic<int> runs = 0;
+    auto first = QueuedTaskAutoComplete::post(loop.delegate(), [&] { ++runs; });
+    auto second = QueuedTaskAutoComplete::post(loop.delegate(), [&] { ++runs; });
+    first = std::move(second);
+    EXPECT_GE(runs, 1);
+    EXPECT_EQ(second.task(), nullptr);
+    first.waitForCompletion();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(first.task(), nullptr);
+}
+
+TEST(QueuedTaskAutoComplete, CancelledTaskReleasesTheOwnerWithoutRunning) {
+    LoopThread loop;
+    LoopBlocker blocker(loop.delegate());
+    bool ran = false;
+    {
+        auto owner = QueuedTaskAutoComplete::post(loop.delegate(), [&] { ran = true; });
+        owner.cancel();
+        EXPECT_NE(owner.task(), nullptr);
+    }
+    blocker.release();
+    loop.call([] {});
+    EXPECT_FALSE(ran);
+}
+
+TEST(QueuedTaskAutoComplete, WithoutACurrentLoopNothingIsPostedOrAwaited) {
+    bool ran = false;
+    auto owner = QueuedTaskAutoComplete::post([&] { ran = true; });
+    EXPECT_FALSE(owner.task()->isPending());
+    owner.waitForCompletion();
+    EXPECT_FALSE(ran);
+}
+
+TEST(QueuedTaskSet, DestroyingTheSetCancelsTasksStillQueued) {
+    LoopThread loop;
+    std::atomic<int> runs = 0;
+    {
+        LoopBlocker blocker(loop.delegate());
+        {
+            utils::event_loop::QueuedTaskSet set(loop.delegate());
+            set.post([&] { ++runs; });
+            set.post([&] { ++runs; });
+            EXPECT_EQ(set.size(), 2u);
+        }
+    }
+    loop.call([] {});
+    EXPECT_EQ(runs, 0);
+}
+
+TEST(QueuedTaskSet, PostedWorkLeavesTheSetBeforeItRuns) {
+    LoopThread loop;
+    std::optional<utils::event_loop::QueuedTaskSet> set;
+    loop.call([&] { set.emplace(loop.delegate()); });
+    std::size_t sizeDuringRun = 99;
+    std::thread poster([&] { set->post([&] { sizeDuringRun = set->size(); }); });
+    poster.join();
+    loop.call([] {});
+    EXPECT_EQ(sizeDuringRun, 0u);
+    loop.call([&] { set.reset(); });
+}
+
+} // namespace
+} // namespace korvi

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "runtime/event_loop/event_loop_delegate.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvi::test {
+
+// A delegate that arms nothing and records what the engine asks of it, in order.
+class RecordingDelegate final : public EventLoopDelegate {
+public:
+    std::vector<std::string> calls;
+    bool refuse = false; // returns no handles
+
+    std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return make("watch"); }
+    std::unique_ptr<TaskHandle> createTimer(Timer*) override { return make("timer"); }
+    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask*) override { return make("post"); }
+
+private:
+    class Handle final : public TaskHandle {
+    public:
+        Handle(RecordingDelegate& owner, std::string name) : m_owner(owner), m_name(std::move(name)) {}
+        ~Handle() override { m_owner.calls.push_back("delete " + m_name); }
+        void cancel() override { m_owner.calls.push_back("cancel " + m_name); }
+
+    private:
+        RecordingDelegate& m_owner;
+        std::string m_name;
+    };
+
+    std::unique_ptr<TaskHandle> make(std::string const& kind) {
+        if (refuse)
+            return nullptr;
+        auto name = kind + std::to_string(++m_count);
+        calls.push_back("create " + name);
+        return std::make_unique<Handle>(*this, name);
+    }
+
+    int m_count = 0;
+};
+
+} // namespace korvi::test
