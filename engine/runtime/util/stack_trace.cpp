@@ -1,0 +1,13 @@
+#include "runtime/util/stack_trace.h"
+
+#include <iostream>
+
+#include <boost/stacktrace.hpp>
+
+namespace korvi::utils {
+
+void printStackTrace() {
+    std::cout << boost::stacktrace::stacktrace() << '\n';
+}
+
+}  // namespace korvi::utils
