@@ -1,0 +1,31 @@
+#pragma once
+
+#include "runtime/util/run_once.h"
+
+#include <utility>
+
+namespace korvi::events {
+
+// Keeps a bus callback subscribed; destroying it or calling end() ends the
+// subscription, once.
+class Subscription {
+public:
+    Subscription() = default;
+    explicit Subscription(utils::RunOnceSlot<> end) : m_end(std::move(end)) {}
+    Subscription(Subscription&& other) noexcept : m_end(std::exchange(other.m_end, nullptr)) {}
+    Subscription& operator=(Subscription&& other) noexcept {
+        if (this != &other) {
+            end();
+            m_end = std::exchange(other.m_end, nullptr);
+        }
+        return *this;
+    }
+    ~Subscription() { end(); }
+
+    void end() { utils::cleanupAction(m_end); }
+
+private:
+    utils::RunOnceSlot<> m_end;
+};
+
+} // namespace korvi::events
