@@ -1,0 +1,169 @@
+#include "connection.h"
+
+#include "connection_registry.h"
+#include "fault_table.h"
+#include "handlers/number.h"
+#include "request_log.h"
+#include "request_reader.h"
+#include "response_writer.h"
+#include "router.h"
+#include "stop_signal.h"
+#include "stream.h"
+
+#include <chrono>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korvi::testbed {
+namespace {
+
+// How long a closing connection keeps reading what the client still sends, so that
+// closing with unread bytes does not reset the connection before the client read the answer.
+constexpr auto kLingerTime = std::chrono::seconds(1);
+
+Response faultResponse(Fault const& fault) {
+    Response response = plainResponse(fault.status.value_or(200), fault.body.value_or(""));
+    if (fault.body && fault.body->empty()) {
+        response.body = std::string();
+    }
+    for (auto const& header : fault.headers) {
+        response.headers.push_back(header);
+    }
+    return response;
+}
+
+Response failureResponse(ReadFailure failure) {
+    switch (failure) {
+        case ReadFailure::HeadTooLarge: return plainResponse(431);
+        case ReadFailure::BodyTooLarge: return plainResponse(413);
+        case ReadFailure::Malformed:
+        case ReadFailure::Closed: break;
+    }
+    return plainResponse(400);
+}
+
+class RequestLoop {
+public:
+    RequestLoop(int fd, std::uint64_t id, Stream& stream, ConnectionSetup const& setup,
+                ServerServices const& services)
+        : m_fd(fd), m_id(id), m_stream(stream), m_setup(setup), m_services(services), m_reader(stream) {}
+
+    // Serves requests until the connection should end; says how to close it.
+    Closing run() {
+        for (;;) {
+            if (!m_services.connections.enterIdle(m_id)) {
+                return Closing::Graceful;
+            }
+            auto request = m_reader.next();
+            m_services.connections.leaveIdle(m_id);
+            if (!request) {
+                if (request.error() != ReadFailure::Closed) {
+                    writeResponse(m_stream, failureResponse(request.error()), {.close = true});
+                }
+                return Closing::Graceful;
+            }
+            if (auto const closing = answer(*request)) {
+                return *closing;
+            }
+        }
+    }
+
+private:
+    // Answers one request; a value when the connection must end.
+    std::optional<Closing> answer(Request& request) {
+        request.listener = m_setup.listener;
+        request.scheme = m_setup.scheme == Scheme::Https ? "https" : "http";
+        request.connectionId = m_id;
+        m_services.log.add(request);
+
+        auto const fault = m_services.faults.take(request.path);
+        if (fault && fault->delayMs > 0 && !m_services.stop.waitFor(fault->delayMs)) {
+            return Closing::Abrupt;
+        }
+        if (fault && fault->action == FaultAction::Garbage) {
+            m_stream.write(fault->garbage.data(), fault->garbage.size());
+            return Closing::Abrupt;
+        }
+        Response const response =
+            fault && (fault->status || fault->body) ? faultResponse(*fault) : m_services.router.handle(request);
+
+        bool const close = request.wantsClose();
+        WriteOptions options{.close = close,
+                             .keepAliveHeader = !close && request.version == "HTTP/1.0",
+                             .headOnly = request.method == "HEAD"};
+        if (auto const chunk = request.query.find("chunked"); chunk != request.query.end()) {
+            options.chunkSize = parseNumber(chunk->second).value_or(4096);
+        }
+        FaultAction const action = fault ? fault->action : FaultAction::None;
+        if (action == FaultAction::CutAfter || action == FaultAction::StallAfter) {
+            options.byteLimit = fault->afterBytes;
+        }
+        if (writeResponse(m_stream, response, options) == WriteOutcome::Failed) {
+            return Closing::Abrupt;
+        }
+        switch (action) {
+            case FaultAction::CutAfter: return Closing::Abrupt;
+            case FaultAction::StallAfter: m_services.stop.waitPeerGone(m_fd); return Closing::Abrupt;
+            case FaultAction::CloseAfterResponse: return Closing::Graceful;
+            case FaultAction::None:
+            case FaultAction::Garbage: break;
+        }
+        return close ? std::optional(Closing::Graceful) : std::nullopt;
+    }
+
+    int m_fd;
+    std::uint64_t m_id;
+    Stream& m_stream;
+    ConnectionSetup const& m_setup;
+    ServerServices const& m_services;
+    RequestReader m_reader;
+};
+
+void lingerAndDrain(int fd) {
+    shutdown(fd, SHUT_WR);
+    auto const deadline = std::chrono::steady_clock::now() + kLingerTime;
+    char scratch[16384];
+    for (;;) {
+        auto const left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        pollfd entry{fd, POLLIN, 0};
+        if (left.count() <= 0 || poll(&entry, 1, static_cast<int>(left.count())) <= 0 ||
+            recv(fd, scratch, sizeof scratch, 0) <= 0) {
+            return;
+        }
+    }
+}
+
+Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services) {
+    switch (setup.handshake) {
+        case HandshakeMode::Refuse: return Closing::Abrupt;
+        case HandshakeMode::Stall: services.stop.waitPeerGone(fd); return Closing::Abrupt;
+        case HandshakeMode::Normal: break;
+    }
+    std::unique_ptr<Stream> stream;
+    if (setup.tls != nullptr) {
+        stream = TlsStream::accept(setup.tls, fd);
+    } else {
+        stream = std::make_unique<SocketStream>(fd);
+    }
+    if (!stream) {
+        return Closing::Abrupt;
+    }
+    Closing const closing = RequestLoop(fd, id, *stream, setup, services).run();
+    stream->finish(closing);
+    return closing;
+}
+
+}  // namespace
+
+void serveConnection(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services) {
+    if (serve(fd, id, setup, services) == Closing::Graceful) {
+        lingerAndDrain(fd);
+    }
+    services.connections.remove(id);
+    close(fd);
+}
+
+}  // namespace korvi::testbed

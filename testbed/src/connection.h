@@ -1,0 +1,38 @@
+// Serves one accepted connection on its own thread: handshake, requests, faults, close.
+#pragma once
+
+#include "listener_plan.h"
+
+#include <cstdint>
+#include <string>
+
+#include <openssl/ssl.h>
+
+namespace korvi::testbed {
+
+class ConnectionRegistry;
+class FaultTable;
+class RequestLog;
+class Router;
+class StopSignal;
+
+// What every connection of the server shares.
+struct ServerServices {
+    Router const& router;
+    FaultTable& faults;
+    RequestLog& log;
+    ConnectionRegistry& connections;
+    StopSignal const& stop;
+};
+
+struct ConnectionSetup {
+    std::string listener;
+    Scheme scheme;
+    SSL_CTX* tls;  // null for plain HTTP
+    HandshakeMode handshake;
+};
+
+// Runs until the connection ends; then unregisters `id` and closes `fd`.
+void serveConnection(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services);
+
+}  // namespace korvi::testbed

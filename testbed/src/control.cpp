@@ -1,0 +1,172 @@
+#include "control.h"
+
+#include "base64.h"
+#include "testbed.h"
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace korvi::testbed {
+namespace {
+
+using nlohmann::json;
+
+// A command's own failure, answered as {"ok":false,"error":...}.
+struct CommandError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+FaultAction faultAction(std::string const& name) {
+    static std::map<std::string, FaultAction> const actions = {{"none", FaultAction::None},
+                                                               {"cut", FaultAction::CutAfter},
+                                                               {"stall", FaultAction::StallAfter},
+                                                               {"garbage", FaultAction::Garbage},
+                                                               {"close", FaultAction::CloseAfterResponse}};
+    auto const found = actions.find(name);
+    if (found == actions.end()) {
+        throw CommandError("unknown fault action: " + name);
+    }
+    return found->second;
+}
+
+json setFault(Testbed& testbed, json const& command) {
+    Fault fault;
+    if (command.contains("status")) fault.status = command.at("status").get<int>();
+    if (command.contains("body")) fault.body = command.at("body").get<std::string>();
+    if (command.contains("headers")) fault.headers = command.at("headers").get<Headers>();
+    fault.delayMs = command.value("delay_ms", 0);
+    fault.action = faultAction(command.value("action", "none"));
+    fault.afterBytes = command.value("after_bytes", std::uint64_t{0});
+    fault.garbage = "\x01\x02 not http at all\r\n\r\n";
+    if (command.contains("garbage_base64")) {
+        auto decoded = fromBase64(command.at("garbage_base64").get<std::string>());
+        if (!decoded) {
+            throw CommandError("garbage_base64 is not base64");
+        }
+        fault.garbage = std::move(*decoded);
+    }
+    fault.times = command.value("times", -1);
+    if (fault.times == 0) {
+        throw CommandError("times must be positive or -1");
+    }
+    testbed.faults().set(command.at("path").get<std::string>(), std::move(fault));
+    return json::object();
+}
+
+json setHandshake(Testbed& testbed, json const& command) {
+    auto const name = command.at("listener").get<std::string>();
+    HttpListener* listener = testbed.listener(name);
+    if (listener == nullptr || listener->spec().scheme != Scheme::Https) {
+        throw CommandError("no TLS listener named " + name);
+    }
+    static std::map<std::string, HandshakeMode> const modes = {
+        {"normal", HandshakeMode::Normal}, {"stall", HandshakeMode::Stall}, {"refuse", HandshakeMode::Refuse}};
+    auto const mode = modes.find(command.at("mode").get<std::string>());
+    if (mode == modes.end()) {
+        throw CommandError("unknown handshake mode");
+    }
+    listener->setHandshake(mode->second);
+    return json::object();
+}
+
+json requestsJson(std::vector<RecordedRequest> const& requests) {
+    json out = json::array();
+    for (auto const& request : requests) {
+        out.push_back({{"id", request.id},
+                       {"connection", request.connectionId},
+                       {"listener", request.listener},
+                       {"method", request.method},
+                       {"target", request.target},
+                       {"path", request.path},
+                       {"version", request.version},
+                       {"headers", request.headers},
+                       {"head_base64", toBase64(request.head)},
+                       {"body_base64", toBase64(request.body)},
+                       {"body_size", request.bodySize},
+                       {"time_ms", request.timeMs}});
+    }
+    return {{"requests", out}};
+}
+
+json waitRequests(Testbed& testbed, json const& command) {
+    auto const requests = testbed.log().waitFor(command.at("count").get<std::size_t>(),
+                                                 std::chrono::milliseconds(command.value("timeout_ms", 10000)));
+    if (!requests) {
+        throw CommandError("timed out waiting for requests");
+    }
+    return requestsJson(*requests);
+}
+
+json connections(Testbed& testbed, json const& command) {
+    auto const name = command.at("listener").get<std::string>();
+    if (testbed.listener(name) == nullptr) {
+        throw CommandError("no listener named " + name);
+    }
+    return {{"count", testbed.connections().acceptedCount(name)}};
+}
+
+json dnsSet(Testbed& testbed, json const& command) {
+    static std::map<std::string, DnsMode> const modes = {
+        {"answer", DnsMode::Answer}, {"silent", DnsMode::Silent}, {"nxdomain", DnsMode::NxDomain}};
+    auto const mode = modes.find(command.value("mode", "answer"));
+    if (mode == modes.end()) {
+        throw CommandError("unknown dns mode");
+    }
+    DnsRecord record{command.value("ipv4", std::vector<std::string>{}),
+                     command.value("ipv6", std::vector<std::string>{}), mode->second};
+    if (!testbed.dns().zone().set(command.at("name").get<std::string>(), std::move(record))) {
+        throw CommandError("bad dns name or address");
+    }
+    return json::object();
+}
+
+json dnsQueries(Testbed& testbed, json const&) {
+    json out = json::array();
+    for (auto const& query : testbed.dns().zone().queries()) {
+        out.push_back({{"name", query.name}, {"type", query.type}});
+    }
+    return {{"queries", out}};
+}
+
+using Command = std::function<json(Testbed&, json const&)>;
+
+std::map<std::string, Command> const& commands() {
+    static std::map<std::string, Command> const table = {
+        {"set_fault", setFault},
+        {"clear_faults", [](Testbed& t, json const&) { t.faults().clear(); return json::object(); }},
+        {"set_handshake", setHandshake},
+        {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all()); }},
+        {"wait_requests", waitRequests},
+        {"clear_requests", [](Testbed& t, json const&) { t.log().clear(); return json::object(); }},
+        {"connections", connections},
+        {"close_idle", [](Testbed& t, json const&) { return json{{"closed", t.connections().closeIdle()}}; }},
+        {"dns_set", dnsSet},
+        {"dns_queries", dnsQueries},
+    };
+    return table;
+}
+
+}  // namespace
+
+std::string handleControlLine(Testbed& testbed, std::string const& line) {
+    json answer;
+    try {
+        json const command = json::parse(line);
+        auto const name = command.at("cmd").get<std::string>();
+        auto const found = commands().find(name);
+        if (found == commands().end()) {
+            throw CommandError("unknown command: " + name);
+        }
+        answer = found->second(testbed, command);
+        answer["ok"] = true;
+    } catch (std::exception const& error) {
+        // A malformed command is the test's mistake: tell it, keep serving.
+        answer = {{"ok", false}, {"error", error.what()}};
+    }
+    return answer.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace korvi::testbed

@@ -1,0 +1,45 @@
+// Misbehaviours set per path by the control channel; thread-safe.
+#pragma once
+
+#include "http_types.h"
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace korvi::testbed {
+
+enum class FaultAction {
+    None,
+    CutAfter,
+    StallAfter,
+    Garbage,
+    CloseAfterResponse,
+};
+
+struct Fault {
+    std::optional<int> status{};
+    std::optional<std::string> body{};
+    Headers headers{};
+    int delayMs = 0;
+    FaultAction action = FaultAction::None;
+    std::uint64_t afterBytes = 0;
+    std::string garbage{};
+    int times = -1;  // -1: until cleared
+};
+
+class FaultTable {
+public:
+    void set(std::string path, Fault fault);
+    void clear();
+    // The fault for a request's path, counting one use of it.
+    std::optional<Fault> take(std::string const& path);
+
+private:
+    std::mutex m_mutex{};
+    std::map<std::string, Fault> m_faults{};
+};
+
+}  // namespace korvi::testbed

@@ -1,0 +1,16 @@
+// Every route the HTTP listeners serve; one small file per peer.
+#pragma once
+
+namespace korvi::testbed {
+
+class Router;
+
+void registerRoutes(Router& router);
+
+void registerCheck(Router& router);
+void registerBytes(Router& router);
+void registerEcho(Router& router);
+void registerStatus(Router& router);
+void registerRedirects(Router& router);
+
+}  // namespace korvi::testbed

@@ -1,0 +1,46 @@
+// One named HTTP or HTTPS listener: its sockets and its accept thread.
+#pragma once
+
+#include "connection.h"
+#include "listener_plan.h"
+
+#include <atomic>
+#include <expected>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace korvi::testbed {
+
+class HttpListener {
+public:
+    // Binds every address of `spec` on `port` (0: chosen by the system).
+    static std::expected<std::unique_ptr<HttpListener>, std::string> open(ListenerSpec const& spec, int port,
+                                                                         SSL_CTX* tls, ServerServices services);
+    ~HttpListener();
+    HttpListener(HttpListener const&) = delete;
+    HttpListener& operator=(HttpListener const&) = delete;
+
+    void start();
+    // Stops accepting (after the stop signal was triggered) and closes the sockets.
+    void join();
+
+    ListenerSpec const& spec() const { return m_spec; }
+    int port() const { return m_port; }
+    void setHandshake(HandshakeMode mode) { m_handshake = mode; }
+
+private:
+    HttpListener(ListenerSpec spec, std::vector<int> fds, int port, SSL_CTX* tls, ServerServices services);
+    void acceptLoop();
+
+    ListenerSpec m_spec;
+    std::vector<int> m_fds;
+    int m_port;
+    SSL_CTX* m_tls;
+    ServerServices m_services;
+    std::atomic<HandshakeMode> m_handshake;
+    std::thread m_thread;
+};
+
+}  // namespace korvi::testbed

@@ -1,0 +1,22 @@
+#include "listener_plan.h"
+
+#include "korvi_build/endpoints.h"
+
+namespace korvi::testbed {
+
+std::vector<ListenerSpec> listenerPlan() {
+    using namespace korvi::build;
+    std::vector<std::string> const both = {"127.0.0.1", "::1"};
+    return {
+        {"http", Scheme::Http, both, kTestbedHttpPort},
+        {"https", Scheme::Https, both, kTestbedHttpsPort},
+        {"ipv4", Scheme::Https, {"127.0.0.1"}, kTestbedIpv4Port},
+        {"ipv6", Scheme::Https, {"::1"}, kTestbedIpv6Port},
+        {"check", Scheme::Https, both, kTestbedCheckPort},
+        {"tls-other-name", Scheme::Https, {"127.0.0.1"}, 18447, Certificate::OtherName},
+        {"tls-unknown-ca", Scheme::Https, {"127.0.0.1"}, 18448, Certificate::UnknownCa},
+        {"tls-stall", Scheme::Https, {"127.0.0.1"}, 18449, Certificate::Server, HandshakeMode::Stall},
+    };
+}
+
+}  // namespace korvi::testbed

@@ -1,0 +1,70 @@
+// korvi-testbed: Korvi's outside peers, played on loopback.
+#include "control.h"
+#include "options.h"
+#include "output.h"
+#include "testbed.h"
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <memory>
+#include <pthread.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace korvi::testbed;
+
+// Reads control commands until stdin ends; in ephemeral mode that end stops the process.
+void controlLoop(Testbed& testbed, bool stopAtEnd) {
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (!line.empty()) {
+            writeStdoutLine(handleControlLine(testbed, line));
+        }
+    }
+    if (stopAtEnd) {
+        kill(getpid(), SIGTERM);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto const options = parseOptions(argc, argv);
+    if (!options) {
+        std::fprintf(stderr, "%s\n", options.error().c_str());
+        return 2;
+    }
+    // Every thread inherits this mask, so only the sigwait below sees the stop signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<Testbed> testbed;
+    try {
+        testbed = std::make_unique<Testbed>(*options);
+    } catch (std::exception const& error) {
+        std::fprintf(stderr, "korvi-testbed: %s\n", error.what());
+        return 1;
+    }
+    testbed->start();
+    for (auto const& line : testbed->announcement(options->ephemeral)) {
+        writeStdoutLine(line);
+    }
+    std::thread(controlLoop, std::ref(*testbed), options->ephemeral).detach();
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    testbed->shutdown();
+    testbed.reset();  // removes a temporary state folder
+    // The control thread may still sit in a read of stdin; end without waiting for it.
+    std::fflush(nullptr);
+    _exit(0);
+}

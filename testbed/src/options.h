@@ -1,0 +1,17 @@
+// Command line of korvi-testbed.
+#pragma once
+
+#include <expected>
+#include <optional>
+#include <string>
+
+namespace korvi::testbed {
+
+struct Options {
+    bool ephemeral = false;               // ports chosen by the system, one JSON ready line
+    std::optional<std::string> stateDir;  // kept at exit when given
+};
+
+std::expected<Options, std::string> parseOptions(int argc, char** argv);
+
+}  // namespace korvi::testbed

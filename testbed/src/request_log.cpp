@@ -1,0 +1,47 @@
+#include "request_log.h"
+
+namespace korvi::testbed {
+
+void RequestLog::add(Request const& request) {
+    RecordedRequest record;
+    record.connectionId = request.connectionId;
+    record.listener = request.listener;
+    record.method = request.method;
+    record.target = request.target;
+    record.path = request.path;
+    record.version = request.version;
+    record.headers = request.headers;
+    record.head = request.head;
+    record.body = request.body.substr(0, kKeptBodyBytes);
+    record.bodySize = request.body.size();
+    record.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    {
+        std::lock_guard lock(m_mutex);
+        record.id = m_nextId++;
+        m_requests.push_back(std::move(record));
+    }
+    m_added.notify_all();
+}
+
+std::vector<RecordedRequest> RequestLog::all() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::optional<std::vector<RecordedRequest>> RequestLog::waitFor(std::size_t count,
+                                                                std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(m_mutex);
+    if (!m_added.wait_for(lock, timeout, [&] { return m_requests.size() >= count; })) {
+        return std::nullopt;
+    }
+    return m_requests;
+}
+
+void RequestLog::clear() {
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+}  // namespace korvi::testbed

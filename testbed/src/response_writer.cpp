@@ -1,0 +1,118 @@
+#include "response_writer.h"
+
+#include "filler.h"
+#include "stream.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+#include <string>
+
+namespace korvi::testbed {
+namespace {
+
+// Applies the byte budget to every write.
+class BudgetedStream {
+public:
+    BudgetedStream(Stream& stream, std::optional<std::uint64_t> limit) : m_stream(stream), m_left(limit) {}
+
+    WriteOutcome write(std::string_view bytes) {
+        if (m_left && bytes.size() >= *m_left) {
+            auto const part = static_cast<std::size_t>(*m_left);
+            *m_left = 0;
+            return m_stream.write(bytes.data(), part) ? WriteOutcome::LimitReached : WriteOutcome::Failed;
+        }
+        if (m_left) {
+            *m_left -= bytes.size();
+        }
+        return m_stream.write(bytes.data(), bytes.size()) ? WriteOutcome::Complete : WriteOutcome::Failed;
+    }
+
+private:
+    Stream& m_stream;
+    std::optional<std::uint64_t> m_left;
+};
+
+// Calls `emit` with the body in pieces of at most `piece` bytes.
+template <typename Emit>
+WriteOutcome forEachPiece(std::variant<std::string, FillerBody> const& body, std::size_t piece, Emit&& emit) {
+    if (auto const* text = std::get_if<std::string>(&body)) {
+        for (std::size_t at = 0; at < text->size(); at += piece) {
+            if (auto const outcome = emit(std::string_view(*text).substr(at, piece));
+                outcome != WriteOutcome::Complete) {
+                return outcome;
+            }
+        }
+        return WriteOutcome::Complete;
+    }
+    std::string_view const block = fillerBlock();
+    std::uint64_t left = std::get<FillerBody>(body).size;
+    std::uint64_t offset = 0;
+    while (left > 0) {
+        auto const start = static_cast<std::size_t>(offset % block.size());
+        auto const take = static_cast<std::size_t>(std::min<std::uint64_t>({left, piece, block.size() - start}));
+        if (auto const outcome = emit(block.substr(start, take)); outcome != WriteOutcome::Complete) {
+            return outcome;
+        }
+        left -= take;
+        offset += take;
+    }
+    return WriteOutcome::Complete;
+}
+
+std::uint64_t bodySize(std::variant<std::string, FillerBody> const& body) {
+    if (auto const* text = std::get_if<std::string>(&body)) {
+        return text->size();
+    }
+    return std::get<FillerBody>(body).size;
+}
+
+}  // namespace
+
+WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOptions const& options) {
+    BudgetedStream out(stream, options.byteLimit);
+    std::string head = fmt::format("HTTP/1.1 {} {}\r\n", response.status, reasonPhrase(response.status));
+    for (auto const& [name, value] : response.headers) {
+        head += fmt::format("{}: {}\r\n", name, value);
+    }
+    if (options.chunkSize) {
+        head += "Transfer-Encoding: chunked\r\n";
+    } else {
+        head += fmt::format("Content-Length: {}\r\n", bodySize(response.body));
+    }
+    if (options.close) {
+        head += "Connection: close\r\n";
+    } else if (options.keepAliveHeader) {
+        head += "Connection: keep-alive\r\n";
+    }
+    head += "\r\n";
+
+    bool const noBody = options.headOnly || response.status == 204 || response.status == 304 ||
+                        response.status < 200;
+    if (noBody) {
+        return out.write(head);
+    }
+    if (!options.chunkSize) {
+        // The head goes alone; the body follows in 1 MiB writes straight from its buffer.
+        if (auto const outcome = out.write(head); outcome != WriteOutcome::Complete) {
+            return outcome;
+        }
+        return forEachPiece(response.body, fillerBlock().size(),
+                            [&](std::string_view piece) { return out.write(piece); });
+    }
+    if (auto const outcome = out.write(head); outcome != WriteOutcome::Complete) {
+        return outcome;
+    }
+    std::size_t const chunk = std::max<std::size_t>(*options.chunkSize, 1);
+    auto const outcome = forEachPiece(response.body, chunk, [&](std::string_view piece) {
+        std::string framed = fmt::format("{:x}\r\n", piece.size());
+        framed.append(piece);
+        framed += "\r\n";
+        return out.write(framed);
+    });
+    if (outcome != WriteOutcome::Complete) {
+        return outcome;
+    }
+    return out.write("0\r\n\r\n");
+}
+
+}  // namespace korvi::testbed

@@ -1,0 +1,100 @@
+#include "testbed.h"
+
+#include "handlers/routes.h"
+#include "socket_util.h"
+#include "stream.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace korvi::testbed {
+namespace {
+
+constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
+
+}  // namespace
+
+Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)) {
+    registerRoutes(m_router);
+    ServerServices const services{m_router, m_faults, m_log, m_connections, m_stop};
+    auto const contextFor = [&](Certificate certificate) {
+        CertificateFiles const& files = certificate == Certificate::Server      ? m_material.server
+                                        : certificate == Certificate::OtherName ? m_material.otherName
+                                                                                : m_material.unknownCa;
+        m_contexts.push_back(makeServerContext(files.certificate.c_str(), files.key.c_str()));
+        return m_contexts.back();
+    };
+    for (auto const& spec : listenerPlan()) {
+        SSL_CTX* const tls = spec.scheme == Scheme::Https ? contextFor(spec.certificate) : nullptr;
+        auto listener = HttpListener::open(spec, options.ephemeral ? 0 : spec.defaultPort, tls, services);
+        if (!listener) {
+            throw std::runtime_error(listener.error());
+        }
+        m_listeners.push_back(std::move(*listener));
+    }
+    auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
+    if (!dns) {
+        throw std::runtime_error(dns.error());
+    }
+    m_dns = std::move(*dns);
+}
+
+Testbed::~Testbed() {
+    shutdown();
+    for (SSL_CTX* context : m_contexts) {
+        SSL_CTX_free(context);
+    }
+}
+
+void Testbed::start() {
+    for (auto& listener : m_listeners) {
+        listener->start();
+    }
+    m_dns->start();
+}
+
+void Testbed::shutdown() {
+    m_stop.trigger();
+    for (auto& listener : m_listeners) {
+        listener->join();
+    }
+    m_dns->join();
+    m_connections.shutdownAll();
+    m_connections.waitEmpty(kConnectionsEndTimeout);
+}
+
+std::vector<std::string> Testbed::announcement(bool ephemeral) const {
+    if (ephemeral) {
+        nlohmann::json ports = nlohmann::json::object();
+        for (auto const& listener : m_listeners) {
+            ports[listener->spec().name] = listener->port();
+        }
+        ports["dns"] = m_dns->port();
+        nlohmann::json const ready = {
+            {"ready", true}, {"ports", ports}, {"ca_file", m_material.caFile}, {"state_dir", m_stateDir.path()}};
+        return {ready.dump()};
+    }
+    std::vector<std::string> lines;
+    for (auto const& listener : m_listeners) {
+        char const* scheme = listener->spec().scheme == Scheme::Https ? "https" : "http";
+        for (auto const& address : listener->spec().addresses) {
+            lines.push_back(fmt::format("listening: {} {}://{}:{}", listener->spec().name, scheme,
+                                        hostForUrl(address), listener->port()));
+        }
+    }
+    lines.push_back(fmt::format("listening: dns udp://127.0.0.1:{}", m_dns->port()));
+    lines.push_back("ca-file: " + m_material.caFile);
+    return lines;
+}
+
+HttpListener* Testbed::listener(std::string const& name) {
+    for (auto& listener : m_listeners) {
+        if (listener->spec().name == name) {
+            return listener.get();
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace korvi::testbed

@@ -1,0 +1,58 @@
+// The whole stand-in: state folder, certificates, listeners, DNS and shared services.
+#pragma once
+
+#include "connection_registry.h"
+#include "dns_server.h"
+#include "fault_table.h"
+#include "http_listener.h"
+#include "options.h"
+#include "request_log.h"
+#include "router.h"
+#include "state_dir.h"
+#include "stop_signal.h"
+#include "tls_material.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace korvi::testbed {
+
+class Testbed {
+public:
+    // Makes the certificates and binds every listener; throws std::runtime_error on failure.
+    explicit Testbed(Options const& options);
+    ~Testbed();
+    Testbed(Testbed const&) = delete;
+    Testbed& operator=(Testbed const&) = delete;
+
+    void start();
+    // Stops accepting, ends every connection (bounded wait) and stops the DNS stand-in.
+    void shutdown();
+
+    // The ready line (--ephemeral) or the "listening:" lines and the CA line.
+    std::vector<std::string> announcement(bool ephemeral) const;
+
+    HttpListener* listener(std::string const& name);
+    std::vector<std::unique_ptr<HttpListener>> const& listeners() const { return m_listeners; }
+
+    FaultTable& faults() { return m_faults; }
+    RequestLog& log() { return m_log; }
+    ConnectionRegistry& connections() { return m_connections; }
+    DnsServer& dns() { return *m_dns; }
+    std::string const& caFile() const { return m_material.caFile; }
+
+private:
+    StateDir m_stateDir;
+    TlsMaterial m_material;
+    StopSignal m_stop;
+    FaultTable m_faults;
+    RequestLog m_log;
+    ConnectionRegistry m_connections;
+    Router m_router;
+    std::vector<SSL_CTX*> m_contexts;
+    std::vector<std::unique_ptr<HttpListener>> m_listeners;
+    std::unique_ptr<DnsServer> m_dns;
+};
+
+}  // namespace korvi::testbed

@@ -1,0 +1,166 @@
+#include "testbed_test.h"
+
+#include <nlohmann/json.hpp>
+
+namespace korvi::testbed::test {
+namespace {
+
+using HttpTest = TestbedTest;
+
+TEST_F(HttpTest, CheckDocumentHoldsAliveAndMessages) {
+    for (auto listener : {kCheck, kHttps}) {
+        auto client = secure(listener);
+        ASSERT_TRUE(client) << listener;
+        auto const reply = client->request("GET", "/check.json");
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->header("Content-Type"), "application/json");
+        auto const document = nlohmann::json::parse(reply->body);
+        EXPECT_EQ(document.at("alive"), true);
+        EXPECT_TRUE(document.at("messages").is_object());
+    }
+}
+
+TEST_F(HttpTest, BytesServesTheFillerPatternPlainAndChunked) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    for (std::size_t size : {0u, 1u, 1000u, 3u * 1024 * 1024 + 7}) {
+        auto const reply = client->request("GET", "/bytes/" + std::to_string(size));
+        ASSERT_TRUE(reply) << size;
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_FALSE(reply->chunked);
+        EXPECT_EQ(reply->body, expectedFiller(size)) << size;
+    }
+    auto const chunked = client->request("GET", "/bytes/1000?chunked=300");
+    ASSERT_TRUE(chunked);
+    EXPECT_TRUE(chunked->chunked);
+    EXPECT_EQ(chunked->body, expectedFiller(1000));
+    EXPECT_EQ(client->request("GET", "/bytes/12x")->status, 400);
+}
+
+TEST_F(HttpTest, EchoAnswersWithTheBodyItReceivedWhateverTheFraming) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    auto const reply = client->request("POST", "/echo", {{"Content-Type", "text/x-test"}}, "hello echo");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "hello echo");
+    EXPECT_EQ(reply->header("Content-Type"), "text/x-test");
+
+    ASSERT_TRUE(client->send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                             "5;ext=1\r\nhello\r\n1\r\n \r\n5\r\nworld\r\n0\r\nTrailer: t\r\n\r\n"));
+    auto const chunked = client->readReply();
+    ASSERT_TRUE(chunked);
+    EXPECT_EQ(chunked->body, "hello world");
+
+    ASSERT_TRUE(client->send("POST /echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 4\r\n\r\n"));
+    std::string_view constexpr kInterim = "HTTP/1.1 100 Continue\r\n\r\n";
+    EXPECT_EQ(client->readBytes(kInterim.size()), kInterim) << "the body is asked for before it is sent";
+    ASSERT_TRUE(client->send("body"));
+    auto const continued = client->readReply();
+    ASSERT_TRUE(continued);
+    EXPECT_EQ(continued->body, "body");
+}
+
+TEST_F(HttpTest, RedirectChainsCountDownToTheEnd) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    auto const first = client->request("GET", "/redirect/3?status=307");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 307);
+    EXPECT_EQ(first->header("Location"), "/redirect/2?status=307");
+    EXPECT_EQ(client->request("GET", "/redirect/1")->header("Location"), "/redirect/0");
+    auto const done = client->request("GET", "/redirect/0");
+    EXPECT_EQ(done->status, 200);
+    EXPECT_EQ(done->body, "redirect chain done");
+
+    auto const absolute = client->request("GET", "/redirect/2?absolute=1");
+    EXPECT_EQ(absolute->header("Location"),
+              "http://127.0.0.1:" + std::to_string(testbed->httpPort()) + "/redirect/1?absolute=1");
+    EXPECT_EQ(client->request("GET", "/redirect/1?to=/bytes/5")->header("Location"), "/bytes/5");
+
+    auto const missing = client->request("GET", "/redirect-missing");
+    EXPECT_EQ(missing->status, 302);
+    EXPECT_FALSE(missing->header("Location"));
+}
+
+TEST_F(HttpTest, StatusRouteHeadAndUnknownPaths) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->request("GET", "/status/418")->status, 418);
+    EXPECT_EQ(client->request("GET", "/nothing/here")->status, 404);
+    auto const head = client->request("HEAD", "/bytes/50");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->header("Content-Length"), "50");
+    EXPECT_EQ(client->request("GET", "/bytes/3")->body, "ABC") << "no stray body after HEAD";
+}
+
+TEST_F(HttpTest, KeepAliveReusesOneConnectionAndCloseEndsIt) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    ASSERT_TRUE(client->request("GET", "/bytes/10"));
+    ASSERT_TRUE(client->request("GET", "/bytes/10"));
+    auto const last = client->request("GET", "/bytes/10", {{"Connection", "close"}});
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->header("Connection"), "close");
+    std::string rest;
+    EXPECT_EQ(client->readAll(rest, kGenerous), ReadEnd::Closed);
+    EXPECT_TRUE(rest.empty());
+    EXPECT_EQ(testbed->connectionCount(kHttp), 1u);
+
+    auto old = plain();
+    ASSERT_TRUE(old->send("GET /bytes/2 HTTP/1.0\r\n\r\n"));
+    std::string whole;
+    EXPECT_EQ(old->readAll(whole, kGenerous), ReadEnd::Closed) << "HTTP/1.0 closes by default";
+    EXPECT_TRUE(whole.ends_with("\r\n\r\nAB"));
+}
+
+TEST_F(HttpTest, MalformedAndOversizedRequestsAreRefusedAndClosed) {
+    struct Case {
+        std::string request;
+        std::string statusLine;
+    } const cases[] = {
+        {"NOT HTTP\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nbad header\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\n", "HTTP/1.1 400 "},
+        {"GET / HTTP/1.1\r\nX: " + std::string(70 * 1024, 'a') + "\r\n\r\n", "HTTP/1.1 431 "},
+        {"POST /echo HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n", "HTTP/1.1 413 "},
+    };
+    for (auto const& c : cases) {
+        auto client = plain();
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->send(c.request));
+        std::string answer;
+        EXPECT_EQ(client->readAll(answer, kGenerous), ReadEnd::Closed) << c.statusLine;
+        EXPECT_TRUE(answer.starts_with(c.statusLine)) << answer.substr(0, 40);
+    }
+}
+
+TEST_F(HttpTest, EveryListenerAnswersOnItsAddresses) {
+    EXPECT_TRUE(TestClient::connect("::1", testbed->httpPort())->request("GET", "/bytes/1"));
+    for (auto [listener, address] : {std::pair{kHttps, "127.0.0.1"}, {kHttps, "::1"}, {kIpv4, "127.0.0.1"},
+                                     {kIpv6, "::1"}, {kCheck, "::1"}}) {
+        auto client = secure(listener, address);
+        ASSERT_TRUE(client) << listener << " " << address;
+        EXPECT_EQ(client->request("GET", "/check.json")->status, 200);
+    }
+    EXPECT_FALSE(TestClient::connect("::1", testbed->ipv4Port())) << "the IPv4-only address has no IPv6 socket";
+    EXPECT_FALSE(TestClient::connect("127.0.0.1", testbed->ipv6Port())) << "and the other way round";
+}
+
+TEST_F(HttpTest, CurlFetchesTheCheckDocumentWithTheCa) {
+    auto const [output, status] = runCommand("curl -sS --max-time 10 --cacert " + testbed->caFile() + " " +
+                                             testbed->url(kCheck, "/check.json") + " 2>&1");
+    if (status == 127) {
+        GTEST_SKIP() << "curl is not installed";
+    }
+    EXPECT_EQ(status, 0) << output;
+    EXPECT_EQ(nlohmann::json::parse(output).at("alive"), true);
+    auto const [named, namedStatus] = runCommand("curl -sS --max-time 10 --cacert " + testbed->caFile() +
+                                                 " https://localhost:" + std::to_string(testbed->httpsPort()) +
+                                                 "/bytes/4 2>&1");
+    EXPECT_EQ(namedStatus, 0) << named;
+    EXPECT_EQ(named, "ABCD");
+}
+
+}  // namespace
+}  // namespace korvi::testbed::test
