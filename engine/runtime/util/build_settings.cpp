@@ -1,0 +1,97 @@
+#include "runtime/util/build_settings.h"
+
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include <fmt/format.h>
+#include <openssl/crypto.h>
+
+#include "korvi_build/build_keys.h"
+#include "korvi_build/endpoints.h"
+
+namespace korvi::utils {
+namespace {
+
+const char* processEnvironment(const char* name) {
+    return std::getenv(name);
+}
+
+std::string hostSetting(const EnvironmentLookup& lookup, const char* variable, const char* builtIn) {
+    const char* value = lookup(variable);
+    return value && *value ? value : builtIn;
+}
+
+std::optional<std::uint8_t> hexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return static_cast<std::uint8_t>(c - '0');
+    }
+    if (c >= 'a' && c <= 'f') {
+        return static_cast<std::uint8_t>(c - 'a' + 10);
+    }
+    if (c >= 'A' && c <= 'F') {
+        return static_cast<std::uint8_t>(c - 'A' + 10);
+    }
+    return std::nullopt;
+}
+
+std::optional<Key32> keyFromHex(std::string_view hex) {
+    Key32 key;
+    if (hex.size() != 2 * key.size()) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const auto high = hexDigit(hex[2 * i]);
+        const auto low = hexDigit(hex[2 * i + 1]);
+        if (!high || !low) {
+            OPENSSL_cleanse(key.data(), key.size());
+            return std::nullopt;
+        }
+        key[i] = static_cast<std::uint8_t>(*high << 4 | *low);
+    }
+    return key;
+}
+
+}  // namespace
+
+EndpointHosts readEndpointHosts(const EnvironmentLookup& lookup) {
+    return {
+        .webService = hostSetting(lookup, "KORVI_WEB_SERVICE_HOST", build::kWebServiceHost),
+        .webServiceIpv4 = hostSetting(lookup, "KORVI_WEB_SERVICE_IPV4_HOST", build::kWebServiceIpv4Host),
+        .webServiceIpv6 = hostSetting(lookup, "KORVI_WEB_SERVICE_IPV6_HOST", build::kWebServiceIpv6Host),
+        .infraCheck = hostSetting(lookup, "KORVI_INFRA_CHECK_HOST", build::kInfraCheckHost),
+    };
+}
+
+Key32 readMaskedKey(const EnvironmentLookup& lookup, const char* variable, const Key32& builtIn) {
+    const char* value = lookup(variable);
+    if (!value || !*value) {
+        return builtIn;
+    }
+    auto key = keyFromHex(value);
+    if (!key) {
+        fmt::print(stderr, "{} is not a key of 64 hexadecimal digits; the built-in key is used\n", variable);
+        return builtIn;
+    }
+    // Masking is the same exclusive-or as unmasking.
+    const Key32 masked = unmaskKey(*key);
+    OPENSSL_cleanse(key->data(), key->size());
+    return masked;
+}
+
+const EndpointHosts& endpointHosts() {
+    static const EndpointHosts hosts = readEndpointHosts(processEnvironment);
+    return hosts;
+}
+
+const Key32& envelopeKeyMasked() {
+    static const Key32 key = readMaskedKey(processEnvironment, "KORVI_ENVELOPE_KEY", build::kEnvelopeKeyMasked);
+    return key;
+}
+
+const Key32& databaseKeyMasked() {
+    static const Key32 key = readMaskedKey(processEnvironment, "KORVI_DATABASE_KEY", build::kDatabaseKeyMasked);
+    return key;
+}
+
+}  // namespace korvi::utils

@@ -1,0 +1,106 @@
+#include "runtime/util/cipher.h"
+
+#include <climits>
+#include <memory>
+
+#include <fmt/format.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+
+namespace korvi::utils {
+namespace {
+
+// Room the wrappers give beyond the input: one AES block of padding.
+constexpr std::size_t kWrapperRoom = 16;
+
+struct CipherContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+
+// Made once per thread and re-initialised by every call.
+EVP_CIPHER_CTX* threadCipherContext() {
+    thread_local std::unique_ptr<EVP_CIPHER_CTX, CipherContextFree> context(EVP_CIPHER_CTX_new());
+    return context.get();
+}
+
+std::string openSslError(std::string_view step) {
+    char text[256] = "";
+    ERR_error_string_n(ERR_get_error(), text, sizeof text);
+    return fmt::format("{}: {}", step, text);
+}
+
+std::expected<std::string, std::string> cipherToString(std::string_view input, const std::uint8_t* iv,
+                                                       const std::uint8_t* key, const EVP_CIPHER* cipher, int num,
+                                                       bool encrypt) {
+    std::string output(input.size() + kWrapperRoom, '\0');
+    const auto written = runCipher(input, output, iv, key, cipher, num, encrypt);
+    if (!written) {
+        return std::unexpected(written.error());
+    }
+    output.resize(*written);
+    return output;
+}
+
+}  // namespace
+
+std::expected<std::size_t, std::string> runCipher(std::string_view input, std::span<char> output,
+                                                  const std::uint8_t* iv, const std::uint8_t* key,
+                                                  const EVP_CIPHER* cipher, int num, bool encrypt) {
+    // Padding can add up to a whole block when enciphering; deciphering never writes
+    // more than it reads.
+    const auto blockSize = static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher));
+    const std::size_t padding = encrypt && blockSize > 1 ? blockSize : 0;
+    if (input.size() > static_cast<std::size_t>(INT_MAX) - padding) {
+        return std::unexpected("input is too large");
+    }
+    if (output.size() < input.size() + padding) {
+        return std::unexpected("output buffer is too small");
+    }
+    EVP_CIPHER_CTX* context = threadCipherContext();
+    if (!context) {
+        return std::unexpected(openSslError("EVP_CIPHER_CTX_new"));
+    }
+    // Only this call's failures may name the error.
+    ERR_clear_error();
+    if (EVP_CipherInit_ex(context, cipher, nullptr, key, iv, encrypt ? 1 : 0) != 1) {
+        return std::unexpected(openSslError("EVP_CipherInit_ex"));
+    }
+    EVP_CIPHER_CTX_set_padding(context, 1);
+    EVP_CIPHER_CTX_set_num(context, num);
+
+    auto* out = reinterpret_cast<unsigned char*>(output.data());
+    int updated = 0;
+    if (EVP_CipherUpdate(context, out, &updated, reinterpret_cast<const unsigned char*>(input.data()),
+                         static_cast<int>(input.size())) != 1) {
+        return std::unexpected(openSslError("EVP_CipherUpdate"));
+    }
+    int finished = 0;
+    if (EVP_CipherFinal_ex(context, out + updated, &finished) != 1) {
+        return std::unexpected(openSslError("EVP_CipherFinal_ex"));
+    }
+    return static_cast<std::size_t>(updated) + static_cast<std::size_t>(finished);
+}
+
+std::expected<std::string, std::string> cipherEncrypt(std::string_view input, const std::uint8_t* iv,
+                                                      const std::uint8_t* key, const EVP_CIPHER* cipher, int num) {
+    return cipherToString(input, iv, key, cipher, num, true);
+}
+
+std::expected<std::string, std::string> cipherDecrypt(const std::string& input, const std::uint8_t* iv,
+                                                      const std::uint8_t* key, const EVP_CIPHER* cipher, int num) {
+    return cipherToString(input, iv, key, cipher, num, false);
+}
+
+std::expected<std::size_t, std::string> cipherEncryptInto(std::string_view input, std::span<char> output,
+                                                          const std::uint8_t* iv, const std::uint8_t* key,
+                                                          const EVP_CIPHER* cipher, int num) {
+    return runCipher(input, output, iv, key, cipher, num, true);
+}
+
+std::expected<std::size_t, std::string> cipherDecryptInto(std::string_view input, std::span<char> output,
+                                                          const std::uint8_t* iv, const std::uint8_t* key,
+                                                          const EVP_CIPHER* cipher, int num) {
+    return runCipher(input, output, iv, key, cipher, num, false);
+}
+
+}  // namespace korvi::utils

@@ -1,0 +1,15 @@
+#include "runtime/util/key_mask.h"
+
+#include "korvi_build/build_keys.h"
+
+namespace korvi::utils {
+
+Key32 unmaskKey(const Key32& masked) {
+    Key32 key;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        key[i] = masked[i] ^ build::kKeyMask[i];
+    }
+    return key;
+}
+
+}  // namespace korvi::utils
