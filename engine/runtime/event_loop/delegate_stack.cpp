@@ -2,10 +2,22 @@
 
 #include "runtime/event_loop/default_event_loop.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
 namespace korvi::utils::event_loop {
+
+namespace {
+
+// Constant-initialised, so ids drawn during static initialisation are safe.
+std::atomic<std::int32_t> gSequence{2};
+
+} // namespace
+
+std::int32_t nextSequenceId() {
+    return gSequence.fetch_add(1);
+}
 
 LoopLocal::~LoopLocal() = default;
 

@@ -4,6 +4,10 @@
 
 namespace korvi::utils::event_loop {
 
+// Process-wide: returns the counter's value and adds one (the first value is 2).
+// Loop-local classes draw their registry ids from it.
+std::int32_t nextSequenceId();
+
 // An object that exists once per loop (per entry of a thread's delegate stack),
 // made on first use by loopLocal and destroyed when the entry is popped. A class
 // draws its id once, at load, from nextSequenceId() and exposes it as kTypeId.

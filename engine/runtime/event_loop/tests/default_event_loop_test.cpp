@@ -80,7 +80,7 @@ int gLiveLocals = 0;
 
 class CountedLocal final : public utils::event_loop::LoopLocal {
 public:
-    static constexpr std::int32_t kTypeId = 1'000'001; // far from the ids drawn at load
+    static inline const std::int32_t kTypeId = utils::event_loop::nextSequenceId();
     CountedLocal() { ++gLiveLocals; }
     ~CountedLocal() override { --gLiveLocals; }
     std::int32_t typeId() const override { return kTypeId; }
@@ -110,6 +110,14 @@ TEST(DelegateStack, LoopLocalObjectsBelongToTheTopEntryAndDieWithIt) {
         loopLocal<CountedLocal>();
     }).join();
     EXPECT_EQ(gLiveLocals, 0);
+}
+
+TEST(DelegateStack, SequenceIdsAreDrawnOnceEachFromTwoOn) {
+    using utils::event_loop::nextSequenceId;
+    EXPECT_GE(CountedLocal::kTypeId, 2);
+    auto const first = nextSequenceId();
+    EXPECT_GT(first, CountedLocal::kTypeId);
+    EXPECT_EQ(nextSequenceId(), first + 1);
 }
 
 TEST(DelegateStackDeathTest, NoCurrentLoopEndsTheProcess) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/timer.h"
+
+#include <chrono>
 
 #include <memory>
 #include <string>
@@ -12,10 +16,16 @@ namespace korvi::test {
 class RecordingDelegate final : public EventLoopDelegate {
 public:
     std::vector<std::string> calls;
+    std::vector<Timer*> timers; // every timer armed, so that a test can fire one
+    std::vector<std::chrono::milliseconds> timerIntervals;
     bool refuse = false; // returns no handles
 
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return make("watch"); }
-    std::unique_ptr<TaskHandle> createTimer(Timer*) override { return make("timer"); }
+    std::unique_ptr<TaskHandle> createTimer(Timer* timer) override {
+        timers.push_back(timer);
+        timerIntervals.push_back(timer->interval());
+        return make("timer");
+    }
     std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask*) override { return make("post"); }
 
 private:
@@ -39,6 +49,13 @@ private:
     }
 
     int m_count = 0;
+};
+
+// A recording delegate pushed on the calling thread for the length of a test.
+struct CurrentRecordingDelegate {
+    RecordingDelegate delegate;
+    CurrentRecordingDelegate() { utils::event_loop::pushCurrentDelegate(delegate); }
+    ~CurrentRecordingDelegate() { utils::event_loop::popCurrentDelegate(); }
 };
 
 } // namespace korvi::test

@@ -1,6 +1,5 @@
 #include "runtime/event_loop/timer.h"
 
-#include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
 
@@ -11,7 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::CurrentLoop;
-using test::RecordingDelegate;
+using Recording = test::CurrentRecordingDelegate;
 using Calls = std::vector<std::string>;
 
 class CountingTimer final : public Timer {
@@ -28,13 +27,6 @@ protected:
             start();
         }
     }
-};
-
-// Pushes a recording delegate on this thread for one test.
-struct Recording {
-    RecordingDelegate delegate;
-    Recording() { utils::event_loop::pushCurrentDelegate(delegate); }
-    ~Recording() { utils::event_loop::popCurrentDelegate(); }
 };
 
 TEST(Timer, SingleShotFiresOnceAndDisarmsBeforeItsHook) {

@@ -1,0 +1,26 @@
+#include "runtime/async/awaitable_context.h"
+
+#include <utility>
+
+namespace korvi::utils::event_loop {
+
+bool AwaitableContext::await_ready() {
+    if (!m_reason)
+        m_reason = AsyncContext::pendingResumeReason();
+    return m_reason.has_value();
+}
+
+void AwaitableContext::await_suspend(std::coroutine_handle<> waiter) {
+    attach(waiter);
+}
+
+std::optional<ResumeReason> AwaitableContext::takeResumeReason() {
+    return std::exchange(m_reason, std::nullopt);
+}
+
+void AwaitableContext::resume(ResumeReason reason) {
+    m_reason = reason;
+    ResumableContext::resume(reason);
+}
+
+} // namespace korvi::utils::event_loop

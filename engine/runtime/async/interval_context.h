@@ -1,0 +1,29 @@
+#pragma once
+
+#include "runtime/async/sleep_context.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace korvi::utils::event_loop {
+
+// The delay of the next period: ticks aim at start + interval × n, and a late
+// tick shortens the next period by at most half an interval.
+std::chrono::milliseconds nextIntervalDelay(std::chrono::milliseconds interval, std::int64_t ticks,
+                                            std::chrono::milliseconds elapsed);
+
+// A periodic clock, awaited once per period.
+class IntervalContext : public SleepContext {
+public:
+    IntervalContext(std::chrono::milliseconds interval, AsyncContext* parent);
+
+    void await_suspend(std::coroutine_handle<> waiter) override;
+
+    std::int64_t ticks() const { return m_ticks; }
+
+private:
+    std::int64_t m_ticks = 0;
+    std::chrono::steady_clock::time_point m_start;
+};
+
+} // namespace korvi::utils::event_loop

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "runtime/async/async_context.h"
+
+#include <coroutine>
+
+namespace korvi::utils::event_loop {
+
+// A context one coroutine waits on: resuming it resumes its linked children
+// first, then that coroutine.
+class ResumableContext : public AsyncContext {
+public:
+    using AsyncContext::AsyncContext;
+
+    // The suspension step of every context await: keeps the waiter and links.
+    void attach(std::coroutine_handle<> continuation);
+    void resume(ResumeReason reason) override;
+
+private:
+    std::coroutine_handle<> m_continuation;
+};
+
+} // namespace korvi::utils::event_loop

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace korvi::utils::event_loop {
+
+// Why a wait on an asynchronous context ended.
+enum class ResumeReason : std::int32_t {
+    Finished = 0,
+    Cancelled = 1,
+    TimedOut = 2,
+    Error = 3,
+    OtherReason = 4,
+};
+
+std::string_view resumeReasonName(ResumeReason reason);
+
+} // namespace korvi::utils::event_loop

@@ -1,0 +1,155 @@
+#pragma once
+
+#include <atomic>
+#include <coroutine>
+#include <exception>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace korvi::utils::event_loop {
+
+namespace detail {
+
+// What every task's promise holds besides its result.
+struct TaskPromiseBase {
+    std::vector<std::coroutine_handle<>> continuations; // in the order they started waiting
+    // Set by whichever of the coroutine's end and the owner's release comes
+    // first; the other one frees the frame.
+    std::atomic<bool> finished{false};
+    bool ended = false;
+
+    struct FinalAwaiter {
+        bool await_ready() noexcept { return false; }
+
+        template <typename Promise>
+        void await_suspend(std::coroutine_handle<Promise> coroutine) noexcept {
+            auto& promise = coroutine.promise();
+            auto continuations = std::exchange(promise.continuations, {});
+            promise.ended = true;
+            for (auto continuation : continuations)
+                continuation.resume();
+            if (promise.finished.exchange(true))
+                coroutine.destroy();
+        }
+
+        void await_resume() noexcept {}
+    };
+
+    std::suspend_never initial_suspend() noexcept { return {}; }
+    FinalAwaiter final_suspend() noexcept { return {}; }
+};
+
+} // namespace detail
+
+// The result of an engine coroutine. The body runs at once up to its first
+// suspension; any number of coroutines may await it, in order, and a finished
+// task gives its result (or rethrows its exception) each time. Dropping the
+// task does not stop the coroutine: it runs on and frees itself at its end.
+// Bound to one loop thread.
+template <typename T = void>
+class Task {
+public:
+    struct promise_type : detail::TaskPromiseBase {
+        std::variant<std::monostate, T, std::exception_ptr> result;
+
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_value(T value) { result.template emplace<1>(std::move(value)); }
+        void unhandled_exception() { result.template emplace<2>(std::current_exception()); }
+    };
+
+    Task() = default;
+    Task(Task&& other) noexcept : m_coroutine(std::exchange(other.m_coroutine, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_coroutine = std::exchange(other.m_coroutine, {});
+        }
+        return *this;
+    }
+    ~Task() { reset(); }
+
+    bool isReady() const { return m_coroutine && m_coroutine.promise().ended; }
+
+    void reset() {
+        if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))
+            coroutine.destroy();
+    }
+
+    // An awaited lvalue task keeps its result, so it may be awaited again; a
+    // temporary one hands its result over.
+    auto operator co_await() & noexcept { return Awaiter<false>{m_coroutine}; }
+    auto operator co_await() && noexcept { return Awaiter<true>{m_coroutine}; }
+
+private:
+    template <bool Take>
+    struct Awaiter {
+        std::coroutine_handle<promise_type> coroutine;
+
+        bool await_ready() const noexcept { return coroutine.promise().ended; }
+        void await_suspend(std::coroutine_handle<> waiter) { coroutine.promise().continuations.push_back(waiter); }
+        decltype(auto) await_resume() {
+            auto& result = coroutine.promise().result;
+            if (result.index() == 2)
+                std::rethrow_exception(std::get<2>(result));
+            if constexpr (Take)
+                return T(std::move(std::get<1>(result)));
+            else
+                return static_cast<T&>(std::get<1>(result));
+        }
+    };
+
+    explicit Task(std::coroutine_handle<promise_type> coroutine) : m_coroutine(coroutine) {}
+
+    std::coroutine_handle<promise_type> m_coroutine;
+};
+
+template <>
+class Task<void> {
+public:
+    struct promise_type : detail::TaskPromiseBase {
+        std::exception_ptr error;
+
+        Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        void return_void() noexcept {}
+        void unhandled_exception() { error = std::current_exception(); }
+    };
+
+    Task() = default;
+    Task(Task&& other) noexcept : m_coroutine(std::exchange(other.m_coroutine, {})) {}
+    Task& operator=(Task&& other) noexcept {
+        if (this != &other) {
+            reset();
+            m_coroutine = std::exchange(other.m_coroutine, {});
+        }
+        return *this;
+    }
+    ~Task() { reset(); }
+
+    bool isReady() const { return m_coroutine && m_coroutine.promise().ended; }
+
+    void reset() {
+        if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))
+            coroutine.destroy();
+    }
+
+    auto operator co_await() const noexcept { return Awaiter{m_coroutine}; }
+
+private:
+    struct Awaiter {
+        std::coroutine_handle<promise_type> coroutine;
+
+        bool await_ready() const noexcept { return coroutine.promise().ended; }
+        void await_suspend(std::coroutine_handle<> waiter) { coroutine.promise().continuations.push_back(waiter); }
+        void await_resume() const {
+            if (auto error = coroutine.promise().error)
+                std::rethrow_exception(error);
+        }
+    };
+
+    explicit Task(std::coroutine_handle<promise_type> coroutine) : m_coroutine(coroutine) {}
+
+    std::coroutine_handle<promise_type> m_coroutine;
+};
+
+} // namespace korvi::utils::event_loop
