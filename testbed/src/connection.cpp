@@ -75,8 +75,9 @@ private:
     std::optional<Closing> answer(Request& request) {
         request.listener = m_setup.listener;
         request.scheme = m_setup.scheme == Scheme::Https ? "https" : "http";
+        request.peerAddress = m_setup.peerAddress;
         request.connectionId = m_id;
-        m_services.log.add(request);
+        auto const recordId = m_services.log.add(request);
 
         auto const fault = m_services.faults.take(request.path);
         if (fault && fault->delayMs > 0 && !m_services.stop.waitFor(fault->delayMs)) {
@@ -88,6 +89,9 @@ private:
         }
         Response const response =
             fault && (fault->status || fault->body) ? faultResponse(*fault) : m_services.router.handle(request);
+        if (response.deciphered) {
+            m_services.log.setDeciphered(recordId, *response.deciphered);
+        }
 
         bool const close = request.wantsClose();
         WriteOptions options{.close = close,

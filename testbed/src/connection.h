@@ -30,6 +30,7 @@ struct ConnectionSetup {
     Scheme scheme;
     SSL_CTX* tls;  // null for plain HTTP
     HandshakeMode handshake;
+    std::string peerAddress;
 };
 
 // Runs until the connection ends; then unregisters `id` and closes `fd`.

@@ -86,6 +86,8 @@ json requestsJson(std::vector<RecordedRequest> const& requests) {
                        {"head_base64", toBase64(request.head)},
                        {"body_base64", toBase64(request.body)},
                        {"body_size", request.bodySize},
+                       {"deciphered_base64",
+                        request.deciphered ? json(toBase64(*request.deciphered)) : json(nullptr)},
                        {"time_ms", request.timeMs}});
     }
     return {{"requests", out}};
@@ -131,6 +133,15 @@ json dnsQueries(Testbed& testbed, json const&) {
     return {{"queries", out}};
 }
 
+json webServiceAnswer(Testbed& testbed, json const& command) {
+    testbed.webService().setAnswer(command.at("op").get<std::string>(), command.at("document"));
+    return json::object();
+}
+
+json webServiceTokens(Testbed& testbed, json const&) {
+    return {{"tokens", testbed.webService().tokens()}};
+}
+
 using Command = std::function<json(Testbed&, json const&)>;
 
 std::map<std::string, Command> const& commands() {
@@ -145,6 +156,9 @@ std::map<std::string, Command> const& commands() {
         {"close_idle", [](Testbed& t, json const&) { return json{{"closed", t.connections().closeIdle()}}; }},
         {"dns_set", dnsSet},
         {"dns_queries", dnsQueries},
+        {"ws_answer", webServiceAnswer},
+        {"ws_reset", [](Testbed& t, json const&) { t.webService().reset(); return json::object(); }},
+        {"ws_tokens", webServiceTokens},
     };
     return table;
 }

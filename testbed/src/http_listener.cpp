@@ -4,6 +4,7 @@
 #include "stop_signal.h"
 #include "socket_util.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
@@ -13,6 +14,19 @@
 #include <unistd.h>
 
 namespace korvi::testbed {
+namespace {
+
+std::string addressText(sockaddr_storage const& address) {
+    char text[INET6_ADDRSTRLEN] = "";
+    if (address.ss_family == AF_INET6) {
+        inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6 const&>(address).sin6_addr, text, sizeof text);
+    } else {
+        inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in const&>(address).sin_addr, text, sizeof text);
+    }
+    return text;
+}
+
+}  // namespace
 
 std::expected<std::unique_ptr<HttpListener>, std::string> HttpListener::open(ListenerSpec const& spec, int port,
                                                                             SSL_CTX* tls,
@@ -58,7 +72,9 @@ void HttpListener::acceptLoop() {
         if (!ready) {
             return;
         }
-        int const fd = accept4(m_fds[*ready], nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_storage peer{};
+        socklen_t peerLength = sizeof peer;
+        int const fd = accept4(m_fds[*ready], reinterpret_cast<sockaddr*>(&peer), &peerLength, SOCK_CLOEXEC);
         if (fd < 0) {
             if (errno == EMFILE || errno == ENFILE) {
                 std::perror("korvi-testbed: accept");
@@ -70,7 +86,7 @@ void HttpListener::acceptLoop() {
         int const one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto const id = m_services.connections.add(fd, m_spec.name);
-        ConnectionSetup setup{m_spec.name, m_spec.scheme, m_tls, m_handshake.load()};
+        ConnectionSetup setup{m_spec.name, m_spec.scheme, m_tls, m_handshake.load(), addressText(peer)};
         try {
             std::thread([fd, id, setup, services = m_services] { serveConnection(fd, id, setup, services); })
                 .detach();

@@ -30,7 +30,8 @@ struct Request {
 
     // Where it came from.
     std::string listener{};
-    std::string scheme{};  // "http" or "https"
+    std::string scheme{};       // "http" or "https"
+    std::string peerAddress{};  // the client's address, "127.0.0.1" or "::1"
     std::uint64_t connectionId = 0;
 
     std::optional<std::string> header(std::string_view name) const { return findHeader(headers, name); }
@@ -46,6 +47,7 @@ struct Response {
     int status = 200;
     Headers headers{};  // the writer adds Content-Length or Transfer-Encoding, and Connection
     std::variant<std::string, FillerBody> body{};
+    std::optional<std::string> deciphered{};  // the request body as deciphered, for the record
 };
 
 std::string_view reasonPhrase(int status);

@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
     int received = 0;
     sigwait(&stopSignals, &received);
     testbed->shutdown();
-    testbed.reset();  // removes a temporary state folder
-    // The control thread may still sit in a read of stdin; end without waiting for it.
+    testbed->removeTemporaryState();
+    // The control thread may still be inside a command, so the stand-in is left undestroyed
+    // and the process ends without running destructors under it.
     std::fflush(nullptr);
     _exit(0);
 }

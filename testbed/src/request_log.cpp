@@ -2,7 +2,7 @@
 
 namespace korvi::testbed {
 
-void RequestLog::add(Request const& request) {
+std::uint64_t RequestLog::add(Request const& request) {
     RecordedRequest record;
     record.connectionId = request.connectionId;
     record.listener = request.listener;
@@ -17,12 +17,23 @@ void RequestLog::add(Request const& request) {
     record.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::system_clock::now().time_since_epoch())
                         .count();
+    std::uint64_t id = 0;
     {
         std::lock_guard lock(m_mutex);
-        record.id = m_nextId++;
+        id = record.id = m_nextId++;
         m_requests.push_back(std::move(record));
     }
     m_added.notify_all();
+    return id;
+}
+
+void RequestLog::setDeciphered(std::uint64_t id, std::string text) {
+    std::lock_guard lock(m_mutex);
+    for (auto& record : m_requests) {
+        if (record.id == id) {
+            record.deciphered = std::move(text);
+        }
+    }
 }
 
 std::vector<RecordedRequest> RequestLog::all() const {

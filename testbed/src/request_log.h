@@ -26,13 +26,16 @@ struct RecordedRequest {
     Headers headers{};
     std::string head{};
     std::string body{};  // the first kKeptBodyBytes
+    std::optional<std::string> deciphered{};  // the body inside an envelope, once a handler opened it
     std::uint64_t bodySize = 0;
     std::int64_t timeMs = 0;
 };
 
 class RequestLog {
 public:
-    void add(Request const& request);
+    // Returns the record's id.
+    std::uint64_t add(Request const& request);
+    void setDeciphered(std::uint64_t id, std::string text);
     std::vector<RecordedRequest> all() const;
     // All requests once there are at least `count`, or nullopt after `timeout`.
     std::optional<std::vector<RecordedRequest>> waitFor(std::size_t count, std::chrono::milliseconds timeout) const;

@@ -22,9 +22,14 @@ StateDir::StateDir(std::optional<std::string> const& given) {
 }
 
 StateDir::~StateDir() {
+    removeIfTemporary();
+}
+
+void StateDir::removeIfTemporary() {
     if (m_temporary) {
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
+        m_temporary = false;
     }
 }
 

@@ -14,6 +14,7 @@ public:
     StateDir(StateDir const&) = delete;
     StateDir& operator=(StateDir const&) = delete;
 
+    void removeIfTemporary();
     std::string const& path() const { return m_path; }
     std::string file(std::string const& name) const { return m_path + "/" + name; }
 

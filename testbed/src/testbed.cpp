@@ -17,6 +17,7 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 
 Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)) {
     registerRoutes(m_router);
+    m_webService.registerRoutes(m_router);
     ServerServices const services{m_router, m_faults, m_log, m_connections, m_stop};
     auto const contextFor = [&](Certificate certificate) {
         CertificateFiles const& files = certificate == Certificate::Server      ? m_material.server

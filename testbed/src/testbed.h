@@ -11,6 +11,7 @@
 #include "state_dir.h"
 #include "stop_signal.h"
 #include "tls_material.h"
+#include "web_service/web_service.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     // Stops accepting, ends every connection (bounded wait) and stops the DNS stand-in.
     void shutdown();
 
+    // Removes the state folder when it is a temporary one.
+    void removeTemporaryState() { m_stateDir.removeIfTemporary(); }
+
     // The ready line (--ephemeral) or the "listening:" lines and the CA line.
     std::vector<std::string> announcement(bool ephemeral) const;
 
@@ -40,6 +44,7 @@ public:
     RequestLog& log() { return m_log; }
     ConnectionRegistry& connections() { return m_connections; }
     DnsServer& dns() { return *m_dns; }
+    WebService& webService() { return m_webService; }
     std::string const& caFile() const { return m_material.caFile; }
 
 private:
@@ -49,6 +54,7 @@ private:
     FaultTable m_faults;
     RequestLog m_log;
     ConnectionRegistry m_connections;
+    WebService m_webService;
     Router m_router;
     std::vector<SSL_CTX*> m_contexts;
     std::vector<std::unique_ptr<HttpListener>> m_listeners;

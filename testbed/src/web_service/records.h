@@ -1,0 +1,18 @@
+// Pieces shared by the web-service answers.
+#pragma once
+
+#include "http_types.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace korvi::testbed {
+
+// The service's "DateTime" text: UTC "%Y-%m-%d %H:%M:%S".
+std::string serviceDateTime();
+// "ISP": the caller's public address as the service sees it (here: its loopback address).
+nlohmann::json geoIpNetwork(Request const& request);
+// The location the service gives the caller's address.
+nlohmann::json geoIpLocation();
+
+}  // namespace korvi::testbed

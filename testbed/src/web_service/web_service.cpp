@@ -1,0 +1,120 @@
+#include "web_service/web_service.h"
+
+#include "router.h"
+#include "web_service/operations.h"
+
+#include <cstdio>
+#include <fmt/format.h>
+
+#include <openssl/rand.h>
+
+namespace korvi::testbed {
+namespace {
+
+constexpr std::string_view kPrefix = "/ruvaV2/";
+
+Response jsonResponse(std::string body) {
+    Response response;
+    response.headers.emplace_back("Content-Type", "application/json");
+    response.body = std::move(body);
+    return response;
+}
+
+}  // namespace
+
+WebService::WebService() {
+    auto envelope = Envelope::load();
+    if (envelope) {
+        m_envelope = *envelope;
+    } else {
+        m_keyProblem = envelope.error();
+        std::fprintf(stderr, "korvi-testbed: web service disabled: %s\n", m_keyProblem.c_str());
+    }
+    m_operations["hello"] = helloAnswer;
+    m_operations["netInfo"] = netInfoAnswer;
+}
+
+void WebService::registerRoutes(Router& router) {
+    router.prefix(std::string(kPrefix), [this](Request const& request) { return handle(request); });
+}
+
+void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
+    std::lock_guard lock(m_mutex);
+    m_answers.insert_or_assign(operation, std::move(document));
+}
+
+void WebService::reset() {
+    std::lock_guard lock(m_mutex);
+    m_answers.clear();
+    m_tokens.clear();
+}
+
+std::set<std::string> WebService::tokens() const {
+    std::lock_guard lock(m_mutex);
+    return m_tokens;
+}
+
+std::string WebService::issueToken() {
+    unsigned char bytes[16];
+    RAND_bytes(bytes, sizeof bytes);
+    std::string token;
+    for (unsigned char byte : bytes) {
+        token += fmt::format("{:02x}", byte);
+    }
+    std::lock_guard lock(m_mutex);
+    m_tokens.insert(token);
+    return token;
+}
+
+bool WebService::knowsToken(std::string const& token) const {
+    std::lock_guard lock(m_mutex);
+    return m_tokens.contains(token);
+}
+
+Response WebService::handle(Request const& request) {
+    std::string const operation = request.path.substr(kPrefix.size());
+    bool const known = operation == "authentication" || m_operations.contains(operation);
+    if (!known) {
+        return plainResponse(404, "unknown operation: " + operation);
+    }
+    if (request.method != "POST") {
+        return plainResponse(405);
+    }
+    if (!m_envelope) {
+        return plainResponse(500, m_keyProblem);
+    }
+    auto const plain = m_envelope->open(request.body);
+    if (!plain) {
+        return plainResponse(400, plain.error());
+    }
+    nlohmann::json const body = nlohmann::json::parse(*plain, nullptr, false);
+    Response refused = plainResponse(400, "the deciphered body is not a JSON object");
+    refused.deciphered = *plain;
+    if (!body.is_object()) {
+        return refused;
+    }
+    OperationCall const call{request, body};
+    nlohmann::json answer;
+    if (operation == "authentication") {
+        answer = authenticationAnswer(call, issueToken());
+    } else {
+        auto const token = body.find("token");
+        if (token == body.end() || !token->is_string() || !knowsToken(token->get<std::string>())) {
+            Response forbidden = plainResponse(403, "unknown token");
+            forbidden.deciphered = *plain;
+            return forbidden;
+        }
+        answer = m_operations.at(operation)(call);
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto const given = m_answers.find(operation); given != m_answers.end()) {
+            answer = given->second;
+        }
+    }
+    Response response = jsonResponse(m_envelope->seal(answer.dump()));
+    response.deciphered = *plain;
+    return response;
+}
+
+}  // namespace korvi::testbed

@@ -1,0 +1,111 @@
+#include "testbed_test.h"
+
+#include "envelope.h"
+
+#include <nlohmann/json.hpp>
+
+namespace korvi::testbed::test {
+namespace {
+
+using nlohmann::json;
+
+class WebServiceTest : public TestbedTest {
+protected:
+    void SetUp() override {
+        TestbedTest::SetUp();
+        auto loaded = Envelope::load();
+        ASSERT_TRUE(loaded) << loaded.error();
+        envelope.emplace(*loaded);
+    }
+
+    // Posts `body` enciphered; returns the status and the deciphered answer (or the raw one).
+    std::pair<int, std::string> call(std::string_view operation, json const& body,
+                                     std::string_view listener = kHttps, std::string address = "127.0.0.1") {
+        auto client = secure(listener, address);
+        auto const reply = client->request("POST", "/ruvaV2/" + std::string(operation),
+                                           {{"Content-Type", "application/json"}}, envelope->seal(body.dump()));
+        if (!reply) return {0, ""};
+        if (reply->status != 200) return {reply->status, reply->body};
+        auto opened = envelope->open(reply->body);
+        return {reply->status, opened.value_or("not an envelope: " + reply->body)};
+    }
+
+    std::string authenticate() {
+        auto const [status, answer] = call("authentication", {{"appService", "engine"}, {"userIdentity", ""}});
+        EXPECT_EQ(status, 200);
+        return json::parse(answer).at("Token").get<std::string>();
+    }
+
+    std::optional<Envelope> envelope;
+};
+
+TEST_F(WebServiceTest, AuthenticationHandsOutATokenThatOtherOperationsNeed) {
+    auto const [status, answer] = call("authentication", {{"appService", "engine"}});
+    ASSERT_EQ(status, 200);
+    auto const document = json::parse(answer);
+    auto const token = document.at("Token").get<std::string>();
+    EXPECT_FALSE(token.empty());
+    EXPECT_EQ(document.at("RemainingTime"), 3600);
+    EXPECT_TRUE(document.contains("SafetyInterval") && document.contains("RetryInterval"));
+    EXPECT_EQ(document.at("DateTime").get<std::string>().size(), 19u) << "YYYY-MM-DD HH:MM:SS";
+    EXPECT_EQ(testbed->webServiceTokens(), std::vector<std::string>{token});
+
+    EXPECT_EQ(call("netInfo", {{"platform", "desktop"}, {"token", token}}).first, 200);
+    EXPECT_EQ(call("netInfo", {{"platform", "desktop"}, {"token", "made-up"}}).first, 403);
+    EXPECT_EQ(call("netInfo", {{"platform", "desktop"}}).first, 403);
+}
+
+TEST_F(WebServiceTest, HelloAndNetInfoDescribeTheCallersFamily) {
+    auto const token = authenticate();
+    auto const [status, answer] = call("hello", {{"platform", "desktop"}, {"version", "1"}, {"token", token}});
+    ASSERT_EQ(status, 200);
+    auto const hello = json::parse(answer);
+    EXPECT_EQ(hello.at("ISP").at("IP"), "127.0.0.1");
+    EXPECT_EQ(hello.at("ISP").at("IPVersion"), 4);
+    for (auto key : {"Application", "GeoIP", "Terminal", "DateTime"}) EXPECT_TRUE(hello.contains(key)) << key;
+
+    auto const [v6Status, v6Answer] = call("netInfo", {{"platform", "desktop"}, {"token", token}}, kIpv6, "::1");
+    ASSERT_EQ(v6Status, 200);
+    auto const netInfo = json::parse(v6Answer);
+    EXPECT_EQ(netInfo.at("ISP").at("IP"), "::1");
+    EXPECT_EQ(netInfo.at("ISP").at("IPVersion"), 6);
+    EXPECT_TRUE(netInfo.contains("GeoIp"));
+}
+
+TEST_F(WebServiceTest, RecordsTheDecipheredBody) {
+    json const body = {{"appService", "engine"}, {"userCredential", "secret"}};
+    ASSERT_EQ(call("authentication", body).first, 200);
+    auto const requests = testbed->requests();
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_TRUE(requests.front().deciphered);
+    EXPECT_EQ(json::parse(*requests.front().deciphered), body);
+    EXPECT_NE(requests.front().body, *requests.front().deciphered) << "the wire body is enciphered";
+}
+
+TEST_F(WebServiceTest, BodiesTheEnvelopeCannotOpenAreRefused) {
+    auto const wrongKey = Envelope::fromHex(std::string(64, '7'));
+    ASSERT_TRUE(wrongKey);
+    for (std::string const& body : {std::string("{\"not\":\"an envelope\"}"), std::string("plain text"),
+                                    wrongKey->seal("{}"),
+                                    std::string(R"({"data":"!!","iv":"abcdefghijklmnop","keyId":40})")}) {
+        auto client = secure();
+        auto const reply = client->request("POST", "/ruvaV2/authentication", {}, body);
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, 400) << body;
+    }
+    EXPECT_TRUE(testbed->webServiceTokens().empty());
+}
+
+TEST_F(WebServiceTest, AnswersCanBeReplacedAndReset) {
+    testbed->setWebServiceAnswer("authentication", R"({"DateTime":"2024-03-01 12:34:56","Token":"t","RemainingTime":0,"SafetyInterval":0,"RetryInterval":1})");
+    auto const [status, answer] = call("authentication", json::object());
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(json::parse(answer).at("RemainingTime"), 0);
+    testbed->resetWebService();
+    EXPECT_TRUE(testbed->webServiceTokens().empty());
+    EXPECT_EQ(json::parse(call("authentication", json::object()).second).at("RemainingTime"), 3600);
+    EXPECT_EQ(call("getNothing", json::object()).first, 404);
+}
+
+}  // namespace
+}  // namespace korvi::testbed::test
