@@ -28,6 +28,8 @@ public:
     void runOnce();
     void stop();
 
+    uv_loop_t* uvLoop() { return &m_loop; }
+
     // Takes a posting off the pending list when it is still there.
     void unlink(QueuedTaskHandle& handle);
 
