@@ -88,7 +88,7 @@ TEST(ConfigSetters, ViewsOfPartsChangeTheirParent) {
 // An engine-owned test record, as the engine facade hands it out.
 struct EngineOwnedTest {
     model::TestModel record;
-    Test view{static_cast<void const*>(&record)};
+    korvi::Test view{static_cast<void const*>(&record)};
 };
 
 TEST(ConfigSetters, SettersDoNothingOnReadOnlyRecords) {
