@@ -13,6 +13,13 @@ target_precompile_headers(korvi_pch PRIVATE
 function(korvi_use_pch target)
     target_link_libraries(${target} PRIVATE korvi_pch)
     target_precompile_headers(${target} REUSE_FROM korvi_pch)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        # The shared header was compiled -fPIC; -fPIE objects would refuse it.
+        # PIC objects link into a position-independent executable all the same.
+        set_target_properties(${target} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${target} PRIVATE -fPIC)
+    endif()
 endfunction()
 
 # korvi_engine_module(<name> SOURCES ... [DEPENDS ...])
