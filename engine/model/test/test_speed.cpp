@@ -60,7 +60,8 @@ std::vector<korvi::TestBitrateSample> TestSpeedDownload::samples() const {
 }
 
 std::vector<korvi::TestServerBitrateStats> TestSpeedDownload::serversStats() const {
-    return model::viewsOf<TestServerBitrateStats>(model::recordOf<model::TestSpeedDownloadModel>(m_holder).serversStats);
+    return model::viewsOf<TestServerBitrateStats>(
+        model::recordOf<model::TestSpeedDownloadModel>(m_holder).serversStats);
 }
 
 std::vector<std::string> const& TestSpeedDownload::serverIdentifiers() const {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace korvi {
 namespace {
@@ -29,22 +31,29 @@ constexpr char kStreamJson[] =
     R"("preloadingTimeoutAuto":true,"provider":4500,"providerAuto":true,"resolutions":[],"resolutionsAuto":true,)"
     R"("skipPerformanceLimit":50.0,"skipPerformanceLimitAuto":true})";
 
+// Joins pieces of an expected text (g++ 12 misreports chains of string additions).
+std::string joined(std::initializer_list<std::string_view> pieces) {
+    std::string text;
+    for (auto const piece : pieces) text.append(piece);
+    return text;
+}
+
 std::string speedJson() {
-    return std::string(R"({"allowTcpInfoRequest":true,"allowTcpInfoRequestAuto":true,"download":)") + kDownloadJson +
-           R"(,"latency":)" + kLatencyJson +
-           R"(,"poolId":0,"poolIdAuto":true,"poolIpVersion":0,"poolIpVersionAuto":true,"protocol":4003,)"
-           R"("protocolAuto":true,"upload":)" +
-           kUploadJson + "}";
+    return joined({R"({"allowTcpInfoRequest":true,"allowTcpInfoRequestAuto":true,"download":)", kDownloadJson,
+                   R"(,"latency":)", kLatencyJson,
+                   R"(,"poolId":0,"poolIdAuto":true,"poolIpVersion":0,"poolIpVersionAuto":true,"protocol":4003,)",
+                   R"("protocolAuto":true,"upload":)", kUploadJson, "}"});
 }
 
 std::string configJson() {
-    return std::string(R"({"browse":)") + kBrowseJson +
-           R"(,"customInterruptEvents":[],"customInterruptEventsAuto":true,"environmentMetadataEnd":false,)"
-           R"("environmentMetadataEndAuto":true,"environmentMetadataStart":false,"environmentMetadataStartAuto":true,)"
-           R"("idleTimeBeforeNextTest":1000,"idleTimeBeforeNextTestAuto":true,"metadata":"","metadataAuto":true,)"
-           R"("minTimeBetweenTestsStarts":0,"minTimeBetweenTestsStartsAuto":true,"repeat":0,"repeatAuto":true,)"
-           R"("speed":)" +
-           speedJson() + R"(,"stream":)" + kStreamJson + R"(,"type":7,"typeAuto":true})";
+    return joined({R"({"browse":)", kBrowseJson,
+                   R"(,"customInterruptEvents":[],"customInterruptEventsAuto":true,"environmentMetadataEnd":false,)",
+                   R"("environmentMetadataEndAuto":true,"environmentMetadataStart":false,)",
+                   R"("environmentMetadataStartAuto":true,"idleTimeBeforeNextTest":1000,)",
+                   R"("idleTimeBeforeNextTestAuto":true,"metadata":"","metadataAuto":true,)",
+                   R"("minTimeBetweenTestsStarts":0,"minTimeBetweenTestsStartsAuto":true,)",
+                   R"("repeat":0,"repeatAuto":true,)",
+                   R"("speed":)", speedJson(), R"(,"stream":)", kStreamJson, R"(,"type":7,"typeAuto":true})"});
 }
 
 TEST(ConfigJson, DefaultTextOfEveryClass) {
