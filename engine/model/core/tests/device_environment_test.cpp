@@ -115,7 +115,8 @@ TEST(Environment, MetadataObjectIsKeptAsItsCompactText) {
     auto const environment = read<Environment>(R"({"metadata":{"z":[1, 2],"a":null}})");
     ASSERT_TRUE(environment);
     EXPECT_EQ(environment->metadata(), R"({"a":null,"z":[1,2]})");
-    EXPECT_EQ(environment->toJson(), R"({"batteryCharging":false,"batteryLevel":0.0,"metadata":"{\"a\":null,\"z\":[1,2]}"})");
+    EXPECT_EQ(environment->toJson(),
+              R"({"batteryCharging":false,"batteryLevel":0.0,"metadata":"{\"a\":null,\"z\":[1,2]}"})");
 }
 
 }  // namespace

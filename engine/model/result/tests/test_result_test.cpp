@@ -1,8 +1,10 @@
 #include "model/result/test_result.h"
 #include "model/result/test_result_model.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -24,13 +26,14 @@ constexpr char const* kRecord = R"({"isp":"","lastUpdate":0,"value":0.0})";
 
 // The default result's text, built from the parts' own default texts: 22 keys, no optional part.
 std::string defaultResultJson() {
-    std::string const network = Network().toJson();
-    return R"({"app":)" + InfoApp().toJson() + R"(,"config":)" + TestConfig().toJson() +
-           R"(,"countryStats":[],"dateEnd":0,"dateStart":0,"device":)" + Device().toJson() +
-           R"(,"globalBytesTransferred":0,"globalStatus":1000,"globalTimeElapsed":0,"interruptEvent":20000,)"
-           R"("interruptStep":20000,"interrupted":false,"localStats":[],"metadata":"","networkBest":)" + network +
-           R"(,"networkEnd":)" + network + R"(,"networkStart":)" + network +
-           R"(,"resultId":0,"resultKey":"","scenarioMetadata":"","scenarioRunId":"","score":0})";
+    return fmt::format(
+        R"({{"app":{},"config":{},"countryStats":[],"dateEnd":0,"dateStart":0,"device":{},)"
+        R"("globalBytesTransferred":0,"globalStatus":1000,"globalTimeElapsed":0,"interruptEvent":20000,)"
+        R"("interruptStep":20000,"interrupted":false,"localStats":[],"metadata":"","networkBest":{},)"
+        R"("networkEnd":{},"networkStart":{},"resultId":0,"resultKey":"","scenarioMetadata":"",)"
+        R"("scenarioRunId":"","score":0}})",
+        InfoApp().toJson(), TestConfig().toJson(), Device().toJson(), Network().toJson(), Network().toJson(),
+        Network().toJson());
 }
 
 TEST(TestResult, DefaultValuesAndJson) {
@@ -115,7 +118,8 @@ TEST(TestResult, EnumerationAndCounterFields) {
     EXPECT_EQ(read<TestResult>(R"({"dateStart":"1700000000"})")->dateStart(), 1700000000u);
     EXPECT_FALSE(read<TestResult>(R"({"resultKey":5})"));
     EXPECT_FALSE(read<TestResult>(R"({"score":true})"));
-    EXPECT_EQ(read<TestResult>(R"({"interruptEvent":26000})")->interruptEvent(), EventType::KorviEventNetworkUnavailable);
+    EXPECT_EQ(read<TestResult>(R"({"interruptEvent":26000})")->interruptEvent(),
+              EventType::KorviEventNetworkUnavailable);
 }
 
 TEST(TestResult, ShareIsWrittenOnlyWhenPresent) {
@@ -183,7 +187,8 @@ TEST(TestResult, RoundTripWithEveryOptionalPart) {
     TestResult result;
     ASSERT_TRUE(result.fromJson(
         R"({"resultId":77,"resultKey":"k","interrupted":true,"interruptEvent":26000,"globalStatus":1006,)"
-        R"("locationStart":{"type":3001},"locationEnd":{},"locationUser":{"type":3005},"locationGeocoding":{"country":"FR"},)"
+        R"("locationStart":{"type":3001},"locationEnd":{},"locationUser":{"type":3005},)"
+        R"("locationGeocoding":{"country":"FR"},)"
         R"("environmentStart":{"metadata":"a"},"environmentEnd":{},"speed":{},"browse":{},"stream":{},)"
         R"("share":{"twitterUrl":"t"},"countryStats":[{"isp":"a"}],"countryRecord":{"value":1.5},"localStats":[],)"
         R"("localRecord":{},"ispApi":{},"config":{}})"));
