@@ -1,0 +1,102 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "network/http/ip_address.h"
+#include "network/http/request_options.h"
+#include "network/http/socket_connection.h"
+#include "runtime/util/url.h"
+
+namespace korvi::network::http {
+
+using utils::Url;
+
+class ConnectionLease;
+class HttpConnectionPool;
+
+// The holder's side of a lease: while bound, it and the lease's owner point at each other.
+using LeaseSlot = std::shared_ptr<ConnectionLease>;
+
+// The URL text from the scheme to the end of the authority, exactly as written.
+std::string connectionKeyText(const Url& url);
+
+// One pooled connection (or a one-off one outside any pool) and the request holding it.
+class ConnectionLease {
+public:
+    ConnectionLease(std::shared_ptr<SocketConnection> connection, HttpConnectionPool* pool);
+    ConnectionLease(const ConnectionLease&) = delete;
+    ConnectionLease& operator=(const ConnectionLease&) = delete;
+
+    static void bind(LeaseSlot& slot, const std::shared_ptr<ConnectionLease>& lease);
+    // Idle again when it has a connection (the slot keeps its pointer: the
+    // holder is ending); an entry without a connection leaves its pool.
+    static void release(LeaseSlot& slot);
+    // Leaves the pool for good; holders sharing the connection keep it open until they drop it.
+    static void discard(const std::shared_ptr<ConnectionLease>& lease);
+
+    LeaseSlot* owner() const { return m_owner; }
+    const std::shared_ptr<SocketConnection>& connection() const { return m_connection; }
+    void setConnection(std::shared_ptr<SocketConnection> connection) { m_connection = std::move(connection); }
+    HttpConnectionPool* pool() const { return m_pool; }
+
+private:
+    friend class HttpConnectionPool;
+
+    LeaseSlot* m_owner = nullptr;
+    HttpConnectionPool* m_pool;
+    std::string m_keyText;
+    IpFamily m_family = IpFamily::Unspecified;
+    std::shared_ptr<SocketConnection> m_connection;
+};
+
+// At most one keep-alive connection per scheme, authority and IP family.
+// Used from one event-loop thread only.
+class HttpConnectionPool {
+public:
+    HttpConnectionPool() = default;
+    HttpConnectionPool(const HttpConnectionPool&) = delete;
+    HttpConnectionPool& operator=(const HttpConnectionPool&) = delete;
+    virtual ~HttpConnectionPool();
+
+    // The calling thread's pool, destroyed when the thread ends.
+    static HttpConnectionPool& threadDefault();
+
+    // Family 0 on either side matches any family. An idle entry whose socket
+    // reports Closed is dropped and not returned.
+    std::shared_ptr<ConnectionLease> find(std::string_view keyText, IpFamily family);
+    std::shared_ptr<ConnectionLease> insert(const Url& url, IpFamily family);
+    void attachConnection(ConnectionLease& lease, const Url& url, HttpRequestOptions& options);
+    virtual std::shared_ptr<SocketConnection> createConnection(const std::string& scheme,
+                                                               HttpRequestOptions& options);
+
+    size_t size() const { return m_leases.size(); }
+
+private:
+    friend class ConnectionLease;
+
+    std::multimap<std::string, std::shared_ptr<ConnectionLease>, std::less<>>::iterator
+    locate(std::string_view keyText, IpFamily family);
+    void erase(const ConnectionLease& lease);
+
+    std::multimap<std::string, std::shared_ptr<ConnectionLease>, std::less<>> m_leases;
+};
+
+// Hands every new connection to a callback that may wrap or replace it.
+class ConfiguredConnectionPool : public HttpConnectionPool {
+public:
+    using Configure = std::function<std::shared_ptr<SocketConnection>(std::shared_ptr<SocketConnection>)>;
+
+    explicit ConfiguredConnectionPool(Configure configure) : m_configure(std::move(configure)) {}
+
+    std::shared_ptr<SocketConnection> createConnection(const std::string& scheme,
+                                                       HttpRequestOptions& options) override;
+
+private:
+    Configure m_configure;
+};
+
+} // namespace korvi::network::http

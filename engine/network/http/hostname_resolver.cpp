@@ -1,0 +1,277 @@
+#include "network/http/hostname_resolver.h"
+
+#include <ares.h>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <netinet/in.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include "network/http/log.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/loop_local.h"
+#include "runtime/event_loop/queued_task.h"
+
+namespace korvi::network::http {
+
+// The tasks a resolver posted to one event loop, cancelled together when that loop goes away.
+struct AskingLoop {
+    std::mutex mutex;
+    EventLoopDelegate* delegate;
+    std::map<uint64_t, std::shared_ptr<QueuedTask>> entries;
+    uint64_t nextEntry = 0;
+
+    explicit AskingLoop(EventLoopDelegate* owner) : delegate(owner) {}
+
+    void close() {
+        std::map<uint64_t, std::shared_ptr<QueuedTask>> cancelled;
+        {
+            std::lock_guard lock(mutex);
+            delegate = nullptr;
+            cancelled.swap(entries);
+        }
+        for (auto& [id, task] : cancelled)
+            task->cancel();
+    }
+};
+
+struct ResolverRequest {
+    HostnameResolver::Callback callback;
+    ResolverRequestSlot* owner = nullptr;
+    std::list<std::unique_ptr<ResolverRequest>>::iterator self;
+    std::weak_ptr<AskingLoop> askingLoop;
+    HostnameResolver* resolver = nullptr;
+};
+
+namespace {
+
+// How long the exit wait gives lookups still in progress.
+constexpr auto kExitWait = std::chrono::seconds(2);
+
+class ResolverLoopSlot : public utils::event_loop::LoopLocal {
+public:
+    static inline const int32_t kTypeId = static_cast<int32_t>(utils::event_loop::nextSequenceId());
+
+    ResolverLoopSlot()
+        : loop(std::make_shared<AskingLoop>(&utils::event_loop::currentEventLoopDelegate())) {}
+    ~ResolverLoopSlot() override { loop->close(); }
+    int32_t typeId() const override { return kTypeId; }
+
+    std::shared_ptr<AskingLoop> loop;
+};
+
+std::optional<IpAddress> firstAddress(const ares_addrinfo* result) {
+    for (const ares_addrinfo_node* node = result ? result->nodes : nullptr; node; node = node->ai_next) {
+        if (node->ai_family == AF_INET) {
+            const auto* v4 = reinterpret_cast<const sockaddr_in*>(node->ai_addr);
+            uint8_t bytes[4];
+            std::memcpy(bytes, &v4->sin_addr, 4);
+            return IpAddress::fromV4(bytes);
+        }
+        if (node->ai_family == AF_INET6) {
+            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(node->ai_addr);
+            uint8_t bytes[16];
+            std::memcpy(bytes, &v6->sin6_addr, 16);
+            return IpAddress::fromV6(bytes);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+void deliverAnswer(HostnameResolver& resolver, ResolverRequest* request, std::optional<IpAddress> address) {
+    std::lock_guard lock(resolver.m_mutex);
+    if (request->owner) {
+        *request->owner = nullptr;
+        request->owner = nullptr;
+        // Runs under the (recursive) resolver lock, so it may resolve or cancel again.
+        request->callback(address);
+    }
+    resolver.m_requests.erase(request->self);
+}
+
+HostnameResolver& HostnameResolver::instance() {
+    static HostnameResolver resolver;
+    return resolver;
+}
+
+HostnameResolver::HostnameResolver() {
+    ares_library_init(ARES_LIB_INIT_ALL);
+    ares_options options{};
+    int status = ares_init_options(&m_channel, &options, 0);
+    if (status != ARES_SUCCESS) {
+        resolverLog().error("{} {}", "ares_init_options", ares_strerror(status));
+        std::abort();
+    }
+    if (pipe2(m_wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+        resolverLog().error("{} {}", "pipe2", std::strerror(errno));
+        std::abort();
+    }
+    m_thread = std::thread([this] { run(); });
+}
+
+HostnameResolver::~HostnameResolver() {
+    {
+        std::unique_lock lock(m_channelMutex);
+        if (!m_queriesDone.wait_for(lock, kExitWait, [this] { return m_queriesInProgress == 0; }))
+            ares_cancel(m_channel);
+    }
+    m_stopping = true;
+    wake();
+    m_thread.join();
+    ares_destroy(m_channel);
+    ares_library_cleanup();
+    ::close(m_wakePipe[0]);
+    ::close(m_wakePipe[1]);
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+}
+
+void HostnameResolver::wake() {
+    char byte = 1;
+    [[maybe_unused]] auto written = ::write(m_wakePipe[1], &byte, 1);
+}
+
+void HostnameResolver::run() {
+    while (!m_stopping) {
+        pollfd fds[ARES_GETSOCK_MAXNUM + 1];
+        ares_socket_t sockets[ARES_GETSOCK_MAXNUM];
+        int count = 0;
+        int timeoutMs = -1;
+        {
+            std::lock_guard lock(m_channelMutex);
+            int mask = ares_getsock(m_channel, sockets, ARES_GETSOCK_MAXNUM);
+            for (int i = 0; i < ARES_GETSOCK_MAXNUM; ++i) {
+                short events = 0;
+                if (ARES_GETSOCK_READABLE(mask, i))
+                    events |= POLLIN;
+                if (ARES_GETSOCK_WRITABLE(mask, i))
+                    events |= POLLOUT;
+                if (events)
+                    fds[count++] = pollfd{sockets[i], events, 0};
+            }
+            timeval limit{};
+            if (timeval* next = ares_timeout(m_channel, nullptr, &limit))
+                timeoutMs = static_cast<int>(next->tv_sec * 1000 + (next->tv_usec + 999) / 1000);
+        }
+        fds[count] = pollfd{m_wakePipe[0], POLLIN, 0};
+        int ready = ::poll(fds, count + 1, timeoutMs);
+        if (ready < 0 && errno != EINTR)
+            break;
+        if (fds[count].revents & POLLIN) {
+            char drain[64];
+            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
+            }
+        }
+        std::lock_guard lock(m_channelMutex);
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            if (!fds[i].revents)
+                continue;
+            any = true;
+            bool readable = fds[i].revents & (POLLIN | POLLERR | POLLHUP);
+            bool writable = fds[i].revents & POLLOUT;
+            ares_process_fd(m_channel, readable ? fds[i].fd : ARES_SOCKET_BAD,
+                            writable ? fds[i].fd : ARES_SOCKET_BAD);
+        }
+        if (!any)
+            ares_process_fd(m_channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
+    }
+}
+
+void HostnameResolver::resolve(ResolverRequestSlot& slot, HostnameResolver& resolver,
+                               const HttpRequestOptions& options, IpFamily family, Callback callback) {
+    auto* loopSlot = utils::event_loop::loopLocal<ResolverLoopSlot>();
+    if (!loopSlot) {
+        std::fputs("No event loop in the current thread\n", stderr);
+        std::abort();
+    }
+    ResolverRequest* request;
+    {
+        std::lock_guard lock(resolver.m_mutex);
+        resolver.m_requests.push_back(std::make_unique<ResolverRequest>());
+        request = resolver.m_requests.back().get();
+        request->self = std::prev(resolver.m_requests.end());
+        request->callback = std::move(callback);
+        request->askingLoop = loopSlot->loop;
+        request->resolver = &resolver;
+        slot = request;
+        request->owner = &slot;
+    }
+    ares_addrinfo_hints hints{};
+    hints.ai_flags = ARES_AI_CANONNAME;
+    hints.ai_family = static_cast<int>(family);
+    {
+        std::lock_guard lock(resolver.m_channelMutex);
+        ++resolver.m_queriesInProgress;
+        ares_getaddrinfo(resolver.m_channel, options.host.value_or(std::string()).c_str(), nullptr, &hints,
+                         &HostnameResolver::onAddrInfo, request);
+    }
+    resolver.wake();
+}
+
+// Runs on the resolver thread, inside ares_process_fd (the channel lock is held).
+void HostnameResolver::onAddrInfo(void* argument, int status, int, ares_addrinfo* result) {
+    auto* request = static_cast<ResolverRequest*>(argument);
+    HostnameResolver& resolver = *request->resolver;
+    --resolver.m_queriesInProgress;
+    if (resolver.m_queriesInProgress == 0)
+        resolver.m_queriesDone.notify_all();
+    std::shared_ptr<AskingLoop> loop = request->askingLoop.lock();
+    std::optional<IpAddress> address;
+    if (status != ARES_SUCCESS)
+        resolverLog().error("{} {}", "", ares_strerror(status));
+    else
+        address = firstAddress(result);
+    if (result)
+        ares_freeaddrinfo(result);
+    if (!loop)
+        return;
+    std::lock_guard lock(loop->mutex);
+    if (!loop->delegate)
+        return;
+    uint64_t id = loop->nextEntry++;
+    std::weak_ptr<AskingLoop> weakLoop = loop;
+    auto task = QueuedTask::init([weakLoop, id, &resolver, request, address] {
+        std::shared_ptr<QueuedTask> self;
+        if (auto owner = weakLoop.lock()) {
+            std::lock_guard entryLock(owner->mutex);
+            auto it = owner->entries.find(id);
+            if (it != owner->entries.end()) {
+                self = std::move(it->second);
+                owner->entries.erase(it);
+            }
+        }
+        deliverAnswer(resolver, request, address);
+    });
+    loop->entries.emplace(id, task);
+    task->post(*loop->delegate);
+}
+
+void HostnameResolver::cancel(ResolverRequestSlot& slot) {
+    std::lock_guard lock(m_mutex);
+    if (!slot)
+        return;
+    slot->owner = nullptr;
+    slot = nullptr;
+}
+
+bool HostnameResolver::setServers(const std::string& servers) {
+    std::lock_guard lock(m_channelMutex);
+    // c-ares refuses new servers while queries are pending: those end without an address.
+    if (m_queriesInProgress > 0)
+        ares_cancel(m_channel);
+    return ares_set_servers_ports_csv(m_channel, servers.c_str()) == ARES_SUCCESS;
+}
+
+size_t HostnameResolver::pendingRequests() const {
+    std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
+} // namespace korvi::network::http

@@ -1,0 +1,233 @@
+#include "network/http/response_parser.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fmt/format.h>
+#include <system_error>
+
+#include "network/http/log.h"
+#include "runtime/util/text.h"
+
+namespace korvi::network::http {
+
+namespace {
+
+template <typename Number>
+std::expected<Number, std::string> parseNumber(std::string_view text, int base) {
+    Number value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    if (error != std::errc())
+        return std::unexpected(fmt::format("Failed parse int: {}", std::make_error_code(error).message()));
+    return value;
+}
+
+} // namespace
+
+std::expected<uint16_t, std::string> parseDecimal16(std::string_view text) {
+    return parseNumber<uint16_t>(text, 10);
+}
+
+std::expected<uint64_t, std::string> parseDecimal64(std::string_view text) {
+    return parseNumber<uint64_t>(text, 10);
+}
+
+std::expected<uint64_t, std::string> parseHex64(std::string_view text) {
+    return parseNumber<uint64_t>(text, 16);
+}
+
+ResumeReason ResponseReader::fail(std::string message) {
+    parserLog().error("{}", message);
+    return kError;
+}
+
+Task<ResumeReason> ResponseReader::fill() {
+    ResumeReason reason = co_await runSocketOperation(m_source.context, m_source.readStep);
+    if (reason != kFinished)
+        co_return reason;
+    if (*m_source.count == 0) {
+        // The peer closed before the response was complete.
+        m_source.context->discardLease();
+        co_return kError;
+    }
+    m_source.report->bytesReceived = true;
+    m_window = m_source.buffer->data();
+    m_windowSize = *m_source.count;
+    co_return kFinished;
+}
+
+Task<std::expected<std::string, ResumeReason>> ResponseReader::readUntil(std::string delimiter, size_t limit) {
+    std::string text;
+    if (delimiter.empty())
+        co_return text;
+    for (;;) {
+        if (m_windowSize > 0) {
+            size_t searchFrom = text.size() >= delimiter.size() ? text.size() - (delimiter.size() - 1) : 0;
+            size_t before = text.size();
+            text.append(m_window, m_windowSize);
+            size_t found = text.find(delimiter, searchFrom);
+            if (found != std::string::npos) {
+                size_t end = found + delimiter.size();
+                size_t used = end - before;
+                text.resize(end);
+                m_window += used;
+                m_windowSize -= used;
+                co_return text;
+            }
+            m_windowSize = 0;
+        }
+        if (text.size() > limit) {
+            m_source.report->parsingError = fmt::format("HTTP response line or head exceeds {} bytes", limit);
+            co_return std::unexpected(fail(*m_source.report->parsingError));
+        }
+        ResumeReason reason = co_await fill();
+        if (reason != kFinished)
+            co_return std::unexpected(reason);
+    }
+}
+
+Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
+    while (n > 0) {
+        if (m_windowSize == 0) {
+            ResumeReason reason = co_await fill();
+            if (reason != kFinished)
+                co_return reason;
+        }
+        size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
+        int result = sink->onBodyData(std::string_view(m_window, piece));
+        m_window += piece;
+        m_windowSize -= piece;
+        n -= piece;
+        if (result != 0)
+            co_return static_cast<ResumeReason>(result);
+    }
+    co_return kFinished;
+}
+
+Task<ResumeReason> ResponseReader::skipBytes(uint64_t n) {
+    while (n > 0) {
+        if (m_windowSize == 0) {
+            ResumeReason reason = co_await fill();
+            if (reason != kFinished)
+                co_return reason;
+        }
+        size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
+        m_window += piece;
+        m_windowSize -= piece;
+        n -= piece;
+    }
+    co_return kFinished;
+}
+
+Task<std::expected<uint64_t, ResumeReason>> ResponseReader::readChunkSize() {
+    auto line = co_await readUntil("\r\n", kMaxResponseHeadSize);
+    if (!line)
+        co_return std::unexpected(line.error());
+    std::string_view text = *line;
+    text = text.substr(0, text.find(';'));
+    auto size = parseHex64(text);
+    if (!size)
+        co_return std::unexpected(fail(size.error()));
+    co_return *size;
+}
+
+Task<ResumeReason> ResponseReader::readChunkedBody(HttpResponse* sink) {
+    for (;;) {
+        auto size = co_await readChunkSize();
+        if (!size)
+            co_return size.error();
+        if (*size == 0)
+            break;
+        ResumeReason reason = co_await copyBytes(*size, sink);
+        if (reason != kFinished)
+            co_return reason;
+        reason = co_await skipBytes(2);
+        if (reason != kFinished)
+            co_return reason;
+    }
+    // The trailer section and the empty line that ends the body belong to this
+    // response; left unread they would start the next response on the connection.
+    for (;;) {
+        auto line = co_await readUntil("\r\n", kMaxResponseHeadSize);
+        if (!line)
+            co_return line.error();
+        if (*line == "\r\n")
+            co_return kFinished;
+    }
+}
+
+Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response) {
+    ResponseReader reader(source);
+    auto head = co_await reader.readUntil("\r\n\r\n", kMaxResponseHeadSize);
+    if (!head)
+        co_return head.error();
+    if (head->size() < 5 || !head->starts_with("HTTP/")) {
+        parserLog().error("HTTP response has unsupported protocol");
+        co_return kError;
+    }
+    response->setRawHead(std::move(*head));
+    std::string_view rest = std::string_view(response->rawHead()).substr(5);
+
+    auto failWith = [](const std::string& message) {
+        parserLog().error("{}", message);
+        return kError;
+    };
+    auto statusLine = utils::extractAfterToken(rest, "\r\n", true);
+    if (!statusLine)
+        co_return failWith(statusLine.error());
+    std::string_view line = *statusLine;
+    auto majorText = utils::extractAfterToken(line, ".", true);
+    if (!majorText)
+        co_return failWith(majorText.error());
+    auto major = parseDecimal16(*majorText);
+    if (!major)
+        co_return failWith(major.error());
+    auto minorText = utils::extractAfterToken(line, " ", true);
+    if (!minorText)
+        co_return failWith(minorText.error());
+    auto minor = parseDecimal16(*minorText);
+    if (!minor)
+        co_return failWith(minor.error());
+    auto statusText = utils::extractAfterToken(line, " ", true);
+    if (!statusText)
+        co_return failWith(statusText.error());
+    auto status = parseDecimal16(*statusText);
+    if (!status)
+        co_return failWith(status.error());
+    response->setStatusLine(HttpResponseVersion{*minor, *major}, *status, line);
+
+    while (rest.size() >= 3) {
+        auto name = utils::extractAfterToken(rest, ": ", true);
+        if (!name)
+            co_return failWith(name.error());
+        auto value = utils::extractAfterToken(rest, "\r\n", true);
+        if (!value)
+            co_return failWith(value.error());
+        response->addHeader(*name, *value);
+    }
+
+    int verdict = response->onHeaders(response->headers());
+    if (verdict != 0)
+        co_return static_cast<ResumeReason>(verdict);
+
+    // Interim, 204 and 304 answers never carry a body, whatever their headers
+    // say; reading one would wait for bytes that never come.
+    uint16_t code = response->statusCode();
+    if (code < 200 || code == 204 || code == 304)
+        co_return kFinished;
+    if (auto length = response->header("Content-Length")) {
+        auto size = parseDecimal64(*length);
+        if (!size)
+            co_return failWith(size.error());
+        ResumeReason reason = co_await reader.copyBytes(*size, response);
+        co_return reason;
+    }
+    if (auto encoding = response->header("Transfer-Encoding")) {
+        if (*encoding != "chunked")
+            co_return failWith("Response has unsupported transfer encoding");
+        ResumeReason reason = co_await reader.readChunkedBody(response);
+        co_return reason;
+    }
+    co_return kFinished;
+}
+
+} // namespace korvi::network::http

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "network/http/detail/async.h"
+#include "network/http/http_response.h"
+#include "network/http/socket_wait.h"
+
+namespace korvi::network::http {
+
+// A response head (or a chunk-size or trailer line) longer than this is refused
+// instead of growing without limit.
+inline constexpr size_t kMaxResponseHeadSize = 64 * 1024;
+
+// What the response reading learns besides the parse result.
+struct ParseReport {
+    // At least one byte of the answer arrived.
+    bool bytesReceived = false;
+    // Set when the answer broke a limit of the parser (a parsing error, not a socket error).
+    std::optional<std::string> parsingError;
+};
+
+// Where a reader gets its bytes: one read step into the buffer per refill.
+struct ReaderSource {
+    SocketWaitContext* context;
+    SocketStep* readStep;
+    std::string* buffer;
+    size_t* count;
+    ParseReport* report;
+};
+
+// The parser's reading state; the window is what the last read left unconsumed.
+class ResponseReader {
+public:
+    explicit ResponseReader(ReaderSource source) : m_source(source) {}
+
+    Task<ResumeReason> fill();
+    Task<std::expected<std::string, ResumeReason>> readUntil(std::string delimiter, size_t limit);
+    Task<ResumeReason> copyBytes(uint64_t n, HttpResponse* sink);
+    Task<ResumeReason> skipBytes(uint64_t n);
+    Task<std::expected<uint64_t, ResumeReason>> readChunkSize();
+    Task<ResumeReason> readChunkedBody(HttpResponse* sink);
+
+private:
+    ResumeReason fail(std::string message);
+
+    ReaderSource m_source;
+    const char* m_window = nullptr;
+    size_t m_windowSize = 0;
+};
+
+// Reads one response into `response`: finished, or the reason that ended it
+// (error for a malformed answer, logged on "http.parser").
+Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response);
+
+// Number rules of the parser; the error is "Failed parse int: {}".
+std::expected<uint16_t, std::string> parseDecimal16(std::string_view text);
+std::expected<uint64_t, std::string> parseDecimal64(std::string_view text);
+std::expected<uint64_t, std::string> parseHex64(std::string_view text);
+
+} // namespace korvi::network::http

@@ -1,0 +1,62 @@
+#include "network/http/socket/stream_socket.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace korvi::network::http::socket {
+
+StreamSocket::~StreamSocket() {
+    close();
+}
+
+int StreamSocket::open(int family) {
+    close();
+    int fd = ::socket(family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return errno;
+    m_fd = fd;
+    return 0;
+}
+
+void StreamSocket::close() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+int StreamSocket::connect(const SocketAddress& address) {
+    if (::connect(m_fd, address.data(), address.size()) == 0)
+        return 0;
+    return errno;
+}
+
+ssize_t StreamSocket::send(const void* data, size_t count, int& error) {
+    ssize_t sent = ::send(m_fd, data, count, MSG_NOSIGNAL);
+    error = sent < 0 ? errno : 0;
+    return sent;
+}
+
+ssize_t StreamSocket::receive(void* buffer, size_t count, int& error) {
+    ssize_t received = ::recv(m_fd, buffer, count, 0);
+    error = received < 0 ? errno : 0;
+    return received;
+}
+
+int StreamSocket::pendingError() const {
+    int value = 0;
+    socklen_t size = sizeof value;
+    if (::getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &value, &size) != 0)
+        return -1;
+    return value;
+}
+
+int StreamSocket::shutdown(int how) {
+    if (::shutdown(m_fd, how) == 0)
+        return 0;
+    return errno;
+}
+
+} // namespace korvi::network::http::socket

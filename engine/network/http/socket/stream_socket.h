@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstddef>
+#include <sys/types.h>
+
+#include "network/http/socket/socket_address.h"
+
+namespace korvi::network::http::socket {
+
+// Owns one non-blocking stream socket descriptor; every call returns at once
+// and reports failures as errno values, never by exception or signal.
+class StreamSocket {
+public:
+    StreamSocket() = default;
+    StreamSocket(const StreamSocket&) = delete;
+    StreamSocket& operator=(const StreamSocket&) = delete;
+    ~StreamSocket();
+
+    // Opens a non-blocking stream socket of the family; 0 or the errno.
+    int open(int family);
+    bool isOpen() const { return m_fd >= 0; }
+    int handle() const { return m_fd; }
+    void close();
+
+    // 0 when connected, else the errno of connect().
+    int connect(const SocketAddress& address);
+    // Bytes sent, or -1 with the errno in `error`. Never raises SIGPIPE.
+    ssize_t send(const void* data, size_t count, int& error);
+    // Bytes received (0: the peer closed), or -1 with the errno in `error`.
+    ssize_t receive(void* buffer, size_t count, int& error);
+    // The socket's pending error (SO_ERROR); -1 when it cannot be read.
+    int pendingError() const;
+    // 0 or the errno of shutdown().
+    int shutdown(int how);
+
+private:
+    int m_fd = -1;
+};
+
+} // namespace korvi::network::http::socket

@@ -1,0 +1,181 @@
+#include "network/http/ssl_socket.h"
+
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
+
+#include "network/http/log.h"
+
+namespace korvi::network::http {
+
+namespace {
+
+struct ClientContext {
+    ClientContext() {
+        OPENSSL_init_ssl(0, nullptr);
+        OPENSSL_init_ssl(OPENSSL_INIT_LOAD_SSL_STRINGS | OPENSSL_INIT_LOAD_CRYPTO_STRINGS, nullptr);
+        OPENSSL_init_crypto(OPENSSL_INIT_ADD_ALL_CIPHERS | OPENSSL_INIT_ADD_ALL_DIGESTS, nullptr);
+        context = SSL_CTX_new(TLS_client_method());
+        if (context) {
+            SSL_CTX_set_default_verify_paths(context);
+            SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+        }
+        sslLog();
+    }
+    ~ClientContext() { SSL_CTX_free(context); }
+
+    SSL_CTX* context = nullptr;
+};
+
+int32_t eventsWanted(int sslError) {
+    return sslError == SSL_ERROR_WANT_WRITE ? kWritable : kReadable;
+}
+
+} // namespace
+
+SSL_CTX* sslClientContext() {
+    static ClientContext instance;
+    return instance.context;
+}
+
+SSLSocket::SSLSocket(const HttpRequestOptions& options, std::shared_ptr<TcpSocket> tcp)
+    : m_tcp(tcp ? std::move(tcp) : std::make_shared<TcpSocket>(options)) {
+    SSL_CTX* context = sslClientContext();
+    m_ssl = context ? SSL_new(context) : nullptr;
+    if (!m_ssl) {
+        m_state = SocketState::Closed;
+        return;
+    }
+    SSL_set_fd(m_ssl, m_tcp->nativeHandle());
+    if (options.host) {
+        const std::string& host = *options.host;
+        if (IpAddress::parse(host.c_str())) {
+            // An address is checked against the certificate's IP entries, and
+            // is never sent as a server name.
+            X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(m_ssl), host.c_str());
+        } else {
+            SSL_set_tlsext_host_name(m_ssl, host.c_str());
+            SSL_set1_host(m_ssl, host.c_str());
+        }
+    }
+}
+
+SSLSocket::~SSLSocket() {
+    m_tcp->close();
+    freeSsl();
+}
+
+void SSLSocket::freeSsl() {
+    if (m_ssl) {
+        SSL_free(m_ssl);
+        m_ssl = nullptr;
+    }
+}
+
+SocketState SSLSocket::status(bool check) {
+    return check ? m_tcp->status(true) : m_state;
+}
+
+SocketResult SSLSocket::connectStep() {
+    SocketResult result = m_tcp->connectStep();
+    m_blockedOn = m_tcp->blockedOn();
+    return result;
+}
+
+SocketResult SSLSocket::handshakeStep() {
+    if (m_state == SocketState::Connected)
+        return SocketResult::Done;
+    if (m_state == SocketState::Closed || !m_ssl)
+        return SocketResult::Closed;
+    ERR_clear_error();
+    int result = SSL_connect(m_ssl);
+    if (result == 1) {
+        m_state = SocketState::Connected;
+        return SocketResult::Done;
+    }
+    int error = SSL_get_error(m_ssl, result);
+    if (result < 0 && (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE)) {
+        m_blockedOn = eventsWanted(error);
+        return SocketResult::WouldBlock;
+    }
+    return drainErrors();
+}
+
+SocketResult SSLSocket::drainErrors() {
+    while (unsigned long code = ERR_get_error()) {
+        char text[256];
+        ERR_error_string_n(code, text, sizeof text);
+        sslLog().error("ssl error: {} {}", static_cast<int32_t>(code), text);
+    }
+    if (m_tcp->status(true) == SocketState::Closed)
+        close();
+    return SocketResult::Closed;
+}
+
+void SSLSocket::close() {
+    m_tcp->close();
+    if (m_ssl) {
+        freeSsl();
+        m_state = SocketState::Closed;
+    }
+}
+
+bool SSLSocket::shutdown(int how) {
+    freeSsl();
+    return m_tcp->shutdown(how);
+}
+
+SocketResult SSLSocket::write(const char* data, size_t& count) {
+    if (m_state != SocketState::Connected || !m_ssl) {
+        count = 0;
+        return SocketResult::Closed;
+    }
+    if (count == 0)
+        return SocketResult::Done;
+    ERR_clear_error();
+    int result = SSL_write(m_ssl, data, static_cast<int>(count));
+    if (result > 0) {
+        count = static_cast<size_t>(result);
+        return SocketResult::Done;
+    }
+    count = 0;
+    int error = SSL_get_error(m_ssl, result);
+    if (error == SSL_ERROR_WANT_WRITE || error == SSL_ERROR_WANT_READ) {
+        // OpenSSL wants the same arguments again once the socket is ready.
+        m_blockedOn = eventsWanted(error);
+        return SocketResult::WouldBlock;
+    }
+    return drainErrors();
+}
+
+SocketResult SSLSocket::read(char* buffer, size_t& count) {
+    if (m_state != SocketState::Connected) {
+        count = 0;
+        return SocketResult::Closed;
+    }
+    if (count == 0)
+        return SocketResult::Done;
+    if (!m_ssl) {
+        SocketResult result = m_tcp->read(buffer, count);
+        m_blockedOn = m_tcp->blockedOn();
+        return result;
+    }
+    ERR_clear_error();
+    int result = SSL_read(m_ssl, buffer, static_cast<int>(count));
+    if (result > 0) {
+        count = static_cast<size_t>(result);
+        return SocketResult::Done;
+    }
+    count = 0;
+    int error = SSL_get_error(m_ssl, result);
+    if (error == SSL_ERROR_WANT_READ || error == SSL_ERROR_WANT_WRITE) {
+        m_blockedOn = eventsWanted(error);
+        return SocketResult::WouldBlock;
+    }
+    return drainErrors();
+}
+
+int SSLSocket::nativeHandle() {
+    return m_tcp->nativeHandle();
+}
+
+} // namespace korvi::network::http

@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "network/http/connection_pool.h"
+#include "network/http/http_connection.h"
+#include "network/http/response_parser.h"
+#include "network/http/tests/fd_connection.h"
+#include "network/http/tests/loop_support.h"
+
+namespace korvi::network::http {
+namespace {
+
+using test::FdConnection;
+using test::SocketPair;
+using test::TestLoop;
+
+struct Parsed {
+    std::optional<Error> error;
+    HttpTextResponse response;
+};
+
+class ResponseParserTest : public ::testing::Test {
+protected:
+    // Reads one response from the client end of the pair with the given read buffer size.
+    Parsed parse(uint32_t bufferSize, std::shared_ptr<ConnectionLease> lease = nullptr) {
+        if (!lease)
+            lease = m_lease;
+        HttpRequestOptions options;
+        options.readBufferSize = bufferSize;
+        options.resolveTimeout = std::chrono::seconds(20);
+        Parsed parsed;
+        auto error = m_loop.run(HttpConnection::readResponse(&parsed.response, lease, &options, &m_root));
+        EXPECT_TRUE(error) << "the parse did not end";
+        if (error)
+            parsed.error = *error;
+        return parsed;
+    }
+
+    TestLoop m_loop;
+    AsyncContext m_root;
+    SocketPair m_pair;
+    std::shared_ptr<ConnectionLease> m_lease =
+        std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(m_pair.client), nullptr);
+};
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    bool closeAfter;
+    std::optional<ErrorKind> error;
+    uint16_t status;
+    std::string body;
+    std::string reason;
+};
+
+TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
+    const Case cases[] = {
+        {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, {}, 200, "hello", "OK"},
+        {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, {}, 204, "", "No Content"},
+        {"empty reason", "HTTP/1.1 200 \r\nContent-Length: 0\r\n\r\n", false, {}, 200, "", ""},
+        {"two digit major", "HTTP/10.7 200 OK\r\n\r\n", false, {}, 200, "", "OK"},
+        {"length with letters", "HTTP/1.1 200 OK\r\nContent-Length: 2ab\r\n\r\nxy", false, {}, 200, "xy", "OK"},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;ext=1\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
+         false, {}, 200, "abcdefghijklmnopqrstuvwxyz", "OK"},
+        {"chunked with trailer", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\r\n\r\n",
+         false, {}, 200, "abc", "OK"},
+        {"length wins over chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\nabc", false, {}, 200, "abc", "OK"},
+        {"interim answer is the whole answer", "HTTP/1.1 100 Continue\r\n\r\n", false, {}, 100, "", "Continue"},
+        {"not modified has no body", "HTTP/1.1 304 Not Modified\r\nContent-Length: 12\r\n\r\n", false, {}, 304, "",
+         "Not Modified"},
+        {"not http", "SIP/2.0 200 OK\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
+        {"no space after code", "HTTP/1.1 200\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
+        {"bad minor", "HTTP/1.x 200 OK\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
+        {"status out of range", "HTTP/1.1 70000 OK\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
+        {"capital chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: Chunked\r\n\r\n0\r\n\r\n", false,
+         ErrorKind::SocketError, 200, "", "OK"},
+        {"closed mid body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true, ErrorKind::SocketError, 200,
+         "abc", "OK"},
+        {"closed before head", "HTTP/1.1 200 OK\r\n", true, ErrorKind::SocketError, 0, "", ""},
+    };
+    for (const Case& c : cases) {
+        for (uint32_t bufferSize : {1u, 4096u}) {
+            SocketPair pair;
+            auto lease = std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(pair.client), nullptr);
+            pair.send(c.bytes);
+            if (c.closeAfter)
+                pair.closePeer();
+            Parsed parsed = parse(bufferSize, lease);
+            SCOPED_TRACE(testing::Message() << c.name << ", buffer " << bufferSize);
+            if (c.error) {
+                ASSERT_TRUE(parsed.error);
+                EXPECT_EQ(parsed.error->kind, *c.error);
+            } else {
+                EXPECT_FALSE(parsed.error) << parsed.error->message;
+            }
+            EXPECT_EQ(parsed.response.statusCode(), c.status);
+            EXPECT_EQ(parsed.response.bodyText(), c.body);
+            if (!c.error) {
+                EXPECT_EQ(parsed.response.reason(), c.reason);
+            }
+        }
+    }
+}
+
+TEST_F(ResponseParserTest, HeaderWithoutSpaceRunsToTheNextSeparator) {
+    m_pair.send("HTTP/1.1 200 OK\r\nA:b\r\nC: d\r\n\r\n");
+    Parsed parsed = parse(4096);
+    ASSERT_FALSE(parsed.error);
+    EXPECT_EQ(parsed.response.header("A:b\r\nC"), "d");
+}
+
+TEST_F(ResponseParserTest, NextResponseAfterChunkedBodyStartsClean) {
+    // Byte-wise reads leave nothing in the window: only consuming the final
+    // empty line lets the second response be read from its first byte.
+    m_pair.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"
+                "HTTP/1.1 202 Accepted\r\nContent-Length: 2\r\n\r\nok");
+    Parsed first = parse(1);
+    ASSERT_FALSE(first.error);
+    EXPECT_EQ(first.response.bodyText(), "abc");
+    Parsed second = parse(1);
+    ASSERT_FALSE(second.error) << second.error->message;
+    EXPECT_EQ(second.response.statusCode(), 202);
+    EXPECT_EQ(second.response.bodyText(), "ok");
+}
+
+TEST_F(ResponseParserTest, OversizedHeadIsAParsingError) {
+    std::string head = "HTTP/1.1 200 OK\r\nX-Big: " + std::string(70 * 1024, 'x') + "\r\n\r\n";
+    m_pair.send(head);
+    Parsed parsed = parse(4096);
+    ASSERT_TRUE(parsed.error);
+    EXPECT_EQ(parsed.error->kind, ErrorKind::ParsingError);
+    EXPECT_NE(parsed.error->message.find("65536"), std::string::npos);
+}
+
+TEST_F(ResponseParserTest, HookStopsTheBody) {
+    struct Stopping : HttpResponse {
+        int onBodyData(std::string_view) override { return 7; }
+    } response;
+    m_pair.send("HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\nabc");
+    HttpRequestOptions options;
+    auto error = m_loop.run(HttpConnection::readResponse(&response, m_lease, &options, &m_root));
+    ASSERT_TRUE(error && *error);
+    EXPECT_EQ((*error)->kind, ErrorKind::UnknownError);
+}
+
+TEST_F(ResponseParserTest, StalledPeerTimesOut) {
+    m_pair.send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc");
+    HttpRequestOptions options;
+    options.resolveTimeout = std::chrono::milliseconds(100);
+    HttpTextResponse response;
+    auto error = m_loop.run(HttpConnection::readResponse(&response, m_lease, &options, &m_root));
+    ASSERT_TRUE(error && *error);
+    EXPECT_EQ((*error)->kind, ErrorKind::Timeout);
+    EXPECT_EQ(response.bodyText(), "abc");
+}
+
+TEST_F(ResponseParserTest, CancelEndsTheWait) {
+    HttpRequestOptions options;
+    HttpTextResponse response;
+    auto task = HttpConnection::readResponse(&response, m_lease, &options, &m_root);
+    m_root.resume(ResumeReason::Cancelled);
+    auto error = m_loop.run(std::move(task));
+    ASSERT_TRUE(error && *error);
+    EXPECT_EQ((*error)->kind, ErrorKind::Cancelled);
+}
+
+TEST(ParserNumbers, DecimalAndHexRules) {
+    EXPECT_EQ(parseDecimal16("200 OK").value(), 200);
+    EXPECT_EQ(parseDecimal16("70000").error(), "Failed parse int: Numerical result out of range");
+    EXPECT_EQ(parseDecimal16("x1").error(), "Failed parse int: Invalid argument");
+    EXPECT_EQ(parseHex64("1a\r\n").value(), 26u);
+    EXPECT_EQ(parseDecimal64("18446744073709551615").value(), UINT64_MAX);
+    EXPECT_FALSE(parseDecimal64("18446744073709551616"));
+}
+
+} // namespace
+} // namespace korvi::network::http
