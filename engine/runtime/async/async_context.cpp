@@ -22,6 +22,8 @@ std::optional<ResumeReason> AsyncContext::pendingResumeReason() const {
 
 void AsyncContext::resume(ResumeReason reason) {
     unlinkUpwards();
+    if (!m_firstChild)
+        return;
     // The children move to a list of their own, so that waits which start under
     // this context while they are resumed are not part of this round.
     AsyncContext resuming;
