@@ -49,7 +49,9 @@ TEST(TestbedProcessTest, TwoStandInsRunSideBySide) {
 }
 
 TEST(TestbedProcessTest, UnknownArgumentIsRefused) {
-    auto const [output, status] = runCommand(std::string(KORVI_TESTBED_PATH) + " --no-such-option 2>/dev/null");
+    std::string command = KORVI_TESTBED_PATH;
+    command.append(" --no-such-option 2>/dev/null");
+    auto const [output, status] = runCommand(command);
     EXPECT_EQ(status, 2);
     EXPECT_TRUE(output.empty());
 }

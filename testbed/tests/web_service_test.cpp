@@ -96,6 +96,23 @@ TEST_F(WebServiceTest, BodiesTheEnvelopeCannotOpenAreRefused) {
     EXPECT_TRUE(testbed->webServiceTokens().empty());
 }
 
+TEST(WebServiceKeyTest, KeyFromTheEnvironmentReplacesTheBuildKey) {
+    std::string const hex(64, 'a');
+    auto started = TestbedProcess::start({.environment = {{"KORVI_ENVELOPE_KEY", hex}}});
+    ASSERT_TRUE(started) << started.error();
+    auto& testbed = **started;
+    auto const given = Envelope::fromHex(hex);
+    auto const built = Envelope::load();
+    ASSERT_TRUE(given && built);
+    for (auto [envelope, status] : {std::pair{&*given, 200}, {&*built, 400}}) {
+        auto client = TestClient::connect("127.0.0.1", testbed.httpsPort(), TlsSettings{testbed.caFile(), "127.0.0.1"});
+        ASSERT_TRUE(client);
+        auto const reply = client->request("POST", "/ruvaV2/authentication", {}, envelope->seal("{}"));
+        ASSERT_TRUE(reply);
+        EXPECT_EQ(reply->status, status);
+    }
+}
+
 TEST_F(WebServiceTest, AnswersCanBeReplacedAndReset) {
     testbed->setWebServiceAnswer("authentication", R"({"DateTime":"2024-03-01 12:34:56","Token":"t","RemainingTime":0,"SafetyInterval":0,"RetryInterval":1})");
     auto const [status, answer] = call("authentication", json::object());
