@@ -36,16 +36,16 @@ std::shared_ptr<void> makeView(void const* record) {
     return holder;
 }
 
+// Owns the record as given; its writable flags are the caller's to set.
 template <typename Model>
 std::shared_ptr<void> makeOwning(std::unique_ptr<Model> record) {
-    setWritable(*record, true);
     std::shared_ptr<HolderBase> holder = std::make_shared<ModelHolder<Model>>(std::move(record));
     return holder;
 }
 
 template <typename Model>
 std::shared_ptr<void> makeOwning() {
-    return makeOwning(std::make_unique<Model>());
+    return makeOwning(std::make_unique<Model>(makeWritableRecord<Model>()));
 }
 
 inline void* recordAddress(std::shared_ptr<void> const& holder) {
@@ -88,10 +88,13 @@ std::vector<Handle> viewsOf(std::vector<Model> const& parts) {
     Class::Class() : m_holder(::korvi::model::makeOwning<Model>()) {}                                 \
     void const* Class::impl() const { return ::korvi::model::recordAddress(m_holder); }               \
     Class Class::copy() const {                                                                       \
+        auto const& source = ::korvi::model::recordOf<Model>(m_holder);                               \
         return Class(::korvi::model::makeOwning(                                                      \
-            std::make_unique<Model>(::korvi::model::recordOf<Model>(m_holder))));                     \
+            std::make_unique<Model>(::korvi::model::copyWritableRecord(source))));                    \
     }                                                                                                 \
-    std::string Class::toJson() const { return ::korvi::model::toJson(::korvi::model::recordOf<Model>(m_holder)); } \
+    std::string Class::toJson() const {                                                               \
+        return ::korvi::model::toJson(::korvi::model::recordOf<Model>(m_holder));                     \
+    }                                                                                                 \
     bool Class::fromJson(std::string const& text) {                                                   \
         return ::korvi::model::fromJson(::korvi::model::recordOf<Model>(m_holder), text);             \
     }

@@ -179,6 +179,22 @@ void setWritable(M& record, bool writable) {
     M::fields(record, [writable](std::string_view, auto& field) { detail::setWritableIn(field, writable); });
 }
 
+// A record at its defaults, writable throughout: what a value class's default constructor owns.
+template <Record M>
+M makeWritableRecord() {
+    M record;
+    setWritable(record, true);
+    return record;
+}
+
+// A deep copy, writable throughout whatever the source's flags were: what copy() owns.
+template <Record M>
+M copyWritableRecord(M const& source) {
+    M record(source);
+    setWritable(record, true);
+    return record;
+}
+
 // Member writer: one member per field, optional parts only when present.
 template <Record M>
 void to_json(Json& object, M const& record) {
