@@ -40,6 +40,8 @@ std::shared_ptr<SocketConnection> SchemeFactoryRegistry::create(const std::strin
 }
 
 void registerDefaultSchemeFactories() {
+    // TLS writes go through OpenSSL's own send, which has no no-signal flag.
+    initNetwork();
     static std::once_flag once;
     std::call_once(once, [] {
         SchemeFactoryRegistry::registerSchemeFactory("http", [](HttpRequestOptions& options) {
