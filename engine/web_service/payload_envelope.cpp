@@ -1,0 +1,108 @@
+#include "web_service/payload_envelope.h"
+
+#include <array>
+#include <exception>
+
+#include <fmt/format.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "runtime/json/value.h"
+#include "runtime/util/base64.h"
+#include "runtime/util/build_settings.h"
+#include "runtime/util/cipher.h"
+#include "runtime/util/key_mask.h"
+#include "runtime/util/secure_random.h"
+
+namespace korvi::web_service {
+namespace {
+
+using Iv = std::array<std::uint8_t, 16>;
+
+const EVP_CIPHER* const s_cipher = EVP_aes_256_cbc();
+
+// The unmasked key for one cipher run, wiped when the run is over.
+class EnvelopeKey {
+public:
+    EnvelopeKey() : m_key(utils::unmaskKey(utils::envelopeKeyMasked())) {}
+    ~EnvelopeKey() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
+    EnvelopeKey(EnvelopeKey const&) = delete;
+    EnvelopeKey& operator=(EnvelopeKey const&) = delete;
+    const std::uint8_t* data() const { return m_key.data(); }
+
+private:
+    utils::Key32 m_key;
+};
+
+struct ReadEnvelope {
+    std::string data;
+    std::uint32_t keyId = 0;
+    Iv iv{};
+};
+
+std::uint32_t readKeyId(json::Value const& value) {
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (value.is_number_float())
+        return static_cast<std::uint32_t>(static_cast<std::int64_t>(value.get<double>()));
+    if (value.is_number())
+        return static_cast<std::uint32_t>(value.get<std::int64_t>());
+    json::throwTypeMismatch("number", value);
+}
+
+// Throws the JSON library's exception when the text is no envelope.
+ReadEnvelope readEnvelope(std::string_view text) {
+    auto const value = json::parseStrict(text);
+    ReadEnvelope envelope;
+    envelope.data = value.at("data").get<std::string>();
+    envelope.keyId = readKeyId(value.at("keyId"));
+    auto const iv = value.at("iv").get<std::string>();
+    for (std::size_t i = 0; i < envelope.iv.size() && i < iv.size(); ++i)
+        envelope.iv[i] = static_cast<std::uint8_t>(iv[i]);
+    return envelope;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> PayloadEnvelope::encode(std::string_view text) {
+    auto const iv = utils::secureRandomText();
+    if (!iv)
+        return std::unexpected(iv.error());
+    Iv ivBytes;
+    for (std::size_t i = 0; i < ivBytes.size(); ++i)
+        ivBytes[i] = static_cast<std::uint8_t>((*iv)[i]);
+    std::expected<std::string, std::string> cipherText;
+    {
+        EnvelopeKey const key;
+        cipherText = utils::cipherEncrypt(text, ivBytes.data(), key.data(), s_cipher, 0);
+    }
+    if (!cipherText)
+        return std::unexpected(cipherText.error());
+    try {
+        json::Value envelope = json::Value::object();
+        envelope["data"] = utils::encodeBase64(*cipherText);
+        envelope["iv"] = std::string(iv->data(), iv->size());
+        envelope["keyId"] = envelopeKeyId;
+        return json::compactText(envelope);
+    } catch (std::exception const& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+}
+
+std::expected<std::string, std::string> PayloadEnvelope::decode(std::string_view text) {
+    ReadEnvelope envelope;
+    try {
+        envelope = readEnvelope(text);
+    } catch (std::exception const& error) {
+        return std::unexpected(std::string(error.what()));
+    }
+    if (envelope.keyId != envelopeKeyId)
+        return std::unexpected(fmt::format("key id differ {} {}", envelope.keyId, envelopeKeyId));
+    auto const cipherText = utils::decodeBase64(envelope.data);
+    if (!cipherText)
+        return std::unexpected(std::string("base64 encoding failed"));
+    EnvelopeKey const key;
+    return utils::cipherDecrypt(*cipherText, envelope.iv.data(), key.data(), s_cipher, 0);
+}
+
+}  // namespace korvi::web_service

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "runtime/util/enum_names.h"
+
+namespace korvi::web_service {
+
+// The object interface's public codes against the web service's own enumerations;
+// none where a public code has no counterpart (the requester decides what that means).
+std::optional<utils::UrlScheme> toInternalProtocol(std::uint32_t code);
+std::optional<utils::NetworkType> toInternalNetworkType(std::uint32_t code);
+// As toInternalNetworkType, with "other" (2010) kept.
+std::optional<utils::NetworkType> toInternalNetworkTypeWithOther(std::uint32_t code);
+std::optional<utils::WebServiceTestType> toInternalTestType(std::uint32_t code);
+std::optional<utils::TestStatus> toInternalStatus(std::uint32_t code);
+std::optional<utils::LocationSource> toInternalLocationSource(std::uint32_t code);
+std::optional<utils::StreamProvider> toInternalStreamProvider(std::uint32_t code);
+// "none" (4500) for anything but url and youtube.
+std::uint32_t toPublicStreamProvider(utils::StreamProvider provider);
+// The empty text means "desktop"; otherwise the name must match byte for byte.
+std::optional<utils::PlatformType> platformOrDesktop(std::string_view platform);
+
+}  // namespace korvi::web_service

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <openssl/evp.h>
+
+#include "runtime/json/value.h"
+#include "runtime/util/base64.h"
+#include "runtime/util/build_settings.h"
+#include "runtime/util/cipher.h"
+#include "runtime/util/key_mask.h"
+#include "web_service/payload_envelope.h"
+
+namespace korvi::web_service {
+namespace {
+
+constexpr std::string_view kIvAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// An envelope made here, independently of the encoder, with any key, IV and key id.
+std::string envelopeOf(std::string_view plain, utils::Key32 const& key, std::string const& iv,
+                       json::Value keyId = 40) {
+    auto const cipherText = utils::cipherEncrypt(plain, reinterpret_cast<std::uint8_t const*>(iv.data()), key.data(),
+                                                 EVP_aes_256_cbc(), 0);
+    json::Value envelope{{"data", utils::encodeBase64(cipherText.value())}, {"iv", iv}, {"keyId", keyId}};
+    return envelope.dump();
+}
+
+utils::Key32 engineKey() {
+    return utils::unmaskKey(utils::envelopeKeyMasked());
+}
+
+TEST(PayloadEnvelope, EncodesIntoTheWireForm) {
+    auto const text = PayloadEnvelope::encode(R"({"a":1})");
+    ASSERT_TRUE(text) << text.error();
+    auto const envelope = json::parseStrict(*text);
+    ASSERT_EQ(envelope.size(), 3u);
+    EXPECT_EQ(text->find("{\"data\":\""), 0u);
+    EXPECT_NE(text->find("\",\"keyId\":40}"), std::string::npos);
+    auto const iv = envelope.at("iv").get<std::string>();
+    ASSERT_EQ(iv.size(), 16u);
+    for (char c : iv)
+        EXPECT_NE(kIvAlphabet.find(c), std::string_view::npos) << c;
+    // One block of ciphertext for a 7-byte text.
+    EXPECT_EQ(utils::decodeBase64(envelope.at("data").get<std::string>())->size(), 16u);
+}
+
+TEST(PayloadEnvelope, DecodeOpensWhatEncodeClosedAndEachEncodeDiffers) {
+    std::string const plain = R"({"userIdentity":"ann","list":[1,2,3],"text":"é"})";
+    auto const first = PayloadEnvelope::encode(plain);
+    auto const second = PayloadEnvelope::encode(plain);
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(json::parseStrict(*first).at("iv"), json::parseStrict(*second).at("iv"));
+    EXPECT_NE(json::parseStrict(*first).at("data"), json::parseStrict(*second).at("data"));
+    EXPECT_EQ(PayloadEnvelope::decode(*first), plain);
+    EXPECT_EQ(PayloadEnvelope::decode(*second), plain);
+    EXPECT_EQ(PayloadEnvelope::decode(envelopeOf("", engineKey(), "0123456789abcdef")), "");
+}
+
+TEST(PayloadEnvelope, DecodeOpensAnEnvelopeMadeElsewhere) {
+    EXPECT_EQ(PayloadEnvelope::decode(envelopeOf(R"({"Token":"x"})", engineKey(), "ABCDEFGHIJKLMNOP")),
+              R"({"Token":"x"})");
+    // Only the first 16 characters of a longer IV count; a floating key id is truncated.
+    auto longIv = json::parseStrict(envelopeOf("hello", engineKey(), "ABCDEFGHIJKLMNOP", 40.9));
+    longIv["iv"] = "ABCDEFGHIJKLMNOPQRST";
+    EXPECT_EQ(PayloadEnvelope::decode(longIv.dump()), "hello");
+}
+
+TEST(PayloadEnvelope, DecodeFailuresAreTexts) {
+    // 40 bytes end in 8 padding bytes of 8: flipping the last byte of the block before
+    // makes the padding 9, which a sound decipher refuses.
+    auto damaged = json::parseStrict(envelopeOf(std::string(40, 'x'), engineKey(), "ABCDEFGHIJKLMNOP"));
+    auto data = utils::decodeBase64(damaged["data"].get<std::string>()).value();
+    data[31] ^= 0x01;
+    damaged["data"] = utils::encodeBase64(data);
+    enum class Match { Exact, Contains };
+    struct Case {
+        std::string body;
+        Match match;
+        std::string failure;
+    };
+    Case const cases[] = {
+        {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", 41), Match::Exact, "key id differ 41 40"},
+        {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", "40"), Match::Contains, "type must be number, but is string"},
+        {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", true), Match::Exact, "key id differ 1 40"},
+        {R"({"data":"@@not base64@@","iv":"ABCDEFGHIJKLMNOP","keyId":40})", Match::Exact, "base64 encoding failed"},
+        {R"({"Token":"abc","RemainingTime":3600})", Match::Exact,
+         "[json.exception.out_of_range.403] key 'data' not found"},
+        {R"({"data":1,"iv":"ABCDEFGHIJKLMNOP","keyId":40})", Match::Contains, "type must be string, but is number"},
+        {"not json at all", Match::Contains, "[json.exception.parse_error"},
+        {"[1,2]", Match::Contains, "[json.exception.type_error"},
+        {damaged.dump(), Match::Contains, ""},
+    };
+    for (auto const& [body, match, failure] : cases) {
+        auto const decoded = PayloadEnvelope::decode(body);
+        ASSERT_FALSE(decoded) << body << " gave " << *decoded;
+        if (match == Match::Exact)
+            EXPECT_EQ(decoded.error(), failure) << body;
+        else
+            EXPECT_NE(decoded.error().find(failure), std::string::npos) << body << ": " << decoded.error();
+    }
+}
+
+TEST(PayloadEnvelope, AnotherKeyNeverYieldsTheText) {
+    utils::Key32 otherKey = engineKey();
+    otherKey[0] ^= 0x5a;
+    std::string const plain = R"({"secret":"kept"})";
+    auto const decoded = PayloadEnvelope::decode(envelopeOf(plain, otherKey, "ABCDEFGHIJKLMNOP"));
+    // Usually a padding failure; a wrong key that happens to leave valid padding gives noise.
+    if (decoded) {
+        EXPECT_NE(*decoded, plain);
+    }
+}
+
+}  // namespace
+}  // namespace korvi::web_service
