@@ -140,4 +140,25 @@ std::optional<PlatformType> platformOrDesktop(std::string_view platform) {
     return tryEnumFromName<PlatformType>(std::string(platform));
 }
 
+model::InfoPoolModel toServerPoolEntry(ServerPool const& pool) {
+    model::InfoPoolModel entry;
+    entry.poolId = pool.Id;
+    entry.name = pool.Name;
+    entry.type = tryEnumToName(pool.Type).value();
+    entry.ipV6 = pool.IPv6 != 0;
+    entry.hoster = pool.Hoster;
+    entry.hosterUrl = pool.SponsorURL;
+    entry.hosterLogoUrl = pool.LogoURI;
+    entry.provider = pool.Operator;
+    entry.globalBandwidth = pool.GlobalBandwidth;
+    entry.locationLatitude = pool.LocationLat;
+    entry.locationLongitude = pool.LocationLng;
+    entry.locationCountry = pool.LocationCountryIso3166;
+    entry.locationAal1 = pool.LocationAAL1;
+    entry.locationAal2 = pool.LocationAAL2;
+    entry.locationAal3 = pool.LocationAAL3;
+    entry.locationCity = pool.LocationCity;
+    return entry;
+}
+
 }  // namespace korvi::web_service

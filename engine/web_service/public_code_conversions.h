@@ -4,7 +4,9 @@
 #include <optional>
 #include <string_view>
 
+#include "model/core/info_model.h"
 #include "runtime/util/enum_names.h"
+#include "web_service/messages/server_messages.h"
 
 namespace korvi::web_service {
 
@@ -22,5 +24,8 @@ std::optional<utils::StreamProvider> toInternalStreamProvider(std::uint32_t code
 std::uint32_t toPublicStreamProvider(utils::StreamProvider provider);
 // The empty text means "desktop"; otherwise the name must match byte for byte.
 std::optional<utils::PlatformType> platformOrDesktop(std::string_view platform);
+// The engine's pool record from the service's; a "Type" outside the pool type table
+// (never read from JSON) throws std::bad_optional_access.
+model::InfoPoolModel toServerPoolEntry(ServerPool const& pool);
 
 }  // namespace korvi::web_service

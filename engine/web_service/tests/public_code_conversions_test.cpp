@@ -65,5 +65,34 @@ TEST(PublicCodeConversions, PlatformMatchesNamesExactlyAndOnlyEmptyFallsBack) {
         EXPECT_EQ(nameOf(platformOrDesktop(text)), name) << text;
 }
 
+TEST(PublicCodeConversions, ServerPoolBecomesThePoolRecord) {
+    ServerPool const pool{.Id = 77, .Name = "Paris", .Hoster = "Host Co", .Operator = "Op", .IPv6 = 2,
+                          .LocationCountryIso3166 = "FR", .LocationCity = "Paris", .LocationAAL1 = "IDF",
+                          .LocationAAL2 = "75", .LocationAAL3 = "Paris 1", .LocationLat = 48.85, .LocationLng = 2.35,
+                          .GlobalBandwidth = 10000, .Type = PoolType::ios, .SponsorURL = "https://host.test",
+                          .LogoURI = "https://host.test/logo.png"};
+    auto const entry = toServerPoolEntry(pool);
+    EXPECT_EQ(entry.poolId, 77u);
+    EXPECT_EQ(entry.name, "Paris");
+    EXPECT_EQ(entry.type, "ios");
+    EXPECT_TRUE(entry.ipV6);
+    EXPECT_EQ(entry.hoster, "Host Co");
+    EXPECT_EQ(entry.hosterUrl, "https://host.test");
+    EXPECT_EQ(entry.hosterLogoUrl, "https://host.test/logo.png");
+    EXPECT_EQ(entry.provider, "Op");
+    EXPECT_EQ(entry.globalBandwidth, 10000u);
+    EXPECT_EQ(entry.locationLatitude, 48.85);
+    EXPECT_EQ(entry.locationLongitude, 2.35);
+    EXPECT_EQ(entry.locationCountry, "FR");
+    EXPECT_EQ(entry.locationAal1, "IDF");
+    EXPECT_EQ(entry.locationAal2, "75");
+    EXPECT_EQ(entry.locationAal3, "Paris 1");
+    EXPECT_EQ(entry.locationCity, "Paris");
+
+    ServerPool unnamed = pool;
+    unnamed.Type = static_cast<PoolType>(5);
+    EXPECT_THROW((void)toServerPoolEntry(unnamed), std::bad_optional_access);
+}
+
 }  // namespace
 }  // namespace korvi::web_service
