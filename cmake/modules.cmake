@@ -10,6 +10,15 @@ target_precompile_headers(korvi_pch PRIVATE
     <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>)
 
+# Test programs share a second header with the test framework on top. It is built
+# -fPIC, as the test programs are, so both may use it.
+add_library(korvi_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+target_link_libraries(korvi_test_pch PUBLIC korvi_pch GTest::gtest GTest::gmock)
+target_precompile_headers(korvi_test_pch PRIVATE
+    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
+    <string> <string_view> <vector> <memory> <functional> <optional> <expected>
+    <gtest/gtest.h> <gmock/gmock.h>)
+
 function(korvi_use_pch target)
     target_link_libraries(${target} PRIVATE korvi_pch)
     target_precompile_headers(${target} REUSE_FROM korvi_pch)
@@ -39,8 +48,11 @@ endfunction()
 function(korvi_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-    korvi_use_pch(${name})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvi_test_pch GTest::gtest GTest::gmock GTest::gtest_main
+                          Threads::Threads)
+    target_precompile_headers(${name} REUSE_FROM korvi_test_pch)
+    set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+    target_compile_options(${name} PRIVATE -fPIC)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

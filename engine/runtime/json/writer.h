@@ -34,11 +34,26 @@ void setJsonMember(Value& object, std::string_view key, std::vector<std::uint32_
 void setJsonMember(Value& object, std::string_view key, std::vector<std::uint64_t> const& member);
 void setJsonMember(Value& object, std::string_view key, std::vector<std::int32_t> const& member);
 
-// A record, or a list of records, written by its to_json hook into a fresh value.
+// A record written by its to_json hook into a finished value: the library's
+// converting constructor leaks what it built when the hook throws part-way.
 template <typename Record>
     requires std::is_class_v<Record>
 void setJsonMember(Value& object, std::string_view key, Record const& member) {
-    Value written = member;
+    Value written;
+    nlohmann::adl_serializer<Record>::to_json(written, member);
+    object[std::string(key)] = std::move(written);
+}
+
+// A list of records, each written as above.
+template <typename Record>
+    requires std::is_class_v<Record>
+void setJsonMember(Value& object, std::string_view key, std::vector<Record> const& members) {
+    Value written = Value::array();
+    for (Record const& member : members) {
+        Value element;
+        nlohmann::adl_serializer<Record>::to_json(element, member);
+        written.push_back(std::move(element));
+    }
     object[std::string(key)] = std::move(written);
 }
 

@@ -27,7 +27,7 @@ void to_json(Json& json, BrowseResult const& record) {
     setJsonMember(json, "bytesTransferred", record.bytesTransferred);
     setJsonMember(json, "timeElapsed", record.timeElapsed);
     setJsonMember(json, "performanceRateAvg", record.performanceRateAvg);
-    setRecordMember(json, "browsedURLs", record.browsedURLs);
+    setJsonMember(json, "browsedURLs", record.browsedURLs);
 }
 
 void from_json(Json const& json, BrowseResult& record) {
@@ -85,7 +85,7 @@ void to_json(Json& json, StreamResult const& record) {
     setJsonMember(json, "bytesTransferred", record.bytesTransferred);
     setJsonMember(json, "timeElapsed", record.timeElapsed);
     setJsonMember(json, "performanceRateAvg", record.performanceRateAvg);
-    setRecordMember(json, "watchedVideos", record.watchedVideos);
+    setJsonMember(json, "watchedVideos", record.watchedVideos);
     setJsonMember(json, "player", record.player);
     setJsonMember(json, "playerVersion", record.playerVersion);
     setJsonMember(json, "streamFetchMode", record.streamFetchMode);

@@ -62,28 +62,6 @@ void setJsonMember(Json& object, std::string_view key, std::vector<E> const& val
     object[std::string(key)] = std::move(names);
 }
 
-// A record member, or a list of records, written by the records' own writers.
-// Each is built in a local value first: a writer that throws half-way through
-// (a name outside its table) then leaves nothing allocated behind.
-template <typename R>
-    requires std::is_class_v<R>
-void setRecordMember(Json& object, std::string_view key, R const& record) {
-    Json written;
-    to_json(written, record);
-    object[std::string(key)] = std::move(written);
-}
-
-template <typename R>
-void setRecordMember(Json& object, std::string_view key, std::vector<R> const& records) {
-    Json written = Json::array();
-    for (R const& record : records) {
-        Json element;
-        to_json(element, record);
-        written.push_back(std::move(element));
-    }
-    object[std::string(key)] = std::move(written);
-}
-
 // --- reading ---------------------------------------------------------------
 
 // Value-kind readers: each gives the member's default for the empty value.

@@ -65,9 +65,9 @@ void to_json(Json& json, SaveResultRequest const& record) {
     setJsonMember(json, "mobileLevelEnd", record.mobileLevelEnd);
     setJsonMember(json, "wifiFrequency", record.wifiFrequency);
     setJsonMember(json, "wifiBssid", record.wifiBssid);
-    setRecordMember(json, "speedResult", record.speedResult);
-    setRecordMember(json, "browseResult", record.browseResult);
-    setRecordMember(json, "streamResult", record.streamResult);
+    setJsonMember(json, "speedResult", record.speedResult);
+    setJsonMember(json, "browseResult", record.browseResult);
+    setJsonMember(json, "streamResult", record.streamResult);
     setJsonMember(json, "bytesTransferred", record.bytesTransferred);
     setJsonMember(json, "globalStatus", record.globalStatus);
     setJsonMember(json, "statusCode", record.statusCode);

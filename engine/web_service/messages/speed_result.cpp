@@ -40,7 +40,7 @@ void to_json(Json& json, SpeedResult const& record) {
     setJsonMember(json, "latencyJitter", record.latencyJitter);
     setJsonMember(json, "latencyMedian", record.latencyMedian);
     setJsonMember(json, "latencyServerIdentifiers", record.latencyServerIdentifiers);
-    setRecordMember(json, "serverUsage", record.serverUsage);
+    setJsonMember(json, "serverUsage", record.serverUsage);
     setJsonMember(json, "poolAutoSelect", record.poolAutoSelect);
     setJsonMember(json, "downloadDuration", record.downloadDuration);
     setJsonMember(json, "uploadDuration", record.uploadDuration);

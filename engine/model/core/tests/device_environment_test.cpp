@@ -28,10 +28,14 @@ TEST(Device, FlagFields) {
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"hackedDevice":)" + c.value + "}");
         ASSERT_EQ(device.has_value(), c.expected.has_value()) << c.value;
-        if (device) EXPECT_EQ(device->hackedDevice(), *c.expected) << c.value;
+        if (device) {
+            EXPECT_EQ(device->hackedDevice(), *c.expected) << c.value;
+        }
         auto const aes = read<Device>(R"({"cpuAesSupport":)" + c.value + "}");
         ASSERT_EQ(aes.has_value(), c.expected.has_value()) << c.value;
-        if (aes) EXPECT_EQ(aes->cpuAesSupport(), *c.expected) << c.value;
+        if (aes) {
+            EXPECT_EQ(aes->cpuAesSupport(), *c.expected) << c.value;
+        }
     }
 }
 
@@ -43,7 +47,9 @@ TEST(Device, SixteenBitCounter) {
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"cpuCores":)" + c.value + "}");
         ASSERT_EQ(device.has_value(), c.expected.has_value()) << c.value;
-        if (device) EXPECT_EQ(device->cpuCores(), *c.expected) << c.value;
+        if (device) {
+            EXPECT_EQ(device->cpuCores(), *c.expected) << c.value;
+        }
     }
 }
 
@@ -55,10 +61,14 @@ TEST(Device, SixtyFourBitCountersRefuseBooleans) {
     for (auto const& c : cases) {
         auto const ram = read<Device>(R"({"ram":)" + c.value + "}");
         ASSERT_EQ(ram.has_value(), c.expected.has_value()) << c.value;
-        if (ram) EXPECT_EQ(ram->ram(), *c.expected) << c.value;
+        if (ram) {
+            EXPECT_EQ(ram->ram(), *c.expected) << c.value;
+        }
         auto const frequency = read<Device>(R"({"cpuFrequency":)" + c.value + "}");
         ASSERT_EQ(frequency.has_value(), c.expected.has_value()) << c.value;
-        if (frequency) EXPECT_EQ(frequency->cpuFrequency(), *c.expected) << c.value;
+        if (frequency) {
+            EXPECT_EQ(frequency->cpuFrequency(), *c.expected) << c.value;
+        }
     }
 }
 
@@ -71,7 +81,9 @@ TEST(Device, TextFields) {
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"KorviBrand":)" + c.value + "}");
         ASSERT_EQ(device.has_value(), c.expected.has_value()) << c.value;
-        if (device) EXPECT_EQ(device->KorviBrand(), *c.expected) << c.value;
+        if (device) {
+            EXPECT_EQ(device->KorviBrand(), *c.expected) << c.value;
+        }
     }
 }
 
@@ -107,7 +119,9 @@ TEST(Environment, DefaultJsonAndFloatingField) {
     for (auto const& c : cases) {
         auto const read = test_json::read<Environment>(R"({"batteryLevel":)" + c.value + "}");
         ASSERT_EQ(read.has_value(), c.expected.has_value()) << c.value;
-        if (read) EXPECT_EQ(read->batteryLevel(), *c.expected) << c.value;
+        if (read) {
+            EXPECT_EQ(read->batteryLevel(), *c.expected) << c.value;
+        }
     }
 }
 

@@ -27,7 +27,9 @@ TEST(Location, EnumerationFieldTakesNumbersOnly) {
     for (auto const& c : cases) {
         auto const location = read<Location>(R"({"type":)" + c.value + "}");
         ASSERT_EQ(location.has_value(), c.expected.has_value()) << c.value;
-        if (location) EXPECT_EQ(static_cast<std::int32_t>(location->type()), *c.expected) << c.value;
+        if (location) {
+            EXPECT_EQ(static_cast<std::int32_t>(location->type()), *c.expected) << c.value;
+        }
     }
     EXPECT_EQ(read<Location>("{}")->type(), LocationType::none);
 }

@@ -35,7 +35,9 @@ TEST(Network, OptionalParts) {
         auto const network = read<Network>(c.text);
         ASSERT_TRUE(network) << c.text;
         ASSERT_EQ(network->wifi().has_value(), c.wifiPresent) << c.text;
-        if (c.wifiPresent) EXPECT_EQ(network->wifi()->toJson(), test_json::kNetworkWifi);
+        if (c.wifiPresent) {
+            EXPECT_EQ(network->wifi()->toJson(), test_json::kNetworkWifi);
+        }
     }
     auto const network = read<Network>(R"({"ipV4":{"available":true}})");
     ASSERT_TRUE(network && network->ipV4());
@@ -67,7 +69,9 @@ TEST(NetworkWifi, SignedSixteenBitStrength) {
     for (auto const& c : cases) {
         auto const wifi = read<NetworkWifi>(R"({"signalRssi":)" + c.value + "}");
         ASSERT_EQ(wifi.has_value(), c.expected.has_value()) << c.value;
-        if (wifi) EXPECT_EQ(wifi->signalRssi(), *c.expected) << c.value;
+        if (wifi) {
+            EXPECT_EQ(wifi->signalRssi(), *c.expected) << c.value;
+        }
     }
     auto const wifi = read<NetworkWifi>(R"({"signalRssi":-60})");
     EXPECT_NE(wifi->toJson().find(R"("signalRssi":-60)"), std::string::npos);
@@ -93,7 +97,9 @@ TEST(NetworkIp, PortList) {
     for (auto const& c : cases) {
         auto const ip = read<NetworkIp>(R"({"openedPorts":)" + c.value + "}");
         ASSERT_EQ(ip.has_value(), c.expected.has_value()) << c.value;
-        if (ip) EXPECT_EQ(ip->openedPorts(), *c.expected) << c.value;
+        if (ip) {
+            EXPECT_EQ(ip->openedPorts(), *c.expected) << c.value;
+        }
     }
     EXPECT_NE(read<NetworkIp>(R"({"openedPorts":[80,443]})")->toJson().find(R"("openedPorts":[80,443])"),
               std::string::npos);

@@ -60,8 +60,9 @@ TEST_F(HostnameResolverTest, AnswersOnTheAskingThreadForEachFamily) {
         SCOPED_TRACE(cases[i].host);
         EXPECT_EQ(answers[i].second, askers[i]);
         ASSERT_EQ(answers[i].first.has_value(), cases[i].address.has_value());
-        if (cases[i].address)
+        if (cases[i].address) {
             EXPECT_EQ(answers[i].first->toString(), *cases[i].address);
+        }
     }
 }
 
