@@ -1,22 +1,11 @@
 #include "web_service/messages/stream_config_messages.h"
 
+#include "web_service/messages/config_request_members.h"
+
 namespace korvi::web_service {
 
 void to_json(Json& json, GetStreamConfigRequest const& record) {
-    setJsonMember(json, "forceIp", record.forceIp);
-    setJsonMember(json, "appPlatform", record.appPlatform);
-    setJsonMember(json, "appVersion", record.appVersion);
-    setJsonMember(json, "hwBrand", record.hwBrand);
-    setJsonMember(json, "hwModel", record.hwModel);
-    setJsonMember(json, "mobileSimMcc", record.mobileSimMcc);
-    setJsonMember(json, "mobileSimMnc", record.mobileSimMnc);
-    setJsonMember(json, "mobileApn", record.mobileApn);
-    setJsonMember(json, "mobileSimOperator", record.mobileSimOperator);
-    setJsonMember(json, "networkType", record.networkType);
-    setJsonMember(json, "networkMode", record.networkMode);
-    setJsonMember(json, "uuid", record.uuid);
-    setJsonMember(json, "userIdentity", record.userIdentity);
-    setJsonMember(json, "userCredential", record.userCredential);
+    writeConfigRequestMembers(json, record);
     setJsonMember(json, "provider", record.provider);
     setJsonMember(json, "code", record.code);
     setJsonMember(json, "maxResolution", record.maxResolution);

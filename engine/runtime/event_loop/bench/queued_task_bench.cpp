@@ -3,6 +3,7 @@
 #include "runtime/event_loop/default_event_loop.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
 
 #include <benchmark/benchmark.h>
 #include <uv.h>
@@ -17,30 +18,7 @@ namespace {
 
 using namespace korvi;
 
-// A default loop running on its own thread.
-class LoopThread {
-public:
-    LoopThread() {
-        m_thread = std::thread([this] {
-            std::optional<DefaultEventLoop> storage;
-            auto& loop = utils::event_loop::makeThreadEventLoop(storage);
-            m_loop.store(&loop);
-            m_loop.notify_all();
-            loop.run();
-            utils::event_loop::popCurrentDelegate();
-        });
-        m_loop.wait(nullptr);
-    }
-    ~LoopThread() {
-        m_loop.load()->stop();
-        m_thread.join();
-    }
-    EventLoopDelegate& delegate() { return m_loop.load()->delegate(); }
-
-private:
-    std::atomic<DefaultEventLoop*> m_loop{nullptr};
-    std::thread m_thread;
-};
+using test::LoopThread;
 
 void QueuedTaskPostAndWait(benchmark::State& state) {
     LoopThread loop;
