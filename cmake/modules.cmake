@@ -14,6 +14,7 @@ target_precompile_headers(korvi_pch PRIVATE
 # -fPIC, as the test programs are, so both may use it.
 add_library(korvi_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_test_pch PUBLIC korvi_pch GTest::gtest GTest::gmock)
+target_compile_options(korvi_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 target_precompile_headers(korvi_test_pch PRIVATE
     <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>
@@ -52,7 +53,9 @@ function(korvi_test name)
                           Threads::Threads)
     target_precompile_headers(${name} REUSE_FROM korvi_test_pch)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    target_compile_options(${name} PRIVATE -fPIC)
+    # The code under test keeps its optimisation; the test code itself gains
+    # nothing from -O2 but triple the compile time.
+    target_compile_options(${name} PRIVATE -fPIC $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
