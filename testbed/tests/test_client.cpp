@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <cstdio>
 #include <netinet/in.h>
@@ -19,6 +20,10 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 thread_local long g_lastVerifyResult = X509_V_OK;
+
+// OpenSSL writes to its socket without MSG_NOSIGNAL: a TLS write to a peer the
+// stand-in has just cut would otherwise end the whole test program.
+[[maybe_unused]] auto const g_sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN);
 
 bool iequals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
