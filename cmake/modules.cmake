@@ -44,6 +44,9 @@ function(korvi_engine_module name)
     set_property(GLOBAL APPEND PROPERTY KORVI_ENGINE_MODULES ${name})
 endfunction()
 
+# Every test program labelled "engine": what the sanitizer configuration builds and runs.
+add_custom_target(engine_tests)
+
 # korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest program registered with CTest as a single test.
 function(korvi_test name)
@@ -61,6 +64,9 @@ function(korvi_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
+    if("engine" IN_LIST ARG_LABELS)
+        add_dependencies(engine_tests ${name})
+    endif()
 endfunction()
 
 # korvi_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program, not run by CTest.
