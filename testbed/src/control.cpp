@@ -59,7 +59,7 @@ json setFault(Testbed& testbed, json const& command) {
 json setHandshake(Testbed& testbed, json const& command) {
     auto const name = command.at("listener").get<std::string>();
     HttpListener* listener = testbed.listener(name);
-    if (listener == nullptr || listener->spec().scheme != Scheme::Https) {
+    if (listener == nullptr || listener->config().scheme != Scheme::Https) {
         throw CommandError("no TLS listener named " + name);
     }
     static std::map<std::string, HandshakeMode> const modes = {

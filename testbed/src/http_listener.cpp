@@ -28,25 +28,25 @@ std::string addressText(sockaddr_storage const& address) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<HttpListener>, std::string> HttpListener::open(ListenerSpec const& spec, int port,
+std::expected<std::unique_ptr<HttpListener>, std::string> HttpListener::open(ListenerConfig const& config, int port,
                                                                             SSL_CTX* tls,
                                                                             ServerServices services) {
-    auto bound = bindAll(spec.addresses, port, SOCK_STREAM);
+    auto bound = bindAll(config.addresses, port, SOCK_STREAM);
     if (!bound) {
-        return std::unexpected(spec.name + ": " + bound.error());
+        return std::unexpected(config.name + ": " + bound.error());
     }
     return std::unique_ptr<HttpListener>(
-        new HttpListener(spec, std::move(bound->fds), bound->port, tls, services));
+        new HttpListener(config, std::move(bound->fds), bound->port, tls, services));
 }
 
-HttpListener::HttpListener(ListenerSpec spec, std::vector<int> fds, int port, SSL_CTX* tls,
+HttpListener::HttpListener(ListenerConfig config, std::vector<int> fds, int port, SSL_CTX* tls,
                            ServerServices services)
-    : m_spec(std::move(spec)),
+    : m_config(std::move(config)),
       m_fds(std::move(fds)),
       m_port(port),
       m_tls(tls),
       m_services(services),
-      m_handshake(m_spec.handshake) {}
+      m_handshake(m_config.handshake) {}
 
 HttpListener::~HttpListener() {
     join();
@@ -85,8 +85,8 @@ void HttpListener::acceptLoop() {
         // Small answers must not wait for Nagle's delayed acknowledgement.
         int const one = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        auto const id = m_services.connections.add(fd, m_spec.name);
-        ConnectionSetup setup{m_spec.name, m_spec.scheme, m_tls, m_handshake.load(), addressText(peer)};
+        auto const id = m_services.connections.add(fd, m_config.name);
+        ConnectionSetup setup{m_config.name, m_config.scheme, m_tls, m_handshake.load(), addressText(peer)};
         try {
             std::thread([fd, id, setup, services = m_services] { serveConnection(fd, id, setup, services); })
                 .detach();

@@ -15,8 +15,8 @@ namespace korvi::testbed {
 
 class HttpListener {
 public:
-    // Binds every address of `spec` on `port` (0: chosen by the system).
-    static std::expected<std::unique_ptr<HttpListener>, std::string> open(ListenerSpec const& spec, int port,
+    // Binds every address of `config` on `port` (0: chosen by the system).
+    static std::expected<std::unique_ptr<HttpListener>, std::string> open(ListenerConfig const& config, int port,
                                                                          SSL_CTX* tls, ServerServices services);
     ~HttpListener();
     HttpListener(HttpListener const&) = delete;
@@ -26,15 +26,15 @@ public:
     // Stops accepting (after the stop signal was triggered) and closes the sockets.
     void join();
 
-    ListenerSpec const& spec() const { return m_spec; }
+    ListenerConfig const& config() const { return m_config; }
     int port() const { return m_port; }
     void setHandshake(HandshakeMode mode) { m_handshake = mode; }
 
 private:
-    HttpListener(ListenerSpec spec, std::vector<int> fds, int port, SSL_CTX* tls, ServerServices services);
+    HttpListener(ListenerConfig config, std::vector<int> fds, int port, SSL_CTX* tls, ServerServices services);
     void acceptLoop();
 
-    ListenerSpec m_spec;
+    ListenerConfig m_config;
     std::vector<int> m_fds;
     int m_port;
     SSL_CTX* m_tls;

@@ -4,7 +4,7 @@
 
 namespace korvi::testbed {
 
-std::vector<ListenerSpec> listenerPlan() {
+std::vector<ListenerConfig> listenerPlan() {
     using namespace korvi::build;
     std::vector<std::string> const both = {"127.0.0.1", "::1"};
     return {

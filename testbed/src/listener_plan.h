@@ -10,7 +10,7 @@ enum class Scheme { Http, Https };
 enum class Certificate { Server, OtherName, UnknownCa };
 enum class HandshakeMode { Normal, Stall, Refuse };
 
-struct ListenerSpec {
+struct ListenerConfig {
     std::string name;
     Scheme scheme;
     std::vector<std::string> addresses;  // loopback literals; all share one port
@@ -19,7 +19,7 @@ struct ListenerSpec {
     HandshakeMode handshake = HandshakeMode::Normal;
 };
 
-std::vector<ListenerSpec> listenerPlan();
+std::vector<ListenerConfig> listenerPlan();
 
 // The DNS stand-in's default UDP port on 127.0.0.1.
 inline constexpr int kDefaultDnsPort = 18453;

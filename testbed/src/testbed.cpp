@@ -26,9 +26,9 @@ Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_mater
         m_contexts.push_back(makeServerContext(files.certificate.c_str(), files.key.c_str()));
         return m_contexts.back();
     };
-    for (auto const& spec : listenerPlan()) {
-        SSL_CTX* const tls = spec.scheme == Scheme::Https ? contextFor(spec.certificate) : nullptr;
-        auto listener = HttpListener::open(spec, options.ephemeral ? 0 : spec.defaultPort, tls, services);
+    for (auto const& config : listenerPlan()) {
+        SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
+        auto listener = HttpListener::open(config, options.ephemeral ? 0 : config.defaultPort, tls, services);
         if (!listener) {
             throw std::runtime_error(listener.error());
         }
@@ -69,7 +69,7 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
     if (ephemeral) {
         nlohmann::json ports = nlohmann::json::object();
         for (auto const& listener : m_listeners) {
-            ports[listener->spec().name] = listener->port();
+            ports[listener->config().name] = listener->port();
         }
         ports["dns"] = m_dns->port();
         nlohmann::json const ready = {
@@ -78,9 +78,9 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
     }
     std::vector<std::string> lines;
     for (auto const& listener : m_listeners) {
-        char const* scheme = listener->spec().scheme == Scheme::Https ? "https" : "http";
-        for (auto const& address : listener->spec().addresses) {
-            lines.push_back(fmt::format("listening: {} {}://{}:{}", listener->spec().name, scheme,
+        char const* scheme = listener->config().scheme == Scheme::Https ? "https" : "http";
+        for (auto const& address : listener->config().addresses) {
+            lines.push_back(fmt::format("listening: {} {}://{}:{}", listener->config().name, scheme,
                                         hostForUrl(address), listener->port()));
         }
     }
@@ -91,7 +91,7 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
 
 HttpListener* Testbed::listener(std::string const& name) {
     for (auto& listener : m_listeners) {
-        if (listener->spec().name == name) {
+        if (listener->config().name == name) {
             return listener.get();
         }
     }

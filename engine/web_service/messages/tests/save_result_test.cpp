@@ -475,7 +475,7 @@ TEST(SaveResultRequestText, ModelSnapshotsRoundTripAsTheModelsWriteThem) {
     record.networkEnd.emplace();
     record.networkBest.emplace();
     record.ispApi.emplace();
-    record.ispApi->apiSpec = "spec";
+    record.ispApi->apiSpec = "isp-api-v2";
 
     Json written;
     to_json(written, record);
@@ -499,7 +499,7 @@ TEST(SaveResultRequestText, ModelSnapshotsRoundTripAsTheModelsWriteThem) {
     EXPECT_EQ(textOf(read), text);
     EXPECT_EQ(read.locationStart->latitude, 48.5);
     EXPECT_EQ(read.networkStart->name, "eth0");
-    EXPECT_EQ(read.ispApi->apiSpec, "spec");
+    EXPECT_EQ(read.ispApi->apiSpec, "isp-api-v2");
 }
 
 TEST(SaveResultRequestText, MinimalVideoWritesItsEightRequiredKeys) {
