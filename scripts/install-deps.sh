@@ -8,6 +8,7 @@ build-essential cmake ninja-build ccache pkg-config git
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
+libsqlite3-dev libsqlitecpp-dev
 curl ca-certificates iproute2
 "
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "runtime/events/event_position.h"
 #include "web_service/log.h"
 
 namespace korvi::web_service {
@@ -58,6 +59,51 @@ HttpRequestOptions WebServiceClient::requestOptions(IpFamily family, HttpConnect
     options.maxRetries = 1;
     options.headers = {{"Content-Type", "application/json"}};
     return options;
+}
+
+void WebServiceClient::checkIpFamilies(std::optional<IpFamily> localIpFamilies) {
+    m_ipFamilyCheck = runIpFamilyCheck(*this, localIpFamilies);
+}
+
+Task<Result<IpFamily>> WebServiceClient::awaitIpFamilyCheck() {
+    using events::EventPosition;
+    // No check was ever started: nothing is known that could restrict the family.
+    if (!m_ipFamilyCheck.valid())
+        co_return IpFamily::Unspecified;
+    // Waits on the check held now: a refresh meanwhile does not move this wait.
+    IpFamilyCheckResult const result = co_await m_ipFamilyCheck;
+    if (result)
+        co_return *result;
+    if (result.error() == utils::event_loop::ResumeReason::Cancelled)
+        co_return std::unexpected(
+            Error(ErrorKind::parsingCancelled, EventPosition::KorviEventNetworkWsErrorCancel, "ip families check cancelled"));
+    co_return std::unexpected(
+        Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorSystem, "no ip families availables"));
+}
+
+Task<Result<IpFamily>> WebServiceClient::ipFamilies(IpFamily requested) {
+    if (requested != IpFamily::Unspecified)
+        co_return requested;
+    co_return co_await awaitIpFamilyCheck();
+}
+
+Task<IpFamilyCheckResult> runIpFamilyCheck(WebServiceClient& client, std::optional<IpFamily> localIpFamilies) {
+    if (!localIpFamilies) {
+        webServiceLogger().warn("no local ip families available");
+        co_return IpFamily::Unspecified;
+    }
+    webServiceLogger().info("local ip families available {}", network::http::ipFamilyName(*localIpFamilies));
+    if (*localIpFamilies != IpFamily::Unspecified)
+        co_return *localIpFamilies;
+
+    auto const url = client.operationUrl(IpFamily::Unspecified, "");
+    if (!url)
+        co_return std::unexpected(utils::event_loop::ResumeReason::Error);
+    IpFamilyCheckResult const result = co_await network::http::HttpClient::probeIpFamilies(
+        *url, static_cast<std::int64_t>(client.timeoutMs()), &client);
+    if (result)
+        webServiceLogger().info("ip families available {}", network::http::ipFamilyName(*result));
+    co_return result;
 }
 
 }  // namespace korvi::web_service

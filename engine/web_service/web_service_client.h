@@ -8,11 +8,14 @@
 #include <string_view>
 
 #include "network/http/connection_pool.h"
+#include "network/http/http_client.h"
 #include "network/http/ip_address.h"
 #include "network/http/request_options.h"
 #include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
 #include "runtime/util/build_settings.h"
 #include "runtime/util/url.h"
+#include "web_service/error.h"
 
 namespace korvi::web_service {
 
@@ -21,6 +24,11 @@ using network::http::HttpRequestOptions;
 using network::http::IpFamily;
 using utils::Url;
 using utils::event_loop::AsyncContext;
+using utils::event_loop::Task;
+
+// The family that calls with family 0 use, or why there is none: cancelled, or
+// error when no family reaches the service.
+using IpFamilyCheckResult = network::http::IpFamilyProbeResult;
 
 // The service's base address for a family: "https://" + host + "/ruvaV2", with the
 // general host for 0, the IPv4 host for 2 and the IPv6 host for any other value.
@@ -42,14 +50,27 @@ public:
     std::shared_ptr<HttpConnectionPool> connectionPool(IpFamily family) const;
     HttpRequestOptions requestOptions(IpFamily family, HttpConnectionPool* pool) const;
 
+    // Starts a new check with the machine's own families; the check before it runs
+    // on and answers those already waiting for it.
+    void checkIpFamilies(std::optional<IpFamily> localIpFamilies);
+    // The latest check's family, or its failure as an error.
+    Task<Result<IpFamily>> awaitIpFamilyCheck();
+    // Family 0 waits for the check; any other family is given back at once, unchecked.
+    Task<Result<IpFamily>> ipFamilies(IpFamily requested);
+
     std::uint64_t timeoutMs() const { return m_timeoutMs; }
 
 private:
     std::optional<std::string> m_overrideBaseUrl;
     std::uint64_t m_timeoutMs;
+    Task<IpFamilyCheckResult> m_ipFamilyCheck;
     std::shared_ptr<HttpConnectionPool> m_poolAny;
     std::shared_ptr<HttpConnectionPool> m_poolIpv4;
     std::shared_ptr<HttpConnectionPool> m_poolIpv6;
 };
+
+// Which family reaches the service: the local families decide, and only when the
+// machine has both is the service probed over each. Runs under the client's context.
+Task<IpFamilyCheckResult> runIpFamilyCheck(WebServiceClient& client, std::optional<IpFamily> localIpFamilies);
 
 }  // namespace korvi::web_service

@@ -70,6 +70,8 @@ public:
     ~Task() { reset(); }
 
     bool isReady() const { return m_coroutine && m_coroutine.promise().ended; }
+    // False for a default-constructed, moved-from or reset task, which must not be awaited.
+    bool valid() const { return static_cast<bool>(m_coroutine); }
 
     void reset() {
         if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))
@@ -127,6 +129,8 @@ public:
     ~Task() { reset(); }
 
     bool isReady() const { return m_coroutine && m_coroutine.promise().ended; }
+    // False for a default-constructed, moved-from or reset task, which must not be awaited.
+    bool valid() const { return static_cast<bool>(m_coroutine); }
 
     void reset() {
         if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))

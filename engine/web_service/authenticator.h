@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "runtime/async/task.h"
+
+namespace korvi::web_service {
+
+using utils::event_loop::Task;
+
+// Why an authentication produced no token; 0 where a code stands for success.
+enum class AuthenticationOutcome : std::int32_t {
+    Success = 0,
+    // Any failure but a cancellation, a forbidden answer included; also: no token held.
+    Failed = 1,
+    Cancelled = 2,
+};
+
+// A token and its timing, in seconds, as one exchange received them.
+struct AuthenticationResult {
+    std::string token;
+    std::uint64_t remainingTime = 0;
+    std::uint64_t safetyInterval = 0;
+    std::uint64_t retryInterval = 0;
+};
+
+using ExchangeResult = std::expected<AuthenticationResult, AuthenticationOutcome>;
+
+// Starts one authentication exchange and gives its task. Copies are independent:
+// each call starts an exchange of its own.
+using ExchangeFunction = std::function<Task<ExchangeResult>()>;
+
+// The token, or the non-zero outcome that stands in for it. The token is a copy, so
+// it stays valid across suspensions whatever the holder does meanwhile.
+using TokenResult = std::expected<std::string, AuthenticationOutcome>;
+
+// The engine's token holder, as the web-service operations see it.
+class Authenticator {
+public:
+    virtual ~Authenticator() = default;
+
+    // Begins authentication at engine start; does not wait.
+    virtual void start(ExchangeFunction exchange) = 0;
+    // Asks for a new attempt; does not wait.
+    virtual void authenticate(ExchangeFunction exchange) = 0;
+    virtual Task<TokenResult> waitToken() = 0;
+};
+
+}  // namespace korvi::web_service

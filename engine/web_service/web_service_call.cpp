@@ -1,0 +1,85 @@
+#include "web_service/web_service_call.h"
+
+#include <exception>
+
+#include "network/http/http_client.h"
+#include "runtime/events/event_position.h"
+#include "web_service/log.h"
+#include "web_service/payload_envelope.h"
+#include "web_service/secret_masking.h"
+
+namespace korvi::web_service::detail {
+namespace {
+
+using events::EventPosition;
+
+void logBody(std::string_view text) {
+    // Masking parses the text again: only worth it when the line is written.
+    if (webServiceLogger().should_log(spdlog::level::debug))
+        webServiceLogger().debug("{}", maskedBodyText(text));
+}
+
+}  // namespace
+
+Result<std::string> encodeJsonBody(std::function<void(Json&)> const& write) {
+    std::string text;
+    try {
+        Json json;
+        write(json);
+        text = json::compactText(json);
+    } catch (std::exception const& error) {
+        return std::unexpected(Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonEncoding,
+                                     error.what()));
+    }
+    logBody(text);
+    auto envelope = PayloadEnvelope::encode(text);
+    if (!envelope)
+        return std::unexpected(Error(ErrorKind::cipherError, EventPosition::KorviEventNetworkWsErrorEncryption,
+                                     std::move(envelope.error())));
+    return std::move(*envelope);
+}
+
+Result<std::string> openResponseBody(std::string_view body) {
+    auto text = PayloadEnvelope::decode(body);
+    if (!text)
+        return std::unexpected(
+            Error(ErrorKind::cipherError, EventPosition::KorviEventNetworkWsErrorDecryption, std::move(text.error())));
+    logBody(*text);
+    return std::move(*text);
+}
+
+Error readingError(std::string message) {
+    return Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonParsing, std::move(message));
+}
+
+Task<Result<std::string>> postOperation(WebServiceClient& client, std::string_view operation, BodyEncoder encodeBody,
+                                        AsyncContext* parent, IpFamily family) {
+    auto const resolved = co_await client.ipFamilies(family);
+    if (!resolved)
+        co_return std::unexpected(resolved.error());
+
+    // The address follows the requested family, the pool and options the resolved one.
+    auto const url = client.operationUrl(family, operation);
+    if (!url)
+        co_return std::unexpected(Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoHost, url.error()));
+    auto const pool = client.connectionPool(*resolved);
+    auto options = client.requestOptions(*resolved, pool.get());
+    webServiceLogger().debug("request to {}", url->text());
+
+    auto body = encodeBody();
+    if (!body)
+        co_return std::unexpected(std::move(body.error()));
+
+    auto const answer = co_await network::http::HttpClient::post(*url, std::move(*body), std::move(options), parent);
+    if (!answer)
+        co_return std::unexpected(Error(answer.error()));
+    if (auto failure = statusError(answer->statusCode()))
+        co_return std::unexpected(std::move(*failure));
+    std::string text = answer->bodyText();
+    if (text.empty())
+        co_return std::unexpected(
+            Error(ErrorKind::communicationError, EventPosition::KorviEventNetworkWsErrorNoData, "empty response"));
+    co_return text;
+}
+
+}  // namespace korvi::web_service::detail

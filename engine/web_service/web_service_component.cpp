@@ -1,0 +1,43 @@
+#include "web_service/web_service_component.h"
+
+namespace korvi::web_service {
+
+WebServiceComponent::WebServiceComponent(EngineSettings& engineSettings, events::EventBus& eventBus,
+                                         Authenticator& authenticator, std::optional<IpFamily> localIpFamilies,
+                                         std::uint64_t timeoutMs, std::optional<std::string> overrideBaseUrl,
+                                         Url infraCheckUrl, AsyncContext* parent)
+    : AsyncContext(parent),
+      m_engineSettings(engineSettings),
+      m_authenticator(authenticator),
+      m_eventBus(eventBus),
+      m_client(this, std::move(overrideBaseUrl), timeoutMs),
+      m_infraCheck(engineSettings.info.infraCheck, std::move(infraCheckUrl)) {
+    m_client.checkIpFamilies(localIpFamilies);
+}
+
+WebServiceComponent::~WebServiceComponent() {
+    resume(utils::event_loop::ResumeReason::Cancelled);
+}
+
+void WebServiceComponent::refreshIpFamilies(std::optional<IpFamily> localIpFamilies) {
+    m_client.createConnectionPools();
+    m_client.checkIpFamilies(localIpFamilies);
+}
+
+ExchangeFunction WebServiceComponent::exchangeFunction() {
+    return [component = this] { return component->authenticate(); };
+}
+
+void createWebServiceComponent(std::optional<WebServiceComponent>& storage, EngineSettings& engineSettings,
+                               events::EventBus& eventBus, Authenticator& authenticator,
+                               std::optional<IpFamily> localIpFamilies, std::optional<std::string> overrideBaseUrl,
+                               AsyncContext* parent) {
+    storage.emplace(engineSettings, eventBus, authenticator, localIpFamilies, kWebServiceTimeoutMs,
+                    std::move(overrideBaseUrl), infraCheckUrl(), parent);
+}
+
+std::optional<std::string> webServiceOverrideUrl() {
+    return std::nullopt;
+}
+
+}  // namespace korvi::web_service

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/process/engine_settings.h"
+#include "runtime/util/url.h"
+#include "web_service/authenticator.h"
+#include "web_service/infra_check.h"
+#include "web_service/web_service_client.h"
+
+namespace korvi::web_service {
+
+// The request time-out of every web-service call, in milliseconds.
+inline constexpr std::uint64_t kWebServiceTimeoutMs = 10000;
+
+// The engine's one door to the web service: its client, its infrastructure check,
+// and what the operations built on it need of the engine. Engine thread only.
+class WebServiceComponent : public AsyncContext {
+public:
+    // Starts the IP-family check with the machine's own families.
+    WebServiceComponent(EngineSettings& engineSettings, events::EventBus& eventBus, Authenticator& authenticator,
+                        std::optional<IpFamily> localIpFamilies, std::uint64_t timeoutMs,
+                        std::optional<std::string> overrideBaseUrl, Url infraCheckUrl, AsyncContext* parent);
+    // Cancels everything still running under the component first.
+    ~WebServiceComponent() override;
+
+    // After a network change: no connection or family found on the old network is reused.
+    void refreshIpFamilies(std::optional<IpFamily> localIpFamilies);
+
+    // One authentication exchange; it keeps no state and publishes nothing.
+    Task<ExchangeResult> authenticate();
+    // Hands the exchange to the authenticator at engine start and waits for its first
+    // outcome: Success once a token is there.
+    Task<AuthenticationOutcome> startAuthentication();
+    // An exchange over this component; it must outlive every copy.
+    ExchangeFunction exchangeFunction();
+
+    EngineSettings& engineSettings() { return m_engineSettings; }
+    Authenticator& authenticator() { return m_authenticator; }
+    events::EventBus& eventBus() { return m_eventBus; }
+    WebServiceClient& client() { return m_client; }
+    InfraCheck& infraCheck() { return m_infraCheck; }
+
+private:
+    EngineSettings& m_engineSettings;
+    Authenticator& m_authenticator;
+    events::EventBus& m_eventBus;
+    WebServiceClient m_client;
+    InfraCheck m_infraCheck;
+};
+
+// The only way the engine builds its component: the standard time-out and the
+// build's infrastructure-check address.
+void createWebServiceComponent(std::optional<WebServiceComponent>& storage, EngineSettings& engineSettings,
+                               events::EventBus& eventBus, Authenticator& authenticator,
+                               std::optional<IpFamily> localIpFamilies, std::optional<std::string> overrideBaseUrl,
+                               AsyncContext* parent);
+
+// The base address that replaces the built-in ones at engine start; none in this build.
+std::optional<std::string> webServiceOverrideUrl();
+
+}  // namespace korvi::web_service
