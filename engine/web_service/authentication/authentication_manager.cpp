@@ -1,0 +1,178 @@
+#include "web_service/authentication/authentication_manager.h"
+
+#include <chrono>
+#include <exception>
+#include <expected>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "database/local_database.h"
+#include "runtime/async/interval_context.h"
+#include "runtime/async/sleep_context.h"
+#include "web_service/authentication/log.h"
+#include "web_service/authentication/token_timing.h"
+
+namespace korvi::web_service {
+namespace {
+
+using utils::event_loop::IntervalContext;
+using utils::event_loop::ResumeReason;
+using utils::event_loop::SleepContext;
+
+// The database lets SQLite's exceptions out of its statements; here every failure is
+// one error value, so a failed save never undoes a received token.
+std::expected<database::AuthenticationData, database::Error> loadRow(database::LocalDatabase& database) {
+    try {
+        return database.loadAuthentication();
+    } catch (std::exception const& error) {
+        return std::unexpected(database::Error{0, error.what()});
+    }
+}
+
+std::expected<void, database::Error> saveRow(database::LocalDatabase& database,
+                                             database::AuthenticationData const& row) {
+    try {
+        return database.saveAuthentication(row);
+    } catch (std::exception const& error) {
+        return std::unexpected(database::Error{0, error.what()});
+    }
+}
+
+// Enough to tell tokens apart in a log without giving any of one away.
+std::string maskedToken(std::string const& token) {
+    return fmt::format("<{} characters>", token.size());
+}
+
+}  // namespace
+
+AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent)
+    : AsyncContext(parent), m_database(database) {
+    auto row = loadRow(m_database);
+    if (!row) {
+        authenticationLogger().info("authentication data loading failed: {}", row.error().message);
+        return;
+    }
+    m_token = std::move(row->token);
+    m_expirationTime = row->expiration_time;
+    m_safetyInterval = row->safety_interval;
+    m_retryInterval = row->retry_interval;
+}
+
+AuthenticationManager::~AuthenticationManager() {
+    m_alive.reset();
+    AsyncContext::resume(ResumeReason::Cancelled);
+}
+
+std::int64_t AuthenticationManager::now() const {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void AuthenticationManager::start(ExchangeFunction exchange) {
+    if (!m_token.empty() && m_expirationTime - now() >= m_safetyInterval + m_retryInterval)
+        m_renewalTask = renewToken(std::move(exchange));
+    else
+        holdAttempt(std::move(exchange));
+}
+
+void AuthenticationManager::authenticate(ExchangeFunction exchange) {
+    if (!m_pendingAttempt.valid())
+        holdAttempt(std::move(exchange));
+}
+
+void AuthenticationManager::holdAttempt(ExchangeFunction exchange) {
+    ++m_attemptNumber;
+    m_pendingAttempt = authenticateAttempt(std::move(exchange));
+}
+
+Task<TokenResult> AuthenticationManager::waitToken() {
+    if (m_pendingAttempt.valid()) {
+        std::weak_ptr<bool> const alive = m_alive;
+        auto const attemptNumber = m_attemptNumber;
+        AuthenticationOutcome const outcome = co_await m_pendingAttempt;
+        if (alive.expired())
+            co_return std::unexpected(AuthenticationOutcome::Cancelled);
+        // The first waiter empties the slot, unless a newer attempt has taken it meanwhile.
+        if (m_attemptNumber == attemptNumber)
+            m_pendingAttempt.reset();
+        if (outcome == AuthenticationOutcome::Cancelled)
+            co_return std::unexpected(outcome);
+        if (outcome != AuthenticationOutcome::Success && m_token.empty())
+            co_return std::unexpected(outcome);
+    }
+    if (m_token.empty())
+        co_return std::unexpected(AuthenticationOutcome::Failed);
+    co_return m_token;
+}
+
+Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction exchange) {
+    std::weak_ptr<bool> const alive = m_alive;
+    auto exchangeTask = exchange();
+    ExchangeResult const result = co_await exchangeTask;
+    // Every caller leaves the members alone on Cancelled.
+    if (alive.expired())
+        co_return AuthenticationOutcome::Cancelled;
+    if (!result)
+        co_return result.error();
+
+    m_token = result->token;
+    m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
+    m_safetyInterval = static_cast<std::int64_t>(result->safetyInterval);
+    m_retryInterval = static_cast<std::int64_t>(result->retryInterval);
+    authenticationLogger().debug("received new token: {}", maskedToken(m_token));
+
+    auto const saved = saveRow(m_database, database::AuthenticationData{
+                                               .token = m_token,
+                                               .expiration_time = m_expirationTime,
+                                               .safety_interval = m_safetyInterval,
+                                               .retry_interval = m_retryInterval,
+                                           });
+    if (!saved)
+        authenticationLogger().error("failed to store authentication data: {}", saved.error().message);
+    co_return AuthenticationOutcome::Success;
+}
+
+Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange) {
+    auto run = storeToken(exchange);
+    AuthenticationOutcome const outcome = co_await run;
+    if (outcome == AuthenticationOutcome::Success)
+        m_renewalTask = renewToken(std::move(exchange));
+    co_return outcome;
+}
+
+Task<void> AuthenticationManager::renewToken(ExchangeFunction exchange) {
+    // Only the earlier schedules that wait are stopped; one inside a run carries on.
+    AsyncContext::resume(ResumeReason::Cancelled);
+
+    SleepContext sleep(renewalDelay(m_expirationTime, m_safetyInterval, now()), this);
+    auto const slept = co_await sleep;
+    if (slept != ResumeReason::Finished)
+        co_return;
+
+    IntervalContext retryClock(retryPeriod(m_retryInterval), this);
+    for (;;) {
+        auto run = storeToken(exchange);
+        AuthenticationOutcome const outcome = co_await run;
+        if (outcome == AuthenticationOutcome::Success) {
+            // Releases this schedule's task; the coroutine frees itself as it returns.
+            m_renewalTask = renewToken(std::move(exchange));
+            co_return;
+        }
+        if (outcome != AuthenticationOutcome::Failed)
+            co_return;
+        authenticationLogger().info("token renewal failed, retry...");
+        if (now() >= m_expirationTime) {
+            authenticationLogger().warn("failed to renew the token");
+            co_return;
+        }
+        auto const tick = co_await retryClock;
+        if (tick != ResumeReason::Finished) {
+            authenticationLogger().warn("failed to renew the token");
+            co_return;
+        }
+    }
+}
+
+}  // namespace korvi::web_service

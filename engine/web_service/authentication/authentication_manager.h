@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "web_service/authenticator.h"
+
+namespace korvi::database {
+class LocalDatabase;
+}
+
+namespace korvi::web_service {
+
+using utils::event_loop::AsyncContext;
+
+// The engine's one holder of its web-service token: loads it from the local database,
+// obtains it through the exchange it is given, renews it before expiry and hands it to
+// every operation. Its sleeps and retry waits are its children, so cancelling its parent
+// ends them. Engine thread only.
+class AuthenticationManager : public AsyncContext, public Authenticator {
+public:
+    // Loads the stored row; without one the manager holds no token.
+    AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent);
+    // Ends its waits as cancelled; a coroutine still inside an exchange ends without
+    // touching the manager once that exchange returns.
+    ~AuthenticationManager() override;
+
+    // Renews a token far enough from expiry, else starts an attempt that replaces any held.
+    void start(ExchangeFunction exchange) override;
+    // Starts an attempt unless one is held, running or not yet taken by a waiter.
+    void authenticate(ExchangeFunction exchange) override;
+    // The held attempt's result, then the token; Cancelled wins over a held token.
+    Task<TokenResult> waitToken() override;
+
+    // One exchange; on success the token, its times and the stored row are replaced.
+    Task<AuthenticationOutcome> storeToken(ExchangeFunction exchange);
+    // One exchange, then a new renewal schedule on success, before the waiters resume.
+    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange);
+    // Sleeps until the renewal window, then runs exchanges on the retry clock until one
+    // succeeds or the token has expired; stops the waits of earlier schedules first.
+    Task<void> renewToken(ExchangeFunction exchange);
+
+protected:
+    // Whole seconds since the Unix epoch by the system clock.
+    virtual std::int64_t now() const;
+
+private:
+    void holdAttempt(ExchangeFunction exchange);
+
+    database::LocalDatabase& m_database;
+    std::int64_t m_expirationTime = 0;
+    std::int64_t m_safetyInterval = 0;
+    std::int64_t m_retryInterval = 0;
+    Task<AuthenticationOutcome> m_pendingAttempt;
+    // Counts the attempts put in the slot, so a waiter empties it only of its own attempt.
+    std::uint64_t m_attemptNumber = 0;
+    Task<void> m_renewalTask;
+    std::string m_token;
+    // Let go of first on destruction: a coroutine resumed later finds it gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+};
+
+}  // namespace korvi::web_service

@@ -1,0 +1,15 @@
+#include "web_service/authentication/mock_authenticator.h"
+
+#include <string>
+
+namespace korvi::web_service {
+
+void MockAuthenticator::start(ExchangeFunction) {}
+
+void MockAuthenticator::authenticate(ExchangeFunction) {}
+
+Task<TokenResult> MockAuthenticator::waitToken() {
+    co_return std::string(kMockAuthenticatorToken);
+}
+
+}  // namespace korvi::web_service

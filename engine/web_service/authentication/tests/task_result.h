@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+#include "runtime/async/task.h"
+
+namespace korvi::web_service::test {
+
+// The result of a task that has finished; the task keeps it for later awaits.
+template <typename T>
+T finishedResult(utils::event_loop::Task<T>& task) {
+    if (!task.isReady())
+        throw std::logic_error("the task has not finished");
+    std::optional<T> result;
+    auto collect = [](utils::event_loop::Task<T>* awaited, std::optional<T>* out) -> utils::event_loop::Task<> {
+        out->emplace(co_await *awaited);
+    };
+    collect(&task, &result);
+    return std::move(*result);
+}
+
+}  // namespace korvi::web_service::test

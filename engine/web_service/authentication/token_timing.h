@@ -1,0 +1,16 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace korvi::web_service {
+
+// How long a renewal schedule sleeps before its first run: until safetyInterval seconds
+// before expiry. A token already inside that window renews at once; timers take the
+// delay as unsigned milliseconds, so a negative one would wrap into a near-endless sleep.
+std::chrono::milliseconds renewalDelay(std::int64_t expirationTime, std::int64_t safetyInterval, std::int64_t now);
+
+// The spacing of renewal retries, never negative for the same reason.
+std::chrono::milliseconds retryPeriod(std::int64_t retryInterval);
+
+}  // namespace korvi::web_service
