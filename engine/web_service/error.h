@@ -35,6 +35,8 @@ struct Error {
     // event of what went wrong and the transport's message.
     Error(network::http::Error const& error);
 
+    bool operator==(Error const&) const = default;
+
     ErrorKind kind;
     std::string message;
     events::EventPosition event;
