@@ -56,8 +56,9 @@ void expectError(Result<HelloResponse> const& result, Expected const& expected, 
     ASSERT_FALSE(result) << label;
     EXPECT_EQ(result.error().kind, expected.kind) << label;
     EXPECT_EQ(result.error().event, expected.event) << label;
-    if (!expected.message.empty())
+    if (!expected.message.empty()) {
         EXPECT_EQ(result.error().message, expected.message) << label;
+    }
 }
 
 TEST_F(WebServiceCallTest, BodyCarriesTheRecordThenTheTokenAndTheAnswerIsRead) {
