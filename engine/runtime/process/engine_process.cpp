@@ -1,0 +1,86 @@
+#include "runtime/process/engine_process.h"
+
+#include <utility>
+
+#include "runtime/process/network_change_refresh.h"
+
+namespace korvi::process {
+namespace {
+
+using utils::event_loop::ResumeReason;
+using web_service::AuthenticationOutcome;
+
+// Every start begins from a clean record: only the user survives, and the
+// application's and engine's identity is written afresh.
+EngineSettings& rebuildSettings(EngineSettings& settings, std::string appVersion, std::string appVersionShort) {
+    EngineSettings fresh;
+    fresh.userIdentity = std::move(settings.userIdentity);
+    fresh.userCredential = std::move(settings.userCredential);
+    fresh.appId = "korvi.desktop";
+    auto& app = fresh.info.app;
+    app.appPlatform = "desktop";
+    app.appVersion = std::move(appVersion);
+    app.appVersionShort = std::move(appVersionShort);
+    app.engineVersion = "4.15.11.1";
+    app.engineVersionShort = "4.15.11";
+    settings = std::move(fresh);
+    return settings;
+}
+
+}  // namespace
+
+EngineProcess::WebServiceSlot::WebServiceSlot(EngineSettings& settings, events::EventBus& bus,
+                                              web_service::Authenticator& authenticator, AsyncContext* parent) {
+    // The local IP families come from network detection, which this process does not run.
+    web_service::createWebServiceComponent(component, settings, bus, authenticator, std::nullopt,
+                                           web_service::webServiceOverrideUrl(), parent);
+}
+
+EngineProcess::EngineProcess(EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
+                             std::string appVersion, std::string appVersionShort)
+    : AsyncContext(nullptr),
+      m_settings(&rebuildSettings(settings, std::move(appVersion), std::move(appVersionShort))),
+      m_bus(&bus),
+      m_database(&database),
+      m_authenticator(database, this),
+      m_webService(settings, bus, m_authenticator, this),
+      m_startAwaiter(this),
+      m_hello(settings, bus, *m_webService.component, this) {}
+
+EngineProcess::~EngineProcess() {
+    resume(ResumeReason::Cancelled);
+}
+
+Task<std::uint32_t> EngineProcess::start() {
+    m_state = kStarting;
+    m_state = co_await startServices();
+    co_return m_state;
+}
+
+Task<std::uint32_t> EngineProcess::startServices() {
+    AuthenticationOutcome const outcome = co_await webService().startAuthentication();
+    if (outcome != AuthenticationOutcome::Success)
+        co_return kStartFailed;
+    // A network change may have released the wait already; then it passes at once.
+    auto const reason = co_await m_startAwaiter;
+    if (reason != ResumeReason::Finished)
+        co_return kStartFailed;
+    m_hello.start();
+    co_return kStarted;
+}
+
+void EngineProcess::cancelStart() {
+    m_hello.resume(ResumeReason::Cancelled);
+    // Last: a start waiting here ends at once, and its owner may destroy the process.
+    m_startAwaiter.resume(ResumeReason::Cancelled);
+}
+
+Task<void> EngineProcess::stop() {
+    co_await m_hello.wait();
+}
+
+void EngineProcess::onNetworkChanged(NetworkChangeNotice const& notice, NetworkInformation& netInfo) {
+    process::onNetworkChanged(webService(), netInfo, m_startAwaiter, notice);
+}
+
+}  // namespace korvi::process

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <expected>
+#include <string>
+
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/process/engine_settings.h"
+#include "web_service/error.h"
+#include "web_service/messages/hello_messages.h"
+#include "web_service/web_service_component.h"
+
+namespace korvi::process {
+
+using network::http::IpFamily;
+using utils::event_loop::AsyncContext;
+using utils::event_loop::Task;
+
+// The hello request as the settings fill it now; "Invalid platform type" when the
+// platform text is neither empty nor a platform name.
+[[nodiscard]] std::expected<web_service::HelloRequest, std::string> buildHelloRequest(EngineSettings const& settings);
+
+// Waits for the token, then says hello under the given context. A failed call's event
+// is published on the component's bus before the error is given back; an outcome
+// that stands in for the token gives its error, unpublished.
+Task<web_service::Result<web_service::HelloResponse>> helloWithToken(web_service::WebServiceComponent& webService,
+                                                                     web_service::HelloRequest request,
+                                                                     AsyncContext* component, IpFamily family);
+
+// The hello exchange of an engine start, run in the background: the service's names
+// for the device and its address-based location go into the settings. Resuming the
+// component cancels a call in flight. Engine thread only.
+class HelloComponent : public AsyncContext {
+public:
+    HelloComponent(EngineSettings& settings, events::EventBus& bus, web_service::WebServiceComponent& webService,
+                   AsyncContext* parent);
+
+    // Launches an exchange and keeps its task; an earlier one is let go, not cancelled.
+    void start();
+    // Ends once the kept exchange has ended, rethrowing what escaped it.
+    Task<void> wait();
+    // One exchange: failures are logged (and published where the call failed), a
+    // success updates the device and the location.
+    Task<void> run();
+
+private:
+    void applyResponse(web_service::HelloResponse const& response);
+
+    EngineSettings* m_settings;
+    Task<void> m_task;
+    events::EventBus* m_bus;
+    web_service::WebServiceComponent* m_webService;
+};
+
+}  // namespace korvi::process

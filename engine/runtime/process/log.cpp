@@ -1,0 +1,17 @@
+#include "runtime/process/log.h"
+
+#include "runtime/util/logger.h"
+
+namespace korvi::process {
+namespace {
+
+// Made when the library is loaded, so the name is registered before any start logs.
+const utils::NamedLogger s_logger = utils::createLogger("engine-process");
+
+}  // namespace
+
+spdlog::logger& engineProcessLogger() {
+    return s_logger.logger();
+}
+
+}  // namespace korvi::process

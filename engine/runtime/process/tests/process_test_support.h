@@ -1,0 +1,151 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/base_sink.h>
+
+#include "runtime/async/awaitable_context.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/events/event_listener.h"
+#include "runtime/process/log.h"
+#include "runtime/process/network_information.h"
+#include "runtime/util/build_settings.h"
+#include "web_service/authenticator.h"
+#include "web_service/tests/stand_in.h"
+
+namespace korvi::process::test {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::AwaitableContext;
+using utils::event_loop::ResumeReason;
+using utils::event_loop::Task;
+
+// The stand-in of the test program, with the engine's built-in web-service and
+// infrastructure-check hosts pointed at it before anything reads them.
+class ProcessStandInTest : public web_service::test::StandInTest {
+protected:
+    static void SetUpTestSuite() {
+        StandInTest::SetUpTestSuite();
+        auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+        setenv("KORVI_WEB_SERVICE_HOST", local(bed().httpsPort()).c_str(), 1);
+        setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed().ipv4Port()).c_str(), 1);
+        setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed().ipv6Port())).c_str(), 1);
+        setenv("KORVI_INFRA_CHECK_HOST", local(bed().checkPort()).c_str(), 1);
+        // The hosts are read once per process: a reader before this would have fixed others.
+        ASSERT_EQ(utils::endpointHosts().webService, local(bed().httpsPort()));
+        ASSERT_EQ(utils::endpointHosts().infraCheck, local(bed().checkPort()));
+    }
+
+    void SetUp() override {
+        StandInTest::SetUp();
+        bed().resetWebService();
+    }
+
+    // The recorded requests whose path is this one.
+    static std::vector<testbed::RecordedRequest> requestsTo(std::string const& path) {
+        std::vector<testbed::RecordedRequest> matching;
+        for (auto& request : bed().requests())
+            if (request.path == path)
+                matching.push_back(std::move(request));
+        return matching;
+    }
+};
+
+// The names of the events published on a bus, in order.
+class EventRecorder final : public events::EventListener {
+public:
+    explicit EventRecorder(events::EventBus& bus) { bus.addListener(*this); }
+    void handleEvent(events::Event const& event) override { names.emplace_back(event.snapshot.name()); }
+
+    std::vector<std::string> names;
+};
+
+// Every line of the "engine-process" logger, at every level, while it lives.
+class ProcessLogLines {
+public:
+    ProcessLogLines() : m_sink(std::make_shared<Sink>()), m_level(engineProcessLogger().level()) {
+        engineProcessLogger().sinks().push_back(m_sink);
+        engineProcessLogger().set_level(spdlog::level::trace);
+    }
+    ~ProcessLogLines() {
+        std::erase(engineProcessLogger().sinks(), m_sink);
+        engineProcessLogger().set_level(m_level);
+    }
+    ProcessLogLines(ProcessLogLines const&) = delete;
+    ProcessLogLines& operator=(ProcessLogLines const&) = delete;
+
+    std::vector<std::string> lines() const { return m_sink->copy(); }
+
+private:
+    struct Sink : spdlog::sinks::base_sink<std::mutex> {
+        void sink_it_(spdlog::details::log_msg const& message) override {
+            lines.emplace_back(message.payload.data(), message.payload.size());
+        }
+        void flush_() override {}
+        std::vector<std::string> copy() {
+            std::lock_guard lock(mutex_);
+            return lines;
+        }
+        std::vector<std::string> lines;
+    };
+
+    std::shared_ptr<Sink> m_sink;
+    spdlog::level::level_enum m_level;
+};
+
+// A token holder that hands out whatever the test gave it, at once.
+class StubAuthenticator final : public web_service::Authenticator {
+public:
+    void start(web_service::ExchangeFunction) override {}
+    void authenticate(web_service::ExchangeFunction) override {}
+    Task<web_service::TokenResult> waitToken() override { co_return token; }
+
+    web_service::TokenResult token = std::unexpected(web_service::AuthenticationOutcome::Failed);
+};
+
+// Stands in for the network-information manager: each update waits until the test
+// finishes it with a value. Its waits are children of the given context, as the
+// manager's are of the process, so cancelling that context ends them with -1.
+class FakeNetworkInformation final : public NetworkInformation {
+public:
+    explicit FakeNetworkInformation(AsyncContext* parent) : m_parent(parent) {}
+
+    void update(model::NetworkModel const& network) override {
+        networks.push_back(network);
+        m_updates.push_back(std::make_unique<Update>(m_parent));
+    }
+    Task<std::int32_t> result() override { return awaitUpdate(m_updates.back().get()); }
+
+    void finish(std::size_t update, std::int32_t value) {
+        m_updates.at(update)->value = value;
+        m_updates.at(update)->done.resume(ResumeReason::Finished);
+    }
+
+    std::vector<model::NetworkModel> networks;
+
+private:
+    struct Update {
+        explicit Update(AsyncContext* parent) : done(parent) {}
+        AwaitableContext done;
+        std::int32_t value = -1;
+    };
+
+    static Task<std::int32_t> awaitUpdate(Update* update) {
+        auto const reason = co_await update->done;
+        co_return reason == ResumeReason::Finished ? update->value : -1;
+    }
+
+    AsyncContext* m_parent;
+    std::vector<std::unique_ptr<Update>> m_updates;
+};
+
+}  // namespace korvi::process::test
