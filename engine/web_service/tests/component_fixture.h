@@ -32,7 +32,6 @@ class ComponentTest : public StandInTest {
 protected:
     void SetUp() override {
         StandInTest::SetUp();
-        bed().resetWebService();
         m_settings.info.app.appPlatform = "desktop";
         m_settings.info.app.appVersion = "2.0.1";
         m_settings.info.app.engineVersion = "4.15.11.1";

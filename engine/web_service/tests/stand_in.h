@@ -30,6 +30,7 @@ protected:
         ASSERT_TRUE(standIn());
         standIn()->clearFaults();
         standIn()->clearRequests();
+        standIn()->resetWebService();
     }
 
     static testbed::TestbedProcess& bed() { return *standIn(); }
