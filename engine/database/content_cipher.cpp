@@ -20,19 +20,6 @@ constexpr std::size_t kBlockSize = 16;
 // counter rule stays ours rather than the cipher's own increment.
 const EVP_CIPHER* const s_blockCipher = EVP_aes_256_ecb();
 
-// The unmasked key for one pass, wiped when the pass is over.
-class DatabaseKey {
-public:
-    DatabaseKey() : m_key(utils::unmaskKey(utils::databaseKeyMasked())) {}
-    ~DatabaseKey() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
-    DatabaseKey(DatabaseKey const&) = delete;
-    DatabaseKey& operator=(DatabaseKey const&) = delete;
-    const std::uint8_t* data() const { return m_key.data(); }
-
-private:
-    utils::Key32 m_key;
-};
-
 std::uint64_t readLittleEndian(std::uint8_t const* bytes) {
     std::uint64_t value = 0;
     for (std::size_t i = 8; i-- > 0;)
@@ -72,7 +59,7 @@ std::expected<void, std::string> cipherContent(CounterBlock const& base, std::ui
     // The engine's cipher call pads, which needs one block of room beyond the input.
     std::vector<char> keystream(counters.size() + kBlockSize);
     {
-        DatabaseKey const key;
+        utils::UnmaskedKey const key(utils::databaseKeyMasked());
         auto const written = utils::runCipher(std::string_view(counters.data(), counters.size()), keystream, nullptr,
                                               key.data(), s_blockCipher, 0, true);
         if (!written)

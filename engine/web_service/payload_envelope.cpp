@@ -4,7 +4,6 @@
 #include <exception>
 
 #include <fmt/format.h>
-#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include "runtime/json/value.h"
@@ -20,19 +19,6 @@ namespace {
 using Iv = std::array<std::uint8_t, 16>;
 
 const EVP_CIPHER* const s_cipher = EVP_aes_256_cbc();
-
-// The unmasked key for one cipher run, wiped when the run is over.
-class EnvelopeKey {
-public:
-    EnvelopeKey() : m_key(utils::unmaskKey(utils::envelopeKeyMasked())) {}
-    ~EnvelopeKey() { OPENSSL_cleanse(m_key.data(), m_key.size()); }
-    EnvelopeKey(EnvelopeKey const&) = delete;
-    EnvelopeKey& operator=(EnvelopeKey const&) = delete;
-    const std::uint8_t* data() const { return m_key.data(); }
-
-private:
-    utils::Key32 m_key;
-};
 
 struct ReadEnvelope {
     std::string data;
@@ -73,7 +59,7 @@ std::expected<std::string, std::string> PayloadEnvelope::encode(std::string_view
         ivBytes[i] = static_cast<std::uint8_t>((*iv)[i]);
     std::expected<std::string, std::string> cipherText;
     {
-        EnvelopeKey const key;
+        utils::UnmaskedKey const key(utils::envelopeKeyMasked());
         cipherText = utils::cipherEncrypt(text, ivBytes.data(), key.data(), s_cipher, 0);
     }
     if (!cipherText)
@@ -101,7 +87,7 @@ std::expected<std::string, std::string> PayloadEnvelope::decode(std::string_view
     auto const cipherText = utils::decodeBase64(envelope.data);
     if (!cipherText)
         return std::unexpected(std::string("base64 encoding failed"));
-    EnvelopeKey const key;
+    utils::UnmaskedKey const key(utils::envelopeKeyMasked());
     return utils::cipherDecrypt(*cipherText, envelope.iv.data(), key.data(), s_cipher, 0);
 }
 

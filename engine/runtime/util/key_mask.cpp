@@ -1,5 +1,7 @@
 #include "runtime/util/key_mask.h"
 
+#include <openssl/crypto.h>
+
 #include "korvi_build/build_keys.h"
 
 namespace korvi::utils {
@@ -10,6 +12,10 @@ Key32 unmaskKey(const Key32& masked) {
         key[i] = masked[i] ^ build::kKeyMask[i];
     }
     return key;
+}
+
+UnmaskedKey::~UnmaskedKey() {
+    OPENSSL_cleanse(m_key.data(), m_key.size());
 }
 
 }  // namespace korvi::utils

@@ -12,4 +12,18 @@ using Key32 = std::array<std::uint8_t, 32>;
 // just before the cipher call and do not keep it. The same operation masks a raw key.
 Key32 unmaskKey(const Key32& masked);
 
+// The key of a masked value for one cipher run, wiped when the run is over.
+class UnmaskedKey {
+public:
+    explicit UnmaskedKey(const Key32& masked) : m_key(unmaskKey(masked)) {}
+    ~UnmaskedKey();
+    UnmaskedKey(const UnmaskedKey&) = delete;
+    UnmaskedKey& operator=(const UnmaskedKey&) = delete;
+
+    const std::uint8_t* data() const { return m_key.data(); }
+
+private:
+    Key32 m_key;
+};
+
 }  // namespace korvi::utils

@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "runtime/json/value.h"
+#include "runtime/util/tests/log_lines.h"
 #include "web_service/authentication_exchange.h"
+#include "web_service/log.h"
 #include "web_service/tests/component_fixture.h"
-#include "web_service/tests/log_lines.h"
 
 namespace korvi::web_service {
 namespace {
@@ -80,7 +81,7 @@ TEST_F(AuthenticationExchangeTest, AnswersTheServiceMayGiveAreTakenAsTheyStand) 
 
 TEST_F(AuthenticationExchangeTest, AForbiddenAnswerAsksForANewAttemptWithoutCheckingTheInfrastructure) {
     bed().setFault(Fault{.path = std::string(kPath), .status = 403});
-    test::LogLines log;
+    korvi::test::LogLines log(webServiceLogger());
     EXPECT_EQ(exchange(), std::unexpected(AuthenticationOutcome::Failed));
     EXPECT_EQ(m_authenticator.attempts.size(), 1u);
     EXPECT_EQ(requestsTo("/check.json"), 0u);
@@ -111,7 +112,7 @@ TEST_F(AuthenticationExchangeTest, FailuresGoThroughTheInfrastructureCheck) {
         m_settings.info.infraCheck.alive = true;
         bed().setFault(Fault{.path = std::string(kPath), .status = 400});
         bed().setFault(Fault{.path = "/check.json", .status = c.checkStatus});
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         EXPECT_EQ(exchange(), std::unexpected(AuthenticationOutcome::Failed));
         auto lines = withPrefix(log.lines(), "response error ");
         auto const failed = withPrefix(log.lines(), "authentication failed: ");
@@ -125,7 +126,7 @@ TEST_F(AuthenticationExchangeTest, FailuresGoThroughTheInfrastructureCheck) {
     bed().clearFaults();
     bed().setFault(Fault{.path = "/check.json", .status = 503});
     bed().setWebServiceAnswer("authentication", R"({"DateTime":"2024-05-01 10:00:00","RemainingTime":1})");
-    test::LogLines log;
+    korvi::test::LogLines log(webServiceLogger());
     EXPECT_EQ(exchange(), std::unexpected(AuthenticationOutcome::Failed));
     EXPECT_EQ(withPrefix(log.lines(), "response error serialization error: "),
               std::vector<std::string>{

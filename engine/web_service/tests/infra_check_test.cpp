@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "runtime/util/build_settings.h"
+#include "runtime/util/tests/log_lines.h"
 #include "web_service/infra_check.h"
-#include "web_service/tests/log_lines.h"
+#include "web_service/log.h"
 #include "web_service/tests/stand_in.h"
 
 namespace korvi::web_service {
@@ -70,7 +71,7 @@ TEST_F(InfraCheckTest, VerdictRestsOnTheStatusAloneAndUnreadableDocumentsGiveNoM
         m_info.alive = true;
         m_info.messages = {{"old", "message"}};
         serve(200, body);
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         EXPECT_EQ(run(), InfraCheckVerdict::infraDown) << body;
         EXPECT_FALSE(m_info.alive) << body;
         EXPECT_TRUE(m_info.messages.empty()) << body;
@@ -81,7 +82,7 @@ TEST_F(InfraCheckTest, VerdictRestsOnTheStatusAloneAndUnreadableDocumentsGiveNoM
 TEST_F(InfraCheckTest, OtherStatusOrNoAnswerLeavesTheErrorAndTheRecord) {
     serve(503, "down");
     {
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         EXPECT_EQ(run(), InfraCheckVerdict::infraCheckFailed);
         EXPECT_EQ(log.lines(), std::vector<std::string>{"infra check failed, url: " + m_check.url().text()});
     }
@@ -100,7 +101,7 @@ TEST_F(InfraCheckTest, OtherStatusOrNoAnswerLeavesTheErrorAndTheRecord) {
 
 TEST_F(InfraCheckTest, CancellingTheCallersContextEndsTheCheckSilently) {
     bed().setFault(Fault{.path = "/check.json", .delayMs = 30000});
-    test::LogLines log;
+    korvi::test::LogLines log(webServiceLogger());
     std::optional<InfraCheckVerdict> verdict;
     auto const collect = [](InfraCheck* check, AsyncContext* parent,
                             std::optional<InfraCheckVerdict>* out) -> Task<void> { *out = co_await check->run(parent); };

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
+#include "runtime/util/tests/log_lines.h"
+#include "web_service/log.h"
 #include "web_service/request_step.h"
 #include "web_service/tests/component_fixture.h"
-#include "web_service/tests/log_lines.h"
 
 namespace korvi::web_service {
 namespace {
@@ -44,7 +45,7 @@ TEST_F(IpFamilyCheckTest, OneOrNoLocalFamilyDecidesWithoutProbing) {
         {IpFamily::Ipv6, IpFamily::Ipv6, "local ip families available ipv6"},
     };
     for (auto const& c : cases) {
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         build(c.local, kWebServiceTimeoutMs, overrideOn(testbed::kHttps));
         auto const family = component().client().ipFamilies(IpFamily::Unspecified);
         EXPECT_TRUE(family.isReady()) << c.line;
@@ -65,7 +66,7 @@ TEST_F(IpFamilyCheckTest, BothLocalFamiliesProbeTheServiceOverEach) {
     };
     for (auto const& c : cases) {
         bed().clearRequests();
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         build(IpFamily::Unspecified, kWebServiceTimeoutMs, overrideOn(c.listener));
         EXPECT_EQ(familyFor(IpFamily::Unspecified), c.expected) << c.listener;
         // The probes are GETs of the general address with a trailing "/", answered 404.
@@ -86,7 +87,7 @@ TEST_F(IpFamilyCheckTest, NoFamilyReachingTheServiceFailsEveryUnspecifiedCall) {
     EXPECT_EQ(family.error().message, "no ip families availables");
 
     // The request step treats it like any failure: logged, then the infrastructure check.
-    test::LogLines log;
+    korvi::test::LogLines log(webServiceLogger());
     HelloRequest const request;
     auto const hello = m_loop.run(operationRequest(component(), request, &m_root, IpFamily::Unspecified, "t"));
     ASSERT_TRUE(hello && !*hello);

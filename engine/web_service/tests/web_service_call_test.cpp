@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "runtime/json/value.h"
+#include "runtime/util/tests/log_lines.h"
+#include "web_service/log.h"
 #include "web_service/request_step.h"
 #include "web_service/tests/component_fixture.h"
-#include "web_service/tests/log_lines.h"
 
 namespace korvi::web_service {
 namespace {
@@ -192,7 +193,7 @@ TEST_F(WebServiceCallTest, RequestStepChecksTheInfrastructureForEveryFailureButF
         bed().clearRequests();
         bed().setFault(Fault{.path = std::string(kHelloPath), .status = c.callStatus});
         bed().setFault(Fault{.path = "/check.json", .status = c.checkStatus, .body = R"({"alive":false})"});
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         expectError(step(helloFor("1"), token), c.expected, c.expected.message);
         EXPECT_EQ(countStartingWith(log.lines(), "response error "), c.errorLines) << c.callStatus;
         EXPECT_EQ(requestsTo("/check.json"), c.checks) << c.callStatus;
@@ -200,7 +201,7 @@ TEST_F(WebServiceCallTest, RequestStepChecksTheInfrastructureForEveryFailureButF
         bed().clearFaults();
     }
     auto const lines = [&] {
-        test::LogLines log;
+        korvi::test::LogLines log(webServiceLogger());
         bed().setFault(Fault{.path = std::string(kHelloPath), .status = 400});
         bed().setFault(Fault{.path = "/check.json", .status = 503});
         (void)step(helloFor("1"), token);
@@ -237,7 +238,7 @@ TEST_F(WebServiceCallTest, CancellingDuringTheInfrastructureCheckGivesCancelled)
 TEST_F(WebServiceCallTest, LogLinesNeverShowSecrets) {
     m_settings.userIdentity = "ann@example.test";
     m_settings.userCredential = "credential-8f3a";
-    test::LogLines log;
+    korvi::test::LogLines log(webServiceLogger());
     std::string const token = this->token();
     auto request = helloFor("1");
     request.userIdentity = m_settings.userIdentity;

@@ -5,13 +5,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <spdlog/logger.h>
-#include <spdlog/sinks/base_sink.h>
 
 #include "runtime/async/awaitable_context.h"
 #include "runtime/events/event_bus.h"
@@ -19,6 +15,7 @@
 #include "runtime/process/log.h"
 #include "runtime/process/network_information.h"
 #include "runtime/util/build_settings.h"
+#include "runtime/util/tests/log_lines.h"
 #include "web_service/authenticator.h"
 #include "web_service/tests/stand_in.h"
 
@@ -70,36 +67,9 @@ public:
 };
 
 // Every line of the "engine-process" logger, at every level, while it lives.
-class ProcessLogLines {
+class ProcessLogLines : public korvi::test::LogLines {
 public:
-    ProcessLogLines() : m_sink(std::make_shared<Sink>()), m_level(engineProcessLogger().level()) {
-        engineProcessLogger().sinks().push_back(m_sink);
-        engineProcessLogger().set_level(spdlog::level::trace);
-    }
-    ~ProcessLogLines() {
-        std::erase(engineProcessLogger().sinks(), m_sink);
-        engineProcessLogger().set_level(m_level);
-    }
-    ProcessLogLines(ProcessLogLines const&) = delete;
-    ProcessLogLines& operator=(ProcessLogLines const&) = delete;
-
-    std::vector<std::string> lines() const { return m_sink->copy(); }
-
-private:
-    struct Sink : spdlog::sinks::base_sink<std::mutex> {
-        void sink_it_(spdlog::details::log_msg const& message) override {
-            lines.emplace_back(message.payload.data(), message.payload.size());
-        }
-        void flush_() override {}
-        std::vector<std::string> copy() {
-            std::lock_guard lock(mutex_);
-            return lines;
-        }
-        std::vector<std::string> lines;
-    };
-
-    std::shared_ptr<Sink> m_sink;
-    spdlog::level::level_enum m_level;
+    ProcessLogLines() : LogLines(engineProcessLogger()) {}
 };
 
 // A token holder that hands out whatever the test gave it, at once.

@@ -21,7 +21,7 @@
 #include "runtime/event_loop/tests/recording_delegate.h"
 #include "web_service/authentication/authentication_manager.h"
 #include "web_service/authentication/log.h"
-#include "web_service/authentication/tests/log_lines.h"
+#include "runtime/util/tests/log_lines.h"
 #include "web_service/authentication/tests/task_result.h"
 
 namespace korvi::web_service {
@@ -191,7 +191,7 @@ protected:
     LocalDatabase m_database = openDatabase(m_path);
     ReasonContext m_engine;  // the engine runtime's context
     ScriptedExchanges m_exchanges;
-    test::LogLines m_log{authenticationLogger()};
+    korvi::test::LogLines m_log{authenticationLogger()};
     std::optional<ClockedManager> m_manager;
 };
 

@@ -10,9 +10,9 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
 
-namespace korvi::web_service::test {
+namespace korvi::test {
 
-// Records every line of one logger, at every level, with its level, for one test's lifetime.
+// Records every line of one logger, at every level, for one test's lifetime.
 class LogLines {
 public:
     explicit LogLines(spdlog::logger& logger)
@@ -27,31 +27,36 @@ public:
     LogLines(LogLines const&) = delete;
     LogLines& operator=(LogLines const&) = delete;
 
+    // The texts, in order.
+    std::vector<std::string> lines() const { return m_sink->copy(false); }
     // Each line as "<level>: <text>".
-    std::vector<std::string> lines() const { return m_sink->copy(); }
+    std::vector<std::string> leveledLines() const { return m_sink->copy(true); }
 
+    // Whole "<level>: <text>" lines.
     bool contains(std::string_view line) const { return count(line) > 0; }
-
-    long count(std::string_view line) const { return std::ranges::count(lines(), line); }
-
-    bool anyContains(std::string_view text) const {
+    long count(std::string_view line) const { return std::ranges::count(leveledLines(), line); }
+    // Any line whose text holds this piece.
+    bool anyContains(std::string_view piece) const {
         auto const all = lines();
-        return std::ranges::any_of(all, [&](std::string const& line) { return line.find(text) != line.npos; });
+        return std::ranges::any_of(all, [&](std::string const& line) { return line.find(piece) != line.npos; });
     }
 
 private:
     struct Sink : spdlog::sinks::base_sink<std::mutex> {
         void sink_it_(spdlog::details::log_msg const& message) override {
             auto const level = spdlog::level::to_string_view(message.level);
-            lines.push_back(std::string(level.data(), level.size()) + ": " +
-                            std::string(message.payload.data(), message.payload.size()));
+            entries.push_back({std::string(level.data(), level.size()),
+                               std::string(message.payload.data(), message.payload.size())});
         }
         void flush_() override {}
-        std::vector<std::string> copy() {
+        std::vector<std::string> copy(bool withLevels) {
             std::lock_guard lock(mutex_);
+            std::vector<std::string> lines;
+            for (auto const& [level, text] : entries)
+                lines.push_back(withLevels ? level + ": " + text : text);
             return lines;
         }
-        std::vector<std::string> lines;
+        std::vector<std::pair<std::string, std::string>> entries;
     };
 
     spdlog::logger& m_logger;
@@ -59,4 +64,4 @@ private:
     spdlog::level::level_enum m_level;
 };
 
-}  // namespace korvi::web_service::test
+}  // namespace korvi::test
