@@ -18,6 +18,15 @@ endif()
 
 # Line tables are all stack traces and sanitizer reports need; full debug
 # information nearly doubles compile time.
+# Each target compiles its sources in batches of 16 per translation unit: the
+# heavy headers are parsed once a batch instead of once a file, which cuts a
+# clean build to a third. Helpers in anonymous namespaces must differ in name
+# across a target's files. GCC takes the included sources for headers and warns
+# about coroutine frames holding anonymous-namespace types, which is sound here.
+set(CMAKE_UNITY_BUILD ON)
+add_compile_options(-Wno-subobject-linkage)
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)

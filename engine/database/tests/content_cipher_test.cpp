@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include <numeric>
 
 #include "database/content_cipher.h"
+#include "database/tests/byte_pattern.h"
 #include "database/tests/reference_cipher.h"
 
 namespace korvi::database {
 namespace {
 
 using testing::Block;
+using testing::pattern;
 using testing::referenceCipher;
 
 Block baseFrom(std::uint64_t low, std::uint64_t high) {
@@ -21,12 +22,6 @@ Block baseFrom(std::uint64_t low, std::uint64_t high) {
         base[8 + i] = static_cast<std::uint8_t>(high >> (8 * i));
     }
     return base;
-}
-
-std::vector<std::uint8_t> pattern(std::size_t size) {
-    std::vector<std::uint8_t> bytes(size);
-    std::iota(bytes.begin(), bytes.end(), std::uint8_t{7});
-    return bytes;
 }
 
 struct CounterCase {
@@ -61,7 +56,7 @@ class CipherContentTest : public ::testing::TestWithParam<RangeCase> {};
 TEST_P(CipherContentTest, MatchesTheKeystreamOfEachBlocksOwnCounter) {
     auto const& c = GetParam();
     auto const base = baseFrom(0xfffffffffffffffeULL, 0x0123456789abcdefULL);
-    auto const plain = pattern(c.size);
+    auto const plain = pattern(c.size, 7);
     auto bytes = plain;
     ASSERT_TRUE(cipherContent(base, c.offset, bytes));
     EXPECT_EQ(bytes, referenceCipher(base, c.offset, plain));
@@ -78,7 +73,7 @@ TEST(CipherContent, ReadsBackAnyPartOfAWrittenRangeAtItsOwnOffset) {
     // SQLite reads single fields of what it wrote whole (journal headers, the change
     // counter at offset 24); those reads must give back what was written.
     auto const base = baseFrom(0xffffffffffffffffULL, 42);
-    auto const plain = pattern(512);
+    auto const plain = pattern(512, 7);
     auto stored = plain;
     ASSERT_TRUE(cipherContent(base, 0, stored));
     for (std::uint64_t const start : {8u, 12u, 20u, 24u, 100u, 509u}) {

@@ -5,13 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <numeric>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 #include <sqlite3.h>
 
 #include "database/encrypted_vfs.h"
+#include "database/tests/byte_pattern.h"
 #include "database/tests/reference_cipher.h"
 #include "database/tests/temp_directory.h"
 
@@ -19,6 +19,7 @@ namespace korvi::database {
 namespace {
 
 using testing::Block;
+using testing::pattern;
 using testing::readBytes;
 using testing::referenceCipher;
 using testing::TempDirectory;
@@ -71,12 +72,6 @@ private:
     std::vector<std::uint64_t> m_storage;  // aligned for the wrapped file object
     int m_openCode = -1;
 };
-
-Bytes pattern(std::size_t size, std::uint8_t first = 1) {
-    Bytes bytes(size);
-    std::iota(bytes.begin(), bytes.end(), first);
-    return bytes;
-}
 
 Block counterBaseOf(std::string const& path) {
     auto const bytes = readBytes(path);

@@ -20,10 +20,6 @@ Error failedCall() {
     return Error(ErrorKind::badRequest, EventPosition::KorviEventNetworkWsErrorServer, "status 500");
 }
 
-std::size_t countStartingWith(std::vector<std::string> const& lines, std::string_view start) {
-    return std::ranges::count_if(lines, [&](std::string const& line) { return line.starts_with(start); });
-}
-
 class InfraCheckTest : public test::StandInTest {
 protected:
     InfraCheckTest() : m_check(m_info, Url::parse(bed().url(testbed::kCheck, "/check.json")).value()) {}
@@ -75,7 +71,7 @@ TEST_F(InfraCheckTest, VerdictRestsOnTheStatusAloneAndUnreadableDocumentsGiveNoM
         EXPECT_EQ(run(), InfraCheckVerdict::infraDown) << body;
         EXPECT_FALSE(m_info.alive) << body;
         EXPECT_TRUE(m_info.messages.empty()) << body;
-        EXPECT_EQ(countStartingWith(log.lines(), "infra response deserialization failed: "), errorLines) << body;
+        EXPECT_EQ(log.countStartingWith("infra response deserialization failed: "), errorLines) << body;
     }
 }
 

@@ -26,10 +26,6 @@ HelloRequest helloFor(std::string version) {
     return request;
 }
 
-std::size_t countStartingWith(std::vector<std::string> const& lines, std::string_view start) {
-    return std::ranges::count_if(lines, [&](std::string const& line) { return line.starts_with(start); });
-}
-
 class WebServiceCallTest : public test::ComponentTest {
 protected:
     Result<HelloResponse> call(HelloRequest const& request, std::string const& token,
@@ -195,7 +191,7 @@ TEST_F(WebServiceCallTest, RequestStepChecksTheInfrastructureForEveryFailureButF
         bed().setFault(Fault{.path = "/check.json", .status = c.checkStatus, .body = R"({"alive":false})"});
         korvi::test::LogLines log(webServiceLogger());
         expectError(step(helloFor("1"), token), c.expected, c.expected.message);
-        EXPECT_EQ(countStartingWith(log.lines(), "response error "), c.errorLines) << c.callStatus;
+        EXPECT_EQ(log.countStartingWith("response error "), c.errorLines) << c.callStatus;
         EXPECT_EQ(requestsTo("/check.json"), c.checks) << c.callStatus;
         EXPECT_EQ(m_settings.info.infraCheck.alive, c.aliveAfter) << c.callStatus;
         bed().clearFaults();
@@ -245,11 +241,9 @@ TEST_F(WebServiceCallTest, LogLinesNeverShowSecrets) {
     request.userCredential = m_settings.userCredential;
     ASSERT_TRUE(call(request, token));
 
+    EXPECT_EQ(log.countStartingWith("request to https://127.0.0.1:"), 2u);
+    EXPECT_TRUE(log.anyContains("ann@example.test"));
     auto const lines = log.lines();
-    EXPECT_EQ(countStartingWith(lines, "request to https://127.0.0.1:"), 2u);
-    EXPECT_TRUE(std::ranges::any_of(lines, [](std::string const& line) {
-        return line.find("ann@example.test") != std::string::npos;
-    }));
     for (auto const& line : lines) {
         EXPECT_EQ(line.find(token), std::string::npos) << line;
         EXPECT_EQ(line.find("credential-8f3a"), std::string::npos) << line;

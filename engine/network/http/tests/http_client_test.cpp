@@ -8,18 +8,16 @@
 #include "network/http/forwarding_socket.h"
 #include "network/http/http_client.h"
 #include "network/http/tests/loop_support.h"
+#include "network/http/tests/parsed_url.h"
 #include "network/http/tests/testbed_support.h"
 
 namespace korvi::network::http {
 namespace {
 
 using test::TestLoop;
+using test::url;
 using testbed::Fault;
 using testbed::FaultAction;
-
-Url url(const std::string& text) {
-    return Url::parse(text).value();
-}
 
 class HttpClientTest : public test::TestbedSuite {
 protected:

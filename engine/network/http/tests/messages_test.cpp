@@ -7,13 +7,12 @@
 #include "network/http/http_request.h"
 #include "network/http/http_response.h"
 #include "network/http/ip_address.h"
+#include "network/http/tests/parsed_url.h"
 
 namespace korvi::network::http {
 namespace {
 
-Url url(const std::string& text) {
-    return Url::parse(text).value();
-}
+using test::url;
 
 std::string readAll(ByteSource& source, size_t step) {
     std::string out;

@@ -16,9 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
-using Reasons = std::vector<ResumeReason>;
+using SleepReasons = std::vector<ResumeReason>;
 
-Task<> sleepInto(SleepContext* sleep, Reasons* reasons) {
+Task<> sleepInto(SleepContext* sleep, SleepReasons* reasons) {
     auto reason = co_await *sleep;
     reasons->push_back(*reason);
 }
@@ -26,8 +26,8 @@ Task<> sleepInto(SleepContext* sleep, Reasons* reasons) {
 TEST(SleepContext, RunsOutWithFinishedAndSleepsAFullDelayOnEveryAwait) {
     test::CurrentLoop current;
     SleepContext sleep(1ms, loopRootContext());
-    Reasons reasons;
-    auto twice = [](SleepContext* sleep, Reasons* reasons) -> Task<> {
+    SleepReasons reasons;
+    auto twice = [](SleepContext* sleep, SleepReasons* reasons) -> Task<> {
         for (int i = 0; i < 2; ++i) {
             auto reason = co_await *sleep;
             reasons->push_back(*reason);
@@ -35,7 +35,7 @@ TEST(SleepContext, RunsOutWithFinishedAndSleepsAFullDelayOnEveryAwait) {
     };
     auto task = twice(&sleep, &reasons);
     ASSERT_TRUE(current.runUntil([&] { return task.isReady(); }));
-    EXPECT_EQ(reasons, (Reasons{ResumeReason::Finished, ResumeReason::Finished}));
+    EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Finished, ResumeReason::Finished}));
 }
 
 TEST(SleepContext, CancellingTheComponentEndsBothSleepsAndCancelsTheirTimers) {
@@ -43,12 +43,12 @@ TEST(SleepContext, CancellingTheComponentEndsBothSleepsAndCancelsTheirTimers) {
     AsyncContext component;
     SleepContext first(10s, &component);
     SleepContext second(10s, &component);
-    Reasons reasons;
+    SleepReasons reasons;
     auto a = sleepInto(&first, &reasons);
     auto b = sleepInto(&second, &reasons);
     EXPECT_EQ(recording.delegate.timerIntervals, (std::vector<std::chrono::milliseconds>{10s, 10s}));
     component.resume(ResumeReason::Cancelled);
-    EXPECT_EQ(reasons, (Reasons{ResumeReason::Cancelled, ResumeReason::Cancelled}));
+    EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Cancelled, ResumeReason::Cancelled}));
     EXPECT_EQ(recording.delegate.calls, (Calls{"create timer1", "create timer2", "cancel timer1", "delete timer1",
                                                "cancel timer2", "delete timer2"}));
 }
@@ -59,27 +59,27 @@ TEST(SleepContext, SleepBelowAStoppedComponentEndsAtOnceWithoutATimer) {
     component.resume(ResumeReason::Cancelled);
     AsyncContext step(&component);
     SleepContext sleep(10s, &step);
-    Reasons reasons;
+    SleepReasons reasons;
     auto task = sleepInto(&sleep, &reasons);
     EXPECT_TRUE(task.isReady());
-    EXPECT_EQ(reasons, (Reasons{ResumeReason::Cancelled}));
+    EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Cancelled}));
     EXPECT_TRUE(recording.delegate.calls.empty());
 }
 
 TEST(SleepContext, TimerFiringResumesWithFinished) {
     test::CurrentRecordingDelegate recording;
     SleepContext sleep(5s, nullptr);
-    Reasons reasons;
+    SleepReasons reasons;
     auto task = sleepInto(&sleep, &reasons);
     ASSERT_EQ(recording.delegate.timers.size(), 1u);
     recording.delegate.timers.front()->timeout(); // the timer dies inside its own hook
-    EXPECT_EQ(reasons, (Reasons{ResumeReason::Finished}));
+    EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Finished}));
 }
 
 TEST(IntervalContext, FirstPeriodIsAFullInterval) {
     test::CurrentRecordingDelegate recording;
     IntervalContext interval(100ms, nullptr);
-    Reasons reasons;
+    SleepReasons reasons;
     auto task = sleepInto(&interval, &reasons);
     EXPECT_EQ(recording.delegate.timerIntervals, (std::vector<std::chrono::milliseconds>{100ms}));
     EXPECT_EQ(interval.ticks(), 1);
@@ -109,8 +109,8 @@ TEST(IntervalContext, NextPeriodMakesUpForLateTicksByAtMostHalfAnInterval) {
 TEST(IntervalContext, TicksOnARealLoop) {
     test::CurrentLoop current;
     IntervalContext interval(1ms, loopRootContext());
-    Reasons reasons;
-    auto ticks = [](IntervalContext* interval, Reasons* reasons) -> Task<> {
+    SleepReasons reasons;
+    auto ticks = [](IntervalContext* interval, SleepReasons* reasons) -> Task<> {
         for (int i = 0; i < 3; ++i) {
             auto reason = co_await *interval;
             reasons->push_back(*reason);

@@ -82,7 +82,7 @@ private:
     std::deque<std::shared_ptr<Posting>> m_queue;
 };
 
-class RecordingWatcher final : public SocketWatcher {
+class ThreadRecordingWatcher final : public SocketWatcher {
 public:
     using SocketWatcher::SocketWatcher;
     std::vector<int> reports;
@@ -106,7 +106,7 @@ protected:
     // so the worker has gone through several iterations when this returns.
     void letTheWorkerSpin(int fd) {
         for (int i = 0; i < 3; ++i) {
-            RecordingWatcher probe(fd);
+            ThreadRecordingWatcher probe(fd);
             probe.startWatching(0);
         }
     }
@@ -116,14 +116,14 @@ protected:
 
 TEST_F(SocketLessDelegate, WatchesAtOnceAfterConstruction) {
     SocketPair pair;
-    RecordingWatcher watcher(pair.fds[0]);
+    ThreadRecordingWatcher watcher(pair.fds[0]);
     watcher.startWatching(SocketWatcher::kReadable);
     EXPECT_TRUE(watcher.isWatching());
 }
 
 TEST_F(SocketLessDelegate, SocketThatStaysReadyHasOneDeliveryQueuedAtATime) {
     SocketPair pair;
-    RecordingWatcher watcher(pair.fds[0]);
+    ThreadRecordingWatcher watcher(pair.fds[0]);
     watcher.startWatching(SocketWatcher::kReadable);
     pair.send(1);
     ASSERT_TRUE(host.waitForQueued(1));
@@ -147,7 +147,7 @@ TEST_F(SocketLessDelegate, SocketThatStaysReadyHasOneDeliveryQueuedAtATime) {
 
 TEST_F(SocketLessDelegate, StoppingAWatchCancelsItsQueuedDelivery) {
     SocketPair pair;
-    RecordingWatcher watcher(pair.fds[0]);
+    ThreadRecordingWatcher watcher(pair.fds[0]);
     watcher.startWatching(SocketWatcher::kReadable);
     pair.send(1);
     ASSERT_TRUE(host.waitForQueued(1));
@@ -158,7 +158,7 @@ TEST_F(SocketLessDelegate, StoppingAWatchCancelsItsQueuedDelivery) {
 
 TEST_F(SocketLessDelegate, HookThatStopsItsWatchEndsTheReports) {
     SocketPair pair;
-    RecordingWatcher watcher(pair.fds[0]);
+    ThreadRecordingWatcher watcher(pair.fds[0]);
     watcher.onReport = [&] { watcher.stopWatching(); };
     watcher.startWatching(SocketWatcher::kWritable);
     ASSERT_TRUE(host.waitForQueued(1));
@@ -173,7 +173,7 @@ TEST_F(SocketLessDelegate, PollErrorReachesTheWatcherAsDisconnect) {
     ASSERT_EQ(::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC), 0);
     ::close(pipeFds[0]);
     {
-        RecordingWatcher watcher(pipeFds[1]);
+        ThreadRecordingWatcher watcher(pipeFds[1]);
         watcher.startWatching(SocketWatcher::kReadable);
         ASSERT_TRUE(host.waitForQueued(1));
         host.runOne();

@@ -35,6 +35,11 @@ public:
     // Whole "<level>: <text>" lines.
     bool contains(std::string_view line) const { return count(line) > 0; }
     long count(std::string_view line) const { return std::ranges::count(leveledLines(), line); }
+    // Lines whose text starts with this prefix.
+    std::size_t countStartingWith(std::string_view prefix) const {
+        auto const all = lines();
+        return std::ranges::count_if(all, [&](std::string const& line) { return line.starts_with(prefix); });
+    }
     // Any line whose text holds this piece.
     bool anyContains(std::string_view piece) const {
         auto const all = lines();
