@@ -9,22 +9,11 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/process/engine_settings.h"
 #include "web_service/authenticator.h"
+#include "web_service/tests/fake_authenticator.h"
 #include "web_service/tests/stand_in.h"
 #include "web_service/web_service_component.h"
 
 namespace korvi::web_service::test {
-
-// Hands out a fixed answer and remembers what the component asked of it.
-class FakeAuthenticator : public Authenticator {
-public:
-    void start(ExchangeFunction exchange) override { started.push_back(std::move(exchange)); }
-    void authenticate(ExchangeFunction exchange) override { attempts.push_back(std::move(exchange)); }
-    Task<TokenResult> waitToken() override { co_return answer; }
-
-    TokenResult answer = std::unexpected(AuthenticationOutcome::Failed);
-    std::vector<ExchangeFunction> started;
-    std::vector<ExchangeFunction> attempts;
-};
 
 // A component on the stand-in: the general address overridden by its HTTPS listener,
 // the infrastructure check on its check listener.

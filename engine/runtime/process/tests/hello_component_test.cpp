@@ -18,8 +18,8 @@ namespace {
 using nlohmann::json;
 using test::EventRecorder;
 using test::ProcessLogLines;
-using test::StubAuthenticator;
 using utils::PlatformType;
+using web_service::test::FakeAuthenticator;
 
 struct PlatformCase {
     std::string text;
@@ -113,7 +113,7 @@ protected:
     void authenticate() {
         auto const exchange = m_loop.run(m_webService->authenticate());
         ASSERT_TRUE(exchange && *exchange);
-        m_authenticator.token = (*exchange)->token;
+        m_authenticator.answer = (*exchange)->token;
     }
 
     void runExchange() {
@@ -129,7 +129,7 @@ protected:
 
     EngineSettings m_settings;
     events::EventBus m_bus;
-    StubAuthenticator m_authenticator;
+    FakeAuthenticator m_authenticator;
     std::optional<web_service::WebServiceComponent> m_webService;
     std::optional<HelloComponent> m_hello;
     EventRecorder m_events{m_bus};
@@ -159,7 +159,7 @@ TEST_F(HelloExchange, BodyCarriesTheKeysAlwaysSentAndTheToken) {
         EXPECT_EQ(body["userIdentity"], "ann");
         EXPECT_EQ(body["userCredential"], "");
         EXPECT_EQ(body["version"], "2.3.4");
-        EXPECT_EQ(body["token"], *m_authenticator.token);
+        EXPECT_EQ(body["token"], *m_authenticator.answer);
     }
 }
 
@@ -254,7 +254,7 @@ TEST_F(HelloExchange, ForbiddenPublishesTheServerErrorOnceWithoutInfraCheck) {
 // A short client time-out stands in for the ten seconds of the engine's own.
 TEST_F(HelloExchange, TimeOutWhileTheCheckHostAnswersPublishesInfraDown) {
     makeComponents(300);
-    m_authenticator.token = "any";
+    m_authenticator.answer = "any";
     bed().setFault({.path = "/ruvaV2/hello", .action = testbed::FaultAction::StallAfter});
     runExchange();
 
@@ -273,7 +273,7 @@ TEST_F(HelloExchange, AnOutcomeInsteadOfATokenFailsUnpublished) {
         {web_service::AuthenticationOutcome::Cancelled, "Hello web service fails with error: Authentication cancelled"},
     };
     for (auto const& [outcome, line] : cases) {
-        m_authenticator.token = std::unexpected(outcome);
+        m_authenticator.answer = std::unexpected(outcome);
         runExchange();
         EXPECT_TRUE(logged(line)) << line;
     }

@@ -12,8 +12,8 @@ namespace {
 
 using network::http::IpFamily;
 using test::FakeNetworkInformation;
-using test::StubAuthenticator;
 using utils::event_loop::ResumeReason;
+using web_service::test::FakeAuthenticator;
 
 Task<std::int32_t> failingResult() {
     throw std::runtime_error("network information failed");
@@ -50,7 +50,7 @@ class NetworkChange : public test::ProcessStandInTest {
 protected:
     EngineSettings m_settings;
     events::EventBus m_bus;
-    StubAuthenticator m_authenticator;
+    FakeAuthenticator m_authenticator;
     web_service::WebServiceComponent m_webService{m_settings,  m_bus,        m_authenticator,
                                                   std::nullopt, 10000,        std::nullopt,
                                                   web_service::infraCheckUrl(), &m_root};

@@ -16,7 +16,7 @@
 #include "runtime/process/network_information.h"
 #include "runtime/util/build_settings.h"
 #include "runtime/util/tests/log_lines.h"
-#include "web_service/authenticator.h"
+#include "web_service/tests/fake_authenticator.h"
 #include "web_service/tests/stand_in.h"
 
 namespace korvi::process::test {
@@ -70,16 +70,6 @@ public:
 class ProcessLogLines : public korvi::test::LogLines {
 public:
     ProcessLogLines() : LogLines(engineProcessLogger()) {}
-};
-
-// A token holder that hands out whatever the test gave it, at once.
-class StubAuthenticator final : public web_service::Authenticator {
-public:
-    void start(web_service::ExchangeFunction) override {}
-    void authenticate(web_service::ExchangeFunction) override {}
-    Task<web_service::TokenResult> waitToken() override { co_return token; }
-
-    web_service::TokenResult token = std::unexpected(web_service::AuthenticationOutcome::Failed);
 };
 
 // Stands in for the network-information manager: each update waits until the test

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <expected>
+#include <vector>
+
+#include "web_service/authenticator.h"
+
+namespace korvi::web_service::test {
+
+// Hands out a fixed answer at once and remembers what it was asked.
+class FakeAuthenticator : public Authenticator {
+public:
+    void start(ExchangeFunction exchange) override { started.push_back(std::move(exchange)); }
+    void authenticate(ExchangeFunction exchange) override { attempts.push_back(std::move(exchange)); }
+    Task<TokenResult> waitToken() override { co_return answer; }
+
+    TokenResult answer = std::unexpected(AuthenticationOutcome::Failed);
+    std::vector<ExchangeFunction> started;
+    std::vector<ExchangeFunction> attempts;
+};
+
+}  // namespace korvi::web_service::test
