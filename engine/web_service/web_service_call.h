@@ -65,28 +65,33 @@ Result<Response> decodeResponseBody(std::string_view body) {
     return std::move(*record);
 }
 
+namespace detail {
+
+template <typename Request>
+Task<Result<ResponseOf<Request>>> callOperation(WebServiceClient& client, BodyEncoder encodeBody,
+                                                AsyncContext* parent, IpFamily family) {
+    auto const body = co_await postOperation(client, Operation<Request>::name, std::move(encodeBody), parent, family);
+    if (!body)
+        co_return std::unexpected(body.error());
+    co_return decodeResponseBody<ResponseOf<Request>>(*body);
+}
+
+}  // namespace detail
+
 // One operation of the web service, every outcome a response record or an error
 // that carries its event; nothing is published or retried here. The family is the
 // requested one: 0 waits for the IP-family check.
 template <typename Request>
 Task<Result<ResponseOf<Request>>> webServiceCall(WebServiceClient& client, WebServiceRequest<Request> source,
                                                  AsyncContext* parent, IpFamily family) {
-    auto const body = co_await detail::postOperation(
-        client, Operation<Request>::name, [source] { return encodeRequestBody(source); }, parent, family);
-    if (!body)
-        co_return std::unexpected(body.error());
-    co_return decodeResponseBody<ResponseOf<Request>>(*body);
+    return detail::callOperation<Request>(client, [source] { return encodeRequestBody(source); }, parent, family);
 }
 
 inline Task<Result<AuthenticationResponse>> webServiceCall(WebServiceClient& client,
                                                           AuthenticationRequest const& record, AsyncContext* parent,
                                                           IpFamily family) {
-    auto const body = co_await detail::postOperation(
-        client, Operation<AuthenticationRequest>::name, [&record] { return encodeRequestBody(record); }, parent,
-        family);
-    if (!body)
-        co_return std::unexpected(body.error());
-    co_return decodeResponseBody<AuthenticationResponse>(*body);
+    return detail::callOperation<AuthenticationRequest>(client, [&record] { return encodeRequestBody(record); },
+                                                        parent, family);
 }
 
 }  // namespace korvi::web_service

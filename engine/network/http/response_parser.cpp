@@ -27,6 +27,18 @@ std::expected<uint16_t, std::string> parseDecimal16(std::string_view text) {
     return parseNumber<uint16_t>(text, 10);
 }
 
+namespace {
+
+// The decimal before the next separator of the status line, which moves past it.
+std::expected<uint16_t, std::string> takeDecimal16(std::string_view& line, std::string_view separator) {
+    auto text = utils::extractAfterToken(line, separator, true);
+    if (!text)
+        return std::unexpected(std::move(text.error()));
+    return parseDecimal16(*text);
+}
+
+} // namespace
+
 std::expected<uint64_t, std::string> parseDecimal64(std::string_view text) {
     return parseNumber<uint64_t>(text, 10);
 }
@@ -175,22 +187,13 @@ Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* respons
     if (!statusLine)
         co_return failWith(statusLine.error());
     std::string_view line = *statusLine;
-    auto majorText = utils::extractAfterToken(line, ".", true);
-    if (!majorText)
-        co_return failWith(majorText.error());
-    auto major = parseDecimal16(*majorText);
+    auto major = takeDecimal16(line, ".");
     if (!major)
         co_return failWith(major.error());
-    auto minorText = utils::extractAfterToken(line, " ", true);
-    if (!minorText)
-        co_return failWith(minorText.error());
-    auto minor = parseDecimal16(*minorText);
+    auto minor = takeDecimal16(line, " ");
     if (!minor)
         co_return failWith(minor.error());
-    auto statusText = utils::extractAfterToken(line, " ", true);
-    if (!statusText)
-        co_return failWith(statusText.error());
-    auto status = parseDecimal16(*statusText);
+    auto status = takeDecimal16(line, " ");
     if (!status)
         co_return failWith(status.error());
     response->setStatusLine(HttpResponseVersion{*minor, *major}, *status, line);

@@ -23,18 +23,10 @@ using utils::event_loop::SleepContext;
 
 // The database lets SQLite's exceptions out of its statements; here every failure is
 // one error value, so a failed save never undoes a received token.
-std::expected<database::AuthenticationData, database::Error> loadRow(database::LocalDatabase& database) {
+template <typename Statement>
+auto withoutThrowing(Statement statement) -> decltype(statement()) {
     try {
-        return database.loadAuthentication();
-    } catch (std::exception const& error) {
-        return std::unexpected(database::Error{0, error.what()});
-    }
-}
-
-std::expected<void, database::Error> saveRow(database::LocalDatabase& database,
-                                             database::AuthenticationData const& row) {
-    try {
-        return database.saveAuthentication(row);
+        return statement();
     } catch (std::exception const& error) {
         return std::unexpected(database::Error{0, error.what()});
     }
@@ -49,7 +41,7 @@ std::string maskedToken(std::string const& token) {
 
 AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent)
     : AsyncContext(parent), m_database(database) {
-    auto row = loadRow(m_database);
+    auto row = withoutThrowing([this] { return m_database.loadAuthentication(); });
     if (!row) {
         authenticationLogger().info("authentication data loading failed: {}", row.error().message);
         return;
@@ -123,12 +115,14 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
     m_retryInterval = static_cast<std::int64_t>(result->retryInterval);
     authenticationLogger().debug("received new token: {}", maskedToken(m_token));
 
-    auto const saved = saveRow(m_database, database::AuthenticationData{
-                                               .token = m_token,
-                                               .expiration_time = m_expirationTime,
-                                               .safety_interval = m_safetyInterval,
-                                               .retry_interval = m_retryInterval,
-                                           });
+    auto const saved = withoutThrowing([this] {
+        return m_database.saveAuthentication(database::AuthenticationData{
+            .token = m_token,
+            .expiration_time = m_expirationTime,
+            .safety_interval = m_safetyInterval,
+            .retry_interval = m_retryInterval,
+        });
+    });
     if (!saved)
         authenticationLogger().error("failed to store authentication data: {}", saved.error().message);
     co_return AuthenticationOutcome::Success;
