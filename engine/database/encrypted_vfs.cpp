@@ -55,11 +55,10 @@ int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset)
     if (rc != SQLITE_OK)
         return rc;
     std::span bytes(static_cast<std::uint8_t*>(buffer), static_cast<std::size_t>(amount));
-    return cipherContent(counterBaseOf(file), static_cast<std::uint64_t>(offset), bytes) ? SQLITE_OK
-                                                                                         : kLayerFailure;
+    return cipherContent(counterBaseOf(file), static_cast<std::uint64_t>(offset), bytes) ? SQLITE_OK : kLayerFailure;
 }
 
-int fileWrite(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
+int fileWrite(sqlite3_file* file, void const* buffer, int amount, sqlite3_int64 offset) {
     auto const* source = static_cast<std::uint8_t const*>(buffer);
     std::vector<std::uint8_t> enciphered(source, source + amount);
     if (!cipherContent(counterBaseOf(file), static_cast<std::uint64_t>(offset), enciphered))
@@ -206,7 +205,7 @@ bool drawHeader(std::array<std::uint8_t, kFileHeaderSize>& header) {
     }
 }
 
-int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, int* outFlags) {
+int vfsOpen(sqlite3_vfs* vfs, char const* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* const base = defaultOf(vfs);
     LayerFile* const layer = layerOf(file);
     sqlite3_file* const wrapped = wrappedOf(file);
@@ -239,19 +238,19 @@ int vfsOpen(sqlite3_vfs* vfs, const char* name, sqlite3_file* file, int flags, i
 
 // --- VFS methods passed to the default VFS ---
 
-int vfsDelete(sqlite3_vfs* vfs, const char* name, int syncDirectory) {
+int vfsDelete(sqlite3_vfs* vfs, char const* name, int syncDirectory) {
     return defaultOf(vfs)->xDelete(defaultOf(vfs), name, syncDirectory);
 }
 
-int vfsAccess(sqlite3_vfs* vfs, const char* name, int flags, int* result) {
+int vfsAccess(sqlite3_vfs* vfs, char const* name, int flags, int* result) {
     return defaultOf(vfs)->xAccess(defaultOf(vfs), name, flags, result);
 }
 
-int vfsFullPathname(sqlite3_vfs* vfs, const char* name, int size, char* output) {
+int vfsFullPathname(sqlite3_vfs* vfs, char const* name, int size, char* output) {
     return defaultOf(vfs)->xFullPathname(defaultOf(vfs), name, size, output);
 }
 
-void* vfsDlOpen(sqlite3_vfs* vfs, const char* name) {
+void* vfsDlOpen(sqlite3_vfs* vfs, char const* name) {
     return defaultOf(vfs)->xDlOpen(defaultOf(vfs), name);
 }
 
@@ -259,7 +258,7 @@ void vfsDlError(sqlite3_vfs* vfs, int size, char* message) {
     defaultOf(vfs)->xDlError(defaultOf(vfs), size, message);
 }
 
-void (*vfsDlSym(sqlite3_vfs* vfs, void* handle, const char* symbol))(void) {
+void (*vfsDlSym(sqlite3_vfs* vfs, void* handle, char const* symbol))(void) {
     return defaultOf(vfs)->xDlSym(defaultOf(vfs), handle, symbol);
 }
 
@@ -287,15 +286,15 @@ int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* now) {
     return defaultOf(vfs)->xCurrentTimeInt64(defaultOf(vfs), now);
 }
 
-int vfsSetSystemCall(sqlite3_vfs* vfs, const char* name, sqlite3_syscall_ptr call) {
+int vfsSetSystemCall(sqlite3_vfs* vfs, char const* name, sqlite3_syscall_ptr call) {
     return defaultOf(vfs)->xSetSystemCall(defaultOf(vfs), name, call);
 }
 
-sqlite3_syscall_ptr vfsGetSystemCall(sqlite3_vfs* vfs, const char* name) {
+sqlite3_syscall_ptr vfsGetSystemCall(sqlite3_vfs* vfs, char const* name) {
     return defaultOf(vfs)->xGetSystemCall(defaultOf(vfs), name);
 }
 
-const char* vfsNextSystemCall(sqlite3_vfs* vfs, const char* name) {
+char const* vfsNextSystemCall(sqlite3_vfs* vfs, char const* name) {
     return defaultOf(vfs)->xNextSystemCall(defaultOf(vfs), name);
 }
 

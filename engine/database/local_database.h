@@ -13,7 +13,7 @@
 
 namespace SQLite {
 class Database;
-}
+}  // namespace SQLite
 
 namespace korvi::database {
 

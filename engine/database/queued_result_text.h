@@ -11,8 +11,8 @@
 namespace korvi::database {
 
 // The request's compact JSON text, or the JSON library's message.
-[[nodiscard]] std::expected<std::string, std::string> saveResultRequestText(
-    web_service::SaveResultRequest const& request);
+[[nodiscard]] std::expected<std::string, std::string>
+saveResultRequestText(web_service::SaveResultRequest const& request);
 
 // The request read back from its stored text, or the JSON library's message.
 [[nodiscard]] std::expected<web_service::SaveResultRequest, std::string> parseSaveResultRequest(std::string_view text);

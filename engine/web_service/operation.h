@@ -20,11 +20,11 @@ namespace korvi::web_service {
 template <typename Request>
 struct Operation;
 
-#define KORVI_WEB_SERVICE_OPERATION(RequestType, ResponseType, wireName) \
-    template <>                                                          \
-    struct Operation<RequestType> {                                      \
-        using Response = ResponseType;                                   \
-        static constexpr std::string_view name = wireName;               \
+#define KORVI_WEB_SERVICE_OPERATION(RequestType, ResponseType, wireName)                                               \
+    template <>                                                                                                        \
+    struct Operation<RequestType> {                                                                                    \
+        using Response = ResponseType;                                                                                 \
+        static constexpr std::string_view name = wireName;                                                             \
     }
 
 KORVI_WEB_SERVICE_OPERATION(HelloRequest, HelloResponse, "hello");

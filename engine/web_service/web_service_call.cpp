@@ -28,8 +28,8 @@ Result<std::string> encodeJsonBody(std::function<void(Json&)> const& write) {
         write(json);
         text = json::compactText(json);
     } catch (std::exception const& error) {
-        return std::unexpected(Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonEncoding,
-                                     error.what()));
+        return std::unexpected(
+            Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonEncoding, error.what()));
     }
     logBody(text);
     auto envelope = PayloadEnvelope::encode(text);
@@ -61,7 +61,8 @@ Task<Result<std::string>> postOperation(WebServiceClient& client, std::string_vi
     // The address follows the requested family, the pool and options the resolved one.
     auto const url = client.operationUrl(family, operation);
     if (!url)
-        co_return std::unexpected(Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoHost, url.error()));
+        co_return std::unexpected(
+            Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoHost, url.error()));
     auto const pool = client.connectionPool(*resolved);
     auto options = client.requestOptions(*resolved, pool.get());
     webServiceLogger().debug("request to {}", url->text());

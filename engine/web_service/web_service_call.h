@@ -68,8 +68,8 @@ Result<Response> decodeResponseBody(std::string_view body) {
 namespace detail {
 
 template <typename Request>
-Task<Result<ResponseOf<Request>>> callOperation(WebServiceClient& client, BodyEncoder encodeBody,
-                                                AsyncContext* parent, IpFamily family) {
+Task<Result<ResponseOf<Request>>> callOperation(WebServiceClient& client, BodyEncoder encodeBody, AsyncContext* parent,
+                                                IpFamily family) {
     auto const body = co_await postOperation(client, Operation<Request>::name, std::move(encodeBody), parent, family);
     if (!body)
         co_return std::unexpected(body.error());
@@ -84,14 +84,14 @@ Task<Result<ResponseOf<Request>>> callOperation(WebServiceClient& client, BodyEn
 template <typename Request>
 Task<Result<ResponseOf<Request>>> webServiceCall(WebServiceClient& client, WebServiceRequest<Request> source,
                                                  AsyncContext* parent, IpFamily family) {
-    return detail::callOperation<Request>(client, [source] { return encodeRequestBody(source); }, parent, family);
+    return detail::callOperation<Request>(
+        client, [source] { return encodeRequestBody(source); }, parent, family);
 }
 
-inline Task<Result<AuthenticationResponse>> webServiceCall(WebServiceClient& client,
-                                                          AuthenticationRequest const& record, AsyncContext* parent,
-                                                          IpFamily family) {
-    return detail::callOperation<AuthenticationRequest>(client, [&record] { return encodeRequestBody(record); },
-                                                        parent, family);
+inline Task<Result<AuthenticationResponse>>
+webServiceCall(WebServiceClient& client, AuthenticationRequest const& record, AsyncContext* parent, IpFamily family) {
+    return detail::callOperation<AuthenticationRequest>(
+        client, [&record] { return encodeRequestBody(record); }, parent, family);
 }
 
 }  // namespace korvi::web_service

@@ -75,8 +75,8 @@ Task<Result<IpFamily>> WebServiceClient::awaitIpFamilyCheck() {
     if (result)
         co_return *result;
     if (result.error() == utils::event_loop::ResumeReason::Cancelled)
-        co_return std::unexpected(
-            Error(ErrorKind::parsingCancelled, EventPosition::KorviEventNetworkWsErrorCancel, "ip families check cancelled"));
+        co_return std::unexpected(Error(ErrorKind::parsingCancelled, EventPosition::KorviEventNetworkWsErrorCancel,
+                                        "ip families check cancelled"));
     co_return std::unexpected(
         Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorSystem, "no ip families availables"));
 }

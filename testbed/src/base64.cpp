@@ -6,9 +6,9 @@ namespace korvi::testbed {
 
 std::string toBase64(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int const written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<unsigned char const*>(bytes.data()),
-                                        static_cast<int>(bytes.size()));
+    int const written =
+        EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
     out.resize(static_cast<std::size_t>(written));
     return out;
 }
@@ -18,9 +18,9 @@ std::optional<std::string> fromBase64(std::string_view text) {
         return std::nullopt;
     }
     std::string out(3 * (text.size() / 4), '\0');
-    int const written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<unsigned char const*>(text.data()),
-                                        static_cast<int>(text.size()));
+    int const written =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                        reinterpret_cast<unsigned char const*>(text.data()), static_cast<int>(text.size()));
     if (written < 0) {
         return std::nullopt;
     }

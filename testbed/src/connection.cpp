@@ -1,5 +1,12 @@
 #include "connection.h"
 
+#include <chrono>
+#include <memory>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "connection_registry.h"
 #include "fault_table.h"
 #include "handlers/number.h"
@@ -9,12 +16,6 @@
 #include "router.h"
 #include "stop_signal.h"
 #include "stream.h"
-
-#include <chrono>
-#include <memory>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace korvi::testbed {
 namespace {
@@ -36,18 +37,20 @@ Response faultResponse(Fault const& fault) {
 
 Response failureResponse(ReadFailure failure) {
     switch (failure) {
-        case ReadFailure::HeadTooLarge: return plainResponse(431);
-        case ReadFailure::BodyTooLarge: return plainResponse(413);
-        case ReadFailure::Malformed:
-        case ReadFailure::Closed: break;
+    case ReadFailure::HeadTooLarge:
+        return plainResponse(431);
+    case ReadFailure::BodyTooLarge:
+        return plainResponse(413);
+    case ReadFailure::Malformed:
+    case ReadFailure::Closed:
+        break;
     }
     return plainResponse(400);
 }
 
 class RequestLoop {
 public:
-    RequestLoop(int fd, std::uint64_t id, Stream& stream, ConnectionSetup const& setup,
-                ServerServices const& services)
+    RequestLoop(int fd, std::uint64_t id, Stream& stream, ConnectionSetup const& setup, ServerServices const& services)
         : m_fd(fd), m_id(id), m_stream(stream), m_setup(setup), m_services(services), m_reader(stream) {}
 
     // Serves requests until the connection should end; says how to close it.
@@ -108,11 +111,16 @@ private:
             return Closing::Abrupt;
         }
         switch (action) {
-            case FaultAction::CutAfter: return Closing::Abrupt;
-            case FaultAction::StallAfter: m_services.stop.waitPeerGone(m_fd); return Closing::Abrupt;
-            case FaultAction::CloseAfterResponse: return Closing::Graceful;
-            case FaultAction::None:
-            case FaultAction::Garbage: break;
+        case FaultAction::CutAfter:
+            return Closing::Abrupt;
+        case FaultAction::StallAfter:
+            m_services.stop.waitPeerGone(m_fd);
+            return Closing::Abrupt;
+        case FaultAction::CloseAfterResponse:
+            return Closing::Graceful;
+        case FaultAction::None:
+        case FaultAction::Garbage:
+            break;
         }
         return close ? std::optional(Closing::Graceful) : std::nullopt;
     }
@@ -142,9 +150,13 @@ void lingerAndDrain(int fd) {
 
 Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services) {
     switch (setup.handshake) {
-        case HandshakeMode::Refuse: return Closing::Abrupt;
-        case HandshakeMode::Stall: services.stop.waitPeerGone(fd); return Closing::Abrupt;
-        case HandshakeMode::Normal: break;
+    case HandshakeMode::Refuse:
+        return Closing::Abrupt;
+    case HandshakeMode::Stall:
+        services.stop.waitPeerGone(fd);
+        return Closing::Abrupt;
+    case HandshakeMode::Normal:
+        break;
     }
     std::unique_ptr<Stream> stream;
     if (setup.tls != nullptr) {

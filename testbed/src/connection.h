@@ -1,12 +1,12 @@
 // Serves one accepted connection on its own thread: handshake, requests, faults, close.
 #pragma once
 
-#include "listener_plan.h"
-
 #include <cstdint>
 #include <string>
 
 #include <openssl/ssl.h>
+
+#include "listener_plan.h"
 
 namespace korvi::testbed {
 

@@ -1,13 +1,14 @@
 #include "control.h"
 
-#include "base64.h"
-#include "testbed.h"
-
 #include <chrono>
 #include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "base64.h"
+#include "testbed.h"
 
 namespace korvi::testbed {
 namespace {
@@ -34,9 +35,12 @@ FaultAction faultAction(std::string const& name) {
 
 json setFault(Testbed& testbed, json const& command) {
     Fault fault;
-    if (command.contains("status")) fault.status = command.at("status").get<int>();
-    if (command.contains("body")) fault.body = command.at("body").get<std::string>();
-    if (command.contains("headers")) fault.headers = command.at("headers").get<Headers>();
+    if (command.contains("status"))
+        fault.status = command.at("status").get<int>();
+    if (command.contains("body"))
+        fault.body = command.at("body").get<std::string>();
+    if (command.contains("headers"))
+        fault.headers = command.at("headers").get<Headers>();
     fault.delayMs = command.value("delay_ms", 0);
     fault.action = faultAction(command.value("action", "none"));
     fault.afterBytes = command.value("after_bytes", std::uint64_t{0});
@@ -86,8 +90,7 @@ json requestsJson(std::vector<RecordedRequest> const& requests) {
                        {"head_base64", toBase64(request.head)},
                        {"body_base64", toBase64(request.body)},
                        {"body_size", request.bodySize},
-                       {"deciphered_base64",
-                        request.deciphered ? json(toBase64(*request.deciphered)) : json(nullptr)},
+                       {"deciphered_base64", request.deciphered ? json(toBase64(*request.deciphered)) : json(nullptr)},
                        {"time_ms", request.timeMs}});
     }
     return {{"requests", out}};
@@ -95,7 +98,7 @@ json requestsJson(std::vector<RecordedRequest> const& requests) {
 
 json waitRequests(Testbed& testbed, json const& command) {
     auto const requests = testbed.log().waitFor(command.at("count").get<std::size_t>(),
-                                                 std::chrono::milliseconds(command.value("timeout_ms", 10000)));
+                                                std::chrono::milliseconds(command.value("timeout_ms", 10000)));
     if (!requests) {
         throw CommandError("timed out waiting for requests");
     }
@@ -147,17 +150,32 @@ using Command = std::function<json(Testbed&, json const&)>;
 std::map<std::string, Command> const& commands() {
     static std::map<std::string, Command> const table = {
         {"set_fault", setFault},
-        {"clear_faults", [](Testbed& t, json const&) { t.faults().clear(); return json::object(); }},
+        {"clear_faults",
+         [](Testbed& t, json const&) {
+             t.faults().clear();
+             return json::object();
+         }},
         {"set_handshake", setHandshake},
         {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all()); }},
         {"wait_requests", waitRequests},
-        {"clear_requests", [](Testbed& t, json const&) { t.log().clear(); return json::object(); }},
+        {"clear_requests",
+         [](Testbed& t, json const&) {
+             t.log().clear();
+             return json::object();
+         }},
         {"connections", connections},
-        {"close_idle", [](Testbed& t, json const&) { return json{{"closed", t.connections().closeIdle()}}; }},
+        {"close_idle",
+         [](Testbed& t, json const&) {
+             return json{{"closed", t.connections().closeIdle()}};
+         }},
         {"dns_set", dnsSet},
         {"dns_queries", dnsQueries},
         {"ws_answer", webServiceAnswer},
-        {"ws_reset", [](Testbed& t, json const&) { t.webService().reset(); return json::object(); }},
+        {"ws_reset",
+         [](Testbed& t, json const&) {
+             t.webService().reset();
+             return json::object();
+         }},
         {"ws_tokens", webServiceTokens},
     };
     return table;

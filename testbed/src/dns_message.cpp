@@ -30,8 +30,9 @@ std::string header(std::uint16_t id, std::uint16_t queryFlags, DnsRcode rcode, s
                    std::uint16_t answers) {
     std::string out;
     put16(out, id);
-    put16(out, static_cast<std::uint16_t>(kResponseBit | kAuthoritativeBit | (queryFlags & kKeptQueryFlags) |
-                                          static_cast<std::uint16_t>(rcode)));
+    put16(out,
+          static_cast<std::uint16_t>(kResponseBit | kAuthoritativeBit | (queryFlags & kKeptQueryFlags) |
+                                     static_cast<std::uint16_t>(rcode)));
     put16(out, questions);
     put16(out, answers);
     put16(out, 0);

@@ -1,15 +1,16 @@
 #include "dns_server.h"
 
-#include "dns_message.h"
-#include "socket_util.h"
-#include "stop_signal.h"
-
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cctype>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "dns_message.h"
+#include "socket_util.h"
+#include "stop_signal.h"
 
 namespace korvi::testbed {
 namespace {
@@ -46,7 +47,7 @@ DnsZone::DnsZone() {
 
 bool DnsZone::set(std::string name, DnsRecord record) {
     bool const valid = std::ranges::all_of(record.ipv4, [](auto const& a) { return parsesAs(AF_INET, a); }) &&
-                       std::ranges::all_of(record.ipv6, [](auto const& a) { return parsesAs(AF_INET6, a); });
+        std::ranges::all_of(record.ipv6, [](auto const& a) { return parsesAs(AF_INET6, a); });
     if (!valid || name.empty()) {
         return false;
     }
@@ -118,8 +119,7 @@ void DnsServer::serve() {
     while (m_stop.waitReadable({m_fd})) {
         sockaddr_storage from{};
         socklen_t fromLength = sizeof from;
-        auto const n = recvfrom(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from),
-                                &fromLength);
+        auto const n = recvfrom(m_fd, packet.data(), packet.size(), 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
         if (n <= 0) {
             continue;
         }

@@ -1,18 +1,17 @@
 #include "envelope.h"
 
-#include "base64.h"
-
-#include "korvi_build/endpoints.h"
-
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
+
+#include "base64.h"
+#include "korvi_build/endpoints.h"
 
 namespace korvi::testbed {
 namespace {
@@ -66,9 +65,9 @@ std::expected<Envelope, std::string> Envelope::fromHex(std::string_view hex) {
         unsigned value = 0;
         for (char c : hex.substr(2 * i, 2)) {
             int const digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                              : (c >= 'a' && c <= 'f')                  ? c - 'a' + 10
-                              : (c >= 'A' && c <= 'F')                  ? c - 'A' + 10
-                                                                        : -1;
+                : (c >= 'a' && c <= 'f')                                  ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F')                                  ? c - 'A' + 10
+                                                                          : -1;
             if (digit < 0) {
                 return std::unexpected("the envelope key must be 64 hex digits");
             }
@@ -94,8 +93,7 @@ std::expected<Envelope, std::string> Envelope::load() {
 
 std::string Envelope::seal(std::string_view plain) const {
     std::string const iv = randomIv();
-    auto const cipherText =
-        runCipher(true, m_key.data(), reinterpret_cast<unsigned char const*>(iv.data()), plain);
+    auto const cipherText = runCipher(true, m_key.data(), reinterpret_cast<unsigned char const*>(iv.data()), plain);
     nlohmann::json const envelope = {{"data", toBase64(cipherText.value())}, {"iv", iv}, {"keyId", kEnvelopeKeyId}};
     return envelope.dump();
 }

@@ -1,13 +1,13 @@
 // Misbehaviours set per path by the control channel; thread-safe.
 #pragma once
 
-#include "http_types.h"
-
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 

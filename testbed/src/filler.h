@@ -7,8 +7,7 @@
 namespace korvi::testbed {
 
 // Byte i of a generated body is kFillerAlphabet[i % 64].
-inline constexpr std::string_view kFillerAlphabet =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+inline constexpr std::string_view kFillerAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
 // 1 MiB of the pattern starting at offset 0; a multiple of 64, so any slice starting at a
 // multiple of its size continues the pattern.

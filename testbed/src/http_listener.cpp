@@ -1,17 +1,18 @@
 #include "http_listener.h"
 
-#include "connection_registry.h"
-#include "stop_signal.h"
-#include "socket_util.h"
-
-#include <arpa/inet.h>
 #include <cerrno>
 #include <cstdio>
 #include <system_error>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "connection_registry.h"
+#include "socket_util.h"
+#include "stop_signal.h"
 
 namespace korvi::testbed {
 namespace {
@@ -29,18 +30,15 @@ std::string addressText(sockaddr_storage const& address) {
 }  // namespace
 
 std::expected<std::unique_ptr<HttpListener>, std::string> HttpListener::open(ListenerConfig const& config, int port,
-                                                                            SSL_CTX* tls,
-                                                                            ServerServices services) {
+                                                                             SSL_CTX* tls, ServerServices services) {
     auto bound = bindAll(config.addresses, port, SOCK_STREAM);
     if (!bound) {
         return std::unexpected(config.name + ": " + bound.error());
     }
-    return std::unique_ptr<HttpListener>(
-        new HttpListener(config, std::move(bound->fds), bound->port, tls, services));
+    return std::unique_ptr<HttpListener>(new HttpListener(config, std::move(bound->fds), bound->port, tls, services));
 }
 
-HttpListener::HttpListener(ListenerConfig config, std::vector<int> fds, int port, SSL_CTX* tls,
-                           ServerServices services)
+HttpListener::HttpListener(ListenerConfig config, std::vector<int> fds, int port, SSL_CTX* tls, ServerServices services)
     : m_config(std::move(config)),
       m_fds(std::move(fds)),
       m_port(port),
@@ -88,8 +86,7 @@ void HttpListener::acceptLoop() {
         auto const id = m_services.connections.add(fd, m_config.name);
         ConnectionSetup setup{m_config.name, m_config.scheme, m_tls, m_handshake.load(), addressText(peer)};
         try {
-            std::thread([fd, id, setup, services = m_services] { serveConnection(fd, id, setup, services); })
-                .detach();
+            std::thread([fd, id, setup, services = m_services] { serveConnection(fd, id, setup, services); }).detach();
         } catch (std::system_error const& error) {
             std::fprintf(stderr, "korvi-testbed: no thread for a connection: %s\n", error.what());
             m_services.connections.remove(id);

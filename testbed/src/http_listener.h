@@ -1,9 +1,6 @@
 // One named HTTP or HTTPS listener: its sockets and its accept thread.
 #pragma once
 
-#include "connection.h"
-#include "listener_plan.h"
-
 #include <atomic>
 #include <expected>
 #include <memory>
@@ -11,13 +8,16 @@
 #include <thread>
 #include <vector>
 
+#include "connection.h"
+#include "listener_plan.h"
+
 namespace korvi::testbed {
 
 class HttpListener {
 public:
     // Binds every address of `config` on `port` (0: chosen by the system).
     static std::expected<std::unique_ptr<HttpListener>, std::string> open(ListenerConfig const& config, int port,
-                                                                         SSL_CTX* tls, ServerServices services);
+                                                                          SSL_CTX* tls, ServerServices services);
     ~HttpListener();
     HttpListener(HttpListener const&) = delete;
     HttpListener& operator=(HttpListener const&) = delete;

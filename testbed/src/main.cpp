@@ -1,18 +1,19 @@
 // korvi-testbed: Korvi's outside peers, played on loopback.
-#include "control.h"
-#include "options.h"
-#include "output.h"
-#include "testbed.h"
-
 #include <csignal>
 #include <cstdio>
 #include <exception>
 #include <iostream>
 #include <memory>
-#include <pthread.h>
 #include <string>
 #include <thread>
+
+#include <pthread.h>
 #include <unistd.h>
+
+#include "control.h"
+#include "options.h"
+#include "output.h"
+#include "testbed.h"
 
 namespace {
 

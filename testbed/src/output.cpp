@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <mutex>
 #include <string>
+
 #include <unistd.h>
 
 namespace korvi::testbed {

@@ -14,9 +14,9 @@ std::uint64_t RequestLog::add(Request const& request) {
     record.head = request.head;
     record.body = request.body.substr(0, kKeptBodyBytes);
     record.bodySize = request.body.size();
-    record.timeMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                        std::chrono::system_clock::now().time_since_epoch())
-                        .count();
+    record.timeMs =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::uint64_t id = 0;
     {
         std::lock_guard lock(m_mutex);

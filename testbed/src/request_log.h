@@ -1,8 +1,6 @@
 // Every request received, in arrival order, for tests to read; thread-safe.
 #pragma once
 
-#include "http_types.h"
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -10,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 
@@ -25,7 +25,7 @@ struct RecordedRequest {
     std::string version{};
     Headers headers{};
     std::string head{};
-    std::string body{};  // the first kKeptBodyBytes
+    std::string body{};                       // the first kKeptBodyBytes
     std::optional<std::string> deciphered{};  // the body inside an envelope, once a handler opened it
     std::uint64_t bodySize = 0;
     std::int64_t timeMs = 0;

@@ -1,9 +1,9 @@
 #include "request_reader.h"
 
-#include "stream.h"
-
 #include <charconv>
 #include <string_view>
+
+#include "stream.h"
 
 namespace korvi::testbed {
 namespace {
@@ -12,7 +12,7 @@ constexpr std::size_t kReadSize = 256 * 1024;
 
 bool isTokenChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-           std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+        std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool isToken(std::string_view text) {
@@ -28,8 +28,10 @@ bool isToken(std::string_view text) {
 }
 
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
     return text;
 }
 
@@ -94,8 +96,7 @@ std::expected<Request, ReadFailure> parseHead(std::string head) {
     request.method = line.substr(0, firstSpace);
     request.target = line.substr(firstSpace + 1, lastSpace - firstSpace - 1);
     request.version = line.substr(lastSpace + 1);
-    if (!isToken(request.method) || request.target.empty() ||
-        request.target.find(' ') != std::string::npos ||
+    if (!isToken(request.method) || request.target.empty() || request.target.find(' ') != std::string::npos ||
         (request.version != "HTTP/1.1" && request.version != "HTTP/1.0")) {
         return std::unexpected(ReadFailure::Malformed);
     }

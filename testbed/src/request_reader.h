@@ -1,11 +1,11 @@
 // Reads HTTP/1.1 requests one after another from a connection's stream.
 #pragma once
 
-#include "http_types.h"
-
 #include <cstddef>
 #include <expected>
 #include <string>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 

@@ -1,11 +1,12 @@
 #include "response_writer.h"
 
+#include <algorithm>
+#include <string>
+
+#include <fmt/format.h>
+
 #include "filler.h"
 #include "stream.h"
-
-#include <algorithm>
-#include <fmt/format.h>
-#include <string>
 
 namespace korvi::testbed {
 namespace {
@@ -86,8 +87,7 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
     }
     head += "\r\n";
 
-    bool const noBody = options.headOnly || response.status == 204 || response.status == 304 ||
-                        response.status < 200;
+    bool const noBody = options.headOnly || response.status == 204 || response.status == 304 || response.status < 200;
     if (noBody) {
         return out.write(head);
     }

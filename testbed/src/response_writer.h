@@ -1,21 +1,21 @@
 // Writes one response to a stream, optionally chunked and optionally cut after a byte budget.
 #pragma once
 
-#include "http_types.h"
-
 #include <cstdint>
 #include <optional>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 
 class Stream;
 
 struct WriteOptions {
-    bool close = false;                     // announce "Connection: close"
-    bool keepAliveHeader = false;           // announce "Connection: keep-alive" (HTTP/1.0 clients)
-    bool headOnly = false;                  // HEAD: no body bytes
-    std::optional<std::size_t> chunkSize{};   // chunked body in chunks of this size
-    std::optional<std::uint64_t> byteLimit{}; // stop after this many bytes of the whole answer
+    bool close = false;                        // announce "Connection: close"
+    bool keepAliveHeader = false;              // announce "Connection: keep-alive" (HTTP/1.0 clients)
+    bool headOnly = false;                     // HEAD: no body bytes
+    std::optional<std::size_t> chunkSize{};    // chunked body in chunks of this size
+    std::optional<std::uint64_t> byteLimit{};  // stop after this many bytes of the whole answer
 };
 
 enum class WriteOutcome {

@@ -1,11 +1,11 @@
 // Maps a request path to the handler that answers it.
 #pragma once
 
-#include "http_types.h"
-
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 

@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
-#include <poll.h>
 #include <stdexcept>
+
+#include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -16,7 +17,9 @@ StopSignal::StopSignal() : m_eventFd(eventfd(0, EFD_CLOEXEC)) {
     }
 }
 
-StopSignal::~StopSignal() { close(m_eventFd); }
+StopSignal::~StopSignal() {
+    close(m_eventFd);
+}
 
 void StopSignal::trigger() {
     m_stopped = true;
@@ -27,8 +30,8 @@ void StopSignal::trigger() {
 bool StopSignal::waitFor(int ms) const {
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!isStopped()) {
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
+        auto const left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return true;
         }

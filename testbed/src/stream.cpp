@@ -3,9 +3,9 @@
 #include <cerrno>
 #include <stdexcept>
 #include <string>
-#include <sys/socket.h>
 
 #include <openssl/err.h>
+#include <sys/socket.h>
 
 namespace korvi::testbed {
 
@@ -47,7 +47,9 @@ std::unique_ptr<TlsStream> TlsStream::accept(SSL_CTX* context, int fd) {
     return std::unique_ptr<TlsStream>(new TlsStream(ssl));
 }
 
-TlsStream::~TlsStream() { SSL_free(m_ssl); }
+TlsStream::~TlsStream() {
+    SSL_free(m_ssl);
+}
 
 std::size_t TlsStream::read(char* data, std::size_t size) {
     std::size_t done = 0;

@@ -1,12 +1,13 @@
 #include "testbed.h"
 
-#include "handlers/routes.h"
-#include "socket_util.h"
-#include "stream.h"
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
+
+#include "handlers/routes.h"
+#include "socket_util.h"
+#include "stream.h"
 
 namespace korvi::testbed {
 namespace {
@@ -20,9 +21,9 @@ Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_mater
     m_webService.registerRoutes(m_router);
     ServerServices const services{m_router, m_faults, m_log, m_connections, m_stop};
     auto const contextFor = [&](Certificate certificate) {
-        CertificateFiles const& files = certificate == Certificate::Server      ? m_material.server
-                                        : certificate == Certificate::OtherName ? m_material.otherName
-                                                                                : m_material.unknownCa;
+        CertificateFiles const& files = certificate == Certificate::Server ? m_material.server
+            : certificate == Certificate::OtherName                        ? m_material.otherName
+                                                                           : m_material.unknownCa;
         m_contexts.push_back(makeServerContext(files.certificate.c_str(), files.key.c_str()));
         return m_contexts.back();
     };

@@ -1,6 +1,10 @@
 // The whole stand-in: state folder, certificates, listeners, DNS and shared services.
 #pragma once
 
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "connection_registry.h"
 #include "dns_server.h"
 #include "fault_table.h"
@@ -12,10 +16,6 @@
 #include "stop_signal.h"
 #include "tls_material.h"
 #include "web_service/web_service.h"
-
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace korvi::testbed {
 

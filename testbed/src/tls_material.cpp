@@ -1,11 +1,8 @@
 #include "tls_material.h"
 
-#include "state_dir.h"
-
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
-#include <sys/stat.h>
 
 #include <openssl/bn.h>
 #include <openssl/evp.h>
@@ -13,6 +10,9 @@
 #include <openssl/rand.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
+#include <sys/stat.h>
+
+#include "state_dir.h"
 
 namespace korvi::testbed {
 namespace {
@@ -60,18 +60,17 @@ CertPtr makeCertificate(EVP_PKEY* key, Subject subject, X509* issuer, EVP_PKEY* 
     check(RAND_bytes(serial, sizeof serial) == 1, "serial");
     serial[0] &= 0x7f;  // keep the serial positive
     BIGNUM* number = BN_bin2bn(serial, sizeof serial, nullptr);
-    check(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get())) != nullptr,
-          "serial");
+    check(number != nullptr && BN_to_ASN1_INTEGER(number, X509_get_serialNumber(cert.get())) != nullptr, "serial");
     BN_free(number);
 
     X509_gmtime_adj(X509_getm_notBefore(cert.get()), -3600);
     X509_gmtime_adj(X509_getm_notAfter(cert.get()), kValiditySeconds);
 
     X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<unsigned char const*>("Korvi testbed"),
-                               -1, -1, 0);
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                               reinterpret_cast<unsigned char const*>(subject.commonName), -1, -1, 0);
+    X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<unsigned char const*>("Korvi testbed"), -1, -1,
+                               0);
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<unsigned char const*>(subject.commonName), -1,
+                               -1, 0);
     bool const selfSigned = issuer == nullptr;
     check(X509_set_issuer_name(cert.get(), selfSigned ? name : X509_get_subject_name(issuer)) == 1, "issuer");
     check(X509_set_pubkey(cert.get(), key) == 1, "public key");

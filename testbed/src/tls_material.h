@@ -13,10 +13,10 @@ struct CertificateFiles {
 };
 
 struct TlsMaterial {
-    std::string caFile;           // the CA clients are told to trust
-    CertificateFiles server;      // localhost, 127.0.0.1, ::1, signed by the CA
-    CertificateFiles otherName;   // other-name.invalid only, signed by the CA
-    CertificateFiles unknownCa;   // localhost, 127.0.0.1, ::1, signed by a CA nobody trusts
+    std::string caFile;          // the CA clients are told to trust
+    CertificateFiles server;     // localhost, 127.0.0.1, ::1, signed by the CA
+    CertificateFiles otherName;  // other-name.invalid only, signed by the CA
+    CertificateFiles unknownCa;  // localhost, 127.0.0.1, ::1, signed by a CA nobody trusts
 };
 
 // Throws std::runtime_error when OpenSSL fails or a file cannot be written.

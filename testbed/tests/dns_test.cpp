@@ -1,10 +1,10 @@
-#include "testbed_test.h"
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {
@@ -59,11 +59,13 @@ std::optional<DnsReply> ask(int port, std::string const& packet, std::chrono::mi
     unsigned char buffer[1500];
     auto const n = recv(fd, buffer, sizeof buffer, 0);
     close(fd);
-    if (n < 12) return std::nullopt;
+    if (n < 12)
+        return std::nullopt;
     auto read16 = [&](std::size_t at) { return (buffer[at] << 8) | buffer[at + 1]; };
     DnsReply reply{read16(0), read16(2) & 0xf, {}};
     std::size_t at = 12;
-    while (buffer[at] != 0) at += buffer[at] + 1;  // the echoed question name
+    while (buffer[at] != 0)
+        at += buffer[at] + 1;  // the echoed question name
     at += 5;
     for (int i = 0; i < read16(6); ++i) {
         at += 2 + 8;  // name pointer, type, class, ttl
@@ -86,12 +88,9 @@ TEST_F(DnsTest, AnswersConfiguredNamesPerAddressType) {
         int rcode;
         std::vector<std::string> addresses;
     } const cases[] = {
-        {"dual.test", kTypeA, 0, {"127.0.0.1"}},
-        {"Dual.Test", kTypeAaaa, 0, {"::1"}},
-        {"ipv4.test", kTypeAaaa, 0, {}},
-        {"ipv6.test", kTypeAaaa, 0, {"::1"}},
-        {"nxdomain.test", kTypeA, 3, {}},
-        {"unknown.example", kTypeA, 3, {}},
+        {"dual.test", kTypeA, 0, {"127.0.0.1"}}, {"Dual.Test", kTypeAaaa, 0, {"::1"}},
+        {"ipv4.test", kTypeAaaa, 0, {}},         {"ipv6.test", kTypeAaaa, 0, {"::1"}},
+        {"nxdomain.test", kTypeA, 3, {}},        {"unknown.example", kTypeA, 3, {}},
     };
     int id = 100;
     for (auto const& c : cases) {

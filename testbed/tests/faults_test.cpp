@@ -1,6 +1,6 @@
-#include "testbed_test.h"
-
 #include <chrono>
+
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {

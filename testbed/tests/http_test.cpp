@@ -1,6 +1,6 @@
-#include "testbed_test.h"
-
 #include <nlohmann/json.hpp>
+
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {
@@ -46,8 +46,9 @@ TEST_F(HttpTest, EchoAnswersWithTheBodyItReceivedWhateverTheFraming) {
     EXPECT_EQ(reply->body, "hello echo");
     EXPECT_EQ(reply->header("Content-Type"), "text/x-test");
 
-    ASSERT_TRUE(client->send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
-                             "5;ext=1\r\nhello\r\n1\r\n \r\n5\r\nworld\r\n0\r\nTrailer: t\r\n\r\n"));
+    ASSERT_TRUE(
+        client->send("POST /echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n"
+                     "5;ext=1\r\nhello\r\n1\r\n \r\n5\r\nworld\r\n0\r\nTrailer: t\r\n\r\n"));
     auto const chunked = client->readReply();
     ASSERT_TRUE(chunked);
     EXPECT_EQ(chunked->body, "hello world");
@@ -137,8 +138,8 @@ TEST_F(HttpTest, MalformedAndOversizedRequestsAreRefusedAndClosed) {
 
 TEST_F(HttpTest, EveryListenerAnswersOnItsAddresses) {
     EXPECT_TRUE(TestClient::connect("::1", testbed->httpPort())->request("GET", "/bytes/1"));
-    for (auto [listener, address] : {std::pair{kHttps, "127.0.0.1"}, {kHttps, "::1"}, {kIpv4, "127.0.0.1"},
-                                     {kIpv6, "::1"}, {kCheck, "::1"}}) {
+    for (auto [listener, address] :
+         {std::pair{kHttps, "127.0.0.1"}, {kHttps, "::1"}, {kIpv4, "127.0.0.1"}, {kIpv6, "::1"}, {kCheck, "::1"}}) {
         auto client = secure(listener, address);
         ASSERT_TRUE(client) << listener << " " << address;
         EXPECT_EQ(client->request("GET", "/check.json")->status, 200);
@@ -155,9 +156,9 @@ TEST_F(HttpTest, CurlFetchesTheCheckDocumentWithTheCa) {
     }
     EXPECT_EQ(status, 0) << output;
     EXPECT_EQ(nlohmann::json::parse(output).at("alive"), true);
-    auto const [named, namedStatus] = runCommand("curl -sS --max-time 10 --cacert " + testbed->caFile() +
-                                                 " https://localhost:" + std::to_string(testbed->httpsPort()) +
-                                                 "/bytes/4 2>&1");
+    auto const [named, namedStatus] =
+        runCommand("curl -sS --max-time 10 --cacert " + testbed->caFile() +
+                   " https://localhost:" + std::to_string(testbed->httpsPort()) + "/bytes/4 2>&1");
     EXPECT_EQ(namedStatus, 0) << named;
     EXPECT_EQ(named, "ABCD");
 }

@@ -1,7 +1,7 @@
-#include "testbed_test.h"
-
 #include <filesystem>
 #include <set>
+
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {

@@ -7,8 +7,9 @@ using RecordingTest = TestbedTest;
 
 TEST_F(RecordingTest, RecordsMethodTargetHeadersBodyAndExactHead) {
     auto client = plain();
-    std::string const head = "POST /echo?a=1&b=two HTTP/1.1\r\nHost: here\r\nX-Custom:  spaced value \r\n"
-                             "Transfer-Encoding: chunked\r\n\r\n";
+    std::string const head =
+        "POST /echo?a=1&b=two HTTP/1.1\r\nHost: here\r\nX-Custom:  spaced value \r\n"
+        "Transfer-Encoding: chunked\r\n\r\n";
     ASSERT_TRUE(client->send(head + "3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n"));
     ASSERT_TRUE(client->readReply());
 

@@ -1,18 +1,18 @@
 #include "test_client.h"
 
-#include <arpa/inet.h>
 #include <cerrno>
-#include <csignal>
 #include <charconv>
+#include <csignal>
 #include <cstdio>
+
+#include <arpa/inet.h>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <openssl/err.h>
-#include <openssl/x509v3.h>
 
 namespace korvi::testbed::test {
 namespace {
@@ -26,7 +26,8 @@ thread_local long g_lastVerifyResult = X509_V_OK;
 [[maybe_unused]] auto const g_sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN);
 
 bool iequals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) {
             return false;
@@ -59,7 +60,8 @@ int connectSocket(std::string const& address, int port) {
     }
     int const fd = socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return -1;
     }
     return fd;
@@ -69,15 +71,17 @@ int connectSocket(std::string const& address, int port) {
 
 std::optional<std::string> Reply::header(std::string_view name) const {
     for (auto const& [key, value] : headers) {
-        if (iequals(key, name)) return value;
+        if (iequals(key, name))
+            return value;
     }
     return std::nullopt;
 }
 
-long TestClient::lastVerifyResult() { return g_lastVerifyResult; }
+long TestClient::lastVerifyResult() {
+    return g_lastVerifyResult;
+}
 
-std::unique_ptr<TestClient> TestClient::connect(std::string const& address, int port,
-                                                std::optional<TlsSettings> tls) {
+std::unique_ptr<TestClient> TestClient::connect(std::string const& address, int port, std::optional<TlsSettings> tls) {
     g_lastVerifyResult = X509_V_OK;
     int const fd = connectSocket(address, port);
     if (fd < 0) {
@@ -100,7 +104,7 @@ std::unique_ptr<TestClient> TestClient::connect(std::string const& address, int 
     SSL_set_fd(ssl, fd);
     in6_addr ignored;
     bool const literal = inet_pton(AF_INET, tls->hostName.c_str(), &ignored) == 1 ||
-                         inet_pton(AF_INET6, tls->hostName.c_str(), &ignored) == 1;
+        inet_pton(AF_INET6, tls->hostName.c_str(), &ignored) == 1;
     if (literal) {
         X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl), tls->hostName.c_str());
     } else {
@@ -123,8 +127,10 @@ std::unique_ptr<TestClient> TestClient::connect(std::string const& address, int 
 }
 
 TestClient::~TestClient() {
-    if (m_ssl) SSL_free(m_ssl);
-    if (m_context) SSL_CTX_free(m_context);
+    if (m_ssl)
+        SSL_free(m_ssl);
+    if (m_context)
+        SSL_CTX_free(m_context);
     close(m_fd);
 }
 
@@ -135,7 +141,8 @@ bool TestClient::send(std::string_view bytes) {
     }
     while (!bytes.empty()) {
         auto const n = ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (n <= 0) return false;
+        if (n <= 0)
+            return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
@@ -146,8 +153,10 @@ std::optional<ReadEnd> TestClient::readSome(Clock::time_point deadline) {
     if (!(m_ssl && SSL_pending(m_ssl) > 0)) {
         pollfd entry{m_fd, POLLIN, 0};
         int const ready = poll(&entry, 1, remainingMs(deadline));
-        if (ready == 0) return ReadEnd::TimedOut;
-        if (ready < 0) return ReadEnd::Error;
+        if (ready == 0)
+            return ReadEnd::TimedOut;
+        if (ready < 0)
+            return ReadEnd::Error;
     }
     if (m_ssl) {
         std::size_t n = 0;
@@ -156,15 +165,17 @@ std::optional<ReadEnd> TestClient::readSome(Clock::time_point deadline) {
             ERR_clear_error();
             // A TCP close without close_notify is what a cut connection looks like.
             return error == SSL_ERROR_ZERO_RETURN || error == SSL_ERROR_SSL || error == SSL_ERROR_SYSCALL
-                       ? ReadEnd::Closed
-                       : ReadEnd::Error;
+                ? ReadEnd::Closed
+                : ReadEnd::Error;
         }
         m_buffer.append(buffer, n);
         return std::nullopt;
     }
     auto const n = recv(m_fd, buffer, sizeof buffer, 0);
-    if (n == 0) return ReadEnd::Closed;
-    if (n < 0) return errno == ECONNRESET ? ReadEnd::Closed : ReadEnd::Error;
+    if (n == 0)
+        return ReadEnd::Closed;
+    if (n < 0)
+        return errno == ECONNRESET ? ReadEnd::Closed : ReadEnd::Error;
     m_buffer.append(buffer, static_cast<std::size_t>(n));
     return std::nullopt;
 }
@@ -182,7 +193,8 @@ ReadEnd TestClient::readAll(std::string& bytes, std::chrono::milliseconds timeou
 }
 
 std::optional<std::string> TestClient::readBytes(std::size_t size, std::chrono::milliseconds timeout) {
-    if (!need(size, Clock::now() + timeout)) return std::nullopt;
+    if (!need(size, Clock::now() + timeout))
+        return std::nullopt;
     std::string out = m_buffer.substr(0, size);
     m_buffer.erase(0, size);
     return out;
@@ -190,7 +202,8 @@ std::optional<std::string> TestClient::readBytes(std::size_t size, std::chrono::
 
 bool TestClient::need(std::size_t bytes, Clock::time_point deadline) {
     while (m_buffer.size() < bytes) {
-        if (readSome(deadline)) return false;
+        if (readSome(deadline))
+            return false;
     }
     return true;
 }
@@ -202,7 +215,8 @@ std::optional<std::string> TestClient::takeLine(Clock::time_point deadline) {
             m_buffer.erase(0, end + 2);
             return line;
         }
-        if (readSome(deadline)) return std::nullopt;
+        if (readSome(deadline))
+            return std::nullopt;
     }
 }
 
@@ -214,44 +228,54 @@ std::optional<Reply> TestClient::readReply(std::chrono::milliseconds timeout, bo
         takeLine(deadline);
         status = takeLine(deadline);
     }
-    if (!status || !status->starts_with("HTTP/1.") || status->size() < 12) return std::nullopt;
+    if (!status || !status->starts_with("HTTP/1.") || status->size() < 12)
+        return std::nullopt;
     reply.status = std::stoi(status->substr(9, 3));
     for (;;) {
         auto line = takeLine(deadline);
-        if (!line) return std::nullopt;
-        if (line->empty()) break;
+        if (!line)
+            return std::nullopt;
+        if (line->empty())
+            break;
         auto const colon = line->find(':');
-        if (colon == std::string::npos) return std::nullopt;
+        if (colon == std::string::npos)
+            return std::nullopt;
         std::string value = line->substr(colon + 1);
         value.erase(0, value.find_first_not_of(" \t"));
         reply.headers.emplace_back(line->substr(0, colon), value);
     }
-    if (headRequest || reply.status == 204 || reply.status == 304) return reply;
+    if (headRequest || reply.status == 204 || reply.status == 304)
+        return reply;
     if (auto const te = reply.header("Transfer-Encoding"); te && iequals(*te, "chunked")) {
         reply.chunked = true;
         for (;;) {
             auto const sizeLine = takeLine(deadline);
-            if (!sizeLine) return std::nullopt;
+            if (!sizeLine)
+                return std::nullopt;
             std::size_t size = 0;
             std::from_chars(sizeLine->data(), sizeLine->data() + sizeLine->size(), size, 16);
             if (size == 0) {
-                if (!takeLine(deadline)) return std::nullopt;
+                if (!takeLine(deadline))
+                    return std::nullopt;
                 return reply;
             }
-            if (!need(size + 2, deadline)) return std::nullopt;
+            if (!need(size + 2, deadline))
+                return std::nullopt;
             reply.body.append(m_buffer, 0, size);
             m_buffer.erase(0, size + 2);
         }
     }
     if (auto const length = reply.header("Content-Length")) {
         std::size_t const size = std::stoull(*length);
-        if (!need(size, deadline)) return std::nullopt;
+        if (!need(size, deadline))
+            return std::nullopt;
         reply.body = m_buffer.substr(0, size);
         m_buffer.erase(0, size);
         return reply;
     }
     std::string rest;
-    if (readAll(rest, timeout) != ReadEnd::Closed) return std::nullopt;
+    if (readAll(rest, timeout) != ReadEnd::Closed)
+        return std::nullopt;
     reply.body = rest;
     return reply;
 }
@@ -260,28 +284,33 @@ std::optional<Reply> TestClient::request(std::string_view method, std::string_vi
                                          std::vector<std::pair<std::string, std::string>> headers,
                                          std::string_view body) {
     std::string text = std::string(method) + " " + std::string(target) + " HTTP/1.1\r\nHost: " + m_host + "\r\n";
-    for (auto const& [name, value] : headers) text += name + ": " + value + "\r\n";
-    if (!body.empty() || method == "POST") text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+    for (auto const& [name, value] : headers)
+        text += name + ": " + value + "\r\n";
+    if (!body.empty() || method == "POST")
+        text += "Content-Length: " + std::to_string(body.size()) + "\r\n";
     text += "\r\n";
     text += body;
-    if (!send(text)) return std::nullopt;
+    if (!send(text))
+        return std::nullopt;
     return readReply(kGenerous, method == "HEAD");
 }
 
 std::string expectedFiller(std::size_t size) {
-    static constexpr std::string_view alphabet =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    static constexpr std::string_view alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
     std::string out(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) out[i] = alphabet[i % alphabet.size()];
+    for (std::size_t i = 0; i < size; ++i)
+        out[i] = alphabet[i % alphabet.size()];
     return out;
 }
 
 std::pair<std::string, int> runCommand(std::string const& command) {
     std::string output;
     FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"", -1};
+    if (!pipe)
+        return {"", -1};
     char buffer[4096];
-    while (auto const n = fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, n);
+    while (auto const n = fread(buffer, 1, sizeof buffer, pipe))
+        output.append(buffer, n);
     int const status = pclose(pipe);
     return {output, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }

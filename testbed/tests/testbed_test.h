@@ -1,10 +1,10 @@
 // A stand-in started for each test, with a plain client to reach it.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include "test_client.h"
 #include "testbed/fixture/testbed_process.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi::testbed::test {
 

@@ -1,6 +1,6 @@
-#include "testbed_test.h"
-
 #include <openssl/x509_vfy.h>
+
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {
@@ -25,11 +25,13 @@ TEST_F(TlsTest, ServerCertificateNamesLocalhostAndBothLoopbackAddresses) {
 }
 
 TEST_F(TlsTest, PeersWithTheWrongNameOrAnUnknownCaFailVerification) {
-    auto other = TestClient::connect("127.0.0.1", testbed->port(kTlsOtherName), TlsSettings{testbed->caFile(), "localhost"});
+    auto other =
+        TestClient::connect("127.0.0.1", testbed->port(kTlsOtherName), TlsSettings{testbed->caFile(), "localhost"});
     EXPECT_FALSE(other);
     EXPECT_EQ(TestClient::lastVerifyResult(), X509_V_ERR_HOSTNAME_MISMATCH);
 
-    auto unknown = TestClient::connect("127.0.0.1", testbed->port(kTlsUnknownCa), TlsSettings{testbed->caFile(), "localhost"});
+    auto unknown =
+        TestClient::connect("127.0.0.1", testbed->port(kTlsUnknownCa), TlsSettings{testbed->caFile(), "localhost"});
     EXPECT_FALSE(unknown);
     EXPECT_EQ(TestClient::lastVerifyResult(), X509_V_ERR_UNABLE_TO_GET_ISSUER_CERT_LOCALLY);
 

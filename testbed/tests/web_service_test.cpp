@@ -1,8 +1,7 @@
-#include "testbed_test.h"
+#include <nlohmann/json.hpp>
 
 #include "envelope.h"
-
-#include <nlohmann/json.hpp>
+#include "testbed_test.h"
 
 namespace korvi::testbed::test {
 namespace {
@@ -19,13 +18,15 @@ protected:
     }
 
     // Posts `body` enciphered; returns the status and the deciphered answer (or the raw one).
-    std::pair<int, std::string> call(std::string_view operation, json const& body,
-                                     std::string_view listener = kHttps, std::string address = "127.0.0.1") {
+    std::pair<int, std::string> call(std::string_view operation, json const& body, std::string_view listener = kHttps,
+                                     std::string address = "127.0.0.1") {
         auto client = secure(listener, address);
         auto const reply = client->request("POST", "/ruvaV2/" + std::string(operation),
                                            {{"Content-Type", "application/json"}}, envelope->seal(body.dump()));
-        if (!reply) return {0, ""};
-        if (reply->status != 200) return {reply->status, reply->body};
+        if (!reply)
+            return {0, ""};
+        if (reply->status != 200)
+            return {reply->status, reply->body};
         auto opened = envelope->open(reply->body);
         return {reply->status, opened.value_or("not an envelope: " + reply->body)};
     }
@@ -62,7 +63,8 @@ TEST_F(WebServiceTest, HelloAndNetInfoDescribeTheCallersFamily) {
     auto const hello = json::parse(answer);
     EXPECT_EQ(hello.at("ISP").at("IP"), "127.0.0.1");
     EXPECT_EQ(hello.at("ISP").at("IPVersion"), 4);
-    for (auto key : {"Application", "GeoIP", "Terminal", "DateTime"}) EXPECT_TRUE(hello.contains(key)) << key;
+    for (auto key : {"Application", "GeoIP", "Terminal", "DateTime"})
+        EXPECT_TRUE(hello.contains(key)) << key;
 
     auto const [v6Status, v6Answer] = call("netInfo", {{"platform", "desktop"}, {"token", token}}, kIpv6, "::1");
     ASSERT_EQ(v6Status, 200);
@@ -85,9 +87,9 @@ TEST_F(WebServiceTest, RecordsTheDecipheredBody) {
 TEST_F(WebServiceTest, BodiesTheEnvelopeCannotOpenAreRefused) {
     auto const wrongKey = Envelope::fromHex(std::string(64, '7'));
     ASSERT_TRUE(wrongKey);
-    for (std::string const& body : {std::string("{\"not\":\"an envelope\"}"), std::string("plain text"),
-                                    wrongKey->seal("{}"),
-                                    std::string(R"({"data":"!!","iv":"abcdefghijklmnop","keyId":40})")}) {
+    for (std::string const& body :
+         {std::string("{\"not\":\"an envelope\"}"), std::string("plain text"), wrongKey->seal("{}"),
+          std::string(R"({"data":"!!","iv":"abcdefghijklmnop","keyId":40})")}) {
         auto client = secure();
         auto const reply = client->request("POST", "/ruvaV2/authentication", {}, body);
         ASSERT_TRUE(reply);
@@ -114,7 +116,9 @@ TEST(WebServiceKeyTest, KeyFromTheEnvironmentReplacesTheBuildKey) {
 }
 
 TEST_F(WebServiceTest, AnswersCanBeReplacedAndReset) {
-    testbed->setWebServiceAnswer("authentication", R"({"DateTime":"2024-03-01 12:34:56","Token":"t","RemainingTime":0,"SafetyInterval":0,"RetryInterval":1})");
+    testbed->setWebServiceAnswer(
+        "authentication",
+        R"({"DateTime":"2024-03-01 12:34:56","Token":"t","RemainingTime":0,"SafetyInterval":0,"RetryInterval":1})");
     auto const [status, answer] = call("authentication", json::object());
     ASSERT_EQ(status, 200);
     EXPECT_EQ(json::parse(answer).at("RemainingTime"), 0);

@@ -1,12 +1,11 @@
 // One trip of a result through the queue (insert, read the oldest, remove) in the
 // engine database behind its enciphering file layer, beside the same statements on a
 // plain SQLite file. Each statement commits on its own, as the queue does.
-#include <benchmark/benchmark.h>
+#include <stdexcept>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
-
-#include <stdexcept>
+#include <benchmark/benchmark.h>
 
 #include "database/local_database.h"
 #include "database/tests/temp_directory.h"

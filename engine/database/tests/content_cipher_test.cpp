@@ -1,10 +1,10 @@
 // The content transform against a direct OpenSSL computation: counters, carries
 // and ranges that start inside a block.
 
+#include "database/content_cipher.h"
+
 #include <gtest/gtest.h>
 
-
-#include "database/content_cipher.h"
 #include "database/tests/byte_pattern.h"
 #include "database/tests/reference_cipher.h"
 
@@ -39,12 +39,11 @@ TEST_P(CounterBlockTest, AddsTheIndexAsA128BitLittleEndianNumber) {
     EXPECT_EQ(counterBlock(baseFrom(c.low, c.high), c.index), baseFrom(c.expectedLow, c.expectedHigh));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CounterBlockTest,
-    ::testing::Values(CounterCase{5, 9, 0, 5, 9}, CounterCase{5, 9, 3, 8, 9},
-                      CounterCase{~0ULL, 4, 1, 0, 5},             // carry into the high half
-                      CounterCase{~0ULL - 1, 4, 3, 1, 5},         // carry with a remainder
-                      CounterCase{~0ULL, ~0ULL, 1, 0, 0}));       // wraps modulo 2^128
+INSTANTIATE_TEST_SUITE_P(Cases, CounterBlockTest,
+                         ::testing::Values(CounterCase{5, 9, 0, 5, 9}, CounterCase{5, 9, 3, 8, 9},
+                                           CounterCase{~0ULL, 4, 1, 0, 5},        // carry into the high half
+                                           CounterCase{~0ULL - 1, 4, 3, 1, 5},    // carry with a remainder
+                                           CounterCase{~0ULL, ~0ULL, 1, 0, 0}));  // wraps modulo 2^128
 
 struct RangeCase {
     std::uint64_t offset;
@@ -65,9 +64,8 @@ TEST_P(CipherContentTest, MatchesTheKeystreamOfEachBlocksOwnCounter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, CipherContentTest,
-                         ::testing::Values(RangeCase{0, 16}, RangeCase{0, 1}, RangeCase{4096, 4096},
-                                           RangeCase{24, 8}, RangeCase{24, 24}, RangeCase{16, 16},
-                                           RangeCase{5, 3}, RangeCase{31, 50}));
+                         ::testing::Values(RangeCase{0, 16}, RangeCase{0, 1}, RangeCase{4096, 4096}, RangeCase{24, 8},
+                                           RangeCase{24, 24}, RangeCase{16, 16}, RangeCase{5, 3}, RangeCase{31, 50}));
 
 TEST(CipherContent, ReadsBackAnyPartOfAWrittenRangeAtItsOwnOffset) {
     // SQLite reads single fields of what it wrote whole (journal headers, the change
@@ -80,8 +78,9 @@ TEST(CipherContent, ReadsBackAnyPartOfAWrittenRangeAtItsOwnOffset) {
         std::vector<std::uint8_t> field(stored.begin() + static_cast<std::ptrdiff_t>(start),
                                         stored.begin() + static_cast<std::ptrdiff_t>(start + 3));
         ASSERT_TRUE(cipherContent(base, start, field));
-        EXPECT_EQ(field, std::vector<std::uint8_t>(plain.begin() + static_cast<std::ptrdiff_t>(start),
-                                                   plain.begin() + static_cast<std::ptrdiff_t>(start + 3)))
+        EXPECT_EQ(field,
+                  std::vector<std::uint8_t>(plain.begin() + static_cast<std::ptrdiff_t>(start),
+                                            plain.begin() + static_cast<std::ptrdiff_t>(start + 3)))
             << "at offset " << start;
     }
 }

@@ -1,16 +1,16 @@
 // The enciphering file layer: its on-disk format, the files it refuses, and SQLite
 // working through it, rollback journals included.
 
-#include <gtest/gtest.h>
+#include "database/encrypted_vfs.h"
 
 #include <algorithm>
 #include <filesystem>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "database/encrypted_vfs.h"
 #include "database/tests/byte_pattern.h"
 #include "database/tests/reference_cipher.h"
 #include "database/tests/temp_directory.h"
@@ -142,8 +142,8 @@ TEST(EncryptedVfs, CounterCarriesIntoTheHighHalf) {
     TempDirectory dir;
     auto const path = dir.file("carry.db");
     Bytes header{0xdb, 0x00, 0x50, 0xae};
-    header.insert(header.end(), 8, 0xff);                              // low half: all ones
-    header.insert(header.end(), {0x07, 0, 0, 0, 0, 0, 0, 0x80});     // high half
+    header.insert(header.end(), 8, 0xff);                         // low half: all ones
+    header.insert(header.end(), {0x07, 0, 0, 0, 0, 0, 0, 0x80});  // high half
     writeBytes(path, header);
     LayerFile file(path, kCreate);
     ASSERT_EQ(file.openCode(), SQLITE_OK);
@@ -256,8 +256,9 @@ TEST(EncryptedVfs, JournalUndoesSpilledTransaction) {
     registerEncryptedVfs();
     SQLite::Database database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0, kEncryptedVfsName);
     database.exec("PRAGMA cache_size = 4; CREATE TABLE t (v TEXT);");
-    database.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
-                  "INSERT INTO t SELECT printf('row %d %.500c', i, 'a') FROM n;");
+    database.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 200) "
+        "INSERT INTO t SELECT printf('row %d %.500c', i, 'a') FROM n;");
     auto const before = tableRows(database);
     auto const fileBefore = readBytes(path);
 

@@ -1,15 +1,15 @@
 // The engine database: schema, the authentication row, the result queue's rows and
 // the failures each operation reports.
 
-#include <gtest/gtest.h>
+#include "database/local_database.h"
 
 #include <limits>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <gtest/gtest.h>
 
 #include "database/encrypted_vfs.h"
-#include "database/local_database.h"
 #include "database/tests/temp_directory.h"
 
 namespace korvi::database {
@@ -32,8 +32,7 @@ SaveResultRequest requestNamed(std::string const& runId) {
 // A second connection to the same file, for what the class itself does not show.
 class RawConnection {
 public:
-    explicit RawConnection(std::string const& path)
-        : m_database(path, SQLite::OPEN_READWRITE, 0, kEncryptedVfsName) {}
+    explicit RawConnection(std::string const& path) : m_database(path, SQLite::OPEN_READWRITE, 0, kEncryptedVfsName) {}
     int count(char const* sql) { return m_database.execAndGet(sql).getInt(); }
     void exec(char const* sql) { m_database.exec(sql); }
     SQLite::Database& database() { return m_database; }
@@ -124,8 +123,9 @@ TEST_F(LocalDatabaseTest, SaveInsertsOnceThenUpdates) {
 }
 
 TEST_F(LocalDatabaseTest, StoredAuthenticationComesBackExactlyAfterReopen) {
-    AuthenticationData const stored{"tök€n with 'quotes'; DROP TABLE auth; --", std::numeric_limits<std::int64_t>::max(),
-                                    std::numeric_limits<std::int64_t>::min(), -1};
+    AuthenticationData const stored{"tök€n with 'quotes'; DROP TABLE auth; --",
+                                    std::numeric_limits<std::int64_t>::max(), std::numeric_limits<std::int64_t>::min(),
+                                    -1};
     {
         auto database = openDatabase();
         ASSERT_TRUE(database.saveAuthentication(stored));

@@ -1,7 +1,7 @@
 #include "model/core/device.h"
 
-#include "model/core/holder.h"
 #include "model/core/device_model.h"
+#include "model/core/holder.h"
 
 namespace korvi {
 

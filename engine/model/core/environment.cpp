@@ -1,7 +1,7 @@
 #include "model/core/environment.h"
 
-#include "model/core/holder.h"
 #include "model/core/environment_model.h"
+#include "model/core/holder.h"
 
 namespace korvi {
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/core/value_class.h"
-
 #include <memory>
 #include <string>
+
+#include "model/core/value_class.h"
 
 namespace korvi {
 

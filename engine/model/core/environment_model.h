@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/record.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/core/record.h"
 
 namespace korvi::model {
 

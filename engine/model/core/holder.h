@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/core/record.h"
-
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
+
+#include "model/core/record.h"
 
 namespace korvi::model {
 
@@ -66,7 +66,8 @@ Handle viewOf(Model const& part) {
 // An optional part: a view while it is present, nothing otherwise.
 template <typename Handle, typename Model>
 std::optional<Handle> viewOf(std::optional<Model> const& part) {
-    if (!part) return std::nullopt;
+    if (!part)
+        return std::nullopt;
     return Handle(static_cast<void const*>(&*part));
 }
 
@@ -75,26 +76,28 @@ template <typename Handle, typename Model>
 std::vector<Handle> viewsOf(std::vector<Model> const& parts) {
     std::vector<Handle> views;
     views.reserve(parts.size());
-    for (auto const& part : parts) views.emplace_back(static_cast<void const*>(&part));
+    for (auto const& part : parts)
+        views.emplace_back(static_cast<void const*>(&part));
     return views;
 }
 
 }  // namespace korvi::model
 
 // Defines, in a value class's source file, the members that KORVI_VALUE_CLASS declares.
-#define KORVI_DEFINE_VALUE_CLASS(Class, Model)                                                        \
-    Class::Class(void const* record) : m_holder(::korvi::model::makeView<Model>(record)) {}           \
-    Class::Class(std::shared_ptr<void>&& holder) : m_holder(std::move(holder)) {}                     \
-    Class::Class() : m_holder(::korvi::model::makeOwning<Model>()) {}                                 \
-    void const* Class::impl() const { return ::korvi::model::recordAddress(m_holder); }               \
-    Class Class::copy() const {                                                                       \
-        auto const& source = ::korvi::model::recordOf<Model>(m_holder);                               \
-        return Class(::korvi::model::makeOwning(                                                      \
-            std::make_unique<Model>(::korvi::model::copyWritableRecord(source))));                    \
-    }                                                                                                 \
-    std::string Class::toJson() const {                                                               \
-        return ::korvi::model::toJson(::korvi::model::recordOf<Model>(m_holder));                     \
-    }                                                                                                 \
-    bool Class::fromJson(std::string const& text) {                                                   \
-        return ::korvi::model::fromJson(::korvi::model::recordOf<Model>(m_holder), text);             \
+#define KORVI_DEFINE_VALUE_CLASS(Class, Model)                                                                         \
+    Class::Class(void const* record) : m_holder(::korvi::model::makeView<Model>(record)) {}                            \
+    Class::Class(std::shared_ptr<void>&& holder) : m_holder(std::move(holder)) {}                                      \
+    Class::Class() : m_holder(::korvi::model::makeOwning<Model>()) {}                                                  \
+    void const* Class::impl() const {                                                                                  \
+        return ::korvi::model::recordAddress(m_holder);                                                                \
+    }                                                                                                                  \
+    Class Class::copy() const {                                                                                        \
+        auto const& source = ::korvi::model::recordOf<Model>(m_holder);                                                \
+        return Class(::korvi::model::makeOwning(std::make_unique<Model>(::korvi::model::copyWritableRecord(source)))); \
+    }                                                                                                                  \
+    std::string Class::toJson() const {                                                                                \
+        return ::korvi::model::toJson(::korvi::model::recordOf<Model>(m_holder));                                      \
+    }                                                                                                                  \
+    bool Class::fromJson(std::string const& text) {                                                                    \
+        return ::korvi::model::fromJson(::korvi::model::recordOf<Model>(m_holder), text);                              \
     }

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/core/info_app.h"
-#include "model/core/info_infra_check.h"
-#include "model/core/info_pool.h"
-#include "model/core/test_type.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/core/info_app.h"
+#include "model/core/info_infra_check.h"
+#include "model/core/info_pool.h"
+#include "model/core/test_type.h"
+#include "model/core/value_class.h"
 
 namespace korvi {
 

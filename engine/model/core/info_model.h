@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/core/record.h"
-#include "model/core/test_type.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/core/record.h"
+#include "model/core/test_type.h"
 
 namespace korvi::model {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/core/value_class.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "model/core/value_class.h"
 
 namespace korvi {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/core/location_type.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "model/core/location_type.h"
+#include "model/core/value_class.h"
 
 namespace korvi {
 

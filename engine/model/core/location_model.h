@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/core/record.h"
-#include "model/core/location_type.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/core/location_type.h"
+#include "model/core/record.h"
 
 namespace korvi::model {
 

@@ -1,15 +1,15 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/core/network_interface_type.h"
-#include "model/core/network_ip.h"
-#include "model/core/network_mobile.h"
-#include "model/core/network_wifi.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "model/core/network_interface_type.h"
+#include "model/core/network_ip.h"
+#include "model/core/network_mobile.h"
+#include "model/core/network_wifi.h"
+#include "model/core/value_class.h"
 
 namespace korvi {
 

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/core/network_mobile_carrier.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/core/network_mobile_carrier.h"
+#include "model/core/value_class.h"
 
 namespace korvi {
 

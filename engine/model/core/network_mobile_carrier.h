@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/core/network_mobile_carrier_status.h"
-#include "model/core/network_mobile_cell.h"
-#include "model/core/network_mobile_signal.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "model/core/network_mobile_carrier_status.h"
+#include "model/core/network_mobile_cell.h"
+#include "model/core/network_mobile_signal.h"
+#include "model/core/value_class.h"
 
 namespace korvi {
 

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "model/core/record.h"
-#include "model/core/network_interface_type.h"
-#include "model/core/network_mobile_model.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/core/network_interface_type.h"
+#include "model/core/network_mobile_model.h"
+#include "model/core/record.h"
 
 namespace korvi::model {
 

@@ -1,10 +1,5 @@
 #pragma once
 
-#include "runtime/json/lenient.h"
-#include "runtime/json/writer.h"
-
-#include <fmt/format.h>
-
 #include <concepts>
 #include <cstdint>
 #include <exception>
@@ -14,6 +9,11 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include <fmt/format.h>
+
+#include "runtime/json/lenient.h"
+#include "runtime/json/writer.h"
 
 // The JSON form and the writable rule that every model record follows. A record
 // is a plain struct whose last member is `bool writable` and which lists its
@@ -55,12 +55,14 @@ void setWritableIn(M& record, bool writable) {
 
 template <Record M>
 void setWritableIn(std::optional<M>& part, bool writable) {
-    if (part) setWritable(*part, writable);
+    if (part)
+        setWritable(*part, writable);
 }
 
 template <Record M>
 void setWritableIn(std::vector<M>& parts, bool writable) {
-    for (auto& part : parts) setWritable(part, writable);
+    for (auto& part : parts)
+        setWritable(part, writable);
 }
 
 // Member writers: the shared ones, enumeration codes as signed numbers, and parts
@@ -78,7 +80,8 @@ void writeValue(Json& object, std::string_view key, E const& value) {
 template <Enumeration E>
 void writeValue(Json& object, std::string_view key, std::vector<E> const& values) {
     Json array = Json::array();
-    for (auto value : values) array.push_back(static_cast<std::int64_t>(value));
+    for (auto value : values)
+        array.push_back(static_cast<std::int64_t>(value));
     object[std::string(key)] = std::move(array);
 }
 
@@ -91,7 +94,8 @@ void writeValue(Json& object, std::string_view key, M const& part) {
 
 template <Record M>
 void writeValue(Json& object, std::string_view key, std::optional<M> const& part) {
-    if (part) writeValue(object, key, *part);
+    if (part)
+        writeValue(object, key, *part);
 }
 
 template <Record M>
@@ -106,8 +110,12 @@ void writeValue(Json& object, std::string_view key, std::vector<M> const& parts)
 }
 
 // Member readers, one per field kind; value is the member's JSON value.
-inline void readValue(Json const& value, std::string& field) { korvi::json::readJsonString(value, field); }
-inline void readValue(Json const& value, bool& field) { korvi::json::readLenientBoolean(value, field); }
+inline void readValue(Json const& value, std::string& field) {
+    korvi::json::readJsonString(value, field);
+}
+inline void readValue(Json const& value, bool& field) {
+    korvi::json::readLenientBoolean(value, field);
+}
 
 template <korvi::json::LenientNumber T>
 void readValue(Json const& value, T& field) {
@@ -119,7 +127,9 @@ void readValue(Json const& value, E& field) {
     korvi::json::readEnumCode(value, field);
 }
 
-inline void readValue(Json const& value, std::vector<std::string>& field) { korvi::json::readStringList(value, field); }
+inline void readValue(Json const& value, std::vector<std::string>& field) {
+    korvi::json::readStringList(value, field);
+}
 inline void readValue(Json const& value, std::map<std::string, std::string>& field) {
     korvi::json::readStringMap(value, field);
 }
@@ -132,7 +142,8 @@ void readValue(Json const& value, std::vector<T>& field) {
 template <Enumeration E>
 void readValue(Json const& value, std::vector<E>& field) {
     korvi::json::readList(value, field, [](Json const& element) {
-        if (!element.is_number()) korvi::json::throwTypeMismatch("number", element);
+        if (!element.is_number())
+            korvi::json::throwTypeMismatch("number", element);
         E code{};
         korvi::json::readEnumCode(element, code);
         return code;
@@ -206,7 +217,8 @@ void to_json(Json& object, M const& record) {
 template <Record M>
 void from_json(Json const& object, M& record) {
     M::fields(record, [&object](std::string_view key, auto& field) {
-        if (auto const* value = korvi::json::findMember(object, key)) detail::readValue(*value, field);
+        if (auto const* value = korvi::json::findMember(object, key))
+            detail::readValue(*value, field);
     });
 }
 
@@ -227,10 +239,12 @@ std::string toJson(M const& record) noexcept {
 // object, or holds a member its field cannot take changes nothing.
 template <Record M>
 bool fromJson(M& record, std::string_view text) noexcept {
-    if (!record.writable) return false;
+    if (!record.writable)
+        return false;
     try {
         auto const parsed = korvi::json::parseStrict(text);
-        if (!parsed.is_object()) return false;
+        if (!parsed.is_object())
+            return false;
         M fresh;
         from_json(parsed, fresh);
         setWritable(fresh, true);

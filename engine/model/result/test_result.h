@@ -1,6 +1,11 @@
 #pragma once
 
-#include "model/core/value_class.h"
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "model/core/device.h"
 #include "model/core/environment.h"
 #include "model/core/info_app.h"
@@ -8,6 +13,7 @@
 #include "model/core/location_geocoding.h"
 #include "model/core/network.h"
 #include "model/core/status_type.h"
+#include "model/core/value_class.h"
 #include "model/result/test_result_record.h"
 #include "model/result/test_result_share.h"
 #include "model/result/test_result_stat.h"
@@ -17,12 +23,6 @@
 #include "model/test/test_speed.h"
 #include "model/test/test_stream.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace korvi {
 

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "model/core/record.h"
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "model/core/device_model.h"
 #include "model/core/environment_model.h"
 #include "model/core/info_model.h"
 #include "model/core/location_model.h"
 #include "model/core/network_model.h"
+#include "model/core/record.h"
 #include "model/core/status_type.h"
 #include "model/test/browse_stream_models.h"
 #include "model/test/isp_api_models.h"
 #include "model/test/speed_models.h"
 #include "model/test/test_config_models.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <map>
-#include <optional>
-#include <string>
-#include <vector>
 
 namespace korvi::model {
 

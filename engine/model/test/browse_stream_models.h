@@ -1,13 +1,13 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "model/core/record.h"
 #include "model/core/status_type.h"
 #include "model/test/sample_models.h"
 #include "model/test/stream_provider_type.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 // Progress of the browse and stream parts of a running test.
 namespace korvi::model {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/core/record.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
+
+#include "model/core/record.h"
 
 // What the engine learnt of the provider's API and the answers to its start and end calls.
 namespace korvi::model {

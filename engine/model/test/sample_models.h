@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/core/record.h"
-#include "model/core/status_type.h"
-
 #include <cstdint>
 #include <string>
+
+#include "model/core/record.h"
+#include "model/core/status_type.h"
 
 // One record per measurement sample of a running test.
 namespace korvi::model {

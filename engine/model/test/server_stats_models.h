@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/info_model.h"
-#include "model/core/record.h"
-#include "model/test/sample_models.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "model/core/info_model.h"
+#include "model/core/record.h"
+#include "model/test/sample_models.h"
 
 // What one measurement server delivered in a phase of the speed test.
 namespace korvi::model {

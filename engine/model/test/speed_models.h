@@ -1,15 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "model/core/info_model.h"
 #include "model/core/record.h"
 #include "model/core/status_type.h"
 #include "model/test/sample_models.h"
 #include "model/test/server_stats_models.h"
-
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
 
 // Progress of the speed part of a running test: rates in bits per second, times in milliseconds.
 namespace korvi::model {

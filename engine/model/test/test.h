@@ -1,5 +1,10 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include "model/core/status_type.h"
 #include "model/core/value_class.h"
 #include "model/test/test_browse.h"
@@ -8,11 +13,6 @@
 #include "model/test/test_speed.h"
 #include "model/test/test_stream.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <memory>
-#include <optional>
-#include <string>
 
 namespace korvi {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "model/core/status_type.h"
-#include "model/core/value_class.h"
-#include "model/test/test_samples.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/core/status_type.h"
+#include "model/core/value_class.h"
+#include "model/test/test_samples.h"
 
 namespace korvi {
 

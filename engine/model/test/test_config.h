@@ -1,16 +1,16 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "model/core/test_type.h"
 #include "model/core/value_class.h"
 #include "model/test/test_config_browse.h"
 #include "model/test/test_config_speed.h"
 #include "model/test/test_config_stream.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
 namespace korvi {
 

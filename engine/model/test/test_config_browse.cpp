@@ -14,8 +14,8 @@ std::uint32_t TestConfigBrowse::globalTimeout() const {
 
 void TestConfigBrowse::setGlobalTimeout(unsigned int globalTimeout) {
     using Model = model::TestConfigBrowseModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::globalTimeoutAuto,
-                           &Model::globalTimeout, globalTimeout);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::globalTimeoutAuto, &Model::globalTimeout,
+                           globalTimeout);
 }
 
 bool TestConfigBrowse::globalTimeoutAuto() const {

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/core/value_class.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/core/value_class.h"
 
 namespace korvi {
 

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "model/core/record.h"
 #include "model/core/test_type.h"
 #include "model/test/latency_protocol_type.h"
 #include "model/test/protocol_type.h"
 #include "model/test/stream_provider_type.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <string>
-#include <vector>
 
 // The configuration of one test. Every setting is a pair: its Auto flag (true: the
 // engine decides) and its value, in that order; parts have no Auto flag.

@@ -10,7 +10,8 @@ namespace korvi::model {
 // On a writable record the value takes the argument and the setting stops being Auto.
 template <typename Record, typename T, typename Argument>
 void setSettingValue(Record& record, bool Record::*autoFlag, T Record::*value, Argument&& argument) {
-    if (!record.writable) return;
+    if (!record.writable)
+        return;
     record.*value = static_cast<T>(std::forward<Argument>(argument));
     record.*autoFlag = false;
 }
@@ -18,7 +19,8 @@ void setSettingValue(Record& record, bool Record::*autoFlag, T Record::*value, A
 // On a writable record the Auto flag takes the argument; the value stays.
 template <typename Record>
 void setSettingAuto(Record& record, bool Record::*autoFlag, bool isAuto) {
-    if (!record.writable) return;
+    if (!record.writable)
+        return;
     record.*autoFlag = isAuto;
 }
 
@@ -27,7 +29,8 @@ void setSettingAuto(Record& record, bool Record::*autoFlag, bool isAuto) {
 // engine-owned record must not make the host's own configuration read-only.
 template <typename Record, typename Part>
 void setPart(Record& record, Part Record::*part, Part const& argument) {
-    if (!record.writable) return;
+    if (!record.writable)
+        return;
     Part replacement = argument;
     setWritable(replacement, record.writable);
     record.*part = std::move(replacement);

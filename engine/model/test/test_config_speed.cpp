@@ -32,8 +32,8 @@ std::uint16_t TestConfigSpeedDownload::slowStartPeriod() const {
 
 void TestConfigSpeedDownload::setSlowStartPeriod(unsigned short slowStartPeriod) {
     using Model = model::TestConfigSpeedDownloadModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::slowStartPeriodAuto,
-                           &Model::slowStartPeriod, slowStartPeriod);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::slowStartPeriodAuto, &Model::slowStartPeriod,
+                           slowStartPeriod);
 }
 
 bool TestConfigSpeedDownload::slowStartPeriodAuto() const {
@@ -125,8 +125,8 @@ std::uint16_t TestConfigSpeedUpload::slowStartPeriod() const {
 
 void TestConfigSpeedUpload::setSlowStartPeriod(unsigned short slowStartPeriod) {
     using Model = model::TestConfigSpeedUploadModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::slowStartPeriodAuto,
-                           &Model::slowStartPeriod, slowStartPeriod);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::slowStartPeriodAuto, &Model::slowStartPeriod,
+                           slowStartPeriod);
 }
 
 bool TestConfigSpeedUpload::slowStartPeriodAuto() const {
@@ -218,8 +218,8 @@ std::uint16_t TestConfigSpeedLatency::samplesInterval() const {
 
 void TestConfigSpeedLatency::setSamplesInterval(unsigned short samplesInterval) {
     using Model = model::TestConfigSpeedLatencyModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::samplesIntervalAuto,
-                           &Model::samplesInterval, samplesInterval);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::samplesIntervalAuto, &Model::samplesInterval,
+                           samplesInterval);
 }
 
 bool TestConfigSpeedLatency::samplesIntervalAuto() const {
@@ -237,8 +237,8 @@ std::uint16_t TestConfigSpeedLatency::samplesTimeout() const {
 
 void TestConfigSpeedLatency::setSamplesTimeout(unsigned short samplesTimeout) {
     using Model = model::TestConfigSpeedLatencyModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::samplesTimeoutAuto,
-                           &Model::samplesTimeout, samplesTimeout);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::samplesTimeoutAuto, &Model::samplesTimeout,
+                           samplesTimeout);
 }
 
 bool TestConfigSpeedLatency::samplesTimeoutAuto() const {
@@ -294,8 +294,8 @@ std::uint8_t TestConfigSpeed::poolIpVersion() const {
 
 void TestConfigSpeed::setPoolIpVersion(unsigned char poolIpVersion) {
     using Model = model::TestConfigSpeedModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::poolIpVersionAuto,
-                           &Model::poolIpVersion, poolIpVersion);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::poolIpVersionAuto, &Model::poolIpVersion,
+                           poolIpVersion);
 }
 
 bool TestConfigSpeed::poolIpVersionAuto() const {

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/test/latency_protocol_type.h"
-#include "model/test/protocol_type.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "model/core/value_class.h"
+#include "model/test/latency_protocol_type.h"
+#include "model/test/protocol_type.h"
 
 namespace korvi {
 

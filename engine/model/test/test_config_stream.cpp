@@ -14,8 +14,8 @@ std::uint32_t TestConfigStream::fetchingTimeout() const {
 
 void TestConfigStream::setFetchingTimeout(unsigned int fetchingTimeout) {
     using Model = model::TestConfigStreamModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::fetchingTimeoutAuto,
-                           &Model::fetchingTimeout, fetchingTimeout);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::fetchingTimeoutAuto, &Model::fetchingTimeout,
+                           fetchingTimeout);
 }
 
 bool TestConfigStream::fetchingTimeoutAuto() const {
@@ -33,8 +33,8 @@ std::uint32_t TestConfigStream::preloadingTimeout() const {
 
 void TestConfigStream::setPreloadingTimeout(unsigned int preloadingTimeout) {
     using Model = model::TestConfigStreamModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::preloadingTimeoutAuto,
-                           &Model::preloadingTimeout, preloadingTimeout);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::preloadingTimeoutAuto, &Model::preloadingTimeout,
+                           preloadingTimeout);
 }
 
 bool TestConfigStream::preloadingTimeoutAuto() const {
@@ -52,8 +52,8 @@ std::uint32_t TestConfigStream::bufferingTimeout() const {
 
 void TestConfigStream::setBufferingTimeout(unsigned int bufferingTimeout) {
     using Model = model::TestConfigStreamModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::bufferingTimeoutAuto,
-                           &Model::bufferingTimeout, bufferingTimeout);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::bufferingTimeoutAuto, &Model::bufferingTimeout,
+                           bufferingTimeout);
 }
 
 bool TestConfigStream::bufferingTimeoutAuto() const {
@@ -109,8 +109,8 @@ std::uint32_t TestConfigStream::durationLimit() const {
 
 void TestConfigStream::setDurationLimit(unsigned int durationLimit) {
     using Model = model::TestConfigStreamModel;
-    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::durationLimitAuto,
-                           &Model::durationLimit, durationLimit);
+    model::setSettingValue(model::recordOf<Model>(m_holder), &Model::durationLimitAuto, &Model::durationLimit,
+                           durationLimit);
 }
 
 bool TestConfigStream::durationLimitAuto() const {

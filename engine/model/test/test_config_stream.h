@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/value_class.h"
-#include "model/test/stream_provider_type.h"
-
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/core/value_class.h"
+#include "model/test/stream_provider_type.h"
 
 namespace korvi {
 

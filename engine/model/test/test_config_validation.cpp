@@ -1,8 +1,8 @@
 #include "model/test/test_config_validation.h"
 
-#include "runtime/try.h"
-
 #include <cstdint>
+
+#include "runtime/try.h"
 
 namespace korvi::model {
 namespace {
@@ -18,7 +18,8 @@ constexpr std::int32_t kNoProtocol = 4000;
 constexpr std::int32_t kNoLatencyProtocol = 4100;
 
 ConfigCheck rejectIf(bool chosen, bool rejected, EventPosition event) {
-    if (chosen && rejected) return std::unexpected(event);
+    if (chosen && rejected)
+        return std::unexpected(event);
     return {};
 }
 
@@ -32,8 +33,7 @@ struct TransferEvents {
 template <typename Transfer>
 ConfigCheck validateTransfer(Transfer const& transfer, TransferEvents const& events) {
     KORVI_TRY(rejectIf(!transfer.durationAuto, transfer.duration < 1000, events.duration));
-    bool const badSize =
-        transfer.fileSize < kMinFileSize || static_cast<double>(transfer.fileSize) > kMaxFileSize;
+    bool const badSize = transfer.fileSize < kMinFileSize || static_cast<double>(transfer.fileSize) > kMaxFileSize;
     KORVI_TRY(rejectIf(!transfer.fileSizeAuto, badSize, events.fileSize));
     KORVI_TRY(rejectIf(!transfer.fileTypeAuto, transfer.fileType.size() > kMaxTextBytes, events.fileType));
     return rejectIf(!transfer.threadsAuto, transfer.threads == 0, events.threads);
@@ -43,14 +43,22 @@ ConfigCheck validateTransfer(Transfer const& transfer, TransferEvents const& eve
 
 void applyAutoDefaults(TestConfigModel& config) {
     TestConfigModel const defaults;
-    if (config.typeAuto) config.type = defaults.type;
-    if (config.idleTimeBeforeNextTestAuto) config.idleTimeBeforeNextTest = defaults.idleTimeBeforeNextTest;
-    if (config.minTimeBetweenTestsStartsAuto) config.minTimeBetweenTestsStarts = defaults.minTimeBetweenTestsStarts;
-    if (config.repeatAuto) config.repeat = defaults.repeat;
-    if (config.customInterruptEventsAuto) config.customInterruptEvents.clear();
-    if (config.environmentMetadataStartAuto) config.environmentMetadataStart = defaults.environmentMetadataStart;
-    if (config.environmentMetadataEndAuto) config.environmentMetadataEnd = defaults.environmentMetadataEnd;
-    if (config.metadataAuto) config.metadata.clear();
+    if (config.typeAuto)
+        config.type = defaults.type;
+    if (config.idleTimeBeforeNextTestAuto)
+        config.idleTimeBeforeNextTest = defaults.idleTimeBeforeNextTest;
+    if (config.minTimeBetweenTestsStartsAuto)
+        config.minTimeBetweenTestsStarts = defaults.minTimeBetweenTestsStarts;
+    if (config.repeatAuto)
+        config.repeat = defaults.repeat;
+    if (config.customInterruptEventsAuto)
+        config.customInterruptEvents.clear();
+    if (config.environmentMetadataStartAuto)
+        config.environmentMetadataStart = defaults.environmentMetadataStart;
+    if (config.environmentMetadataEndAuto)
+        config.environmentMetadataEnd = defaults.environmentMetadataEnd;
+    if (config.metadataAuto)
+        config.metadata.clear();
 }
 
 ConfigCheck validate(TestConfigModel const& config) {
@@ -71,14 +79,16 @@ ConfigCheck validate(TestConfigSpeedModel const& speed) {
                        EventPosition::KorviEventTestConfigSpeedPoolIpVersionInvalid));
     KORVI_TRY(rejectIf(!speed.protocolAuto, static_cast<std::int32_t>(speed.protocol) == kNoProtocol,
                        EventPosition::KorviEventTestConfigSpeedProtocolInvalid));
-    KORVI_TRY(validateTransfer(speed.download, {EventPosition::KorviEventTestConfigSpeedDownloadDurationInvalid,
-                                                EventPosition::KorviEventTestConfigSpeedDownloadFileSizeInvalid,
-                                                EventPosition::KorviEventTestConfigSpeedDownloadFileTypeInvalid,
-                                                EventPosition::KorviEventTestConfigSpeedDownloadThreadsInvalid}));
-    KORVI_TRY(validateTransfer(speed.upload, {EventPosition::KorviEventTestConfigSpeedUploadDurationInvalid,
-                                              EventPosition::KorviEventTestConfigSpeedUploadFileSizeInvalid,
-                                              EventPosition::KorviEventTestConfigSpeedUploadFileTypeInvalid,
-                                              EventPosition::KorviEventTestConfigSpeedUploadThreadsInvalid}));
+    KORVI_TRY(validateTransfer(speed.download,
+                               {EventPosition::KorviEventTestConfigSpeedDownloadDurationInvalid,
+                                EventPosition::KorviEventTestConfigSpeedDownloadFileSizeInvalid,
+                                EventPosition::KorviEventTestConfigSpeedDownloadFileTypeInvalid,
+                                EventPosition::KorviEventTestConfigSpeedDownloadThreadsInvalid}));
+    KORVI_TRY(validateTransfer(speed.upload,
+                               {EventPosition::KorviEventTestConfigSpeedUploadDurationInvalid,
+                                EventPosition::KorviEventTestConfigSpeedUploadFileSizeInvalid,
+                                EventPosition::KorviEventTestConfigSpeedUploadFileTypeInvalid,
+                                EventPosition::KorviEventTestConfigSpeedUploadThreadsInvalid}));
     return validate(speed.latency);
 }
 

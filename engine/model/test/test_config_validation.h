@@ -1,9 +1,9 @@
 #pragma once
 
+#include <expected>
+
 #include "model/test/test_config_models.h"
 #include "runtime/events/event_position.h"
-
-#include <expected>
 
 // Settling a test's own copy of its configuration before it runs.
 namespace korvi::model {

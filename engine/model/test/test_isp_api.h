@@ -1,12 +1,12 @@
 #pragma once
 
-#include "model/core/value_class.h"
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "model/core/value_class.h"
 
 namespace korvi {
 

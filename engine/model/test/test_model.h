@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "model/core/record.h"
 #include "model/core/status_type.h"
 #include "model/test/browse_stream_models.h"
@@ -7,9 +10,6 @@
 #include "model/test/speed_models.h"
 #include "model/test/test_config_models.h"
 #include "runtime/events/event_type.h"
-
-#include <cstdint>
-#include <optional>
 
 // The live state of the running test. Behind korvi::Test.
 namespace korvi::model {

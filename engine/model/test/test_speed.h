@@ -1,16 +1,16 @@
 #pragma once
 
-#include "model/core/info_pool.h"
-#include "model/core/status_type.h"
-#include "model/core/value_class.h"
-#include "model/test/test_samples.h"
-#include "model/test/test_server_stats.h"
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "model/core/info_pool.h"
+#include "model/core/status_type.h"
+#include "model/core/value_class.h"
+#include "model/test/test_samples.h"
+#include "model/test/test_server_stats.h"
 
 namespace korvi {
 

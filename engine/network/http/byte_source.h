@@ -17,4 +17,4 @@ public:
     virtual void rewind() = 0;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -10,9 +10,9 @@ bool familiesMatch(IpFamily stored, IpFamily wanted) {
     return stored == wanted || stored == IpFamily::Unspecified || wanted == IpFamily::Unspecified;
 }
 
-} // namespace
+}  // namespace
 
-std::string connectionKeyText(const Url& url) {
+std::string connectionKeyText(Url const& url) {
     std::string_view scheme = url.scheme();
     std::string_view authority = url.authority();
     return std::string(scheme.data(), authority.data() + authority.size());
@@ -21,7 +21,7 @@ std::string connectionKeyText(const Url& url) {
 ConnectionLease::ConnectionLease(std::shared_ptr<SocketConnection> connection, HttpConnectionPool* pool)
     : m_pool(pool), m_connection(std::move(connection)) {}
 
-void ConnectionLease::bind(LeaseSlot& slot, const std::shared_ptr<ConnectionLease>& lease) {
+void ConnectionLease::bind(LeaseSlot& slot, std::shared_ptr<ConnectionLease> const& lease) {
     slot = lease;
     lease->m_owner = &slot;
 }
@@ -38,7 +38,7 @@ void ConnectionLease::release(LeaseSlot& slot) {
         lease->m_pool->erase(*lease);
 }
 
-void ConnectionLease::discard(const std::shared_ptr<ConnectionLease>& lease) {
+void ConnectionLease::discard(std::shared_ptr<ConnectionLease> const& lease) {
     std::shared_ptr<ConnectionLease> keep = lease;
     if (keep->m_owner) {
         LeaseSlot* owner = keep->m_owner;
@@ -87,7 +87,7 @@ std::shared_ptr<ConnectionLease> HttpConnectionPool::find(std::string_view keyTe
     return lease;
 }
 
-std::shared_ptr<ConnectionLease> HttpConnectionPool::insert(const Url& url, IpFamily family) {
+std::shared_ptr<ConnectionLease> HttpConnectionPool::insert(Url const& url, IpFamily family) {
     std::string keyText = connectionKeyText(url);
     auto it = locate(keyText, family);
     if (it != m_leases.end())
@@ -99,17 +99,17 @@ std::shared_ptr<ConnectionLease> HttpConnectionPool::insert(const Url& url, IpFa
     return lease;
 }
 
-void HttpConnectionPool::attachConnection(ConnectionLease& lease, const Url& url, HttpRequestOptions& options) {
+void HttpConnectionPool::attachConnection(ConnectionLease& lease, Url const& url, HttpRequestOptions& options) {
     if (!lease.m_connection)
         lease.m_connection = createConnection(std::string(url.scheme()), options);
 }
 
-std::shared_ptr<SocketConnection> HttpConnectionPool::createConnection(const std::string& scheme,
+std::shared_ptr<SocketConnection> HttpConnectionPool::createConnection(std::string const& scheme,
                                                                        HttpRequestOptions& options) {
     return SchemeFactoryRegistry::create(scheme, options);
 }
 
-void HttpConnectionPool::erase(const ConnectionLease& lease) {
+void HttpConnectionPool::erase(ConnectionLease const& lease) {
     auto [first, last] = m_leases.equal_range(lease.m_keyText);
     for (auto it = first; it != last; ++it) {
         if (it->second.get() == &lease) {
@@ -119,11 +119,11 @@ void HttpConnectionPool::erase(const ConnectionLease& lease) {
     }
 }
 
-std::shared_ptr<SocketConnection> ConfiguredConnectionPool::createConnection(const std::string& scheme,
+std::shared_ptr<SocketConnection> ConfiguredConnectionPool::createConnection(std::string const& scheme,
                                                                              HttpRequestOptions& options) {
     if (!m_configure)
         throw std::bad_function_call();
     return m_configure(HttpConnectionPool::createConnection(scheme, options));
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -22,24 +22,24 @@ class HttpConnectionPool;
 using LeaseSlot = std::shared_ptr<ConnectionLease>;
 
 // The URL text from the scheme to the end of the authority, exactly as written.
-std::string connectionKeyText(const Url& url);
+std::string connectionKeyText(Url const& url);
 
 // One pooled connection (or a one-off one outside any pool) and the request holding it.
 class ConnectionLease {
 public:
     ConnectionLease(std::shared_ptr<SocketConnection> connection, HttpConnectionPool* pool);
-    ConnectionLease(const ConnectionLease&) = delete;
-    ConnectionLease& operator=(const ConnectionLease&) = delete;
+    ConnectionLease(ConnectionLease const&) = delete;
+    ConnectionLease& operator=(ConnectionLease const&) = delete;
 
-    static void bind(LeaseSlot& slot, const std::shared_ptr<ConnectionLease>& lease);
+    static void bind(LeaseSlot& slot, std::shared_ptr<ConnectionLease> const& lease);
     // Idle again when it has a connection (the slot keeps its pointer: the
     // holder is ending); an entry without a connection leaves its pool.
     static void release(LeaseSlot& slot);
     // Leaves the pool for good; holders sharing the connection keep it open until they drop it.
-    static void discard(const std::shared_ptr<ConnectionLease>& lease);
+    static void discard(std::shared_ptr<ConnectionLease> const& lease);
 
     LeaseSlot* owner() const { return m_owner; }
-    const std::shared_ptr<SocketConnection>& connection() const { return m_connection; }
+    std::shared_ptr<SocketConnection> const& connection() const { return m_connection; }
     void setConnection(std::shared_ptr<SocketConnection> connection) { m_connection = std::move(connection); }
     HttpConnectionPool* pool() const { return m_pool; }
 
@@ -58,8 +58,8 @@ private:
 class HttpConnectionPool {
 public:
     HttpConnectionPool() = default;
-    HttpConnectionPool(const HttpConnectionPool&) = delete;
-    HttpConnectionPool& operator=(const HttpConnectionPool&) = delete;
+    HttpConnectionPool(HttpConnectionPool const&) = delete;
+    HttpConnectionPool& operator=(HttpConnectionPool const&) = delete;
     virtual ~HttpConnectionPool();
 
     // The calling thread's pool, destroyed when the thread ends.
@@ -68,19 +68,18 @@ public:
     // Family 0 on either side matches any family. An idle entry whose socket
     // reports Closed is dropped and not returned.
     std::shared_ptr<ConnectionLease> find(std::string_view keyText, IpFamily family);
-    std::shared_ptr<ConnectionLease> insert(const Url& url, IpFamily family);
-    void attachConnection(ConnectionLease& lease, const Url& url, HttpRequestOptions& options);
-    virtual std::shared_ptr<SocketConnection> createConnection(const std::string& scheme,
-                                                               HttpRequestOptions& options);
+    std::shared_ptr<ConnectionLease> insert(Url const& url, IpFamily family);
+    void attachConnection(ConnectionLease& lease, Url const& url, HttpRequestOptions& options);
+    virtual std::shared_ptr<SocketConnection> createConnection(std::string const& scheme, HttpRequestOptions& options);
 
     size_t size() const { return m_leases.size(); }
 
 private:
     friend class ConnectionLease;
 
-    std::multimap<std::string, std::shared_ptr<ConnectionLease>, std::less<>>::iterator
-    locate(std::string_view keyText, IpFamily family);
-    void erase(const ConnectionLease& lease);
+    std::multimap<std::string, std::shared_ptr<ConnectionLease>, std::less<>>::iterator locate(std::string_view keyText,
+                                                                                               IpFamily family);
+    void erase(ConnectionLease const& lease);
 
     std::multimap<std::string, std::shared_ptr<ConnectionLease>, std::less<>> m_leases;
 };
@@ -92,11 +91,10 @@ public:
 
     explicit ConfiguredConnectionPool(Configure configure) : m_configure(std::move(configure)) {}
 
-    std::shared_ptr<SocketConnection> createConnection(const std::string& scheme,
-                                                       HttpRequestOptions& options) override;
+    std::shared_ptr<SocketConnection> createConnection(std::string const& scheme, HttpRequestOptions& options) override;
 
 private:
     Configure m_configure;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -34,7 +34,7 @@ std::string errorKindName(ErrorKind kind) {
 Error::Error(ErrorKind kind, std::optional<std::string> message)
     : kind(kind), message(message ? std::move(*message) : errorKindName(kind)) {}
 
-std::ostream& operator<<(std::ostream& stream, const Error& error) {
+std::ostream& operator<<(std::ostream& stream, Error const& error) {
     return stream << error.message;
 }
 
@@ -68,4 +68,4 @@ bool isRedirectStatus(uint16_t statusCode) {
     }
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -34,7 +34,7 @@ struct Error {
     std::string message;
 };
 
-std::ostream& operator<<(std::ostream& stream, const Error& error);
+std::ostream& operator<<(std::ostream& stream, Error const& error);
 
 template <typename T>
 using Result = std::expected<T, Error>;
@@ -46,4 +46,4 @@ Error httpErrorFromResume(utils::event_loop::ResumeReason reason, ErrorKind kind
 
 bool isRedirectStatus(uint16_t statusCode);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -16,7 +16,7 @@ public:
     SocketResult handshakeStep() override { return m_inner->handshakeStep(); }
     void close() override { m_inner->close(); }
     bool shutdown(int how) override { return m_inner->shutdown(how); }
-    SocketResult write(const char* data, size_t& count) override { return m_inner->write(data, count); }
+    SocketResult write(char const* data, size_t& count) override { return m_inner->write(data, count); }
     SocketResult read(char* buffer, size_t& count) override { return m_inner->read(buffer, count); }
     int nativeHandle() override { return m_inner->nativeHandle(); }
     int32_t blockedOn() override { return m_inner->blockedOn(); }
@@ -25,4 +25,4 @@ protected:
     std::shared_ptr<SocketConnection> m_inner;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -1,12 +1,13 @@
 #include "network/http/hostname_resolver.h"
 
-#include <ares.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
+
+#include <ares.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <unistd.h>
@@ -56,24 +57,23 @@ class ResolverLoopSlot : public utils::event_loop::LoopLocal {
 public:
     static inline const int32_t kTypeId = static_cast<int32_t>(utils::event_loop::nextSequenceId());
 
-    ResolverLoopSlot()
-        : loop(std::make_shared<AskingLoop>(&utils::event_loop::currentEventLoopDelegate())) {}
+    ResolverLoopSlot() : loop(std::make_shared<AskingLoop>(&utils::event_loop::currentEventLoopDelegate())) {}
     ~ResolverLoopSlot() override { loop->close(); }
     int32_t typeId() const override { return kTypeId; }
 
     std::shared_ptr<AskingLoop> loop;
 };
 
-std::optional<IpAddress> firstAddress(const ares_addrinfo* result) {
-    for (const ares_addrinfo_node* node = result ? result->nodes : nullptr; node; node = node->ai_next) {
+std::optional<IpAddress> firstAddress(ares_addrinfo const* result) {
+    for (ares_addrinfo_node const* node = result ? result->nodes : nullptr; node; node = node->ai_next) {
         if (node->ai_family == AF_INET) {
-            const auto* v4 = reinterpret_cast<const sockaddr_in*>(node->ai_addr);
+            auto const* v4 = reinterpret_cast<sockaddr_in const*>(node->ai_addr);
             uint8_t bytes[4];
             std::memcpy(bytes, &v4->sin_addr, 4);
             return IpAddress::fromV4(bytes);
         }
         if (node->ai_family == AF_INET6) {
-            const auto* v6 = reinterpret_cast<const sockaddr_in6*>(node->ai_addr);
+            auto const* v6 = reinterpret_cast<sockaddr_in6 const*>(node->ai_addr);
             uint8_t bytes[16];
             std::memcpy(bytes, &v6->sin6_addr, 16);
             return IpAddress::fromV6(bytes);
@@ -82,7 +82,7 @@ std::optional<IpAddress> firstAddress(const ares_addrinfo* result) {
     return std::nullopt;
 }
 
-} // namespace
+}  // namespace
 
 void deliverAnswer(HostnameResolver& resolver, ResolverRequest* request, std::optional<IpAddress> address) {
     std::lock_guard lock(resolver.m_mutex);
@@ -165,8 +165,7 @@ void HostnameResolver::run() {
             break;
         if (fds[count].revents & POLLIN) {
             char drain[64];
-            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {
-            }
+            while (::read(m_wakePipe[0], drain, sizeof drain) > 0) {}
         }
         std::lock_guard lock(m_channelMutex);
         bool any = false;
@@ -176,16 +175,15 @@ void HostnameResolver::run() {
             any = true;
             bool readable = fds[i].revents & (POLLIN | POLLERR | POLLHUP);
             bool writable = fds[i].revents & POLLOUT;
-            ares_process_fd(m_channel, readable ? fds[i].fd : ARES_SOCKET_BAD,
-                            writable ? fds[i].fd : ARES_SOCKET_BAD);
+            ares_process_fd(m_channel, readable ? fds[i].fd : ARES_SOCKET_BAD, writable ? fds[i].fd : ARES_SOCKET_BAD);
         }
         if (!any)
             ares_process_fd(m_channel, ARES_SOCKET_BAD, ARES_SOCKET_BAD);
     }
 }
 
-void HostnameResolver::resolve(ResolverRequestSlot& slot, HostnameResolver& resolver,
-                               const HttpRequestOptions& options, IpFamily family, Callback callback) {
+void HostnameResolver::resolve(ResolverRequestSlot& slot, HostnameResolver& resolver, HttpRequestOptions const& options,
+                               IpFamily family, Callback callback) {
     auto* loopSlot = utils::event_loop::loopLocal<ResolverLoopSlot>();
     if (!loopSlot) {
         std::fputs("No event loop in the current thread\n", stderr);
@@ -261,7 +259,7 @@ void HostnameResolver::cancel(ResolverRequestSlot& slot) {
     slot = nullptr;
 }
 
-bool HostnameResolver::setServers(const std::string& servers) {
+bool HostnameResolver::setServers(std::string const& servers) {
     std::lock_guard lock(m_channelMutex);
     // c-ares refuses new servers while queries are pending: those end without an address.
     if (m_queriesInProgress > 0)
@@ -274,4 +272,4 @@ size_t HostnameResolver::pendingRequests() const {
     return m_requests.size();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -35,27 +35,26 @@ public:
     static HostnameResolver& instance();
 
     HostnameResolver();
-    HostnameResolver(const HostnameResolver&) = delete;
-    HostnameResolver& operator=(const HostnameResolver&) = delete;
+    HostnameResolver(HostnameResolver const&) = delete;
+    HostnameResolver& operator=(HostnameResolver const&) = delete;
     // Waits a bounded time for lookups in progress, then cancels what is left.
     ~HostnameResolver();
 
     // Looks the options' host up for the family; the callback runs later on the
     // calling thread's event loop, unless the slot is cancelled first.
-    static void resolve(ResolverRequestSlot& slot, HostnameResolver& resolver, const HttpRequestOptions& options,
+    static void resolve(ResolverRequestSlot& slot, HostnameResolver& resolver, HttpRequestOptions const& options,
                         IpFamily family, Callback callback);
     // Drops the answer of the slot's lookup; an empty slot is a no-op.
     void cancel(ResolverRequestSlot& slot);
 
     // Name servers as "host:port,..." (c-ares CSV form); tests point it at a stand-in.
     // Lookups still in progress end without an address.
-    bool setServers(const std::string& servers);
+    bool setServers(std::string const& servers);
 
     size_t pendingRequests() const;
 
 private:
-    friend void deliverAnswer(HostnameResolver& resolver, ResolverRequest* request,
-                              std::optional<IpAddress> address);
+    friend void deliverAnswer(HostnameResolver& resolver, ResolverRequest* request, std::optional<IpAddress> address);
 
     void run();
     void wake();
@@ -74,4 +73,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

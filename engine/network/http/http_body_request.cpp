@@ -2,7 +2,7 @@
 
 namespace korvi::network::http {
 
-HttpBodyRequest::HttpBodyRequest(HttpRequestMethod method, const Url& url, std::istream& body)
+HttpBodyRequest::HttpBodyRequest(HttpRequestMethod method, Url const& url, std::istream& body)
     : HttpRequest(method, url), m_body(&body) {}
 
 size_t HttpBodyRequest::read(char* buffer, size_t n) {
@@ -33,4 +33,4 @@ void HttpBodyRequest::rewind() {
     m_body->seekg(0);
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -9,7 +9,7 @@ namespace korvi::network::http {
 // A request whose body follows its head; the body stream belongs to the caller.
 class HttpBodyRequest : public HttpRequest {
 public:
-    HttpBodyRequest(HttpRequestMethod method, const Url& url, std::istream& body);
+    HttpBodyRequest(HttpRequestMethod method, Url const& url, std::istream& body);
 
     size_t read(char* buffer, size_t n) override;
     void seekRelative(int64_t offset) override;
@@ -21,4 +21,4 @@ private:
     std::istream* m_body;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

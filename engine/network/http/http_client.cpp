@@ -14,21 +14,21 @@ namespace korvi::network::http {
 
 namespace {
 
-void applyOptions(HttpRequest& request, const HttpRequestOptions& options) {
+void applyOptions(HttpRequest& request, HttpRequestOptions const& options) {
     request.setVersion(options.version.minor, options.version.major);
-    for (const auto& [name, value] : options.headers)
+    for (auto const& [name, value] : options.headers)
         request.setHeader(name, value);
 }
 
 // A failed exchange may leave unread bytes behind: the connection never goes back to the pool.
-void settleLease(LeaseSlot& slot, const std::shared_ptr<ConnectionLease>& lease, const std::optional<Error>& error) {
+void settleLease(LeaseSlot& slot, std::shared_ptr<ConnectionLease> const& lease, std::optional<Error> const& error) {
     if (error)
         ConnectionLease::discard(lease);
     else
         ConnectionLease::release(slot);
 }
 
-} // namespace
+}  // namespace
 
 Task<Result<HttpTextResponse>> HttpClient::getText(Url url, HttpRequestOptions options, AsyncContext* context) {
     HttpTextResponse response;
@@ -134,7 +134,7 @@ Task<std::optional<Error>> HttpClient::sendOnce(HttpRequest& request, HttpRespon
 
 Task<std::optional<Error>> HttpClient::sendOnNewPooledConnection(HttpRequest& request, HttpResponse& response,
                                                                  HttpRequestOptions& options, AsyncContext* context) {
-    const Url& url = request.url();
+    Url const& url = request.url();
     HttpConnectionPool* pool = options.pool;
     std::shared_ptr<ConnectionLease> lease = pool->insert(url, options.ipFamily);
     LeaseSlot slot;
@@ -170,7 +170,7 @@ Task<std::optional<Error>> HttpClient::sendOnOneOffConnection(HttpRequest& reque
     co_return error;
 }
 
-Task<std::optional<Error>> HttpClient::prepareEndpoint(HttpRequestOptions& options, const Url& url,
+Task<std::optional<Error>> HttpClient::prepareEndpoint(HttpRequestOptions& options, Url const& url,
                                                        AsyncContext* context) {
     if (!options.host)
         options.host = std::string(url.host());
@@ -216,4 +216,4 @@ Task<IpFamilyProbeResult> HttpClient::probeIpFamilies(Url url, int64_t timeoutMs
     co_return std::unexpected(kError);
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

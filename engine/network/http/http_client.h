@@ -43,7 +43,7 @@ public:
     static Task<std::optional<Error>> sendOnOneOffConnection(HttpRequest& request, HttpResponse& response,
                                                              HttpRequestOptions& options, AsyncContext* context);
     // Fills host, port and (resolving when needed) address of the options.
-    static Task<std::optional<Error>> prepareEndpoint(HttpRequestOptions& options, const Url& url,
+    static Task<std::optional<Error>> prepareEndpoint(HttpRequestOptions& options, Url const& url,
                                                       AsyncContext* context);
 
     // Finished when the server answered over `family`, cancelled, or error.
@@ -52,4 +52,4 @@ public:
     static Task<IpFamilyProbeResult> probeIpFamilies(Url url, int64_t timeoutMs, AsyncContext* parent);
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -8,7 +8,6 @@
 
 namespace korvi::network::http {
 
-
 void firstSuccessNotifier(SocketStep& slot, SocketEvent event, HttpRequestOptions* options, SocketStep step) {
     SocketStep* target = &slot;
     slot = [target, event, options, step](SocketConnection& connection) {
@@ -95,4 +94,4 @@ Task<std::optional<Error>> HttpConnection::readResponse(HttpResponse* response, 
     co_return httpErrorFromResume(reason, ErrorKind::SocketError);
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

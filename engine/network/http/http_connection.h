@@ -37,4 +37,4 @@ public:
 // success; it then puts the bare step back into its slot.
 void firstSuccessNotifier(SocketStep& slot, SocketEvent event, HttpRequestOptions* options, SocketStep step);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

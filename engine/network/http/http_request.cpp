@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+
 #include <fmt/format.h>
 
 #include "network/http/request_options.h"
@@ -18,27 +19,26 @@ bool holdsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
 
-} // namespace
+}  // namespace
 
 std::string_view methodName(HttpRequestMethod method) {
     auto index = static_cast<uint32_t>(method);
     return index < kMethodNames.size() ? kMethodNames[index] : std::string_view("Unknown");
 }
 
-std::string hostHeaderValue(const Url& url) {
+std::string hostHeaderValue(Url const& url) {
     std::string_view host = url.host();
-    std::string value = host.find(':') != std::string_view::npos ? fmt::format("[{}]", host)
-                                                                   : std::string(host);
+    std::string value = host.find(':') != std::string_view::npos ? fmt::format("[{}]", host) : std::string(host);
     if (auto port = url.port()) {
         bool isDefault = (url.scheme() == "http" && *port == HttpClientDefaults::httpPort) ||
-                         (url.scheme() == "https" && *port == HttpClientDefaults::httpsPort);
+            (url.scheme() == "https" && *port == HttpClientDefaults::httpsPort);
         if (!isDefault)
             value += fmt::format(":{}", *port);
     }
     return value;
 }
 
-HttpRequest::HttpRequest(HttpRequestMethod method, const Url& url)
+HttpRequest::HttpRequest(HttpRequestMethod method, Url const& url)
     : m_method(method), m_url(url), m_version(HttpClientDefaults::version) {
     m_headers.emplace("Host", hostHeaderValue(m_url));
     m_headers.emplace("Accept", "*/*");
@@ -66,11 +66,11 @@ HttpRequest& HttpRequest::operator=(HttpRequest&& other) noexcept {
     return *this;
 }
 
-void HttpRequest::setHeader(const std::string& name, const std::string& value) {
+void HttpRequest::setHeader(std::string const& name, std::string const& value) {
     m_headers.insert_or_assign(name, value);
 }
 
-std::optional<std::string> HttpRequest::header(const std::string& name) const {
+std::optional<std::string> HttpRequest::header(std::string const& name) const {
     auto it = m_headers.find(name);
     if (it == m_headers.end())
         return std::nullopt;
@@ -91,20 +91,19 @@ std::string HttpRequest::serializeHead() const {
         target = "/";
     std::string_view name = methodName(m_method);
     size_t size = target.size() + name.size() + 16;
-    for (const auto& [key, value] : m_headers)
+    for (auto const& [key, value] : m_headers)
         size += key.size() + value.size() + 4;
     std::string head;
     head.reserve(size);
-    fmt::format_to(std::back_inserter(head), "{} {} HTTP/{}.{}\r\n", name, target, m_version.major,
-                   m_version.minor);
-    for (const auto& [key, value] : m_headers)
+    fmt::format_to(std::back_inserter(head), "{} {} HTTP/{}.{}\r\n", name, target, m_version.major, m_version.minor);
+    for (auto const& [key, value] : m_headers)
         fmt::format_to(std::back_inserter(head), "{}: {}\r\n", key, value);
     head += "\r\n";
     return head;
 }
 
 std::optional<Error> HttpRequest::checkHeaders() const {
-    for (const auto& [name, value] : m_headers) {
+    for (auto const& [name, value] : m_headers) {
         if (holdsLineBreak(name) || holdsLineBreak(value))
             return Error(ErrorKind::InputStream,
                          fmt::format("request header {:?} holds a CR or LF and is refused", name));
@@ -135,4 +134,4 @@ void HttpRequest::rewind() {
         m_headPosition = 0;
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -35,17 +35,17 @@ using HttpRequestHeaderMap = std::map<std::string, std::string>;
 // A request head; as a byte source it serves the head text, built on the first read.
 class HttpRequest : public ByteSource {
 public:
-    HttpRequest(HttpRequestMethod method, const Url& url);
+    HttpRequest(HttpRequestMethod method, Url const& url);
     HttpRequest(HttpRequest&& other) noexcept;
     HttpRequest& operator=(HttpRequest&& other) noexcept;
     ~HttpRequest() override = default;
 
     HttpRequestMethod method() const { return m_method; }
-    const Url& url() const { return m_url; }
-    const HttpRequestHeaderMap& headers() const { return m_headers; }
+    Url const& url() const { return m_url; }
+    HttpRequestHeaderMap const& headers() const { return m_headers; }
 
-    void setHeader(const std::string& name, const std::string& value);
-    std::optional<std::string> header(const std::string& name) const;
+    void setHeader(std::string const& name, std::string const& value);
+    std::optional<std::string> header(std::string const& name) const;
 
     void setVersion(uint32_t minor, uint32_t major);
     HttpVersion version() const { return m_version; }
@@ -70,6 +70,6 @@ private:
 
 // The Host header value of a URL: the port only when it is not the scheme's
 // default, an IPv6 literal in brackets.
-std::string hostHeaderValue(const Url& url);
+std::string hostHeaderValue(Url const& url);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -4,29 +4,29 @@ namespace korvi::network::http {
 
 namespace {
 
-std::string_view rebased(std::string_view view, const char* oldBase, const std::string& text) {
+std::string_view rebased(std::string_view view, char const* oldBase, std::string const& text) {
     if (view.empty())
         return {};
     return std::string_view(text.data() + (view.data() - oldBase), view.size());
 }
 
-} // namespace
+}  // namespace
 
-HttpResponse::HttpResponse(const HttpResponse& other)
+HttpResponse::HttpResponse(HttpResponse const& other)
     : m_statusCode(other.m_statusCode), m_version(other.m_version), m_rawHead(other.m_rawHead) {
     rebaseFrom(other, other.m_rawHead.data());
 }
 
 HttpResponse::HttpResponse(HttpResponse&& other) noexcept
     : m_statusCode(other.m_statusCode), m_version(other.m_version) {
-    const char* oldBase = other.m_rawHead.data();
+    char const* oldBase = other.m_rawHead.data();
     m_rawHead = std::move(other.m_rawHead);
     rebaseFrom(other, oldBase);
     other.m_headers.clear();
     other.m_reason = {};
 }
 
-HttpResponse& HttpResponse::operator=(const HttpResponse& other) {
+HttpResponse& HttpResponse::operator=(HttpResponse const& other) {
     if (this != &other) {
         m_statusCode = other.m_statusCode;
         m_version = other.m_version;
@@ -41,7 +41,7 @@ HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
     if (this != &other) {
         m_statusCode = other.m_statusCode;
         m_version = other.m_version;
-        const char* oldBase = other.m_rawHead.data();
+        char const* oldBase = other.m_rawHead.data();
         m_rawHead = std::move(other.m_rawHead);
         m_headers.clear();
         rebaseFrom(other, oldBase);
@@ -52,9 +52,9 @@ HttpResponse& HttpResponse::operator=(HttpResponse&& other) noexcept {
 }
 
 // A short head may live in the string's own storage, so views are always moved by offset.
-void HttpResponse::rebaseFrom(const HttpResponse& other, const char* oldBase) {
+void HttpResponse::rebaseFrom(HttpResponse const& other, char const* oldBase) {
     m_reason = rebased(other.m_reason, oldBase, m_rawHead);
-    for (const auto& [name, value] : other.m_headers)
+    for (auto const& [name, value] : other.m_headers)
         m_headers.emplace(rebased(name, oldBase, m_rawHead), rebased(value, oldBase, m_rawHead));
 }
 
@@ -66,7 +66,7 @@ int HttpResponse::onBodyData(std::string_view) {
     return 0;
 }
 
-int HttpResponse::onHeaders(const HttpResponseHeaderMap&) {
+int HttpResponse::onHeaders(HttpResponseHeaderMap const&) {
     return 0;
 }
 
@@ -83,8 +83,7 @@ void HttpResponse::setRawHead(std::string head) {
     m_rawHead = std::move(head);
 }
 
-void HttpResponse::setStatusLine(HttpResponseVersion version, uint16_t statusCode,
-                                 std::string_view reason) {
+void HttpResponse::setStatusLine(HttpResponseVersion version, uint16_t statusCode, std::string_view reason) {
     m_version = version;
     m_statusCode = statusCode;
     m_reason = reason;
@@ -106,7 +105,7 @@ int HttpStreamResponse::onBodyData(std::string_view data) {
 
 HttpTextResponse::HttpTextResponse() : HttpStreamResponse(&m_text) {}
 
-HttpTextResponse::HttpTextResponse(const HttpTextResponse& other)
+HttpTextResponse::HttpTextResponse(HttpTextResponse const& other)
     : HttpStreamResponse(other), m_text(other.m_text.str()) {
     m_stream = &m_text;
     m_text.seekp(0, std::ios::end);
@@ -117,7 +116,7 @@ HttpTextResponse::HttpTextResponse(HttpTextResponse&& other) noexcept
     m_stream = &m_text;
 }
 
-HttpTextResponse& HttpTextResponse::operator=(const HttpTextResponse& other) {
+HttpTextResponse& HttpTextResponse::operator=(HttpTextResponse const& other) {
     if (this != &other) {
         HttpStreamResponse::operator=(other);
         m_text.str(other.m_text.str());
@@ -142,4 +141,4 @@ void HttpTextResponse::reset() {
     m_text.clear();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

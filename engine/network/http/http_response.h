@@ -21,9 +21,9 @@ using HttpResponseHeaderMap = std::multimap<std::string_view, std::string_view, 
 class HttpResponse {
 public:
     HttpResponse() = default;
-    HttpResponse(const HttpResponse& other);
+    HttpResponse(HttpResponse const& other);
     HttpResponse(HttpResponse&& other) noexcept;
-    HttpResponse& operator=(const HttpResponse& other);
+    HttpResponse& operator=(HttpResponse const& other);
     HttpResponse& operator=(HttpResponse&& other) noexcept;
     virtual ~HttpResponse() = default;
 
@@ -32,13 +32,13 @@ public:
     // 0 to go on; any other value stops the body and becomes the parse result.
     virtual int onBodyData(std::string_view data);
     // 0 accepts the head; any other value ends the parse with it.
-    virtual int onHeaders(const HttpResponseHeaderMap& headers);
+    virtual int onHeaders(HttpResponseHeaderMap const& headers);
 
     uint16_t statusCode() const { return m_statusCode; }
     HttpResponseVersion version() const { return m_version; }
     std::string_view reason() const { return m_reason; }
-    const std::string& rawHead() const { return m_rawHead; }
-    const HttpResponseHeaderMap& headers() const { return m_headers; }
+    std::string const& rawHead() const { return m_rawHead; }
+    HttpResponseHeaderMap const& headers() const { return m_headers; }
     std::optional<std::string_view> header(std::string_view name) const;
 
     // Filled by the parser: the head text first, then the views into it.
@@ -47,7 +47,7 @@ public:
     void addHeader(std::string_view name, std::string_view value);
 
 private:
-    void rebaseFrom(const HttpResponse& other, const char* oldBase);
+    void rebaseFrom(HttpResponse const& other, char const* oldBase);
 
     uint16_t m_statusCode = 0;
     HttpResponseVersion m_version{0, 0};
@@ -72,9 +72,9 @@ protected:
 class HttpTextResponse : public HttpStreamResponse {
 public:
     HttpTextResponse();
-    HttpTextResponse(const HttpTextResponse& other);
+    HttpTextResponse(HttpTextResponse const& other);
     HttpTextResponse(HttpTextResponse&& other) noexcept;
-    HttpTextResponse& operator=(const HttpTextResponse& other);
+    HttpTextResponse& operator=(HttpTextResponse const& other);
     HttpTextResponse& operator=(HttpTextResponse&& other) noexcept;
 
     void reset() override;
@@ -84,4 +84,4 @@ private:
     std::ostringstream m_text;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

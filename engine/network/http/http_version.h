@@ -10,10 +10,10 @@ struct BasicHttpVersion {
     Number minor = 1;
     Number major = 1;
 
-    friend bool operator==(const BasicHttpVersion&, const BasicHttpVersion&) = default;
+    friend bool operator==(BasicHttpVersion const&, BasicHttpVersion const&) = default;
 };
 
 using HttpVersion = BasicHttpVersion<uint32_t>;
 using HttpResponseVersion = BasicHttpVersion<uint16_t>;
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

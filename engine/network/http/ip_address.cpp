@@ -1,7 +1,8 @@
 #include "network/http/ip_address.h"
 
-#include <arpa/inet.h>
 #include <cstring>
+
+#include <arpa/inet.h>
 
 namespace korvi::network::http {
 
@@ -17,7 +18,7 @@ std::string ipFamilyName(IpFamily family) {
     return "unspecified";
 }
 
-std::optional<IpAddress> IpAddress::parse(const char* text) {
+std::optional<IpAddress> IpAddress::parse(char const* text) {
     IpAddress result;
     if (inet_pton(AF_INET, text, result.address.data()) == 1)
         return result;
@@ -47,8 +48,8 @@ std::string IpAddress::toString() const {
     return buffer;
 }
 
-std::string ipAddressText(const IpAddress& address) {
+std::string ipAddressText(IpAddress const& address) {
     return address.toString();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

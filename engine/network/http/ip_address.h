@@ -21,15 +21,15 @@ struct IpAddress {
     std::array<uint8_t, 16> address{};
     uint8_t isV6 = 0;
 
-    static std::optional<IpAddress> parse(const char* text);
+    static std::optional<IpAddress> parse(char const* text);
     static IpAddress fromV4(const uint8_t (&bytes)[4]);
     static IpAddress fromV6(const uint8_t (&bytes)[16]);
 
     std::string toString() const;
 
-    friend bool operator==(const IpAddress&, const IpAddress&) = default;
+    friend bool operator==(IpAddress const&, IpAddress const&) = default;
 };
 
-std::string ipAddressText(const IpAddress& address);
+std::string ipAddressText(IpAddress const& address);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -24,4 +24,4 @@ spdlog::logger& resolverLog() {
     return logger.logger();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

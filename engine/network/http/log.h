@@ -10,4 +10,4 @@ spdlog::logger& parserLog();
 spdlog::logger& sslLog();
 spdlog::logger& resolverLog();
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

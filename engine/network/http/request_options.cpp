@@ -6,4 +6,4 @@ namespace korvi::network::http {
 
 HttpRequestOptions::HttpRequestOptions() : pool(&HttpConnectionPool::threadDefault()) {}
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -60,4 +60,4 @@ struct HttpRequestOptions {
     HttpVersion version = HttpClientDefaults::version;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -12,7 +12,7 @@ struct LookupGuard {
     ~LookupGuard() { HostnameResolver::instance().cancel(slot); }
 };
 
-} // namespace
+}  // namespace
 
 Task<ResumeReason> resolveEndpoint(HttpRequestOptions* options, AsyncContext* parent) {
     options->address = IpAddress::parse(options->host.value_or(std::string()).c_str());
@@ -31,4 +31,4 @@ Task<ResumeReason> resolveEndpoint(HttpRequestOptions* options, AsyncContext* pa
     co_return reason.value_or(kOtherReason);
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

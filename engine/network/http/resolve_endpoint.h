@@ -10,4 +10,4 @@ namespace korvi::network::http {
 // the reason the parent ended the wait with.
 Task<ResumeReason> resolveEndpoint(HttpRequestOptions* options, AsyncContext* parent);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

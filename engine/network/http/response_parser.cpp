@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fmt/format.h>
 #include <system_error>
+
+#include <fmt/format.h>
 
 #include "network/http/log.h"
 #include "runtime/util/text.h"
@@ -21,7 +22,7 @@ std::expected<Number, std::string> parseNumber(std::string_view text, int base) 
     return value;
 }
 
-} // namespace
+}  // namespace
 
 std::expected<uint16_t, std::string> parseDecimal16(std::string_view text) {
     return parseNumber<uint16_t>(text, 10);
@@ -37,7 +38,7 @@ std::expected<uint16_t, std::string> takeDecimal16(std::string_view& line, std::
     return parseDecimal16(*text);
 }
 
-} // namespace
+}  // namespace
 
 std::expected<uint64_t, std::string> parseDecimal64(std::string_view text) {
     return parseNumber<uint64_t>(text, 10);
@@ -179,7 +180,7 @@ Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* respons
     response->setRawHead(std::move(*head));
     std::string_view rest = std::string_view(response->rawHead()).substr(5);
 
-    auto failWith = [](const std::string& message) {
+    auto failWith = [](std::string const& message) {
         parserLog().error("{}", message);
         return kError;
     };
@@ -233,4 +234,4 @@ Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* respons
     co_return kFinished;
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

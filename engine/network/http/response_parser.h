@@ -49,7 +49,7 @@ private:
     ResumeReason fail(std::string message);
 
     ReaderSource m_source;
-    const char* m_window = nullptr;
+    char const* m_window = nullptr;
     size_t m_windowSize = 0;
 };
 
@@ -62,4 +62,4 @@ std::expected<uint16_t, std::string> parseDecimal16(std::string_view text);
 std::expected<uint64_t, std::string> parseDecimal64(std::string_view text);
 std::expected<uint64_t, std::string> parseHex64(std::string_view text);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

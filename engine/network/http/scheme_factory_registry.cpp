@@ -21,16 +21,16 @@ Registry& registry() {
     return instance;
 }
 
-} // namespace
+}  // namespace
 
-void SchemeFactoryRegistry::registerSchemeFactory(const std::string& scheme, SchemeFactory factory) {
+void SchemeFactoryRegistry::registerSchemeFactory(std::string const& scheme, SchemeFactory factory) {
     Registry& table = registry();
     std::lock_guard lock(table.mutex);
     table.factories.try_emplace(scheme, std::move(factory));
 }
 
-std::shared_ptr<SocketConnection> SchemeFactoryRegistry::create(const std::string& scheme,
-                                                                 HttpRequestOptions& options) {
+std::shared_ptr<SocketConnection> SchemeFactoryRegistry::create(std::string const& scheme,
+                                                                HttpRequestOptions& options) {
     Registry& table = registry();
     std::lock_guard lock(table.mutex);
     auto it = table.factories.find(scheme);
@@ -62,4 +62,4 @@ void initNetwork() {
     std::call_once(once, [] { std::signal(SIGPIPE, SIG_IGN); });
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

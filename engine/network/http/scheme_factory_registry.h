@@ -17,9 +17,9 @@ using SchemeFactory = std::function<std::shared_ptr<SocketConnection>(HttpReques
 class SchemeFactoryRegistry {
 public:
     // The first registration of a scheme wins.
-    static void registerSchemeFactory(const std::string& scheme, SchemeFactory factory);
+    static void registerSchemeFactory(std::string const& scheme, SchemeFactory factory);
     // Empty when no factory is registered for the scheme.
-    static std::shared_ptr<SocketConnection> create(const std::string& scheme, HttpRequestOptions& options);
+    static std::shared_ptr<SocketConnection> create(std::string const& scheme, HttpRequestOptions& options);
 };
 
 // Registers "http" and "https" once per process.
@@ -28,4 +28,4 @@ void registerDefaultSchemeFactories();
 // Ignores SIGPIPE for the process, once.
 void initNetwork();
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -40,7 +40,7 @@ public:
     virtual void close() = 0;
     virtual bool shutdown(int how) = 0;
     // Sends at most `count` bytes and leaves the number sent in it.
-    virtual SocketResult write(const char* data, size_t& count) = 0;
+    virtual SocketResult write(char const* data, size_t& count) = 0;
     // Receives at most `count` bytes; Done with 0 means the peer closed its side.
     virtual SocketResult read(char* buffer, size_t& count) = 0;
     virtual int nativeHandle() = 0;
@@ -50,4 +50,4 @@ public:
     virtual int32_t blockedOn() = 0;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

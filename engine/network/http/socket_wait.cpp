@@ -54,8 +54,8 @@ Task<ResumeReason> SocketWaitContext::yieldIfDue() {
     m_lastYield = now;
     AwaitableContext turn(this);
     AwaitableContext* target = &turn;
-    auto task = QueuedTask::post(utils::event_loop::currentEventLoopDelegate(),
-                                 [target] { target->resume(kFinished); });
+    auto task =
+        QueuedTask::post(utils::event_loop::currentEventLoopDelegate(), [target] { target->resume(kFinished); });
     std::optional<ResumeReason> reason = co_await turn;
     task->cancel();
     co_return reason.value_or(kOtherReason);
@@ -123,4 +123,4 @@ Task<ResumeReason> waitForSocket(std::shared_ptr<ConnectionLease> lease, int how
     co_return reason;
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

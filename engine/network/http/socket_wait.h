@@ -26,7 +26,7 @@ public:
     ~SocketWaitContext() override;
 
     // The lease, or none once a step reported Closed and it was discarded.
-    const std::shared_ptr<ConnectionLease>& lease() const { return m_lease; }
+    std::shared_ptr<ConnectionLease> const& lease() const { return m_lease; }
     SocketConnection& connection() { return *m_connection; }
 
     // Suspends until readiness for `events` (hang-up always included), a
@@ -66,4 +66,4 @@ Task<ResumeReason> connectSocket(std::shared_ptr<ConnectionLease> lease, HttpReq
 // Shuts the connection down in `how` and drains it until the peer closes.
 Task<ResumeReason> waitForSocket(std::shared_ptr<ConnectionLease> lease, int how, AsyncContext* parent);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

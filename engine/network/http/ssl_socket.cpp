@@ -30,14 +30,14 @@ int32_t eventsWanted(int sslError) {
     return sslError == SSL_ERROR_WANT_WRITE ? kWritable : kReadable;
 }
 
-} // namespace
+}  // namespace
 
 SSL_CTX* sslClientContext() {
     static ClientContext instance;
     return instance.context;
 }
 
-SSLSocket::SSLSocket(const HttpRequestOptions& options, std::shared_ptr<TcpSocket> tcp)
+SSLSocket::SSLSocket(HttpRequestOptions const& options, std::shared_ptr<TcpSocket> tcp)
     : m_tcp(tcp ? std::move(tcp) : std::make_shared<TcpSocket>(options)) {
     SSL_CTX* context = sslClientContext();
     m_ssl = context ? SSL_new(context) : nullptr;
@@ -47,7 +47,7 @@ SSLSocket::SSLSocket(const HttpRequestOptions& options, std::shared_ptr<TcpSocke
     }
     SSL_set_fd(m_ssl, m_tcp->nativeHandle());
     if (options.host) {
-        const std::string& host = *options.host;
+        std::string const& host = *options.host;
         if (IpAddress::parse(host.c_str())) {
             // An address is checked against the certificate's IP entries, and
             // is never sent as a server name.
@@ -124,7 +124,7 @@ bool SSLSocket::shutdown(int how) {
     return m_tcp->shutdown(how);
 }
 
-SocketResult SSLSocket::write(const char* data, size_t& count) {
+SocketResult SSLSocket::write(char const* data, size_t& count) {
     if (m_state != SocketState::Connected || !m_ssl) {
         count = 0;
         return SocketResult::Closed;
@@ -178,4 +178,4 @@ int SSLSocket::nativeHandle() {
     return m_tcp->nativeHandle();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

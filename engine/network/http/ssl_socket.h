@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+
 #include <openssl/ssl.h>
 
 #include "network/http/tcp_socket.h"
@@ -10,7 +11,7 @@ namespace korvi::network::http {
 // TLS over a TcpSocket, with peer and host-name verification. Event-loop thread only.
 class SSLSocket : public SocketConnection {
 public:
-    SSLSocket(const HttpRequestOptions& options, std::shared_ptr<TcpSocket> tcp);
+    SSLSocket(HttpRequestOptions const& options, std::shared_ptr<TcpSocket> tcp);
     ~SSLSocket() override;
 
     SocketState status(bool check) override;
@@ -18,7 +19,7 @@ public:
     SocketResult handshakeStep() override;
     void close() override;
     bool shutdown(int how) override;
-    SocketResult write(const char* data, size_t& count) override;
+    SocketResult write(char const* data, size_t& count) override;
     SocketResult read(char* buffer, size_t& count) override;
     int nativeHandle() override;
     int32_t blockedOn() override { return m_blockedOn; }
@@ -36,4 +37,4 @@ private:
 // The process's one TLS client context: default trust store, peer verification.
 SSL_CTX* sslClientContext();
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -5,8 +5,7 @@
 
 namespace korvi::network::http {
 
-TcpSocket::TcpSocket(const HttpRequestOptions& options)
-    : m_peer(options.address.value(), options.port.value()) {
+TcpSocket::TcpSocket(HttpRequestOptions const& options) : m_peer(options.address.value(), options.port.value()) {
     m_lastError = m_socket.open(m_peer.family());
     if (m_lastError != 0) {
         std::cerr << "bad socket" << std::endl;
@@ -70,7 +69,7 @@ bool TcpSocket::shutdown(int how) {
     return m_lastError == 0;
 }
 
-SocketResult TcpSocket::write(const char* data, size_t& count) {
+SocketResult TcpSocket::write(char const* data, size_t& count) {
     if (m_state != SocketState::Connected) {
         count = 0;
         return SocketResult::Closed;
@@ -131,4 +130,4 @@ int TcpSocket::nativeHandle() {
     return m_socket.handle();
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

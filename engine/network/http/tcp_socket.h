@@ -11,20 +11,20 @@ namespace korvi::network::http {
 class TcpSocket : public SocketConnection {
 public:
     // The options must carry an address and a port (std::bad_optional_access otherwise).
-    explicit TcpSocket(const HttpRequestOptions& options);
+    explicit TcpSocket(HttpRequestOptions const& options);
 
     SocketState status(bool check) override;
     SocketResult connectStep() override;
     SocketResult handshakeStep() override;
     void close() override;
     bool shutdown(int how) override;
-    SocketResult write(const char* data, size_t& count) override;
+    SocketResult write(char const* data, size_t& count) override;
     SocketResult read(char* buffer, size_t& count) override;
     int nativeHandle() override;
     int32_t blockedOn() override { return m_blockedOn; }
 
     int lastError() const { return m_lastError; }
-    const socket::SocketAddress& peer() const { return m_peer; }
+    socket::SocketAddress const& peer() const { return m_peer; }
 
 private:
     void readPendingError();
@@ -36,4 +36,4 @@ private:
     int32_t m_blockedOn = kWritable;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

@@ -81,4 +81,4 @@ AsyncContext* loopRootContext() {
     return loopLocal<AsyncContext>();
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "runtime/async/resume_reason.h"
-#include "runtime/event_loop/loop_local.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+
+#include "runtime/async/resume_reason.h"
+#include "runtime/event_loop/loop_local.h"
 
 namespace korvi::utils::event_loop {
 
@@ -44,7 +44,7 @@ private:
     AsyncContext* m_firstChild = nullptr;
     AsyncContext* m_lastChild = nullptr;
     std::size_t m_childCount = 0;
-    AsyncContext* m_previousSibling = nullptr; // position in m_linkedParent's children
+    AsyncContext* m_previousSibling = nullptr;  // position in m_linkedParent's children
     AsyncContext* m_nextSibling = nullptr;
     bool m_linked = false;
 };
@@ -53,4 +53,4 @@ private:
 // loop's delegate is popped; none on a thread without a loop.
 AsyncContext* loopRootContext();
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

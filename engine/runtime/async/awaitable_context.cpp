@@ -23,4 +23,4 @@ void AwaitableContext::resume(ResumeReason reason) {
     ResumableContext::resume(reason);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/async/resumable_context.h"
-
 #include <optional>
+
+#include "runtime/async/resumable_context.h"
 
 namespace korvi::utils::event_loop {
 
@@ -25,4 +25,4 @@ private:
     std::optional<ResumeReason> m_reason;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -25,4 +25,4 @@ void IntervalContext::await_suspend(std::coroutine_handle<> waiter) {
     ++m_ticks;
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/async/sleep_context.h"
-
 #include <chrono>
 #include <cstdint>
+
+#include "runtime/async/sleep_context.h"
 
 namespace korvi::utils::event_loop {
 
@@ -26,4 +26,4 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -13,4 +13,4 @@ void OwnerTimer::onTimeout() {
     m_context->resume(m_reason);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

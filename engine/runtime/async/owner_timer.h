@@ -21,4 +21,4 @@ private:
     ResumeReason m_reason;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

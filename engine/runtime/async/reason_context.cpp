@@ -11,4 +11,4 @@ void ReasonContext::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

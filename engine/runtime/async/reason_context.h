@@ -18,4 +18,4 @@ private:
     std::optional<ResumeReason> m_reason;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -16,4 +16,4 @@ void ResumableContext::resume(ResumeReason reason) {
         continuation.resume();
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/async/async_context.h"
-
 #include <coroutine>
+
+#include "runtime/async/async_context.h"
 
 namespace korvi::utils::event_loop {
 
@@ -20,4 +20,4 @@ private:
     std::coroutine_handle<> m_continuation;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

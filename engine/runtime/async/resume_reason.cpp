@@ -18,4 +18,4 @@ std::string_view resumeReasonName(ResumeReason reason) {
     return "other reason";
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

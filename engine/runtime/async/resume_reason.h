@@ -16,4 +16,4 @@ enum class ResumeReason : std::int32_t {
 
 std::string_view resumeReasonName(ResumeReason reason);
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

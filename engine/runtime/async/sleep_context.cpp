@@ -24,4 +24,4 @@ void SleepContext::resume(ResumeReason reason) {
     AwaitableContext::resume(reason);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "runtime/async/awaitable_context.h"
-
 #include <chrono>
 #include <memory>
 
+#include "runtime/async/awaitable_context.h"
+
 namespace korvi {
 class Timer;
-}
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -32,4 +32,4 @@ private:
     std::shared_ptr<Timer> m_timer;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -13,7 +13,7 @@ namespace detail {
 
 // What every task's promise holds besides its result.
 struct TaskPromiseBase {
-    std::vector<std::coroutine_handle<>> continuations; // in the order they started waiting
+    std::vector<std::coroutine_handle<>> continuations;  // in the order they started waiting
     // Set by whichever of the coroutine's end and the owner's release comes
     // first; the other one frees the frame.
     std::atomic<bool> finished{false};
@@ -40,7 +40,7 @@ struct TaskPromiseBase {
     FinalAwaiter final_suspend() noexcept { return {}; }
 };
 
-} // namespace detail
+}  // namespace detail
 
 // The result of an engine coroutine. The body runs at once up to its first
 // suspension; any number of coroutines may await it, in order, and a finished
@@ -156,4 +156,4 @@ private:
     std::coroutine_handle<promise_type> m_coroutine;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -4,8 +4,7 @@
 
 namespace korvi {
 
-DefaultEventLoop::DefaultEventLoop()
-    : m_delegate(std::make_unique<utils::event_loop::DefaultEventLoopDelegate>()) {}
+DefaultEventLoop::DefaultEventLoop() : m_delegate(std::make_unique<utils::event_loop::DefaultEventLoopDelegate>()) {}
 
 DefaultEventLoop::~DefaultEventLoop() = default;
 
@@ -25,4 +24,4 @@ EventLoopDelegate& DefaultEventLoop::delegate() {
     return *m_delegate;
 }
 
-} // namespace korvi
+}  // namespace korvi

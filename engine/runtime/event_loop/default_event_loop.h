@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/export.h"
-
 #include <memory>
+
+#include "runtime/export.h"
 
 namespace korvi {
 
@@ -10,7 +10,7 @@ class EventLoopDelegate;
 
 namespace utils::event_loop {
 class DefaultEventLoopDelegate;
-}
+}  // namespace utils::event_loop
 
 // The engine's own event loop, on libuv. One thread at a time runs it; stop and
 // posting through its delegate work from any thread. libuv failures are printed
@@ -34,4 +34,4 @@ private:
     std::unique_ptr<utils::event_loop::DefaultEventLoopDelegate> m_delegate;
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -1,10 +1,10 @@
 #include "runtime/event_loop/delegate_stack.h"
 
-#include "runtime/event_loop/default_event_loop.h"
-
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+
+#include "runtime/event_loop/default_event_loop.h"
 
 namespace korvi::utils::event_loop {
 
@@ -13,7 +13,7 @@ namespace {
 // Constant-initialised, so ids drawn during static initialisation are safe.
 std::atomic<std::int32_t> gSequence{2};
 
-} // namespace
+}  // namespace
 
 std::int32_t nextSequenceId() {
     return gSequence.fetch_add(1);
@@ -58,4 +58,4 @@ DefaultEventLoop& makeThreadEventLoop(std::optional<DefaultEventLoop>& storage) 
     return loop;
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

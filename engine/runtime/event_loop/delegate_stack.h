@@ -1,7 +1,5 @@
 #pragma once
 
-#include "runtime/event_loop/loop_local.h"
-
 #include <concepts>
 #include <cstdint>
 #include <deque>
@@ -9,10 +7,12 @@
 #include <memory>
 #include <optional>
 
+#include "runtime/event_loop/loop_local.h"
+
 namespace korvi {
 class EventLoopDelegate;
 class DefaultEventLoop;
-} // namespace korvi
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -50,4 +50,4 @@ T* loopLocal() {
     return static_cast<T*>(slot.get());
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

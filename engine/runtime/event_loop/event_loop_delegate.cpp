@@ -6,4 +6,4 @@ TaskHandle::~TaskHandle() = default;
 
 EventLoopDelegate::~EventLoopDelegate() = default;
 
-} // namespace korvi
+}  // namespace korvi

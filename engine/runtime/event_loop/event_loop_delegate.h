@@ -1,9 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "runtime/event_loop/task_handle.h"
 #include "runtime/export.h"
-
-#include <memory>
 
 namespace korvi {
 
@@ -32,4 +32,4 @@ public:
     virtual std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) = 0;
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -21,4 +21,4 @@ public:
     virtual std::int32_t typeId() const = 0;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,10 +1,10 @@
 #include "runtime/event_loop/queued_task.h"
 
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/event_loop_delegate.h"
-
 #include <condition_variable>
 #include <mutex>
+
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/event_loop_delegate.h"
 
 namespace korvi {
 
@@ -21,7 +21,7 @@ private:
     std::function<void()> m_function;
 };
 
-} // namespace
+}  // namespace
 
 struct QueuedTask::State {
     mutable std::mutex mutex;
@@ -121,4 +121,4 @@ std::shared_ptr<QueuedTask> QueuedTask::init(std::function<void()> function) {
     return std::make_shared<FunctionQueuedTask>(std::move(function));
 }
 
-} // namespace korvi
+}  // namespace korvi

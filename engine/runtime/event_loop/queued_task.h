@@ -1,10 +1,10 @@
 #pragma once
 
-#include "runtime/export.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
+
+#include "runtime/export.h"
 
 namespace korvi {
 
@@ -49,4 +49,4 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-} // namespace korvi
+}  // namespace korvi

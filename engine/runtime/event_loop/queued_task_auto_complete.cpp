@@ -39,4 +39,4 @@ QueuedTaskAutoComplete QueuedTaskAutoComplete::post(std::function<void()> functi
     return QueuedTaskAutoComplete(QueuedTask::post(std::move(function)));
 }
 
-} // namespace korvi
+}  // namespace korvi

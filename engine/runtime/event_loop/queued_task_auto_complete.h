@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/export.h"
-
 #include <functional>
 #include <memory>
+
+#include "runtime/export.h"
 
 namespace korvi {
 
@@ -33,4 +33,4 @@ private:
     std::shared_ptr<QueuedTask> m_task;
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -14,7 +14,7 @@ void QueuedTaskSet::post(std::function<void()> work) {
     std::lock_guard lock(m_mutex);
     auto const entry = m_nextEntry++;
     auto task = QueuedTask::init([this, entry, work = std::move(work)] {
-        std::shared_ptr<QueuedTask> self; // keeps this task alive through its own run
+        std::shared_ptr<QueuedTask> self;  // keeps this task alive through its own run
         {
             std::lock_guard lock(m_mutex);
             auto found = m_entries.find(entry);
@@ -32,7 +32,7 @@ void QueuedTaskSet::post(std::function<void()> work) {
 }
 
 void QueuedTaskSet::cancelAll() {
-    decltype(m_entries) entries; // released after the mutex
+    decltype(m_entries) entries;  // released after the mutex
     std::lock_guard lock(m_mutex);
     for (auto& [number, task] : m_entries)
         task->cancel();
@@ -44,4 +44,4 @@ std::size_t QueuedTaskSet::size() const {
     return m_entries.size();
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,7 +10,7 @@
 namespace korvi {
 class EventLoopDelegate;
 class QueuedTask;
-} // namespace korvi
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -35,8 +35,8 @@ public:
 private:
     mutable std::mutex m_mutex;
     EventLoopDelegate& m_owner;
-    std::map<std::uint64_t, std::shared_ptr<QueuedTask>> m_entries; // by posting number
+    std::map<std::uint64_t, std::shared_ptr<QueuedTask>> m_entries;  // by posting number
     std::uint64_t m_nextEntry = 0;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,9 +1,9 @@
 #include "runtime/event_loop/socket_less_event_loop_delegate.h"
 
+#include <mutex>
+
 #include "runtime/event_loop/detail/socket_less_watch_handle.h"
 #include "runtime/event_loop/detail/watcher_thread.h"
-
-#include <mutex>
 
 namespace korvi {
 
@@ -23,4 +23,4 @@ std::unique_ptr<TaskHandle> SocketLessEventLoopDelegate::createSocketWatcher(Soc
     return handle;
 }
 
-} // namespace korvi
+}  // namespace korvi

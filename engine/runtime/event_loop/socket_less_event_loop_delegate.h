@@ -1,15 +1,15 @@
 #pragma once
 
+#include <memory>
+
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/export.h"
-
-#include <memory>
 
 namespace korvi {
 
 namespace utils::event_loop {
 class WatcherThread;
-}
+}  // namespace utils::event_loop
 
 // For hosts that run timers and posted tasks but cannot watch sockets: sockets
 // are watched on a worker thread of its own, and each readiness report comes
@@ -29,4 +29,4 @@ private:
     std::unique_ptr<utils::event_loop::WatcherThread> m_watcherThread;
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -44,4 +44,4 @@ std::int32_t SocketWatcher::events() const {
     return m_impl->events;
 }
 
-} // namespace korvi
+}  // namespace korvi

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "runtime/export.h"
-
 #include <cstdint>
 #include <memory>
+
+#include "runtime/export.h"
 
 namespace korvi {
 
@@ -13,7 +13,7 @@ class KORVI_EXPORT SocketWatcher {
 public:
     static constexpr std::int32_t kReadable = 1;
     static constexpr std::int32_t kWritable = 2;
-    static constexpr std::int32_t kDisconnected = 4; // also any error seen on the descriptor
+    static constexpr std::int32_t kDisconnected = 4;  // also any error seen on the descriptor
 
     explicit SocketWatcher(std::int32_t nativeHandle);
     SocketWatcher(SocketWatcher const&) = delete;
@@ -37,4 +37,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace korvi
+}  // namespace korvi

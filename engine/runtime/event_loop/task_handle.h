@@ -16,4 +16,4 @@ public:
     virtual void cancel() = 0;
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -19,7 +19,7 @@ private:
     std::function<void()> m_function;
 };
 
-} // namespace
+}  // namespace
 
 struct Timer::Impl {
     std::chrono::milliseconds interval;
@@ -73,4 +73,4 @@ std::shared_ptr<Timer> Timer::singleShot(std::chrono::milliseconds interval, std
     return timer;
 }
 
-} // namespace korvi
+}  // namespace korvi

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "runtime/export.h"
-
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "runtime/export.h"
 
 namespace korvi {
 
@@ -43,4 +43,4 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-} // namespace korvi
+}  // namespace korvi

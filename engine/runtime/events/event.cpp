@@ -17,4 +17,4 @@ EventSnapshot EventSnapshot::of(EventDescriptor const& descriptor) {
     return EventSnapshot{flags, testStatus, partStatus, descriptor};
 }
 
-} // namespace korvi::events
+}  // namespace korvi::events

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "runtime/events/event_descriptor.h"
-#include "runtime/events/event_position.h"
-
 #include <cstdint>
 #include <string_view>
+
+#include "runtime/events/event_descriptor.h"
+#include "runtime/events/event_position.h"
 
 namespace korvi::events {
 
@@ -53,4 +53,4 @@ struct Event {
     EventSnapshot snapshot;
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

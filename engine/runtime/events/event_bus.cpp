@@ -36,4 +36,4 @@ void EventBus::publishEvent(EventPosition position) {
     m_listeners->forEach([&event](EventListener* listener) { listener->handleEvent(event); });
 }
 
-} // namespace korvi::events
+}  // namespace korvi::events

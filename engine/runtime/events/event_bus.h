@@ -1,11 +1,11 @@
 #pragma once
 
+#include <cstddef>
+#include <memory>
+
 #include "runtime/events/detail/walk_safe_list.h"
 #include "runtime/events/event_listener.h"
 #include "runtime/events/subscription_dispatcher.h"
-
-#include <cstddef>
-#include <memory>
 
 namespace korvi::events {
 
@@ -44,4 +44,4 @@ private:
     SubscriptionDispatcher m_dispatcher;
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

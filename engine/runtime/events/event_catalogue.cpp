@@ -1,10 +1,10 @@
 #include "runtime/events/event_catalogue.h"
 
-#include "runtime/events/detail/event_table.h"
-
 #include <array>
 #include <unordered_map>
 #include <utility>
+
+#include "runtime/events/detail/event_table.h"
 
 namespace korvi::events {
 
@@ -32,7 +32,7 @@ PublicCodeIndex const& publicCodeIndex() {
     return index;
 }
 
-} // namespace
+}  // namespace
 
 EventDescriptor const& EventCatalogue::descriptor(EventPosition position) {
     return detail::kEventTable[static_cast<std::size_t>(std::to_underlying(position))];
@@ -53,4 +53,4 @@ std::string const& eventNameByCode(EventType code, std::string const& fallback) 
     return publicCodeIndex().names[static_cast<std::size_t>(std::to_underlying(*position))];
 }
 
-} // namespace korvi::events
+}  // namespace korvi::events

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "runtime/events/event_descriptor.h"
 #include "runtime/events/event_position.h"
 #include "runtime/events/event_type.h"
-
-#include <optional>
-#include <string>
 
 namespace korvi::events {
 
@@ -24,4 +24,4 @@ std::optional<EventPosition> publicPosition(std::int32_t code);
 // is to the fallback or to a text that lives as long as the process.
 std::string const& eventNameByCode(EventType code, std::string const& fallback);
 
-} // namespace korvi::events
+}  // namespace korvi::events

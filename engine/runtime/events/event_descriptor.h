@@ -1,10 +1,10 @@
 #pragma once
 
-#include "runtime/events/event_type.h"
-
 #include <cstdint>
 #include <functional>
 #include <string_view>
+
+#include "runtime/events/event_type.h"
 
 namespace korvi::events {
 
@@ -22,9 +22,12 @@ public:
     // computed property without a predicate.
     bool evaluate() const {
         switch (m_kind) {
-        case Kind::No: return false;
-        case Kind::Yes: return true;
-        case Kind::Computed: break;
+        case Kind::No:
+            return false;
+        case Kind::Yes:
+            return true;
+        case Kind::Computed:
+            break;
         }
         if (!m_predicate)
             throw std::bad_function_call();
@@ -78,4 +81,4 @@ struct EventDescriptor {
     EventStatus partStatus;
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

@@ -25,4 +25,4 @@ private:
     utils::RunOnceSlot<> m_detach;
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

@@ -353,4 +353,4 @@ enum class EventPosition : std::int32_t {
 
 inline constexpr std::size_t kEventCount = 341;
 
-} // namespace korvi::events
+}  // namespace korvi::events

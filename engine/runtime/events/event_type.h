@@ -316,4 +316,4 @@ enum class EventType : std::int32_t {
     KorviEventCoverageFlushQueue = 53300,
 };
 
-} // namespace korvi
+}  // namespace korvi

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "runtime/util/run_once.h"
-
 #include <utility>
+
+#include "runtime/util/run_once.h"
 
 namespace korvi::events {
 
@@ -28,4 +28,4 @@ private:
     utils::RunOnceSlot<> m_end;
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

@@ -25,4 +25,4 @@ Subscription SubscriptionDispatcher::subscribe(EventPosition position, EventCall
     }};
 }
 
-} // namespace korvi::events
+}  // namespace korvi::events

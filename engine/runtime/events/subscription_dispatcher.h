@@ -1,12 +1,12 @@
 #pragma once
 
-#include "runtime/events/detail/walk_safe_list.h"
-#include "runtime/events/event_listener.h"
-#include "runtime/events/subscription.h"
-
 #include <functional>
 #include <memory>
 #include <unordered_map>
+
+#include "runtime/events/detail/walk_safe_list.h"
+#include "runtime/events/event_listener.h"
+#include "runtime/events/subscription.h"
 
 namespace korvi::events {
 
@@ -34,4 +34,4 @@ private:
     std::shared_ptr<CallbackMap> m_callbacks = std::make_shared<CallbackMap>();
 };
 
-} // namespace korvi::events
+}  // namespace korvi::events

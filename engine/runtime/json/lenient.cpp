@@ -15,15 +15,18 @@ long double leadingFloating(std::string const& text) {
 }
 
 std::uint64_t truncatedBits(double value) noexcept {
-    if (std::isnan(value)) return 0;
+    if (std::isnan(value))
+        return 0;
     // Keep the low 64 bits of the truncated value, as a cut of a wider integer would.
     constexpr double kTwoTo64 = 18446744073709551616.0;
     double const truncated = std::trunc(value);
     if (truncated >= -9223372036854775808.0 && truncated < 9223372036854775808.0)
         return static_cast<std::uint64_t>(static_cast<std::int64_t>(truncated));
-    if (std::isinf(truncated)) return 0;
+    if (std::isinf(truncated))
+        return 0;
     double wrapped = std::fmod(truncated, kTwoTo64);
-    if (wrapped < 0) wrapped += kTwoTo64;
+    if (wrapped < 0)
+        wrapped += kTwoTo64;
     return static_cast<std::uint64_t>(wrapped);
 }
 
@@ -54,12 +57,14 @@ void readJsonString(Value const& value, std::string& member) {
 }
 
 void readStringIfPresent(Value const& object, std::string_view key, std::string& member) {
-    if (auto const* value = findMember(object, key)) readJsonString(*value, member);
+    if (auto const* value = findMember(object, key))
+        readJsonString(*value, member);
 }
 
 void readStringList(Value const& value, std::vector<std::string>& member) {
     readList(value, member, [](Value const& element) {
-        if (!element.is_string()) throwTypeMismatch("string", element);
+        if (!element.is_string())
+            throwTypeMismatch("string", element);
         return element.get<std::string>();
     });
 }
@@ -69,10 +74,12 @@ void readStringMap(Value const& value, std::map<std::string, std::string>& membe
         member.clear();
         return;
     }
-    if (!value.is_object()) throwTypeMismatch("object", value);
+    if (!value.is_object())
+        throwTypeMismatch("object", value);
     std::map<std::string, std::string> map;
     for (auto const& [key, text] : value.items()) {
-        if (!text.is_string()) throwTypeMismatch("string", text);
+        if (!text.is_string())
+            throwTypeMismatch("string", text);
         map.emplace(key, text.get<std::string>());
     }
     member = std::move(map);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "runtime/json/value.h"
-
 #include <concepts>
 #include <cstdint>
 #include <limits>
@@ -11,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "runtime/json/value.h"
 
 // Lenient readers shared by the model records and the web-service messages. Each
 // converts one JSON value into one member and throws the JSON library's type
@@ -28,8 +28,10 @@ std::uint64_t truncatedBits(double value) noexcept;
 // The nearest value of T; beyond T's range an infinity of the same sign.
 template <std::floating_point T>
 T narrowed(long double value) noexcept {
-    if (value > static_cast<long double>(std::numeric_limits<T>::max())) return std::numeric_limits<T>::infinity();
-    if (value < static_cast<long double>(std::numeric_limits<T>::lowest())) return -std::numeric_limits<T>::infinity();
+    if (value > static_cast<long double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::infinity();
+    if (value < static_cast<long double>(std::numeric_limits<T>::lowest()))
+        return -std::numeric_limits<T>::infinity();
     return static_cast<T>(value);
 }
 }  // namespace detail
@@ -91,7 +93,9 @@ void readLenientInteger(Value const& value, T& member) {
 // Null or [] give false; a string is read as a base-10 integer (true when not 0); a
 // boolean is itself; anything else, numbers included, fails with "type must be boolean".
 void readLenientBoolean(Value const& value, bool& member);
-inline void readLenientBool(Value const& value, bool& member) { readLenientBoolean(value, member); }
+inline void readLenientBool(Value const& value, bool& member) {
+    readLenientBoolean(value, member);
+}
 
 // Null or [] give the empty text; a string is itself; an object becomes its compact
 // JSON text; anything else fails with "type must be string, but is ...".
@@ -104,7 +108,7 @@ void readStringIfPresent(Value const& object, std::string_view key, std::string&
 // An enumeration held as its code: null or [] give 0; a number is stored unchanged
 // (a floating number truncated toward zero); strings and booleans are refused.
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void readEnumCode(Value const& value, E& member) {
     using Underlying = std::underlying_type_t<E>;
     if (isEmptyValue(value)) {
@@ -146,7 +150,8 @@ void readList(Value const& value, std::vector<T>& member, ReadElement&& readElem
         member.clear();
         return;
     }
-    if (!value.is_array()) throwTypeMismatch("array", value);
+    if (!value.is_array())
+        throwTypeMismatch("array", value);
     std::vector<T> list;
     list.reserve(value.size());
     for (auto const& element : value)
@@ -172,7 +177,8 @@ void readStringMap(Value const& value, std::map<std::string, std::string>& membe
 template <typename T, typename Read>
 void readOptionalMember(Value const& object, std::string_view key, std::optional<T>& member, Read&& read) {
     auto const* value = findMember(object, key);
-    if (!value) return;
+    if (!value)
+        return;
     if (value->is_null()) {
         member.reset();
         return;

@@ -27,7 +27,8 @@ template <std::unsigned_integral T>
 template <std::unsigned_integral T>
 [[nodiscard]] std::expected<void, std::string> parseUnsigned(std::string_view text, T& value) {
     auto parsed = parseUnsigned<T>(text);
-    if (!parsed) return std::unexpected(std::move(parsed).error());
+    if (!parsed)
+        return std::unexpected(std::move(parsed).error());
     value = *parsed;
     return {};
 }

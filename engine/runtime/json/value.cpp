@@ -7,7 +7,8 @@ bool isEmptyValue(Value const& value) noexcept {
 }
 
 Value const* findMember(Value const& value, std::string_view key) {
-    if (!value.is_object()) return nullptr;
+    if (!value.is_object())
+        return nullptr;
     auto const it = value.find(key);
     return it == value.end() ? nullptr : &*it;
 }

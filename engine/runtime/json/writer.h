@@ -1,7 +1,5 @@
 #pragma once
 
-#include "runtime/json/value.h"
-
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -9,6 +7,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "runtime/json/value.h"
 
 // Member writers shared by the model records and the web-service messages: each
 // stores one member under key (a null target becomes an object first, an existing
@@ -37,7 +37,7 @@ void setJsonMember(Value& object, std::string_view key, std::vector<std::int32_t
 // A record written by its to_json hook into a finished value: the library's
 // converting constructor leaks what it built when the hook throws part-way.
 template <typename Record>
-    requires std::is_class_v<Record>
+requires std::is_class_v<Record>
 void setJsonMember(Value& object, std::string_view key, Record const& member) {
     Value written;
     nlohmann::adl_serializer<Record>::to_json(written, member);
@@ -46,7 +46,7 @@ void setJsonMember(Value& object, std::string_view key, Record const& member) {
 
 // A list of records, each written as above.
 template <typename Record>
-    requires std::is_class_v<Record>
+requires std::is_class_v<Record>
 void setJsonMember(Value& object, std::string_view key, std::vector<Record> const& members) {
     Value written = Value::array();
     for (Record const& member : members) {
@@ -60,7 +60,8 @@ void setJsonMember(Value& object, std::string_view key, std::vector<Record> cons
 // An optional member: written in its own form when present, left out (never null) when empty.
 template <typename T>
 void setJsonMember(Value& object, std::string_view key, std::optional<T> const& member) {
-    if (member) setJsonMember(object, key, *member);
+    if (member)
+        setJsonMember(object, key, *member);
 }
 
 }  // namespace korvi::json

@@ -6,8 +6,8 @@ namespace korvi::scenario {
 
 // How far an interruption reaches.
 enum class InterruptScope : std::uint8_t {
-    Test = 0,     // only the running test ends; the scenario goes on
-    Scenario = 1, // the running test ends and no further test starts
+    Test = 0,      // only the running test ends; the scenario goes on
+    Scenario = 1,  // the running test ends and no further test starts
 };
 
 // The interrupting event as the running test records it: the event's
@@ -18,4 +18,4 @@ struct Interruption {
     std::uint32_t partStatus;
 };
 
-} // namespace korvi::scenario
+}  // namespace korvi::scenario

@@ -17,4 +17,4 @@ std::vector<RunPlan> planRuns(std::span<ScenarioEntry const> entries) {
     return runs;
 }
 
-} // namespace korvi::scenario
+}  // namespace korvi::scenario

@@ -12,7 +12,7 @@ struct CurrentReset {
     ~CurrentReset() { current = nullptr; }
 };
 
-} // namespace
+}  // namespace
 
 ScenarioRunner::ScenarioRunner(std::span<ScenarioEntry const> entries, TestRunnerFactory const& makeRunner,
                                utils::event_loop::AsyncContext* parent)
@@ -53,4 +53,4 @@ void ScenarioRunner::stop(Interruption const& interruption) {
     interruptCurrent(InterruptScope::Scenario, interruption);
 }
 
-} // namespace korvi::scenario
+}  // namespace korvi::scenario

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "runtime/async/async_context.h"
-#include "runtime/async/task.h"
-#include "runtime/scenario/interruption.h"
-#include "runtime/scenario/run_plan.h"
-#include "runtime/scenario/test_runner_base.h"
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
+
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "runtime/scenario/interruption.h"
+#include "runtime/scenario/run_plan.h"
+#include "runtime/scenario/test_runner_base.h"
 
 namespace korvi::scenario {
 
@@ -56,4 +56,4 @@ private:
     TestRunnerBase* m_current = nullptr;
 };
 
-} // namespace korvi::scenario
+}  // namespace korvi::scenario

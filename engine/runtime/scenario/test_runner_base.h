@@ -19,4 +19,4 @@ public:
     virtual void interrupt(InterruptScope scope, Interruption const& interruption) = 0;
 };
 
-} // namespace korvi::scenario
+}  // namespace korvi::scenario

@@ -13,12 +13,12 @@
 namespace korvi::utils {
 namespace {
 
-const char* processEnvironment(const char* name) {
+char const* processEnvironment(char const* name) {
     return std::getenv(name);
 }
 
-std::string hostSetting(const EnvironmentLookup& lookup, const char* variable, const char* builtIn) {
-    const char* value = lookup(variable);
+std::string hostSetting(EnvironmentLookup const& lookup, char const* variable, char const* builtIn) {
+    char const* value = lookup(variable);
     return value && *value ? value : builtIn;
 }
 
@@ -41,8 +41,8 @@ std::optional<Key32> keyFromHex(std::string_view hex) {
         return std::nullopt;
     }
     for (std::size_t i = 0; i < key.size(); ++i) {
-        const auto high = hexDigit(hex[2 * i]);
-        const auto low = hexDigit(hex[2 * i + 1]);
+        auto const high = hexDigit(hex[2 * i]);
+        auto const low = hexDigit(hex[2 * i + 1]);
         if (!high || !low) {
             OPENSSL_cleanse(key.data(), key.size());
             return std::nullopt;
@@ -54,7 +54,7 @@ std::optional<Key32> keyFromHex(std::string_view hex) {
 
 }  // namespace
 
-EndpointHosts readEndpointHosts(const EnvironmentLookup& lookup) {
+EndpointHosts readEndpointHosts(EnvironmentLookup const& lookup) {
     return {
         .webService = hostSetting(lookup, "KORVI_WEB_SERVICE_HOST", build::kWebServiceHost),
         .webServiceIpv4 = hostSetting(lookup, "KORVI_WEB_SERVICE_IPV4_HOST", build::kWebServiceIpv4Host),
@@ -63,8 +63,8 @@ EndpointHosts readEndpointHosts(const EnvironmentLookup& lookup) {
     };
 }
 
-Key32 readMaskedKey(const EnvironmentLookup& lookup, const char* variable, const Key32& builtIn) {
-    const char* value = lookup(variable);
+Key32 readMaskedKey(EnvironmentLookup const& lookup, char const* variable, Key32 const& builtIn) {
+    char const* value = lookup(variable);
     if (!value || !*value) {
         return builtIn;
     }
@@ -79,17 +79,17 @@ Key32 readMaskedKey(const EnvironmentLookup& lookup, const char* variable, const
     return masked;
 }
 
-const EndpointHosts& endpointHosts() {
+EndpointHosts const& endpointHosts() {
     static const EndpointHosts hosts = readEndpointHosts(processEnvironment);
     return hosts;
 }
 
-const Key32& envelopeKeyMasked() {
+Key32 const& envelopeKeyMasked() {
     static const Key32 key = readMaskedKey(processEnvironment, "KORVI_ENVELOPE_KEY", build::kEnvelopeKeyMasked);
     return key;
 }
 
-const Key32& databaseKeyMasked() {
+Key32 const& databaseKeyMasked() {
     static const Key32 key = readMaskedKey(processEnvironment, "KORVI_DATABASE_KEY", build::kDatabaseKeyMasked);
     return key;
 }

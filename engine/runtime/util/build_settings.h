@@ -17,22 +17,22 @@ struct EndpointHosts {
 };
 
 // Gives the value of an environment variable, or nullptr when it is unset.
-using EnvironmentLookup = std::function<const char*(const char*)>;
+using EnvironmentLookup = std::function<char const*(char const*)>;
 
 // The process's hosts, read from the environment once, on first use.
-const EndpointHosts& endpointHosts();
+EndpointHosts const& endpointHosts();
 
 // The masked envelope key (web-service key id 40) and engine database key: the
 // build's, or the raw key given as 64 hex digits in KORVI_ENVELOPE_KEY or
 // KORVI_DATABASE_KEY, masked when read. Read once, on first use; unmask with unmaskKey.
-const Key32& envelopeKeyMasked();
-const Key32& databaseKeyMasked();
+Key32 const& envelopeKeyMasked();
+Key32 const& databaseKeyMasked();
 
-EndpointHosts readEndpointHosts(const EnvironmentLookup& lookup);
+EndpointHosts readEndpointHosts(EnvironmentLookup const& lookup);
 
 // The masked key from `variable`, or `builtIn` when it is unset or empty. A value that
 // is not 64 hex digits is refused with a note on the standard error stream that never
 // repeats the value.
-Key32 readMaskedKey(const EnvironmentLookup& lookup, const char* variable, const Key32& builtIn);
+Key32 readMaskedKey(EnvironmentLookup const& lookup, char const* variable, Key32 const& builtIn);
 
 }  // namespace korvi::utils

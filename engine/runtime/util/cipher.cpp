@@ -29,11 +29,11 @@ std::string openSslError(std::string_view step) {
     return fmt::format("{}: {}", step, text);
 }
 
-std::expected<std::string, std::string> cipherToString(std::string_view input, const std::uint8_t* iv,
-                                                       const std::uint8_t* key, const EVP_CIPHER* cipher, int num,
+std::expected<std::string, std::string> cipherToString(std::string_view input, std::uint8_t const* iv,
+                                                       std::uint8_t const* key, const EVP_CIPHER* cipher, int num,
                                                        bool encrypt) {
     std::string output(input.size() + kWrapperRoom, '\0');
-    const auto written = runCipher(input, output, iv, key, cipher, num, encrypt);
+    auto const written = runCipher(input, output, iv, key, cipher, num, encrypt);
     if (!written) {
         return std::unexpected(written.error());
     }
@@ -44,11 +44,11 @@ std::expected<std::string, std::string> cipherToString(std::string_view input, c
 }  // namespace
 
 std::expected<std::size_t, std::string> runCipher(std::string_view input, std::span<char> output,
-                                                  const std::uint8_t* iv, const std::uint8_t* key,
+                                                  std::uint8_t const* iv, std::uint8_t const* key,
                                                   const EVP_CIPHER* cipher, int num, bool encrypt) {
     // Padding can add up to a whole block when enciphering; deciphering never writes
     // more than it reads.
-    const auto blockSize = static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher));
+    auto const blockSize = static_cast<std::size_t>(EVP_CIPHER_get_block_size(cipher));
     const std::size_t padding = encrypt && blockSize > 1 ? blockSize : 0;
     if (input.size() > static_cast<std::size_t>(INT_MAX) - padding) {
         return std::unexpected("input is too large");
@@ -70,7 +70,7 @@ std::expected<std::size_t, std::string> runCipher(std::string_view input, std::s
 
     auto* out = reinterpret_cast<unsigned char*>(output.data());
     int updated = 0;
-    if (EVP_CipherUpdate(context, out, &updated, reinterpret_cast<const unsigned char*>(input.data()),
+    if (EVP_CipherUpdate(context, out, &updated, reinterpret_cast<unsigned char const*>(input.data()),
                          static_cast<int>(input.size())) != 1) {
         return std::unexpected(openSslError("EVP_CipherUpdate"));
     }
@@ -81,24 +81,24 @@ std::expected<std::size_t, std::string> runCipher(std::string_view input, std::s
     return static_cast<std::size_t>(updated) + static_cast<std::size_t>(finished);
 }
 
-std::expected<std::string, std::string> cipherEncrypt(std::string_view input, const std::uint8_t* iv,
-                                                      const std::uint8_t* key, const EVP_CIPHER* cipher, int num) {
+std::expected<std::string, std::string> cipherEncrypt(std::string_view input, std::uint8_t const* iv,
+                                                      std::uint8_t const* key, const EVP_CIPHER* cipher, int num) {
     return cipherToString(input, iv, key, cipher, num, true);
 }
 
-std::expected<std::string, std::string> cipherDecrypt(const std::string& input, const std::uint8_t* iv,
-                                                      const std::uint8_t* key, const EVP_CIPHER* cipher, int num) {
+std::expected<std::string, std::string> cipherDecrypt(std::string const& input, std::uint8_t const* iv,
+                                                      std::uint8_t const* key, const EVP_CIPHER* cipher, int num) {
     return cipherToString(input, iv, key, cipher, num, false);
 }
 
 std::expected<std::size_t, std::string> cipherEncryptInto(std::string_view input, std::span<char> output,
-                                                          const std::uint8_t* iv, const std::uint8_t* key,
+                                                          std::uint8_t const* iv, std::uint8_t const* key,
                                                           const EVP_CIPHER* cipher, int num) {
     return runCipher(input, output, iv, key, cipher, num, true);
 }
 
 std::expected<std::size_t, std::string> cipherDecryptInto(std::string_view input, std::span<char> output,
-                                                          const std::uint8_t* iv, const std::uint8_t* key,
+                                                          std::uint8_t const* iv, std::uint8_t const* key,
                                                           const EVP_CIPHER* cipher, int num) {
     return runCipher(input, output, iv, key, cipher, num, false);
 }

@@ -17,23 +17,21 @@ namespace korvi::utils {
 // the current block for counter modes. Gives the number of bytes written.
 // Enciphering with a block mode needs one block more room than the input.
 [[nodiscard]] std::expected<std::size_t, std::string> runCipher(std::string_view input, std::span<char> output,
-                                                                const std::uint8_t* iv, const std::uint8_t* key,
+                                                                std::uint8_t const* iv, std::uint8_t const* key,
                                                                 const EVP_CIPHER* cipher, int num, bool encrypt);
 
-[[nodiscard]] std::expected<std::string, std::string> cipherEncrypt(std::string_view input, const std::uint8_t* iv,
-                                                                    const std::uint8_t* key, const EVP_CIPHER* cipher,
+[[nodiscard]] std::expected<std::string, std::string> cipherEncrypt(std::string_view input, std::uint8_t const* iv,
+                                                                    std::uint8_t const* key, const EVP_CIPHER* cipher,
                                                                     int num);
-[[nodiscard]] std::expected<std::string, std::string> cipherDecrypt(const std::string& input, const std::uint8_t* iv,
-                                                                    const std::uint8_t* key, const EVP_CIPHER* cipher,
+[[nodiscard]] std::expected<std::string, std::string> cipherDecrypt(std::string const& input, std::uint8_t const* iv,
+                                                                    std::uint8_t const* key, const EVP_CIPHER* cipher,
                                                                     int num);
 
 [[nodiscard]] std::expected<std::size_t, std::string> cipherEncryptInto(std::string_view input, std::span<char> output,
-                                                                        const std::uint8_t* iv,
-                                                                        const std::uint8_t* key,
+                                                                        std::uint8_t const* iv, std::uint8_t const* key,
                                                                         const EVP_CIPHER* cipher, int num);
 [[nodiscard]] std::expected<std::size_t, std::string> cipherDecryptInto(std::string_view input, std::span<char> output,
-                                                                        const std::uint8_t* iv,
-                                                                        const std::uint8_t* key,
+                                                                        std::uint8_t const* iv, std::uint8_t const* key,
                                                                         const EVP_CIPHER* cipher, int num);
 
 }  // namespace korvi::utils

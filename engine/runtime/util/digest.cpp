@@ -7,14 +7,14 @@ namespace korvi::utils {
 
 std::expected<Sha256, std::string> sha256Digest(std::string_view input) {
     Sha256 digest;
-    if (!SHA256(reinterpret_cast<const unsigned char*>(input.data()), input.size(), digest.data())) {
+    if (!SHA256(reinterpret_cast<unsigned char const*>(input.data()), input.size(), digest.data())) {
         return std::unexpected("SHA256");
     }
     return digest;
 }
 
-std::string uuidFromText(const std::string& text) {
-    const auto digest = sha256Digest(text);
+std::string uuidFromText(std::string const& text) {
+    auto const digest = sha256Digest(text);
     if (!digest) {
         return {};
     }

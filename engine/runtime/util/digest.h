@@ -15,6 +15,6 @@ using Sha256 = std::array<std::uint8_t, 32>;
 
 // A version-4-shaped identifier derived from the text's SHA-256 digest, always the
 // same for the same text; empty when the digest fails.
-std::string uuidFromText(const std::string& text);
+std::string uuidFromText(std::string const& text);
 
 }  // namespace korvi::utils

@@ -57,10 +57,10 @@ enum class HttpMethod : std::int32_t { get, post };
 template <typename E>
 struct EnumNames;
 
-#define KORVI_ENUM_NAMES(E, ...)                                                     \
-    template <>                                                                      \
-    struct EnumNames<E> {                                                            \
-        static constexpr auto kNames = std::to_array<std::string_view>({__VA_ARGS__}); \
+#define KORVI_ENUM_NAMES(E, ...)                                                                                       \
+    template <>                                                                                                        \
+    struct EnumNames<E> {                                                                                              \
+        static constexpr auto kNames = std::to_array<std::string_view>({__VA_ARGS__});                                 \
     }
 
 KORVI_ENUM_NAMES(PlatformType, "ios", "android", "wp", "qt", "web-html5", "desktop");
@@ -83,12 +83,14 @@ KORVI_ENUM_NAMES(HttpMethod, "GET", "POST");
 #undef KORVI_ENUM_NAMES
 
 template <typename E>
-concept NamedEnum = requires { EnumNames<E>::kNames; };
+concept NamedEnum = requires {
+    EnumNames<E>::kNames;
+};
 
 // The name of a value, or nothing for a value outside the table (negatives included).
 template <NamedEnum E>
 std::optional<std::string> tryEnumToName(E value) {
-    const auto position = static_cast<std::uint32_t>(value);
+    auto const position = static_cast<std::uint32_t>(value);
     if (position >= EnumNames<E>::kNames.size()) {
         return std::nullopt;
     }
@@ -97,8 +99,8 @@ std::optional<std::string> tryEnumToName(E value) {
 
 // The value whose name equals `name` exactly (case and length), or nothing.
 template <NamedEnum E>
-std::optional<E> tryEnumFromName(const std::string& name) {
-    const auto& names = EnumNames<E>::kNames;
+std::optional<E> tryEnumFromName(std::string const& name) {
+    auto const& names = EnumNames<E>::kNames;
     for (std::size_t position = 0; position < names.size(); ++position) {
         if (names[position] == name) {
             return static_cast<E>(position);
@@ -122,9 +124,9 @@ void enumToName(nlohmann::json& json, const E& value) {
 // library's type error; an unknown name throws std::out_of_range "no enum from name: {}".
 // `value` is left as it was on failure.
 template <NamedEnum E>
-void enumFromName(const nlohmann::json& json, E& value) {
-    const auto name = json.get<std::string>();
-    const auto found = tryEnumFromName<E>(name);
+void enumFromName(nlohmann::json const& json, E& value) {
+    auto const name = json.get<std::string>();
+    auto const found = tryEnumFromName<E>(name);
     if (!found) {
         throw std::out_of_range(fmt::format("no enum from name: {}", name));
     }

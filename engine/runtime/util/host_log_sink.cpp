@@ -17,8 +17,8 @@ HostLogSink::HostLogSink(std::shared_ptr<spdlog::formatter> formatter) : m_forma
     set_level(spdlog::level::info);
 }
 
-void HostLogSink::sink_it_(const spdlog::details::log_msg& msg) {
-    const auto callback = g_logCallback.load(std::memory_order_relaxed);
+void HostLogSink::sink_it_(spdlog::details::log_msg const& msg) {
+    auto const callback = g_logCallback.load(std::memory_order_relaxed);
     if (!callback) {
         return;
     }
@@ -29,11 +29,11 @@ void HostLogSink::sink_it_(const spdlog::details::log_msg& msg) {
 
 void HostLogSink::flush_() {}
 
-void HostLogSink::set_pattern_(const std::string&) {}
+void HostLogSink::set_pattern_(std::string const&) {}
 
 void HostLogSink::set_formatter_(std::unique_ptr<spdlog::formatter>) {}
 
-std::string loggerPattern(const std::string& name) {
+std::string loggerPattern(std::string const& name) {
     std::string pattern = "[%Y-%m-%d %H:%M:%S.%e] ";
     if (!name.empty()) {
         pattern += "[" + name + "] ";

@@ -18,10 +18,10 @@ public:
     explicit HostLogSink(std::shared_ptr<spdlog::formatter> formatter);
 
 protected:
-    void sink_it_(const spdlog::details::log_msg& msg) override;
+    void sink_it_(spdlog::details::log_msg const& msg) override;
     void flush_() override;
     // The line's text is fixed by the logger's own pattern, whatever the registry sets.
-    void set_pattern_(const std::string& pattern) override;
+    void set_pattern_(std::string const& pattern) override;
     void set_formatter_(std::unique_ptr<spdlog::formatter> formatter) override;
 
 private:
@@ -29,6 +29,6 @@ private:
 };
 
 // The engine line pattern for a logger named `name`.
-std::string loggerPattern(const std::string& name);
+std::string loggerPattern(std::string const& name);
 
 }  // namespace korvi::utils

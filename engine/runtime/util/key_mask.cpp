@@ -6,7 +6,7 @@
 
 namespace korvi::utils {
 
-Key32 unmaskKey(const Key32& masked) {
+Key32 unmaskKey(Key32 const& masked) {
     Key32 key;
     for (std::size_t i = 0; i < key.size(); ++i) {
         key[i] = masked[i] ^ build::kKeyMask[i];

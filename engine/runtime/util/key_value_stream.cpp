@@ -9,7 +9,7 @@ namespace korvi::utils {
 void parseKeyValueStream(std::istream& stream, char separator, std::unordered_map<std::string, std::string>& values) {
     // The separator goes in unescaped: callers pass "=" or ":".
     const std::regex pattern(fmt::format(R"((\w+)[\t\s]*{}(.*))", separator), std::regex::ECMAScript);
-    const bool wantedOnly = !values.empty();
+    bool const wantedOnly = !values.empty();
     std::size_t taken = 0;
     std::smatch match;
     for (std::string line; std::getline(stream, line);) {
@@ -20,7 +20,7 @@ void parseKeyValueStream(std::istream& stream, char separator, std::unordered_ma
             return;
         }
         if (wantedOnly) {
-            if (const auto wanted = values.find(match[1].str()); wanted != values.end()) {
+            if (auto const wanted = values.find(match[1].str()); wanted != values.end()) {
                 wanted->second = match[2].str();
                 ++taken;
             }

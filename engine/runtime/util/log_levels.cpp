@@ -12,7 +12,7 @@ constexpr std::size_t kMaxValueLength = 32768;
 constexpr std::string_view kBlanks = " \t\r\n";
 
 std::string_view trimmed(std::string_view text) {
-    const auto first = text.find_first_not_of(kBlanks);
+    auto const first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return {};
     }
@@ -37,7 +37,7 @@ std::optional<LogLevel> levelFromName(std::string_view name) {
             c = static_cast<char>(c - 'A' + 'a');
         }
     }
-    for (const auto& [text, level] : kNames) {
+    for (auto const& [text, level] : kNames) {
         if (lowered == text) {
             return level;
         }
@@ -53,17 +53,17 @@ LogLevelSettings parseLogLevels(std::string_view text) {
         return settings;
     }
     while (!text.empty()) {
-        const auto comma = text.find(',');
-        const auto entry = text.substr(0, comma);
+        auto const comma = text.find(',');
+        auto const entry = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
 
-        const auto equals = entry.find('=');
-        const auto name = equals == std::string_view::npos ? std::string_view{} : trimmed(entry.substr(0, equals));
-        const auto levelText = trimmed(equals == std::string_view::npos ? entry : entry.substr(equals + 1));
+        auto const equals = entry.find('=');
+        auto const name = equals == std::string_view::npos ? std::string_view{} : trimmed(entry.substr(0, equals));
+        auto const levelText = trimmed(equals == std::string_view::npos ? entry : entry.substr(equals + 1));
         if (levelText.empty()) {
             continue;
         }
-        const auto level = levelFromName(levelText);
+        auto const level = levelFromName(levelText);
         if (!level) {
             continue;
         }

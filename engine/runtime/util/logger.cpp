@@ -26,7 +26,7 @@ void applyLogLevels(LogLevelSettings settings) {
 
 // Starts logging as soon as the library is loaded, so SPDLOG_LEVEL is read then and
 // the library's console logger never writes.
-const bool g_loggingStarted = (loadLogLevelsFromEnv(), true);
+bool const g_loggingStarted = (loadLogLevelsFromEnv(), true);
 
 }  // namespace
 
@@ -44,9 +44,9 @@ void NamedLogger::setLevel(LogLevel level) const {
     m_logger->set_level(level);
 }
 
-std::shared_ptr<spdlog::logger> makeLogger(const std::string& name) {
-    auto formatter = std::make_shared<spdlog::pattern_formatter>(loggerPattern(name),
-                                                                 spdlog::pattern_time_type::local, "\n");
+std::shared_ptr<spdlog::logger> makeLogger(std::string const& name) {
+    auto formatter =
+        std::make_shared<spdlog::pattern_formatter>(loggerPattern(name), spdlog::pattern_time_type::local, "\n");
     auto sink = std::make_shared<HostLogSink>(std::move(formatter));
     auto logger = std::make_shared<spdlog::logger>(name, std::move(sink));
     // Takes the level SPDLOG_LEVEL named for this name, else the default, and registers it.
@@ -65,7 +65,7 @@ void loadLogLevelsFromEnv() {
     });
 }
 
-NamedLogger createLogger(const std::string& name, std::optional<LogLevel> level) {
+NamedLogger createLogger(std::string const& name, std::optional<LogLevel> level) {
     loadLogLevelsFromEnv();
     std::shared_ptr<spdlog::logger> logger;
     {

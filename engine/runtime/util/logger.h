@@ -19,13 +19,13 @@ public:
     ~NamedLogger();
     NamedLogger(NamedLogger&& other) noexcept;
     NamedLogger& operator=(NamedLogger&&) = delete;
-    NamedLogger(const NamedLogger&) = delete;
-    NamedLogger& operator=(const NamedLogger&) = delete;
+    NamedLogger(NamedLogger const&) = delete;
+    NamedLogger& operator=(NamedLogger const&) = delete;
 
     spdlog::logger& logger() const { return *m_logger; }
     spdlog::logger& operator*() const { return *m_logger; }
     spdlog::logger* operator->() const { return m_logger.get(); }
-    const std::string& name() const { return m_logger->name(); }
+    std::string const& name() const { return m_logger->name(); }
 
     void setLevel(LogLevel level) const;
 
@@ -35,10 +35,10 @@ private:
 
 // Makes a component's logger under `name`, or under `name` with ".000", ".001" …
 // appended when the name is taken. A given level overrides what SPDLOG_LEVEL set.
-NamedLogger createLogger(const std::string& name, std::optional<LogLevel> level = std::nullopt);
+NamedLogger createLogger(std::string const& name, std::optional<LogLevel> level = std::nullopt);
 
 // A new engine logger named `name`, feeding the host sink, entered in the registry.
-std::shared_ptr<spdlog::logger> makeLogger(const std::string& name);
+std::shared_ptr<spdlog::logger> makeLogger(std::string const& name);
 
 // Once per process: reads SPDLOG_LEVEL and installs the engine's default logger
 // (no name segment), replacing the library's console logger.

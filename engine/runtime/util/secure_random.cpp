@@ -16,7 +16,7 @@ std::expected<std::array<char, 16>, std::string> secureRandomText() {
             c = kAlphanumeric[index(device)];
         }
         return text;
-    } catch (const std::exception& error) {
+    } catch (std::exception const& error) {
         return std::unexpected(std::string(error.what()));
     }
 }

@@ -14,11 +14,11 @@ inline void steadyNow(StopwatchStart& start) {
 }
 
 // Time since the start, truncated toward zero.
-inline std::int64_t elapsedMicroseconds(const StopwatchStart& start) {
+inline std::int64_t elapsedMicroseconds(StopwatchStart const& start) {
     return (std::chrono::steady_clock::now() - start).count() / 1000;
 }
 
-inline std::int64_t elapsedMilliseconds(const StopwatchStart& start) {
+inline std::int64_t elapsedMilliseconds(StopwatchStart const& start) {
     return (std::chrono::steady_clock::now() - start).count() / 1000000;
 }
 

@@ -37,13 +37,13 @@ void appendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-std::string trimLeft(const std::string& text) {
-    const auto first = text.find_first_not_of(kTrimmed);
+std::string trimLeft(std::string const& text) {
+    auto const first = text.find_first_not_of(kTrimmed);
     return first == std::string::npos ? std::string() : text.substr(first);
 }
 
-std::string trimRight(const std::string& text) {
-    const auto last = text.find_last_not_of(kTrimmed);
+std::string trimRight(std::string const& text) {
+    auto const last = text.find_last_not_of(kTrimmed);
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
@@ -61,11 +61,11 @@ std::expected<std::string_view, std::string> extractAfterToken(std::string_view&
     if (token.empty()) {
         return rest.substr(0, 0);
     }
-    const auto position = rest.find(token);
+    auto const position = rest.find(token);
     if (position == std::string_view::npos) {
         return std::unexpected(fmt::format("Could not find expected token: {}", token));
     }
-    const auto before = rest.substr(0, position);
+    auto const before = rest.substr(0, position);
     rest.remove_prefix(position + (stepOver ? token.size() : 0));
     return before;
 }
@@ -74,7 +74,7 @@ std::string_view splitAtTokenOrRest(std::string_view& rest, std::string_view tok
     if (auto before = extractAfterToken(rest, token, stepOver)) {
         return *before;
     }
-    const auto all = rest;
+    auto const all = rest;
     rest = all.substr(all.size());
     return all;
 }

@@ -8,8 +8,8 @@ namespace korvi::utils {
 
 // Copies without leading (trimLeft) or trailing (trimRight) blanks, tabs, line feeds
 // and carriage returns; vertical tabs and form feeds are kept.
-std::string trimLeft(const std::string& text);
-std::string trimRight(const std::string& text);
+std::string trimLeft(std::string const& text);
+std::string trimRight(std::string const& text);
 
 // True when the text is not empty and holds only the digits 0 to 9.
 bool isAllDigits(std::string_view text);

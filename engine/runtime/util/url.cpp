@@ -10,7 +10,7 @@
 
 namespace korvi::utils {
 
-std::expected<Url, std::string> Url::parse(const char* data, std::size_t length) {
+std::expected<Url, std::string> Url::parse(char const* data, std::size_t length) {
     return parse(std::string(data, length));
 }
 
@@ -19,12 +19,12 @@ std::expected<Url, std::string> Url::parse(std::string text) {
     url.m_text = std::move(text);
     std::string_view rest = url.m_text;
 
-    const auto scheme = extractAfterToken(rest, "://", true);
+    auto const scheme = extractAfterToken(rest, "://", true);
     if (!scheme) {
         return std::unexpected(scheme.error());
     }
     // Neither "?" nor "#" ends the authority: only a "/".
-    const auto authority = splitAtTokenOrRest(rest, "/", false);
+    auto const authority = splitAtTokenOrRest(rest, "/", false);
     if (authority.empty()) {
         return std::unexpected("authority is empty");
     }
@@ -33,7 +33,7 @@ std::expected<Url, std::string> Url::parse(std::string text) {
     std::string_view host;
     if (hostRest.starts_with('[')) {
         hostRest.remove_prefix(1);
-        const auto bracketed = extractAfterToken(hostRest, "]", true);
+        auto const bracketed = extractAfterToken(hostRest, "]", true);
         if (!bracketed) {
             return std::unexpected(bracketed.error());
         }
@@ -43,22 +43,22 @@ std::expected<Url, std::string> Url::parse(std::string text) {
     }
     // Text after "]" that is no ":" and a port is ignored.
     if (hostRest.starts_with(':')) {
-        const auto port = json::parseUnsigned<std::uint16_t>(hostRest.substr(1));
+        auto const port = json::parseUnsigned<std::uint16_t>(hostRest.substr(1));
         if (!port) {
             return std::unexpected(port.error());
         }
         url.m_port = *port;
     }
 
-    const auto target = rest;
-    const auto path = splitAtTokenOrRest(rest, "?", true);
-    const auto query = rest;
+    auto const target = rest;
+    auto const path = splitAtTokenOrRest(rest, "?", true);
+    auto const query = rest;
     while (!rest.empty()) {
-        const auto key = extractAfterToken(rest, "=", true);
+        auto const key = extractAfterToken(rest, "=", true);
         if (!key) {
             return std::unexpected(key.error());
         }
-        const auto value = splitAtTokenOrRest(rest, "&", true);
+        auto const value = splitAtTokenOrRest(rest, "&", true);
         if (value.empty()) {
             return std::unexpected(fmt::format("{} cannot be empty", query));
         }
@@ -75,16 +75,16 @@ std::expected<Url, std::string> Url::parse(std::string text) {
 }
 
 Url::Url(std::string_view scheme, std::string_view host, std::optional<std::uint16_t> port, std::string_view path,
-         const QueryMap& query)
+         QueryMap const& query)
     : m_port(port) {
     if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
         host = host.substr(1, host.size() - 2);
     }
     // An IPv6 address must be bracketed, or its colons would read as a port.
-    const bool bracketed = host.find(':') != std::string_view::npos;
+    bool const bracketed = host.find(':') != std::string_view::npos;
 
     std::size_t size = scheme.size() + host.size() + path.size() + 9 + (bracketed ? 2 : 0);
-    for (const auto& [key, value] : query) {
+    for (auto const& [key, value] : query) {
         size += key.size() + value.size() + 2;
     }
     m_text.reserve(size);
@@ -111,7 +111,7 @@ Url::Url(std::string_view scheme, std::string_view host, std::optional<std::uint
     std::vector<std::pair<Span, Span>> entries;
     entries.reserve(query.size());
     char separator = '?';
-    for (const auto& [key, value] : query) {
+    for (auto const& [key, value] : query) {
         m_text += separator;
         separator = '&';
         const Span keySpan{m_text.size(), key.size()};
@@ -123,12 +123,12 @@ Url::Url(std::string_view scheme, std::string_view host, std::optional<std::uint
     m_target.length = m_text.size() - m_target.offset;
     const std::size_t queryStart = m_path.offset + m_path.length + (query.empty() ? 0 : 1);
     m_query = {queryStart, m_text.size() - queryStart};
-    for (const auto& [key, value] : entries) {
+    for (auto const& [key, value] : entries) {
         m_queryMap.emplace_hint(m_queryMap.end(), view(key), view(value));
     }
 }
 
-Url::Url(const Url& other)
+Url::Url(Url const& other)
     : m_text(other.m_text),
       m_scheme(other.m_scheme),
       m_authority(other.m_authority),
@@ -144,7 +144,7 @@ Url::Url(Url&& other) noexcept {
     *this = std::move(other);
 }
 
-Url& Url::operator=(const Url& other) {
+Url& Url::operator=(Url const& other) {
     if (this != &other) {
         Url copy(other);
         *this = std::move(copy);
@@ -158,7 +158,7 @@ Url& Url::operator=(Url&& other) noexcept {
     }
     // A short text lives inside the string object, so moving it moves the bytes the
     // map's views point at: rebase them when the buffer changed.
-    const char* sourceBase = other.m_text.data();
+    char const* sourceBase = other.m_text.data();
     m_text = std::move(other.m_text);
     m_scheme = other.m_scheme;
     m_authority = other.m_authority;
@@ -183,14 +183,14 @@ Url::Span Url::spanOf(std::string_view part) const {
     return {static_cast<std::size_t>(part.data() - m_text.data()), part.size()};
 }
 
-void Url::copyQueryMap(const QueryMap& source, const char* sourceBase) {
+void Url::copyQueryMap(QueryMap const& source, char const* sourceBase) {
     m_queryMap.clear();
-    const auto rebased = [&](std::string_view part) {
-        return part.empty() ? std::string_view{}
-                            : std::string_view(m_text).substr(static_cast<std::size_t>(part.data() - sourceBase),
-                                                              part.size());
+    auto const rebased = [&](std::string_view part) {
+        return part.empty()
+            ? std::string_view{}
+            : std::string_view(m_text).substr(static_cast<std::size_t>(part.data() - sourceBase), part.size());
     };
-    for (const auto& [key, value] : source) {
+    for (auto const& [key, value] : source) {
         m_queryMap.emplace_hint(m_queryMap.end(), rebased(key), rebased(value));
     }
 }
@@ -205,10 +205,10 @@ void Url::clear() {
 std::string percentEncode(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size());
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-                          (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
+    for (char const c : bytes) {
+        auto const byte = static_cast<unsigned char>(c);
+        bool const kept = (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
+            (byte >= '0' && byte <= '9') || byte == '-' || byte == '.' || byte == '_' || byte == '~';
         if (kept) {
             out += c;
         } else {

@@ -19,20 +19,20 @@ public:
     using QueryMap = std::multimap<std::string_view, std::string_view>;
 
     [[nodiscard]] static std::expected<Url, std::string> parse(std::string text);
-    [[nodiscard]] static std::expected<Url, std::string> parse(const char* data, std::size_t length);
+    [[nodiscard]] static std::expected<Url, std::string> parse(char const* data, std::size_t length);
 
     // Writes scheme "://" host [":" port] path ["?" key "=" value ("&" …)]. A host
     // holding a ":" (an IPv6 address) is written in brackets; `host()` is without them.
     Url(std::string_view scheme, std::string_view host, std::optional<std::uint16_t> port, std::string_view path,
-        const QueryMap& query);
+        QueryMap const& query);
 
-    Url(const Url& other);
+    Url(Url const& other);
     Url(Url&& other) noexcept;
-    Url& operator=(const Url& other);
+    Url& operator=(Url const& other);
     Url& operator=(Url&& other) noexcept;
     ~Url() = default;
 
-    const std::string& text() const { return m_text; }
+    std::string const& text() const { return m_text; }
     std::string_view scheme() const { return view(m_scheme); }
     std::string_view authority() const { return view(m_authority); }
     std::string_view host() const { return view(m_host); }
@@ -41,9 +41,9 @@ public:
     std::string_view path() const { return view(m_path); }
     std::string_view query() const { return view(m_query); }
     std::optional<std::uint16_t> port() const { return m_port; }
-    const QueryMap& queryMap() const { return m_queryMap; }
+    QueryMap const& queryMap() const { return m_queryMap; }
 
-    bool operator==(const Url& other) const { return m_text == other.m_text; }
+    bool operator==(Url const& other) const { return m_text == other.m_text; }
 
 private:
     // A part as its place in the text, so that it survives the text moving.
@@ -55,7 +55,7 @@ private:
     Url() = default;
     std::string_view view(Span span) const { return std::string_view(m_text).substr(span.offset, span.length); }
     Span spanOf(std::string_view part) const;
-    void copyQueryMap(const QueryMap& source, const char* sourceBase);
+    void copyQueryMap(QueryMap const& source, char const* sourceBase);
     void clear();
 
     std::string m_text;

@@ -10,7 +10,7 @@
 
 namespace korvi::database {
 class LocalDatabase;
-}
+}  // namespace korvi::database
 
 namespace korvi::web_service {
 

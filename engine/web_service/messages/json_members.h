@@ -5,8 +5,6 @@
 // whole-message reader. The lenient scalar, text, list and map rules are the
 // engine-wide ones of runtime/json.
 
-#include <nlohmann/json.hpp>
-
 #include <cstdint>
 #include <exception>
 #include <expected>
@@ -19,6 +17,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "runtime/json/lenient.h"
 #include "runtime/json/value.h"
@@ -37,7 +37,7 @@ using json::setJsonMember;
 // An enumeration travels as its name; a value past its table throws
 // "no name from enum: {}" before anything is stored.
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void setJsonMember(Json& object, std::string_view key, E const& value) {
     Json name;
     utils::enumToName(name, value);
@@ -45,13 +45,14 @@ void setJsonMember(Json& object, std::string_view key, E const& value) {
 }
 
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void setJsonMember(Json& object, std::string_view key, std::optional<E> const& value) {
-    if (value) setJsonMember(object, key, *value);
+    if (value)
+        setJsonMember(object, key, *value);
 }
 
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void setJsonMember(Json& object, std::string_view key, std::vector<E> const& values) {
     Json names = Json::array();
     for (E const& value : values) {
@@ -65,9 +66,15 @@ void setJsonMember(Json& object, std::string_view key, std::vector<E> const& val
 // --- reading ---------------------------------------------------------------
 
 // Value-kind readers: each gives the member's default for the empty value.
-inline void readOrDefault(Json const& value, std::string& member) { json::readJsonString(value, member); }
-inline void readOrDefault(Json const& value, bool& member) { json::readLenientBoolean(value, member); }
-inline void readOrDefault(Json const& value, TextMap& member) { json::readStringMap(value, member); }
+inline void readOrDefault(Json const& value, std::string& member) {
+    json::readJsonString(value, member);
+}
+inline void readOrDefault(Json const& value, bool& member) {
+    json::readLenientBoolean(value, member);
+}
+inline void readOrDefault(Json const& value, TextMap& member) {
+    json::readStringMap(value, member);
+}
 
 template <json::LenientNumber T>
 void readOrDefault(Json const& value, T& member) {
@@ -77,7 +84,7 @@ void readOrDefault(Json const& value, T& member) {
 // An enumeration by name: the empty value gives value 0; otherwise a string
 // from the table, else "no enum from name: {}".
 template <typename E>
-    requires std::is_enum_v<E>
+requires std::is_enum_v<E>
 void readOrDefault(Json const& value, E& member) {
     if (json::isEmptyValue(value)) {
         member = E{};
@@ -88,7 +95,7 @@ void readOrDefault(Json const& value, E& member) {
 
 // A nested record: the empty value resets it, anything else goes to its reader.
 template <typename R>
-    requires std::is_class_v<R>
+requires std::is_class_v<R>
 void readOrDefault(Json const& value, R& member) {
     if (json::isEmptyValue(value)) {
         member = R{};
@@ -98,7 +105,9 @@ void readOrDefault(Json const& value, R& member) {
 }
 
 // Lists: elements get neither the empty-value rule nor the lenient text rules.
-inline void readOrDefault(Json const& value, std::vector<std::string>& member) { json::readStringList(value, member); }
+inline void readOrDefault(Json const& value, std::vector<std::string>& member) {
+    json::readStringList(value, member);
+}
 
 template <json::LenientInteger T>
 void readOrDefault(Json const& value, std::vector<T>& member) {
@@ -108,7 +117,7 @@ void readOrDefault(Json const& value, std::vector<T>& member) {
 // A list of names or of records; a record element that is no object fails at its
 // first required member.
 template <typename T>
-    requires std::is_enum_v<T> || std::is_class_v<T>
+requires std::is_enum_v<T> || std::is_class_v<T>
 void readOrDefault(Json const& value, std::vector<T>& member) {
     json::readList(value, member, [](Json const& element) {
         T read{};

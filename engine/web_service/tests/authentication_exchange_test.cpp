@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "web_service/authentication_exchange.h"
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "runtime/json/value.h"
 #include "runtime/util/tests/log_lines.h"
-#include "web_service/authentication_exchange.h"
 #include "web_service/log.h"
 #include "web_service/tests/component_fixture.h"
 
@@ -101,12 +102,8 @@ TEST_F(AuthenticationExchangeTest, FailuresGoThroughTheInfrastructureCheck) {
         std::vector<std::string> lines;
         bool aliveAfter;
     } const cases[] = {
-        {503,
-         {"response error bad request: bad request", "authentication failed: bad request"},
-         true},
-        {200,
-         {"response error bad request: bad request", "authentication failed: infra down"},
-         false},
+        {503, {"response error bad request: bad request", "authentication failed: bad request"}, true},
+        {200, {"response error bad request: bad request", "authentication failed: infra down"}, false},
     };
     for (auto const& c : cases) {
         m_settings.info.infraCheck.alive = true;

@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "web_service/error.h"
 
 #include <expected>
 
-#include "web_service/error.h"
+#include <gtest/gtest.h>
 
 namespace korvi::web_service {
 namespace {
@@ -14,10 +14,10 @@ TEST(WebServiceError, EachKindHasItsText) {
         int value;
         std::string_view text;
     };
-    for (auto [value, text] : {Case{0, "communication error"}, Case{1, "serialization error"}, Case{2, "cipher error"},
-                               Case{3, "bad request"}, Case{4, "logical error"}, Case{5, ""},
-                               Case{6, "authentication error forbidden"}, Case{7, "parsing cancelled"}, Case{9, ""},
-                               Case{-1, ""}}) {
+    for (auto [value, text] :
+         {Case{0, "communication error"}, Case{1, "serialization error"}, Case{2, "cipher error"},
+          Case{3, "bad request"}, Case{4, "logical error"}, Case{5, ""}, Case{6, "authentication error forbidden"},
+          Case{7, "parsing cancelled"}, Case{9, ""}, Case{-1, ""}}) {
         EXPECT_EQ(errorKindName(static_cast<ErrorKind>(value)), text) << value;
     }
 }

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "web_service/infra_check.h"
 
 #include <algorithm>
 
+#include <gtest/gtest.h>
+
 #include "runtime/util/build_settings.h"
 #include "runtime/util/tests/log_lines.h"
-#include "web_service/infra_check.h"
 #include "web_service/log.h"
 #include "web_service/tests/stand_in.h"
 
@@ -60,10 +61,10 @@ TEST_F(InfraCheckTest, VerdictRestsOnTheStatusAloneAndUnreadableDocumentsGiveNoM
         std::string body;
         std::size_t errorLines;
     };
-    for (auto const& [body, errorLines] : {Case{R"({"alive":true})", 0}, Case{R"({"alive":"1","messages":null})", 0},
-                                           Case{"<html>not json</html>", 1},
-                                           Case{R"({"alive":true,"messages":{"en":5}})", 1},
-                                           Case{R"({"alive":"yes"})", 1}, Case{R"({"messages":{}})", 1}}) {
+    for (auto const& [body, errorLines] :
+         {Case{R"({"alive":true})", 0}, Case{R"({"alive":"1","messages":null})", 0}, Case{"<html>not json</html>", 1},
+          Case{R"({"alive":true,"messages":{"en":5}})", 1}, Case{R"({"alive":"yes"})", 1},
+          Case{R"({"messages":{}})", 1}}) {
         m_info.alive = true;
         m_info.messages = {{"old", "message"}};
         serve(200, body);
@@ -100,7 +101,9 @@ TEST_F(InfraCheckTest, CancellingTheCallersContextEndsTheCheckSilently) {
     korvi::test::LogLines log(webServiceLogger());
     std::optional<InfraCheckVerdict> verdict;
     auto const collect = [](InfraCheck* check, AsyncContext* parent,
-                            std::optional<InfraCheckVerdict>* out) -> Task<void> { *out = co_await check->run(parent); };
+                            std::optional<InfraCheckVerdict>* out) -> Task<void> {
+        *out = co_await check->run(parent);
+    };
     auto waiter = collect(&m_check, &m_root, &verdict);
     ASSERT_TRUE(m_loop.runUntil([&] { return !bed().requests().empty(); }));
     m_root.resume(ResumeReason::Cancelled);

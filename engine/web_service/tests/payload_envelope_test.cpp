@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "web_service/payload_envelope.h"
 
+#include <gtest/gtest.h>
 #include <openssl/evp.h>
 
 #include "runtime/json/value.h"
@@ -7,7 +8,6 @@
 #include "runtime/util/build_settings.h"
 #include "runtime/util/cipher.h"
 #include "runtime/util/key_mask.h"
-#include "web_service/payload_envelope.h"
 
 namespace korvi::web_service {
 namespace {
@@ -15,10 +15,9 @@ namespace {
 constexpr std::string_view kIvAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // An envelope made here, independently of the encoder, with any key, IV and key id.
-std::string envelopeOf(std::string_view plain, utils::Key32 const& key, std::string const& iv,
-                       json::Value keyId = 40) {
-    auto const cipherText = utils::cipherEncrypt(plain, reinterpret_cast<std::uint8_t const*>(iv.data()), key.data(),
-                                                 EVP_aes_256_cbc(), 0);
+std::string envelopeOf(std::string_view plain, utils::Key32 const& key, std::string const& iv, json::Value keyId = 40) {
+    auto const cipherText =
+        utils::cipherEncrypt(plain, reinterpret_cast<std::uint8_t const*>(iv.data()), key.data(), EVP_aes_256_cbc(), 0);
     json::Value envelope{{"data", utils::encodeBase64(cipherText.value())}, {"iv", iv}, {"keyId", keyId}};
     return envelope.dump();
 }

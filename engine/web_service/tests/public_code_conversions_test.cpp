@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "web_service/public_code_conversions.h"
+
+#include <gtest/gtest.h>
 
 namespace korvi::web_service {
 namespace {
@@ -19,25 +19,24 @@ struct Row {
 };
 
 TEST(PublicCodeConversions, ProtocolNetworkTypeAndLocationSource) {
-    for (auto [code, name] : {Row{4001, "ws"}, Row{4002, "wss"}, Row{4003, "http"}, Row{4004, "https"}, Row{4000, ""},
-                              Row{4005, ""}})
+    for (auto [code, name] :
+         {Row{4001, "ws"}, Row{4002, "wss"}, Row{4003, "http"}, Row{4004, "https"}, Row{4000, ""}, Row{4005, ""}})
         EXPECT_EQ(nameOf(toInternalProtocol(code)), name) << code;
-    for (auto [code, name] : {Row{2001, "wifi"}, Row{2002, "mobile"}, Row{2003, "ethernet"}, Row{2010, ""},
-                              Row{2000, ""}, Row{2004, ""}})
+    for (auto [code, name] :
+         {Row{2001, "wifi"}, Row{2002, "mobile"}, Row{2003, "ethernet"}, Row{2010, ""}, Row{2000, ""}, Row{2004, ""}})
         EXPECT_EQ(nameOf(toInternalNetworkType(code)), name) << code;
     for (auto [code, name] : {Row{2001, "wifi"}, Row{2002, "mobile"}, Row{2003, "ethernet"}, Row{2010, "other"},
                               Row{2000, ""}, Row{2009, ""}})
         EXPECT_EQ(nameOf(toInternalNetworkTypeWithOther(code)), name) << code;
-    for (auto [code, name] : {Row{3001, "geoip"}, Row{3002, "network"}, Row{3003, "gps"}, Row{3005, "user"},
-                              Row{3000, ""}, Row{3004, ""}})
+    for (auto [code, name] :
+         {Row{3001, "geoip"}, Row{3002, "network"}, Row{3003, "gps"}, Row{3005, "user"}, Row{3000, ""}, Row{3004, ""}})
         EXPECT_EQ(nameOf(toInternalLocationSource(code)), name) << code;
 }
 
 TEST(PublicCodeConversions, TestTypeAndStatus) {
-    for (auto [code, name] :
-         {Row{1, "speedDownload"}, Row{2, "speedUpload"}, Row{3, "speedLatency"}, Row{4, "speed"}, Row{5, "browse"},
-          Row{6, "streaming"}, Row{7, "full"}, Row{8, "speedDownloadFile"}, Row{9, "speedUploadFile"}, Row{0, ""},
-          Row{10, ""}})
+    for (auto [code, name] : {Row{1, "speedDownload"}, Row{2, "speedUpload"}, Row{3, "speedLatency"}, Row{4, "speed"},
+                              Row{5, "browse"}, Row{6, "streaming"}, Row{7, "full"}, Row{8, "speedDownloadFile"},
+                              Row{9, "speedUploadFile"}, Row{0, ""}, Row{10, ""}})
         EXPECT_EQ(nameOf(toInternalTestType(code)), name) << code;
     for (auto [code, name] :
          {Row{1000, ""}, Row{1001, "OK"}, Row{1002, "Cancelled"}, Row{1003, "Error"}, Row{1004, "Failed"},
@@ -66,10 +65,21 @@ TEST(PublicCodeConversions, PlatformMatchesNamesExactlyAndOnlyEmptyFallsBack) {
 }
 
 TEST(PublicCodeConversions, ServerPoolBecomesThePoolRecord) {
-    ServerPool const pool{.Id = 77, .Name = "Paris", .Hoster = "Host Co", .Operator = "Op", .IPv6 = 2,
-                          .LocationCountryIso3166 = "FR", .LocationCity = "Paris", .LocationAAL1 = "IDF",
-                          .LocationAAL2 = "75", .LocationAAL3 = "Paris 1", .LocationLat = 48.85, .LocationLng = 2.35,
-                          .GlobalBandwidth = 10000, .Type = PoolType::ios, .SponsorURL = "https://host.test",
+    ServerPool const pool{.Id = 77,
+                          .Name = "Paris",
+                          .Hoster = "Host Co",
+                          .Operator = "Op",
+                          .IPv6 = 2,
+                          .LocationCountryIso3166 = "FR",
+                          .LocationCity = "Paris",
+                          .LocationAAL1 = "IDF",
+                          .LocationAAL2 = "75",
+                          .LocationAAL3 = "Paris 1",
+                          .LocationLat = 48.85,
+                          .LocationLng = 2.35,
+                          .GlobalBandwidth = 10000,
+                          .Type = PoolType::ios,
+                          .SponsorURL = "https://host.test",
                           .LogoURI = "https://host.test/logo.png"};
     auto const entry = toServerPoolEntry(pool);
     EXPECT_EQ(entry.poolId, 77u);

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "web_service/secret_masking.h"
+
+#include <gtest/gtest.h>
 
 namespace korvi::web_service {
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "network/http/hostname_resolver.h"
 #include "network/http/tests/loop_support.h"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <algorithm>
+
+#include <gtest/gtest.h>
 
 #include "runtime/json/value.h"
 #include "runtime/util/tests/log_lines.h"
@@ -72,11 +72,13 @@ TEST_F(WebServiceCallTest, BodyCarriesTheRecordThenTheTokenAndTheAnswerIsRead) {
     EXPECT_EQ(seen.header("Content-Type"), "application/json");
     EXPECT_EQ(seen.header("Content-Length"), std::to_string(seen.bodySize));
     ASSERT_TRUE(seen.deciphered);
-    EXPECT_EQ(*seen.deciphered, R"({"hwBrand":"Acme","platform":"desktop","token":")" + token + R"(","version":"2.0.1"})");
+    EXPECT_EQ(*seen.deciphered,
+              R"({"hwBrand":"Acme","platform":"desktop","token":")" + token + R"(","version":"2.0.1"})");
 
     // An empty token still travels, as the empty string; the service refuses it.
-    expectError(call(request, ""), {ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventNetworkWsErrorServer,
-                                    "authentication error forbidden"},
+    expectError(call(request, ""),
+                {ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventNetworkWsErrorServer,
+                 "authentication error forbidden"},
                 "empty token");
     EXPECT_EQ(json::parseStrict(*bed().requests().back().deciphered).at("token"), "");
 }
@@ -88,8 +90,9 @@ TEST_F(WebServiceCallTest, EveryAnswerOtherThanAReadableTwoHundredIsAnErrorWithI
         Expected expected;
     };
     Case const cases[] = {
-        {{.status = 403}, {ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventNetworkWsErrorServer,
-                           "authentication error forbidden"}},
+        {{.status = 403},
+         {ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventNetworkWsErrorServer,
+          "authentication error forbidden"}},
         {{.status = 400}, {ErrorKind::badRequest, EventPosition::KorviEventNetworkWsErrorSystem, "bad request"}},
         {{.status = 204}, {ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoResponse, "No Content"}},
         {{.status = 201}, {ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoResponse, "Created"}},
@@ -175,14 +178,25 @@ TEST_F(WebServiceCallTest, RequestStepChecksTheInfrastructureForEveryFailureButF
     };
     Case const cases[] = {
         {400, 503, {ErrorKind::badRequest, EventPosition::KorviEventNetworkWsErrorSystem, "bad request"}, 1, 1, true},
-        {400, 200, {ErrorKind::communicationError, EventPosition::KorviEventNetworkWsErrorInfraDown, "infra down"}, 1, 1,
+        {400,
+         200,
+         {ErrorKind::communicationError, EventPosition::KorviEventNetworkWsErrorInfraDown, "infra down"},
+         1,
+         1,
          false},
-        {502, 503, {ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoResponse, "Bad Gateway"}, 1, 1,
+        {502,
+         503,
+         {ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoResponse, "Bad Gateway"},
+         1,
+         1,
          true},
-        {403, 200,
+        {403,
+         200,
          {ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventNetworkWsErrorServer,
           "authentication error forbidden"},
-         0, 0, true},
+         0,
+         0,
+         true},
     };
     for (auto const& c : cases) {
         m_settings.info.infraCheck.alive = true;

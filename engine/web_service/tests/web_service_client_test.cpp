@@ -1,10 +1,11 @@
+#include "web_service/web_service_client.h"
+
 #include <gtest/gtest.h>
 
 #include "network/http/http_client.h"
 #include "runtime/json/value.h"
 #include "web_service/payload_envelope.h"
 #include "web_service/tests/stand_in.h"
-#include "web_service/web_service_client.h"
 
 namespace korvi::web_service {
 namespace {
@@ -26,7 +27,8 @@ TEST(WebServiceBaseUrl, EachFamilyHasItsHost) {
 TEST(WebServiceClient, OperationUrlsFollowTheFamilyOrTheOverride) {
     WebServiceClient client(nullptr, std::nullopt, 10000);
     auto const& hosts = utils::endpointHosts();
-    EXPECT_EQ(client.operationUrl(IpFamily::Unspecified, "hello")->text(), "https://" + hosts.webService + "/ruvaV2/hello");
+    EXPECT_EQ(client.operationUrl(IpFamily::Unspecified, "hello")->text(),
+              "https://" + hosts.webService + "/ruvaV2/hello");
     EXPECT_EQ(client.operationUrl(IpFamily::Ipv4, "netInfo")->text(),
               "https://" + hosts.webServiceIpv4 + "/ruvaV2/netInfo");
     EXPECT_EQ(client.operationUrl(family(3), "getServers")->text(),

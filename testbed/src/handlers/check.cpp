@@ -1,8 +1,8 @@
 // The infrastructure-check document: "alive" and a map of text messages.
+#include <nlohmann/json.hpp>
+
 #include "handlers/routes.h"
 #include "router.h"
-
-#include <nlohmann/json.hpp>
 
 namespace korvi::testbed {
 

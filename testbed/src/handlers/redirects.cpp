@@ -1,9 +1,9 @@
 // Redirect chains ("/redirect/<n>") and a redirect without Location ("/redirect-missing").
+#include <fmt/format.h>
+
 #include "handlers/number.h"
 #include "handlers/routes.h"
 #include "router.h"
-
-#include <fmt/format.h>
 
 namespace korvi::testbed {
 namespace {
@@ -34,9 +34,8 @@ Response redirect(Request const& request) {
     if (!isRedirectStatus(status)) {
         return plainResponse(400, "status must be 301, 302, 303, 307 or 308");
     }
-    std::string location = *left == 1 && !find("to").empty()
-                               ? find("to")
-                               : fmt::format("/redirect/{}{}", *left - 1, queryText(request));
+    std::string location =
+        *left == 1 && !find("to").empty() ? find("to") : fmt::format("/redirect/{}{}", *left - 1, queryText(request));
     if (find("absolute") == "1") {
         auto const host = request.header("Host").value_or("localhost");
         location = fmt::format("{}://{}{}", request.scheme, host, location);

@@ -1,6 +1,7 @@
 #include "web_service/records.h"
 
 #include <ctime>
+
 #include <fmt/format.h>
 
 namespace korvi::testbed {
@@ -16,12 +17,9 @@ std::string serviceDateTime() {
 
 nlohmann::json geoIpNetwork(Request const& request) {
     bool const v6 = request.peerAddress.find(':') != std::string::npos;
-    return {{"IP", request.peerAddress},
-            {"IPReverse", v6 ? "ip6-localhost" : "localhost"},
-            {"IPVersion", v6 ? 6 : 4},
-            {"Name", "Korvi testbed loopback"},
-            {"Techno", "loopback"},
-            {"ASN", 64512}};
+    return {{"IP", request.peerAddress}, {"IPReverse", v6 ? "ip6-localhost" : "localhost"},
+            {"IPVersion", v6 ? 6 : 4},   {"Name", "Korvi testbed loopback"},
+            {"Techno", "loopback"},      {"ASN", 64512}};
 }
 
 nlohmann::json geoIpLocation() {

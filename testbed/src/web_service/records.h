@@ -1,10 +1,11 @@
 // Pieces shared by the web-service answers.
 #pragma once
 
-#include "http_types.h"
+#include <string>
 
 #include <nlohmann/json.hpp>
-#include <string>
+
+#include "http_types.h"
 
 namespace korvi::testbed {
 

@@ -1,12 +1,12 @@
 #include "web_service/web_service.h"
 
+#include <cstdio>
+
+#include <fmt/format.h>
+#include <openssl/rand.h>
+
 #include "router.h"
 #include "web_service/operations.h"
-
-#include <cstdio>
-#include <fmt/format.h>
-
-#include <openssl/rand.h>
 
 namespace korvi::testbed {
 namespace {

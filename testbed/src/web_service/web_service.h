@@ -1,16 +1,17 @@
 // The measurement web service: POST "/ruvaV2/<operation>" with enciphered JSON bodies.
 #pragma once
 
-#include "envelope.h"
-#include "http_types.h"
-
 #include <functional>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "envelope.h"
+#include "http_types.h"
 
 namespace korvi::testbed {
 

@@ -41,12 +41,12 @@ inline constexpr char const* kNetworkMobile =
     R"({"apn":"","carriers":[],"cellularModem":false,"generation":"","generationShort":0,"ispId":"","ispName":"",)"
     R"("networkMcc":0,"networkMnc":0,"networkOperator":"","networkRoaming":false,"simId":"","simMcc":0,"simMnc":0,)"
     R"("simOperator":"","systemOperator":"","technology":"","technologyShort":""})";
-#define KORVI_TEST_JSON_CELL                                                                                  \
-    R"({"arfcn":0,"bandwidth":0,"baseStationId":"","ca":"","cellId":"","cid":0,"enb":0,"lac":"","networkId":"",)" \
+#define KORVI_TEST_JSON_CELL                                                                                           \
+    R"({"arfcn":0,"bandwidth":0,"baseStationId":"","ca":"","cellId":"","cid":0,"enb":0,"lac":"","networkId":"",)"      \
     R"("pci":"","psc":"","rnc":0,"systemId":"","tac":""})"
-#define KORVI_TEST_JSON_SIGNAL                                                                                 \
-    R"({"asu":0,"ber":0,"cqi":0,"csiRsrp":0,"csiRsrq":0,"csiSinr":0,"ecio":0,"level":0,"levelSystem":0,"rscp":0,)" \
-    R"("rsrp":0,"rsrpSystem":0,"rsrq":0,"rssi":0,"rssiSystem":0,"rssnr":0,"snr":0,"ssRsrp":0,"ssRsrq":0,)"         \
+#define KORVI_TEST_JSON_SIGNAL                                                                                         \
+    R"({"asu":0,"ber":0,"cqi":0,"csiRsrp":0,"csiRsrq":0,"csiSinr":0,"ecio":0,"level":0,"levelSystem":0,"rscp":0,)"     \
+    R"("rsrp":0,"rsrpSystem":0,"rsrq":0,"rssi":0,"rssiSystem":0,"rssnr":0,"snr":0,"ssRsrp":0,"ssRsrq":0,)"             \
     R"("ssSinr":0,"timingAdvance":0})"
 inline constexpr char const* kNetworkMobileCell = KORVI_TEST_JSON_CELL;
 inline constexpr char const* kNetworkMobileSignal = KORVI_TEST_JSON_SIGNAL;

@@ -1,10 +1,10 @@
+#include <gtest/gtest.h>
+
 #include "model/core/device.h"
 #include "model/core/device_model.h"
 #include "model/core/environment.h"
 #include "model/core/tests/default_json.h"
 #include "model/core/tests/read_helper.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi {
 namespace {
@@ -21,9 +21,8 @@ TEST(Device, DefaultJsonListsAllTwentyFourKeysInByteOrder) {
 
 TEST(Device, FlagFields) {
     std::vector<FieldCase<bool>> const cases{
-        {"true", true}, {"false", false}, {"null", false}, {"[]", false},
-        {R"("1")", true}, {R"("0")", false}, {R"("yes")", std::nullopt},
-        {"1", std::nullopt}, {"{}", std::nullopt},
+        {"true", true},    {"false", false},           {"null", false},     {"[]", false},        {R"("1")", true},
+        {R"("0")", false}, {R"("yes")", std::nullopt}, {"1", std::nullopt}, {"{}", std::nullopt},
     };
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"hackedDevice":)" + c.value + "}");
@@ -41,8 +40,16 @@ TEST(Device, FlagFields) {
 
 TEST(Device, SixteenBitCounter) {
     std::vector<FieldCase<std::uint16_t>> const cases{
-        {"8", 8}, {R"("8")", 8}, {"true", 1}, {"70000", 4464}, {"3.9", 3}, {R"("12abc")", 12},
-        {"null", 0}, {R"("x")", std::nullopt}, {"{}", std::nullopt}, {"[1]", std::nullopt},
+        {"8", 8},
+        {R"("8")", 8},
+        {"true", 1},
+        {"70000", 4464},
+        {"3.9", 3},
+        {R"("12abc")", 12},
+        {"null", 0},
+        {R"("x")", std::nullopt},
+        {"{}", std::nullopt},
+        {"[1]", std::nullopt},
     };
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"cpuCores":)" + c.value + "}");
@@ -55,8 +62,12 @@ TEST(Device, SixteenBitCounter) {
 
 TEST(Device, SixtyFourBitCountersRefuseBooleans) {
     std::vector<FieldCase<std::uint64_t>> const cases{
-        {"17179869184", 17179869184u}, {R"("17179869184")", 17179869184u}, {"true", std::nullopt},
-        {"[]", 0}, {R"("-1")", 18446744073709551615u}, {R"("9223372036854775808")", std::nullopt},
+        {"17179869184", 17179869184u},
+        {R"("17179869184")", 17179869184u},
+        {"true", std::nullopt},
+        {"[]", 0},
+        {R"("-1")", 18446744073709551615u},
+        {R"("9223372036854775808")", std::nullopt},
     };
     for (auto const& c : cases) {
         auto const ram = read<Device>(R"({"ram":)" + c.value + "}");
@@ -74,9 +85,13 @@ TEST(Device, SixtyFourBitCountersRefuseBooleans) {
 
 TEST(Device, TextFields) {
     std::vector<FieldCase<std::string>> const cases{
-        {R"("Maker")", "Maker"}, {"null", ""}, {"[]", ""},
+        {R"("Maker")", "Maker"},
+        {"null", ""},
+        {"[]", ""},
         {R"({"b":1,"a":"é"})", R"({"a":"é","b":1})"},
-        {"5", std::nullopt}, {"true", std::nullopt}, {R"(["a"])", std::nullopt},
+        {"5", std::nullopt},
+        {"true", std::nullopt},
+        {R"(["a"])", std::nullopt},
     };
     for (auto const& c : cases) {
         auto const device = read<Device>(R"({"KorviBrand":)" + c.value + "}");
@@ -113,7 +128,7 @@ TEST(Environment, DefaultJsonAndFloatingField) {
     Environment environment;
     EXPECT_EQ(environment.toJson(), test_json::kEnvironment);
     std::vector<FieldCase<double>> const cases{
-        {R"("0.5")", 0.5}, {"0.25", 0.25}, {"2", 2.0}, {"null", 0.0}, {"true", std::nullopt},
+        {R"("0.5")", 0.5},           {"0.25", 0.25},       {"2", 2.0}, {"null", 0.0}, {"true", std::nullopt},
         {R"("half")", std::nullopt}, {"{}", std::nullopt},
     };
     for (auto const& c : cases) {

@@ -1,3 +1,7 @@
+#include <utility>
+
+#include <gtest/gtest.h>
+
 #include "model/core/device.h"
 #include "model/core/device_model.h"
 #include "model/core/holder.h"
@@ -5,10 +9,6 @@
 #include "model/core/info_model.h"
 #include "model/core/network.h"
 #include "model/core/network_model.h"
-
-#include <gtest/gtest.h>
-
-#include <utility>
 
 namespace korvi {
 namespace {
@@ -120,7 +120,10 @@ TEST(Handle, OptionalGetterFollowsThePresenceOfThePart) {
 TEST(Handle, DestroyingViewsLeavesTheParentAlone) {
     Info info;
     ASSERT_TRUE(info.fromJson(R"({"app":{"appVersion":"1.0"}})"));
-    { auto app = info.app(); auto copyOfView = app; }
+    {
+        auto app = info.app();
+        auto copyOfView = app;
+    }
     EXPECT_EQ(info.app().appVersion(), "1.0");
 }
 

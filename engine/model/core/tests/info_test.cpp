@@ -1,10 +1,11 @@
 #include "model/core/info.h"
+
+#include <gtest/gtest.h>
+
 #include "model/core/info_model.h"
 #include "model/core/info_server.h"
 #include "model/core/tests/default_json.h"
 #include "model/core/tests/read_helper.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi {
 namespace {
@@ -49,7 +50,8 @@ TEST(Info, ListAndMapFieldsAcceptOnlyTheirShapes) {
         {R"({"infraCheck":{"messages":5}})", false},
         {R"({"infraCheck":{"messages":[]}})", true},
     };
-    for (auto const& c : cases) EXPECT_EQ(read<Info>(c.text).has_value(), c.accepted) << c.text;
+    for (auto const& c : cases)
+        EXPECT_EQ(read<Info>(c.text).has_value(), c.accepted) << c.text;
     EXPECT_EQ(read<Info>(R"({"databasesPaths":["a","b"]})")->databasesPaths(), (std::vector<std::string>{"a", "b"}));
 }
 
@@ -95,10 +97,10 @@ TEST(Info, EngineRecordAndItsPartsRefuseWhileTheCopyAccepts) {
 
 TEST(Info, RoundTrip) {
     Info info;
-    ASSERT_TRUE(info.fromJson(
-        R"({"app":{"engineVersion":"4.15.11.1"},"databasesPaths":["/a"],"hniUpdatingProgress":0.5,)"
-        R"("infraCheck":{"alive":false,"messages":{"en":"down"}},"nextTestType":7,"queueSize":3,)"
-        R"("serversPoolsList":[{"poolId":9,"locationLatitude":1.25}],"testsTotal":2})"));
+    ASSERT_TRUE(
+        info.fromJson(R"({"app":{"engineVersion":"4.15.11.1"},"databasesPaths":["/a"],"hniUpdatingProgress":0.5,)"
+                      R"("infraCheck":{"alive":false,"messages":{"en":"down"}},"nextTestType":7,"queueSize":3,)"
+                      R"("serversPoolsList":[{"poolId":9,"locationLatitude":1.25}],"testsTotal":2})"));
     Info back;
     ASSERT_TRUE(back.fromJson(info.toJson()));
     EXPECT_EQ(back.toJson(), info.toJson());

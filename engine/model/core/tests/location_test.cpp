@@ -1,10 +1,11 @@
 #include "model/core/location.h"
+
+#include <gtest/gtest.h>
+
 #include "model/core/location_geocoding.h"
 #include "model/core/location_model.h"
 #include "model/core/tests/default_json.h"
 #include "model/core/tests/read_helper.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi {
 namespace {
@@ -21,8 +22,16 @@ TEST(Location, DefaultJson) {
 
 TEST(Location, EnumerationFieldTakesNumbersOnly) {
     std::vector<FieldCase<std::int32_t>> const cases{
-        {"3003", 3003}, {"3003.7", 3003}, {"null", 0}, {"[]", 0}, {"3004", 3004}, {"42", 42},
-        {R"("gps")", std::nullopt}, {R"("3001")", std::nullopt}, {"true", std::nullopt}, {"{}", std::nullopt},
+        {"3003", 3003},
+        {"3003.7", 3003},
+        {"null", 0},
+        {"[]", 0},
+        {"3004", 3004},
+        {"42", 42},
+        {R"("gps")", std::nullopt},
+        {R"("3001")", std::nullopt},
+        {"true", std::nullopt},
+        {"{}", std::nullopt},
     };
     for (auto const& c : cases) {
         auto const location = read<Location>(R"({"type":)" + c.value + "}");

@@ -1,9 +1,10 @@
 #include "model/core/network.h"
+
+#include <gtest/gtest.h>
+
 #include "model/core/network_model.h"
 #include "model/core/tests/default_json.h"
 #include "model/core/tests/read_helper.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi {
 namespace {
@@ -30,8 +31,8 @@ TEST(Network, OptionalParts) {
         char const* text;
         bool wifiPresent;
     };
-    for (auto const& c : std::vector<Case>{{R"({"wifi":null})", false}, {"{}", false},
-                                           {R"({"wifi":[]})", true}, {R"({"wifi":5})", true}}) {
+    for (auto const& c : std::vector<Case>{
+             {R"({"wifi":null})", false}, {"{}", false}, {R"({"wifi":[]})", true}, {R"({"wifi":5})", true}}) {
         auto const network = read<Network>(c.text);
         ASSERT_TRUE(network) << c.text;
         ASSERT_EQ(network->wifi().has_value(), c.wifiPresent) << c.text;
@@ -81,7 +82,8 @@ TEST(NetworkWifi, SignalLevelStaysWithinZeroToHundred) {
     std::vector<std::pair<std::int16_t, int>> const cases{
         {-40, 100}, {-75, 50}, {-110, 0}, {-60, 71}, {-30, 100}, {0, 100}, {-120, 0}, {-32768, 0}, {32767, 100},
     };
-    for (auto const& [rssi, level] : cases) EXPECT_EQ(model::signalLevelFromRssi(rssi), level) << rssi;
+    for (auto const& [rssi, level] : cases)
+        EXPECT_EQ(model::signalLevelFromRssi(rssi), level) << rssi;
 }
 
 TEST(NetworkIp, PortList) {
@@ -119,7 +121,8 @@ TEST(NetworkMobile, CarriersAndTheirParts) {
     ASSERT_TRUE(mobile);
     auto const carriers = mobile->carriers();
     ASSERT_EQ(carriers.size(), 2u);
-    for (auto const& carrier : carriers) EXPECT_EQ(carrier.toJson(), test_json::kNetworkMobileCarrier);
+    for (auto const& carrier : carriers)
+        EXPECT_EQ(carrier.toJson(), test_json::kNetworkMobileCarrier);
     EXPECT_FALSE(read<NetworkMobile>(R"({"carriers":{}})"));
     EXPECT_TRUE(read<NetworkMobile>(R"({"carriers":null})")->carriers().empty());
 

@@ -9,7 +9,8 @@ namespace korvi::test_json {
 template <typename Handle>
 std::optional<Handle> read(std::string const& text) {
     Handle handle;
-    if (!handle.fromJson(text)) return std::nullopt;
+    if (!handle.fromJson(text))
+        return std::nullopt;
     return handle;
 }
 

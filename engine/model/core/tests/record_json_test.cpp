@@ -1,12 +1,12 @@
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
 #include "model/core/environment.h"
 #include "model/core/environment_model.h"
 #include "model/core/location.h"
 #include "model/core/tests/default_json.h"
-
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
 
 namespace korvi {
 namespace {

@@ -1,12 +1,13 @@
 #include "model/result/test_result.h"
-#include "model/result/test_result_model.h"
-
-#include <fmt/format.h>
-#include <gtest/gtest.h>
 
 #include <new>
 #include <optional>
 #include <string>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "model/result/test_result_model.h"
 
 namespace korvi {
 namespace {
@@ -14,7 +15,8 @@ namespace {
 template <typename Handle>
 std::optional<Handle> read(std::string const& text) {
     Handle handle;
-    if (!handle.fromJson(text)) return std::nullopt;
+    if (!handle.fromJson(text))
+        return std::nullopt;
     return handle;
 }
 
@@ -26,14 +28,13 @@ constexpr char const* kRecord = R"({"isp":"","lastUpdate":0,"value":0.0})";
 
 // The default result's text, built from the parts' own default texts: 22 keys, no optional part.
 std::string defaultResultJson() {
-    return fmt::format(
-        R"({{"app":{},"config":{},"countryStats":[],"dateEnd":0,"dateStart":0,"device":{},)"
-        R"("globalBytesTransferred":0,"globalStatus":1000,"globalTimeElapsed":0,"interruptEvent":20000,)"
-        R"("interruptStep":20000,"interrupted":false,"localStats":[],"metadata":"","networkBest":{},)"
-        R"("networkEnd":{},"networkStart":{},"resultId":0,"resultKey":"","scenarioMetadata":"",)"
-        R"("scenarioRunId":"","score":0}})",
-        InfoApp().toJson(), TestConfig().toJson(), Device().toJson(), Network().toJson(), Network().toJson(),
-        Network().toJson());
+    return fmt::format(R"({{"app":{},"config":{},"countryStats":[],"dateEnd":0,"dateStart":0,"device":{},)"
+                       R"("globalBytesTransferred":0,"globalStatus":1000,"globalTimeElapsed":0,"interruptEvent":20000,)"
+                       R"("interruptStep":20000,"interrupted":false,"localStats":[],"metadata":"","networkBest":{},)"
+                       R"("networkEnd":{},"networkStart":{},"resultId":0,"resultKey":"","scenarioMetadata":"",)"
+                       R"("scenarioRunId":"","score":0}})",
+                       InfoApp().toJson(), TestConfig().toJson(), Device().toJson(), Network().toJson(),
+                       Network().toJson(), Network().toJson());
 }
 
 TEST(TestResult, DefaultValuesAndJson) {
@@ -44,9 +45,9 @@ TEST(TestResult, DefaultValuesAndJson) {
     EXPECT_EQ(result.globalStatus(), StatusType::inProgress);
     EXPECT_FALSE(result.interrupted());
     EXPECT_FALSE(result.locationStart() || result.locationEnd() || result.locationUser() ||
-                 result.locationGeocoding() || result.environmentStart() || result.environmentEnd() ||
-                 result.speed() || result.browse() || result.stream() || result.share() ||
-                 result.countryRecord() || result.localRecord() || result.ispApi());
+                 result.locationGeocoding() || result.environmentStart() || result.environmentEnd() || result.speed() ||
+                 result.browse() || result.stream() || result.share() || result.countryRecord() ||
+                 result.localRecord() || result.ispApi());
     EXPECT_TRUE(result.countryStats().empty());
     EXPECT_TRUE(result.localStats().empty());
     EXPECT_EQ(result.networkStart().type(), NetworkInterfaceType::none);

@@ -1,11 +1,11 @@
-#include "model/test/test_config.h"
-#include "model/test/test_config_models.h"
-
-#include <gtest/gtest.h>
-
 #include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include <gtest/gtest.h>
+
+#include "model/test/test_config.h"
+#include "model/test/test_config_models.h"
 
 namespace korvi {
 namespace {
@@ -34,7 +34,8 @@ constexpr char kStreamJson[] =
 // Joins pieces of an expected text (g++ 12 misreports chains of string additions).
 std::string joined(std::initializer_list<std::string_view> pieces) {
     std::string text;
-    for (auto const piece : pieces) text.append(piece);
+    for (auto const piece : pieces)
+        text.append(piece);
     return text;
 }
 
@@ -52,8 +53,8 @@ std::string configJson() {
                    R"("environmentMetadataStartAuto":true,"idleTimeBeforeNextTest":1000,)",
                    R"("idleTimeBeforeNextTestAuto":true,"metadata":"","metadataAuto":true,)",
                    R"("minTimeBetweenTestsStarts":0,"minTimeBetweenTestsStartsAuto":true,)",
-                   R"("repeat":0,"repeatAuto":true,)",
-                   R"("speed":)", speedJson(), R"(,"stream":)", kStreamJson, R"(,"type":7,"typeAuto":true})"});
+                   R"("repeat":0,"repeatAuto":true,)", R"("speed":)", speedJson(), R"(,"stream":)", kStreamJson,
+                   R"(,"type":7,"typeAuto":true})"});
 }
 
 TEST(ConfigJson, DefaultTextOfEveryClass) {

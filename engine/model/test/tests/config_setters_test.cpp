@@ -1,11 +1,11 @@
-#include "model/test/test.h"
-#include "model/test/test_config.h"
-#include "model/test/test_model.h"
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <string>
+#include "model/test/test.h"
+#include "model/test/test_config.h"
+#include "model/test/test_model.h"
 
 namespace korvi {
 namespace {

@@ -1,12 +1,12 @@
-#include "model/test/test_config_validation.h"
-#include "runtime/events/event_catalogue.h"
-
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "model/test/test_config_validation.h"
+#include "runtime/events/event_catalogue.h"
 
 namespace korvi::model {
 namespace {
@@ -33,13 +33,27 @@ std::function<void(TestConfigModel&)> choose(Record& (*part)(TestConfigModel&), 
     };
 }
 
-TestConfigModel& top(TestConfigModel& c) { return c; }
-TestConfigSpeedModel& speed(TestConfigModel& c) { return c.speed; }
-TestConfigSpeedDownloadModel& download(TestConfigModel& c) { return c.speed.download; }
-TestConfigSpeedUploadModel& upload(TestConfigModel& c) { return c.speed.upload; }
-TestConfigSpeedLatencyModel& latency(TestConfigModel& c) { return c.speed.latency; }
-TestConfigBrowseModel& browse(TestConfigModel& c) { return c.browse; }
-TestConfigStreamModel& stream(TestConfigModel& c) { return c.stream; }
+TestConfigModel& top(TestConfigModel& c) {
+    return c;
+}
+TestConfigSpeedModel& speed(TestConfigModel& c) {
+    return c.speed;
+}
+TestConfigSpeedDownloadModel& download(TestConfigModel& c) {
+    return c.speed.download;
+}
+TestConfigSpeedUploadModel& upload(TestConfigModel& c) {
+    return c.speed.upload;
+}
+TestConfigSpeedLatencyModel& latency(TestConfigModel& c) {
+    return c.speed.latency;
+}
+TestConfigBrowseModel& browse(TestConfigModel& c) {
+    return c.browse;
+}
+TestConfigStreamModel& stream(TestConfigModel& c) {
+    return c.stream;
+}
 
 using C = TestConfigModel;
 using S = TestConfigSpeedModel;
@@ -185,7 +199,8 @@ TEST(ConfigValidation, SettingsLeftToTheEngineAreNeverRejected) {
         for (auto& part : {&text, &text["speed"], &text["speed"]["download"], &text["speed"]["upload"],
                            &text["speed"]["latency"], &text["browse"], &text["stream"]})
             for (auto& [key, value] : part->items())
-                if (key.ends_with("Auto")) value = true;
+                if (key.ends_with("Auto"))
+                    value = true;
         TestConfigModel automatic;
         from_json(text, automatic);
         EXPECT_TRUE(validate(automatic).has_value()) << rule.setting;
@@ -201,7 +216,8 @@ TEST(ConfigValidation, FirstRejectedRuleInCheckingOrderDecides) {
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
         bool const lastRowOfSetting = i + 1 == all.size() || all[i + 1].event != all[i].event;
-        if (!lastRowOfSetting) continue;
+        if (!lastRowOfSetting)
+            continue;
         auto const result = validate(config);
         ASSERT_FALSE(result.has_value()) << all[i].setting;
         EXPECT_EQ(result.error(), all[i].event) << all[i].setting;

@@ -1,9 +1,9 @@
-#include "model/test/test.h"
-#include "model/test/test_model.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
-#include <string>
+#include "model/test/test.h"
+#include "model/test/test_model.h"
 
 namespace korvi {
 namespace {

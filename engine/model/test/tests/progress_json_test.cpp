@@ -1,18 +1,22 @@
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
 #include "model/core/info_pool.h"
 #include "model/core/info_server.h"
 #include "model/test/test.h"
 #include "model/test/test_model.h"
 
-#include <gtest/gtest.h>
-
-#include <cmath>
-#include <string>
-
 namespace korvi {
 namespace {
 
-std::string server() { return InfoServer().toJson(); }
-std::string pool() { return InfoPool().toJson(); }
+std::string server() {
+    return InfoServer().toJson();
+}
+std::string pool() {
+    return InfoPool().toJson();
+}
 
 TEST(ProgressJson, DefaultTextOfEveryClass) {
     EXPECT_EQ(TestBitrateSample().toJson(),
@@ -49,8 +53,9 @@ TEST(ProgressJson, DefaultTextOfEveryClass) {
     EXPECT_EQ(TestSpeedLatency().toJson(),
               R"({"average":0.0,"jitter":0.0,"median":0.0,"minimum":0.0,"samples":[],"serverIdentifiers":[],)"
               R"("serversStats":[]})");
-    EXPECT_EQ(TestSpeed().toJson(), R"({"ipDefaultStack":0,"pool":)" + pool() +
-                                        R"(,"sourcePortRangeMax":0,"sourcePortRangeMin":0,"status":1000})");
+    EXPECT_EQ(TestSpeed().toJson(),
+              R"({"ipDefaultStack":0,"pool":)" + pool() +
+                  R"(,"sourcePortRangeMax":0,"sourcePortRangeMin":0,"status":1000})");
     EXPECT_EQ(TestBrowse().toJson(),
               R"({"bytesTransferred":0,"globalProgress":0.0,"ipDefaultStack":0,"performanceRateAverage":0.0,)"
               R"("samples":[],"status":1000,"timeBeforeNextUrl":0,"timeElapsed":0})");
@@ -59,10 +64,11 @@ TEST(ProgressJson, DefaultTextOfEveryClass) {
               R"("globalProgress":0.0,"ipDefaultStack":0,"performanceRateAverage":0.0,"player":"",)"
               R"("playerVersion":"","provider":4500,"samples":[],"status":1000,"timeBeforeNextResolution":0,)"
               R"("timeElapsed":0,"videoId":0})");
-    EXPECT_EQ(korvi::Test().toJson(), R"({"config":)" + TestConfig().toJson() +
-                                   R"(,"globalBytesTransferred":0,"globalStatus":1000,"interruptEvent":20000,)"
-                                   R"("interruptStep":20000,"interrupted":false,"running":false,"step":20000,)"
-                                   R"("timeBeforeNextTest":0})");
+    EXPECT_EQ(korvi::Test().toJson(),
+              R"({"config":)" + TestConfig().toJson() +
+                  R"(,"globalBytesTransferred":0,"globalStatus":1000,"interruptEvent":20000,)"
+                  R"("interruptStep":20000,"interrupted":false,"running":false,"step":20000,)"
+                  R"("timeBeforeNextTest":0})");
 }
 
 // A text read into a fresh handle: whether it reads, and the record's text afterwards.

@@ -1,16 +1,15 @@
 // Download throughput of the client beside curl, against the stand-in on
 // loopback, with CPU time per gigabyte. Counters: "MB/s" and "cpu_s_per_GB".
-#include <benchmark/benchmark.h>
-
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include "network/http/connection_pool.h"
 #include "network/http/http_client.h"
@@ -75,12 +74,14 @@ void clientDownload(benchmark::State& state, std::string_view listener, int para
             options.readBufferSize = static_cast<uint32_t>(state.range(0));
             tasks.push_back(HttpClient::get(Url::parse(url).value(), response, options, &root));
         }
-        loop.runUntil([&] {
-            for (auto& task : tasks)
-                if (!task.isReady())
-                    return false;
-            return true;
-        }, std::chrono::minutes(5));
+        loop.runUntil(
+            [&] {
+                for (auto& task : tasks)
+                    if (!task.isReady())
+                        return false;
+                return true;
+            },
+            std::chrono::minutes(5));
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += cpuSeconds(RUSAGE_THREAD) - cpuStart;
         for (auto& response : responses) {
@@ -124,14 +125,30 @@ void curlDownload(benchmark::State& state, std::string_view listener, int parall
     report(state, bytes, seconds, cpu);
 }
 
-void BM_ClientHttp1(benchmark::State& state) { clientDownload(state, testbed::kHttp, 1); }
-void BM_CurlHttp1(benchmark::State& state) { curlDownload(state, testbed::kHttp, 1); }
-void BM_ClientHttp8(benchmark::State& state) { clientDownload(state, testbed::kHttp, 8); }
-void BM_CurlHttp8(benchmark::State& state) { curlDownload(state, testbed::kHttp, 8); }
-void BM_ClientHttps1(benchmark::State& state) { clientDownload(state, testbed::kHttps, 1); }
-void BM_CurlHttps1(benchmark::State& state) { curlDownload(state, testbed::kHttps, 1); }
-void BM_ClientHttps8(benchmark::State& state) { clientDownload(state, testbed::kHttps, 8); }
-void BM_CurlHttps8(benchmark::State& state) { curlDownload(state, testbed::kHttps, 8); }
+void BM_ClientHttp1(benchmark::State& state) {
+    clientDownload(state, testbed::kHttp, 1);
+}
+void BM_CurlHttp1(benchmark::State& state) {
+    curlDownload(state, testbed::kHttp, 1);
+}
+void BM_ClientHttp8(benchmark::State& state) {
+    clientDownload(state, testbed::kHttp, 8);
+}
+void BM_CurlHttp8(benchmark::State& state) {
+    curlDownload(state, testbed::kHttp, 8);
+}
+void BM_ClientHttps1(benchmark::State& state) {
+    clientDownload(state, testbed::kHttps, 1);
+}
+void BM_CurlHttps1(benchmark::State& state) {
+    curlDownload(state, testbed::kHttps, 1);
+}
+void BM_ClientHttps8(benchmark::State& state) {
+    clientDownload(state, testbed::kHttps, 8);
+}
+void BM_CurlHttps8(benchmark::State& state) {
+    curlDownload(state, testbed::kHttps, 8);
+}
 
 // The argument is the client's read buffer: the default 4096 bytes, and 64 KiB.
 BENCHMARK(BM_ClientHttp1)->Arg(4096)->Arg(65536)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -143,7 +160,7 @@ BENCHMARK(BM_CurlHttps1)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(BM_ClientHttps8)->Arg(4096)->Arg(65536)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CurlHttps8)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http
 
 BENCHMARK_MAIN();

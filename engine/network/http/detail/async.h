@@ -16,4 +16,4 @@ inline constexpr ResumeReason kTimedOut = static_cast<ResumeReason>(2);
 inline constexpr ResumeReason kError = static_cast<ResumeReason>(3);
 inline constexpr ResumeReason kOtherReason = static_cast<ResumeReason>(4);
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

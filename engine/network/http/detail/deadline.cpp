@@ -16,4 +16,4 @@ void Deadline::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

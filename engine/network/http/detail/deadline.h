@@ -23,4 +23,4 @@ private:
     std::shared_ptr<Timer> m_timer;
 };
 
-} // namespace korvi::network::http
+}  // namespace korvi::network::http

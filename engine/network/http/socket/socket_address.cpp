@@ -1,13 +1,14 @@
 #include "network/http/socket/socket_address.h"
 
-#include <arpa/inet.h>
 #include <cstring>
+
+#include <arpa/inet.h>
 #include <fmt/format.h>
 #include <netinet/in.h>
 
 namespace korvi::network::http::socket {
 
-SocketAddress::SocketAddress(const IpAddress& address, uint16_t port) {
+SocketAddress::SocketAddress(IpAddress const& address, uint16_t port) {
     if (address.isV6) {
         auto* v6 = reinterpret_cast<sockaddr_in6*>(&m_storage);
         v6->sin6_family = AF_INET6;
@@ -26,13 +27,13 @@ SocketAddress::SocketAddress(const IpAddress& address, uint16_t port) {
 std::string SocketAddress::toString() const {
     char buffer[INET6_ADDRSTRLEN] = {};
     if (family() == AF_INET6) {
-        auto* v6 = reinterpret_cast<const sockaddr_in6*>(&m_storage);
+        auto* v6 = reinterpret_cast<sockaddr_in6 const*>(&m_storage);
         inet_ntop(AF_INET6, &v6->sin6_addr, buffer, sizeof buffer);
         return fmt::format("[{}]:{}", buffer, ntohs(v6->sin6_port));
     }
-    auto* v4 = reinterpret_cast<const sockaddr_in*>(&m_storage);
+    auto* v4 = reinterpret_cast<sockaddr_in const*>(&m_storage);
     inet_ntop(AF_INET, &v4->sin_addr, buffer, sizeof buffer);
     return fmt::format("{}:{}", buffer, ntohs(v4->sin_port));
 }
 
-} // namespace korvi::network::http::socket
+}  // namespace korvi::network::http::socket

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+
 #include <sys/socket.h>
 
 #include "network/http/ip_address.h"
@@ -12,10 +13,10 @@ namespace korvi::network::http::socket {
 class SocketAddress {
 public:
     SocketAddress() = default;
-    SocketAddress(const IpAddress& address, uint16_t port);
+    SocketAddress(IpAddress const& address, uint16_t port);
 
     int family() const { return m_storage.ss_family; }
-    const sockaddr* data() const { return reinterpret_cast<const sockaddr*>(&m_storage); }
+    sockaddr const* data() const { return reinterpret_cast<sockaddr const*>(&m_storage); }
     socklen_t size() const { return m_size; }
     std::string toString() const;
 
@@ -24,4 +25,4 @@ private:
     socklen_t m_size = 0;
 };
 
-} // namespace korvi::network::http::socket
+}  // namespace korvi::network::http::socket

@@ -1,6 +1,7 @@
 #include "network/http/socket/stream_socket.h"
 
 #include <cerrno>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -27,13 +28,13 @@ void StreamSocket::close() {
     }
 }
 
-int StreamSocket::connect(const SocketAddress& address) {
+int StreamSocket::connect(SocketAddress const& address) {
     if (::connect(m_fd, address.data(), address.size()) == 0)
         return 0;
     return errno;
 }
 
-ssize_t StreamSocket::send(const void* data, size_t count, int& error) {
+ssize_t StreamSocket::send(void const* data, size_t count, int& error) {
     ssize_t sent = ::send(m_fd, data, count, MSG_NOSIGNAL);
     error = sent < 0 ? errno : 0;
     return sent;
@@ -59,4 +60,4 @@ int StreamSocket::shutdown(int how) {
     return errno;
 }
 
-} // namespace korvi::network::http::socket
+}  // namespace korvi::network::http::socket

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+
 #include <sys/types.h>
 
 #include "network/http/socket/socket_address.h"
@@ -12,8 +13,8 @@ namespace korvi::network::http::socket {
 class StreamSocket {
 public:
     StreamSocket() = default;
-    StreamSocket(const StreamSocket&) = delete;
-    StreamSocket& operator=(const StreamSocket&) = delete;
+    StreamSocket(StreamSocket const&) = delete;
+    StreamSocket& operator=(StreamSocket const&) = delete;
     ~StreamSocket();
 
     // Opens a non-blocking stream socket of the family; 0 or the errno.
@@ -23,9 +24,9 @@ public:
     void close();
 
     // 0 when connected, else the errno of connect().
-    int connect(const SocketAddress& address);
+    int connect(SocketAddress const& address);
     // Bytes sent, or -1 with the errno in `error`. Never raises SIGPIPE.
-    ssize_t send(const void* data, size_t count, int& error);
+    ssize_t send(void const* data, size_t count, int& error);
     // Bytes received (0: the peer closed), or -1 with the errno in `error`.
     ssize_t receive(void* buffer, size_t count, int& error);
     // The socket's pending error (SO_ERROR); -1 when it cannot be read.
@@ -37,4 +38,4 @@ private:
     int m_fd = -1;
 };
 
-} // namespace korvi::network::http::socket
+}  // namespace korvi::network::http::socket

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cerrno>
+
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -23,7 +24,7 @@ public:
         m_fd = -1;
     }
     bool shutdown(int how) override { return ::shutdown(m_fd, how) == 0; }
-    SocketResult write(const char* data, size_t& count) override {
+    SocketResult write(char const* data, size_t& count) override {
         ssize_t n = ::send(m_fd, data, count, MSG_NOSIGNAL);
         if (n >= 0) {
             count = static_cast<size_t>(n);
@@ -80,4 +81,4 @@ struct SocketPair {
     int peer;
 };
 
-} // namespace korvi::network::http::test
+}  // namespace korvi::network::http::test

@@ -1,8 +1,9 @@
-#include <gtest/gtest.h>
+#include "network/http/hostname_resolver.h"
 
 #include <thread>
 
-#include "network/http/hostname_resolver.h"
+#include <gtest/gtest.h>
+
 #include "network/http/resolve_endpoint.h"
 #include "network/http/tests/loop_support.h"
 #include "network/http/tests/testbed_support.h"
@@ -15,7 +16,7 @@ using test::TestLoop;
 class HostnameResolverTest : public test::TestbedSuite {
 protected:
     // Resolves on the calling thread's own loop; gives the address and the thread the answer came on.
-    static std::pair<std::optional<IpAddress>, std::thread::id> lookUp(const std::string& host, IpFamily family) {
+    static std::pair<std::optional<IpAddress>, std::thread::id> lookUp(std::string const& host, IpFamily family) {
         TestLoop loop;
         HttpRequestOptions options;
         options.host = host;
@@ -35,7 +36,7 @@ protected:
 
 TEST_F(HostnameResolverTest, AnswersOnTheAskingThreadForEachFamily) {
     struct Case {
-        const char* host;
+        char const* host;
         IpFamily family;
         std::optional<std::string> address;
     } cases[] = {
@@ -115,5 +116,5 @@ TEST_F(HostnameResolverTest, LiteralNeedsNoLookupAndTimeoutEndsTheWait) {
     EXPECT_EQ(loop.run(std::move(task)), ResumeReason::TimedOut);
 }
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http

@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "network/http/http_client.h"
 
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "network/http/connection_pool.h"
 #include "network/http/forwarding_socket.h"
-#include "network/http/http_client.h"
 #include "network/http/tests/loop_support.h"
 #include "network/http/tests/parsed_url.h"
 #include "network/http/tests/testbed_support.h"
@@ -27,13 +27,13 @@ protected:
         return result;
     }
 
-    Result<HttpTextResponse> getText(const std::string& target, HttpRequestOptions requestOptions) {
+    Result<HttpTextResponse> getText(std::string const& target, HttpRequestOptions requestOptions) {
         auto result = m_loop.run(HttpClient::getText(url(target), std::move(requestOptions), &m_root));
         if (!result)
             return std::unexpected(Error(ErrorKind::UnknownError, "the operation did not end"));
         return std::move(*result);
     }
-    Result<HttpTextResponse> getText(const std::string& target) { return getText(target, options()); }
+    Result<HttpTextResponse> getText(std::string const& target) { return getText(target, options()); }
 
     TestLoop m_loop;
     AsyncContext m_root;
@@ -48,22 +48,24 @@ TEST_F(HttpClientTest, SendsTheExactRequestBytes) {
     EXPECT_EQ(response->bodyText(), "ABCDEFGHIJ");
     auto seen = bed().requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].head, "GET /bytes/10?x=1 HTTP/1.1\r\nAccept: */*\r\nConnection: keep-alive\r\nHost: 127.0.0.1:" +
-                                std::to_string(bed().httpPort()) + "\r\n\r\n");
+    EXPECT_EQ(seen[0].head,
+              "GET /bytes/10?x=1 HTTP/1.1\r\nAccept: */*\r\nConnection: keep-alive\r\nHost: 127.0.0.1:" +
+                  std::to_string(bed().httpPort()) + "\r\n\r\n");
 }
 
 TEST_F(HttpClientTest, PostsBodyWithLengthAndOptionHeaders) {
     auto requestOptions = options();
     requestOptions.headers = {{"Content-Type", "application/json"}, {"accept", "text/plain"}};
-    auto response = m_loop.run(
-        HttpClient::post(url(bed().url(testbed::kHttps, "/echo")), "{\"a\":1}", requestOptions, &m_root));
+    auto response =
+        m_loop.run(HttpClient::post(url(bed().url(testbed::kHttps, "/echo")), "{\"a\":1}", requestOptions, &m_root));
     ASSERT_TRUE(response && *response) << (*response).error().message;
     EXPECT_EQ((*response)->bodyText(), "{\"a\":1}");
     auto seen = bed().requests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].head, "POST /echo HTTP/1.1\r\nAccept: */*\r\nConnection: keep-alive\r\nContent-Length: 7\r\n"
-                            "Content-Type: application/json\r\nHost: 127.0.0.1:" +
-                                std::to_string(bed().httpsPort()) + "\r\naccept: text/plain\r\n\r\n");
+    EXPECT_EQ(seen[0].head,
+              "POST /echo HTTP/1.1\r\nAccept: */*\r\nConnection: keep-alive\r\nContent-Length: 7\r\n"
+              "Content-Type: application/json\r\nHost: 127.0.0.1:" +
+                  std::to_string(bed().httpsPort()) + "\r\naccept: text/plain\r\n\r\n");
 
     auto empty = m_loop.run(HttpClient::post(url(bed().url(testbed::kHttp, "/echo")), "", options(), &m_root));
     ASSERT_TRUE(empty && *empty);
@@ -82,7 +84,7 @@ TEST_F(HttpClientTest, HeaderWithLineBreakIsNeverSent) {
 TEST_F(HttpClientTest, ReusesOneConnectionPerKey) {
     for (auto listener : {testbed::kHttp, testbed::kHttps}) {
         uint64_t before = bed().connectionCount(listener);
-        for (const char* path : {"/bytes/5", "/bytes/7?chunked=3", "/status/404", "/bytes/5"}) {
+        for (char const* path : {"/bytes/5", "/bytes/7?chunked=3", "/status/404", "/bytes/5"}) {
             auto response = getText(bed().url(listener, path));
             ASSERT_TRUE(response) << path << ": " << response.error().message;
         }
@@ -138,8 +140,8 @@ TEST_F(HttpClientTest, ConcurrentRequestUsesOneOffConnection) {
 
 TEST_F(HttpClientTest, ConnectionCloseAnswerEndsReuse) {
     std::string target = bed().url(testbed::kHttp, "/bytes/2");
-    bed().setFault(Fault{.path = "/bytes/2", .status = 200, .body = "ok", .headers = {{"Connection", "close"}},
-                         .times = 1});
+    bed().setFault(
+        Fault{.path = "/bytes/2", .status = 200, .body = "ok", .headers = {{"Connection", "close"}}, .times = 1});
     ASSERT_TRUE(getText(target));
     EXPECT_EQ(m_pool.size(), 0u);
     ASSERT_TRUE(getText(target));
@@ -195,7 +197,8 @@ TEST_F(HttpClientTest, RetriedPostSendsWholeBodyAgain) {
     auto requestOptions = options();
     requestOptions.maxRetries = 1;
     std::string body(20000, 'b');
-    auto response = m_loop.run(HttpClient::post(url(bed().url(testbed::kHttp, "/echo")), body, requestOptions, &m_root));
+    auto response =
+        m_loop.run(HttpClient::post(url(bed().url(testbed::kHttp, "/echo")), body, requestOptions, &m_root));
     ASSERT_TRUE(response && *response);
     EXPECT_EQ((*response)->bodyText(), body);
     auto seen = bed().requests();
@@ -205,8 +208,8 @@ TEST_F(HttpClientTest, RetriedPostSendsWholeBodyAgain) {
 }
 
 TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit) {
-    auto done = m_loop.run(
-        HttpClient::getFollowingRedirects(url(bed().url(testbed::kHttp, "/redirect/9?absolute=1")), options(), &m_root));
+    auto done = m_loop.run(HttpClient::getFollowingRedirects(url(bed().url(testbed::kHttp, "/redirect/9?absolute=1")),
+                                                             options(), &m_root));
     ASSERT_TRUE(done && *done) << (*done).error().message;
     EXPECT_EQ((*done)->statusCode(), 200);
     EXPECT_EQ((*done)->bodyText(), "redirect chain done");
@@ -221,17 +224,17 @@ TEST_F(HttpClientTest, FollowsRedirectsUpToTheLimit) {
     EXPECT_EQ(bed().requests().size(), 10u);
 
     struct Case {
-        const char* path;
-        const char* message;
+        char const* path;
+        char const* message;
     } failures[] = {{"/redirect/2", "location url invalid"}, {"/redirect-missing", "location not found"}};
-    for (const auto& c : failures) {
+    for (auto const& c : failures) {
         auto result =
             m_loop.run(HttpClient::getFollowingRedirects(url(bed().url(testbed::kHttp, c.path)), options(), &m_root));
         ASSERT_TRUE(result && !*result) << c.path;
         EXPECT_EQ((*result).error().message, c.message);
     }
-    auto notModified =
-        m_loop.run(HttpClient::getFollowingRedirects(url(bed().url(testbed::kHttp, "/status/304")), options(), &m_root));
+    auto notModified = m_loop.run(
+        HttpClient::getFollowingRedirects(url(bed().url(testbed::kHttp, "/status/304")), options(), &m_root));
     ASSERT_TRUE(notModified && *notModified);
     EXPECT_EQ((*notModified)->statusCode(), 304);
 }
@@ -334,7 +337,7 @@ TEST_F(HttpClientTest, CancelledRequestIsNotRetriedAndItsConnectionDropped) {
 }
 
 TEST_F(HttpClientTest, Ipv4AndIpv6OnLoopback) {
-    for (const std::string& target : {"http://127.0.0.1:" + std::to_string(bed().httpPort()) + "/bytes/3",
+    for (std::string const& target : {"http://127.0.0.1:" + std::to_string(bed().httpPort()) + "/bytes/3",
                                       "http://[::1]:" + std::to_string(bed().httpPort()) + "/bytes/3",
                                       bed().url(testbed::kIpv6, "/bytes/3"), bed().url(testbed::kIpv4, "/bytes/3")}) {
         auto response = getText(target);
@@ -378,7 +381,8 @@ TEST_F(HttpClientTest, UnknownHostIsNoKnownHost) {
 
 TEST_F(HttpClientTest, ConfiguredPoolWrapsNewConnections) {
     struct Counting : ForwardingSocket {
-        Counting(std::shared_ptr<SocketConnection> inner, size_t* bytes) : ForwardingSocket(std::move(inner)), m_bytes(bytes) {}
+        Counting(std::shared_ptr<SocketConnection> inner, size_t* bytes)
+            : ForwardingSocket(std::move(inner)), m_bytes(bytes) {}
         SocketResult read(char* buffer, size_t& count) override {
             SocketResult result = ForwardingSocket::read(buffer, count);
             *m_bytes += count;
@@ -397,12 +401,15 @@ TEST_F(HttpClientTest, ConfiguredPoolWrapsNewConnections) {
 }
 
 TEST_F(HttpClientTest, OversizedResponseHeadIsAParsingError) {
-    bed().setFault(Fault{.path = "/bytes/1", .status = 200, .body = "x",
-                         .headers = {{"X-Big", std::string(70 * 1024, 'h')}}, .times = 1});
+    bed().setFault(Fault{.path = "/bytes/1",
+                         .status = 200,
+                         .body = "x",
+                         .headers = {{"X-Big", std::string(70 * 1024, 'h')}},
+                         .times = 1});
     auto response = getText(bed().url(testbed::kHttp, "/bytes/1"));
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().kind, ErrorKind::ParsingError);
 }
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http

@@ -21,7 +21,7 @@ public:
     }
 
     // Runs the loop until done() holds; false when the generous bound passed first.
-    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+    bool runUntil(std::function<bool()> const& done, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
         bool expired = false;
         auto guard = Timer::singleShot(bound, [&] { expired = true; });
         // Wakes the loop now and then so conditions outside it (the stand-in) are seen.
@@ -50,4 +50,4 @@ private:
     std::optional<DefaultEventLoop> m_storage;
 };
 
-} // namespace korvi::network::http::test
+}  // namespace korvi::network::http::test

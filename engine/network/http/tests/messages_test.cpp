@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include <sstream>
+
+#include <gtest/gtest.h>
 
 #include "network/http/error.h"
 #include "network/http/http_body_request.h"
@@ -37,8 +37,8 @@ TEST(HttpRequestHead, EmptyPathSendsSlashAndUnknownMethodPrintsUnknown) {
 
 TEST(HttpRequestHead, HostCarriesNonDefaultPortAndBracketsIpv6) {
     struct Case {
-        const char* url;
-        const char* host;
+        char const* url;
+        char const* host;
     } cases[] = {
         {"http://example.test:8080/", "example.test:8080"},
         {"http://example.test:80/", "example.test"},
@@ -48,7 +48,7 @@ TEST(HttpRequestHead, HostCarriesNonDefaultPortAndBracketsIpv6) {
         {"https://[::1]/x", "[::1]"},
         {"http://127.0.0.1:9/", "127.0.0.1:9"},
     };
-    for (const auto& c : cases) {
+    for (auto const& c : cases) {
         HttpRequest request(HttpRequestMethod::Get, url(c.url));
         EXPECT_EQ(request.header("Host"), c.host) << c.url;
     }
@@ -68,8 +68,8 @@ TEST(HttpRequestHead, HeadersAreCaseSensitiveAndEmptyValuesKept) {
 }
 
 TEST(HttpRequestHead, HeaderWithLineBreakIsRefused) {
-    for (auto [name, value] : {std::pair{"X-Token", "a\r\nInjected: 1"}, std::pair{"X\nBad", "v"},
-                               std::pair{"X-Cr", "value\r"}}) {
+    for (auto [name, value] :
+         {std::pair{"X-Token", "a\r\nInjected: 1"}, std::pair{"X\nBad", "v"}, std::pair{"X-Cr", "value\r"}}) {
         HttpRequest request(HttpRequestMethod::Get, url("http://h.test/"));
         request.setHeader(name, value);
         auto error = request.checkHeaders();
@@ -170,5 +170,5 @@ TEST(IpAddresses, ParseAndPrint) {
     EXPECT_EQ(ipFamilyName(IpFamily::Ipv6), "ipv6");
 }
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http

@@ -9,7 +9,7 @@ namespace {
 
 class ProbeTest : public test::TestbedSuite {
 protected:
-    Url target(const std::string& host, const std::string& path) {
+    Url target(std::string const& host, std::string const& path) {
         return Url::parse("http://" + host + ":" + std::to_string(bed().httpPort()) + path).value();
     }
 
@@ -19,8 +19,8 @@ protected:
 
 TEST_F(ProbeTest, CombinesBothFamilies) {
     struct Case {
-        const char* host;
-        const char* path;
+        char const* host;
+        char const* path;
         IpFamilyProbeResult expected;
     } cases[] = {
         {"dual.test", "/status/500", IpFamily::Unspecified},
@@ -29,7 +29,7 @@ TEST_F(ProbeTest, CombinesBothFamilies) {
         {"ipv6.test", "/bytes/1", IpFamily::Ipv6},
         {"nxdomain.test", "/bytes/1", std::unexpected(ResumeReason::Error)},
     };
-    for (const auto& c : cases) {
+    for (auto const& c : cases) {
         auto result = m_loop.run(HttpClient::probeIpFamilies(target(c.host, c.path), 2000, &m_root));
         ASSERT_TRUE(result) << c.host;
         EXPECT_EQ(*result, c.expected) << c.host << c.path;
@@ -47,5 +47,5 @@ TEST_F(ProbeTest, CancelDuringIpv4ProbeSkipsIpv6) {
     EXPECT_EQ(bed().requests().size(), 1u);
 }
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http

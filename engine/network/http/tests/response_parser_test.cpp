@@ -1,8 +1,9 @@
+#include "network/http/response_parser.h"
+
 #include <gtest/gtest.h>
 
 #include "network/http/connection_pool.h"
 #include "network/http/http_connection.h"
-#include "network/http/response_parser.h"
 #include "network/http/tests/fd_connection.h"
 #include "network/http/tests/loop_support.h"
 
@@ -43,7 +44,7 @@ protected:
 };
 
 struct Case {
-    const char* name;
+    char const* name;
     std::string bytes;
     bool closeAfter;
     std::optional<ErrorKind> error;
@@ -59,14 +60,34 @@ TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
         {"empty reason", "HTTP/1.1 200 \r\nContent-Length: 0\r\n\r\n", false, {}, 200, "", ""},
         {"two digit major", "HTTP/10.7 200 OK\r\n\r\n", false, {}, 200, "", "OK"},
         {"length with letters", "HTTP/1.1 200 OK\r\nContent-Length: 2ab\r\n\r\nxy", false, {}, 200, "xy", "OK"},
-        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;ext=1\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
-         false, {}, 200, "abcdefghijklmnopqrstuvwxyz", "OK"},
-        {"chunked with trailer", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\r\n\r\n",
-         false, {}, 200, "abc", "OK"},
+        {"chunked",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;ext=1\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
+         false,
+         {},
+         200,
+         "abcdefghijklmnopqrstuvwxyz",
+         "OK"},
+        {"chunked with trailer",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\nX-T: 1\r\n\r\n",
+         false,
+         {},
+         200,
+         "abc",
+         "OK"},
         {"length wins over chunked",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\nabc", false, {}, 200, "abc", "OK"},
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\nabc",
+         false,
+         {},
+         200,
+         "abc",
+         "OK"},
         {"interim answer is the whole answer", "HTTP/1.1 100 Continue\r\n\r\n", false, {}, 100, "", "Continue"},
-        {"not modified has no body", "HTTP/1.1 304 Not Modified\r\nContent-Length: 12\r\n\r\n", false, {}, 304, "",
+        {"not modified has no body",
+         "HTTP/1.1 304 Not Modified\r\nContent-Length: 12\r\n\r\n",
+         false,
+         {},
+         304,
+         "",
          "Not Modified"},
         {"not http", "SIP/2.0 200 OK\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
         {"no space after code", "HTTP/1.1 200\r\n\r\n", false, ErrorKind::SocketError, 0, "", ""},
@@ -78,7 +99,7 @@ TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
          "abc", "OK"},
         {"closed before head", "HTTP/1.1 200 OK\r\n", true, ErrorKind::SocketError, 0, "", ""},
     };
-    for (const Case& c : cases) {
+    for (Case const& c : cases) {
         for (uint32_t bufferSize : {1u, 4096u}) {
             SocketPair pair;
             auto lease = std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(pair.client), nullptr);
@@ -112,8 +133,9 @@ TEST_F(ResponseParserTest, HeaderWithoutSpaceRunsToTheNextSeparator) {
 TEST_F(ResponseParserTest, NextResponseAfterChunkedBodyStartsClean) {
     // Byte-wise reads leave nothing in the window: only consuming the final
     // empty line lets the second response be read from its first byte.
-    m_pair.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"
-                "HTTP/1.1 202 Accepted\r\nContent-Length: 2\r\n\r\nok");
+    m_pair.send(
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"
+        "HTTP/1.1 202 Accepted\r\nContent-Length: 2\r\n\r\nok");
     Parsed first = parse(1);
     ASSERT_FALSE(first.error);
     EXPECT_EQ(first.response.bodyText(), "abc");
@@ -173,5 +195,5 @@ TEST(ParserNumbers, DecimalAndHexRules) {
     EXPECT_FALSE(parseDecimal64("18446744073709551616"));
 }
 
-} // namespace
-} // namespace korvi::network::http
+}  // namespace
+}  // namespace korvi::network::http

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "network/http/hostname_resolver.h"
 #include "testbed/fixture/testbed_process.h"
@@ -32,4 +32,4 @@ protected:
     static inline std::unique_ptr<testbed::TestbedProcess> s_testbed;
 };
 
-} // namespace korvi::network::http::test
+}  // namespace korvi::network::http::test

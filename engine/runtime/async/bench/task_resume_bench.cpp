@@ -1,12 +1,12 @@
 // Resuming a coroutine task through an asynchronous context, beside a plain
 // callback and a bare coroutine resumption.
-#include "runtime/async/awaitable_context.h"
-#include "runtime/async/task.h"
+#include <coroutine>
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
-#include <coroutine>
-#include <functional>
+#include "runtime/async/awaitable_context.h"
+#include "runtime/async/task.h"
 
 namespace {
 
@@ -75,6 +75,6 @@ void BareCoroutineResume(benchmark::State& state) {
 }
 BENCHMARK(BareCoroutineResume);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -1,16 +1,16 @@
 #include "runtime/async/async_context.h"
 
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/async/reason_context.h"
 #include "runtime/async/task.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace korvi::utils::event_loop {
 namespace {
@@ -34,7 +34,7 @@ TEST(AsyncContext, CancellingAComponentResumesItsChildrenBeforeItsOwnWaiter) {
     AsyncContext root;
     AwaitableContext component(&root);
     AwaitableContext first(&component);
-    AsyncContext step(&component); // linked only while the wait below it runs
+    AsyncContext step(&component);  // linked only while the wait below it runs
     AwaitableContext second(&step);
     std::vector<std::string> order;
     auto a = recordWait(&first, &order, "first");
@@ -63,7 +63,7 @@ TEST(AsyncContext, ResumingOneWaitUnlinksAncestorsLinkedOnlyForIt) {
     auto b = recordWait(&other, &order, "other");
     wait.resume(ResumeReason::Finished);
     EXPECT_FALSE(step.isLinked());
-    EXPECT_TRUE(component.isLinked()); // still has the other wait below it
+    EXPECT_TRUE(component.isLinked());  // still has the other wait below it
     other.resume(ResumeReason::Error);
     EXPECT_FALSE(component.isLinked());
     EXPECT_EQ(order, (std::vector<std::string>{"wait:finished", "other:error"}));
@@ -76,7 +76,7 @@ TEST(AsyncContext, WaitsStartedDuringAResumeAreNotPartOfIt) {
     auto again = [](AwaitableContext* context, std::vector<std::string>* order) -> Task<> {
         auto first = co_await *context;
         order->push_back(std::string(resumeReasonName(*first)));
-        auto second = co_await *context; // a plain component leaves no pending reason
+        auto second = co_await *context;  // a plain component leaves no pending reason
         order->push_back(std::string(resumeReasonName(*second)));
     };
     auto task = again(&wait, &order);
@@ -130,7 +130,7 @@ TEST(AsyncContext, RootContextIsPerLoopAndDiesWithItsEntry) {
     }
     EXPECT_EQ(loopRootContext(), nullptr);
     EXPECT_FALSE(waitAddress->isLinked());
-    wait.reset(); // safe although its parent is gone
+    wait.reset();  // safe although its parent is gone
 }
 
 TEST(OwnerTimer, FiresWithItsReason) {
@@ -148,14 +148,11 @@ TEST(OwnerTimer, DestroyedBeforeItsIntervalNeverResumes) {
     AwaitableContext deadline;
     std::vector<std::string> order;
     auto waiter = recordWait(&deadline, &order, "operation");
-    {
-        OwnerTimer timer(1ms, &deadline, ResumeReason::TimedOut);
-    }
-    EXPECT_EQ(recording.delegate.calls,
-              (std::vector<std::string>{"create timer1", "cancel timer1", "delete timer1"}));
+    { OwnerTimer timer(1ms, &deadline, ResumeReason::TimedOut); }
+    EXPECT_EQ(recording.delegate.calls, (std::vector<std::string>{"create timer1", "cancel timer1", "delete timer1"}));
     deadline.resume(ResumeReason::Finished);
     EXPECT_EQ(order, (std::vector<std::string>{"operation:finished"}));
 }
 
-} // namespace
-} // namespace korvi::utils::event_loop
+}  // namespace
+}  // namespace korvi::utils::event_loop

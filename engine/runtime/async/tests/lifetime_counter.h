@@ -15,9 +15,7 @@ public:
         ++m_counter->constructed;
     }
     Counted(Counted const& other) : m_counter(other.m_counter), m_value(other.m_value) { ++m_counter->constructed; }
-    Counted(Counted&& other) noexcept : m_counter(other.m_counter), m_value(other.m_value) {
-        ++m_counter->constructed;
-    }
+    Counted(Counted&& other) noexcept : m_counter(other.m_counter), m_value(other.m_value) { ++m_counter->constructed; }
     Counted& operator=(Counted const&) = delete;
     ~Counted() { ++m_counter->destroyed; }
 
@@ -28,4 +26,4 @@ private:
     int m_value;
 };
 
-} // namespace korvi::test
+}  // namespace korvi::test

@@ -1,15 +1,15 @@
 #include "runtime/async/sleep_context.h"
 
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
 #include "runtime/async/interval_context.h"
 #include "runtime/async/reason_context.h"
 #include "runtime/async/task.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
-
-#include <gtest/gtest.h>
-
-#include <string>
-#include <vector>
 
 namespace korvi::utils::event_loop {
 namespace {
@@ -49,8 +49,9 @@ TEST(SleepContext, CancellingTheComponentEndsBothSleepsAndCancelsTheirTimers) {
     EXPECT_EQ(recording.delegate.timerIntervals, (std::vector<std::chrono::milliseconds>{10s, 10s}));
     component.resume(ResumeReason::Cancelled);
     EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Cancelled, ResumeReason::Cancelled}));
-    EXPECT_EQ(recording.delegate.calls, (Calls{"create timer1", "create timer2", "cancel timer1", "delete timer1",
-                                               "cancel timer2", "delete timer2"}));
+    EXPECT_EQ(
+        recording.delegate.calls,
+        (Calls{"create timer1", "create timer2", "cancel timer1", "delete timer1", "cancel timer2", "delete timer2"}));
 }
 
 TEST(SleepContext, SleepBelowAStoppedComponentEndsAtOnceWithoutATimer) {
@@ -72,7 +73,7 @@ TEST(SleepContext, TimerFiringResumesWithFinished) {
     SleepReasons reasons;
     auto task = sleepInto(&sleep, &reasons);
     ASSERT_EQ(recording.delegate.timers.size(), 1u);
-    recording.delegate.timers.front()->timeout(); // the timer dies inside its own hook
+    recording.delegate.timers.front()->timeout();  // the timer dies inside its own hook
     EXPECT_EQ(reasons, (SleepReasons{ResumeReason::Finished}));
 }
 
@@ -122,5 +123,5 @@ TEST(IntervalContext, TicksOnARealLoop) {
     EXPECT_EQ(interval.ticks(), 3);
 }
 
-} // namespace
-} // namespace korvi::utils::event_loop
+}  // namespace
+}  // namespace korvi::utils::event_loop

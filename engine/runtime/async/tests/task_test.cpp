@@ -1,13 +1,13 @@
 #include "runtime/async/task.h"
 
-#include "runtime/async/awaitable_context.h"
-#include "runtime/async/tests/lifetime_counter.h"
-
-#include <gtest/gtest.h>
-
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/async/awaitable_context.h"
+#include "runtime/async/tests/lifetime_counter.h"
 
 namespace korvi::utils::event_loop {
 namespace {
@@ -53,7 +53,7 @@ TEST(Task, RunsAtOnceUpToItsFirstSuspension) {
     AwaitableContext gate;
     auto task = valueAfter(&gate, 5);
     EXPECT_FALSE(task.isReady());
-    EXPECT_TRUE(gate.isLinked() == false); // a root context is never linked
+    EXPECT_TRUE(gate.isLinked() == false);  // a root context is never linked
     gate.resume(ResumeReason::Finished);
     EXPECT_TRUE(task.isReady());
 }
@@ -86,7 +86,7 @@ TEST(Task, ExceptionReachesTheAwaiter) {
     auto catcher = catchFrom(&failing);
     gate.resume(ResumeReason::Finished);
     ASSERT_TRUE(catcher.isReady());
-    auto again = catchFrom(&failing); // a finished task rethrows on every await
+    auto again = catchFrom(&failing);  // a finished task rethrows on every await
     std::vector<std::string> results;
     auto collect = [](Task<std::string>* task, std::vector<std::string>* out) -> Task<> {
         out->push_back(co_await *task);
@@ -106,8 +106,8 @@ TEST(Task, ExceptionOfATaskNobodyAwaitsIsDiscarded) {
 TEST(Task, DroppedTaskFinishesDetachedAndFreesItsFrameOnceAtItsEnd) {
     LifetimeCounter counter;
     AwaitableContext gate;
-    countedAfter(&gate, &counter); // dropped at once, while suspended
-    EXPECT_EQ(counter.live(), 1);  // the frame's local is still alive
+    countedAfter(&gate, &counter);  // dropped at once, while suspended
+    EXPECT_EQ(counter.live(), 1);   // the frame's local is still alive
     gate.resume(ResumeReason::Finished);
     EXPECT_EQ(counter.live(), 0);
     EXPECT_EQ(counter.destroyed, counter.constructed);
@@ -120,7 +120,7 @@ TEST(Task, FinishedTaskFreesFrameAndResultOnceWhenTheOwnerLetsGo) {
         auto task = countedAfter(&gate, &counter);
         gate.resume(ResumeReason::Finished);
         ASSERT_TRUE(task.isReady());
-        EXPECT_EQ(counter.live(), 1); // the stored result
+        EXPECT_EQ(counter.live(), 1);  // the stored result
     }
     EXPECT_EQ(counter.live(), 0);
 }
@@ -131,7 +131,7 @@ TEST(Task, OwnerMayLetGoFromInsideAContinuation) {
     auto task = std::make_unique<Task<Counted>>(countedAfter(&gate, &counter));
     auto dropper = [](std::unique_ptr<Task<Counted>>* owner) -> Task<> {
         auto value = co_await **owner;
-        owner->reset(); // releases the task while its coroutine resumes continuations
+        owner->reset();  // releases the task while its coroutine resumes continuations
         EXPECT_EQ(value.value(), 2);
     };
     auto waiter = dropper(&task);
@@ -155,5 +155,5 @@ TEST(Task, TemporaryTaskHandsItsResultOver) {
     EXPECT_EQ(counter.live(), 0);
 }
 
-} // namespace
-} // namespace korvi::utils::event_loop
+}  // namespace
+}  // namespace korvi::utils::event_loop

@@ -1,18 +1,18 @@
 // Posting work to another thread's loop and waiting for it, beside the same
 // round trip written directly on libuv.
-#include "runtime/event_loop/default_event_loop.h"
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/queued_task.h"
-#include "runtime/event_loop/tests/loop_test_support.h"
-
-#include <benchmark/benchmark.h>
-#include <uv.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <benchmark/benchmark.h>
+#include <uv.h>
+
+#include "runtime/event_loop/default_event_loop.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
 
 namespace {
 
@@ -103,6 +103,6 @@ void RawUvAsyncRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(RawUvAsyncRoundTrip)->UseRealTime();
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

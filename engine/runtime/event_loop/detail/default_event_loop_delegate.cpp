@@ -1,11 +1,11 @@
 #include "runtime/event_loop/detail/default_event_loop_delegate.h"
 
+#include <cinttypes>
+#include <cstdio>
+
 #include "runtime/event_loop/detail/loop_handles.h"
 #include "runtime/event_loop/detail/loop_report.h"
 #include "runtime/event_loop/queued_task.h"
-
-#include <cinttypes>
-#include <cstdio>
 
 namespace korvi::utils::event_loop {
 
@@ -129,4 +129,4 @@ void DefaultEventLoopDelegate::drain() {
         runGuarded("QueuedTask::run", [&] { task->run(); });
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "runtime/event_loop/event_loop_delegate.h"
-
-#include <uv.h>
-
 #include <atomic>
 #include <mutex>
+
 #include <pthread.h>
+#include <uv.h>
+
+#include "runtime/event_loop/event_loop_delegate.h"
 
 namespace korvi::utils::event_loop {
 
@@ -44,10 +44,10 @@ private:
     uv_async_t m_stop{};
     std::mutex m_mutex;
     std::atomic<pthread_t> m_runningThread{0};
-    QueuedTaskHandle* m_first = nullptr; // the pending list, in posting order
+    QueuedTaskHandle* m_first = nullptr;  // the pending list, in posting order
     QueuedTaskHandle* m_last = nullptr;
-    bool m_loopReady = false; // uv_loop_init succeeded
-    bool m_usable = false;    // and so did both async handles
+    bool m_loopReady = false;  // uv_loop_init succeeded
+    bool m_usable = false;     // and so did both async handles
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

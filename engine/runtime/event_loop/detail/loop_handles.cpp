@@ -28,7 +28,7 @@ void freeTimer(uv_handle_t* handle) {
     delete reinterpret_cast<uv_timer_t*>(handle);
 }
 
-} // namespace
+}  // namespace
 
 TimerHandle::TimerHandle(uv_loop_t* loop, Timer* timer) {
     auto const intervalMs = static_cast<std::uint64_t>(std::max<std::int64_t>(timer->interval().count(), 0));
@@ -77,4 +77,4 @@ void QueuedTaskHandle::cancel() {
     m_delegate.unlink(*this);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

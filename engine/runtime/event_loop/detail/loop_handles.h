@@ -1,15 +1,15 @@
 #pragma once
 
+#include <uv.h>
+
 #include "runtime/event_loop/detail/uv_poll.h"
 #include "runtime/event_loop/task_handle.h"
-
-#include <uv.h>
 
 namespace korvi {
 class QueuedTask;
 class SocketWatcher;
 class Timer;
-} // namespace korvi
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -60,4 +60,4 @@ private:
     bool m_listed = false;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

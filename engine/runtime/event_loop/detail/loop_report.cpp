@@ -1,9 +1,9 @@
 #include "runtime/event_loop/detail/loop_report.h"
 
-#include <uv.h>
-
 #include <cstdio>
 #include <stdexcept>
+
+#include <uv.h>
 
 namespace korvi::utils::event_loop {
 
@@ -21,4 +21,4 @@ void reportCallbackException(char const* label, std::exception_ptr error) noexce
     }
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -21,4 +21,4 @@ void runGuarded(char const* label, Function&& function) noexcept {
     }
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -8,8 +8,7 @@
 
 namespace korvi::utils::event_loop {
 
-SocketLessWatchHandle::SocketLessWatchHandle(EventLoopDelegate& host, DefaultEventLoop& worker,
-                                             SocketWatcher* watcher)
+SocketLessWatchHandle::SocketLessWatchHandle(EventLoopDelegate& host, DefaultEventLoop& worker, SocketWatcher* watcher)
     : m_watcher(watcher),
       m_descriptor(watcher->nativeHandle()),
       m_events(watcher->events()),
@@ -63,4 +62,4 @@ void SocketLessWatchHandle::deliver(std::int32_t events) {
     m_watcher->onEvents(events);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,18 +1,18 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "runtime/event_loop/detail/uv_poll.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/task_handle.h"
-
-#include <cstdint>
-#include <memory>
 
 namespace korvi {
 class DefaultEventLoop;
 class EventLoopDelegate;
 class QueuedTask;
 class SocketWatcher;
-} // namespace korvi
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -36,14 +36,14 @@ private:
     static void onPoll(void* self, int status, int events);
     void deliver(std::int32_t events);
 
-    SocketWatcher* m_watcher;         // host's thread; none once cancelled
+    SocketWatcher* m_watcher;  // host's thread; none once cancelled
     std::int32_t const m_descriptor;
     std::int32_t const m_events;
     DefaultEventLoopDelegate& m_worker;
-    UvPoll m_poll;                    // worker's thread
+    UvPoll m_poll;  // worker's thread
     std::shared_ptr<QueuedTask> m_resumePoll;
-    bool* m_destroyed = nullptr;      // set while a delivery runs the watcher's hook
-    QueuedTaskSet m_deliveries;       // deliveries posted to the host and not yet run
+    bool* m_destroyed = nullptr;  // set while a delivery runs the watcher's hook
+    QueuedTaskSet m_deliveries;   // deliveries posted to the host and not yet run
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -14,7 +14,7 @@ void freePoll(uv_handle_t* handle) {
     delete reinterpret_cast<uv_poll_t*>(handle);
 }
 
-} // namespace
+}  // namespace
 
 void UvPoll::start(uv_loop_t* loop, int descriptor, int events) {
     close();
@@ -64,4 +64,4 @@ void UvPoll::onPoll(uv_poll_t* poll, int status, int events) {
         self->m_callback(self->m_owner, status, events);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -32,4 +32,4 @@ private:
     uv_poll_t* m_poll = nullptr;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

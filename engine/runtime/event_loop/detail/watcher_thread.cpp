@@ -27,4 +27,4 @@ void WatcherThread::work() {
     m_loop.store(nullptr);
 }
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -6,7 +6,7 @@
 
 namespace korvi {
 class DefaultEventLoop;
-}
+}  // namespace korvi
 
 namespace korvi::utils::event_loop {
 
@@ -33,4 +33,4 @@ private:
     std::thread m_thread;
 };
 
-} // namespace korvi::utils::event_loop
+}  // namespace korvi::utils::event_loop

@@ -1,13 +1,12 @@
 #include "runtime/event_loop/default_event_loop.h"
 
-#include "runtime/event_loop/queued_task.h"
-#include "runtime/event_loop/tests/loop_test_support.h"
+#include <latch>
 
 #include <gtest/gtest.h>
-
 #include <pthread.h>
 
-#include <latch>
+#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
 
 namespace korvi {
 namespace {
@@ -25,7 +24,7 @@ TEST(DefaultEventLoop, RefusesASecondRunWhileOneIsActive) {
     std::thread first([&] { loop.run(); });
     running.wait();
     testing::internal::CaptureStderr();
-    loop.run(); // returns at once
+    loop.run();  // returns at once
     auto const message = testing::internal::GetCapturedStderr();
     loop.stop();
     first.join();
@@ -125,5 +124,5 @@ TEST(DelegateStackDeathTest, NoCurrentLoopEndsTheProcess) {
                  "No event loop in the current thread");
 }
 
-} // namespace
-} // namespace korvi
+}  // namespace
+}  // namespace korvi

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "runtime/event_loop/default_event_loop.h"
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/event_loop_delegate.h"
-#include "runtime/event_loop/queued_task_auto_complete.h"
-#include "runtime/event_loop/timer.h"
-
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
+
+#include "runtime/event_loop/default_event_loop.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/queued_task_auto_complete.h"
+#include "runtime/event_loop/timer.h"
 
 namespace korvi::test {
 
@@ -68,4 +68,4 @@ private:
     std::optional<DefaultEventLoop> m_storage;
 };
 
-} // namespace korvi::test
+}  // namespace korvi::test

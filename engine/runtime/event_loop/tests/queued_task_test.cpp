@@ -1,14 +1,14 @@
 #include "runtime/event_loop/queued_task.h"
 
-#include "runtime/event_loop/queued_task_auto_complete.h"
-#include "runtime/event_loop/queued_task_set.h"
-#include "runtime/event_loop/tests/loop_test_support.h"
-
-#include <gtest/gtest.h>
-
 #include <latch>
 #include <stdexcept>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/queued_task_auto_complete.h"
+#include "runtime/event_loop/queued_task_set.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
 
 namespace korvi {
 namespace {
@@ -130,13 +130,14 @@ TEST(QueuedTask, RunRethrowsAfterCompleting) {
 TEST(QueuedTask, TasksFromSeveralThreadsRunInPostingOrderPerThread) {
     LoopThread loop;
     constexpr int kPerThread = 200;
-    std::vector<std::pair<int, int>> seen; // only touched on the loop's thread
+    std::vector<std::pair<int, int>> seen;  // only touched on the loop's thread
     std::vector<std::thread> posters;
     for (int poster = 0; poster < 3; ++poster)
         posters.emplace_back([&, poster] {
             std::vector<std::shared_ptr<QueuedTask>> tasks;
             for (int i = 0; i < kPerThread; ++i)
-                tasks.push_back(QueuedTask::post(loop.delegate(), [&seen, poster, i] { seen.emplace_back(poster, i); }));
+                tasks.push_back(
+                    QueuedTask::post(loop.delegate(), [&seen, poster, i] { seen.emplace_back(poster, i); }));
             for (auto& task : tasks)
                 task->waitForCompletion();
         });
@@ -230,5 +231,5 @@ TEST(QueuedTaskSet, PostedWorkLeavesTheSetBeforeItRuns) {
     loop.call([&] { set.reset(); });
 }
 
-} // namespace
-} // namespace korvi
+}  // namespace
+}  // namespace korvi

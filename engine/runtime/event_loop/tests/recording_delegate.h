@@ -1,14 +1,13 @@
 #pragma once
 
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/event_loop_delegate.h"
-#include "runtime/event_loop/timer.h"
-
 #include <chrono>
-
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/timer.h"
 
 namespace korvi::test {
 
@@ -16,9 +15,9 @@ namespace korvi::test {
 class RecordingDelegate final : public EventLoopDelegate {
 public:
     std::vector<std::string> calls;
-    std::vector<Timer*> timers; // every timer armed, so that a test can fire one
+    std::vector<Timer*> timers;  // every timer armed, so that a test can fire one
     std::vector<std::chrono::milliseconds> timerIntervals;
-    bool refuse = false; // returns no handles
+    bool refuse = false;  // returns no handles
 
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return make("watch"); }
     std::unique_ptr<TaskHandle> createTimer(Timer* timer) override {
@@ -58,4 +57,4 @@ struct CurrentRecordingDelegate {
     ~CurrentRecordingDelegate() { utils::event_loop::popCurrentDelegate(); }
 };
 
-} // namespace korvi::test
+}  // namespace korvi::test

@@ -1,20 +1,19 @@
 #include "runtime/event_loop/socket_less_event_loop_delegate.h"
 
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/queued_task.h"
-#include "runtime/event_loop/socket_watcher.h"
-#include "runtime/event_loop/tests/socket_pair.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/socket_watcher.h"
+#include "runtime/event_loop/tests/socket_pair.h"
 
 namespace korvi {
 namespace {
@@ -188,5 +187,5 @@ TEST(SocketLessEventLoopDelegate, DestroyingItWithoutWatchesStopsAndJoinsTheWork
     SUCCEED();
 }
 
-} // namespace
-} // namespace korvi
+}  // namespace
+}  // namespace korvi

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <cstdlib>
+
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace korvi::test {
 
@@ -28,9 +28,8 @@ struct SocketPair {
     void send(int end) const { (void)::write(fds[end], "x", 1); }
     void drain(int end) const {
         char buffer[64];
-        while (::read(fds[end], buffer, sizeof buffer) > 0) {
-        }
+        while (::read(fds[end], buffer, sizeof buffer) > 0) {}
     }
 };
 
-} // namespace korvi::test
+}  // namespace korvi::test

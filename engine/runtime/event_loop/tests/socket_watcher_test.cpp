@@ -1,14 +1,13 @@
 #include "runtime/event_loop/socket_watcher.h"
 
-#include "runtime/event_loop/tests/loop_test_support.h"
-#include "runtime/event_loop/tests/socket_pair.h"
-
-#include <gtest/gtest.h>
-
-#include <fcntl.h>
-
 #include <functional>
 #include <vector>
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/socket_pair.h"
 
 namespace korvi {
 namespace {
@@ -74,7 +73,7 @@ TEST(SocketWatcher, PollErrorReportsTheDisconnectMaskOnly) {
     CurrentLoop current;
     int pipeFds[2];
     ASSERT_EQ(::pipe2(pipeFds, O_NONBLOCK | O_CLOEXEC), 0);
-    ::close(pipeFds[0]); // writing end of a pipe without reader: the poll reports an error
+    ::close(pipeFds[0]);  // writing end of a pipe without reader: the poll reports an error
     RecordingWatcher watcher(pipeFds[1]);
     watcher.onReport = [&] { watcher.stopWatching(); };
     watcher.startWatching(SocketWatcher::kReadable);
@@ -102,5 +101,5 @@ TEST(SocketWatcher, WithoutACurrentLoopTheMaskIsKept) {
     EXPECT_EQ(watcher.nativeHandle(), pair.fds[0]);
 }
 
-} // namespace
-} // namespace korvi
+}  // namespace
+}  // namespace korvi

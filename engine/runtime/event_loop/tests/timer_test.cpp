@@ -1,9 +1,9 @@
 #include "runtime/event_loop/timer.h"
 
+#include <gtest/gtest.h>
+
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
-
-#include <gtest/gtest.h>
 
 namespace korvi {
 namespace {
@@ -111,5 +111,5 @@ TEST(Timer, ThrowingHookIsReportedAndTheLoopGoesOn) {
     EXPECT_NE(testing::internal::GetCapturedStderr().find("Timer::timeout: hook failed"), std::string::npos);
 }
 
-} // namespace
-} // namespace korvi
+}  // namespace
+}  // namespace korvi

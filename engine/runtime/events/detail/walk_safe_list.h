@@ -83,4 +83,4 @@ private:
     bool m_hasRemoved = false;
 };
 
-} // namespace korvi::events::detail
+}  // namespace korvi::events::detail

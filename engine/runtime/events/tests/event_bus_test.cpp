@@ -1,14 +1,14 @@
 #include "runtime/events/event_bus.h"
 
-#include "runtime/events/event_catalogue.h"
-
-#include <gtest/gtest.h>
-
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/events/event_catalogue.h"
 
 namespace korvi::events {
 namespace {
@@ -58,8 +58,9 @@ TEST(EventBus, CallsListenersInRegistrationOrderAfterCallbacks) {
 
     bus.publishEvent(kFirst);
 
-    EXPECT_EQ(calls, (Calls{"cb1:KorviEventEngineStart", "cb2:KorviEventEngineStart", "A:KorviEventEngineStart",
-                            "B:KorviEventEngineStart"}));
+    EXPECT_EQ(calls,
+              (Calls{"cb1:KorviEventEngineStart", "cb2:KorviEventEngineStart", "A:KorviEventEngineStart",
+                     "B:KorviEventEngineStart"}));
     EXPECT_EQ(bus.listenerCount(), 3u);
 }
 
@@ -117,8 +118,9 @@ TEST(EventBus, NestedPublicationReachesEveryListenerFirst) {
 
     bus.publishEvent(kFirst);
 
-    EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart", "A:KorviEventTestStart", "B:KorviEventTestStart",
-                            "B:KorviEventEngineStart"}));
+    EXPECT_EQ(calls,
+              (Calls{"A:KorviEventEngineStart", "A:KorviEventTestStart", "B:KorviEventTestStart",
+                     "B:KorviEventEngineStart"}));
 }
 
 TEST(EventBus, ListenerDestroyedDuringPublicationIsNotCalledAgain) {
@@ -156,8 +158,9 @@ TEST(EventBus, ListenerMayRemoveOrDestroyItselfDuringItsCall) {
     bus.publishEvent(kFirst);
     bus.publishEvent(kSecond);
 
-    EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart", "B:KorviEventEngineStart", "C:KorviEventEngineStart",
-                            "C:KorviEventTestStart"}));
+    EXPECT_EQ(calls,
+              (Calls{"A:KorviEventEngineStart", "B:KorviEventEngineStart", "C:KorviEventEngineStart",
+                     "C:KorviEventTestStart"}));
     EXPECT_EQ(bus.listenerCount(), 2u);
 }
 
@@ -273,7 +276,8 @@ TEST(EventBus, CallbackMayEndItsOwnSubscriptionDuringItsCall) {
     bus.publishEvent(kFirst);
     bus.publishEvent(kFirst);
 
-    EXPECT_EQ(calls, (Calls{"once:KorviEventEngineStart", "after:KorviEventEngineStart", "after:KorviEventEngineStart"}));
+    EXPECT_EQ(calls,
+              (Calls{"once:KorviEventEngineStart", "after:KorviEventEngineStart", "after:KorviEventEngineStart"}));
 }
 
 TEST(EventBus, ReceiversSeeTheRowsValuesForThePublication) {
@@ -291,7 +295,8 @@ TEST(EventBus, ReceiversSeeTheRowsValuesForThePublication) {
     EXPECT_EQ(snapshot.name(), "KorviEventNetworkUnavailable");
     EXPECT_EQ(snapshot.category(), EventType::KorviEventNetworkUnavailable);
     EXPECT_EQ(snapshot.reason(), "no_network");
-    EXPECT_EQ(snapshot.flags(), EventSnapshot::kIsPublic | EventSnapshot::kNotifiesHost | EventSnapshot::kInterruptsTest);
+    EXPECT_EQ(snapshot.flags(),
+              EventSnapshot::kIsPublic | EventSnapshot::kNotifiesHost | EventSnapshot::kInterruptsTest);
     EXPECT_FALSE(snapshot.stopsTests());
     EXPECT_EQ(snapshot.testStatus(), 1004);
     EXPECT_EQ(snapshot.partStatus(), 1006);
@@ -311,12 +316,24 @@ TEST(EventBus, ComputedNotifiesHostAnswersYes) {
 
 // A row whose every property and status is computed, counting and ordering the questions.
 std::vector<std::string> gAsked;
-bool askedPublic() { return gAsked.push_back("isPublic"), true; }
-bool askedHost() { return gAsked.push_back("notifiesHost"), true; }
-bool askedInterrupts() { return gAsked.push_back("interruptsTest"), false; }
-bool askedStops() { return gAsked.push_back("stopsTests"), true; }
-std::int32_t askedTestStatus() { return gAsked.push_back("testStatus"), 1003; }
-std::int32_t askedPartStatus() { return gAsked.push_back("partStatus"), 1004; }
+bool askedPublic() {
+    return gAsked.push_back("isPublic"), true;
+}
+bool askedHost() {
+    return gAsked.push_back("notifiesHost"), true;
+}
+bool askedInterrupts() {
+    return gAsked.push_back("interruptsTest"), false;
+}
+bool askedStops() {
+    return gAsked.push_back("stopsTests"), true;
+}
+std::int32_t askedTestStatus() {
+    return gAsked.push_back("testStatus"), 1003;
+}
+std::int32_t askedPartStatus() {
+    return gAsked.push_back("partStatus"), 1004;
+}
 
 TEST(EventSnapshot, AsksEachValueOnceInFieldOrder) {
     gAsked.clear();
@@ -333,12 +350,13 @@ TEST(EventSnapshot, AsksEachValueOnceInFieldOrder) {
 
     auto snapshot = EventSnapshot::of(row);
 
-    EXPECT_EQ(gAsked, (std::vector<std::string>{"isPublic", "notifiesHost", "interruptsTest", "stopsTests",
-                                                "testStatus", "partStatus"}));
+    EXPECT_EQ(gAsked,
+              (std::vector<std::string>{"isPublic", "notifiesHost", "interruptsTest", "stopsTests", "testStatus",
+                                        "partStatus"}));
     EXPECT_EQ(snapshot.flags(), EventSnapshot::kIsPublic | EventSnapshot::kNotifiesHost | EventSnapshot::kStopsTests);
     EXPECT_EQ(snapshot.testStatus(), 1003);
     EXPECT_EQ(snapshot.partStatus(), 1004);
 }
 
-} // namespace
-} // namespace korvi::events
+}  // namespace
+}  // namespace korvi::events

@@ -1,12 +1,12 @@
 #include "runtime/events/event_catalogue.h"
 
-#include <gtest/gtest.h>
-
 #include <map>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace korvi::events {
 namespace {
@@ -36,9 +36,27 @@ TEST(EventCatalogue, HoldsRowsPerAreaAsListed) {
     for (auto const* row : allRows())
         ++counts[areaOf(row->code)];
     std::map<std::string, int> const expected{
-        {"20", 13}, {"21", 4}, {"22", 34}, {"23", 1}, {"24", 1}, {"25", 1}, {"26", 26}, {"27", 15},
-        {"30", 31}, {"31", 9}, {"32", 21}, {"33", 25}, {"34", 15}, {"35", 17}, {"36", 38}, {"37", 12},
-        {"configuration", 50}, {"50", 12}, {"52", 4}, {"53", 6}, {"internal", 6},
+        {"20", 13},
+        {"21", 4},
+        {"22", 34},
+        {"23", 1},
+        {"24", 1},
+        {"25", 1},
+        {"26", 26},
+        {"27", 15},
+        {"30", 31},
+        {"31", 9},
+        {"32", 21},
+        {"33", 25},
+        {"34", 15},
+        {"35", 17},
+        {"36", 38},
+        {"37", 12},
+        {"configuration", 50},
+        {"50", 12},
+        {"52", 4},
+        {"53", 6},
+        {"internal", 6},
     };
     EXPECT_EQ(counts, expected);
     EXPECT_EQ(kEventCount, 341u);
@@ -172,7 +190,7 @@ struct NamedRow {
     std::string_view name;
     int code;
     int category;
-    std::string_view flags; // isPublic, notifiesHost, interruptsTest, stopsTests
+    std::string_view flags;  // isPublic, notifiesHost, interruptsTest, stopsTests
     std::string_view reason;
     std::int32_t testStatus;
     std::int32_t partStatus;
@@ -224,7 +242,8 @@ INSTANTIATE_TEST_SUITE_P(
                  1003},
         NamedRow{KORVI_ROW(KorviEventTestSpeedGetConfigEmptyServerList), 31141, 31141, "P-I-", "unexpected_error", 1003,
                  1003},
-        NamedRow{KORVI_ROW(KorviEventTestSpeedDownloadConnectFreeze), 32040, 32040, "P-I-", "network_error", 1004, 1004},
+        NamedRow{KORVI_ROW(KorviEventTestSpeedDownloadConnectFreeze), 32040, 32040, "P-I-", "network_error", 1004,
+                 1004},
         NamedRow{KORVI_ROW(KorviEventTestSpeedDownloadStreamReadError), 32230, 32230, "P---", "network_error", 1004,
                  1004},
         NamedRow{KORVI_ROW(KorviEventTestSpeedUploadConnectFreeze), 33040, 33040, "P-I-", "network_error", 1004, 1004},
@@ -234,10 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
         NamedRow{KORVI_ROW(KorviEventTestConfigSpeedDownloadThreadsError), 40911, 40911, "PH--", "", 1000, 1000},
         NamedRow{KORVI_ROW(KorviEventTestConfigSpeedAllowTcpInfoRequestInvalid), 46660, 40020, "PHIS", "", 1003, 1000},
         NamedRow{KORVI_ROW(KorviEventCoverageFlushQueue), 53300, 53300, "PH--", "", 1000, 1000},
-        NamedRow{KORVI_ROW(KorviEventInternalTestSpeedDownloadFileStreamReadError), 3223, 32230, "-HI-", "network_error",
-                 1004, 1004},
-        NamedRow{KORVI_ROW(KorviEventInternalTestSpeedUploadFileStreamError), 3326, 33260, "-HI-", "network_error", 1004,
-                 1004}));
+        NamedRow{KORVI_ROW(KorviEventInternalTestSpeedDownloadFileStreamReadError), 3223, 32230, "-HI-",
+                 "network_error", 1004, 1004},
+        NamedRow{KORVI_ROW(KorviEventInternalTestSpeedUploadFileStreamError), 3326, 33260, "-HI-", "network_error",
+                 1004, 1004}));
 
 #undef KORVI_ROW
 
@@ -253,7 +272,8 @@ TEST(EventCatalogue, ConfigurationErrorRowsAtPerSettingCodePlusOneAreTheirOwnCat
 }
 
 TEST(EventCatalogue, InternalFileStreamErrorReachesHostAsPublicStreamError) {
-    auto const& internal = EventCatalogue::descriptor(EventPosition::KorviEventInternalTestSpeedDownloadFileStreamReadError);
+    auto const& internal =
+        EventCatalogue::descriptor(EventPosition::KorviEventInternalTestSpeedDownloadFileStreamReadError);
     EXPECT_EQ(eventNameByCode(internal.category, "invalid event"), "KorviEventTestSpeedDownloadStreamReadError");
 }
 
@@ -281,5 +301,5 @@ TEST(EventProperty, ComputedWithoutPredicateFailsAsBadFunctionCall) {
     EXPECT_THROW((void)status.evaluate(), std::bad_function_call);
 }
 
-} // namespace
-} // namespace korvi::events
+}  // namespace
+}  // namespace korvi::events

@@ -1,11 +1,11 @@
 #include "runtime/json/lenient.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 #include <stdexcept>
 #include <variant>
+
+#include <gtest/gtest.h>
 
 namespace korvi::json {
 namespace {
@@ -34,15 +34,25 @@ std::string typeError(std::string_view what, std::string_view type) {
 
 TEST(LenientNumber, SixteenBitMembers) {
     std::vector<NumberCase<std::uint16_t>> const cases{
-        {"null", std::uint16_t{0}},      {"[]", std::uint16_t{0}},        {"true", std::uint16_t{1}},
-        {"false", std::uint16_t{0}},     {"65537", std::uint16_t{1}},     {"\"65537\"", std::uint16_t{1}},
-        {"3.9", std::uint16_t{3}},       {"\"12abc\"", std::uint16_t{12}}, {"\"  7\"", std::uint16_t{7}},
-        {"\"1.9\"", std::uint16_t{1}},   {"-1", std::uint16_t{65535}},
-        {"\"\"", std::string("stoll")},  {"\"abc\"", std::string("stoll")},
+        {"null", std::uint16_t{0}},
+        {"[]", std::uint16_t{0}},
+        {"true", std::uint16_t{1}},
+        {"false", std::uint16_t{0}},
+        {"65537", std::uint16_t{1}},
+        {"\"65537\"", std::uint16_t{1}},
+        {"3.9", std::uint16_t{3}},
+        {"\"12abc\"", std::uint16_t{12}},
+        {"\"  7\"", std::uint16_t{7}},
+        {"\"1.9\"", std::uint16_t{1}},
+        {"-1", std::uint16_t{65535}},
+        {"\"\"", std::string("stoll")},
+        {"\"abc\"", std::string("stoll")},
         {"\"99999999999999999999\"", std::string("stoll")},
-        {"{}", typeError("number", "object")}, {"[1]", typeError("number", "array")},
+        {"{}", typeError("number", "object")},
+        {"[1]", typeError("number", "array")},
     };
-    for (auto const& c : cases) EXPECT_EQ(readNumber<std::uint16_t>(c.input), c.expected) << c.input;
+    for (auto const& c : cases)
+        EXPECT_EQ(readNumber<std::uint16_t>(c.input), c.expected) << c.input;
 }
 
 TEST(LenientNumber, SignedMembersWrapAndTruncateTowardZero) {
@@ -62,7 +72,8 @@ TEST(LenientNumber, SixtyFourBitMembersRefuseBooleans) {
         {"\"1700000000\"", std::uint64_t{1700000000}},
         {"18446744073709551615", std::numeric_limits<std::uint64_t>::max()},
     };
-    for (auto const& c : cases) EXPECT_EQ(readNumber<std::uint64_t>(c.input), c.expected) << c.input;
+    for (auto const& c : cases)
+        EXPECT_EQ(readNumber<std::uint64_t>(c.input), c.expected) << c.input;
 }
 
 TEST(LenientNumber, FloatingMembers) {
@@ -99,14 +110,20 @@ std::variant<bool, std::string> readBool(std::string_view text) {
 
 TEST(LenientBoolean, Table) {
     std::vector<std::pair<std::string_view, std::variant<bool, std::string>>> const cases{
-        {"null", false},          {"[]", false},          {"true", true},
-        {"false", false},         {"\"1\"", true},        {"\"42\"", true},
-        {"\"0\"", false},         {"\"yes\"", std::string("stoll")},
+        {"null", false},
+        {"[]", false},
+        {"true", true},
+        {"false", false},
+        {"\"1\"", true},
+        {"\"42\"", true},
+        {"\"0\"", false},
+        {"\"yes\"", std::string("stoll")},
         {"\"true\"", std::string("stoll")},
         {"1", typeError("boolean", "number")},
         {"{}", typeError("boolean", "object")},
     };
-    for (auto const& [input, expected] : cases) EXPECT_EQ(readBool(input), expected) << input;
+    for (auto const& [input, expected] : cases)
+        EXPECT_EQ(readBool(input), expected) << input;
 }
 
 std::variant<std::string, std::string> readText(std::string_view text) {
@@ -130,7 +147,8 @@ TEST(JsonString, Table) {
         {"true", R(std::in_place_index<1>, typeError("string", "boolean"))},
         {"[\"a\"]", R(std::in_place_index<1>, typeError("string", "array"))},
     };
-    for (auto const& [input, expected] : cases) EXPECT_EQ(readText(input), expected) << input;
+    for (auto const& [input, expected] : cases)
+        EXPECT_EQ(readText(input), expected) << input;
 }
 
 TEST(JsonString, IfPresentLeavesTheFieldWhenKeyOrObjectIsMissing) {

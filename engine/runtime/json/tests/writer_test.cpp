@@ -1,9 +1,9 @@
 #include "runtime/json/writer.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 namespace korvi::json {
 namespace {

@@ -1,15 +1,15 @@
-#include <gtest/gtest.h>
+#include "runtime/process/engine_process.h"
 
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "database/local_database.h"
 #include "database/tests/temp_directory.h"
-#include "runtime/process/engine_process.h"
 #include "runtime/process/tests/process_test_support.h"
 
 namespace korvi::process {
@@ -54,7 +54,9 @@ protected:
         m_netInfo->finish(m_netInfo->networks.size() - 1, value);
     }
 
-    void runUntilEnded(Task<void> const& task) { ASSERT_TRUE(m_loop.runUntil([&] { return task.isReady(); })); }
+    void runUntilEnded(Task<void> const& task) {
+        ASSERT_TRUE(m_loop.runUntil([&] { return task.isReady(); }));
+    }
 
     // The value of a start that has ended; none when it is still running.
     std::optional<std::uint32_t> endedWith(Task<std::uint32_t>& start) {

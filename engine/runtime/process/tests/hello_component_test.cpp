@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "runtime/process/hello_component.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "runtime/process/hello_component.h"
 #include "runtime/process/tests/process_test_support.h"
 #include "web_service/infra_check.h"
 
@@ -28,10 +28,10 @@ struct PlatformCase {
 
 TEST(BuildHelloRequest, PlatformTextGivesItsPlatformOrFails) {
     PlatformCase const cases[] = {
-        {"", PlatformType::desktop},      {"desktop", PlatformType::desktop},
+        {"", PlatformType::desktop},        {"desktop", PlatformType::desktop},
         {"android", PlatformType::android}, {"web-html5", PlatformType::webHtml5},
-        {"Desktop", std::nullopt},        {"DESKTOP", std::nullopt},
-        {"desktop ", std::nullopt},       {"linux", std::nullopt},
+        {"Desktop", std::nullopt},          {"DESKTOP", std::nullopt},
+        {"desktop ", std::nullopt},         {"linux", std::nullopt},
     };
     for (auto const& [text, platform] : cases) {
         EngineSettings settings;
@@ -81,8 +81,8 @@ std::uint64_t const kDateTimeNs =
 
 // A hello answer with only what the reader requires, plus the given members.
 std::string helloAnswer(json const& members, std::string const& dateTime = kDateTime) {
-    json answer = {{"Application", json::object()}, {"ISP", {{"IP", "127.0.0.1"}, {"IPVersion", 4}}},
-                   {"DateTime", dateTime}};
+    json answer = {
+        {"Application", json::object()}, {"ISP", {{"IP", "127.0.0.1"}, {"IPVersion", 4}}}, {"DateTime", dateTime}};
     answer.update(members);
     return answer.dump();
 }
@@ -150,8 +150,9 @@ TEST_F(HelloExchange, BodyCarriesTheKeysAlwaysSentAndTheToken) {
         std::set<std::string> keys;
         for (auto const& [key, value] : body.items())
             keys.insert(key);
-        EXPECT_EQ(keys, (std::set<std::string>{"hwBrand", "hwModel", "platform", "token", "userCredential",
-                                               "userIdentity", "uuid", "version"}));
+        EXPECT_EQ(keys,
+                  (std::set<std::string>{"hwBrand", "hwModel", "platform", "token", "userCredential", "userIdentity",
+                                         "uuid", "version"}));
         EXPECT_EQ(body["platform"], "desktop");
         EXPECT_EQ(body["hwBrand"], "");
         EXPECT_EQ(body["hwModel"], "");

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "runtime/process/network_change_refresh.h"
 
 #include <optional>
 #include <stdexcept>
 
-#include "runtime/process/network_change_refresh.h"
+#include <gtest/gtest.h>
+
 #include "runtime/process/tests/process_test_support.h"
 #include "web_service/infra_check.h"
 
@@ -51,9 +52,8 @@ protected:
     EngineSettings m_settings;
     events::EventBus m_bus;
     FakeAuthenticator m_authenticator;
-    web_service::WebServiceComponent m_webService{m_settings,  m_bus,        m_authenticator,
-                                                  std::nullopt, 10000,        std::nullopt,
-                                                  web_service::infraCheckUrl(), &m_root};
+    web_service::WebServiceComponent m_webService{
+        m_settings, m_bus, m_authenticator, std::nullopt, 10000, std::nullopt, web_service::infraCheckUrl(), &m_root};
     FakeNetworkInformation m_netInfo{&m_root};
     AwaitableContext m_wait{&m_root};
 };

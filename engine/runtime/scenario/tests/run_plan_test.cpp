@@ -1,8 +1,8 @@
 #include "runtime/scenario/run_plan.h"
 
-#include <gtest/gtest.h>
-
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace korvi::scenario {
 namespace {
@@ -41,22 +41,24 @@ TEST(RunPlan, SingleRunIsLastWithNoNextType) {
 TEST(RunPlan, EachRunAnnouncesTheRunThatReallyFollows) {
     // The repeats of the second configuration are followed by that same type,
     // not by the first configuration's.
-    expectPlan({{kSpeed, 0}, {kBrowse, 2}}, {
-        {0, 0, kBrowse, false},
-        {1, 1, kBrowse, false},
-        {1, 2, kBrowse, false},
-        {1, 3, 0, true},
-    });
+    expectPlan({{kSpeed, 0}, {kBrowse, 2}},
+               {
+                   {0, 0, kBrowse, false},
+                   {1, 1, kBrowse, false},
+                   {1, 2, kBrowse, false},
+                   {1, 3, 0, true},
+               });
 }
 
 TEST(RunPlan, RepeatsOfAConfigurationAnnounceThemselvesThenTheNextConfiguration) {
-    expectPlan({{kFull, 1}, {kSpeed, 0}, {kBrowse, 1}}, {
-        {0, 0, kFull, false},
-        {0, 1, kSpeed, false},
-        {1, 2, kBrowse, false},
-        {2, 3, kBrowse, false},
-        {2, 4, 0, true},
-    });
+    expectPlan({{kFull, 1}, {kSpeed, 0}, {kBrowse, 1}},
+               {
+                   {0, 0, kFull, false},
+                   {0, 1, kSpeed, false},
+                   {1, 2, kBrowse, false},
+                   {2, 3, kBrowse, false},
+                   {2, 4, 0, true},
+               });
 }
 
 TEST(RunPlan, LargestRepeatGivesThatManyRunsPlusOne) {
@@ -67,5 +69,5 @@ TEST(RunPlan, LargestRepeatGivesThatManyRunsPlusOne) {
     EXPECT_EQ(runs[65534].nextTestType, kSpeed);
 }
 
-} // namespace
-} // namespace korvi::scenario
+}  // namespace
+}  // namespace korvi::scenario

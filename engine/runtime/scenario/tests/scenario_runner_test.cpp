@@ -1,13 +1,13 @@
 #include "runtime/scenario/scenario_runner.h"
 
-#include "runtime/async/awaitable_context.h"
-
-#include <gtest/gtest.h>
-
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/async/awaitable_context.h"
 
 namespace korvi::scenario {
 namespace {
@@ -87,8 +87,9 @@ TEST_F(ScenarioRunnerTest, RunsEveryRunInOrderWithRepeats) {
 
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(scenario->state(), ScenarioState::Finished);
-    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "end 0 finished", "start 1", "end 1 finished", "start 2",
-                                                 "end 2 finished"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"start 0", "end 0 finished", "start 1", "end 1 finished", "start 2",
+                                        "end 2 finished"}));
     EXPECT_EQ(runners[0]->plan.configuration, 0u);
     EXPECT_EQ(runners[1]->plan.configuration, 0u);
     EXPECT_EQ(runners[2]->plan.configuration, 1u);
@@ -120,8 +121,9 @@ TEST_F(ScenarioRunnerTest, InterruptedRunLetsTheScenarioGoOn) {
     runners[2]->finish();
     EXPECT_TRUE(run.isReady());
     EXPECT_EQ(scenario->state(), ScenarioState::Finished);
-    EXPECT_EQ(journal, (std::vector<std::string>{"start 0", "end 0 interrupted", "start 1", "end 1 finished",
-                                                 "start 2", "end 2 finished"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"start 0", "end 0 interrupted", "start 1", "end 1 finished", "start 2",
+                                        "end 2 finished"}));
     EXPECT_FALSE(runners[1]->interruption);
 }
 
@@ -202,5 +204,5 @@ TEST_F(ScenarioRunnerTest, ExceptionFromATestEndsTheScenarioWithIt) {
     EXPECT_FALSE(runners[0]->interruption);
 }
 
-} // namespace
-} // namespace korvi::scenario
+}  // namespace
+}  // namespace korvi::scenario

@@ -25,24 +25,16 @@ TEST_P(DecodeBase64, GivesTheBytesOrNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DecodeBase64,
-                         ::testing::Values(DecodeCase{"", ""},
-                                           DecodeCase{"YWJj", "abc"},
-                                           DecodeCase{"YWI=", "ab"},
-                                           DecodeCase{"YQ==", "a"},
-                                           DecodeCase{"YWJjYWI=", "abcab"},
+                         ::testing::Values(DecodeCase{"", ""}, DecodeCase{"YWJj", "abc"}, DecodeCase{"YWI=", "ab"},
+                                           DecodeCase{"YQ==", "a"}, DecodeCase{"YWJjYWI=", "abcab"},
                                            // Line ends after the pads hide nothing from the count.
-                                           DecodeCase{"YWI=\n", "ab"},
-                                           DecodeCase{"YQ==\r\n", "a"},
-                                           DecodeCase{"  YWI= \t\n", "ab"},
-                                           DecodeCase{"YWJj\n", "abc"},
-                                           DecodeCase{"YWI", std::nullopt},
-                                           DecodeCase{"YW!=", std::nullopt},
+                                           DecodeCase{"YWI=\n", "ab"}, DecodeCase{"YQ==\r\n", "a"},
+                                           DecodeCase{"  YWI= \t\n", "ab"}, DecodeCase{"YWJj\n", "abc"},
+                                           DecodeCase{"YWI", std::nullopt}, DecodeCase{"YW!=", std::nullopt},
                                            DecodeCase{"YW\nI=", std::nullopt},
                                            // All padding, or more pads than a quad may hold.
-                                           DecodeCase{"====", std::nullopt},
-                                           DecodeCase{"====\n", std::nullopt},
-                                           DecodeCase{"Y===", std::nullopt},
-                                           DecodeCase{"YWJj====", std::nullopt}));
+                                           DecodeCase{"====", std::nullopt}, DecodeCase{"====\n", std::nullopt},
+                                           DecodeCase{"Y===", std::nullopt}, DecodeCase{"YWJj====", std::nullopt}));
 
 TEST(DecodeBase64, RoundTripsEveryByteValue) {
     std::string bytes;
@@ -50,7 +42,7 @@ TEST(DecodeBase64, RoundTripsEveryByteValue) {
         bytes += static_cast<char>(i);
     }
     for (std::size_t length = 0; length < 8; ++length) {
-        const auto part = bytes.substr(0, 250 + length);
+        auto const part = bytes.substr(0, 250 + length);
         EXPECT_EQ(decodeBase64(encodeBase64(part)), part);
     }
 }

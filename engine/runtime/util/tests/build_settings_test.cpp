@@ -11,14 +11,14 @@ namespace korvi::utils {
 namespace {
 
 EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> variables) {
-    return [variables = std::move(variables)](const char* name) -> const char* {
+    return [variables = std::move(variables)](char const* name) -> char const* {
         const auto found = variables.find(name);
         return found == variables.end() ? nullptr : found->second.c_str();
     };
 }
 
 TEST(EndpointHosts, UseTheBuildDefaultsWithoutOverrides) {
-    const auto hosts = readEndpointHosts(fakeEnvironment({{"KORVI_WEB_SERVICE_HOST", ""}}));
+    auto const hosts = readEndpointHosts(fakeEnvironment({{"KORVI_WEB_SERVICE_HOST", ""}}));
     EXPECT_EQ(hosts.webService, build::kWebServiceHost);
     EXPECT_EQ(hosts.webServiceIpv4, build::kWebServiceIpv4Host);
     EXPECT_EQ(hosts.webServiceIpv6, build::kWebServiceIpv6Host);
@@ -26,7 +26,7 @@ TEST(EndpointHosts, UseTheBuildDefaultsWithoutOverrides) {
 }
 
 TEST(EndpointHosts, EachVariableOverridesItsHost) {
-    const auto hosts = readEndpointHosts(fakeEnvironment({{"KORVI_WEB_SERVICE_HOST", "127.0.0.1:1"},
+    auto const hosts = readEndpointHosts(fakeEnvironment({{"KORVI_WEB_SERVICE_HOST", "127.0.0.1:1"},
                                                           {"KORVI_WEB_SERVICE_IPV4_HOST", "127.0.0.2:2"},
                                                           {"KORVI_WEB_SERVICE_IPV6_HOST", "[::1]:3"},
                                                           {"KORVI_INFRA_CHECK_HOST", "localhost"}}));
@@ -37,7 +37,7 @@ TEST(EndpointHosts, EachVariableOverridesItsHost) {
 }
 
 TEST(EndpointHosts, ProcessHostsComeFromTheEnvironment) {
-    const char* override = std::getenv("KORVI_WEB_SERVICE_HOST");
+    char const* override = std::getenv("KORVI_WEB_SERVICE_HOST");
     EXPECT_EQ(endpointHosts().webService, override && *override ? override : build::kWebServiceHost);
 }
 
@@ -45,8 +45,8 @@ const Key32 kBuiltIn{};
 
 TEST(MaskedKey, AnOverrideIsTheRawKeyMaskedAtLoad) {
     const std::string hex = "00112233445566778899AABBCCDDEEFF00112233445566778899aabbccddeeff";
-    const auto masked = readMaskedKey(fakeEnvironment({{"KORVI_ENVELOPE_KEY", hex}}), "KORVI_ENVELOPE_KEY", kBuiltIn);
-    const auto key = unmaskKey(masked);
+    auto const masked = readMaskedKey(fakeEnvironment({{"KORVI_ENVELOPE_KEY", hex}}), "KORVI_ENVELOPE_KEY", kBuiltIn);
+    auto const key = unmaskKey(masked);
     EXPECT_EQ(key[0], 0x00);
     EXPECT_EQ(key[1], 0x11);
     EXPECT_EQ(key[15], 0xff);
@@ -54,7 +54,7 @@ TEST(MaskedKey, AnOverrideIsTheRawKeyMaskedAtLoad) {
 }
 
 TEST(MaskedKey, WithoutAnOverrideTheBuiltInKeyIsUsed) {
-    const auto lookup = fakeEnvironment({{"KORVI_DATABASE_KEY", ""}});
+    auto const lookup = fakeEnvironment({{"KORVI_DATABASE_KEY", ""}});
     EXPECT_TRUE(readMaskedKey(lookup, "KORVI_DATABASE_KEY", build::kDatabaseKeyMasked) == build::kDatabaseKeyMasked);
     EXPECT_TRUE(readMaskedKey(lookup, "KORVI_ENVELOPE_KEY", build::kEnvelopeKeyMasked) == build::kEnvelopeKeyMasked);
 }
@@ -62,11 +62,11 @@ TEST(MaskedKey, WithoutAnOverrideTheBuiltInKeyIsUsed) {
 TEST(MaskedKey, AMalformedOverrideIsRefusedWithoutRepeatingIt) {
     const std::string tooShort = "abcdef0123";
     const std::string notHex = std::string(63, 'a') + "g";
-    for (const auto& value : {tooShort, notHex, std::string(66, 'a')}) {
+    for (auto const& value : {tooShort, notHex, std::string(66, 'a')}) {
         ::testing::internal::CaptureStderr();
-        const auto masked = readMaskedKey(fakeEnvironment({{"KORVI_DATABASE_KEY", value}}), "KORVI_DATABASE_KEY",
+        auto const masked = readMaskedKey(fakeEnvironment({{"KORVI_DATABASE_KEY", value}}), "KORVI_DATABASE_KEY",
                                           build::kDatabaseKeyMasked);
-        const auto message = ::testing::internal::GetCapturedStderr();
+        auto const message = ::testing::internal::GetCapturedStderr();
         EXPECT_TRUE(masked == build::kDatabaseKeyMasked);
         EXPECT_NE(message.find("KORVI_DATABASE_KEY"), std::string::npos);
         EXPECT_EQ(message.find(value.substr(0, 6)), std::string::npos);

@@ -23,28 +23,28 @@ const std::array<std::uint8_t, 16> kIv{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', '
 TEST(Cipher, CbcRoundTripsAndPadsAWholeBlock) {
     for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 1000u}) {
         const std::string plain(length, 'p');
-        const auto sealed = cipherEncrypt(plain, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+        auto const sealed = cipherEncrypt(plain, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
         ASSERT_TRUE(sealed) << sealed.error();
         EXPECT_EQ(sealed->size(), (length / 16 + 1) * 16);
-        const auto opened = cipherDecrypt(*sealed, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+        auto const opened = cipherDecrypt(*sealed, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
         ASSERT_TRUE(opened) << opened.error();
         EXPECT_EQ(*opened, plain);
     }
 }
 
 TEST(Cipher, CbcWithAnotherKeyFailsInTheFinalStep) {
-    const auto sealed = cipherEncrypt("a secret request body", kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+    auto const sealed = cipherEncrypt("a secret request body", kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_TRUE(sealed);
-    const auto wrongKey = filledKey(2);
-    const auto opened = cipherDecrypt(*sealed, kIv.data(), wrongKey.data(), EVP_aes_256_cbc(), 0);
+    auto const wrongKey = filledKey(2);
+    auto const opened = cipherDecrypt(*sealed, kIv.data(), wrongKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_FALSE(opened);
     EXPECT_TRUE(opened.error().starts_with("EVP_CipherFinal_ex: error:")) << opened.error();
 }
 
 TEST(Cipher, CbcOfATruncatedCiphertextFails) {
-    const auto sealed = cipherEncrypt(std::string(40, 'x'), kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+    auto const sealed = cipherEncrypt(std::string(40, 'x'), kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_TRUE(sealed);
-    const auto opened = cipherDecrypt(sealed->substr(0, 40), kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+    auto const opened = cipherDecrypt(sealed->substr(0, 40), kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_FALSE(opened);
     EXPECT_TRUE(opened.error().starts_with("EVP_CipherFinal_ex: ")) << opened.error();
 }
@@ -53,13 +53,13 @@ TEST(Cipher, CbcOfATruncatedCiphertextFails) {
 TEST(Cipher, RefusesAnOutputWithoutRoomForThePadding) {
     const std::string plain(32, 'p');
     std::string output(plain.size() + 15, '#');
-    const auto written = cipherEncryptInto(plain, output, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+    auto const written = cipherEncryptInto(plain, output, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "output buffer is too small");
     EXPECT_EQ(output, std::string(plain.size() + 15, '#'));
 
     output.assign(plain.size() + 16, '#');
-    const auto fits = cipherEncryptInto(plain, output, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
+    auto const fits = cipherEncryptInto(plain, output, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
     ASSERT_TRUE(fits) << fits.error();
     EXPECT_EQ(*fits, 48u);
 }
@@ -67,8 +67,8 @@ TEST(Cipher, RefusesAnOutputWithoutRoomForThePadding) {
 TEST(Cipher, RefusesAnOutputShorterThanTheInput) {
     const std::string input(32, 'c');
     std::string output(31, '#');
-    for (const bool encrypt : {true, false}) {
-        const auto written = runCipher(input, output, kIv.data(), kKey.data(), EVP_aes_256_ctr(), 0, encrypt);
+    for (bool const encrypt : {true, false}) {
+        auto const written = runCipher(input, output, kIv.data(), kKey.data(), EVP_aes_256_ctr(), 0, encrypt);
         ASSERT_FALSE(written);
         EXPECT_EQ(written.error(), "output buffer is too small");
         EXPECT_EQ(output, std::string(31, '#'));
@@ -88,7 +88,7 @@ TEST(Cipher, CtrDeciphersARangeFromItsBlockCounter) {
     auto counter = kIv;
     counter[15] = static_cast<std::uint8_t>(counter[15] + kOffset / 16);
     std::string range(30, '\0');
-    const auto written = cipherDecryptInto(std::string_view(sealed).substr(kOffset, 30), range, counter.data(),
+    auto const written = cipherDecryptInto(std::string_view(sealed).substr(kOffset, 30), range, counter.data(),
                                            kKey.data(), EVP_aes_256_ctr(), kOffset % 16);
     ASSERT_TRUE(written) << written.error();
     EXPECT_EQ(*written, 30u);
@@ -97,7 +97,7 @@ TEST(Cipher, CtrDeciphersARangeFromItsBlockCounter) {
 
 TEST(Cipher, ThreadsUseTheirOwnContexts) {
     const std::string plain(64, 'z');
-    const auto expected = cipherEncrypt(plain, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0).value();
+    auto const expected = cipherEncrypt(plain, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0).value();
     std::vector<std::jthread> threads;
     std::array<bool, 4> matched{};
     for (auto& match : matched) {
@@ -106,13 +106,13 @@ TEST(Cipher, ThreadsUseTheirOwnContexts) {
             for (int i = 0; i < 200; ++i) {
                 const auto sealed = cipherEncrypt(plain, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0);
                 all = all && sealed && *sealed == expected &&
-                      cipherDecrypt(*sealed, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0) == plain;
+                    cipherDecrypt(*sealed, kIv.data(), kKey.data(), EVP_aes_256_cbc(), 0) == plain;
             }
             match = all;
         });
     }
     threads.clear();
-    for (const bool match : matched) {
+    for (bool const match : matched) {
         EXPECT_TRUE(match);
     }
 }

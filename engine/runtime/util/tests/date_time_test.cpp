@@ -19,7 +19,7 @@ struct DateCase {
 class ParseDateTime : public ::testing::TestWithParam<DateCase> {};
 
 TEST_P(ParseDateTime, ReadsTheFieldsAsUtc) {
-    const auto parsed = parseDateTime(GetParam().text);
+    auto const parsed = parseDateTime(GetParam().text);
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_EQ(*parsed, GetParam().expected);
 }
@@ -38,15 +38,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ParseDateTime, IgnoresTheLocalTimeZone) {
     ::setenv("TZ", "America/New_York", 1);
     ::tzset();
-    const auto parsed = parseDateTime("2024-07-01 00:00:00");
+    auto const parsed = parseDateTime("2024-07-01 00:00:00");
     ::unsetenv("TZ");
     ::tzset();
     EXPECT_EQ(parsed.value(), at(2024y / July / 1, 0s));
 }
 
 TEST(ParseDateTime, FailsWithTheWholeText) {
-    for (const std::string text : {"2024-13-01 00:00:00", "", "24:00:00 2024-03-01", "2024-03-01 24:00:00", "2024-3", "2024-03-01", "2024-03-01 12:34"}) {
-        const auto parsed = parseDateTime(text);
+    for (const std::string text : {"2024-13-01 00:00:00", "", "24:00:00 2024-03-01", "2024-03-01 24:00:00", "2024-3",
+                                   "2024-03-01", "2024-03-01 12:34"}) {
+        auto const parsed = parseDateTime(text);
         ASSERT_FALSE(parsed) << text;
         EXPECT_EQ(parsed.error(), "Failed to parse time " + text);
     }

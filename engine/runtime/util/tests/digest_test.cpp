@@ -1,3 +1,5 @@
+#include "runtime/util/digest.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -6,7 +8,6 @@
 
 #include "korvi_build/build_keys.h"
 #include "korvi_build/endpoints.h"
-#include "runtime/util/digest.h"
 #include "runtime/util/key_mask.h"
 #include "runtime/util/random.h"
 #include "runtime/util/secure_random.h"
@@ -15,7 +16,7 @@ namespace korvi::utils {
 namespace {
 
 TEST(Sha256Digest, MatchesTheKnownDigest) {
-    const auto digest = sha256Digest("abc");
+    auto const digest = sha256Digest("abc");
     ASSERT_TRUE(digest);
     EXPECT_EQ((*digest)[0], 0xba);
     EXPECT_EQ((*digest)[31], 0xad);
@@ -25,22 +26,22 @@ TEST(UuidFromText, DerivesAStableVersion4ShapedIdentifier) {
     EXPECT_EQ(uuidFromText("abc"), "78babf16-018f-4acf-8141-de40ae5d2322");
     EXPECT_EQ(uuidFromText("device"), uuidFromText("device"));
     EXPECT_NE(uuidFromText("device"), uuidFromText("Device"));
-    const auto empty = uuidFromText("");
+    auto const empty = uuidFromText("");
     ASSERT_EQ(empty.size(), 36u);
     EXPECT_EQ(empty[14], '4');
     EXPECT_EQ(empty[19], '8');
 }
 
 TEST(SecureRandomText, DrawsSixteenAlphanumericsThatDifferEachCall) {
-    const auto first = secureRandomText();
-    const auto second = secureRandomText();
+    auto const first = secureRandomText();
+    auto const second = secureRandomText();
     ASSERT_TRUE(first && second);
     EXPECT_NE(*first, *second);
     EXPECT_TRUE(std::all_of(first->begin(), first->end(),
                             [](char c) { return kAlphanumeric.find(c) != std::string_view::npos; }));
 }
 
-Key32 keyFromHexFile(const char* path) {
+Key32 keyFromHexFile(char const* path) {
     std::ifstream file(path);
     std::string hex;
     file >> hex;
@@ -53,15 +54,15 @@ Key32 keyFromHexFile(const char* path) {
 
 // Comparisons below never print a key: only whether they match.
 TEST(UnmaskKey, GivesTheBuildTreeKeyTheStandInAlsoReads) {
-    const bool matches = unmaskKey(build::kEnvelopeKeyMasked) == keyFromHexFile(build::kEnvelopeKeyFile);
+    bool const matches = unmaskKey(build::kEnvelopeKeyMasked) == keyFromHexFile(build::kEnvelopeKeyFile);
     EXPECT_TRUE(matches);
 }
 
 TEST(UnmaskKey, IsAnExclusiveOrWithTheMask) {
     const Key32 zero{};
-    const bool maskOfZero = unmaskKey(zero) == build::kKeyMask;
+    bool const maskOfZero = unmaskKey(zero) == build::kKeyMask;
     EXPECT_TRUE(maskOfZero);
-    const bool roundTrip = unmaskKey(unmaskKey(build::kDatabaseKeyMasked)) == build::kDatabaseKeyMasked;
+    bool const roundTrip = unmaskKey(unmaskKey(build::kDatabaseKeyMasked)) == build::kDatabaseKeyMasked;
     EXPECT_TRUE(roundTrip);
 }
 

@@ -12,7 +12,7 @@ std::string writeError(E value) {
     Json json = "kept";
     try {
         enumToName(json, value);
-    } catch (const std::out_of_range& error) {
+    } catch (std::out_of_range const& error) {
         EXPECT_EQ(json, "kept");
         return error.what();
     }
@@ -20,11 +20,11 @@ std::string writeError(E value) {
 }
 
 template <typename E>
-std::string readError(const Json& json) {
+std::string readError(Json const& json) {
     E value = static_cast<E>(1);
     try {
         enumFromName(json, value);
-    } catch (const std::out_of_range& error) {
+    } catch (std::out_of_range const& error) {
         EXPECT_EQ(value, static_cast<E>(1));
         return error.what();
     }
@@ -32,7 +32,7 @@ std::string readError(const Json& json) {
 }
 
 template <typename E>
-E read(const std::string& name) {
+E read(std::string const& name) {
     E value{};
     enumFromName(Json(name), value);
     return value;
@@ -67,7 +67,7 @@ TEST(EnumNames, ANonStringIsTheJsonLibrarysTypeError) {
     try {
         enumFromName(Json(3), value);
         FAIL() << "no exception";
-    } catch (const nlohmann::json::type_error& error) {
+    } catch (nlohmann::json::type_error const& error) {
         EXPECT_EQ(error.id, 302);
         EXPECT_STREQ(error.what(), "[json.exception.type_error.302] type must be string, but is number");
     }

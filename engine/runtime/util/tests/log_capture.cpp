@@ -10,7 +10,7 @@ namespace {
 std::mutex g_mutex;
 std::vector<std::pair<int, std::string>> g_lines;
 
-void record(int level, const std::string& line) {
+void record(int level, std::string const& line) {
     std::lock_guard lock(g_mutex);
     g_lines.emplace_back(level, line);
 }

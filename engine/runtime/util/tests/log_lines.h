@@ -50,8 +50,8 @@ private:
     struct Sink : spdlog::sinks::base_sink<std::mutex> {
         void sink_it_(spdlog::details::log_msg const& message) override {
             auto const level = spdlog::level::to_string_view(message.level);
-            entries.push_back({std::string(level.data(), level.size()),
-                               std::string(message.payload.data(), message.payload.size())});
+            entries.push_back(
+                {std::string(level.data(), level.size()), std::string(message.payload.data(), message.payload.size())});
         }
         void flush_() override {}
         std::vector<std::string> copy(bool withLevels) {

@@ -21,16 +21,16 @@ using testing::LogCapture;
 
 constexpr std::string_view kStamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )";
 
-bool matches(const std::string& line, const std::string& rest) {
+bool matches(std::string const& line, std::string const& rest) {
     return std::regex_match(line, std::regex(std::string(kStamp) + rest));
 }
 
 TEST(NamedLogger, NamedLineCarriesStampNameAndLevel) {
     LogCapture capture;
-    const auto logger = createLogger("database");
+    auto const logger = createLogger("database");
     logger->warn("opened {} pages", 42);
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, 3);
     EXPECT_TRUE(matches(lines[0].second, R"(\[database\] \[warning\] opened 42 pages\n)")) << lines[0].second;
@@ -40,7 +40,7 @@ TEST(NamedLogger, DefaultLoggerLineHasNoNameSegment) {
     LogCapture capture;
     spdlog::error("plain {}", "text");
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, 4);
     EXPECT_TRUE(matches(lines[0].second, R"(\[error\] plain text\n)")) << lines[0].second;
@@ -48,13 +48,13 @@ TEST(NamedLogger, DefaultLoggerLineHasNoNameSegment) {
 
 TEST(NamedLogger, OnlyInfoAndAboveReachTheHostWhateverTheLoggerLevel) {
     LogCapture capture;
-    const auto logger = createLogger("chatty", LogLevel::trace);
+    auto const logger = createLogger("chatty", LogLevel::trace);
     logger->trace("t");
     logger->debug("d");
     logger->info("i");
     logger->critical("c");
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].first, 2);
     EXPECT_TRUE(matches(lines[0].second, R"(\[chatty\] \[info\] i\n)"));
@@ -63,62 +63,62 @@ TEST(NamedLogger, OnlyInfoAndAboveReachTheHostWhateverTheLoggerLevel) {
 }
 
 TEST(NamedLogger, TakenNamesGetNumberedSuffixes) {
-    const auto first = createLogger("dup");
-    const auto second = createLogger("dup");
-    const auto third = createLogger("dup");
+    auto const first = createLogger("dup");
+    auto const second = createLogger("dup");
+    auto const third = createLogger("dup");
     EXPECT_EQ(first.name(), "dup");
     EXPECT_EQ(second.name(), "dup.000");
     EXPECT_EQ(third.name(), "dup.001");
 
     // The empty name belongs to the default logger.
-    const auto unnamed = createLogger("");
+    auto const unnamed = createLogger("");
     EXPECT_EQ(unnamed.name(), ".000");
 }
 
 TEST(NamedLogger, DestroyingFreesTheName) {
     {
-        const auto logger = createLogger("short-lived");
+        auto const logger = createLogger("short-lived");
         EXPECT_EQ(spdlog::get("short-lived").get(), &logger.logger());
     }
     EXPECT_EQ(spdlog::get("short-lived"), nullptr);
-    const auto again = createLogger("short-lived");
+    auto const again = createLogger("short-lived");
     EXPECT_EQ(again.name(), "short-lived");
 }
 
 TEST(NamedLogger, RecordsBeforeTheCallbackAreLostLaterOnesDelivered) {
-    const auto logger = createLogger("early");
+    auto const logger = createLogger("early");
     logger->info("before");
     LogCapture capture;
     logger->info("after");
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(matches(lines[0].second, R"(\[early\] \[info\] after\n)"));
 }
 
 TEST(NamedLogger, SetLevelAndGlobalLevelRaiseTheThreshold) {
     LogCapture capture;
-    const auto logger = createLogger("levels");
+    auto const logger = createLogger("levels");
     logger.setLevel(LogLevel::err);
     logger->warn("dropped");
     setGlobalLevel(LogLevel::critical);
-    const auto later = createLogger("levels-later");
+    auto const later = createLogger("levels-later");
     logger->error("dropped too");
     later->error("dropped as well");
     setGlobalLevel(LogLevel::info);
     later->info("kept");
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(matches(lines[0].second, R"(\[levels-later\] \[info\] kept\n)"));
 }
 
-void throwingCallback(int, const std::string&) {
+void throwingCallback(int, std::string const&) {
     throw std::runtime_error("host failed");
 }
 
 TEST(NamedLogger, ThrowingCallbackDoesNotReachTheCaller) {
-    const auto logger = createLogger("throwing");
+    auto const logger = createLogger("throwing");
     internal::set_log_callback(&throwingCallback);
     EXPECT_NO_THROW(logger->error("boom"));
     internal::set_log_callback(nullptr);
@@ -133,7 +133,7 @@ TEST(NamedLogger, ConcurrentCreationGivesDistinctNames) {
     }
     threads.clear();
     std::set<std::string> names;
-    for (const auto& logger : loggers) {
+    for (auto const& logger : loggers) {
         names.insert(logger->name());
     }
     EXPECT_EQ(names.size(), static_cast<std::size_t>(kThreads));
@@ -154,16 +154,16 @@ protected:
 
 TEST_F(LogLevelFromEnvironment, NamedLevelsApplyAndUnknownLevelsAreSkipped) {
     LogCapture capture;
-    const auto database = createLogger("database");
-    const auto quiet = createLogger("quiet");
-    const auto other = createLogger("other");
+    auto const database = createLogger("database");
+    auto const quiet = createLogger("quiet");
+    auto const other = createLogger("other");
     database->critical("silenced");
     quiet->info("below warning");
     quiet->warn("quiet warning");
     other->info("other info");
     spdlog::info("default info");
 
-    const auto lines = capture.lines();
+    auto const lines = capture.lines();
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(matches(lines[0].second, R"(\[quiet\] \[warning\] quiet warning\n)"));
     EXPECT_TRUE(matches(lines[1].second, R"(\[other\] \[info\] other info\n)"));
@@ -172,7 +172,7 @@ TEST_F(LogLevelFromEnvironment, NamedLevelsApplyAndUnknownLevelsAreSkipped) {
 
 TEST_F(LogLevelFromEnvironment, GivenLevelWinsOverTheEnvironment) {
     LogCapture capture;
-    const auto logger = createLogger("override", LogLevel::info);
+    auto const logger = createLogger("override", LogLevel::info);
     logger->info("heard");
     ASSERT_EQ(capture.lines().size(), 1u);
 }
@@ -180,7 +180,7 @@ TEST_F(LogLevelFromEnvironment, GivenLevelWinsOverTheEnvironment) {
 TEST_F(LogLevelFromEnvironment, ChangingTheVariableLaterHasNoEffect) {
     LogCapture capture;
     ::setenv("SPDLOG_LEVEL", "off", 1);
-    const auto logger = createLogger("late");
+    auto const logger = createLogger("late");
     logger->info("still heard");
     EXPECT_EQ(capture.lines().size(), 1u);
 }

@@ -27,7 +27,8 @@ TEST(ParseKeyValueStream, FirstOccurrenceWins) {
     std::istringstream stream("ID=ubuntu\nID=debian\nNAME=\"Debian GNU/Linux\"\n# comment\n");
     std::unordered_map<std::string, std::string> values;
     parseKeyValueStream(stream, '=', values);
-    EXPECT_EQ(values, (std::unordered_map<std::string, std::string>{{"ID", "ubuntu"}, {"NAME", "\"Debian GNU/Linux\""}}));
+    EXPECT_EQ(values,
+              (std::unordered_map<std::string, std::string>{{"ID", "ubuntu"}, {"NAME", "\"Debian GNU/Linux\""}}));
 }
 
 TEST(Stopwatch, TruncatesTowardZero) {
@@ -52,9 +53,9 @@ TEST(CleanupAction, RunsTheHeldActionExactlyOnce) {
 }
 
 TEST(CleanupAction, PassesArgumentsAndToleratesAnActionThatTouchesItsSlot) {
-    RunOnceSlot<int, const std::string&> slot;
+    RunOnceSlot<int, std::string const&> slot;
     int seen = 0;
-    slot = [&](int value, const std::string& text) {
+    slot = [&](int value, std::string const& text) {
         seen = value + static_cast<int>(text.size());
         slot = nullptr;
     };

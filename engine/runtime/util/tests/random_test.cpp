@@ -9,15 +9,15 @@ namespace {
 
 TEST(RandomAlphanumeric, DrawsTheRequestedLengthFromTheAlphabet) {
     EXPECT_EQ(randomAlphanumeric(0), "");
-    const auto text = randomAlphanumeric(1000);
+    auto const text = randomAlphanumeric(1000);
     ASSERT_EQ(text.size(), 1000u);
     EXPECT_EQ(text.find_first_not_of(kAlphanumeric), std::string::npos);
 }
 
 // Multipart boundaries and connection identifiers made within one second must differ.
 TEST(RandomAlphanumeric, SuccessiveDrawsDiffer) {
-    const auto first = randomAlphanumeric(14);
-    const auto second = randomAlphanumeric(14);
+    auto const first = randomAlphanumeric(14);
+    auto const second = randomAlphanumeric(14);
     EXPECT_NE(first, second);
     EXPECT_FALSE(randomAlphanumeric(32).starts_with(randomAlphanumeric(16)));
 }

@@ -8,8 +8,9 @@ namespace {
 TEST(PrintStackTrace, WritesTheCallingFramesToStandardOutput) {
     ::testing::internal::CaptureStdout();
     printStackTrace();
-    const auto output = ::testing::internal::GetCapturedStdout();
-    EXPECT_NE(output.find("PrintStackTrace_WritesTheCallingFramesToStandardOutput_Test::TestBody"), std::string::npos) << output;
+    auto const output = ::testing::internal::GetCapturedStdout();
+    EXPECT_NE(output.find("PrintStackTrace_WritesTheCallingFramesToStandardOutput_Test::TestBody"), std::string::npos)
+        << output;
     EXPECT_TRUE(output.ends_with("\n"));
 }
 

@@ -51,7 +51,7 @@ TEST(ExtractAfterToken, StepsOverOrStopsAtTheToken) {
     EXPECT_EQ(rest, "=v&x");
 
     rest = "k=v&x";
-    const auto missing = extractAfterToken(rest, "#", true);
+    auto const missing = extractAfterToken(rest, "#", true);
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error(), "Could not find expected token: #");
     EXPECT_EQ(rest, "k=v&x");
@@ -78,10 +78,14 @@ TEST(NarrowText, WritesUtf8) {
     EXPECT_EQ(narrowText(L""), "");
     EXPECT_EQ(narrowText(L"plain"), "plain");
     EXPECT_EQ(narrowText(L"caf\u00e9"), "caf\xc3\xa9");
-    EXPECT_EQ(narrowText(L"\u20ac1"), "\xe2\x82\xac" "1");
+    EXPECT_EQ(narrowText(L"\u20ac1"),
+              "\xe2\x82\xac"
+              "1");
     EXPECT_EQ(narrowText(L"\U0001F600"), "\xf0\x9f\x98\x80");
     const wchar_t invalid[] = {static_cast<wchar_t>(0xD800), static_cast<wchar_t>(0x110000), L'a', 0};
-    EXPECT_EQ(narrowText(invalid), "\xef\xbf\xbd\xef\xbf\xbd" "a");
+    EXPECT_EQ(narrowText(invalid),
+              "\xef\xbf\xbd\xef\xbf\xbd"
+              "a");
 }
 
 TEST(Identity, ReturnsItsArgument) {

@@ -10,17 +10,17 @@ namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
 
-Entries entriesOf(const Url& url) {
+Entries entriesOf(Url const& url) {
     Entries entries;
-    for (const auto& [key, value] : url.queryMap()) {
+    for (auto const& [key, value] : url.queryMap()) {
         entries.emplace_back(key, value);
     }
     return entries;
 }
 
 // Every view and map entry must point into the Url's own text.
-void expectViewsInside(const Url& url) {
-    const auto inside = [&](std::string_view part) {
+void expectViewsInside(Url const& url) {
+    auto const inside = [&](std::string_view part) {
         if (part.empty()) {
             return true;
         }
@@ -33,7 +33,7 @@ void expectViewsInside(const Url& url) {
     EXPECT_TRUE(inside(url.target()));
     EXPECT_TRUE(inside(url.path()));
     EXPECT_TRUE(inside(url.query()));
-    for (const auto& [key, value] : url.queryMap()) {
+    for (auto const& [key, value] : url.queryMap()) {
         EXPECT_TRUE(inside(key));
         EXPECT_TRUE(inside(value));
     }
@@ -54,8 +54,8 @@ struct ParseCase {
 class UrlParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(UrlParse, SplitsThePartsIntoViews) {
-    const auto& c = GetParam();
-    const auto url = Url::parse(c.text);
+    auto const& c = GetParam();
+    auto const url = Url::parse(c.text);
     ASSERT_TRUE(url) << url.error();
     EXPECT_EQ(url->text(), c.text);
     EXPECT_EQ(url->scheme(), c.scheme);
@@ -71,26 +71,54 @@ TEST_P(UrlParse, SplitsThePartsIntoViews) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UrlParse,
-    ::testing::Values(
-        ParseCase{"x://h", "x", "h", "h", std::nullopt, "", "", "", {}},
-        ParseCase{"x://[::1]:8443/a?b=c", "x", "[::1]:8443", "::1", 8443, "/a?b=c", "/a", "b=c", {{"b", "c"}}},
-        ParseCase{"x://[::1]/p", "x", "[::1]", "::1", std::nullopt, "/p", "/p", "", {}},
-        ParseCase{"x://[::1]z/p", "x", "[::1]z", "::1", std::nullopt, "/p", "/p", "", {}},
-        ParseCase{"x://h:80abc/p", "x", "h:80abc", "h", 80, "/p", "/p", "", {}},
-        ParseCase{"x://h:65535", "x", "h:65535", "h", 65535, "", "", "", {}},
-        ParseCase{"x://h?k=1", "x", "h?k=1", "h?k=1", std::nullopt, "", "", "", {}},
-        ParseCase{"://h/p", "", "h", "h", std::nullopt, "/p", "/p", "", {}},
-        ParseCase{"x://h/p?", "x", "h", "h", std::nullopt, "/p?", "/p", "", {}},
-        ParseCase{"x://h/p?k=1&k=2&j=3", "x", "h", "h", std::nullopt, "/p?k=1&k=2&j=3", "/p", "k=1&k=2&j=3",
-                  {{"j", "3"}, {"k", "1"}, {"k", "2"}}},
-        ParseCase{"x://h/p?k=1&", "x", "h", "h", std::nullopt, "/p?k=1&", "/p", "k=1&", {{"k", "1"}}},
-        ParseCase{"x://h/p?=1&a=b=c", "x", "h", "h", std::nullopt, "/p?=1&a=b=c", "/p", "=1&a=b=c",
-                  {{"", "1"}, {"a", "b=c"}}},
-        ParseCase{"x://h/p?a=1&&b=2", "x", "h", "h", std::nullopt, "/p?a=1&&b=2", "/p", "a=1&&b=2",
-                  {{"&b", "2"}, {"a", "1"}}},
-        ParseCase{"x://h/p?ab=1&a=2", "x", "h", "h", std::nullopt, "/p?ab=1&a=2", "/p", "ab=1&a=2",
-                  {{"a", "2"}, {"ab", "1"}}},
-        ParseCase{"x://h/p#f", "x", "h", "h", std::nullopt, "/p#f", "/p#f", "", {}}));
+    ::testing::Values(ParseCase{"x://h", "x", "h", "h", std::nullopt, "", "", "", {}},
+                      ParseCase{
+                          "x://[::1]:8443/a?b=c", "x", "[::1]:8443", "::1", 8443, "/a?b=c", "/a", "b=c", {{"b", "c"}}},
+                      ParseCase{"x://[::1]/p", "x", "[::1]", "::1", std::nullopt, "/p", "/p", "", {}},
+                      ParseCase{"x://[::1]z/p", "x", "[::1]z", "::1", std::nullopt, "/p", "/p", "", {}},
+                      ParseCase{"x://h:80abc/p", "x", "h:80abc", "h", 80, "/p", "/p", "", {}},
+                      ParseCase{"x://h:65535", "x", "h:65535", "h", 65535, "", "", "", {}},
+                      ParseCase{"x://h?k=1", "x", "h?k=1", "h?k=1", std::nullopt, "", "", "", {}},
+                      ParseCase{"://h/p", "", "h", "h", std::nullopt, "/p", "/p", "", {}},
+                      ParseCase{"x://h/p?", "x", "h", "h", std::nullopt, "/p?", "/p", "", {}},
+                      ParseCase{"x://h/p?k=1&k=2&j=3",
+                                "x",
+                                "h",
+                                "h",
+                                std::nullopt,
+                                "/p?k=1&k=2&j=3",
+                                "/p",
+                                "k=1&k=2&j=3",
+                                {{"j", "3"}, {"k", "1"}, {"k", "2"}}},
+                      ParseCase{"x://h/p?k=1&", "x", "h", "h", std::nullopt, "/p?k=1&", "/p", "k=1&", {{"k", "1"}}},
+                      ParseCase{"x://h/p?=1&a=b=c",
+                                "x",
+                                "h",
+                                "h",
+                                std::nullopt,
+                                "/p?=1&a=b=c",
+                                "/p",
+                                "=1&a=b=c",
+                                {{"", "1"}, {"a", "b=c"}}},
+                      ParseCase{"x://h/p?a=1&&b=2",
+                                "x",
+                                "h",
+                                "h",
+                                std::nullopt,
+                                "/p?a=1&&b=2",
+                                "/p",
+                                "a=1&&b=2",
+                                {{"&b", "2"}, {"a", "1"}}},
+                      ParseCase{"x://h/p?ab=1&a=2",
+                                "x",
+                                "h",
+                                "h",
+                                std::nullopt,
+                                "/p?ab=1&a=2",
+                                "/p",
+                                "ab=1&a=2",
+                                {{"a", "2"}, {"ab", "1"}}},
+                      ParseCase{"x://h/p#f", "x", "h", "h", std::nullopt, "/p#f", "/p#f", "", {}}));
 
 struct ErrorCase {
     std::string text;
@@ -100,7 +128,7 @@ struct ErrorCase {
 class UrlParseError : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(UrlParseError, GivesTheErrorText) {
-    const auto url = Url::parse(GetParam().text);
+    auto const url = Url::parse(GetParam().text);
     ASSERT_FALSE(url);
     EXPECT_EQ(url.error(), GetParam().error);
 }
@@ -110,8 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ErrorCase{"h/p", "Could not find expected token: ://"},
                       ErrorCase{"//h/p", "Could not find expected token: ://"},
                       ErrorCase{"/next", "Could not find expected token: ://"},
-                      ErrorCase{"x:///p", "authority is empty"},
-                      ErrorCase{"x://", "authority is empty"},
+                      ErrorCase{"x:///p", "authority is empty"}, ErrorCase{"x://", "authority is empty"},
                       ErrorCase{"x://[::1/p", "Could not find expected token: ]"},
                       ErrorCase{"x://h:/p", "Failed parse int: Invalid argument"},
                       ErrorCase{"x://h:-1/p", "Failed parse int: Invalid argument"},
@@ -121,8 +148,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ErrorCase{"x://h/p?k", "Could not find expected token: ="}));
 
 TEST(UrlParse, PointerAndLengthFormParsesACopy) {
-    const char text[] = "x://h:1/p?a=1 trailing";
-    const auto url = Url::parse(text, 13);
+    char const text[] = "x://h:1/p?a=1 trailing";
+    auto const url = Url::parse(text, 13);
     ASSERT_TRUE(url);
     EXPECT_EQ(url->text(), "x://h:1/p?a=1");
     EXPECT_NE(url->text().data(), text);
@@ -160,7 +187,7 @@ TEST(UrlBuild, WritesTheQueryInKeyOrderWithViewsIntoTheNewText) {
 TEST(UrlBuild, BracketsAnIpv6HostSoTheTextParsesBack) {
     for (const std::string_view host : {"::1", "[::1]", "fe80::1:2"}) {
         const Url built("x", host, 80, "/p", {});
-        const auto parsed = Url::parse(built.text());
+        auto const parsed = Url::parse(built.text());
         ASSERT_TRUE(parsed) << parsed.error();
         EXPECT_EQ(built.host(), parsed->host());
         EXPECT_EQ(built.authority(), parsed->authority());
@@ -190,7 +217,7 @@ TEST(UrlValue, CopiesAndMovesKeepViewsIntoTheirOwnText) {
         moveAssigned = Url(moved);
         source.reset();
 
-        for (const Url* url : std::initializer_list<const Url*>{&copy, &assigned, &moved, &moveAssigned}) {
+        for (Url const* url : std::initializer_list<Url const*>{&copy, &assigned, &moved, &moveAssigned}) {
             EXPECT_EQ(url->text(), text);
             expectViewsInside(*url);
             EXPECT_EQ(url->host(), Url::parse(text)->host());
@@ -201,7 +228,7 @@ TEST(UrlValue, CopiesAndMovesKeepViewsIntoTheirOwnText) {
 
 TEST(UrlValue, SelfAssignmentChangesNothing) {
     Url url = Url::parse("x://[::1]:9/p?k=1&k=2").value();
-    const Url& same = url;
+    Url const& same = url;
     url = same;
     EXPECT_EQ(url.text(), "x://[::1]:9/p?k=1&k=2");
     EXPECT_EQ(url.host(), "::1");

@@ -1,7 +1,7 @@
 // The token holder against a scripted exchange, a real local database and a loop whose
 // timers fire only when the test says: timing is read from the armed timers, not waited for.
 
-#include <gtest/gtest.h>
+#include "web_service/authentication/authentication_manager.h"
 
 #include <algorithm>
 #include <deque>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <SQLiteCpp/Database.h>
+#include <gtest/gtest.h>
 
 #include "database/encrypted_vfs.h"
 #include "database/local_database.h"
@@ -19,9 +20,8 @@
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/reason_context.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
-#include "web_service/authentication/authentication_manager.h"
-#include "web_service/authentication/log.h"
 #include "runtime/util/tests/log_lines.h"
+#include "web_service/authentication/log.h"
 #include "web_service/authentication/tests/task_result.h"
 
 namespace korvi::web_service {
@@ -40,8 +40,8 @@ std::string const kToken = "tok-3f9a1c27b8e54d60a2f1c9e7b3d5";
 std::string const kSecondToken = "tok-second-77d1e0a9c4b2f86e13a5";
 
 AuthenticationResult hourToken(std::string token = kToken) {
-    return AuthenticationResult{.token = std::move(token), .remainingTime = 3600, .safetyInterval = 300,
-                                .retryInterval = 60};
+    return AuthenticationResult{
+        .token = std::move(token), .remainingTime = 3600, .safetyInterval = 300, .retryInterval = 60};
 }
 
 ExchangeResult failed() {
@@ -354,8 +354,8 @@ TEST_F(AuthenticationManagerTest, RenewalRetriesOnTheRetryClockUntilTheTokenExpi
 
 TEST_F(AuthenticationManagerTest, SuccessfulRenewalStartsTheNextScheduleFromTheNewTimes) {
     succeedAttempt();
-    m_exchanges.queue(AuthenticationResult{.token = kSecondToken, .remainingTime = 7200, .safetyInterval = 600,
-                                           .retryInterval = 120});
+    m_exchanges.queue(AuthenticationResult{
+        .token = kSecondToken, .remainingTime = 7200, .safetyInterval = 600, .retryInterval = 120});
     manager().clock = kStart + 3300;
     fireTimer();
 
@@ -382,8 +382,9 @@ TEST_F(AuthenticationManagerTest, TokenReceivedInsideItsRenewalWindowRenewsAtOnc
 TEST_F(AuthenticationManagerTest, FailingSaveStillAdoptsTheToken) {
     {
         SQLite::Database raw(m_path, SQLite::OPEN_READWRITE, 0, database::kEncryptedVfsName);
-        raw.exec("CREATE TRIGGER refuse_insert BEFORE INSERT ON auth BEGIN SELECT RAISE(ABORT, 'auth row refused'); "
-                 "END");
+        raw.exec(
+            "CREATE TRIGGER refuse_insert BEFORE INSERT ON auth BEGIN SELECT RAISE(ABORT, 'auth row refused'); "
+            "END");
     }
     succeedAttempt();
 

@@ -1,6 +1,7 @@
+#include "web_service/authentication/mock_authenticator.h"
+
 #include <gtest/gtest.h>
 
-#include "web_service/authentication/mock_authenticator.h"
 #include "web_service/authentication/tests/task_result.h"
 
 namespace korvi::web_service {

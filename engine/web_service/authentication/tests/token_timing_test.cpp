@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "web_service/authentication/token_timing.h"
+
+#include <gtest/gtest.h>
 
 namespace korvi::web_service {
 namespace {
@@ -19,10 +19,10 @@ TEST(TokenTiming, RenewalStartsSafetyIntervalBeforeExpiryAndNeverWraps) {
     DelayCase const cases[] = {
         {now + 3600, 300, now, 3300s},  // a fresh token of an hour
         {now + 301, 300, now, 1s},
-        {now + 300, 300, now, 0ms},     // received right at the start of its window
-        {now + 100, 300, now, 0ms},     // remaining time below the safety interval
-        {now - 5000, 300, now, 0ms},    // long expired
-        {0, 0, now, 0ms},               // a stored row of zeros
+        {now + 300, 300, now, 0ms},   // received right at the start of its window
+        {now + 100, 300, now, 0ms},   // remaining time below the safety interval
+        {now - 5000, 300, now, 0ms},  // long expired
+        {0, 0, now, 0ms},             // a stored row of zeros
     };
     for (auto const& c : cases)
         EXPECT_EQ(renewalDelay(c.expirationTime, c.safetyInterval, c.now), c.delay)

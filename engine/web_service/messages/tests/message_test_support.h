@@ -17,7 +17,9 @@ inline std::string typeMismatch(std::string_view expected, std::string_view actu
 inline std::string cannotUseAt(std::string_view actual) {
     return "[json.exception.type_error.304] cannot use at() with " + std::string(actual);
 }
-inline std::string noEnumFromName(std::string_view name) { return "no enum from name: " + std::string(name); }
+inline std::string noEnumFromName(std::string_view name) {
+    return "no enum from name: " + std::string(name);
+}
 inline constexpr char const* kNoVariant = "none of the variant types matching with json node";
 
 // The failure text of reading text as R, or "" when it reads.
@@ -30,7 +32,8 @@ std::string failureOf(std::string_view text) {
 template <typename R>
 R readOk(std::string_view text) {
     auto read = readMessage<R>(text);
-    if (!read) throw std::runtime_error("unexpected read failure: " + read.error());
+    if (!read)
+        throw std::runtime_error("unexpected read failure: " + read.error());
     return std::move(*read);
 }
 

@@ -1,9 +1,9 @@
 // Request bodies as the web service receives them (before the call adds "token").
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "web_service/messages/authentication_messages.h"
 #include "web_service/messages/browse_config_messages.h"
@@ -35,9 +35,10 @@ TEST(RequestWriting, MinimalRequestsWriteOnlyTheirAlwaysWrittenKeys) {
 
     EXPECT_EQ(textOf(NetInfoRequest{}), R"({"mcc":0,"mnc":0,"platform":"ios","simOperator":""})");
     EXPECT_EQ(textOf(NetInfoRoutesRequest{}), R"({"platform":"ios","routes":{},"simOperator":""})");
-    EXPECT_EQ(textOf(GetServersRequest{}),
-              R"({"aal1ShortEn":"","appPlatform":"ios","appVersion":"","dontSendResult":false,"hwBrand":"","hwModel":"",)"
-              R"("poolId":0,"scenarioMetadata":"","testMetadata":"","testType":"full"})");
+    EXPECT_EQ(
+        textOf(GetServersRequest{}),
+        R"({"aal1ShortEn":"","appPlatform":"ios","appVersion":"","dontSendResult":false,"hwBrand":"","hwModel":"",)"
+        R"("poolId":0,"scenarioMetadata":"","testMetadata":"","testType":"full"})");
 
     GetPoolListRequest pools;
     pools.appPlatform = utils::PlatformType{5};
@@ -47,8 +48,9 @@ TEST(RequestWriting, MinimalRequestsWriteOnlyTheirAlwaysWrittenKeys) {
 
     EXPECT_EQ(textOf(GetBrowseConfigRequest{}),
               R"({"appPlatform":"ios","appVersion":"","mobileApn":"","networkType":"mobile","testType":"full"})");
-    EXPECT_EQ(textOf(GetStreamConfigRequest{}),
-              R"({"appPlatform":"ios","appVersion":"","maxResolution":0,"streamFetchModes":[],"streamModes":[],"testType":"full"})");
+    EXPECT_EQ(
+        textOf(GetStreamConfigRequest{}),
+        R"({"appPlatform":"ios","appVersion":"","maxResolution":0,"streamFetchModes":[],"streamModes":[],"testType":"full"})");
     EXPECT_EQ(textOf(GetStreamsRequest{}),
               R"({"appPlatform":"ios","appVersion":"","os":"","osVersion":"","pageBody":"","provider":"none"})");
     EXPECT_EQ(textOf(GetStreamsMpdRequest{}),
@@ -78,8 +80,9 @@ TEST(RequestWriting, OptionalMembersAppearOnlyWhenSet) {
     netInfo.locationLat = 48.5;
     netInfo.locationLng = 2.0;
     netInfo.networkType = utils::NetworkType{1};
-    EXPECT_EQ(textOf(netInfo),
-              R"({"locationLat":48.5,"locationLng":2.0,"mcc":-1,"mnc":0,"networkType":"wifi","platform":"desktop","simOperator":""})");
+    EXPECT_EQ(
+        textOf(netInfo),
+        R"({"locationLat":48.5,"locationLng":2.0,"mcc":-1,"mnc":0,"networkType":"wifi","platform":"desktop","simOperator":""})");
 
     GetStreamConfigRequest stream;
     stream.mobileSimMcc = 208;
@@ -100,7 +103,8 @@ TEST(RequestWriting, NumbersFollowTheMemberTypeAndFloatsKeepTheirForm) {
     NetInfoRequest request;
     request.locationLat = std::numeric_limits<double>::quiet_NaN();
     request.locationLng = 1e20;
-    EXPECT_EQ(textOf(request), R"({"locationLat":null,"locationLng":1e+20,"mcc":0,"mnc":0,"platform":"ios","simOperator":""})");
+    EXPECT_EQ(textOf(request),
+              R"({"locationLat":null,"locationLng":1e+20,"mcc":0,"mnc":0,"platform":"ios","simOperator":""})");
 
     GetServersRequest servers;
     servers.fileSize = std::numeric_limits<std::uint64_t>::max();
@@ -180,7 +184,9 @@ struct WriteFailureCase {
 
 class RequestWriteFailure : public ::testing::TestWithParam<WriteFailureCase> {};
 
-TEST_P(RequestWriteFailure, FailsWholeWithTheExceptionText) { EXPECT_EQ(GetParam().write(), GetParam().failure); }
+TEST_P(RequestWriteFailure, FailsWholeWithTheExceptionText) {
+    EXPECT_EQ(GetParam().write(), GetParam().failure);
+}
 
 template <typename R>
 std::function<std::string()> writeFailureOf(R record) {
@@ -193,12 +199,15 @@ std::function<std::string()> writeFailureOf(R record) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RequestWriteFailure,
     ::testing::Values(
-        WriteFailureCase{"PlatformPastTable", writeFailureOf(with<HelloRequest>([](auto& r) { r.platform = utils::PlatformType{6}; })),
+        WriteFailureCase{"PlatformPastTable",
+                         writeFailureOf(with<HelloRequest>([](auto& r) { r.platform = utils::PlatformType{6}; })),
                          "no name from enum: 6"},
-        WriteFailureCase{"NegativePlatform", writeFailureOf(with<NetInfoRequest>([](auto& r) { r.platform = utils::PlatformType{-1}; })),
+        WriteFailureCase{"NegativePlatform",
+                         writeFailureOf(with<NetInfoRequest>([](auto& r) { r.platform = utils::PlatformType{-1}; })),
                          "no name from enum: -1"},
-        WriteFailureCase{"OneBadListElement",
-                         writeFailureOf(with<GetStreamConfigRequest>([](auto& r) { r.streamModes = {utils::StreamMode{0}, utils::StreamMode{2}}; })),
+        WriteFailureCase{"OneBadListElement", writeFailureOf(with<GetStreamConfigRequest>([](auto& r) {
+                             r.streamModes = {utils::StreamMode{0}, utils::StreamMode{2}};
+                         })),
                          "no name from enum: 2"},
         WriteFailureCase{"InvalidUtf8", writeFailureOf(with<HelloRequest>([](auto& r) { r.version = "\xff"; })),
                          "[json.exception.type_error.316] invalid UTF-8 byte at index 0: 0xFF"}),
@@ -215,7 +224,8 @@ TEST(RequestWriting, SetJsonMemberKeepsTheLastWriteAndRefusesANonObjectTarget) {
         setJsonMember(text, "key", utils::TestStatus{0});
         FAIL() << "a string target must be refused";
     } catch (nlohmann::json::type_error const& error) {
-        EXPECT_STREQ(error.what(), "[json.exception.type_error.305] cannot use operator[] with a string argument with string");
+        EXPECT_STREQ(error.what(),
+                     "[json.exception.type_error.305] cannot use operator[] with a string argument with string");
     }
 
     Json unchanged = Json::object();

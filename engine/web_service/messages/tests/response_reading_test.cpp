@@ -1,10 +1,10 @@
 // Reading the web service's answers: one table of inputs and outcomes per message.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "web_service/messages/authentication_messages.h"
 #include "web_service/messages/browse_config_messages.h"
@@ -44,7 +44,8 @@ void runCases(std::vector<ReadCase<R>> const& cases) {
             EXPECT_EQ(read.error(), c.failure);
         } else {
             ASSERT_TRUE(read.has_value()) << read.error();
-            if (c.check) c.check(*read);
+            if (c.check)
+                c.check(*read);
         }
     }
 }
@@ -56,8 +57,8 @@ std::string helloWith(std::string const& extra) {
 }
 
 std::string userWith(std::string const& stats, std::string const& extra = "") {
-    return R"(,"User":{"ID":"7","Name":"n","Email":"e","StayInformed":"1","Timezone":"t","AvatarURL":"a","Stats":)" + stats +
-           extra + "}";
+    return R"(,"User":{"ID":"7","Name":"n","Email":"e","StayInformed":"1","Timezone":"t","AvatarURL":"a","Stats":)" +
+        stats + extra + "}";
 }
 
 TEST(HelloResponseReading, Table) {
@@ -100,22 +101,27 @@ TEST(HelloResponseReading, Table) {
              EXPECT_FALSE(r.User->Stats.SignalStrengthsOnDevice);
              EXPECT_FALSE(r.User->Device);
          }},
-        {"StatsMissing", helloWith(R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":true,"Timezone":"","AvatarURL":""})"),
+        {"StatsMissing",
+         helloWith(R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":true,"Timezone":"","AvatarURL":""})"),
          missingKey("Stats")},
         {"StayInformedAsNumber",
-         helloWith(R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":1,"Timezone":"","AvatarURL":"","Stats":null})"),
+         helloWith(
+             R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":1,"Timezone":"","AvatarURL":"","Stats":null})"),
          typeMismatch("boolean", "number")},
         {"StayInformedWord",
-         helloWith(R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":"true","Timezone":"","AvatarURL":"","Stats":null})"),
+         helloWith(
+             R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":"true","Timezone":"","AvatarURL":"","Stats":null})"),
          "stoll"},
         {"StayInformedTextZero",
-         helloWith(R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":"0","Timezone":"","AvatarURL":"","Stats":null})"), "",
-         [](R const& r) { EXPECT_FALSE(r.User->StayInformed); }},
+         helloWith(
+             R"(,"User":{"ID":1,"Name":"","Email":"","StayInformed":"0","Timezone":"","AvatarURL":"","Stats":null})"),
+         "", [](R const& r) { EXPECT_FALSE(r.User->StayInformed); }},
         {"UserDeviceCustomer",
-         helloWith(userWith(R"({"Tests":1,"TestsFull":2,"TestsSpeed":3,"TestsBrowse":4,"TestsStream":5,"TestsOnDevice":6,)"
-                            R"("TestsOnDeviceFull":7,"TestsOnDeviceSpeed":8,"TestsOnDeviceBrowse":9,"TestsOnDeviceStream":"10",)"
-                            R"("SignalStrengthsOnDevice":[]})",
-                            R"(,"Device":{"Id":3,"Customer":{"Id":4,"Name":"c","Linked":true,"LinkedSince":"s","Reassign":"0"}})")),
+         helloWith(userWith(
+             R"({"Tests":1,"TestsFull":2,"TestsSpeed":3,"TestsBrowse":4,"TestsStream":5,"TestsOnDevice":6,)"
+             R"("TestsOnDeviceFull":7,"TestsOnDeviceSpeed":8,"TestsOnDeviceBrowse":9,"TestsOnDeviceStream":"10",)"
+             R"("SignalStrengthsOnDevice":[]})",
+             R"(,"Device":{"Id":3,"Customer":{"Id":4,"Name":"c","Linked":true,"LinkedSince":"s","Reassign":"0"}})")),
          "",
          [](R const& r) {
              EXPECT_EQ(r.User->Stats.TestsOnDeviceStream, 10);
@@ -124,20 +130,25 @@ TEST(HelloResponseReading, Table) {
              EXPECT_TRUE(r.User->Device->Customer->Linked);
          }},
         {"LinkedAsNumber",
-         helloWith(userWith("null", R"(,"Device":{"Id":3,"Customer":{"Id":4,"Name":"c","Linked":1,"LinkedSince":"s","Reassign":true}})")),
+         helloWith(userWith(
+             "null",
+             R"(,"Device":{"Id":3,"Customer":{"Id":4,"Name":"c","Linked":1,"LinkedSince":"s","Reassign":true}})")),
          typeMismatch("boolean", "number")},
         {"ConsentVersionAsText",
-         helloWith(R"(,"ConsentLayer":{"Code":"c","Version":"3","ExpiryDays":1,"DeclineExpiryDays":2,"Locales":null})"), "",
+         helloWith(R"(,"ConsentLayer":{"Code":"c","Version":"3","ExpiryDays":1,"DeclineExpiryDays":2,"Locales":null})"),
+         "",
          [](R const& r) {
              EXPECT_EQ(r.ConsentLayer->Version, 3);
              EXPECT_TRUE(r.ConsentLayer->Locales.empty());
          }},
         {"ConsentLocaleWithoutButtonDecline",
-         helloWith(R"(,"ConsentLayer":{"Code":"c","Version":1,"ExpiryDays":1,"DeclineExpiryDays":2,"Locales":[{"Locale":"fr",)"
-                   R"("Title":"","Text":"","TextURL":"","TextShort":"","Button":"","ButtonAccept":""}]})"),
+         helloWith(
+             R"(,"ConsentLayer":{"Code":"c","Version":1,"ExpiryDays":1,"DeclineExpiryDays":2,"Locales":[{"Locale":"fr",)"
+             R"("Title":"","Text":"","TextURL":"","TextShort":"","Button":"","ButtonAccept":""}]})"),
          missingKey("ButtonDecline")},
         {"ConsentVersionWithoutDigits",
-         helloWith(R"(,"ConsentLayer":{"Code":"c","Version":"x","ExpiryDays":1,"DeclineExpiryDays":2,"Locales":[]})"), "stoll"},
+         helloWith(R"(,"ConsentLayer":{"Code":"c","Version":"x","ExpiryDays":1,"DeclineExpiryDays":2,"Locales":[]})"),
+         "stoll"},
         {"DeleteFromHistoryEmpty", helloWith(R"(,"DeleteFromHistory":[])"), "",
          [](R const& r) {
              ASSERT_TRUE(r.DeleteFromHistory);
@@ -149,9 +160,11 @@ TEST(HelloResponseReading, Table) {
          }},
         {"DeleteFromHistoryBoolean", helloWith(R"(,"DeleteFromHistory":[true])"), typeMismatch("number", "boolean")},
         {"DeleteFromHistoryText", helloWith(R"(,"DeleteFromHistory":["3"])"), typeMismatch("number", "string")},
-        {"GeoIpSpelledOtherwise", helloWith(R"(,"GeoIp":{"Latitude":1,"Longitude":2,"RegionCode":"","CountryCode":""})"), "",
+        {"GeoIpSpelledOtherwise",
+         helloWith(R"(,"GeoIp":{"Latitude":1,"Longitude":2,"RegionCode":"","CountryCode":""})"), "",
          [](R const& r) { EXPECT_FALSE(r.GeoIP); }},
-        {"GeoIP", helloWith(R"(,"GeoIP":{"Latitude":"48.5","Longitude":2.25,"RegionCode":"IDF","CountryCode":"FR"})"), "",
+        {"GeoIP", helloWith(R"(,"GeoIP":{"Latitude":"48.5","Longitude":2.25,"RegionCode":"IDF","CountryCode":"FR"})"),
+         "",
          [](R const& r) {
              EXPECT_EQ(r.GeoIP->Latitude, 48.5);
              EXPECT_EQ(r.GeoIP->CountryCode, "FR");
@@ -163,7 +176,9 @@ TEST(HelloResponseReading, Table) {
 TEST(HelloResponseReading, TextThatIsNotOneJsonDocumentFailsInTheParser) {
     for (std::string const& text : {helloWith("") + " x", "/* c */" + helloWith(""), std::string()}) {
         SCOPED_TRACE(text);
-        EXPECT_EQ(failureOf<HelloResponse>(text).rfind("[json.exception.parse_error.101] parse error at line 1, column ", 0), 0u);
+        EXPECT_EQ(
+            failureOf<HelloResponse>(text).rfind("[json.exception.parse_error.101] parse error at line 1, column ", 0),
+            0u);
     }
     EXPECT_EQ(failureOf<HelloResponse>(helloWith("") + " \n\t"), "");
 }
@@ -181,10 +196,11 @@ TEST(AuthenticationResponseReading, Table) {
              EXPECT_EQ(r.SafetyInterval, 60u);
              EXPECT_EQ(r.RetryInterval, 5u);
          }},
-        {"MissingRetryInterval", R"({"DateTime":"d","Token":"t","RemainingTime":1,"SafetyInterval":1})", missingKey("RetryInterval")},
+        {"MissingRetryInterval", R"({"DateTime":"d","Token":"t","RemainingTime":1,"SafetyInterval":1})",
+         missingKey("RetryInterval")},
         {"MissingTokenReportedFirst", R"({"DateTime":"d"})", missingKey("Token")},
-        {"EmptyTokenAccepted", R"({"DateTime":"d","Token":"","RemainingTime":1,"SafetyInterval":1,"RetryInterval":1})", "",
-         [](R const& r) { EXPECT_EQ(r.Token, ""); }},
+        {"EmptyTokenAccepted", R"({"DateTime":"d","Token":"","RemainingTime":1,"SafetyInterval":1,"RetryInterval":1})",
+         "", [](R const& r) { EXPECT_EQ(r.Token, ""); }},
     });
 }
 
@@ -203,7 +219,8 @@ TEST(WebServiceResponseReading, Table) {
          }},
         {"HeadersEmptyArray", R"({"DateTime":"d","ISP":{"IP":"ip","Headers":[]}})", "",
          [](R const& r) { EXPECT_TRUE(r.ISP.Headers.empty()); }},
-        {"HeaderValueNumber", R"({"DateTime":"d","ISP":{"IP":"ip","Headers":{"h":1}}})", typeMismatch("string", "number")},
+        {"HeaderValueNumber", R"({"DateTime":"d","ISP":{"IP":"ip","Headers":{"h":1}}})",
+         typeMismatch("string", "number")},
     });
 }
 
@@ -258,7 +275,8 @@ TEST(NetInfoRequestReading, MirrorsTheWriter) {
              EXPECT_EQ(r.locationLat, 1.5);
              EXPECT_EQ(r.networkType, utils::NetworkType{3});
          }},
-        {"PlatformNullAndNetworkTypeEmpty", R"({"platform":null,"mcc":0,"mnc":0,"simOperator":"","networkType":[]})", "",
+        {"PlatformNullAndNetworkTypeEmpty", R"({"platform":null,"mcc":0,"mnc":0,"simOperator":"","networkType":[]})",
+         "",
          [](R const& r) {
              EXPECT_EQ(r.platform, utils::PlatformType{0});
              EXPECT_EQ(r.networkType, utils::NetworkType{0});
@@ -283,7 +301,7 @@ std::string const kPool =
 std::string serverWith(std::string const& tcpPort) {
     return R"({"Id":1,"Name":"n","Hostname":"h","IP":"i","IPVersion":4,"TLSPort":443,"DownloadURL":"d","UploadURL":"u",)"
            R"("FlashDownloadURL1":"","FlashDownloadURL2":"","FlashUploadURL1":"","FlashUploadURL2":"","TCPPort":)" +
-           tcpPort + R"(,"TCPProtocol":"tcp","LatencyURL":"l","UpLink":1,"DownLink":2})";
+        tcpPort + R"(,"TCPProtocol":"tcp","LatencyURL":"l","UpLink":1,"DownLink":2})";
 }
 
 std::string const kSpeedConfig =
@@ -294,8 +312,8 @@ std::string const kSpeedConfig =
 
 std::string serversWith(std::string const& status, std::string const& pool, std::string const& list,
                         std::string const& config, std::string const& extra = "") {
-    return R"({"Status":)" + status + R"(,"DateTime":"d","IP":"ip","IPVersion":4,"Pool":)" + pool + R"(,"ServerList":)" + list +
-           R"(,"SpeedConfig":)" + config + extra + "}";
+    return R"({"Status":)" + status + R"(,"DateTime":"d","IP":"ip","IPVersion":4,"Pool":)" + pool +
+        R"(,"ServerList":)" + list + R"(,"SpeedConfig":)" + config + extra + "}";
 }
 
 TEST(GetServersResponseReading, Table) {
@@ -336,10 +354,12 @@ TEST(GetServersResponseReading, Table) {
          [](R const& r) { EXPECT_EQ(r.ServerList[0].TCPPort, 80); }},
         {"TcpPortNoDigits", serversWith("[]", "[]", "[" + serverWith(R"("x")") + "]", "[]"), "stoll"},
         {"TasThresholdBoolean",
-         serversWith("[]", "[]", "[]", R"({"Download":[],"Upload":[],"Latency":{"Samples":1,"Interval":1,"Timeout":1,)"
-                                       R"("TASThreshold":true,"Protocol":null},"ConnectionTimeout":1,"IOTimeout":1})"),
+         serversWith("[]", "[]", "[]",
+                     R"({"Download":[],"Upload":[],"Latency":{"Samples":1,"Interval":1,"Timeout":1,)"
+                     R"("TASThreshold":true,"Protocol":null},"ConnectionTimeout":1,"IOTimeout":1})"),
          "", [](R const& r) { EXPECT_EQ(r.SpeedConfig.Latency.TASThreshold, 1.0f); }},
-        {"IspApiNull", serversWith("[]", "[]", "[]", "[]", R"(,"IspApi":null)"), "", [](R const& r) { EXPECT_FALSE(r.IspApi); }},
+        {"IspApiNull", serversWith("[]", "[]", "[]", "[]", R"(,"IspApi":null)"), "",
+         [](R const& r) { EXPECT_FALSE(r.IspApi); }},
         {"IspApiEmptyArray", serversWith("[]", "[]", "[]", "[]", R"(,"IspApi":[])"), "",
          [](R const& r) {
              ASSERT_TRUE(r.IspApi);
@@ -376,14 +396,17 @@ TEST(GetPoolListResponseReading, Table) {
         {"Nothing", "{}", "", [](R const& r) { EXPECT_FALSE(r.PoolList || r.PoolListIds); }},
         {"PoolListNull", R"({"PoolList":null})", "", [](R const& r) { EXPECT_FALSE(r.PoolList); }},
         {"IdsMixedKinds", R"({"PoolListIds":[3,7.9,true,4294967295]})", "",
-         [](R const& r) { EXPECT_EQ(*r.PoolListIds, (std::vector<std::uint32_t>{3, 7, 1, 4294967295u})); }},
+         [](R const& r) {
+             EXPECT_EQ(*r.PoolListIds, (std::vector<std::uint32_t>{3, 7, 1, 4294967295u}));
+         }},
         {"IdAsText", R"({"PoolListIds":["3"]})", typeMismatch("number", "string")},
         {"Pools", R"({"PoolList":[)" + kPool + "," + kPool + "]}", "",
          [](R const& r) {
              ASSERT_EQ(r.PoolList->size(), 2u);
              EXPECT_EQ((*r.PoolList)[1].LogoURI, "l");
          }},
-        {"PoolWithoutLogo", R"({"PoolList":[)" + kPool.substr(0, kPool.find(R"(,"LogoURI")")) + "}]}", missingKey("LogoURI")},
+        {"PoolWithoutLogo", R"({"PoolList":[)" + kPool.substr(0, kPool.find(R"(,"LogoURI")")) + "}]}",
+         missingKey("LogoURI")},
         {"PoolTypeOutsideTable", R"({"PoolList":[)" + std::string(kPool).replace(kPool.find("ips"), 3, "xs") + "]}",
          noEnumFromName("xs")},
         {"ListNotArray", R"({"PoolList":{}})", typeMismatch("array", "object")},
@@ -410,9 +433,11 @@ TEST(GetBrowseConfigResponseReading, Table) {
              EXPECT_FALSE(r.BrowseConfig.MinTimeBetweenUrlsStarts);
              EXPECT_TRUE(r.BrowseConfig.URLs.empty());
          }},
-        {"StatusEmptyArray", browseWith("[]", "[]"), "", [](R const& r) { EXPECT_EQ(r.Status, utils::FeatureStatus{0}); }},
+        {"StatusEmptyArray", browseWith("[]", "[]"), "",
+         [](R const& r) { EXPECT_EQ(r.Status, utils::FeatureStatus{0}); }},
         {"Pages",
-         browseWith(R"("OK")", browseConfigWith(R"([{"Id":"12","Url":"a"},{"Id":12.7,"Url":{"b":1}},{"Id":3,"Url":"a"}])")),
+         browseWith(R"("OK")",
+                    browseConfigWith(R"([{"Id":"12","Url":"a"},{"Id":12.7,"Url":{"b":1}},{"Id":3,"Url":"a"}])")),
          "",
          [](R const& r) {
              EXPECT_EQ(r.Status, utils::FeatureStatus{1});
@@ -427,7 +452,8 @@ TEST(GetBrowseConfigResponseReading, Table) {
         {"UrlsNullElement", browseWith(R"("OK")", browseConfigWith("[null]")), cannotUseAt("null")},
         {"MinTimeNull", browseWith(R"("OK")", browseConfigWith("[]", R"(,"MinTimeBetweenUrlsStarts":null)")), "",
          [](R const& r) { EXPECT_FALSE(r.BrowseConfig.MinTimeBetweenUrlsStarts); }},
-        {"MinTimeEmptyText", browseWith(R"("OK")", browseConfigWith("[]", R"(,"MinTimeBetweenUrlsStarts":"")")), "stoll"},
+        {"MinTimeEmptyText", browseWith(R"("OK")", browseConfigWith("[]", R"(,"MinTimeBetweenUrlsStarts":"")")),
+         "stoll"},
         {"StatusOutsideTable", browseWith(R"("ENABLED")", "[]"), noEnumFromName("ENABLED")},
         {"StatusNotString", browseWith("1", "[]"), typeMismatch("string", "number")},
     });
@@ -442,13 +468,13 @@ std::string streamWith(std::string const& config) {
 std::string streamConfigWith(std::string const& resolutions, std::string const& video = "null",
                              std::string const& headers = "null", std::string const& skip = "null") {
     return R"({"LoadingVideoTimeout":1,"BufferingVideoTimeout":2,"SkipNextVideoPR":)" + skip +
-           R"(,"MaxPlayingDuration":3,"WaitBetweenQualities":4,"PlayResolutions":)" + resolutions + R"(,"Video":)" + video +
-           R"(,"AddHeaders":)" + headers + "}";
+        R"(,"MaxPlayingDuration":3,"WaitBetweenQualities":4,"PlayResolutions":)" + resolutions + R"(,"Video":)" +
+        video + R"(,"AddHeaders":)" + headers + "}";
 }
 
 std::string videoWith(std::string const& fetchMode, std::string const& extra = "") {
-    return R"({"Id":5,"Provider":"youtube","Code":"c","URL":"u","StreamMode":"browser","StreamFetchMode":)" + fetchMode + extra +
-           "}";
+    return R"({"Id":5,"Provider":"youtube","Code":"c","URL":"u","StreamMode":"browser","StreamFetchMode":)" +
+        fetchMode + extra + "}";
 }
 
 TEST(GetStreamConfigResponseReading, Table) {
@@ -466,9 +492,13 @@ TEST(GetStreamConfigResponseReading, Table) {
              EXPECT_TRUE(r.StreamConfig.AddHeaders.empty());
          }},
         {"ResolutionsKeepOrderAndDuplicates", streamWith(streamConfigWith("[1080,720,1080]")), "",
-         [](R const& r) { EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{1080, 720, 1080})); }},
+         [](R const& r) {
+             EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{1080, 720, 1080}));
+         }},
         {"ResolutionsFloatAndBoolean", streamWith(streamConfigWith("[144,240.9,true]")), "",
-         [](R const& r) { EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{144, 240, 1})); }},
+         [](R const& r) {
+             EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{144, 240, 1}));
+         }},
         {"ResolutionsString", streamWith(streamConfigWith(R"("720")")), typeMismatch("array", "string")},
         {"ResolutionElementText", streamWith(streamConfigWith(R"([720,"1080"])")), typeMismatch("number", "string")},
         {"SkipAsText", streamWith(streamConfigWith("[]", "null", "null", R"(" 0.25ms")")), "",
@@ -495,16 +525,20 @@ TEST(GetStreamConfigResponseReading, Table) {
          }},
         {"InjectionsNull", streamWith(streamConfigWith("[]", videoWith("null", R"(,"Injections":null)"))), "",
          [](R const& r) { EXPECT_FALSE(r.StreamConfig.Video.Injections); }},
-        {"InjectionNotObject", streamWith(streamConfigWith("[]", videoWith("null", R"(,"Injections":[1])"))), cannotUseAt("number")},
+        {"InjectionNotObject", streamWith(streamConfigWith("[]", videoWith("null", R"(,"Injections":[1])"))),
+         cannotUseAt("number")},
         {"Injections",
          streamWith(streamConfigWith(
-             "[]", videoWith("null", R"(,"Injections":[{"ScriptLoad":"l","ScriptWait":"w","WaitLoopMs":"100","MaxWaitMs":5000}])"))),
+             "[]",
+             videoWith("null",
+                       R"(,"Injections":[{"ScriptLoad":"l","ScriptWait":"w","WaitLoopMs":"100","MaxWaitMs":5000}])"))),
          "",
          [](R const& r) {
              EXPECT_EQ((*r.StreamConfig.Video.Injections)[0].WaitLoopMs, 100u);
              EXPECT_EQ((*r.StreamConfig.Video.Injections)[0].MaxWaitMs, 5000u);
          }},
-        {"WebStreamInjectionEmptyArray", streamWith(streamConfigWith("[]", videoWith("null", R"(,"WebStreamInjection":[])"))), "",
+        {"WebStreamInjectionEmptyArray",
+         streamWith(streamConfigWith("[]", videoWith("null", R"(,"WebStreamInjection":[])"))), "",
          [](R const& r) {
              ASSERT_TRUE(r.StreamConfig.Video.WebStreamInjection);
              EXPECT_EQ(r.StreamConfig.Video.WebStreamInjection->MaxInitMs, 0u);
@@ -520,20 +554,24 @@ TEST(GetStreamConfigRequestReading, ListsOfNamesReadBack) {
     auto const read = readOk<GetStreamConfigRequest>(textOf(request));
     EXPECT_EQ(read.streamFetchModes, request.streamFetchModes);
     EXPECT_EQ(read.streamModes, request.streamModes);
-    EXPECT_EQ(failureOf<GetStreamConfigRequest>(
-                  R"({"appPlatform":"ios","appVersion":"","maxResolution":0,"testType":"full","streamFetchModes":[null],"streamModes":[]})"),
-              typeMismatch("string", "null"));
+    EXPECT_EQ(
+        failureOf<GetStreamConfigRequest>(
+            R"({"appPlatform":"ios","appVersion":"","maxResolution":0,"testType":"full","streamFetchModes":[null],"streamModes":[]})"),
+        typeMismatch("string", "null"));
 }
 
 // --- getStreams and getStreamsMpd ------------------------------------------
 
-std::string const kVariant = R"({"CodecId":"1","CodecName":"n","Fps":"30","Width":1280.0,"Height":true,"URL":{"u":"v"}})";
+std::string const kVariant =
+    R"({"CodecId":"1","CodecName":"n","Fps":"30","Width":1280.0,"Height":true,"URL":{"u":"v"}})";
 
 TEST(StreamListResponseReading, Table) {
     using R = GetStreamsResponse;
     runCases<R>({
         {"Nothing", "{}", "",
-         [](R const& r) { EXPECT_FALSE(r.Duration || r.DashManifestURL || r.AStream144p || r.AStream720p || r.AStream4320p); }},
+         [](R const& r) {
+             EXPECT_FALSE(r.Duration || r.DashManifestURL || r.AStream144p || r.AStream720p || r.AStream4320p);
+         }},
         {"Text", R"({"AStream720p":"https://v/720"})", "",
          [](R const& r) { EXPECT_EQ(std::get<std::string>(*r.AStream720p), "https://v/720"); }},
         {"Variant", R"({"AStream720p":)" + kVariant + "}", "",
@@ -563,7 +601,8 @@ TEST(StreamListResponseReading, Table) {
              EXPECT_FALSE(r.Stream720p->Codec);
          }},
         {"TextIsNoRecord", R"({"Stream720p":"u"})", cannotUseAt("string")},
-        {"FpsNoDigits", R"({"Stream1080p":{"CodecId":"1","CodecName":"n","Fps":"x","Width":1,"Height":1,"URL":""}})", "stoll"},
+        {"FpsNoDigits", R"({"Stream1080p":{"CodecId":"1","CodecName":"n","Fps":"x","Width":1,"Height":1,"URL":""}})",
+         "stoll"},
     });
 }
 
@@ -575,8 +614,8 @@ TEST(SaveResultResponseReading, Table) {
         {"OnlyStatuses", R"({"Status":"OK","GlobalStatus":"g"})", "",
          [](R const& r) {
              EXPECT_EQ(r.Status, "OK");
-             EXPECT_FALSE(r.Message || r.ResultId || r.Score || r.StatsCountry || r.RecordCountry || r.Pool || r.Nominatim ||
-                          r.MetaData);
+             EXPECT_FALSE(r.Message || r.ResultId || r.Score || r.StatsCountry || r.RecordCountry || r.Pool ||
+                          r.Nominatim || r.MetaData);
          }},
         {"WithoutGlobalStatus", R"({"Status":"OK"})", missingKey("GlobalStatus")},
         {"StatusNull", R"({"Status":null,"GlobalStatus":[]})", "", [](R const& r) { EXPECT_EQ(r.Status, ""); }},
@@ -586,7 +625,8 @@ TEST(SaveResultResponseReading, Table) {
              EXPECT_EQ(r.Score, 87u);
              EXPECT_EQ(r.ResultId, std::numeric_limits<std::uint64_t>::max());
          }},
-        {"ScoreEmptyArray", R"({"Status":"OK","GlobalStatus":"","Score":[]})", "", [](R const& r) { EXPECT_EQ(r.Score, 0u); }},
+        {"ScoreEmptyArray", R"({"Status":"OK","GlobalStatus":"","Score":[]})", "",
+         [](R const& r) { EXPECT_EQ(r.Score, 0u); }},
         {"ResultIdBoolean", R"({"Status":"OK","GlobalStatus":"","ResultId":true})", typeMismatch("number", "boolean")},
         {"StatsEmpty", R"({"Status":"OK","GlobalStatus":"","StatsCountry":[],"StatsAal1":null})", "",
          [](R const& r) {
@@ -607,17 +647,20 @@ TEST(SaveResultResponseReading, Table) {
              EXPECT_FALSE(stats.DownloadAvg);
          }},
         {"StatsElementNotObject", R"({"Status":"OK","GlobalStatus":"","StatsCountry":["x"]})", cannotUseAt("string")},
-        {"StatsElementMissingColor", R"({"Status":"OK","GlobalStatus":"","StatsCountry":[{"UpdateDate":"","Samples":1,"ISP":""}]})",
+        {"StatsElementMissingColor",
+         R"({"Status":"OK","GlobalStatus":"","StatsCountry":[{"UpdateDate":"","Samples":1,"ISP":""}]})",
          missingKey("ISPColor")},
         {"NominatimEmptyObject", R"({"Status":"OK","GlobalStatus":"","Nominatim":{}})", "",
          [](R const& r) {
              ASSERT_TRUE(r.Nominatim);
              EXPECT_FALSE(r.Nominatim->Full || r.Nominatim->CountryIso3166);
          }},
-        {"RecordWithoutValue", R"({"Status":"OK","GlobalStatus":"","RecordCountry":{"Date":"d","ISP":"i"}})", missingKey("Value")},
+        {"RecordWithoutValue", R"({"Status":"OK","GlobalStatus":"","RecordCountry":{"Date":"d","ISP":"i"}})",
+         missingKey("Value")},
         {"RecordEmptyArray", R"({"Status":"OK","GlobalStatus":"","RecordAal1":[]})", "",
          [](R const& r) { EXPECT_EQ(r.RecordAal1->Value, 0.0); }},
-        {"Pool", R"({"Status":"OK","GlobalStatus":"","Pool":)" + kPool + "}", "", [](R const& r) { EXPECT_EQ(r.Pool->Id, 12u); }},
+        {"Pool", R"({"Status":"OK","GlobalStatus":"","Pool":)" + kPool + "}", "",
+         [](R const& r) { EXPECT_EQ(r.Pool->Id, 12u); }},
     });
 }
 

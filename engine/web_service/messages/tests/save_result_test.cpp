@@ -1,9 +1,9 @@
 // The result-upload record: its exact texts, its round trip, and reading a
 // queued row back.
 
-#include <gtest/gtest.h>
-
 #include <limits>
+
+#include <gtest/gtest.h>
 
 #include "web_service/messages/save_result_request.h"
 #include "web_service/messages/tests/message_test_support.h"
@@ -294,9 +294,13 @@ SaveResultRequest fullRecord() {
     return record;
 }
 
-TEST(SaveResultRequestText, DefaultRecordWritesOnlyTheRequiredKeys) { EXPECT_EQ(textOf(SaveResultRequest{}), kDefaultText); }
+TEST(SaveResultRequestText, DefaultRecordWritesOnlyTheRequiredKeys) {
+    EXPECT_EQ(textOf(SaveResultRequest{}), kDefaultText);
+}
 
-TEST(SaveResultRequestText, FullRecordWritesEveryMember) { EXPECT_EQ(textOf(fullRecord()), kFullText); }
+TEST(SaveResultRequestText, FullRecordWritesEveryMember) {
+    EXPECT_EQ(textOf(fullRecord()), kFullText);
+}
 
 TEST(SaveResultRequestText, FullRecordRoundTrips) {
     auto const read = readOk<SaveResultRequest>(kFullText);
@@ -345,25 +349,33 @@ struct RowCase {
 TEST(SaveResultRequestRow, Table) {
     using R = SaveResultRequest;
     std::vector<RowCase> const cases{
-        {"OptionalKeyMissing", kDefaultText, "", [](R const& r) { EXPECT_FALSE(r.sandbox || r.mobileCqiEnd || r.type); }},
+        {"OptionalKeyMissing", kDefaultText, "",
+         [](R const& r) { EXPECT_FALSE(r.sandbox || r.mobileCqiEnd || r.type); }},
         {"WithoutScenarioRunId", rowWith("scenarioRunId", ""), missingKey("scenarioRunId")},
-        {"SpeedResultNull", rowWith("speedResult", "null"), "", [](R const& r) { EXPECT_EQ(r.speedResult.poolId, 0u); }},
+        {"SpeedResultNull", rowWith("speedResult", "null"), "",
+         [](R const& r) { EXPECT_EQ(r.speedResult.poolId, 0u); }},
         {"BytesTextBeyondSignedRange", rowWith("bytesTransferred", R"("18446744073709551615")"), "stoll"},
         {"BytesAsDecimalText", rowWith("bytesTransferred", R"("123456789012")"), "",
          [](R const& r) { EXPECT_EQ(r.bytesTransferred, 123456789012u); }},
         {"GlobalStatusOutsideTable", rowWith("globalStatus", R"("Done")"), noEnumFromName("Done")},
-        {"GlobalStatusNull", rowWith("globalStatus", "null"), "", [](R const& r) { EXPECT_EQ(r.globalStatus, utils::TestStatus{0}); }},
-        {"TypeEmptyArray", rowWith("type", "[]"), "", [](R const& r) { EXPECT_EQ(r.type, utils::WebServiceTestType{0}); }},
-        {"HackedDeviceText", rowWith("hackedDevice", R"("2")"), "", [](R const& r) { EXPECT_EQ(r.hackedDevice, true); }},
-        {"SignalLevelLowBits", rowWith("mobileLevelEnd", "257"), "", [](R const& r) { EXPECT_EQ(r.mobileLevelEnd, 1); }},
-        {"SignedSixteenText", rowWith("mobileRsrpStart", R"("-120")"), "", [](R const& r) { EXPECT_EQ(r.mobileRsrpStart, -120); }},
+        {"GlobalStatusNull", rowWith("globalStatus", "null"), "",
+         [](R const& r) { EXPECT_EQ(r.globalStatus, utils::TestStatus{0}); }},
+        {"TypeEmptyArray", rowWith("type", "[]"), "",
+         [](R const& r) { EXPECT_EQ(r.type, utils::WebServiceTestType{0}); }},
+        {"HackedDeviceText", rowWith("hackedDevice", R"("2")"), "",
+         [](R const& r) { EXPECT_EQ(r.hackedDevice, true); }},
+        {"SignalLevelLowBits", rowWith("mobileLevelEnd", "257"), "",
+         [](R const& r) { EXPECT_EQ(r.mobileLevelEnd, 1); }},
+        {"SignedSixteenText", rowWith("mobileRsrpStart", R"("-120")"), "",
+         [](R const& r) { EXPECT_EQ(r.mobileRsrpStart, -120); }},
         {"EngineVersionObject", rowWith("engineVersion", R"({"b":1,"a":"é"})"), "",
          [](R const& r) { EXPECT_EQ(r.engineVersion, R"({"a":"é","b":1})"); }},
         {"OsNumber", rowWith("os", "1"), typeMismatch("string", "number")},
         {"SpeedPartMissingPoolId", rowWith("speedResult", R"({"serverUsage":{}})"), missingKey("poolId")},
         {"TokenIgnored", rowWith("token", R"("secret")"), ""},
-        {"NotJson", "{", "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
-                         "unexpected end of input; expected string literal"},
+        {"NotJson", "{",
+         "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
+         "unexpected end of input; expected string literal"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -399,9 +411,11 @@ std::string const kVideo = R"({"videoId":1,"resolution":720,"status":"Skip","per
 TEST(SaveResultRequestRow, PartsTable) {
     using R = SaveResultRequest;
     std::vector<RowCase> const cases{
-        {"ServerUsageNull", speedWith("serverUsage", "null"), "", [](R const& r) { EXPECT_TRUE(r.speedResult.serverUsage.empty()); }},
+        {"ServerUsageNull", speedWith("serverUsage", "null"), "",
+         [](R const& r) { EXPECT_TRUE(r.speedResult.serverUsage.empty()); }},
         {"ServerUsageObject", speedWith("serverUsage", "{}"), typeMismatch("array", "object")},
-        {"ServerUsageElementMissingKey", speedWith("serverUsage", R"([{"serverId":1}])"), missingKey("downloadedBytes")},
+        {"ServerUsageElementMissingKey", speedWith("serverUsage", R"([{"serverId":1}])"),
+         missingKey("downloadedBytes")},
         {"SpeedAsText", speedWith("downloadSpeedAvg", R"("1234")"), "",
          [](R const& r) { EXPECT_EQ(r.speedResult.downloadSpeedAvg, 1234u); }},
         {"ConnectionsAtTwoHundred", speedWith("downloadConnections", "200"), "",
@@ -414,14 +428,18 @@ TEST(SaveResultRequestRow, PartsTable) {
         {"IdentifiersNull", speedWith("latencyServerIdentifiers", "null"), "",
          [](R const& r) { EXPECT_FALSE(r.speedResult.latencyServerIdentifiers); }},
         {"ProtocolOutsideTable", speedWith("protocol", R"("ftp")"), noEnumFromName("ftp")},
-        {"ProtocolEmptyArray", speedWith("protocol", "[]"), "", [](R const& r) { EXPECT_EQ(r.speedResult.protocol, utils::UrlScheme{0}); }},
+        {"ProtocolEmptyArray", speedWith("protocol", "[]"), "",
+         [](R const& r) { EXPECT_EQ(r.speedResult.protocol, utils::UrlScheme{0}); }},
         {"PoolAutoSelectNumber", speedWith("poolAutoSelect", "1"), typeMismatch("boolean", "number")},
         {"LatencyBoolean", speedWith("latencyAvg", "true"), typeMismatch("number", "boolean")},
         {"JsLogNull", streamWith("jsLog", "null"), "", [](R const& r) { EXPECT_FALSE(r.streamResult.jsLog); }},
         {"JsLogEmpty", streamWith("jsLog", R"("")"), "", [](R const& r) { EXPECT_EQ(r.streamResult.jsLog, ""); }},
-        {"WatchedVideosNull", streamWith("watchedVideos", "null"), "", [](R const& r) { EXPECT_TRUE(r.streamResult.watchedVideos.empty()); }},
-        {"StatusNull", streamWith("status", "null"), "", [](R const& r) { EXPECT_EQ(r.streamResult.status, utils::TestStatus{0}); }},
-        {"PlayerObject", streamWith("player", R"({"n":"p"})"), "", [](R const& r) { EXPECT_EQ(r.streamResult.player, R"({"n":"p"})"); }},
+        {"WatchedVideosNull", streamWith("watchedVideos", "null"), "",
+         [](R const& r) { EXPECT_TRUE(r.streamResult.watchedVideos.empty()); }},
+        {"StatusNull", streamWith("status", "null"), "",
+         [](R const& r) { EXPECT_EQ(r.streamResult.status, utils::TestStatus{0}); }},
+        {"PlayerObject", streamWith("player", R"({"n":"p"})"), "",
+         [](R const& r) { EXPECT_EQ(r.streamResult.player, R"({"n":"p"})"); }},
         {"StreamModeBrowser", streamWith("streamMode", R"("browser")"), "",
          [](R const& r) { EXPECT_EQ(r.streamResult.streamMode, utils::StreamMode{1}); }},
         {"VideoWithoutOptionals", streamWith("watchedVideos", "[" + kVideo + "]"), "",
@@ -431,10 +449,14 @@ TEST(SaveResultRequestRow, PartsTable) {
              EXPECT_FALSE(video.codec || video.provider || video.fps);
          }},
         {"VideoWithoutLoadingTime",
-         streamWith("watchedVideos", "[" + Json::parse(kVideo).dump().replace(Json::parse(kVideo).dump().find(R"("loadingTime":3,)"), 16, "") + "]"),
+         streamWith(
+             "watchedVideos",
+             "[" + Json::parse(kVideo).dump().replace(Json::parse(kVideo).dump().find(R"("loadingTime":3,)"), 16, "") +
+                 "]"),
          missingKey("loadingTime")},
         {"VideoNotObject", streamWith("watchedVideos", "[[1]]"), cannotUseAt("array")},
-        {"VideoProviderEmptyArray", streamWith("watchedVideos", "[" + kVideo.substr(0, kVideo.size() - 1) + R"(,"provider":[]})" + "]"), "",
+        {"VideoProviderEmptyArray",
+         streamWith("watchedVideos", "[" + kVideo.substr(0, kVideo.size() - 1) + R"(,"provider":[]})" + "]"), "",
          [](R const& r) { EXPECT_EQ(r.streamResult.watchedVideos.at(0).provider, utils::StreamProvider{0}); }},
         {"InjectionVersionMissing", streamWith("injectionVersion", ""), missingKey("injectionVersion")},
     };
@@ -488,9 +510,10 @@ TEST(SaveResultRequestText, ModelSnapshotsRoundTripAsTheModelsWriteThem) {
         else if (std::string_view(key) == "ispApi")
             to_json(model, *record.ispApi);
         else
-            to_json(model, std::string_view(key) == "networkStart" ? *record.networkStart
-                           : std::string_view(key) == "networkEnd" ? *record.networkEnd
-                                                                   : *record.networkBest);
+            to_json(model,
+                    std::string_view(key) == "networkStart"     ? *record.networkStart
+                        : std::string_view(key) == "networkEnd" ? *record.networkEnd
+                                                                : *record.networkBest);
         EXPECT_EQ(written.at(key), model);
     }
 
@@ -505,8 +528,9 @@ TEST(SaveResultRequestText, ModelSnapshotsRoundTripAsTheModelsWriteThem) {
 TEST(SaveResultRequestText, MinimalVideoWritesItsEightRequiredKeys) {
     Json video;
     to_json(video, StreamResultVideo{});
-    EXPECT_EQ(json::compactText(video), R"({"bufferingTime":0,"bytesTransferred":0,"loadingTime":0,"performanceRate":0.0,)"
-                                         R"("resolution":0,"status":"OK","timeElapsed":0,"videoId":0})");
+    EXPECT_EQ(json::compactText(video),
+              R"({"bufferingTime":0,"bytesTransferred":0,"loadingTime":0,"performanceRate":0.0,)"
+              R"("resolution":0,"status":"OK","timeElapsed":0,"videoId":0})");
 }
 
 }  // namespace
