@@ -1,9 +1,10 @@
 #!/bin/sh
 # Installs what is missing, builds the release and the sanitizer configurations,
-# and runs every test: the engine's under AddressSanitizer and UBSan, then all.
+# checks the formatting, and runs every test: the engine's under AddressSanitizer and UBSan, then all.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+scripts/check-format.sh
 
 jobs=$(nproc)
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
