@@ -11,7 +11,7 @@ using events::EventPosition;
 
 }  // namespace
 
-AuthenticationRequest makeAuthenticationRequest(EngineSettings const& settings) {
+AuthenticationRequest makeAuthenticationRequest(model::EngineSettings const& settings) {
     auto const& device = settings.device;
     return AuthenticationRequest{
         .appService = "engine",

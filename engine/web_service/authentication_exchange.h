@@ -9,7 +9,7 @@
 namespace korvi::web_service {
 
 // The authentication request as the engine's settings and device record fill it now.
-AuthenticationRequest makeAuthenticationRequest(EngineSettings const& settings);
+AuthenticationRequest makeAuthenticationRequest(model::EngineSettings const& settings);
 
 // The authentication operation with the shared request-step policy; it carries no token.
 Task<Result<AuthenticationResponse>> authenticationRequest(WebServiceComponent& component,

@@ -2,7 +2,7 @@
 
 namespace korvi::web_service {
 
-WebServiceComponent::WebServiceComponent(EngineSettings& engineSettings, events::EventBus& eventBus,
+WebServiceComponent::WebServiceComponent(model::EngineSettings& engineSettings, events::EventBus& eventBus,
                                          Authenticator& authenticator, std::optional<IpFamily> localIpFamilies,
                                          std::uint64_t timeoutMs, std::optional<std::string> overrideBaseUrl,
                                          Url infraCheckUrl, AsyncContext* parent)
@@ -28,7 +28,7 @@ ExchangeFunction WebServiceComponent::exchangeFunction() {
     return [component = this] { return component->authenticate(); };
 }
 
-void createWebServiceComponent(std::optional<WebServiceComponent>& storage, EngineSettings& engineSettings,
+void createWebServiceComponent(std::optional<WebServiceComponent>& storage, model::EngineSettings& engineSettings,
                                events::EventBus& eventBus, Authenticator& authenticator,
                                std::optional<IpFamily> localIpFamilies, std::optional<std::string> overrideBaseUrl,
                                AsyncContext* parent) {

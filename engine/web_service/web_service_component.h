@@ -4,10 +4,10 @@
 #include <optional>
 #include <string>
 
+#include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_bus.h"
-#include "runtime/process/engine_settings.h"
 #include "runtime/util/url.h"
 #include "web_service/authenticator.h"
 #include "web_service/infra_check.h"
@@ -23,7 +23,7 @@ inline constexpr std::uint64_t kWebServiceTimeoutMs = 10000;
 class WebServiceComponent : public AsyncContext {
 public:
     // Starts the IP-family check with the machine's own families.
-    WebServiceComponent(EngineSettings& engineSettings, events::EventBus& eventBus, Authenticator& authenticator,
+    WebServiceComponent(model::EngineSettings& engineSettings, events::EventBus& eventBus, Authenticator& authenticator,
                         std::optional<IpFamily> localIpFamilies, std::uint64_t timeoutMs,
                         std::optional<std::string> overrideBaseUrl, Url infraCheckUrl, AsyncContext* parent);
     // Cancels everything still running under the component first.
@@ -40,14 +40,14 @@ public:
     // An exchange over this component; it must outlive every copy.
     ExchangeFunction exchangeFunction();
 
-    EngineSettings& engineSettings() { return m_engineSettings; }
+    model::EngineSettings& engineSettings() { return m_engineSettings; }
     Authenticator& authenticator() { return m_authenticator; }
     events::EventBus& eventBus() { return m_eventBus; }
     WebServiceClient& client() { return m_client; }
     InfraCheck& infraCheck() { return m_infraCheck; }
 
 private:
-    EngineSettings& m_engineSettings;
+    model::EngineSettings& m_engineSettings;
     Authenticator& m_authenticator;
     events::EventBus& m_eventBus;
     WebServiceClient m_client;
@@ -56,7 +56,7 @@ private:
 
 // The only way the engine builds its component: the standard time-out and the
 // build's infrastructure-check address.
-void createWebServiceComponent(std::optional<WebServiceComponent>& storage, EngineSettings& engineSettings,
+void createWebServiceComponent(std::optional<WebServiceComponent>& storage, model::EngineSettings& engineSettings,
                                events::EventBus& eventBus, Authenticator& authenticator,
                                std::optional<IpFamily> localIpFamilies, std::optional<std::string> overrideBaseUrl,
                                AsyncContext* parent);

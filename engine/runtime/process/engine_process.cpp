@@ -12,8 +12,9 @@ using web_service::AuthenticationOutcome;
 
 // Every start begins from a clean record: only the user survives, and the
 // application's and engine's identity is written afresh.
-EngineSettings& rebuildSettings(EngineSettings& settings, std::string appVersion, std::string appVersionShort) {
-    EngineSettings fresh;
+model::EngineSettings& rebuildSettings(model::EngineSettings& settings, std::string appVersion,
+                                       std::string appVersionShort) {
+    model::EngineSettings fresh;
     fresh.userIdentity = std::move(settings.userIdentity);
     fresh.userCredential = std::move(settings.userCredential);
     fresh.appId = "korvi.desktop";
@@ -29,14 +30,14 @@ EngineSettings& rebuildSettings(EngineSettings& settings, std::string appVersion
 
 }  // namespace
 
-EngineProcess::WebServiceSlot::WebServiceSlot(EngineSettings& settings, events::EventBus& bus,
+EngineProcess::WebServiceSlot::WebServiceSlot(model::EngineSettings& settings, events::EventBus& bus,
                                               web_service::Authenticator& authenticator, AsyncContext* parent) {
     // The local IP families come from network detection, which this process does not run.
     web_service::createWebServiceComponent(component, settings, bus, authenticator, std::nullopt,
                                            web_service::webServiceOverrideUrl(), parent);
 }
 
-EngineProcess::EngineProcess(EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
+EngineProcess::EngineProcess(model::EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
                              std::string appVersion, std::string appVersionShort)
     : AsyncContext(nullptr),
       m_settings(&rebuildSettings(settings, std::move(appVersion), std::move(appVersionShort))),

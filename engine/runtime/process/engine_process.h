@@ -5,11 +5,11 @@
 #include <string>
 
 #include "database/local_database.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_bus.h"
-#include "runtime/process/engine_settings.h"
 #include "runtime/process/hello_component.h"
 #include "runtime/process/network_change_notice.h"
 #include "runtime/process/network_information.h"
@@ -32,7 +32,7 @@ public:
     static constexpr std::uint32_t kStartFailed = 3;
 
     // Rebuilds the settings for this start (only the user survives), then makes the services.
-    EngineProcess(EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
+    EngineProcess(model::EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
                   std::string appVersion, std::string appVersionShort);
     // Cancels everything still running below the process, then destroys the members
     // in reverse order.
@@ -57,14 +57,14 @@ public:
 private:
     // The web-service component, made by its factory in its place among the members.
     struct WebServiceSlot {
-        WebServiceSlot(EngineSettings& settings, events::EventBus& bus, web_service::Authenticator& authenticator,
-                       AsyncContext* parent);
+        WebServiceSlot(model::EngineSettings& settings, events::EventBus& bus,
+                       web_service::Authenticator& authenticator, AsyncContext* parent);
         std::optional<web_service::WebServiceComponent> component;
     };
 
     Task<std::uint32_t> startServices();
 
-    EngineSettings* m_settings;
+    model::EngineSettings* m_settings;
     events::EventBus* m_bus;
     database::LocalDatabase* m_database;
     web_service::AuthenticationManager m_authenticator;

@@ -14,7 +14,7 @@ using events::EventPosition;
 using web_service::HelloRequest;
 using web_service::HelloResponse;
 
-std::expected<HelloRequest, std::string> buildHelloRequest(EngineSettings const& settings) {
+std::expected<HelloRequest, std::string> buildHelloRequest(model::EngineSettings const& settings) {
     auto const platform = web_service::platformOrDesktop(settings.info.app.appPlatform);
     if (!platform)
         return std::unexpected("Invalid platform type");
@@ -43,7 +43,7 @@ Task<web_service::Result<HelloResponse>> helloWithToken(web_service::WebServiceC
     co_return response;
 }
 
-HelloComponent::HelloComponent(EngineSettings& settings, events::EventBus& bus,
+HelloComponent::HelloComponent(model::EngineSettings& settings, events::EventBus& bus,
                                web_service::WebServiceComponent& webService, AsyncContext* parent)
     : AsyncContext(parent), m_settings(&settings), m_bus(&bus), m_webService(&webService) {}
 

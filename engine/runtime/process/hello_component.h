@@ -3,10 +3,10 @@
 #include <expected>
 #include <string>
 
+#include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_bus.h"
-#include "runtime/process/engine_settings.h"
 #include "web_service/error.h"
 #include "web_service/messages/hello_messages.h"
 #include "web_service/web_service_component.h"
@@ -19,7 +19,8 @@ using utils::event_loop::Task;
 
 // The hello request as the settings fill it now; "Invalid platform type" when the
 // platform text is neither empty nor a platform name.
-[[nodiscard]] std::expected<web_service::HelloRequest, std::string> buildHelloRequest(EngineSettings const& settings);
+[[nodiscard]] std::expected<web_service::HelloRequest, std::string>
+buildHelloRequest(model::EngineSettings const& settings);
 
 // Waits for the token, then says hello under the given context. A failed call's event
 // is published on the component's bus before the error is given back; an outcome
@@ -33,7 +34,7 @@ Task<web_service::Result<web_service::HelloResponse>> helloWithToken(web_service
 // component cancels a call in flight. Engine thread only.
 class HelloComponent : public AsyncContext {
 public:
-    HelloComponent(EngineSettings& settings, events::EventBus& bus, web_service::WebServiceComponent& webService,
+    HelloComponent(model::EngineSettings& settings, events::EventBus& bus, web_service::WebServiceComponent& webService,
                    AsyncContext* parent);
 
     // Launches an exchange and keeps its task; an earlier one is let go, not cancelled.
@@ -47,7 +48,7 @@ public:
 private:
     void applyResponse(web_service::HelloResponse const& response);
 
-    EngineSettings* m_settings;
+    model::EngineSettings* m_settings;
     Task<void> m_task;
     events::EventBus* m_bus;
     web_service::WebServiceComponent* m_webService;

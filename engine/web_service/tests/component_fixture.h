@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model/settings/engine_settings.h"
 #include "runtime/events/event_bus.h"
-#include "runtime/process/engine_settings.h"
 #include "web_service/authenticator.h"
 #include "web_service/tests/fake_authenticator.h"
 #include "web_service/tests/stand_in.h"
@@ -53,7 +53,7 @@ protected:
         return count;
     }
 
-    EngineSettings m_settings;
+    model::EngineSettings m_settings;
     events::EventBus m_bus;
     FakeAuthenticator m_authenticator;
     std::optional<WebServiceComponent> m_component;

@@ -67,7 +67,7 @@ protected:
 
     database::testing::TempDirectory m_directory;
     std::optional<database::LocalDatabase> m_database;
-    EngineSettings m_settings;
+    model::EngineSettings m_settings;
     events::EventBus m_bus;
     EventRecorder m_events{m_bus};
     ProcessLogLines m_log;

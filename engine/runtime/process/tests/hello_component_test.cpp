@@ -34,7 +34,7 @@ TEST(BuildHelloRequest, PlatformTextGivesItsPlatformOrFails) {
         {"desktop ", std::nullopt},         {"linux", std::nullopt},
     };
     for (auto const& [text, platform] : cases) {
-        EngineSettings settings;
+        model::EngineSettings settings;
         settings.info.app.appPlatform = text;
         auto const request = buildHelloRequest(settings);
         if (platform) {
@@ -48,7 +48,7 @@ TEST(BuildHelloRequest, PlatformTextGivesItsPlatformOrFails) {
 }
 
 TEST(BuildHelloRequest, CopiesDeviceUserAndVersionAndNothingElse) {
-    EngineSettings settings;
+    model::EngineSettings settings;
     settings.userIdentity = "ann";
     settings.userCredential = "secret";
     settings.info.app.appVersion = "2.3.4";
@@ -127,7 +127,7 @@ protected:
         return std::find(lines.begin(), lines.end(), line) != lines.end();
     }
 
-    EngineSettings m_settings;
+    model::EngineSettings m_settings;
     events::EventBus m_bus;
     FakeAuthenticator m_authenticator;
     std::optional<web_service::WebServiceComponent> m_webService;

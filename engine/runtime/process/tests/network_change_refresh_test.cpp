@@ -49,7 +49,7 @@ TEST(AwaitNetworkInformation, AStandardExceptionIsDropped) {
 // The refresh on a web-service component of its own, with a fake network-information side.
 class NetworkChange : public test::ProcessStandInTest {
 protected:
-    EngineSettings m_settings;
+    model::EngineSettings m_settings;
     events::EventBus m_bus;
     FakeAuthenticator m_authenticator;
     web_service::WebServiceComponent m_webService{
