@@ -1,5 +1,6 @@
 #include "web_service/authentication/authentication_manager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <expected>
@@ -64,7 +65,7 @@ std::int64_t AuthenticationManager::now() const {
 
 void AuthenticationManager::start(ExchangeFunction exchange) {
     if (!m_token.empty() && m_expirationTime - now() >= m_safetyInterval + m_retryInterval)
-        m_renewalTask = renewToken(std::move(exchange));
+        m_renewalTask = renewToken(std::move(exchange), RenewalPace::WhenDue);
     else
         holdAttempt(std::move(exchange));
 }
@@ -132,15 +133,20 @@ Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeF
     auto run = storeToken(exchange);
     AuthenticationOutcome const outcome = co_await run;
     if (outcome == AuthenticationOutcome::Success)
-        m_renewalTask = renewToken(std::move(exchange));
+        m_renewalTask = renewToken(std::move(exchange), RenewalPace::WhenDue);
     co_return outcome;
 }
 
-Task<void> AuthenticationManager::renewToken(ExchangeFunction exchange) {
+Task<void> AuthenticationManager::renewToken(ExchangeFunction exchange, RenewalPace pace) {
     // Only the earlier schedules that wait are stopped; one inside a run carries on.
     AsyncContext::resume(ResumeReason::Cancelled);
 
-    SleepContext sleep(renewalDelay(m_expirationTime, m_safetyInterval, now()), this);
+    auto delay = renewalDelay(m_expirationTime, m_safetyInterval, now());
+    // A service that answers a remaining time inside the window would otherwise have
+    // every renewal start the next one at once.
+    if (pace == RenewalPace::AfterRetryPeriod)
+        delay = std::max(delay, retryPeriod(m_retryInterval));
+    SleepContext sleep(delay, this);
     auto const slept = co_await sleep;
     if (slept != ResumeReason::Finished)
         co_return;
@@ -151,7 +157,7 @@ Task<void> AuthenticationManager::renewToken(ExchangeFunction exchange) {
         AuthenticationOutcome const outcome = co_await run;
         if (outcome == AuthenticationOutcome::Success) {
             // Releases this schedule's task; the coroutine frees itself as it returns.
-            m_renewalTask = renewToken(std::move(exchange));
+            m_renewalTask = renewToken(std::move(exchange), RenewalPace::AfterRetryPeriod);
             co_return;
         }
         if (outcome != AuthenticationOutcome::Failed)

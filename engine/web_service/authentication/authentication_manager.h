@@ -16,6 +16,14 @@ namespace korvi::web_service {
 
 using utils::event_loop::AsyncContext;
 
+// When a renewal schedule may run its first renewal.
+enum class RenewalPace {
+    // As soon as the token enters its renewal window, at once when it is inside already.
+    WhenDue,
+    // Also no sooner than a retry period from now: follows a renewal that succeeded.
+    AfterRetryPeriod,
+};
+
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
 // every operation. Its sleeps and retry waits are its children, so cancelling its parent
@@ -41,7 +49,7 @@ public:
     Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange);
     // Sleeps until the renewal window, then runs exchanges on the retry clock until one
     // succeeds or the token has expired; stops the waits of earlier schedules first.
-    Task<void> renewToken(ExchangeFunction exchange);
+    Task<void> renewToken(ExchangeFunction exchange, RenewalPace pace);
 
 protected:
     // Whole seconds since the Unix epoch by the system clock.

@@ -9,7 +9,7 @@ std::chrono::milliseconds renewalDelay(std::int64_t expirationTime, std::int64_t
 }
 
 std::chrono::milliseconds retryPeriod(std::int64_t retryInterval) {
-    return std::chrono::seconds(std::max<std::int64_t>(retryInterval, 0));
+    return std::chrono::seconds(std::max<std::int64_t>(retryInterval, 1));
 }
 
 }  // namespace korvi::web_service

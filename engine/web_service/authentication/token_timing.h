@@ -10,7 +10,9 @@ namespace korvi::web_service {
 // delay as unsigned milliseconds, so a negative one would wrap into a near-endless sleep.
 std::chrono::milliseconds renewalDelay(std::int64_t expirationTime, std::int64_t safetyInterval, std::int64_t now);
 
-// The spacing of renewal retries, never negative for the same reason.
+// The spacing of renewal retries, and the least wait before a renewal that follows
+// another: never under a second, so a service that answers a retry interval of 0, or
+// a token already inside its window, cannot make the engine ask without pause.
 std::chrono::milliseconds retryPeriod(std::int64_t retryInterval);
 
 }  // namespace korvi::web_service

@@ -379,6 +379,34 @@ TEST_F(AuthenticationManagerTest, TokenReceivedInsideItsRenewalWindowRenewsAtOnc
     }
 }
 
+TEST_F(AuthenticationManagerTest, RenewalsAfterTheOneAtOnceWaitAtLeastTheRetryPeriod) {
+    struct Case {
+        std::uint64_t retryInterval;
+        std::chrono::milliseconds pause;
+    };
+    // A service answering a remaining time inside the safety interval, with no retry
+    // interval, once drove thousands of exchanges a second.
+    for (auto const c : {Case{0, 1s}, Case{30, 30s}}) {
+        SCOPED_TRACE(c.retryInterval);
+        m_manager.reset();
+        AuthenticationResult const insideWindow{
+            .token = kToken, .remainingTime = 100, .safetyInterval = 300, .retryInterval = c.retryInterval};
+        auto const callsBefore = m_exchanges.calls;
+        succeedAttempt(insideWindow);
+        EXPECT_EQ(armedDelays(), Delays{0ms});
+
+        m_exchanges.queue(insideWindow);
+        fireTimer();
+        EXPECT_EQ(m_exchanges.calls - callsBefore, 2);
+        EXPECT_EQ(armedDelays(), Delays{c.pause}) << "the next renewal is not at once";
+
+        m_exchanges.queue(failed());
+        fireTimer();
+        EXPECT_EQ(m_exchanges.calls - callsBefore, 3);
+        EXPECT_EQ(armedDelays(), Delays{c.pause}) << "a retry waits as well";
+    }
+}
+
 TEST_F(AuthenticationManagerTest, FailingSaveStillAdoptsTheToken) {
     {
         SQLite::Database raw(m_path, SQLite::OPEN_READWRITE, 0, database::kEncryptedVfsName);

@@ -29,10 +29,11 @@ TEST(TokenTiming, RenewalStartsSafetyIntervalBeforeExpiryAndNeverWraps) {
             << c.expirationTime << " " << c.safetyInterval << " " << c.now;
 }
 
-TEST(TokenTiming, RetryPeriodIsTheIntervalInMillisecondsAndNeverNegative) {
+TEST(TokenTiming, RetryPeriodIsTheIntervalInMillisecondsAndAtLeastASecond) {
     EXPECT_EQ(retryPeriod(60), 60s);
-    EXPECT_EQ(retryPeriod(0), 0ms);
-    EXPECT_EQ(retryPeriod(-5), 0ms);
+    EXPECT_EQ(retryPeriod(1), 1s);
+    EXPECT_EQ(retryPeriod(0), 1s);
+    EXPECT_EQ(retryPeriod(-5), 1s);
 }
 
 }  // namespace
