@@ -22,9 +22,10 @@ using utils::event_loop::Task;
 [[nodiscard]] std::expected<web_service::HelloRequest, std::string>
 buildHelloRequest(model::EngineSettings const& settings);
 
-// Waits for the token, then says hello under the given context. A failed call's event
-// is published on the component's bus before the error is given back; an outcome
-// that stands in for the token gives its error, unpublished.
+// Waits for the token, then says hello under the given context, once more with a new
+// token when the service refuses the one held. A failed call's event is published on
+// the component's bus before the error is given back; an outcome that stands in for
+// the token gives its error, unpublished.
 Task<web_service::Result<web_service::HelloResponse>> helloWithToken(web_service::WebServiceComponent& webService,
                                                                      web_service::HelloRequest request,
                                                                      AsyncContext* component, IpFamily family);

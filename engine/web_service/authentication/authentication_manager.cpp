@@ -64,6 +64,7 @@ std::int64_t AuthenticationManager::now() const {
 }
 
 void AuthenticationManager::start(ExchangeFunction exchange) {
+    m_exchange = exchange;
     if (!m_token.empty() && m_expirationTime - now() >= m_safetyInterval + m_retryInterval)
         m_renewalTask = renewToken(std::move(exchange), RenewalPace::WhenDue);
     else
@@ -71,6 +72,7 @@ void AuthenticationManager::start(ExchangeFunction exchange) {
 }
 
 void AuthenticationManager::authenticate(ExchangeFunction exchange) {
+    m_exchange = exchange;
     if (!m_pendingAttempt.valid())
         holdAttempt(std::move(exchange));
 }
@@ -80,7 +82,15 @@ void AuthenticationManager::holdAttempt(ExchangeFunction exchange) {
     m_pendingAttempt = authenticateAttempt(std::move(exchange));
 }
 
+bool AuthenticationManager::holdsUnexpiredToken() const {
+    return !m_token.empty() && now() < m_expirationTime;
+}
+
 Task<TokenResult> AuthenticationManager::waitToken() {
+    // The service refuses an expired token: offering it would fail every call until a
+    // restart once renewal has given up.
+    if (!m_pendingAttempt.valid() && !m_token.empty() && !holdsUnexpiredToken() && m_exchange)
+        holdAttempt(m_exchange);
     if (m_pendingAttempt.valid()) {
         std::weak_ptr<bool> const alive = m_alive;
         auto const attemptNumber = m_attemptNumber;
@@ -92,10 +102,10 @@ Task<TokenResult> AuthenticationManager::waitToken() {
             m_pendingAttempt.reset();
         if (outcome == AuthenticationOutcome::Cancelled)
             co_return std::unexpected(outcome);
-        if (outcome != AuthenticationOutcome::Success && m_token.empty())
+        if (outcome != AuthenticationOutcome::Success && !holdsUnexpiredToken())
             co_return std::unexpected(outcome);
     }
-    if (m_token.empty())
+    if (!holdsUnexpiredToken())
         co_return std::unexpected(AuthenticationOutcome::Failed);
     co_return m_token;
 }

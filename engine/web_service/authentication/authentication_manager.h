@@ -40,7 +40,8 @@ public:
     void start(ExchangeFunction exchange) override;
     // Starts an attempt unless one is held, running or not yet taken by a waiter.
     void authenticate(ExchangeFunction exchange) override;
-    // The held attempt's result, then the token; Cancelled wins over a held token.
+    // The held attempt's result, then the token; Cancelled wins over a held token. An
+    // expired token is never given: it starts an attempt with the last exchange given.
     Task<TokenResult> waitToken() override;
 
     // One exchange; on success the token, its times and the stored row are replaced.
@@ -57,6 +58,7 @@ protected:
 
 private:
     void holdAttempt(ExchangeFunction exchange);
+    bool holdsUnexpiredToken() const;
 
     database::LocalDatabase& m_database;
     std::int64_t m_expirationTime = 0;
@@ -66,6 +68,8 @@ private:
     // Counts the attempts put in the slot, so a waiter empties it only of its own attempt.
     std::uint64_t m_attemptNumber = 0;
     Task<void> m_renewalTask;
+    // The exchange last given to start or authenticate, for replacing an expired token.
+    ExchangeFunction m_exchange;
     std::string m_token;
     // Let go of first on destruction: a coroutine resumed later finds it gone.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -152,6 +152,44 @@ TEST_F(EngineProcessTest, StartSaysHelloOnceTheNetworkInformationHasArrived) {
     EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventDeviceUpdated", "KorviEventLocationUpdated"}));
 }
 
+// The service has forgotten the token the engine holds, or refuses every token.
+TEST_F(EngineProcessTest, ARefusedTokenIsReplacedAndTheCallSentOnceMore) {
+    struct Case {
+        bool refusesEveryToken;
+        std::vector<std::string> events;
+    };
+    Case const cases[] = {
+        {false, {"KorviEventDeviceUpdated", "KorviEventLocationUpdated"}},
+        {true, {"KorviEventNetworkWsErrorServer"}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.refusesEveryToken);
+        m_events.names.clear();
+        makeProcess();
+        Task<std::uint32_t> started = startUntilToken();
+        bed().resetWebService();
+        bed().clearRequests();
+        bed().setWebServiceAnswer("hello", helloAnswer());
+        if (c.refusesEveryToken)
+            bed().setFault({.path = "/ruvaV2/hello", .status = 403});
+        reportNetwork(0);
+        ASSERT_EQ(endedWith(started), EngineProcess::kStarted);
+        runUntilEnded(m_process->stop());
+
+        EXPECT_EQ(requestsTo("/ruvaV2/authentication").size(), 1u);
+        auto const hello = requestsTo("/ruvaV2/hello");
+        ASSERT_EQ(hello.size(), 2u) << "sent once more, once only";
+        if (!c.refusesEveryToken) {
+            ASSERT_TRUE(hello[1].deciphered);
+            EXPECT_EQ(json::parse(*hello[1].deciphered)["token"], bed().webServiceTokens().back());
+        }
+        EXPECT_EQ(m_events.names, c.events);
+        m_process.reset();
+        m_netInfo.reset();
+        bed().clearFaults();
+    }
+}
+
 TEST_F(EngineProcessTest, NetworkInformationOtherThanZeroLeavesTheStartWaiting) {
     makeProcess();
     Task<std::uint32_t> started = startUntilToken();

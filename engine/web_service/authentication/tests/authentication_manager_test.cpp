@@ -349,7 +349,7 @@ TEST_F(AuthenticationManagerTest, RenewalRetriesOnTheRetryClockUntilTheTokenExpi
     EXPECT_TRUE(m_log.contains("warning: failed to renew the token"));
     EXPECT_TRUE(armedDelays().empty());
     EXPECT_EQ(manager().childCount(), 0u);
-    EXPECT_EQ(tokenNow(), TokenResult(kToken)) << "an expired token stays held";
+    EXPECT_EQ(storedRow(), (Row{kToken, kStart + 3600, 300, 60})) << "an expired token stays held";
 }
 
 TEST_F(AuthenticationManagerTest, SuccessfulRenewalStartsTheNextScheduleFromTheNewTimes) {
@@ -405,6 +405,40 @@ TEST_F(AuthenticationManagerTest, RenewalsAfterTheOneAtOnceWaitAtLeastTheRetryPe
         EXPECT_EQ(m_exchanges.calls - callsBefore, 3);
         EXPECT_EQ(armedDelays(), Delays{c.pause}) << "a retry waits as well";
     }
+}
+
+TEST_F(AuthenticationManagerTest, AnExpiredTokenIsNeverOfferedAndAsksForANewOne) {
+    struct Case {
+        ExchangeResult answer;
+        TokenResult expected;
+    };
+    Case const cases[] = {
+        {hourToken(kSecondToken), kSecondToken},
+        {failed(), kFailed},
+        {std::unexpected(AuthenticationOutcome::Cancelled), kCancelled},
+    };
+    for (auto const& c : cases) {
+        m_manager.reset();
+        storeFarToken();
+        manager().start(m_exchanges.function());
+        auto const callsBefore = m_exchanges.calls;
+        // The renewal never ran: the machine slept through its window.
+        manager().clock = kStart + 3600;
+
+        auto first = manager().waitToken();
+        auto second = manager().waitToken();
+        EXPECT_EQ(m_exchanges.calls - callsBefore, 1) << "one attempt for every waiter";
+        m_exchanges.answer(c.answer);
+        ASSERT_TRUE(first.isReady() && second.isReady());
+        EXPECT_EQ(test::finishedResult(first), c.expected);
+        EXPECT_EQ(test::finishedResult(second), c.expected);
+    }
+}
+
+TEST_F(AuthenticationManagerTest, AnExpiredTokenWithoutAnExchangeGivesFailed) {
+    storeRow({kToken, kStart, 300, 60});
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(m_exchanges.calls, 0);
 }
 
 TEST_F(AuthenticationManagerTest, FailingSaveStillAdoptsTheToken) {
