@@ -86,7 +86,8 @@ void HelloComponent::applyResponse(HelloResponse const& response) {
         if (auto const dateTime = utils::parseDateTime(response.DateTime))
             location.timestamp = static_cast<std::uint64_t>(dateTime->time_since_epoch().count());
         else
-            engineProcessLogger().error("{}", dateTime.error());
+            // The failure text quotes the answer; the log reaches the host, so it names the member only.
+            engineProcessLogger().error("Failed to parse time: the hello answer's DateTime is unreadable");
         engineProcessLogger().debug("start update location");
         location.latitude = geoIp->Latitude;
         location.longitude = geoIp->Longitude;

@@ -7,6 +7,7 @@
 #include "runtime/json/value.h"
 #include "runtime/util/tests/log_lines.h"
 #include "web_service/log.h"
+#include "web_service/payload_envelope.h"
 #include "web_service/tests/component_fixture.h"
 
 namespace korvi::web_service {
@@ -128,6 +129,29 @@ TEST_F(AuthenticationExchangeTest, FailuresGoThroughTheInfrastructureCheck) {
     EXPECT_EQ(withPrefix(log.lines(), "response error serialization error: "),
               std::vector<std::string>{
                   "response error serialization error: [json.exception.out_of_range.403] key 'Token' not found"});
+}
+
+// Failure lines reach the host's log: they say what could not be read, never the text.
+TEST_F(AuthenticationExchangeTest, AnUnreadableAnswerNeverShowsItsTokenInTheLog) {
+    std::string const token = "tok-7c41e9b2d05a4f18";
+    struct Case {
+        std::string answer;
+        bool enveloped;
+    };
+    Case const cases[] = {
+        {R"({"DateTime":"2024-05-01 10:00:00","Token":[")" + token + R"("],"RemainingTime":1})", true},
+        {R"({"DateTime":"2024-05-01 10:00:00","Token":")" + token + R"(","RemainingTime":"soon"})", true},
+        {R"({"Token":")" + token + R"("})", false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.answer);
+        auto const body = c.enveloped ? PayloadEnvelope::encode(c.answer).value() : c.answer;
+        bed().setFault(Fault{.path = std::string(kPath), .status = 200, .body = body});
+        korvi::test::LogLines log(webServiceLogger());
+        EXPECT_EQ(exchange(), std::unexpected(AuthenticationOutcome::Failed));
+        EXPECT_EQ(log.countStartingWith("authentication failed: "), 1u);
+        EXPECT_FALSE(log.anyContains(token.substr(4)));
+    }
 }
 
 TEST_F(AuthenticationExchangeTest, CancellationEndsAsCancelledWithoutANewAttempt) {

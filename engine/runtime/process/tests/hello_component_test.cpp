@@ -226,7 +226,8 @@ TEST_F(HelloExchange, UnparsableDateTimeKeepsTheTimestampButUpdatesTheRest) {
     EXPECT_EQ(m_settings.location->type, LocationType::geoip);
     EXPECT_EQ(m_settings.location->longitude, -2.25);
     EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventLocationUpdated"}));
-    EXPECT_TRUE(logged("Failed to parse time not a date"));
+    EXPECT_TRUE(logged("Failed to parse time: the hello answer's DateTime is unreadable"));
+    EXPECT_FALSE(m_log.anyContains("not a date"));
 }
 
 TEST_F(HelloExchange, InvalidPlatformSendsNothing) {
