@@ -9,8 +9,8 @@
 
 namespace korvi::web_service {
 
-// The hello operation with the shared request-step policy. The caller keeps the
-// request and the token text alive until the task has finished.
+// The hello operation with the shared request-step policy; a refused token is
+// replaced once. The request and the token are copied.
 Task<Result<HelloResponse>> helloRequest(WebServiceComponent& component, HelloRequest const& request,
                                          AsyncContext* parent, IpFamily family, std::string_view token);
 

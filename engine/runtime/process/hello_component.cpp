@@ -5,7 +5,7 @@
 #include "runtime/process/log.h"
 #include "runtime/util/date_time.h"
 #include "web_service/authentication_exchange.h"
-#include "web_service/authorized_request.h"
+#include "web_service/hello_request.h"
 #include "web_service/public_code_conversions.h"
 
 namespace korvi::process {
@@ -34,11 +34,10 @@ Task<web_service::Result<HelloResponse>> helloWithToken(web_service::WebServiceC
                                                         HelloRequest request, AsyncContext* component,
                                                         IpFamily family) {
     // A copy of our own: the authenticator may renew its token while the call runs.
-    web_service::TokenResult token = co_await webService.authenticator().waitToken();
+    web_service::TokenResult const token = co_await webService.authenticator().waitToken();
     if (!token)
         co_return std::unexpected(web_service::authenticationOutcomeError(webService, token.error()));
-    auto response =
-        co_await web_service::authorizedRequest(webService, std::move(request), component, family, std::move(*token));
+    auto response = co_await web_service::helloRequest(webService, request, component, family, *token);
     if (!response)
         webService.eventBus().publishEvent(response.error().event);
     co_return response;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <vector>
 
 #include "web_service/authenticator.h"
@@ -11,10 +12,16 @@ namespace korvi::web_service::test {
 class FakeAuthenticator : public Authenticator {
 public:
     void start(ExchangeFunction exchange) override { started.push_back(std::move(exchange)); }
-    void authenticate(ExchangeFunction exchange) override { attempts.push_back(std::move(exchange)); }
+    void authenticate(ExchangeFunction exchange) override {
+        attempts.push_back(std::move(exchange));
+        if (answerAfterAttempt)
+            answer = *answerAfterAttempt;
+    }
     Task<TokenResult> waitToken() override { co_return answer; }
 
     TokenResult answer = std::unexpected(AuthenticationOutcome::Failed);
+    // What waitToken gives once authenticate was called; none: the answer stays.
+    std::optional<TokenResult> answerAfterAttempt;
     std::vector<ExchangeFunction> started;
     std::vector<ExchangeFunction> attempts;
 };
