@@ -148,7 +148,8 @@ std::vector<OperationCase> const& everyStatement() {
     return cases;
 }
 
-// Every operation fails with a statement error, and none throws.
+// Every operation fails with a statement error, and none throws or quotes a stored
+// token.
 void expectEveryStatementFails(LocalDatabase& database) {
     for (auto const& operation : everyStatement()) {
         SCOPED_TRACE(operation.name);
@@ -157,6 +158,7 @@ void expectEveryStatementFails(LocalDatabase& database) {
         ASSERT_TRUE(error);
         EXPECT_EQ(kindName(error->kind), kindName(ErrorKind::StatementFailed));
         EXPECT_FALSE(error->message.empty());
+        EXPECT_EQ(error->message.find("sk_live"), std::string::npos) << error->message;
     }
 }
 
@@ -173,8 +175,8 @@ TEST_F(LocalDatabaseTest, TablesWithoutTheirColumnsFailWithoutThrowing) {
     auto database = openDatabase();
     RawConnection(m_path).exec(
         "DROP TABLE auth; DROP TABLE results; CREATE TABLE auth (other TEXT); "
-        "CREATE TABLE results (other TEXT); INSERT INTO auth VALUES ('a'); "
-        "INSERT INTO results VALUES ('r');");
+        "CREATE TABLE results (other TEXT); INSERT INTO auth VALUES ('sk_live_4eC39HqLyjWDarjtT1zdp7dc'); "
+        "INSERT INTO results VALUES ('{\"token\":\"sk_live_4eC39HqLyjWDarjtT1zdp7dc\"}');");
     expectEveryStatementFails(database);
 }
 
