@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <exception>
 #include <expected>
 #include <string>
 #include <utility>
@@ -22,17 +21,6 @@ using utils::event_loop::IntervalContext;
 using utils::event_loop::ResumeReason;
 using utils::event_loop::SleepContext;
 
-// The database lets SQLite's exceptions out of its statements; here every failure is
-// one error value, so a failed save never undoes a received token.
-template <typename Statement>
-auto withoutThrowing(Statement statement) -> decltype(statement()) {
-    try {
-        return statement();
-    } catch (std::exception const& error) {
-        return std::unexpected(database::Error{database::ErrorKind::StatementFailed, error.what()});
-    }
-}
-
 // Enough to tell tokens apart in a log without giving any of one away.
 std::string maskedToken(std::string const& token) {
     return fmt::format("<{} characters>", token.size());
@@ -42,7 +30,7 @@ std::string maskedToken(std::string const& token) {
 
 AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent)
     : AsyncContext(parent), m_database(database) {
-    auto row = withoutThrowing([this] { return m_database.loadAuthentication(); });
+    auto row = m_database.loadAuthentication();
     if (!row) {
         authenticationLogger().info("authentication data loading failed: {}", row.error().message);
         return;
@@ -126,13 +114,12 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
     m_retryInterval = static_cast<std::int64_t>(result->retryInterval);
     authenticationLogger().debug("received new token: {}", maskedToken(m_token));
 
-    auto const saved = withoutThrowing([this] {
-        return m_database.saveAuthentication(database::AuthenticationData{
-            .token = m_token,
-            .expiration_time = m_expirationTime,
-            .safety_interval = m_safetyInterval,
-            .retry_interval = m_retryInterval,
-        });
+    // A failed save never undoes the received token: it is used from memory.
+    auto const saved = m_database.saveAuthentication(database::AuthenticationData{
+        .token = m_token,
+        .expiration_time = m_expirationTime,
+        .safety_interval = m_safetyInterval,
+        .retry_interval = m_retryInterval,
     });
     if (!saved)
         authenticationLogger().error("failed to store authentication data: {}", saved.error().message);
