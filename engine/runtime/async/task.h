@@ -7,6 +7,8 @@
 #include <variant>
 #include <vector>
 
+#include "runtime/util/assert.h"
+
 namespace korvi::utils::event_loop {
 
 namespace detail {
@@ -88,7 +90,10 @@ private:
     struct Awaiter {
         std::coroutine_handle<promise_type> coroutine;
 
-        bool await_ready() const noexcept { return coroutine.promise().ended; }
+        bool await_ready() const noexcept {
+            KORVI_ASSERT(coroutine, "awaiting an empty (moved-from, reset or default) task");
+            return coroutine.promise().ended;
+        }
         void await_suspend(std::coroutine_handle<> waiter) { coroutine.promise().continuations.push_back(waiter); }
         decltype(auto) await_resume() {
             auto& result = coroutine.promise().result;
@@ -143,7 +148,10 @@ private:
     struct Awaiter {
         std::coroutine_handle<promise_type> coroutine;
 
-        bool await_ready() const noexcept { return coroutine.promise().ended; }
+        bool await_ready() const noexcept {
+            KORVI_ASSERT(coroutine, "awaiting an empty (moved-from, reset or default) task");
+            return coroutine.promise().ended;
+        }
         void await_suspend(std::coroutine_handle<> waiter) { coroutine.promise().continuations.push_back(waiter); }
         void await_resume() const {
             if (auto error = coroutine.promise().error)

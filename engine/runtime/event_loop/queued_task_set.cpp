@@ -1,12 +1,14 @@
 #include "runtime/event_loop/queued_task_set.h"
 
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/util/assert.h"
 
 namespace korvi::utils::event_loop {
 
 QueuedTaskSet::QueuedTaskSet(EventLoopDelegate& owner) : m_owner(owner) {}
 
 QueuedTaskSet::~QueuedTaskSet() {
+    KORVI_ASSERT(std::this_thread::get_id() == m_ownerThread, "destroying a task set off the thread that built it");
     cancelAll();
 }
 

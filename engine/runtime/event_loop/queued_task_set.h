@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace korvi {
 class EventLoopDelegate;
@@ -15,7 +16,8 @@ class QueuedTask;
 namespace korvi::utils::event_loop {
 
 // Work posted from any thread to one owner loop, cancelled together: nothing
-// posted through the set runs after the set is gone. Destroy it on the owner's thread.
+// posted through the set runs after the set is gone. Build and destroy it on the
+// owner's thread: a run in progress there must not outlive it.
 class QueuedTaskSet {
 public:
     explicit QueuedTaskSet(EventLoopDelegate& owner);
@@ -37,6 +39,7 @@ private:
     EventLoopDelegate& m_owner;
     std::map<std::uint64_t, std::shared_ptr<QueuedTask>> m_entries;  // by posting number
     std::uint64_t m_nextEntry = 0;
+    std::thread::id const m_ownerThread = std::this_thread::get_id();
 };
 
 }  // namespace korvi::utils::event_loop

@@ -155,5 +155,18 @@ TEST(Task, TemporaryTaskHandsItsResultOver) {
     EXPECT_EQ(counter.live(), 0);
 }
 
+#ifndef NDEBUG
+
+TEST(TaskDeathTest, AwaitingAnEmptyTaskStopsTheProcess) {
+    auto awaitEmpty = []() -> Task<> {
+        Task<int> moved = immediate(1);
+        auto taken = std::move(moved);
+        co_await moved;
+    };
+    EXPECT_DEATH(auto waiter = awaitEmpty(), "awaiting an empty \\(moved-from, reset or default\\) task");
+}
+
+#endif
+
 }  // namespace
 }  // namespace korvi::utils::event_loop

@@ -6,6 +6,7 @@
 #include "runtime/event_loop/detail/loop_handles.h"
 #include "runtime/event_loop/detail/loop_report.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/util/assert.h"
 
 namespace korvi::utils::event_loop {
 
@@ -27,6 +28,8 @@ DefaultEventLoopDelegate::DefaultEventLoopDelegate() {
 }
 
 DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
+    KORVI_ASSERT(m_runningThread.load() == 0, "destroying a loop while a thread runs it");
+    KORVI_ASSERT(armedHandles() == 0, "destroying a loop with watches or timers still armed");
     // A poster on another thread may still wait for a task this loop will never run.
     while (auto* task = firstPending())
         task->cancel();
@@ -115,6 +118,28 @@ void DefaultEventLoopDelegate::onWakeUp(uv_async_t* async) {
 
 void DefaultEventLoopDelegate::onStop(uv_async_t* async) {
     uv_stop(async->loop);
+}
+
+// Watches and timers not yet cancelled: every libuv handle but the two wake-ups
+// that is not closing.
+std::size_t DefaultEventLoopDelegate::armedHandles() {
+    if (!m_loopReady)
+        return 0;
+    struct Count {
+        DefaultEventLoopDelegate* self;
+        std::size_t armed = 0;
+    } count{this};
+    uv_walk(
+        &m_loop,
+        [](uv_handle_t* handle, void* argument) {
+            auto* count = static_cast<Count*>(argument);
+            auto* wakeUp = reinterpret_cast<uv_handle_t*>(&count->self->m_wakeUp);
+            auto* stop = reinterpret_cast<uv_handle_t*>(&count->self->m_stop);
+            if (handle != wakeUp && handle != stop && !uv_is_closing(handle))
+                ++count->armed;
+        },
+        &count);
+    return count.armed;
 }
 
 QueuedTask* DefaultEventLoopDelegate::firstPending() {

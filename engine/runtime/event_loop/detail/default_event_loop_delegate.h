@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 #include <pthread.h>
@@ -37,6 +38,7 @@ private:
     static void onWakeUp(uv_async_t* async);
     static void onStop(uv_async_t* async);
     void drain();
+    std::size_t armedHandles();
     QueuedTask* firstPending();
 
     uv_loop_t m_loop{};
