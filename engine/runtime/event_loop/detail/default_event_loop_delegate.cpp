@@ -31,8 +31,8 @@ DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
     KORVI_ASSERT(m_runningThread.load() == 0, "destroying a loop while a thread runs it");
     KORVI_ASSERT(armedHandles() == 0, "destroying a loop with watches or timers still armed");
     // A poster on another thread may still wait for a task this loop will never run.
-    while (auto* task = firstPending())
-        task->cancel();
+    while (auto* task = claimFirstPending())
+        task->cancelClaimed();
     if (!m_loopReady)
         return;
     uv_walk(
@@ -142,15 +142,20 @@ std::size_t DefaultEventLoopDelegate::armedHandles() {
     return count.armed;
 }
 
-QueuedTask* DefaultEventLoopDelegate::firstPending() {
+// Claimed under the mutex, while its posting is listed and so the task alive: a
+// thread that cancels and drops it meanwhile then waits for the run to end.
+QueuedTask* DefaultEventLoopDelegate::claimFirstPending() {
     std::lock_guard lock(m_mutex);
-    return m_first ? m_first->task() : nullptr;
+    auto* task = m_first ? m_first->task() : nullptr;
+    if (task)
+        task->claimRun();
+    return task;
 }
 
 // The task's run completes it, which unlinks its handle; tasks posted meanwhile
 // are picked up by the same drain.
 void DefaultEventLoopDelegate::drain() {
-    while (auto* task = firstPending())
+    while (auto* task = claimFirstPending())
         runGuarded("QueuedTask::run", [&] { task->run(); });
 }
 

@@ -39,7 +39,7 @@ private:
     static void onStop(uv_async_t* async);
     void drain();
     std::size_t armedHandles();
-    QueuedTask* firstPending();
+    QueuedTask* claimFirstPending();
 
     uv_loop_t m_loop{};
     uv_async_t m_wakeUp{};
