@@ -50,7 +50,7 @@ struct TaskPromiseBase {
 // task does not stop the coroutine: it runs on and frees itself at its end.
 // Bound to one loop thread.
 template <typename T = void>
-class Task {
+class [[nodiscard]] Task {
 public:
     struct promise_type : detail::TaskPromiseBase {
         std::variant<std::monostate, T, std::exception_ptr> result;
@@ -79,6 +79,9 @@ public:
         if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))
             coroutine.destroy();
     }
+    // Lets the coroutine run on unowned: it frees itself at its end, and its
+    // result or exception is lost. Spelled out because a dropped task is a bug.
+    void detach() && { reset(); }
 
     // An awaited lvalue task keeps its result, so it may be awaited again; a
     // temporary one hands its result over.
@@ -112,7 +115,7 @@ private:
 };
 
 template <>
-class Task<void> {
+class [[nodiscard]] Task<void> {
 public:
     struct promise_type : detail::TaskPromiseBase {
         std::exception_ptr error;
@@ -141,6 +144,9 @@ public:
         if (auto coroutine = std::exchange(m_coroutine, {}); coroutine && coroutine.promise().finished.exchange(true))
             coroutine.destroy();
     }
+    // Lets the coroutine run on unowned: it frees itself at its end, and its
+    // result or exception is lost. Spelled out because a dropped task is a bug.
+    void detach() && { reset(); }
 
     auto operator co_await() const noexcept { return Awaiter{m_coroutine}; }
 
