@@ -155,13 +155,13 @@ TEST(EventLoopDeathTest, MisuseStopsTheProcessWithItsReason) {
              loop->run();
          },
          "destroying a loop while a thread runs it"},
-        {"task set destroyed on another thread",
+        {"open task set destroyed on another thread",
          [] {
              DefaultEventLoop loop;
              std::optional<utils::event_loop::QueuedTaskSet> set(std::in_place, loop.delegate());
              std::thread([&] { set.reset(); }).join();
          },
-         "destroying a task set off the thread that built it"},
+         "destroying an open task set off the thread that built it"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -312,6 +312,34 @@ TEST(QueuedTaskSet, DestroyingTheSetCancelsTasksStillQueued) {
     EXPECT_EQ(runs, 0);
 }
 
+TEST(QueuedTaskSet, CloseCancelsQueuedWorkAndRefusesLaterPosts) {
+    LoopThread loop;
+    std::atomic<int> runs = 0;
+    utils::event_loop::QueuedTaskSet set(loop.delegate());
+    {
+        LoopBlocker blocker(loop.delegate());
+        set.post([&] { ++runs; });
+        set.post([&] { ++runs; });
+        set.close();
+        EXPECT_TRUE(set.isClosed());
+        set.post([&] { ++runs; });
+        EXPECT_EQ(set.size(), 0u);
+    }
+    loop.call([] {});
+    EXPECT_EQ(runs, 0);
+}
+
+// A per-loop service may share its set with a worker thread: closed on the
+// loop's thread, its last reference may then go on any thread.
+TEST(QueuedTaskSet, ClosedSetMayBeDestroyedOnAnyThread) {
+    LoopThread loop;
+    std::shared_ptr<utils::event_loop::QueuedTaskSet> set;
+    loop.call([&] { set = std::make_shared<utils::event_loop::QueuedTaskSet>(loop.delegate()); });
+    loop.call([&] { set->close(); });
+    set.reset();
+    SUCCEED();
+}
+
 TEST(QueuedTaskSet, PostedWorkLeavesTheSetBeforeItRuns) {
     LoopThread loop;
     std::optional<utils::event_loop::QueuedTaskSet> set;
