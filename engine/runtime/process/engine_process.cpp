@@ -46,7 +46,8 @@ EngineProcess::EngineProcess(model::EngineSettings& settings, events::EventBus& 
       m_authenticator(database, this),
       m_webService(settings, bus, m_authenticator, this),
       m_startAwaiter(this),
-      m_hello(settings, bus, *m_webService.component, this) {}
+      m_hello(settings, bus, *m_webService.component, this),
+      m_background(this) {}
 
 EngineProcess::~EngineProcess() {
     resume(ResumeReason::Cancelled);
@@ -81,7 +82,7 @@ Task<void> EngineProcess::stop() {
 }
 
 void EngineProcess::onNetworkChanged(NetworkChangeNotice const& notice, NetworkInformation& netInfo) {
-    process::onNetworkChanged(webService(), netInfo, m_startAwaiter, notice);
+    process::onNetworkChanged(webService(), netInfo, m_startAwaiter, m_background, notice);
 }
 
 }  // namespace korvi::process

@@ -9,6 +9,7 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/task.h"
+#include "runtime/async/task_scope.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/process/hello_component.h"
 #include "runtime/process/network_change_notice.h"
@@ -19,6 +20,7 @@
 namespace korvi::process {
 
 using utils::event_loop::AwaitableContext;
+using utils::event_loop::TaskScope;
 
 // What the engine is while it is started: the root of the runtime's context tree,
 // owner of the services every test needs, and the start sequence that brings them up
@@ -72,6 +74,8 @@ private:
     std::uint32_t m_state = kCreated;
     AwaitableContext m_startAwaiter;
     HelloComponent m_hello;
+    // The waits that network changes start; cancelled with the process.
+    TaskScope m_background;
 };
 
 }  // namespace korvi::process

@@ -8,11 +8,12 @@ namespace korvi::process {
 using utils::event_loop::ResumeReason;
 
 void onNetworkChanged(web_service::WebServiceComponent& webService, NetworkInformation& netInfo,
-                      AwaitableContext& networkInformationWait, NetworkChangeNotice const& notice) {
+                      AwaitableContext& networkInformationWait, TaskScope& background,
+                      NetworkChangeNotice const& notice) {
     webService.refreshIpFamilies(notice.localIpFamilies);
     netInfo.update(notice.network);
-    // Let go at once: the wait ends on its own with the update it joined.
-    awaitNetworkInformation(netInfo.result(), &networkInformationWait).detach();
+    // Not awaited: the wait ends on its own with the update it joined, or with the scope.
+    background.spawn(awaitNetworkInformation(netInfo.result(), &networkInformationWait));
 }
 
 Task<void> awaitNetworkInformation(Task<std::int32_t> result, AwaitableContext* networkInformationWait) {

@@ -56,6 +56,7 @@ protected:
         m_settings, m_bus, m_authenticator, std::nullopt, 10000, std::nullopt, web_service::infraCheckUrl(), &m_root};
     FakeNetworkInformation m_netInfo{&m_root};
     AwaitableContext m_wait{&m_root};
+    TaskScope m_background{&m_root};
 };
 
 TEST_F(NetworkChange, RenewsTheClientAndReleasesTheWaitOnceTheUpdateSucceeds) {
@@ -63,7 +64,7 @@ TEST_F(NetworkChange, RenewsTheClientAndReleasesTheWaitOnceTheUpdateSucceeds) {
     NetworkChangeNotice notice;
     notice.localIpFamilies = IpFamily::Ipv4;
     notice.network.name = "eth0";
-    onNetworkChanged(m_webService, m_netInfo, m_wait, notice);
+    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, notice);
 
     EXPECT_NE(m_webService.client().connectionPool(IpFamily::Unspecified), poolBefore);
     // A call with family 0 from now on takes the family of the new check.
@@ -74,13 +75,15 @@ TEST_F(NetworkChange, RenewsTheClientAndReleasesTheWaitOnceTheUpdateSucceeds) {
     EXPECT_EQ(m_netInfo.networks[0].name, "eth0");
 
     EXPECT_FALSE(m_wait.takeResumeReason());
+    EXPECT_EQ(m_background.size(), 1u) << "the wait for the update is owned";
     m_netInfo.finish(0, 0);
     EXPECT_EQ(m_wait.takeResumeReason(), ResumeReason::Finished);
+    EXPECT_EQ(m_background.size(), 0u);
 }
 
 TEST_F(NetworkChange, AFailedUpdateLeavesTheWaitUntilALaterOneSucceeds) {
-    onNetworkChanged(m_webService, m_netInfo, m_wait, {});
-    onNetworkChanged(m_webService, m_netInfo, m_wait, {});
+    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, {});
+    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, {});
     ASSERT_EQ(m_netInfo.networks.size(), 2u);
 
     m_netInfo.finish(0, 3);
