@@ -45,9 +45,11 @@ Task<web_service::Result<HelloResponse>> helloWithToken(web_service::WebServiceC
 
 HelloComponent::HelloComponent(model::EngineSettings& settings, events::EventBus& bus,
                                web_service::WebServiceComponent& webService, AsyncContext* parent)
-    : AsyncContext(parent), m_settings(&settings), m_bus(&bus), m_webService(&webService) {}
+    : AsyncContext(parent), m_settings(&settings), m_bus(&bus), m_webService(&webService), m_exchanges(this) {}
 
 void HelloComponent::start() {
+    if (m_task.valid())
+        m_exchanges.spawn(std::move(m_task));
     m_task = run();
 }
 
@@ -62,7 +64,8 @@ Task<void> HelloComponent::run() {
         engineProcessLogger().error("Error when creating hello request: {}", request.error());
         co_return;
     }
-    auto const response = co_await helloWithToken(*m_webService, std::move(*request), this, IpFamily::Unspecified);
+    auto const response =
+        co_await helloWithToken(*m_webService, std::move(*request), &m_exchanges.context(), IpFamily::Unspecified);
     if (!response) {
         engineProcessLogger().error("Hello web service fails with error: {}", response.error().message);
         co_return;

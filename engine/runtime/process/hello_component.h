@@ -6,6 +6,7 @@
 #include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "runtime/async/task_scope.h"
 #include "runtime/events/event_bus.h"
 #include "web_service/error.h"
 #include "web_service/messages/hello_messages.h"
@@ -16,6 +17,7 @@ namespace korvi::process {
 using network::http::IpFamily;
 using utils::event_loop::AsyncContext;
 using utils::event_loop::Task;
+using utils::event_loop::TaskScope;
 
 // The hello request as the settings fill it now; "Invalid platform type" when the
 // platform text is neither empty nor a platform name.
@@ -38,7 +40,8 @@ public:
     HelloComponent(model::EngineSettings& settings, events::EventBus& bus, web_service::WebServiceComponent& webService,
                    AsyncContext* parent);
 
-    // Launches an exchange and keeps its task; an earlier one is let go, not cancelled.
+    // Launches an exchange and keeps its task; an earlier one goes on, owned by the
+    // component, which cancels it when it goes.
     void start();
     // Ends once the kept exchange has ended, rethrowing what escaped it.
     Task<void> wait();
@@ -53,6 +56,8 @@ private:
     Task<void> m_task;
     events::EventBus* m_bus;
     web_service::WebServiceComponent* m_webService;
+    // Every exchange waits below it; last, so it cancels them before the rest goes.
+    TaskScope m_exchanges;
 };
 
 }  // namespace korvi::process

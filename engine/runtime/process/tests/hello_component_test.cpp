@@ -283,6 +283,19 @@ TEST_F(HelloExchange, AnOutcomeInsteadOfATokenFailsUnpublished) {
     EXPECT_TRUE(bed().requests().empty());
 }
 
+TEST_F(HelloExchange, AnExchangeLetGoByANewStartEndsWithTheComponent) {
+    authenticate();
+    bed().setFault({.path = "/ruvaV2/hello", .action = testbed::FaultAction::StallAfter});
+    m_hello->start();
+    ASSERT_TRUE(m_loop.runUntil([] { return requestsTo("/ruvaV2/hello").size() == 1; }));
+    m_hello->start();
+    ASSERT_TRUE(m_loop.runUntil([] { return requestsTo("/ruvaV2/hello").size() == 2; }));
+
+    m_hello.reset();
+    EXPECT_EQ(m_events.names,
+              (std::vector<std::string>{"KorviEventNetworkWsErrorCancel", "KorviEventNetworkWsErrorCancel"}));
+}
+
 TEST_F(HelloExchange, WaitEndsAtOnceWithoutAnExchange) {
     Task<void> const ended = m_hello->wait();
     EXPECT_TRUE(ended.isReady());
