@@ -42,8 +42,9 @@ AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, 
 }
 
 AuthenticationManager::~AuthenticationManager() {
+    // Before the members go: a schedule's waits are below the renewal context.
+    m_renewals.stop();
     m_alive.reset();
-    AsyncContext::resume(ResumeReason::Cancelled);
 }
 
 std::int64_t AuthenticationManager::now() const {
@@ -54,7 +55,7 @@ std::int64_t AuthenticationManager::now() const {
 void AuthenticationManager::start(ExchangeFunction exchange) {
     m_exchange = exchange;
     if (!m_token.empty() && m_expirationTime - now() >= m_safetyInterval + m_retryInterval)
-        m_renewalTask = renewToken(std::move(exchange), RenewalPace::WhenDue);
+        m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
     else
         holdAttempt(std::move(exchange));
 }
@@ -130,31 +131,31 @@ Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeF
     auto run = storeToken(exchange);
     AuthenticationOutcome const outcome = co_await run;
     if (outcome == AuthenticationOutcome::Success)
-        m_renewalTask = renewToken(std::move(exchange), RenewalPace::WhenDue);
+        m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
     co_return outcome;
 }
 
 Task<void> AuthenticationManager::renewToken(ExchangeFunction exchange, RenewalPace pace) {
     // Only the earlier schedules that wait are stopped; one inside a run carries on.
-    AsyncContext::resume(ResumeReason::Cancelled);
+    m_renewalWaits.resume(ResumeReason::Cancelled);
 
     auto delay = renewalDelay(m_expirationTime, m_safetyInterval, now());
     // A service that answers a remaining time inside the window would otherwise have
     // every renewal start the next one at once.
     if (pace == RenewalPace::AfterRetryPeriod)
         delay = std::max(delay, retryPeriod(m_retryInterval));
-    SleepContext sleep(delay, this);
+    SleepContext sleep(delay, &m_renewalWaits);
     auto const slept = co_await sleep;
     if (slept != ResumeReason::Finished)
         co_return;
 
-    IntervalContext retryClock(retryPeriod(m_retryInterval), this);
+    IntervalContext retryClock(retryPeriod(m_retryInterval), &m_renewalWaits);
     for (;;) {
         auto run = storeToken(exchange);
         AuthenticationOutcome const outcome = co_await run;
         if (outcome == AuthenticationOutcome::Success) {
-            // Releases this schedule's task; the coroutine frees itself as it returns.
-            m_renewalTask = renewToken(std::move(exchange), RenewalPace::AfterRetryPeriod);
+            // This schedule ends here; the scope lets go of it as it returns.
+            m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::AfterRetryPeriod));
             co_return;
         }
         if (outcome != AuthenticationOutcome::Failed)

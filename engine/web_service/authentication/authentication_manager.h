@@ -6,6 +6,7 @@
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "runtime/async/task_scope.h"
 #include "web_service/authenticator.h"
 
 namespace korvi::database {
@@ -15,6 +16,7 @@ class LocalDatabase;
 namespace korvi::web_service {
 
 using utils::event_loop::AsyncContext;
+using utils::event_loop::TaskScope;
 
 // When a renewal schedule may run its first renewal.
 enum class RenewalPace {
@@ -32,7 +34,7 @@ class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
     AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent);
-    // Ends its waits as cancelled; a coroutine still inside an exchange ends without
+    // Ends the renewal schedules; a coroutine still inside an exchange ends without
     // touching the manager once that exchange returns.
     ~AuthenticationManager() override;
 
@@ -67,12 +69,17 @@ private:
     Task<AuthenticationOutcome> m_pendingAttempt;
     // Counts the attempts put in the slot, so a waiter empties it only of its own attempt.
     std::uint64_t m_attemptNumber = 0;
-    Task<void> m_renewalTask;
     // The exchange last given to start or authenticate, for replacing an expired token.
     ExchangeFunction m_exchange;
     std::string m_token;
-    // Let go of first on destruction: a coroutine resumed later finds it gone.
+    // An exchange runs under the web-service component, not under the manager, so it may
+    // return after the manager is gone: an attempt resumed then finds this let go of.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Owns the renewal schedules, the current one and earlier ones still inside a run.
+    TaskScope m_renewals{this};
+    // Every sleep and retry tick of every schedule waits below it, so a new schedule
+    // stops the waiting ones without touching anything else of the manager.
+    AsyncContext m_renewalWaits{&m_renewals.context()};
 };
 
 }  // namespace korvi::web_service

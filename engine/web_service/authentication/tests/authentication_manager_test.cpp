@@ -325,6 +325,24 @@ TEST_F(AuthenticationManagerTest, ANewScheduleStopsTheSleepOfTheEarlierOne) {
     EXPECT_EQ(manager().childCount(), 1u);
 }
 
+Task<std::optional<ResumeReason>> awaitContext(AwaitableContext* context) {
+    co_return co_await *context;
+}
+
+TEST_F(AuthenticationManagerTest, ANewScheduleStopsOnlyRenewalWaits) {
+    storeFarToken();
+    manager().start(m_exchanges.function());
+    AwaitableContext other(&manager());
+    auto otherWait = awaitContext(&other);
+
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(armedDelays(), Delays{3300s});
+    EXPECT_FALSE(otherWait.isReady()) << "a wait below the manager that is no renewal goes on";
+    other.resume(ResumeReason::Finished);
+    ASSERT_TRUE(otherWait.isReady());
+    EXPECT_EQ(test::finishedResult(otherWait), std::optional(ResumeReason::Finished));
+}
+
 TEST_F(AuthenticationManagerTest, RenewalRetriesOnTheRetryClockUntilTheTokenExpires) {
     succeedAttempt();
     m_exchanges.queue(failed());
