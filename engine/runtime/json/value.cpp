@@ -1,6 +1,56 @@
 #include "runtime/json/value.h"
 
+#include <optional>
+
+#include "runtime/json/error_text.h"
+
 namespace korvi::json {
+namespace {
+
+using ParseError = nlohmann::json::parse_error;
+
+// The first byte that opens a level past kMaxDepth. Brackets inside strings do not
+// count; up to the first syntax error this follows the parser's own nesting exactly.
+std::optional<std::size_t> firstTooDeepByte(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char const c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxDepth)
+                return i;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+// The parser's position after reading count bytes of text, counted as it counts them.
+nlohmann::detail::position_t positionAfter(std::string_view text, std::size_t count) {
+    nlohmann::detail::position_t position;
+    position.chars_read_total = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        ++position.chars_read_current_line;
+        if (i < text.size() && text[i] == '\n') {
+            ++position.lines_read;
+            position.chars_read_current_line = 0;
+        }
+    }
+    return position;
+}
+
+}  // namespace
 
 bool isEmptyValue(Value const& value) noexcept {
     return value.is_null() || (value.is_array() && value.empty());
@@ -20,7 +70,16 @@ void throwTypeMismatch(std::string_view expected, Value const& value) {
 }
 
 Value parseStrict(std::string_view text) {
-    return Value::parse(text, nullptr, true, false);
+    if (auto const tooDeep = firstTooDeepByte(text))
+        throw ParseError::create(
+            101, positionAfter(text, *tooDeep + 1),
+            "syntax error while parsing value - nesting deeper than " + std::to_string(kMaxDepth) + " levels", nullptr);
+    try {
+        return Value::parse(text, nullptr, true, false);
+    } catch (ParseError const& error) {
+        throw ParseError::create(error.id, positionAfter(text, error.byte), parseErrorDescription(error.what()),
+                                 nullptr);
+    }
 }
 
 std::string compactText(Value const& value) {
