@@ -65,6 +65,9 @@ std::string errorText(std::exception const& error) {
     std::string_view const message = error.what();
     if (dynamic_cast<nlohmann::json::parse_error const*>(&error))
         return std::string(message.substr(0, parseErrorHeadLength(message))) + parseErrorDescription(message);
+    // The parser's "number overflow parsing '<number>'".
+    if (auto const* range = dynamic_cast<nlohmann::json::out_of_range const*>(&error); range && range->id == 406)
+        return std::string(message.substr(0, message.find(" parsing '")));
     if (message.starts_with(kNoEnumFromName))
         return std::string(kNoEnumFromName);
     return std::string(message);

@@ -1,6 +1,7 @@
 #include "runtime/json/value.h"
 
 #include <optional>
+#include <type_traits>
 
 #include "runtime/json/error_text.h"
 
@@ -50,6 +51,35 @@ nlohmann::detail::position_t positionAfter(std::string_view text, std::size_t co
     return position;
 }
 
+// The library's document builder, keeping the first failure with the position at
+// which it happened instead of throwing: a number past the double range fails as an
+// out-of-range error that has no position of its own and quotes the number.
+class StrictDocumentBuilder : public nlohmann::detail::json_sax_dom_parser<Value> {
+public:
+    explicit StrictDocumentBuilder(Value& document) : json_sax_dom_parser(document, false) {}
+
+    template <typename Exception>
+    bool parse_error(std::size_t position, std::string const&, Exception const& error) {
+        m_position = position;
+        if constexpr (std::is_same_v<Exception, ParseError>) {
+            m_id = error.id;
+            m_description = parseErrorDescription(error.what());
+        } else {
+            m_description = "syntax error while parsing value - number overflow";
+        }
+        return false;
+    }
+
+    [[noreturn]] void throwFailure(std::string_view text) const {
+        throw ParseError::create(m_id, positionAfter(text, m_position), m_description, nullptr);
+    }
+
+private:
+    int m_id = 101;
+    std::size_t m_position = 0;
+    std::string m_description;
+};
+
 }  // namespace
 
 bool isEmptyValue(Value const& value) noexcept {
@@ -74,12 +104,11 @@ Value parseStrict(std::string_view text) {
         throw ParseError::create(
             101, positionAfter(text, *tooDeep + 1),
             "syntax error while parsing value - nesting deeper than " + std::to_string(kMaxDepth) + " levels", nullptr);
-    try {
-        return Value::parse(text, nullptr, true, false);
-    } catch (ParseError const& error) {
-        throw ParseError::create(error.id, positionAfter(text, error.byte), parseErrorDescription(error.what()),
-                                 nullptr);
-    }
+    Value document;
+    StrictDocumentBuilder builder(document);
+    if (!Value::sax_parse(text, &builder, nlohmann::json::input_format_t::json, true, false))
+        builder.throwFailure(text);
+    return document;
 }
 
 std::string compactText(Value const& value) {

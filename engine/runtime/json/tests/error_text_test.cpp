@@ -70,6 +70,38 @@ TEST(ParseErrorText, ErrorTextCleansTheLibrarysOwnParseError) {
     }
 }
 
+// A number past the double range is a parse error at the number, not the library's
+// out-of-range error, which has no position and quotes the number.
+TEST(ParseErrorText, NumberOverflowIsAParseErrorAtTheNumber) {
+    struct Case {
+        char const* text;
+        char const* failure;
+    };
+    Case const cases[] = {
+        {"[1e400]",
+         "[json.exception.parse_error.101] parse error at line 1, column 6: syntax error while parsing "
+         "value - number overflow"},
+        {"{\"a\":\n -1111e1111}",
+         "[json.exception.parse_error.101] parse error at line 2, column 11: syntax error "
+         "while parsing value - number overflow"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            (void)parseStrict(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (nlohmann::json::parse_error const& error) {
+            EXPECT_EQ(std::string(error.what()), c.failure);
+        }
+        try {
+            [[maybe_unused]] auto const parsed = Value::parse(c.text);
+            ADD_FAILURE() << "parsed";
+        } catch (std::exception const& error) {
+            EXPECT_EQ(errorText(error), "[json.exception.out_of_range.406] number overflow");
+        }
+    }
+}
+
 TEST(ErrorText, KeepsMemberNamesAndTypesButDropsReadNames) {
     EXPECT_EQ(errorText(std::out_of_range("no enum from name: eyJsecret")), "no enum from name");
     EXPECT_EQ(errorText(std::invalid_argument("stoll")), "stoll");
