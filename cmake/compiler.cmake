@@ -23,9 +23,12 @@ endif()
 # clean build to a third. Helpers in anonymous namespaces must differ in name
 # across a target's files. GCC takes the included sources for headers and warns
 # about coroutine frames holding anonymous-namespace types, which is sound here.
-set(CMAKE_UNITY_BUILD ON)
-add_compile_options(-Wno-subobject-linkage)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# Turned off, every file compiles on its own, which shows a missing include.
+if(KORVI_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+    add_compile_options(-Wno-subobject-linkage)
+endif()
 
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
