@@ -16,8 +16,6 @@ if(KORVI_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-# Line tables are all stack traces and sanitizer reports need; full debug
-# information nearly doubles compile time.
 # Each target compiles its sources in batches of 16 per translation unit: the
 # heavy headers are parsed once a batch instead of once a file, which cuts a
 # clean build to a third. Helpers in anonymous namespaces must differ in name
@@ -29,8 +27,3 @@ if(KORVI_UNITY_BUILD)
     set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
     add_compile_options(-Wno-subobject-linkage)
 endif()
-
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
