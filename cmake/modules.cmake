@@ -81,11 +81,13 @@ function(korvi_benchmark name)
     korvi_use_pch(${name})
 endfunction()
 
-# Adds each listed folder that holds a CMakeLists.txt; modules arrive one by one.
-function(korvi_add_present_subdirectories)
+# Adds each listed folder; one without a CMakeLists.txt stops the configure, so a
+# misspelt or vanished module cannot drop out of the build unnoticed.
+function(korvi_add_required_subdirectories)
     foreach(dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "Listed folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
         endif()
+        add_subdirectory(${dir})
     endforeach()
 endfunction()
