@@ -1,5 +1,8 @@
 # Compiler warnings, sanitizers and the compiler cache.
 add_compile_options(-Wall -Wextra)
+if(KORVI_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
 
 if(KORVI_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
