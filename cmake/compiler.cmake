@@ -4,9 +4,22 @@ if(KORVI_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
 
-if(KORVI_SANITIZE)
+# KORVI_SANITIZE: OFF, ON (AddressSanitizer with UBSan) or thread (ThreadSanitizer).
+# KORVI_SANITIZER_TEST_ENVIRONMENT is what every test of the build then runs with.
+string(TOUPPER "${KORVI_SANITIZE}" sanitize)
+set(KORVI_SANITIZER_TEST_ENVIRONMENT "")
+if(sanitize MATCHES "^(ON|YES|TRUE|Y|1)$")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    set(KORVI_SANITIZER_TEST_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+elseif(sanitize STREQUAL "THREAD")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(KORVI_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:print_suppressions=0")
+elseif(NOT sanitize MATCHES "^(OFF|NO|FALSE|N|0|)$")
+    message(FATAL_ERROR "KORVI_SANITIZE is \"${KORVI_SANITIZE}\": use OFF, ON (AddressSanitizer with UBSan) or thread")
 endif()
 
 find_program(KORVI_CCACHE ccache)
