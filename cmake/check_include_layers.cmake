@@ -16,7 +16,8 @@
 #   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
 #   testbed      testbed                           nothing: the stand-in shares no engine code
-# Test code (any file under a tests/ or bench/ folder) follows the row of the
+# Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
+# which drive code the way its tests do) follows the row of the
 # module it tests; a tests/ folder belongs to its module's layer, so a test may
 # use the test-support headers of any module its row allows. Engine test code may
 # also include the stand-in's fixture (testbed/fixture). Code outside tests/ and
@@ -65,7 +66,7 @@ function(korvi_layer_of path out)
 endfunction()
 
 function(korvi_is_test_code path out)
-    if(path MATCHES "/(tests|bench)/")
+    if(path MATCHES "/(tests|bench)/" OR path MATCHES "^engine/fuzz/")
         set(${out} TRUE PARENT_SCOPE)
     else()
         set(${out} FALSE PARENT_SCOPE)
