@@ -15,7 +15,7 @@ namespace korvi::web_service {
 [[nodiscard]] std::expected<std::string, std::string> saveResultRequestText(SaveResultRequest const& request);
 
 // The request read back from its stored text. A failure says what went wrong and,
-// for text that is no JSON, at which byte; it never quotes the text, which holds the
+// for text that is no JSON, where; it never quotes the text, which holds the
 // user's data.
 [[nodiscard]] std::expected<SaveResultRequest, std::string> parseSaveResultRequest(std::string_view text);
 

@@ -58,26 +58,32 @@ struct UnreadableCase {
 };
 
 // A row that holds a token where it should not, damaged in each way the reader can
-// fail: the message places the failure and never repeats the token. Bytes count from 1.
+// fail: the message places the failure and never repeats the token.
 TEST(SaveResultRequestText, UnreadableStoredTextIsNeverQuoted) {
+    std::string const kParseError = "[json.exception.parse_error.101] parse error at line 1, column ";
     std::string const secret = kSecret;
     auto const lastByte = [](std::string const& text) { return std::to_string(text.size()); };
     UnreadableCase const cases[] = {
-        {"comment before the record", "/* " + secret + " */{}", "not JSON: error 101 at byte 1"},
-        {"unquoted word", R"({"userCredential":)" + secret + "}", "not JSON: error 101 at byte 19"},
+        {"comment before the record", "/* " + secret + " */{}",
+         kParseError + "1: syntax error while parsing value - invalid literal"},
+        {"unquoted word", R"({"userCredential":)" + secret + "}",
+         kParseError + "19: syntax error while parsing value - invalid literal"},
         {"text cut inside a string", R"({"userCredential":")" + secret,
-         "not JSON: error 101 at byte " + std::to_string(19 + secret.size() + 1)},
+         kParseError + std::to_string(19 + secret.size() + 1) +
+             ": syntax error while parsing value - invalid string: missing closing quote"},
         {"garbage after the record", defaultText() + " " + secret,
-         "not JSON: error 101 at byte " + lastByte(defaultText() + " s")},
+         kParseError + lastByte(defaultText() + " s") +
+             ": syntax error while parsing value - invalid literal; expected end of input"},
         {"name that is no enumeration value", storedTextWith("{", R"({"appPlatform":")" + secret + R"(",)"),
-         "not an upload record: a member holds a value of no known form"},
+         "no enum from name"},
         {"number member holding text",
          storedTextWith(R"("bytesTransferred":0,"engineVersion")",
                         R"("bytesTransferred":")" + secret + R"(","engineVersion")"),
-         "not an upload record: a member holds a value of no known form"},
+         "stoll"},
         {"text member holding a list", storedTextWith(R"("os":"")", R"("os":[")" + secret + R"("])"),
-         "not an upload record: JSON error 302"},
-        {"record that is a string", "\"" + secret + "\"", "not an upload record: JSON error 304"},
+         "[json.exception.type_error.302] type must be string, but is array"},
+        {"record that is a string", "\"" + secret + "\"",
+         "[json.exception.type_error.304] cannot use at() with string"},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
