@@ -142,6 +142,8 @@ TEST_F(AuthenticationExchangeTest, AnUnreadableAnswerNeverShowsItsTokenInTheLog)
         {R"({"DateTime":"2024-05-01 10:00:00","Token":[")" + token + R"("],"RemainingTime":1})", true},
         {R"({"DateTime":"2024-05-01 10:00:00","Token":")" + token + R"(","RemainingTime":"soon"})", true},
         {R"({"Token":")" + token + R"("})", false},
+        {R"({"Token":")" + token, true},
+        {R"({"Token":")" + token, false},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.answer);
