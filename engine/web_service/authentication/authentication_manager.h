@@ -28,7 +28,7 @@ enum class RenewalPace {
 
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
-// every operation. Its sleeps and retry waits are its children, so cancelling its parent
+// every operation. Its sleeps and retry waits are below it, so cancelling its parent
 // ends them. Engine thread only.
 class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
