@@ -34,7 +34,8 @@ class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
     AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent);
-    // Ends the renewal schedules; a coroutine still inside an exchange ends without
+    // Ends the renewal schedules: the engine cancels the web-service component first, so
+    // none is inside an exchange by then. An attempt still inside one ends without
     // touching the manager once that exchange returns.
     ~AuthenticationManager() override;
 
