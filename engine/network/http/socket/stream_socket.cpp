@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +20,10 @@ int StreamSocket::open(int family) {
     if (fd < 0)
         return errno;
     m_fd = fd;
+    // Requests are written whole, so Nagle only delays them: a request written
+    // right after a TLS handshake would wait for the server's delayed ACK.
+    int const on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return 0;
 }
 

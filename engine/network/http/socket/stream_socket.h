@@ -17,7 +17,8 @@ public:
     StreamSocket& operator=(StreamSocket const&) = delete;
     ~StreamSocket();
 
-    // Opens a non-blocking stream socket of the family; 0 or the errno.
+    // Opens a non-blocking stream socket of the family, without send
+    // coalescing (TCP_NODELAY); 0 or the errno.
     int open(int family);
     bool isOpen() const { return m_fd >= 0; }
     int handle() const { return m_fd; }
