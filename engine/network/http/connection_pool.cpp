@@ -51,6 +51,25 @@ void ConnectionLease::discard(std::shared_ptr<ConnectionLease> const& lease) {
     }
 }
 
+LeaseHold::LeaseHold(std::shared_ptr<ConnectionLease> lease) : m_lease(std::move(lease)) {
+    ConnectionLease::bind(m_slot, m_lease);
+}
+
+LeaseHold::~LeaseHold() {
+    if (!m_settled)
+        ConnectionLease::discard(m_lease);
+}
+
+void LeaseHold::release() {
+    m_settled = true;
+    ConnectionLease::release(m_slot);
+}
+
+void LeaseHold::discard() {
+    m_settled = true;
+    ConnectionLease::discard(m_lease);
+}
+
 HttpConnectionPool::~HttpConnectionPool() {
     for (auto& [key, lease] : m_leases)
         lease->m_pool = nullptr;

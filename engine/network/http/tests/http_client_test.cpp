@@ -19,6 +19,18 @@ using test::url;
 using testbed::Fault;
 using testbed::FaultAction;
 
+// True when the operation ended by an exception; the shared loop helper would
+// wait out its bound instead of passing the exception on.
+template <typename T>
+Task<bool> endsByException(Task<T> task) {
+    try {
+        co_await task;
+    } catch (std::exception const&) {
+        co_return true;
+    }
+    co_return false;
+}
+
 class HttpClientTest : public test::TestbedSuite {
 protected:
     HttpRequestOptions options() {
@@ -409,6 +421,45 @@ TEST_F(HttpClientTest, OversizedResponseHeadIsAParsingError) {
     auto response = getText(bed().url(testbed::kHttp, "/bytes/1"));
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().kind, ErrorKind::ParsingError);
+}
+
+TEST_F(HttpClientTest, ExceptionInASendLeavesNoLeaseBound) {
+    // The send path calls out to the caller's socket callback and to a
+    // configured pool's hook; either may throw between binding and settling.
+    struct Case {
+        char const* name;
+        bool throwInHook;
+    } const cases[] = {{"socket callback on a pooled connection", false}, {"hook of a new connection", true}};
+    std::string target = bed().url(testbed::kHttp, "/bytes/2");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool throwNext = c.throwInHook;
+        ConfiguredConnectionPool pool([&throwNext](std::shared_ptr<SocketConnection> connection) {
+            if (std::exchange(throwNext, false))
+                throw std::runtime_error("hook failed");
+            return connection;
+        });
+        auto requestOptions = options();
+        requestOptions.pool = &pool;
+        if (!c.throwInHook) {
+            ASSERT_TRUE(getText(target, requestOptions));
+        }
+        auto throwing = requestOptions;
+        throwing.socketCallback = [&c](SocketEvent event) {
+            if (!c.throwInHook && event == SocketEvent::FirstWriteDone)
+                throw std::runtime_error("callback failed");
+        };
+        auto ended = m_loop.run(endsByException(HttpClient::getText(url(target), throwing, &m_root)));
+        ASSERT_TRUE(ended && *ended);
+
+        bed().clearRequests();
+        ASSERT_TRUE(getText(target, requestOptions));
+        ASSERT_TRUE(getText(target, requestOptions));
+        auto seen = bed().requests();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].connectionId, seen[1].connectionId) << "keep-alive works again for the key";
+        EXPECT_EQ(pool.size(), 1u);
+    }
 }
 
 }  // namespace
