@@ -52,6 +52,13 @@ ssize_t StreamSocket::receive(void* buffer, size_t count, int& error) {
     return received;
 }
 
+bool StreamSocket::hasInput() const {
+    char byte;
+    if (::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0)
+        return true;
+    return errno != EAGAIN && errno != EWOULDBLOCK;
+}
+
 int StreamSocket::pendingError() const {
     int value = 0;
     socklen_t size = sizeof value;
