@@ -98,7 +98,9 @@ std::shared_ptr<ConnectionLease> HttpConnectionPool::find(std::string_view keyTe
     if (it == m_leases.end())
         return nullptr;
     std::shared_ptr<ConnectionLease> lease = it->second;
-    if (lease->m_connection && lease->m_connection->status(true) == SocketState::Closed && !lease->m_owner) {
+    // The status check runs for held entries too, so a broken pipe closes the socket at once.
+    bool const closed = lease->m_connection && lease->m_connection->status(true) == SocketState::Closed;
+    if (!lease->m_owner && lease->m_connection && (closed || !lease->m_connection->isReusable())) {
         lease->m_pool = nullptr;
         m_leases.erase(it);
         return nullptr;

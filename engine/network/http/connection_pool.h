@@ -88,7 +88,8 @@ public:
     static HttpConnectionPool& threadDefault();
 
     // Family 0 on either side matches any family. An idle entry whose socket
-    // reports Closed is dropped and not returned.
+    // reports Closed, has unread bytes or was closed by the peer is dropped
+    // and not returned.
     std::shared_ptr<ConnectionLease> find(std::string_view keyText, IpFamily family);
     std::shared_ptr<ConnectionLease> insert(Url const& url, IpFamily family);
     void attachConnection(ConnectionLease& lease, Url const& url, HttpRequestOptions& options);

@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "network/http/connection_pool.h"
-#include "network/http/detail/deadline.h"
 #include "network/http/http_body_request.h"
 #include "network/http/http_connection.h"
 #include "network/http/log.h"
@@ -179,7 +178,8 @@ Task<std::optional<Error>> HttpClient::prepareEndpoint(HttpRequestOptions& optio
         co_return std::nullopt;
     ResumeReason reason;
     {
-        Deadline deadline(options.resolveTimeout, context);
+        ReasonContext deadline(context);
+        OwnerTimer timer(options.resolveTimeout, &deadline, kTimedOut);
         reason = co_await resolveEndpoint(&options, &deadline);
     }
     if (reason != kFinished)
