@@ -75,6 +75,9 @@ Task<std::optional<Error>> HttpConnection::writeRequest(std::shared_ptr<Connecti
 Task<std::optional<Error>> HttpConnection::readResponse(HttpResponse* response, std::shared_ptr<ConnectionLease> lease,
                                                         HttpRequestOptions* options, AsyncContext* parent,
                                                         ExchangeReport* report) {
+    // The head must arrive whole within the time-out, so a server dribbling
+    // it cannot hold the request; the parser disarms the deadline once the
+    // head is in, and the body then only has to keep moving.
     ReasonContext headWindow(parent);
     std::optional<OwnerTimer> headDeadline(std::in_place, options->resolveTimeout, &headWindow, kTimedOut);
     SocketWaitContext context(kReadable, lease, &headWindow, options->resolveTimeout);
