@@ -434,6 +434,7 @@ TEST_F(HttpClientTest, ExceptionInASendLeavesNoLeaseBound) {
     std::string target = bed().url(testbed::kHttp, "/bytes/2");
     for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
+        bed().clearRequests();
         bool throwNext = c.throwInHook;
         ConfiguredConnectionPool pool([&throwNext](std::shared_ptr<SocketConnection> connection) {
             if (std::exchange(throwNext, false))
@@ -453,12 +454,17 @@ TEST_F(HttpClientTest, ExceptionInASendLeavesNoLeaseBound) {
         auto ended = m_loop.run(endsByException(HttpClient::getText(url(target), throwing, &m_root)));
         ASSERT_TRUE(ended && *ended);
 
-        bed().clearRequests();
-        ASSERT_TRUE(getText(target, requestOptions));
-        ASSERT_TRUE(getText(target, requestOptions));
-        auto seen = bed().requests();
-        ASSERT_EQ(seen.size(), 2u);
-        EXPECT_EQ(seen[0].connectionId, seen[1].connectionId) << "keep-alive works again for the key";
+        // Another path on the same key: the stand-in may record the failed
+        // request at any time, so the later ones are told apart by their path.
+        std::string next = bed().url(testbed::kHttp, "/bytes/3");
+        ASSERT_TRUE(getText(next, requestOptions));
+        ASSERT_TRUE(getText(next, requestOptions));
+        std::vector<uint64_t> connections;
+        for (auto const& seen : bed().requests())
+            if (seen.path == "/bytes/3")
+                connections.push_back(seen.connectionId);
+        ASSERT_EQ(connections.size(), 2u);
+        EXPECT_EQ(connections[0], connections[1]) << "keep-alive works again for the key";
         EXPECT_EQ(pool.size(), 1u);
     }
 }
