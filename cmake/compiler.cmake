@@ -1,9 +1,25 @@
 # Compiler warnings, sanitizers and the compiler cache.
 add_compile_options(-Wall -Wextra)
+if(KORVI_WARNINGS_AS_ERRORS)
+    add_compile_options(-Werror)
+endif()
 
-if(KORVI_SANITIZE)
+# KORVI_SANITIZE: OFF, ON (AddressSanitizer with UBSan) or thread (ThreadSanitizer).
+# KORVI_SANITIZER_TEST_ENVIRONMENT is what every test of the build then runs with.
+string(TOUPPER "${KORVI_SANITIZE}" sanitize)
+set(KORVI_SANITIZER_TEST_ENVIRONMENT "")
+if(sanitize MATCHES "^(ON|YES|TRUE|Y|1)$")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    set(KORVI_SANITIZER_TEST_ENVIRONMENT
+        "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+elseif(sanitize STREQUAL "THREAD")
+    add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=thread)
+    set(KORVI_SANITIZER_TEST_ENVIRONMENT
+        "TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan.supp:print_suppressions=0")
+elseif(NOT sanitize MATCHES "^(OFF|NO|FALSE|N|0|)$")
+    message(FATAL_ERROR "KORVI_SANITIZE is \"${KORVI_SANITIZE}\": use OFF, ON (AddressSanitizer with UBSan) or thread")
 endif()
 
 find_program(KORVI_CCACHE ccache)
@@ -16,18 +32,14 @@ if(KORVI_CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
 endif()
 
-# Line tables are all stack traces and sanitizer reports need; full debug
-# information nearly doubles compile time.
 # Each target compiles its sources in batches of 16 per translation unit: the
 # heavy headers are parsed once a batch instead of once a file, which cuts a
 # clean build to a third. Helpers in anonymous namespaces must differ in name
 # across a target's files. GCC takes the included sources for headers and warns
 # about coroutine frames holding anonymous-namespace types, which is sound here.
-set(CMAKE_UNITY_BUILD ON)
-add_compile_options(-Wno-subobject-linkage)
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
-
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG" CACHE STRING "" FORCE)
-set(CMAKE_C_FLAGS_DEBUG "-O0 -g1" CACHE STRING "" FORCE)
+# Turned off, every file compiles on its own, which shows a missing include.
+if(KORVI_UNITY_BUILD)
+    set(CMAKE_UNITY_BUILD ON)
+    set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+    add_compile_options(-Wno-subobject-linkage)
+endif()

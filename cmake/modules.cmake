@@ -44,7 +44,7 @@ function(korvi_engine_module name)
     set_property(GLOBAL APPEND PROPERTY KORVI_ENGINE_MODULES ${name})
 endfunction()
 
-# Every test program labelled "engine": what the sanitizer configuration builds and runs.
+# Every test program labelled "engine": what the sanitizer configurations build and run.
 add_custom_target(engine_tests)
 
 # korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
@@ -64,9 +64,8 @@ function(korvi_test name)
         set(ARG_TIMEOUT 300)
     endif()
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS "${ARG_LABELS}")
-    if(KORVI_SANITIZE)
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT
-                             "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
+    if(KORVI_SANITIZER_TEST_ENVIRONMENT)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KORVI_SANITIZER_TEST_ENVIRONMENT}")
     endif()
     if("engine" IN_LIST ARG_LABELS)
         add_dependencies(engine_tests ${name})
@@ -81,11 +80,13 @@ function(korvi_benchmark name)
     korvi_use_pch(${name})
 endfunction()
 
-# Adds each listed folder that holds a CMakeLists.txt; modules arrive one by one.
-function(korvi_add_present_subdirectories)
+# Adds each listed folder; one without a CMakeLists.txt stops the configure, so a
+# misspelt or vanished module cannot drop out of the build unnoticed.
+function(korvi_add_required_subdirectories)
     foreach(dir ${ARGN})
-        if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
-            add_subdirectory(${dir})
+        if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+            message(FATAL_ERROR "Listed folder ${CMAKE_CURRENT_SOURCE_DIR}/${dir} has no CMakeLists.txt")
         endif()
+        add_subdirectory(${dir})
     endforeach()
 endfunction()

@@ -1,14 +1,36 @@
 #pragma once
 
+#include <expected>
 #include <string>
+#include <string_view>
 
 namespace korvi::database {
 
-// A failure of the engine database. Kinds: 0 SQLite refused the open, the schema or
-// a write; 1 a queued request did not turn into JSON text or back; 2 no row.
+enum class ErrorKind {
+    // SQLite or the enciphering file layer refused to open the file.
+    OpenFailed,
+    // The tables could not be created in a file that opened.
+    SchemaFailed,
+    // A statement could not be prepared or run, or changed no row where it must.
+    StatementFailed,
+    // SQLite found the stored pages damaged, or no database in the file.
+    CorruptData,
+    // The table holds no row to read.
+    NoRow,
+    // No row has the given id.
+    NotFound,
+};
+
+std::string_view kindName(ErrorKind kind);
+
+// A failure of the engine database. The message names what failed and where, from
+// SQLite's own text or ours; it never quotes stored content.
 struct Error {
-    int kind = 0;
+    ErrorKind kind;
     std::string message;
 };
+
+template <typename T>
+using Result = std::expected<T, Error>;
 
 }  // namespace korvi::database

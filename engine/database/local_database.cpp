@@ -3,11 +3,13 @@
 #include <exception>
 
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Statement.h>
 #include <fmt/format.h>
 #include <sqlite3.h>
 
 #include "database/encrypted_vfs.h"
+#include "runtime/try.h"
 
 namespace korvi::database {
 namespace {
@@ -41,6 +43,31 @@ void bindAuthentication(SQLite::Statement& statement, AuthenticationData const& 
     statement.bind("$ri", data.retry_interval);
 }
 
+// SQLite reports damaged pages and a file that holds no database with these codes;
+// the mask drops an extended code's detail.
+bool isCorruption(int sqliteCode) {
+    int const primary = sqliteCode & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+Error sqliteError(int sqliteCode, ErrorKind otherwise, std::string message) {
+    return Error{isCorruption(sqliteCode) ? ErrorKind::CorruptData : otherwise, std::move(message)};
+}
+
+// Runs one operation and turns whatever it throws (SQLite's wrapper throws on every
+// failed prepare, bind or step) into an Error of the given kind. SQLite's texts name
+// tables, columns and constraints, never stored values, so they pass on as they are.
+template <typename Operation>
+auto withoutExceptions(ErrorKind kind, Operation operation) -> decltype(operation()) {
+    try {
+        return operation();
+    } catch (SQLite::Exception const& error) {
+        return std::unexpected(sqliteError(error.getErrorCode(), kind, error.what()));
+    } catch (std::exception const& error) {
+        return std::unexpected(Error{kind, error.what()});
+    }
+}
+
 }  // namespace
 
 LocalDatabase::LocalDatabase(std::unique_ptr<SQLite::Database> connection) : m_connection(std::move(connection)) {}
@@ -48,86 +75,95 @@ LocalDatabase::LocalDatabase(LocalDatabase&&) noexcept = default;
 LocalDatabase& LocalDatabase::operator=(LocalDatabase&&) noexcept = default;
 LocalDatabase::~LocalDatabase() = default;
 
-std::expected<LocalDatabase, Error> LocalDatabase::open(std::string const& path) {
-    registerEncryptedVfs();
-    std::unique_ptr<SQLite::Database> connection;
-    try {
-        connection = std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0,
-                                                        kEncryptedVfsName);
-    } catch (std::exception const& error) {
-        return std::unexpected(Error{0, error.what()});
-    }
+Result<LocalDatabase> LocalDatabase::open(std::string const& path) {
+    auto connection =
+        KORVI_TRY(withoutExceptions(ErrorKind::OpenFailed, [&]() -> Result<std::unique_ptr<SQLite::Database>> {
+            registerEncryptedVfs();
+            return std::make_unique<SQLite::Database>(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE, 0,
+                                                      kEncryptedVfsName);
+        }));
     LocalDatabase database(std::move(connection));
-    if (auto schema = database.initializeSchema(); !schema)
-        return std::unexpected(std::move(schema.error()));
+    KORVI_TRY(database.initializeSchema());
     return database;
 }
 
-std::expected<void, Error> LocalDatabase::initializeSchema() {
-    if (m_connection->tryExec(fmt::format(kSchema, kSchemaVersion)) != SQLITE_OK)
-        return std::unexpected(
-            Error{0, fmt::format("database initialization failed: {}", m_connection->getErrorMsg())});
-    return {};
-}
-
-std::expected<AuthenticationData, Error> LocalDatabase::loadAuthentication() {
-    SQLite::Statement query(*m_connection, "SELECT * FROM auth LIMIT 1");
-    if (!query.executeStep())
-        return std::unexpected(Error{2, "no authentication data found"});
-    AuthenticationData data;
-    data.token = query.getColumn("token").getString();
-    data.expiration_time = query.getColumn("expiration_time").getInt64();
-    data.safety_interval = query.getColumn("safety_interval").getInt64();
-    data.retry_interval = query.getColumn("retry_interval").getInt64();
-    return data;
-}
-
-std::expected<void, Error> LocalDatabase::saveAuthentication(AuthenticationData const& data) {
-    SQLite::Statement update(*m_connection, kUpdateAuthentication);
-    bindAuthentication(update, data);
-    if (update.exec() > 0)
+Result<void> LocalDatabase::initializeSchema() {
+    return withoutExceptions(ErrorKind::SchemaFailed, [&]() -> Result<void> {
+        int const code = m_connection->tryExec(fmt::format(kSchema, kSchemaVersion));
+        if (code != SQLITE_OK)
+            return std::unexpected(
+                sqliteError(code, ErrorKind::SchemaFailed,
+                            fmt::format("database initialization failed: {}", m_connection->getErrorMsg())));
         return {};
-    SQLite::Statement insert(*m_connection, kInsertAuthentication);
-    bindAuthentication(insert, data);
-    if (insert.exec() != 1)
-        return std::unexpected(Error{0, m_connection->getErrorMsg()});
-    return {};
+    });
 }
 
-std::expected<std::int32_t, Error> LocalDatabase::countResults() {
-    SQLite::Statement query(*m_connection, "SELECT count(id) FROM results");
-    if (!query.executeStep())
-        return std::unexpected(Error{0, query.getErrorMsg()});
-    return query.getColumn("count(id)").getInt();
+Result<AuthenticationData> LocalDatabase::loadAuthentication() {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<AuthenticationData> {
+        SQLite::Statement query(*m_connection, "SELECT * FROM auth LIMIT 1");
+        if (!query.executeStep())
+            return std::unexpected(Error{ErrorKind::NoRow, "no authentication data found"});
+        AuthenticationData data;
+        data.token = query.getColumn("token").getString();
+        data.expiration_time = query.getColumn("expiration_time").getInt64();
+        data.safety_interval = query.getColumn("safety_interval").getInt64();
+        data.retry_interval = query.getColumn("retry_interval").getInt64();
+        return data;
+    });
 }
 
-std::expected<std::pair<std::int32_t, web_service::SaveResultRequest>, Error> LocalDatabase::firstResult() {
-    SQLite::Statement query(*m_connection, "SELECT * FROM results LIMIT 1");
-    if (!query.executeStep())
-        return std::unexpected(Error{2, "no more result in the queue"});
-    auto request = parseSaveResultRequest(query.getColumn("data").getString());
-    if (!request)
-        return std::unexpected(Error{1, std::move(request.error())});
-    return std::pair{query.getColumn("id").getInt(), std::move(*request)};
+Result<void> LocalDatabase::saveAuthentication(AuthenticationData const& data) {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<void> {
+        SQLite::Statement update(*m_connection, kUpdateAuthentication);
+        bindAuthentication(update, data);
+        if (update.exec() > 0)
+            return {};
+        SQLite::Statement insert(*m_connection, kInsertAuthentication);
+        bindAuthentication(insert, data);
+        // No row without a failure (a trigger may skip it): SQLite's message would be a
+        // stale one from an earlier statement.
+        if (insert.exec() != 1)
+            return std::unexpected(Error{ErrorKind::StatementFailed, "no authentication row was inserted"});
+        return {};
+    });
 }
 
-std::expected<void, Error> LocalDatabase::removeResult(std::int64_t id) {
-    SQLite::Statement remove(*m_connection, "DELETE FROM results WHERE id=$id");
-    remove.bind("$id", id);
-    if (remove.exec() != 1)
-        return std::unexpected(Error{0, m_connection->getErrorMsg()});
-    return {};
+Result<std::int32_t> LocalDatabase::countResults() {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<std::int32_t> {
+        SQLite::Statement query(*m_connection, "SELECT count(id) FROM results");
+        if (!query.executeStep())
+            return std::unexpected(Error{ErrorKind::StatementFailed, query.getErrorMsg()});
+        return query.getColumn("count(id)").getInt();
+    });
 }
 
-std::expected<void, Error> LocalDatabase::insertResult(web_service::SaveResultRequest const& request) {
-    auto text = saveResultRequestText(request);
-    if (!text)
-        return std::unexpected(Error{1, std::move(text.error())});
-    SQLite::Statement insert(*m_connection, "INSERT INTO results (data) VALUES ($data)");
-    insert.bind("$data", *text);
-    if (insert.exec() != 1)
-        return std::unexpected(Error{0, m_connection->getErrorMsg()});
-    return {};
+Result<std::pair<std::int32_t, std::string>> LocalDatabase::firstResult() {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<std::pair<std::int32_t, std::string>> {
+        SQLite::Statement query(*m_connection, "SELECT * FROM results LIMIT 1");
+        if (!query.executeStep())
+            return std::unexpected(Error{ErrorKind::NoRow, "no more result in the queue"});
+        return std::pair{query.getColumn("id").getInt(), query.getColumn("data").getString()};
+    });
+}
+
+Result<void> LocalDatabase::removeResult(std::int64_t id) {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<void> {
+        SQLite::Statement remove(*m_connection, "DELETE FROM results WHERE id=$id");
+        remove.bind("$id", id);
+        if (remove.exec() != 1)
+            return std::unexpected(Error{ErrorKind::NotFound, fmt::format("no queued result with id {}", id)});
+        return {};
+    });
+}
+
+Result<void> LocalDatabase::insertResult(std::string const& text) {
+    return withoutExceptions(ErrorKind::StatementFailed, [&]() -> Result<void> {
+        SQLite::Statement insert(*m_connection, "INSERT INTO results (data) VALUES ($data)");
+        insert.bind("$data", text);
+        if (insert.exec() != 1)
+            return std::unexpected(Error{ErrorKind::StatementFailed, "no result row was inserted"});
+        return {};
+    });
 }
 
 }  // namespace korvi::database

@@ -1,15 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <memory>
 #include <string>
 #include <utility>
 
 #include "database/authentication_data.h"
 #include "database/error.h"
-#include "database/queued_result_text.h"
-#include "web_service/messages/save_result_request.h"
 
 namespace SQLite {
 class Database;
@@ -18,13 +15,13 @@ class Database;
 namespace korvi::database {
 
 // The engine's SQLite file, always opened through the enciphering file layer: the
-// stored authentication row and the results that wait to be sent. Engine thread only.
-// SQLite's exceptions from a statement pass to the caller; only open turns them into
-// an Error.
+// stored authentication row and the results that wait to be sent, each kept as the
+// text it was given. Every failure comes back as an Error; no exception leaves a
+// method. Engine thread only.
 class LocalDatabase {
 public:
     // Opens (creating it when missing) the file at path and creates the schema.
-    [[nodiscard]] static std::expected<LocalDatabase, Error> open(std::string const& path);
+    [[nodiscard]] static Result<LocalDatabase> open(std::string const& path);
 
     LocalDatabase(LocalDatabase&&) noexcept;
     LocalDatabase& operator=(LocalDatabase&&) noexcept;
@@ -32,17 +29,19 @@ public:
     LocalDatabase& operator=(LocalDatabase const&) = delete;
     ~LocalDatabase();
 
-    [[nodiscard]] std::expected<void, Error> initializeSchema();
+    [[nodiscard]] Result<void> initializeSchema();
 
-    [[nodiscard]] std::expected<AuthenticationData, Error> loadAuthentication();
+    [[nodiscard]] Result<AuthenticationData> loadAuthentication();
     // Replaces the stored row, or adds it when there is none.
-    [[nodiscard]] std::expected<void, Error> saveAuthentication(AuthenticationData const& data);
+    [[nodiscard]] Result<void> saveAuthentication(AuthenticationData const& data);
 
-    [[nodiscard]] std::expected<std::int32_t, Error> countResults();
-    // The oldest queued result and its row id.
-    [[nodiscard]] std::expected<std::pair<std::int32_t, web_service::SaveResultRequest>, Error> firstResult();
-    [[nodiscard]] std::expected<void, Error> removeResult(std::int64_t id);
-    [[nodiscard]] std::expected<void, Error> insertResult(web_service::SaveResultRequest const& request);
+    [[nodiscard]] Result<std::int32_t> countResults();
+    // The oldest queued result: its row id and its text exactly as it was inserted.
+    [[nodiscard]] Result<std::pair<std::int32_t, std::string>> firstResult();
+    [[nodiscard]] Result<void> removeResult(std::int64_t id);
+    // Queues a result as its upload record's JSON text. The column's declared type has
+    // numeric affinity: a text that reads as a number would come back rewritten.
+    [[nodiscard]] Result<void> insertResult(std::string const& text);
 
 private:
     explicit LocalDatabase(std::unique_ptr<SQLite::Database> connection);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "network/http/http_client.h"
+#include "runtime/json/error_text.h"
 #include "runtime/json/lenient.h"
 #include "runtime/json/value.h"
 #include "runtime/util/build_settings.h"
@@ -42,7 +43,7 @@ std::map<std::string, std::string> readInfraCheckMessages(std::string_view body)
         auto response = readInfraCheckResponse(body);
         return response.messages ? std::move(*response.messages) : std::map<std::string, std::string>{};
     } catch (std::exception const& error) {
-        webServiceLogger().error("infra response deserialization failed: {}", error.what());
+        webServiceLogger().error("infra response deserialization failed: {}", json::errorText(error));
         return {};
     }
 }

@@ -2,10 +2,13 @@
 
 #include <array>
 #include <exception>
+#include <limits>
+#include <stdexcept>
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
+#include "runtime/json/error_text.h"
 #include "runtime/json/value.h"
 #include "runtime/util/base64.h"
 #include "runtime/util/build_settings.h"
@@ -26,14 +29,16 @@ struct ReadEnvelope {
     Iv iv{};
 };
 
+// Only a whole number that fits is a key id: casting anything else would pick some
+// other key id, and a floating number past 64 bits has no defined cast at all.
 std::uint32_t readKeyId(json::Value const& value) {
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (value.is_number_float())
-        return static_cast<std::uint32_t>(static_cast<std::int64_t>(value.get<double>()));
-    if (value.is_number())
-        return static_cast<std::uint32_t>(value.get<std::int64_t>());
-    json::throwTypeMismatch("number", value);
+    if (!value.is_number())
+        json::throwTypeMismatch("number", value);
+    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= std::numeric_limits<std::uint32_t>::max())
+        return static_cast<std::uint32_t>(value.get<std::uint64_t>());
+    // The parser gives a non-negative integer the unsigned kind; the rest are negative or floating.
+    throw std::out_of_range(
+        fmt::format("keyId is not an integer from 0 to {}", std::numeric_limits<std::uint32_t>::max()));
 }
 
 // Throws the JSON library's exception when the text is no envelope.
@@ -71,7 +76,7 @@ std::expected<std::string, std::string> PayloadEnvelope::encode(std::string_view
         envelope["keyId"] = envelopeKeyId;
         return json::compactText(envelope);
     } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(json::errorText(error));
     }
 }
 
@@ -80,7 +85,7 @@ std::expected<std::string, std::string> PayloadEnvelope::decode(std::string_view
     try {
         envelope = readEnvelope(text);
     } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(json::errorText(error));
     }
     if (envelope.keyId != envelopeKeyId)
         return std::unexpected(fmt::format("key id differ {} {}", envelope.keyId, envelopeKeyId));

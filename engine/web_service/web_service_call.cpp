@@ -4,6 +4,7 @@
 
 #include "network/http/http_client.h"
 #include "runtime/events/event_position.h"
+#include "runtime/json/error_text.h"
 #include "web_service/log.h"
 #include "web_service/payload_envelope.h"
 #include "web_service/secret_masking.h"
@@ -28,8 +29,8 @@ Result<std::string> encodeJsonBody(std::function<void(Json&)> const& write) {
         write(json);
         text = json::compactText(json);
     } catch (std::exception const& error) {
-        return std::unexpected(
-            Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonEncoding, error.what()));
+        return std::unexpected(Error(ErrorKind::serializationError, EventPosition::KorviEventNetworkWsErrorJsonEncoding,
+                                     json::errorText(error)));
     }
     logBody(text);
     auto envelope = PayloadEnvelope::encode(text);

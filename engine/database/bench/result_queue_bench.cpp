@@ -13,25 +13,33 @@
 namespace korvi::database {
 namespace {
 
-web_service::SaveResultRequest sampleResult() {
-    web_service::SaveResultRequest request;
-    request.appVersion = "2.0.1";
-    request.scenarioRunId = "4f1c2d3e-aaaa-4bbb-8ccc-0123456789ab";
-    return request;
-}
+// The size and shape of a queued upload record: every part at its default, with
+// the few members a desktop run always sets.
+constexpr char const* kResultText =
+    R"({"appVersion":"2.0.1","browseResult":{"browsedURLs":[],"bytesTransferred":0,"performanceRateAvg":0.0,)"
+    R"("status":"OK","timeElapsed":0},"bytesTransferred":0,"engineVersion":"","globalStatus":"OK","os":"",)"
+    R"("osCodeName":"","osFlavor":"","osType":"","osVersion":"","scenarioMetadata":"",)"
+    R"("scenarioRunId":"4f1c2d3e-aaaa-4bbb-8ccc-0123456789ab","speedResult":{"downloadConnections":0,)"
+    R"("downloadDuration":0,"downloadSpeedAvg":0,"downloadSpeedMax":0,"latencyAvg":0.0,"latencyJitter":0.0,)"
+    R"("latencyMedian":0.0,"latencyMin":0.0,"latencySamples":0,"poolAutoSelect":false,"poolId":0,)"
+    R"("serverUsage":[],"status":"OK","uploadCacheDuration":0,"uploadConnections":0,"uploadDuration":0,)"
+    R"("uploadSpeedAvg":0,"uploadSpeedMax":0},"streamResult":{"bytesTransferred":0,"injectionVersion":"",)"
+    R"("performanceRateAvg":0.0,"player":"","playerVersion":"","status":"OK","streamFetchMode":"none",)"
+    R"("streamMode":"player","timeElapsed":0,"watchedVideos":[]}})";
 
 void BM_EngineDatabase(benchmark::State& state) {
     testing::TempDirectory directory;
     auto database = LocalDatabase::open(directory.file("engine.db"));
     if (!database)
         throw std::runtime_error(database.error().message);
-    auto const request = sampleResult();
+    std::string const text = kResultText;
     for (auto _ : state) {
-        if (!database->insertResult(request))
+        if (!database->insertResult(text))
             throw std::runtime_error("insert failed");
         auto const first = database->firstResult();
         if (!first || !database->removeResult(first->first))
             throw std::runtime_error("first or remove failed");
+        benchmark::DoNotOptimize(first);
     }
 }
 
@@ -39,7 +47,7 @@ void BM_PlainSqliteReference(benchmark::State& state) {
     testing::TempDirectory directory;
     SQLite::Database database(directory.file("plain.db"), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     database.exec("CREATE TABLE results (id INTEGER PRIMARY KEY AUTOINCREMENT, data STRING NOT NULL)");
-    auto const text = saveResultRequestText(sampleResult()).value();
+    std::string const text = kResultText;
     for (auto _ : state) {
         SQLite::Statement insert(database, "INSERT INTO results (data) VALUES ($data)");
         insert.bind("$data", text);
@@ -47,8 +55,8 @@ void BM_PlainSqliteReference(benchmark::State& state) {
         SQLite::Statement first(database, "SELECT * FROM results LIMIT 1");
         if (!first.executeStep())
             throw std::runtime_error("no row");
-        auto const parsed = parseSaveResultRequest(first.getColumn("data").getString());
-        benchmark::DoNotOptimize(parsed);
+        auto const stored = first.getColumn("data").getString();
+        benchmark::DoNotOptimize(stored);
         SQLite::Statement remove(database, "DELETE FROM results WHERE id=$id");
         remove.bind("$id", first.getColumn("id").getInt64());
         remove.exec();

@@ -12,6 +12,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/json/error_text.h"
 #include "runtime/json/lenient.h"
 #include "runtime/json/writer.h"
 
@@ -230,7 +231,7 @@ std::string toJson(M const& record) noexcept {
         to_json(object, record);
         return korvi::json::compactText(object);
     } catch (std::exception const& e) {
-        return fmt::format("<error: {}>", e.what());
+        return fmt::format("<error: {}>", korvi::json::errorText(e));
     }
 }
 

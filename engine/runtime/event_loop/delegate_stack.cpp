@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "runtime/event_loop/default_event_loop.h"
+#include "runtime/util/assert.h"
 
 namespace korvi::utils::event_loop {
 
@@ -32,6 +33,7 @@ void pushCurrentDelegate(EventLoopDelegate& delegate) {
 
 EventLoopDelegate* popCurrentDelegate() {
     auto& stack = currentDelegateStack();
+    KORVI_ASSERT(!stack.empty(), "popping the delegate of a thread that has none");
     // Taken off the stack first: the loop-local objects die with this local.
     auto entry = std::move(stack.back());
     stack.pop_back();

@@ -1,7 +1,9 @@
 #include "runtime/event_loop/queued_task.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
@@ -13,6 +15,7 @@ namespace {
 class FunctionQueuedTask final : public QueuedTask {
 public:
     explicit FunctionQueuedTask(std::function<void()> function) : m_function(std::move(function)) {}
+    ~FunctionQueuedTask() override { retire(); }
 
 protected:
     void onRun() override { m_function(); }
@@ -25,8 +28,13 @@ private:
 
 struct QueuedTask::State {
     mutable std::mutex mutex;
-    mutable std::condition_variable completed;
+    // Signalled on every completion and at the end of every run.
+    mutable std::condition_variable changed;
     std::unique_ptr<TaskHandle> pendingHandle;
+    // The thread inside run, or about to enter it; none otherwise. Atomic, for the
+    // default loop claims a run under its own lock, where this mutex must not be
+    // taken (complete takes the loop's lock under this one).
+    std::atomic<std::thread::id> runner;
 
     ~State() { complete(); }
 
@@ -37,17 +45,41 @@ struct QueuedTask::State {
         {
             std::lock_guard lock(mutex);
             handle = std::move(pendingHandle);
-            completed.notify_all();
+            changed.notify_all();
             if (handle)
                 handle->cancel();
         }
+    }
+
+    void beginRun() { runner.store(std::this_thread::get_id()); }
+
+    void endRun() {
+        runner.store(std::thread::id());
+        // Taken and released so that a waiter between its check and its sleep is woken.
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    }
+
+    // A run on this very thread is the task ending itself from inside its run.
+    void waitForRunElsewhere() {
+        auto const self = std::this_thread::get_id();
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] {
+            auto const thread = runner.load();
+            return thread == std::thread::id() || thread == self;
+        });
     }
 };
 
 QueuedTask::QueuedTask() : m_state(std::make_shared<State>()) {}
 
 QueuedTask::~QueuedTask() {
+    retire();
+}
+
+void QueuedTask::retire() {
     m_state->complete();
+    m_state->waitForRunElsewhere();
 }
 
 void QueuedTask::post(EventLoopDelegate& delegate) {
@@ -61,7 +93,7 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
         previous = std::move(state->pendingHandle);
         if (previous)
             previous->cancel();
-        state->completed.notify_all();
+        state->changed.notify_all();
         state->pendingHandle = delegate.postQueuedTask(this);
     }
 }
@@ -72,11 +104,26 @@ void QueuedTask::post() {
 }
 
 void QueuedTask::run() {
+    // Holds the state past onRun: the work may drop the last reference to this task.
     struct Completion {
         std::shared_ptr<State> state;
-        ~Completion() { state->complete(); }
+        ~Completion() {
+            state->complete();
+            state->endRun();
+        }
     } completion{m_state};
+    completion.state->beginRun();
     onRun();
+}
+
+void QueuedTask::claimRun() {
+    m_state->beginRun();
+}
+
+void QueuedTask::cancelClaimed() {
+    auto state = m_state;
+    state->complete();
+    state->endRun();
 }
 
 void QueuedTask::cancel() {
@@ -91,7 +138,7 @@ bool QueuedTask::isPending() const {
 void QueuedTask::waitForCompletion() const {
     auto state = m_state;
     std::unique_lock lock(state->mutex);
-    state->completed.wait(lock, [&] { return !state->pendingHandle; });
+    state->changed.wait(lock, [&] { return !state->pendingHandle; });
 }
 
 bool QueuedTask::waitForCompletion(std::chrono::milliseconds timeLimit) const {
@@ -99,8 +146,8 @@ bool QueuedTask::waitForCompletion(std::chrono::milliseconds timeLimit) const {
     std::unique_lock lock(state->mutex);
     if (timeLimit <= std::chrono::milliseconds::zero())
         return !state->pendingHandle;
-    return state->completed.wait_until(lock, std::chrono::steady_clock::now() + timeLimit,
-                                       [&] { return !state->pendingHandle; });
+    return state->changed.wait_until(lock, std::chrono::steady_clock::now() + timeLimit,
+                                     [&] { return !state->pendingHandle; });
 }
 
 void QueuedTask::onRun() {}

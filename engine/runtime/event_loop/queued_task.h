@@ -10,6 +10,10 @@ namespace korvi {
 
 class EventLoopDelegate;
 
+namespace utils::event_loop {
+class DefaultEventLoopDelegate;
+}  // namespace utils::event_loop
+
 // Work run on a loop's thread; the only way across threads. post, cancel and
 // waitForCompletion may be called from any thread, run only on the loop's.
 // Completed means not pending: run, cancelled, re-posted or never posted.
@@ -18,7 +22,8 @@ public:
     QueuedTask();
     QueuedTask(QueuedTask const&) = delete;
     QueuedTask& operator=(QueuedTask const&) = delete;
-    // Cancels a pending posting and releases its waiters.
+    // Cancels a pending posting and releases its waiters, then waits for a run in
+    // progress on another thread to end.
     virtual ~QueuedTask();
 
     // Cancels any earlier posting, then posts to the delegate.
@@ -43,9 +48,20 @@ public:
 
 protected:
     virtual void onRun();
+    // What the destructor does. A derived class whose members onRun uses calls it
+    // first in its own destructor: the base destructor comes too late for them.
+    void retire();
 
 private:
+    friend class utils::event_loop::DefaultEventLoopDelegate;
     struct State;
+
+    // Taken by the default loop under its lock while the posting is still listed,
+    // so the task is alive: marks the calling thread as about to run it, and a
+    // destruction on another thread waits until run or cancelClaimed has ended.
+    void claimRun();
+    void cancelClaimed();
+
     std::shared_ptr<State> m_state;
 };
 

@@ -1,17 +1,23 @@
 #include "runtime/event_loop/queued_task_set.h"
 
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/util/assert.h"
 
 namespace korvi::utils::event_loop {
 
 QueuedTaskSet::QueuedTaskSet(EventLoopDelegate& owner) : m_owner(owner) {}
 
 QueuedTaskSet::~QueuedTaskSet() {
-    cancelAll();
+    KORVI_ASSERT(std::this_thread::get_id() == m_ownerThread || isClosed(),
+                 "destroying an open task set off the thread that built it");
+    close();
 }
 
 void QueuedTaskSet::post(std::function<void()> work) {
     std::lock_guard lock(m_mutex);
+    // The owner may be gone once the set is closed.
+    if (m_closed)
+        return;
     auto const entry = m_nextEntry++;
     auto task = QueuedTask::init([this, entry, work = std::move(work)] {
         std::shared_ptr<QueuedTask> self;  // keeps this task alive through its own run
@@ -31,12 +37,20 @@ void QueuedTaskSet::post(std::function<void()> work) {
         m_entries.emplace(entry, std::move(task));
 }
 
-void QueuedTaskSet::cancelAll() {
-    decltype(m_entries) entries;  // released after the mutex
+// The tasks are released after the mutex: dropping one whose run the owner has
+// already begun waits for that run, which takes the mutex to find its entry.
+void QueuedTaskSet::close() {
+    decltype(m_entries) entries;
     std::lock_guard lock(m_mutex);
+    m_closed = true;
     for (auto& [number, task] : m_entries)
         task->cancel();
     entries.swap(m_entries);
+}
+
+bool QueuedTaskSet::isClosed() const {
+    std::lock_guard lock(m_mutex);
+    return m_closed;
 }
 
 std::size_t QueuedTaskSet::size() const {

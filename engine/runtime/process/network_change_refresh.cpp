@@ -12,7 +12,7 @@ void onNetworkChanged(web_service::WebServiceComponent& webService, NetworkInfor
     webService.refreshIpFamilies(notice.localIpFamilies);
     netInfo.update(notice.network);
     // Let go at once: the wait ends on its own with the update it joined.
-    awaitNetworkInformation(netInfo.result(), &networkInformationWait);
+    awaitNetworkInformation(netInfo.result(), &networkInformationWait).detach();
 }
 
 Task<void> awaitNetworkInformation(Task<std::int32_t> result, AwaitableContext* networkInformationWait) {

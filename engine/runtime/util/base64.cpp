@@ -41,6 +41,11 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     if (padding > kMaxPadding || padding > static_cast<std::size_t>(decoded)) {
         return std::nullopt;
     }
+    // The decoder reads a "=" inside the text as zero bits and carries on; padding
+    // belongs only at the end, so such a text is no Base64 at all.
+    if (text.find('=') < text.size() - padding) {
+        return std::nullopt;
+    }
     bytes.resize(static_cast<std::size_t>(decoded) - padding);
     return bytes;
 }

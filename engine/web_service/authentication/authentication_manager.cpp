@@ -28,7 +28,7 @@ auto withoutThrowing(Statement statement) -> decltype(statement()) {
     try {
         return statement();
     } catch (std::exception const& error) {
-        return std::unexpected(database::Error{0, error.what()});
+        return std::unexpected(database::Error{database::ErrorKind::StatementFailed, error.what()});
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "runtime/json/error_text.h"
 #include "runtime/json/lenient.h"
 #include "runtime/json/value.h"
 #include "runtime/json/writer.h"
@@ -185,7 +186,8 @@ void readOptionalJsonMember(Json const& object, std::string_view key, std::optio
 }
 
 // Parses one strict JSON document and reads record R from it; any standard
-// exception becomes the failure text, and no partly read record survives.
+// exception becomes the failure text (never quoting the document), and no partly
+// read record survives.
 template <typename R>
 [[nodiscard]] std::expected<R, std::string> readMessage(std::string_view text) {
     try {
@@ -194,7 +196,7 @@ template <typename R>
         from_json(document, record);
         return record;
     } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(json::errorText(error));
     }
 }
 
@@ -207,7 +209,7 @@ template <typename R>
         to_json(written, record);
         return json::compactText(written);
     } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(json::errorText(error));
     }
 }
 

@@ -56,8 +56,8 @@ TEST(PayloadEnvelope, DecodeOpensWhatEncodeClosedAndEachEncodeDiffers) {
 TEST(PayloadEnvelope, DecodeOpensAnEnvelopeMadeElsewhere) {
     EXPECT_EQ(PayloadEnvelope::decode(envelopeOf(R"({"Token":"x"})", engineKey(), "ABCDEFGHIJKLMNOP")),
               R"({"Token":"x"})");
-    // Only the first 16 characters of a longer IV count; a floating key id is truncated.
-    auto longIv = json::parseStrict(envelopeOf("hello", engineKey(), "ABCDEFGHIJKLMNOP", 40.9));
+    // Only the first 16 characters of a longer IV count.
+    auto longIv = json::parseStrict(envelopeOf("hello", engineKey(), "ABCDEFGHIJKLMNOP"));
     longIv["iv"] = "ABCDEFGHIJKLMNOPQRST";
     EXPECT_EQ(PayloadEnvelope::decode(longIv.dump()), "hello");
 }
@@ -78,7 +78,6 @@ TEST(PayloadEnvelope, DecodeFailuresAreTexts) {
     Case const cases[] = {
         {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", 41), Match::Exact, "key id differ 41 40"},
         {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", "40"), Match::Contains, "type must be number, but is string"},
-        {envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP", true), Match::Exact, "key id differ 1 40"},
         {R"({"data":"@@not base64@@","iv":"ABCDEFGHIJKLMNOP","keyId":40})", Match::Exact, "base64 encoding failed"},
         {R"({"Token":"abc","RemainingTime":3600})", Match::Exact,
          "[json.exception.out_of_range.403] key 'data' not found"},
@@ -94,6 +93,57 @@ TEST(PayloadEnvelope, DecodeFailuresAreTexts) {
             EXPECT_EQ(decoded.error(), failure) << body;
         else
             EXPECT_NE(decoded.error().find(failure), std::string::npos) << body << ": " << decoded.error();
+    }
+}
+
+// A key id is a whole number in 32 bits or nothing: no cast may turn another value into 40.
+TEST(PayloadEnvelope, KeyIdIsAnUnsignedIntegerOrRefused) {
+    std::string const kOutOfRange = "keyId is not an integer from 0 to 4294967295";
+    std::string const kNotNumber = "[json.exception.type_error.302] type must be number, but is ";
+    struct Case {
+        char const* keyId;
+        std::string failure;
+    };
+    Case const cases[] = {
+        {"40", ""},
+        {"40.0", kOutOfRange},
+        {"40.9", kOutOfRange},
+        {"1e300", kOutOfRange},
+        {"-1", kOutOfRange},
+        {"-40", kOutOfRange},
+        {"9223372036854775808", kOutOfRange},
+        {"9.3e18", kOutOfRange},
+        {"4294967336", kOutOfRange},
+        {"4294967295", "key id differ 4294967295 40"},
+        {"0", "key id differ 0 40"},
+        {R"("40")", kNotNumber + "string"},
+        {"true", kNotNumber + "boolean"},
+        {"null", kNotNumber + "null"},
+        {"[40]", kNotNumber + "array"},
+    };
+    auto const valid = json::parseStrict(envelopeOf("x", engineKey(), "ABCDEFGHIJKLMNOP"));
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.keyId);
+        // The key id goes in as text so that the number's own spelling reaches the parser.
+        std::string body = valid.dump();
+        body.replace(body.find("\"keyId\":40"), 10, std::string("\"keyId\":") + c.keyId);
+        auto const decoded = PayloadEnvelope::decode(body);
+        if (c.failure.empty()) {
+            EXPECT_EQ(decoded, "x");
+        } else {
+            ASSERT_FALSE(decoded);
+            EXPECT_EQ(decoded.error(), c.failure);
+        }
+    }
+}
+
+// An answer that is no envelope may hold a token; the failure text reaches the log.
+TEST(PayloadEnvelope, UnreadableAnswerFailsWithoutQuotingIt) {
+    for (std::string const body : {R"({"Token":"eyJsecretToken)", R"({"data":eyJsecretToken})",
+                                   R"({"data":"x","iv":"eyJsecretToken","keyId":"eyJsecretToken"})"}) {
+        auto const decoded = PayloadEnvelope::decode(body);
+        ASSERT_FALSE(decoded) << body;
+        EXPECT_EQ(decoded.error().find("eyJsecret"), std::string::npos) << decoded.error();
     }
 }
 

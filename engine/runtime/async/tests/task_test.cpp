@@ -98,7 +98,7 @@ TEST(Task, ExceptionReachesTheAwaiter) {
 
 TEST(Task, ExceptionOfATaskNobodyAwaitsIsDiscarded) {
     AwaitableContext gate;
-    failingAfter(&gate);
+    failingAfter(&gate).detach();
     gate.resume(ResumeReason::Finished);
     SUCCEED();
 }
@@ -106,8 +106,8 @@ TEST(Task, ExceptionOfATaskNobodyAwaitsIsDiscarded) {
 TEST(Task, DroppedTaskFinishesDetachedAndFreesItsFrameOnceAtItsEnd) {
     LifetimeCounter counter;
     AwaitableContext gate;
-    countedAfter(&gate, &counter);  // dropped at once, while suspended
-    EXPECT_EQ(counter.live(), 1);   // the frame's local is still alive
+    countedAfter(&gate, &counter).detach();  // let go at once, while suspended
+    EXPECT_EQ(counter.live(), 1);            // the frame's local is still alive
     gate.resume(ResumeReason::Finished);
     EXPECT_EQ(counter.live(), 0);
     EXPECT_EQ(counter.destroyed, counter.constructed);
@@ -154,6 +154,19 @@ TEST(Task, TemporaryTaskHandsItsResultOver) {
     EXPECT_EQ(seen, 2);
     EXPECT_EQ(counter.live(), 0);
 }
+
+#ifndef NDEBUG
+
+TEST(TaskDeathTest, AwaitingAnEmptyTaskStopsTheProcess) {
+    auto awaitEmpty = []() -> Task<> {
+        Task<int> moved = immediate(1);
+        auto taken = std::move(moved);
+        co_await moved;
+    };
+    EXPECT_DEATH(auto waiter = awaitEmpty(), "awaiting an empty \\(moved-from, reset or default\\) task");
+}
+
+#endif
 
 }  // namespace
 }  // namespace korvi::utils::event_loop

@@ -6,6 +6,7 @@
 #include "runtime/event_loop/detail/loop_handles.h"
 #include "runtime/event_loop/detail/loop_report.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/util/assert.h"
 
 namespace korvi::utils::event_loop {
 
@@ -27,9 +28,11 @@ DefaultEventLoopDelegate::DefaultEventLoopDelegate() {
 }
 
 DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
+    KORVI_ASSERT(m_runningThread.load() == 0, "destroying a loop while a thread runs it");
+    KORVI_ASSERT(armedHandles() == 0, "destroying a loop with watches or timers still armed");
     // A poster on another thread may still wait for a task this loop will never run.
-    while (auto* task = firstPending())
-        task->cancel();
+    while (auto* task = claimFirstPending())
+        task->cancelClaimed();
     if (!m_loopReady)
         return;
     uv_walk(
@@ -117,15 +120,42 @@ void DefaultEventLoopDelegate::onStop(uv_async_t* async) {
     uv_stop(async->loop);
 }
 
-QueuedTask* DefaultEventLoopDelegate::firstPending() {
+// Watches and timers not yet cancelled: every libuv handle but the two wake-ups
+// that is not closing.
+std::size_t DefaultEventLoopDelegate::armedHandles() {
+    if (!m_loopReady)
+        return 0;
+    struct Count {
+        DefaultEventLoopDelegate* self;
+        std::size_t armed = 0;
+    } count{this};
+    uv_walk(
+        &m_loop,
+        [](uv_handle_t* handle, void* argument) {
+            auto* count = static_cast<Count*>(argument);
+            auto* wakeUp = reinterpret_cast<uv_handle_t*>(&count->self->m_wakeUp);
+            auto* stop = reinterpret_cast<uv_handle_t*>(&count->self->m_stop);
+            if (handle != wakeUp && handle != stop && !uv_is_closing(handle))
+                ++count->armed;
+        },
+        &count);
+    return count.armed;
+}
+
+// Claimed under the mutex, while its posting is listed and so the task alive: a
+// thread that cancels and drops it meanwhile then waits for the run to end.
+QueuedTask* DefaultEventLoopDelegate::claimFirstPending() {
     std::lock_guard lock(m_mutex);
-    return m_first ? m_first->task() : nullptr;
+    auto* task = m_first ? m_first->task() : nullptr;
+    if (task)
+        task->claimRun();
+    return task;
 }
 
 // The task's run completes it, which unlinks its handle; tasks posted meanwhile
 // are picked up by the same drain.
 void DefaultEventLoopDelegate::drain() {
-    while (auto* task = firstPending())
+    while (auto* task = claimFirstPending())
         runGuarded("QueuedTask::run", [&] { task->run(); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 
 #include <pthread.h>
@@ -37,7 +38,8 @@ private:
     static void onWakeUp(uv_async_t* async);
     static void onStop(uv_async_t* async);
     void drain();
-    QueuedTask* firstPending();
+    std::size_t armedHandles();
+    QueuedTask* claimFirstPending();
 
     uv_loop_t m_loop{};
     uv_async_t m_wakeUp{};

@@ -70,7 +70,8 @@ void TimerHandle::onTimer(uv_timer_t* record) {
 }
 
 QueuedTaskHandle::~QueuedTaskHandle() {
-    m_delegate.unlink(*this);
+    if (m_listed.load())
+        m_delegate.unlink(*this);
 }
 
 void QueuedTaskHandle::cancel() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include <uv.h>
 
 #include "runtime/event_loop/detail/uv_poll.h"
@@ -57,7 +59,9 @@ private:
     QueuedTask* m_task;
     QueuedTaskHandle* m_previous = nullptr;
     QueuedTaskHandle* m_next = nullptr;
-    bool m_listed = false;
+    // Written under the delegate's mutex; read without it by the destructor, which
+    // must not touch a delegate that may be gone once the handle is unlisted.
+    std::atomic<bool> m_listed = false;
 };
 
 }  // namespace korvi::utils::event_loop

@@ -6,7 +6,9 @@
 #include <pthread.h>
 
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/timer.h"
 
 namespace korvi {
 namespace {
@@ -123,6 +125,51 @@ TEST(DelegateStackDeathTest, NoCurrentLoopEndsTheProcess) {
     EXPECT_DEATH(std::thread([] { utils::event_loop::currentEventLoopDelegate(); }).join(),
                  "No event loop in the current thread");
 }
+
+#ifndef NDEBUG
+
+struct Misuse {
+    char const* name;
+    void (*misuse)();
+    char const* message;
+};
+
+TEST(EventLoopDeathTest, MisuseStopsTheProcessWithItsReason) {
+    Misuse const cases[] = {
+        {"pop without a loop", [] { utils::event_loop::popCurrentDelegate(); },
+         "popping the delegate of a thread that has none"},
+        {"loop destroyed with an armed timer",
+         [] {
+             std::optional<DefaultEventLoop> storage;
+             utils::event_loop::makeThreadEventLoop(storage);
+             Timer timer(1h, true);
+             timer.start();
+             utils::event_loop::popCurrentDelegate();
+             storage.reset();
+         },
+         "destroying a loop with watches or timers still armed"},
+        {"loop destroyed from inside its run",
+         [] {
+             auto* loop = new DefaultEventLoop;
+             auto task = QueuedTask::post(loop->delegate(), [loop] { delete loop; });
+             loop->run();
+         },
+         "destroying a loop while a thread runs it"},
+        {"open task set destroyed on another thread",
+         [] {
+             DefaultEventLoop loop;
+             std::optional<utils::event_loop::QueuedTaskSet> set(std::in_place, loop.delegate());
+             std::thread([&] { set.reset(); }).join();
+         },
+         "destroying an open task set off the thread that built it"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_DEATH(c.misuse(), c.message);
+    }
+}
+
+#endif
 
 }  // namespace
 }  // namespace korvi

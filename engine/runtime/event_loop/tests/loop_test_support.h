@@ -6,6 +6,7 @@
 #include <optional>
 #include <thread>
 
+#include "runtime/async/task.h"
 #include "runtime/event_loop/default_event_loop.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
@@ -56,15 +57,30 @@ public:
     DefaultEventLoop& loop() { return *m_storage; }
 
     // Runs the loop until done() holds; false when the generous deadline passed first.
-    bool runUntil(std::function<bool()> const& done, std::chrono::milliseconds deadline = std::chrono::seconds(10)) {
+    bool runUntil(std::function<bool()> const& done, std::chrono::milliseconds deadline = kDeadline) {
         bool expired = false;
         auto guard = Timer::singleShot(deadline, [&] { expired = true; });
+        // Wakes the loop now and then, so that conditions outside it (another
+        // process, another thread) are seen.
+        Timer ticker(std::chrono::milliseconds(10), false);
+        ticker.start();
         while (!done() && !expired)
             m_storage->runOnce();
         return done();
     }
 
+    // Runs the loop until the task has ended and gives its result, or rethrows
+    // its exception; none when the deadline passed first.
+    template <typename T>
+    std::optional<T> run(utils::event_loop::Task<T> task, std::chrono::milliseconds deadline = kDeadline) {
+        if (!runUntil([&] { return task.isReady(); }, deadline))
+            return std::nullopt;
+        return std::move(task).operator co_await().await_resume();
+    }
+
 private:
+    static constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds(20);
+
     std::optional<DefaultEventLoop> m_storage;
 };
 

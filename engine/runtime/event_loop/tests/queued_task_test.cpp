@@ -161,6 +161,99 @@ TEST(QueuedTask, DestroyingTheLoopReleasesWaitersOfTasksItNeverRan) {
     EXPECT_TRUE(stranded->waitForCompletion(0ms));
 }
 
+// The loop may take a posting an instant before another thread cancels and
+// drops it; the task must stay alive until that run has ended.
+TEST(QueuedTask, CancelledAndDroppedOnAnotherThreadWhileTheLoopTakesIt) {
+    LoopThread loop;
+    std::atomic<int> runs = 0;
+    std::atomic<int> intact = 0;
+    std::thread poster([&] {
+        for (int round = 0; round < 1000; ++round) {
+            std::vector<std::shared_ptr<QueuedTask>> batch;
+            for (int i = 0; i < 64; ++i)
+                batch.push_back(QueuedTask::post(loop.delegate(), [&, witness = std::string(256, 'w')] {
+                    ++runs;
+                    if (witness == std::string(256, 'w'))
+                        ++intact;
+                }));
+            // Cancelled and dropped front to back, as the loop drains them.
+            for (auto& task : batch) {
+                task->cancel();
+                task.reset();
+            }
+        }
+    });
+    poster.join();
+    loop.call([] {});
+    EXPECT_EQ(intact, runs);
+}
+
+TEST(QueuedTask, DroppedOnAnotherThreadWhileTheLoopIsDestroyed) {
+    for (int round = 0; round < 1000; ++round) {
+        std::optional<DefaultEventLoop> loop(std::in_place);
+        std::vector<std::shared_ptr<QueuedTask>> tasks;
+        for (int i = 0; i < 64; ++i)
+            tasks.push_back(QueuedTask::post(loop->delegate(), [] { ADD_FAILURE() << "ran on a dead loop"; }));
+        std::latch dropping{1};
+        // Back to front, to meet the destructor's cancelling halfway.
+        std::thread dropper([&] {
+            dropping.count_down();
+            while (!tasks.empty())
+                tasks.pop_back();
+        });
+        dropping.wait();
+        loop.reset();
+        dropper.join();
+    }
+}
+
+TEST(QueuedTask, TaskMayCancelOrDropItselfFromInsideItsRun) {
+    LoopThread loop;
+    {
+        std::latch ran{1};
+        std::shared_ptr<QueuedTask> task;
+        task = QueuedTask::init([&] {
+            task->cancel();
+            ran.count_down();
+        });
+        task->post(loop.delegate());
+        ran.wait();
+        EXPECT_FALSE(task->isPending());
+    }
+    {
+        std::latch ran{1};
+        auto holder = std::make_unique<std::shared_ptr<QueuedTask>>();
+        *holder = QueuedTask::init([owner = holder.get(), done = &ran] {
+            // The function dies with its task: keep what is needed on the stack.
+            auto* latch = done;
+            owner->reset();
+            latch->count_down();
+        });
+        (*holder)->post(loop.delegate());
+        ran.wait();
+        loop.call([] {});
+        EXPECT_EQ(*holder, nullptr);
+    }
+}
+
+TEST(QueuedTaskAutoComplete, DroppingTheOwnerWhileItsCancelledTaskRunsWaitsForTheRun) {
+    LoopThread loop;
+    std::latch entered{1};
+    std::latch dropping{1};
+    std::atomic<bool> runEnded = false;
+    auto owner = std::make_optional(QueuedTaskAutoComplete::post(loop.delegate(), [&, witness = std::string(64, 'w')] {
+        entered.count_down();
+        dropping.wait();
+        EXPECT_EQ(witness, std::string(64, 'w'));
+        runEnded = true;
+    }));
+    entered.wait();
+    owner->cancel();  // counts as completed at once
+    dropping.count_down();
+    owner.reset();
+    EXPECT_TRUE(runEnded);
+}
+
 TEST(QueuedTaskAutoComplete, DroppingItBlocksUntilTheOtherLoopRanTheTask) {
     LoopThread loop;
     bool ran = false;
@@ -217,6 +310,34 @@ TEST(QueuedTaskSet, DestroyingTheSetCancelsTasksStillQueued) {
     }
     loop.call([] {});
     EXPECT_EQ(runs, 0);
+}
+
+TEST(QueuedTaskSet, CloseCancelsQueuedWorkAndRefusesLaterPosts) {
+    LoopThread loop;
+    std::atomic<int> runs = 0;
+    utils::event_loop::QueuedTaskSet set(loop.delegate());
+    {
+        LoopBlocker blocker(loop.delegate());
+        set.post([&] { ++runs; });
+        set.post([&] { ++runs; });
+        set.close();
+        EXPECT_TRUE(set.isClosed());
+        set.post([&] { ++runs; });
+        EXPECT_EQ(set.size(), 0u);
+    }
+    loop.call([] {});
+    EXPECT_EQ(runs, 0);
+}
+
+// A per-loop service may share its set with a worker thread: closed on the
+// loop's thread, its last reference may then go on any thread.
+TEST(QueuedTaskSet, ClosedSetMayBeDestroyedOnAnyThread) {
+    LoopThread loop;
+    std::shared_ptr<utils::event_loop::QueuedTaskSet> set;
+    loop.call([&] { set = std::make_shared<utils::event_loop::QueuedTaskSet>(loop.delegate()); });
+    loop.call([&] { set->close(); });
+    set.reset();
+    SUCCEED();
 }
 
 TEST(QueuedTaskSet, PostedWorkLeavesTheSetBeforeItRuns) {

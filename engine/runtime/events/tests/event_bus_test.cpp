@@ -1,6 +1,7 @@
 #include "runtime/events/event_bus.h"
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -45,16 +46,27 @@ TEST(EventBus, StartsWithItsDispatcherOnly) {
     EXPECT_EQ(bus.listenerCount(), 1u);
 }
 
-TEST(EventBus, CallsListenersInRegistrationOrderAfterCallbacks) {
+// A bus with three recording listeners, linked by each test in the order it needs;
+// any of them may be destroyed early to show unlinking.
+class EventBusWithListeners : public ::testing::Test {
+protected:
+    void link(std::initializer_list<RecordingListener*> listeners) {
+        for (auto* listener : listeners)
+            bus.addListener(*listener);
+    }
+
     EventBus bus;
     Calls calls;
-    RecordingListener a{"A", calls};
-    RecordingListener b{"B", calls};
-    bus.addListener(a);
-    bus.addListener(b);
-    auto first = bus.subscribe(kFirst, [&calls](Event const& event) { calls.push_back(callOf("cb1", event)); });
-    auto second = bus.subscribe(kFirst, [&calls](Event const& event) { calls.push_back(callOf("cb2", event)); });
-    auto other = bus.subscribe(kSecond, [&calls](Event const& event) { calls.push_back(callOf("other", event)); });
+    std::unique_ptr<RecordingListener> a = std::make_unique<RecordingListener>("A", calls);
+    std::unique_ptr<RecordingListener> b = std::make_unique<RecordingListener>("B", calls);
+    std::unique_ptr<RecordingListener> c = std::make_unique<RecordingListener>("C", calls);
+};
+
+TEST_F(EventBusWithListeners, CallsListenersInRegistrationOrderAfterCallbacks) {
+    link({a.get(), b.get()});
+    auto first = bus.subscribe(kFirst, [this](Event const& event) { calls.push_back(callOf("cb1", event)); });
+    auto second = bus.subscribe(kFirst, [this](Event const& event) { calls.push_back(callOf("cb2", event)); });
+    auto other = bus.subscribe(kSecond, [this](Event const& event) { calls.push_back(callOf("other", event)); });
 
     bus.publishEvent(kFirst);
 
@@ -64,54 +76,35 @@ TEST(EventBus, CallsListenersInRegistrationOrderAfterCallbacks) {
     EXPECT_EQ(bus.listenerCount(), 3u);
 }
 
-TEST(EventBus, AddingAListenerTwiceLinksItOnce) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    bus.addListener(a);
-    bus.addListener(a);
+TEST_F(EventBusWithListeners, AddingAListenerTwiceLinksItOnce) {
+    link({a.get(), a.get()});
     bus.publishEvent(kFirst);
     EXPECT_EQ(calls.size(), 1u);
     EXPECT_EQ(bus.listenerCount(), 2u);
 }
 
-TEST(EventBus, DestroyedListenerIsUnlinked) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    bus.addListener(a);
-    {
-        RecordingListener b{"B", calls};
-        bus.addListener(b);
-        EXPECT_EQ(bus.listenerCount(), 3u);
-    }
+TEST_F(EventBusWithListeners, DestroyedListenerIsUnlinked) {
+    link({a.get(), b.get()});
+    EXPECT_EQ(bus.listenerCount(), 3u);
+    b.reset();
     EXPECT_EQ(bus.listenerCount(), 2u);
     bus.publishEvent(kFirst);
     EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart"}));
 }
 
-TEST(EventBus, RemovedListenerIsUnlinkedOnce) {
-    EventBus bus;
-    Calls calls;
-    {
-        RecordingListener a{"A", calls};
-        bus.addListener(a);
-        bus.removeListener(a);
-        EXPECT_EQ(bus.listenerCount(), 1u);
-        bus.publishEvent(kFirst);
-    }
+TEST_F(EventBusWithListeners, RemovedListenerIsUnlinkedOnce) {
+    link({a.get()});
+    bus.removeListener(*a);
+    EXPECT_EQ(bus.listenerCount(), 1u);
+    bus.publishEvent(kFirst);
+    a.reset();
     EXPECT_EQ(bus.listenerCount(), 1u);
     EXPECT_TRUE(calls.empty());
 }
 
-TEST(EventBus, NestedPublicationReachesEveryListenerFirst) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    RecordingListener b{"B", calls};
-    bus.addListener(a);
-    bus.addListener(b);
-    a.reaction = [&bus](Event const& event) {
+TEST_F(EventBusWithListeners, NestedPublicationReachesEveryListenerFirst) {
+    link({a.get(), b.get()});
+    a->reaction = [this](Event const& event) {
         if (event.position == kFirst)
             bus.publishEvent(kSecond);
     };
@@ -123,16 +116,9 @@ TEST(EventBus, NestedPublicationReachesEveryListenerFirst) {
                      "B:KorviEventEngineStart"}));
 }
 
-TEST(EventBus, ListenerDestroyedDuringPublicationIsNotCalledAgain) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    auto b = std::make_unique<RecordingListener>("B", calls);
-    RecordingListener c{"C", calls};
-    bus.addListener(a);
-    bus.addListener(*b);
-    bus.addListener(c);
-    a.reaction = [&b](Event const&) { b.reset(); };
+TEST_F(EventBusWithListeners, ListenerDestroyedDuringPublicationIsNotCalledAgain) {
+    link({a.get(), b.get(), c.get()});
+    a->reaction = [this](Event const&) { b.reset(); };
 
     bus.publishEvent(kFirst);
     EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart", "C:KorviEventEngineStart"}));
@@ -143,17 +129,10 @@ TEST(EventBus, ListenerDestroyedDuringPublicationIsNotCalledAgain) {
     EXPECT_EQ(calls, (Calls{"A:KorviEventTestStart", "C:KorviEventTestStart"}));
 }
 
-TEST(EventBus, ListenerMayRemoveOrDestroyItselfDuringItsCall) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    auto b = std::make_unique<RecordingListener>("B", calls);
-    RecordingListener c{"C", calls};
-    bus.addListener(a);
-    bus.addListener(*b);
-    bus.addListener(c);
-    a.reaction = [&bus, &a](Event const&) { bus.removeListener(a); };
-    b->reaction = [&b](Event const&) { b.reset(); };
+TEST_F(EventBusWithListeners, ListenerMayRemoveOrDestroyItselfDuringItsCall) {
+    link({a.get(), b.get(), c.get()});
+    a->reaction = [this](Event const&) { bus.removeListener(*a); };
+    b->reaction = [this](Event const&) { b.reset(); };
 
     bus.publishEvent(kFirst);
     bus.publishEvent(kSecond);
@@ -164,18 +143,13 @@ TEST(EventBus, ListenerMayRemoveOrDestroyItselfDuringItsCall) {
     EXPECT_EQ(bus.listenerCount(), 2u);
 }
 
-TEST(EventBus, ListenerRemovedDuringNestedPublicationMissesTheOuterEvent) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    RecordingListener b{"B", calls};
-    bus.addListener(a);
-    bus.addListener(b);
-    a.reaction = [&bus](Event const& event) {
+TEST_F(EventBusWithListeners, ListenerRemovedDuringNestedPublicationMissesTheOuterEvent) {
+    link({a.get(), b.get()});
+    a->reaction = [this](Event const& event) {
         if (event.position == kFirst)
             bus.publishEvent(kSecond);
     };
-    b.reaction = [&bus, &b](Event const&) { bus.removeListener(b); };
+    b->reaction = [this](Event const&) { bus.removeListener(*b); };
 
     bus.publishEvent(kFirst);
 
@@ -183,31 +157,20 @@ TEST(EventBus, ListenerRemovedDuringNestedPublicationMissesTheOuterEvent) {
     EXPECT_EQ(bus.listenerCount(), 2u);
 }
 
-TEST(EventBus, ListenerAddedDuringPublicationReceivesThatEvent) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    RecordingListener late{"Late", calls};
-    bus.addListener(a);
-    a.reaction = [&bus, &late](Event const&) { bus.addListener(late); };
+TEST_F(EventBusWithListeners, ListenerAddedDuringPublicationReceivesThatEvent) {
+    link({a.get()});
+    a->reaction = [this](Event const&) { bus.addListener(*c); };
 
     bus.publishEvent(kFirst);
 
-    EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart", "Late:KorviEventEngineStart"}));
+    EXPECT_EQ(calls, (Calls{"A:KorviEventEngineStart", "C:KorviEventEngineStart"}));
 }
 
-TEST(EventBus, ExceptionFromListenerEndsThatPublicationOnly) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    RecordingListener b{"B", calls};
-    auto gone = std::make_unique<RecordingListener>("Gone", calls);
-    bus.addListener(a);
-    bus.addListener(*gone);
-    bus.addListener(b);
-    a.reaction = [&gone](Event const& event) {
+TEST_F(EventBusWithListeners, ExceptionFromListenerEndsThatPublicationOnly) {
+    link({a.get(), c.get(), b.get()});
+    a->reaction = [this](Event const& event) {
         if (event.position == kFirst) {
-            gone.reset();
+            c.reset();
             throw std::runtime_error("listener failed");
         }
     };
@@ -247,15 +210,12 @@ TEST(EventBus, ListenerAndSubscriptionMayOutliveTheBus) {
     SUCCEED();
 }
 
-TEST(EventBus, UnsubscribedCallbackIsNotCalled) {
-    EventBus bus;
-    Calls calls;
-    RecordingListener a{"A", calls};
-    bus.addListener(a);
-    auto subscription = bus.subscribe(kFirst, [&calls](Event const& event) { calls.push_back(callOf("cb", event)); });
+TEST_F(EventBusWithListeners, UnsubscribedCallbackIsNotCalled) {
+    link({a.get()});
+    auto subscription = bus.subscribe(kFirst, [this](Event const& event) { calls.push_back(callOf("cb", event)); });
     subscription.end();
     {
-        auto scoped = bus.subscribe(kFirst, [&calls](Event const& event) { calls.push_back(callOf("scoped", event)); });
+        auto scoped = bus.subscribe(kFirst, [this](Event const& event) { calls.push_back(callOf("scoped", event)); });
     }
 
     bus.publishEvent(kFirst);

@@ -29,7 +29,7 @@ TEST(AwaitNetworkInformation, OnlyZeroReleasesTheWait) {
     network::http::test::TestLoop loop;
     for (std::int32_t const value : {0, 1, -1, 7}) {
         AwaitableContext wait;
-        awaitNetworkInformation(readyResult(value), &wait);
+        awaitNetworkInformation(readyResult(value), &wait).detach();
         auto const reason = wait.takeResumeReason();
         if (value == 0)
             EXPECT_EQ(reason, ResumeReason::Finished);

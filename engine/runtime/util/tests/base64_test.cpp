@@ -34,7 +34,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DecodeBase64,
                                            DecodeCase{"YW\nI=", std::nullopt},
                                            // All padding, or more pads than a quad may hold.
                                            DecodeCase{"====", std::nullopt}, DecodeCase{"====\n", std::nullopt},
-                                           DecodeCase{"Y===", std::nullopt}, DecodeCase{"YWJj====", std::nullopt}));
+                                           DecodeCase{"Y===", std::nullopt}, DecodeCase{"YWJj====", std::nullopt},
+                                           // Padding anywhere but at the end.
+                                           DecodeCase{"YQ==YWJj", std::nullopt}, DecodeCase{"YW=j", std::nullopt},
+                                           DecodeCase{"=YWJ", std::nullopt}, DecodeCase{"YWJj=YWJ", std::nullopt},
+                                           DecodeCase{"YQ==YQ==", std::nullopt}, DecodeCase{" YW=j\n", std::nullopt}));
 
 TEST(DecodeBase64, RoundTripsEveryByteValue) {
     std::string bytes;

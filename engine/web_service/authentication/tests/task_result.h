@@ -17,7 +17,7 @@ T finishedResult(utils::event_loop::Task<T>& task) {
     auto collect = [](utils::event_loop::Task<T>* awaited, std::optional<T>* out) -> utils::event_loop::Task<> {
         out->emplace(co_await *awaited);
     };
-    collect(&task, &result);
+    collect(&task, &result).detach();
     return std::move(*result);
 }
 

@@ -17,8 +17,9 @@ inline std::string typeMismatch(std::string_view expected, std::string_view actu
 inline std::string cannotUseAt(std::string_view actual) {
     return "[json.exception.type_error.304] cannot use at() with " + std::string(actual);
 }
-inline std::string noEnumFromName(std::string_view name) {
-    return "no enum from name: " + std::string(name);
+// The name read is left out: the text is logged, and an answer's text may be a secret.
+inline std::string noEnumFromName(std::string_view) {
+    return "no enum from name";
 }
 inline constexpr char const* kNoVariant = "none of the variant types matching with json node";
 

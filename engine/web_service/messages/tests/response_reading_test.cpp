@@ -204,6 +204,25 @@ TEST(AuthenticationResponseReading, Table) {
     });
 }
 
+// The failure text is logged and reaches the host: it says where, never what was read.
+TEST(AuthenticationResponseReading, UnreadableAnswerFailsWithoutQuotingTheToken) {
+    using R = AuthenticationResponse;
+    runCases<R>({
+        {"CutInsideTheToken", R"({"DateTime":"d","Token":"eyJsecretToken)",
+         "[json.exception.parse_error.101] parse error at line 1, column 40: syntax error while parsing value - "
+         "invalid string: missing closing quote"},
+        {"TokenNotQuoted", R"({"DateTime":"d","Token":eyJsecretToken})",
+         "[json.exception.parse_error.101] parse error at line 1, column 25: syntax error while parsing value - "
+         "invalid literal"},
+        {"TokenAfterTheDocument", R"({"DateTime":"d"} eyJsecretToken)",
+         "[json.exception.parse_error.101] parse error at line 1, column 18: syntax error while parsing value - "
+         "invalid literal; expected end of input"},
+        {"TokenTooDeep", R"({"Token":)" + std::string(1000, '[') + R"("eyJsecretToken")" + std::string(1000, ']') + "}",
+         "[json.exception.parse_error.101] parse error at line 1, column 137: syntax error while parsing value - "
+         "nesting deeper than 128 levels"},
+    });
+}
+
 TEST(WebServiceResponseReading, Table) {
     using R = WebServiceResponse;
     runCases<R>({

@@ -346,6 +346,21 @@ struct RowCase {
     std::function<void(SaveResultRequest const&)> check = [](SaveResultRequest const&) {};
 };
 
+// Each row is read; a case fails with its exact text, or reads and passes its check.
+void runRowCases(std::vector<RowCase> const& cases) {
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto const read = readMessage<SaveResultRequest>(c.text);
+        if (!c.failure.empty()) {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), c.failure);
+        } else {
+            ASSERT_TRUE(read) << read.error();
+            c.check(*read);
+        }
+    }
+}
+
 TEST(SaveResultRequestRow, Table) {
     using R = SaveResultRequest;
     std::vector<RowCase> const cases{
@@ -377,17 +392,7 @@ TEST(SaveResultRequestRow, Table) {
          "[json.exception.parse_error.101] parse error at line 1, column 2: syntax error while parsing object key - "
          "unexpected end of input; expected string literal"},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto const read = readMessage<R>(c.text);
-        if (!c.failure.empty()) {
-            ASSERT_FALSE(read);
-            EXPECT_EQ(read.error(), c.failure);
-        } else {
-            ASSERT_TRUE(read) << read.error();
-            c.check(*read);
-        }
-    }
+    runRowCases(cases);
 }
 
 std::string speedWith(std::string const& key, std::string const& value) {
@@ -460,17 +465,7 @@ TEST(SaveResultRequestRow, PartsTable) {
          [](R const& r) { EXPECT_EQ(r.streamResult.watchedVideos.at(0).provider, utils::StreamProvider{0}); }},
         {"InjectionVersionMissing", streamWith("injectionVersion", ""), missingKey("injectionVersion")},
     };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto const read = readMessage<R>(c.text);
-        if (!c.failure.empty()) {
-            ASSERT_FALSE(read);
-            EXPECT_EQ(read.error(), c.failure);
-        } else {
-            ASSERT_TRUE(read) << read.error();
-            c.check(*read);
-        }
-    }
+    runRowCases(cases);
 }
 
 TEST(SaveResultRequestRow, ModelSnapshotsFollowTheOptionalRecordRule) {

@@ -1,0 +1,145 @@
+# Fails when a source file of engine/ or testbed/ under ROOT includes a file of a
+# layer it may not depend on, listing each offending file:line and edge.
+#
+# Layers, from the bottom up, and what each may include besides itself:
+#   runtime      engine/runtime/* except process   nothing
+#   network      engine/network                    runtime
+#   model        engine/model                      runtime
+#   database     engine/database                   runtime (a queued result is kept as text)
+#   web_service  engine/web_service (messages and authentication included)
+#                                                  network, model, database, runtime
+#                                                  (the authentication manager keeps its
+#                                                  token in the engine database)
+#   process      engine/runtime/process            web_service, database, network, model, runtime
+#   steps        engine/step_manager, speed, test_manager, results, browser, detection
+#                                                  process and everything below it
+#   interface    engine/api                        every engine layer
+#   fuzz         engine/fuzz                       every engine layer below the interface
+#   testbed      testbed                           nothing: the stand-in shares no engine code
+# Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
+# which drive code the way its tests do) follows the row of the
+# module it tests; a tests/ folder belongs to its module's layer, so a test may
+# use the test-support headers of any module its row allows. Engine test code may
+# also include the stand-in's fixture (testbed/fixture). Code outside tests/ and
+# bench/ never includes a file inside them. A folder of engine/ with no layer
+# fails the check until it is given one here.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ROOT)
+    message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_include_layers.cmake")
+endif()
+
+set(engine_layers runtime network model web_service database process steps interface)
+set(allowed_runtime runtime)
+set(allowed_network network runtime)
+set(allowed_model model runtime)
+set(allowed_web_service web_service network model database runtime)
+set(allowed_database database runtime)
+set(allowed_process process web_service database network model runtime)
+set(allowed_steps steps process web_service database network model runtime)
+set(allowed_interface ${engine_layers})
+set(allowed_fuzz fuzz steps process web_service database network model runtime)
+set(allowed_testbed testbed)
+
+# Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/ and
+# testbed/, or "none" for an engine folder that has no layer yet.
+function(korvi_layer_of path out)
+    if(path MATCHES "^engine/runtime/process/")
+        set(layer process)
+    elseif(path MATCHES "^engine/runtime/")
+        set(layer runtime)
+    elseif(path MATCHES "^engine/(network|model|web_service|database|fuzz)/")
+        set(layer ${CMAKE_MATCH_1})
+    elseif(path MATCHES "^engine/(step_manager|speed|test_manager|results|browser|detection)/")
+        set(layer steps)
+    elseif(path MATCHES "^engine/api/")
+        set(layer interface)
+    elseif(path MATCHES "^testbed/")
+        set(layer testbed)
+    elseif(path MATCHES "^engine/[^/]+/")
+        set(layer none)
+    else()
+        set(layer "")
+    endif()
+    set(${out} ${layer} PARENT_SCOPE)
+endfunction()
+
+function(korvi_is_test_code path out)
+    if(path MATCHES "/(tests|bench)/" OR path MATCHES "^engine/fuzz/")
+        set(${out} TRUE PARENT_SCOPE)
+    else()
+        set(${out} FALSE PARENT_SCOPE)
+    endif()
+endfunction()
+
+# Sets <out> to the included file relative to ROOT, or "" when it is not in the
+# tree (system and generated headers). The including file's folder comes first,
+# then the include folders the build gives engine and stand-in code.
+function(korvi_resolve_include from included out)
+    get_filename_component(from_dir ${ROOT}/${from} DIRECTORY)
+    foreach(dir ${from_dir} ${ROOT}/engine ${ROOT}/testbed/src ${ROOT})
+        if(EXISTS ${dir}/${included} AND NOT IS_DIRECTORY ${dir}/${included})
+            get_filename_component(absolute ${dir}/${included} ABSOLUTE)
+            file(RELATIVE_PATH relative ${ROOT} ${absolute})
+            set(${out} ${relative} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    set(${out} "" PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE sources RELATIVE ${ROOT}
+     ${ROOT}/engine/*.h ${ROOT}/engine/*.hpp ${ROOT}/engine/*.c ${ROOT}/engine/*.cpp
+     ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp)
+list(SORT sources)
+
+set(offences "")
+foreach(source ${sources})
+    korvi_layer_of(${source} layer)
+    korvi_is_test_code(${source} source_is_test)
+    if(layer STREQUAL "none")
+        list(APPEND offences "${source}: engine folder without a layer")
+        continue()
+    endif()
+    file(READ ${ROOT}/${source} text)
+    if(NOT text MATCHES "#[ \t]*include[ \t]*\"")
+        continue()
+    endif()
+    # Characters that CMake lists treat specially would split or join lines.
+    string(REPLACE "\\" "/" text "${text}")
+    string(REPLACE ";" "," text "${text}")
+    string(REPLACE "[" "(" text "${text}")
+    string(REPLACE "]" ")" text "${text}")
+    string(REPLACE "\n" ";" lines "${text}")
+    set(number 0)
+    foreach(line IN LISTS lines)
+        math(EXPR number "${number} + 1")
+        if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\"")
+            continue()
+        endif()
+        set(included ${CMAKE_MATCH_1})
+        korvi_resolve_include(${source} ${included} target)
+        if(target STREQUAL "")
+            continue()
+        endif()
+        korvi_layer_of(${target} target_layer)
+        korvi_is_test_code(${target} target_is_test)
+        set(where "${source}:${number}: ${layer} -> ${target_layer} (\"${included}\")")
+        if(target_is_test AND NOT source_is_test)
+            list(APPEND offences "${where}: code outside tests includes test code")
+        elseif(source_is_test AND NOT layer STREQUAL "testbed" AND target MATCHES "^testbed/fixture/")
+            continue()
+        elseif(NOT target_layer IN_LIST allowed_${layer})
+            list(APPEND offences "${where}")
+        endif()
+    endforeach()
+endforeach()
+
+list(LENGTH sources checked)
+if(offences)
+    list(LENGTH offences count)
+    list(JOIN offences "\n  " text)
+    message(FATAL_ERROR "${count} include(s) outside the allowed layers:\n  ${text}")
+endif()
+message(STATUS "${checked} files include only what their layer allows")

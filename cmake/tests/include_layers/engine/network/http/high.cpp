@@ -1,0 +1,3 @@
+#include "high.h"
+
+#include "network/http/tests/support.h"

@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+
+#include "runtime/util/low.h"

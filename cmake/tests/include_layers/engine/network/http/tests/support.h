@@ -1,0 +1,2 @@
+#pragma once
+#include "testbed/fixture/process.h"

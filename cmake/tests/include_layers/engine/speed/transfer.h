@@ -1,0 +1,5 @@
+#pragma once
+// An unbalanced [ and a ; must not shift the line count.
+
+#include "api/engine.h"
+#include "network/http/high.h"

@@ -1,0 +1,2 @@
+#include "runtime/util/low.h"
+#include "testbed/fixture/process.h"

@@ -1,0 +1,17 @@
+#include "runtime/async/task_scope.h"
+
+namespace korvi::utils::event_loop {
+
+TaskScope::TaskScope(AsyncContext* parent) : m_context(parent), m_self(std::make_shared<TaskScope*>(this)) {}
+
+TaskScope::~TaskScope() {
+    stop();
+    KORVI_ASSERT(m_tasks.empty(), "a spawned task did not end when its scope cancelled it");
+    *m_self = nullptr;
+}
+
+void TaskScope::stop() {
+    m_context.resume(ResumeReason::Cancelled);
+}
+
+}  // namespace korvi::utils::event_loop
