@@ -20,18 +20,6 @@ using test::url;
 using testbed::Fault;
 using testbed::FaultAction;
 
-// True when the operation ended by an exception; the shared loop helper would
-// wait out its bound instead of passing the exception on.
-template <typename T>
-Task<bool> endsByException(Task<T> task) {
-    try {
-        co_await task;
-    } catch (std::exception const&) {
-        co_return true;
-    }
-    co_return false;
-}
-
 class HttpClientTest : public test::TestbedSuite {
 protected:
     HttpRequestOptions options() {
@@ -451,8 +439,8 @@ TEST_F(HttpClientTest, ExceptionInASendLeavesNoLeaseBound) {
             if (!c.throwInHook && event == SocketEvent::FirstWriteDone)
                 throw std::runtime_error("callback failed");
         };
-        auto ended = m_loop.run(endsByException(HttpClient::getText(url(target), throwing, &m_root)));
-        ASSERT_TRUE(ended && *ended);
+        EXPECT_THROW(static_cast<void>(m_loop.run(HttpClient::getText(url(target), throwing, &m_root))),
+                     std::runtime_error);
 
         // Another path on the same key: the stand-in may record the failed
         // request at any time, so the later ones are told apart by their path.
