@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 
+#include <fmt/format.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -102,6 +103,17 @@ private:
                              .headOnly = request.method == "HEAD"};
         if (auto const chunk = request.query.find("chunked"); chunk != request.query.end()) {
             options.chunkSize = parseNumber(chunk->second).value_or(4096);
+        }
+        if (fault && fault->dribbleMs > 0) {
+            options.headBytePause = [this, pause = fault->dribbleMs] { return m_services.stop.waitFor(pause); };
+        }
+        if (fault) {
+            for (int const code : fault->interim) {
+                std::string const interim = fmt::format("HTTP/1.1 {} {}\r\n\r\n", code, reasonPhrase(code));
+                if (!m_stream.write(interim.data(), interim.size())) {
+                    return Closing::Abrupt;
+                }
+            }
         }
         FaultAction const action = fault ? fault->action : FaultAction::None;
         if (action == FaultAction::CutAfter || action == FaultAction::StallAfter) {

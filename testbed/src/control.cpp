@@ -52,6 +52,13 @@ json setFault(Testbed& testbed, json const& command) {
         }
         fault.garbage = std::move(*decoded);
     }
+    fault.interim = command.value("interim", std::vector<int>{});
+    for (int const code : fault.interim) {
+        if (code < 100 || code > 199) {
+            throw CommandError("interim status must be 1xx");
+        }
+    }
+    fault.dribbleMs = command.value("dribble_ms", 0);
     fault.times = command.value("times", -1);
     if (fault.times == 0) {
         throw CommandError("times must be positive or -1");

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "http_types.h"
 
@@ -27,7 +28,9 @@ struct Fault {
     FaultAction action = FaultAction::None;
     std::uint64_t afterBytes = 0;
     std::string garbage{};
-    int times = -1;  // -1: until cleared
+    std::vector<int> interim{};  // interim (1xx) answers sent before the answer
+    int dribbleMs = 0;           // > 0: the answer's head goes one byte per this many ms
+    int times = -1;              // -1: until cleared
 };
 
 class FaultTable {

@@ -55,6 +55,8 @@ std::string_view reasonPhrase(int status) {
     switch (status) {
     case 100:
         return "Continue";
+    case 103:
+        return "Early Hints";
     case 200:
         return "OK";
     case 201:

@@ -1,6 +1,7 @@
 #include "response_writer.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include <fmt/format.h>
@@ -60,6 +61,29 @@ WriteOutcome forEachPiece(std::variant<std::string, FillerBody> const& body, std
     return WriteOutcome::Complete;
 }
 
+bool hasHeader(Headers const& headers, std::string_view name) {
+    return std::any_of(headers.begin(), headers.end(), [name](auto const& header) {
+        return header.first.size() == name.size() &&
+            std::equal(name.begin(), name.end(), header.first.begin(),
+                       [](char a, char b) { return std::tolower(a) == std::tolower(b); });
+    });
+}
+
+WriteOutcome writeHead(BudgetedStream& out, std::string_view head, WriteOptions const& options) {
+    if (!options.headBytePause) {
+        return out.write(head);
+    }
+    for (std::size_t at = 0; at < head.size(); ++at) {
+        if (at > 0 && !options.headBytePause()) {
+            return WriteOutcome::Failed;
+        }
+        if (auto const outcome = out.write(head.substr(at, 1)); outcome != WriteOutcome::Complete) {
+            return outcome;
+        }
+    }
+    return WriteOutcome::Complete;
+}
+
 std::uint64_t bodySize(std::variant<std::string, FillerBody> const& body) {
     if (auto const* text = std::get_if<std::string>(&body)) {
         return text->size();
@@ -77,7 +101,8 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
     }
     if (options.chunkSize) {
         head += "Transfer-Encoding: chunked\r\n";
-    } else {
+    } else if (!hasHeader(response.headers, "Content-Length")) {
+        // A given Content-Length stands, so a fault can announce a length the body does not have.
         head += fmt::format("Content-Length: {}\r\n", bodySize(response.body));
     }
     if (options.close) {
@@ -89,17 +114,17 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
 
     bool const noBody = options.headOnly || response.status == 204 || response.status == 304 || response.status < 200;
     if (noBody) {
-        return out.write(head);
+        return writeHead(out, head, options);
     }
     if (!options.chunkSize) {
         // The head goes alone; the body follows in 1 MiB writes straight from its buffer.
-        if (auto const outcome = out.write(head); outcome != WriteOutcome::Complete) {
+        if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
             return outcome;
         }
         return forEachPiece(response.body, fillerBlock().size(),
                             [&](std::string_view piece) { return out.write(piece); });
     }
-    if (auto const outcome = out.write(head); outcome != WriteOutcome::Complete) {
+    if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
         return outcome;
     }
     std::size_t const chunk = std::max<std::size_t>(*options.chunkSize, 1);

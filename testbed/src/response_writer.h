@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "http_types.h"
@@ -16,6 +17,9 @@ struct WriteOptions {
     bool headOnly = false;                     // HEAD: no body bytes
     std::optional<std::size_t> chunkSize{};    // chunked body in chunks of this size
     std::optional<std::uint64_t> byteLimit{};  // stop after this many bytes of the whole answer
+    // When set, the head goes out one byte at a time with this called before
+    // every byte but the first; false from it abandons the answer.
+    std::function<bool()> headBytePause{};
 };
 
 enum class WriteOutcome {

@@ -103,6 +103,51 @@ TEST_F(FaultsTest, CloseAfterResponseAnswersInFullWithoutWarning) {
     EXPECT_EQ(client->readAll(rest, kGenerous), ReadEnd::Closed);
 }
 
+TEST_F(FaultsTest, InterimAnswersGoBeforeTheAnswer) {
+    for (auto listener : {kHttp, kHttps}) {
+        testbed->setFault({.path = "/bytes/3", .interim = {100, 103}, .times = 1});
+        auto client = listener == kHttp ? plain() : secure();
+        ASSERT_TRUE(client);
+        ASSERT_TRUE(client->send("GET /bytes/3 HTTP/1.1\r\nHost: x\r\n\r\n"));
+        std::string const interim = "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\n\r\n";
+        EXPECT_EQ(client->readBytes(interim.size()), interim) << listener;
+        auto const reply = client->readReply();
+        ASSERT_TRUE(reply) << listener;
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->body, "ABC");
+        auto const next = client->request("GET", "/bytes/3");
+        ASSERT_TRUE(next) << listener;
+        EXPECT_EQ(next->body, "ABC") << "the connection stays usable";
+    }
+}
+
+TEST_F(FaultsTest, GivenContentLengthReplacesTheTrueOne) {
+    testbed->setFault({.path = "/echo", .status = 200, .body = "okEXTRA", .headers = {{"Content-Length", "2"}}});
+    auto client = plain();
+    ASSERT_TRUE(client->send("GET /echo HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto const reply = client->readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->body, "ok");
+    int lengths = 0;
+    for (auto const& [name, value] : reply->headers)
+        lengths += name == "Content-Length" ? 1 : 0;
+    EXPECT_EQ(lengths, 1);
+    EXPECT_EQ(client->readBytes(5), "EXTRA") << "the body goes out whole, past the announced length";
+}
+
+TEST_F(FaultsTest, DribbleSendsTheHeadOneByteAtATime) {
+    testbed->setFault({.path = "/bytes/3", .dribbleMs = 5});
+    auto client = plain();
+    auto const start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(client->send("GET /bytes/3 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    auto const reply = client->readReply();
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->body, "ABC");
+    // The head is more than 40 bytes: at least 39 pauses between them.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(39 * 5));
+}
+
 TEST_F(FaultsTest, CloseIdleEndsKeptAliveConnections) {
     auto first = plain();
     auto second = secure();

@@ -51,6 +51,25 @@ void ConnectionLease::discard(std::shared_ptr<ConnectionLease> const& lease) {
     }
 }
 
+LeaseHold::LeaseHold(std::shared_ptr<ConnectionLease> lease) : m_lease(std::move(lease)) {
+    ConnectionLease::bind(m_slot, m_lease);
+}
+
+LeaseHold::~LeaseHold() {
+    if (!m_settled)
+        ConnectionLease::discard(m_lease);
+}
+
+void LeaseHold::release() {
+    m_settled = true;
+    ConnectionLease::release(m_slot);
+}
+
+void LeaseHold::discard() {
+    m_settled = true;
+    ConnectionLease::discard(m_lease);
+}
+
 HttpConnectionPool::~HttpConnectionPool() {
     for (auto& [key, lease] : m_leases)
         lease->m_pool = nullptr;
@@ -79,7 +98,9 @@ std::shared_ptr<ConnectionLease> HttpConnectionPool::find(std::string_view keyTe
     if (it == m_leases.end())
         return nullptr;
     std::shared_ptr<ConnectionLease> lease = it->second;
-    if (lease->m_connection && lease->m_connection->status(true) == SocketState::Closed && !lease->m_owner) {
+    // The status check runs for held entries too, so a broken pipe closes the socket at once.
+    bool const closed = lease->m_connection && lease->m_connection->status(true) == SocketState::Closed;
+    if (!lease->m_owner && lease->m_connection && (closed || !lease->m_connection->isReusable())) {
         lease->m_pool = nullptr;
         m_leases.erase(it);
         return nullptr;

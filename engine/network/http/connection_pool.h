@@ -53,6 +53,28 @@ private:
     std::shared_ptr<SocketConnection> m_connection;
 };
 
+// Binds a lease to one attempt for as long as it lives. Unless the attempt
+// settled it, the destructor discards it, so a frame that an exception left
+// (or that was destroyed while suspended) never leaves the lease pointing at
+// a slot that is gone.
+class LeaseHold {
+public:
+    explicit LeaseHold(std::shared_ptr<ConnectionLease> lease);
+    LeaseHold(LeaseHold const&) = delete;
+    LeaseHold& operator=(LeaseHold const&) = delete;
+    ~LeaseHold();
+
+    // Back to idle in its pool (out of it when it has no connection).
+    void release();
+    void discard();
+    std::shared_ptr<ConnectionLease> const& lease() const { return m_lease; }
+
+private:
+    LeaseSlot m_slot;
+    std::shared_ptr<ConnectionLease> m_lease;
+    bool m_settled = false;
+};
+
 // At most one keep-alive connection per scheme, authority and IP family.
 // Used from one event-loop thread only.
 class HttpConnectionPool {
@@ -66,7 +88,8 @@ public:
     static HttpConnectionPool& threadDefault();
 
     // Family 0 on either side matches any family. An idle entry whose socket
-    // reports Closed is dropped and not returned.
+    // reports Closed, has unread bytes or was closed by the peer is dropped
+    // and not returned.
     std::shared_ptr<ConnectionLease> find(std::string_view keyText, IpFamily family);
     std::shared_ptr<ConnectionLease> insert(Url const& url, IpFamily family);
     void attachConnection(ConnectionLease& lease, Url const& url, HttpRequestOptions& options);

@@ -20,6 +20,7 @@ public:
     SocketResult read(char* buffer, size_t& count) override { return m_inner->read(buffer, count); }
     int nativeHandle() override { return m_inner->nativeHandle(); }
     int32_t blockedOn() override { return m_inner->blockedOn(); }
+    bool isReusable() override { return m_inner->isReusable(); }
 
 protected:
     std::shared_ptr<SocketConnection> m_inner;

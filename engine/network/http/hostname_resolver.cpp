@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 
 #include <ares.h>
 #include <fcntl.h>
@@ -15,36 +14,16 @@
 #include "network/http/log.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/loop_local.h"
-#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/queued_task_set.h"
 
 namespace korvi::network::http {
-
-// The tasks a resolver posted to one event loop, cancelled together when that loop goes away.
-struct AskingLoop {
-    std::mutex mutex;
-    EventLoopDelegate* delegate;
-    std::map<uint64_t, std::shared_ptr<QueuedTask>> entries;
-    uint64_t nextEntry = 0;
-
-    explicit AskingLoop(EventLoopDelegate* owner) : delegate(owner) {}
-
-    void close() {
-        std::map<uint64_t, std::shared_ptr<QueuedTask>> cancelled;
-        {
-            std::lock_guard lock(mutex);
-            delegate = nullptr;
-            cancelled.swap(entries);
-        }
-        for (auto& [id, task] : cancelled)
-            task->cancel();
-    }
-};
 
 struct ResolverRequest {
     HostnameResolver::Callback callback;
     ResolverRequestSlot* owner = nullptr;
     std::list<std::unique_ptr<ResolverRequest>>::iterator self;
-    std::weak_ptr<AskingLoop> askingLoop;
+    // Where the answer goes: the asking loop's postings, cancelled together when that loop goes away.
+    std::weak_ptr<utils::event_loop::QueuedTaskSet> askingLoop;
     HostnameResolver* resolver = nullptr;
 };
 
@@ -57,11 +36,13 @@ class ResolverLoopSlot : public utils::event_loop::LoopLocal {
 public:
     static inline const int32_t kTypeId = static_cast<int32_t>(utils::event_loop::nextSequenceId());
 
-    ResolverLoopSlot() : loop(std::make_shared<AskingLoop>(&utils::event_loop::currentEventLoopDelegate())) {}
+    ResolverLoopSlot()
+        : loop(std::make_shared<utils::event_loop::QueuedTaskSet>(utils::event_loop::currentEventLoopDelegate())) {}
+    // Closed first: the resolver thread may hold the set a moment longer and let go of it last.
     ~ResolverLoopSlot() override { loop->close(); }
     int32_t typeId() const override { return kTypeId; }
 
-    std::shared_ptr<AskingLoop> loop;
+    std::shared_ptr<utils::event_loop::QueuedTaskSet> loop;
 };
 
 std::optional<IpAddress> firstAddress(ares_addrinfo const* result) {
@@ -220,7 +201,7 @@ void HostnameResolver::onAddrInfo(void* argument, int status, int, ares_addrinfo
     --resolver.m_queriesInProgress;
     if (resolver.m_queriesInProgress == 0)
         resolver.m_queriesDone.notify_all();
-    std::shared_ptr<AskingLoop> loop = request->askingLoop.lock();
+    std::shared_ptr<utils::event_loop::QueuedTaskSet> loop = request->askingLoop.lock();
     std::optional<IpAddress> address;
     if (status != ARES_SUCCESS)
         resolverLog().error("{} {}", "", ares_strerror(status));
@@ -230,25 +211,7 @@ void HostnameResolver::onAddrInfo(void* argument, int status, int, ares_addrinfo
         ares_freeaddrinfo(result);
     if (!loop)
         return;
-    std::lock_guard lock(loop->mutex);
-    if (!loop->delegate)
-        return;
-    uint64_t id = loop->nextEntry++;
-    std::weak_ptr<AskingLoop> weakLoop = loop;
-    auto task = QueuedTask::init([weakLoop, id, &resolver, request, address] {
-        std::shared_ptr<QueuedTask> self;
-        if (auto owner = weakLoop.lock()) {
-            std::lock_guard entryLock(owner->mutex);
-            auto it = owner->entries.find(id);
-            if (it != owner->entries.end()) {
-                self = std::move(it->second);
-                owner->entries.erase(it);
-            }
-        }
-        deliverAnswer(resolver, request, address);
-    });
-    loop->entries.emplace(id, task);
-    task->post(*loop->delegate);
+    loop->post([&resolver, request, address] { deliverAnswer(resolver, request, address); });
 }
 
 void HostnameResolver::cancel(ResolverRequestSlot& slot) {

@@ -20,7 +20,6 @@ struct ares_addrinfo;
 namespace korvi::network::http {
 
 struct ResolverRequest;
-struct AskingLoop;
 
 // The caller's handle on one lookup; cleared by cancel or by delivery.
 using ResolverRequestSlot = ResolverRequest*;

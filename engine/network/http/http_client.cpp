@@ -3,7 +3,6 @@
 #include <sstream>
 
 #include "network/http/connection_pool.h"
-#include "network/http/detail/deadline.h"
 #include "network/http/http_body_request.h"
 #include "network/http/http_connection.h"
 #include "network/http/log.h"
@@ -21,11 +20,11 @@ void applyOptions(HttpRequest& request, HttpRequestOptions const& options) {
 }
 
 // A failed exchange may leave unread bytes behind: the connection never goes back to the pool.
-void settleLease(LeaseSlot& slot, std::shared_ptr<ConnectionLease> const& lease, std::optional<Error> const& error) {
+void settleLease(LeaseHold& hold, std::optional<Error> const& error) {
     if (error)
-        ConnectionLease::discard(lease);
+        hold.discard();
     else
-        ConnectionLease::release(slot);
+        hold.release();
 }
 
 }  // namespace
@@ -115,12 +114,13 @@ Task<std::optional<Error>> HttpClient::sendOnce(HttpRequest& request, HttpRespon
         std::optional<Error> error = co_await sendOnOneOffConnection(request, response, options, context);
         co_return error;
     }
-    LeaseSlot slot;
-    ConnectionLease::bind(slot, lease);
+    std::optional<Error> error;
     ExchangeReport report;
-    std::optional<Error> error =
-        co_await HttpConnection::exchange(lease, &request, &response, &options, context, &report);
-    settleLease(slot, lease, error);
+    {
+        LeaseHold hold(lease);
+        error = co_await HttpConnection::exchange(lease, &request, &response, &options, context, &report);
+        settleLease(hold, error);
+    }
     if (error && error->kind == ErrorKind::SocketError && !report.responseStarted) {
         // The server closed the idle connection before this request reached
         // it: the request was never answered, so it goes once more on a new
@@ -136,22 +136,20 @@ Task<std::optional<Error>> HttpClient::sendOnNewPooledConnection(HttpRequest& re
                                                                  HttpRequestOptions& options, AsyncContext* context) {
     Url const& url = request.url();
     HttpConnectionPool* pool = options.pool;
-    std::shared_ptr<ConnectionLease> lease = pool->insert(url, options.ipFamily);
-    LeaseSlot slot;
-    ConnectionLease::bind(slot, lease);
+    LeaseHold hold(pool->insert(url, options.ipFamily));
     std::optional<Error> error = co_await prepareEndpoint(options, url, context);
     if (error) {
-        ConnectionLease::release(slot);
+        hold.release();
         co_return error;
     }
     registerDefaultSchemeFactories();
-    pool->attachConnection(*lease, url, options);
-    if (!lease->connection()) {
-        ConnectionLease::release(slot);
+    pool->attachConnection(*hold.lease(), url, options);
+    if (!hold.lease()->connection()) {
+        hold.release();
         co_return Error(ErrorKind::UnknownError, "cannot create connection");
     }
-    error = co_await HttpConnection::exchange(lease, &request, &response, &options, context);
-    settleLease(slot, lease, error);
+    error = co_await HttpConnection::exchange(hold.lease(), &request, &response, &options, context);
+    settleLease(hold, error);
     co_return error;
 }
 
@@ -180,7 +178,8 @@ Task<std::optional<Error>> HttpClient::prepareEndpoint(HttpRequestOptions& optio
         co_return std::nullopt;
     ResumeReason reason;
     {
-        Deadline deadline(options.resolveTimeout, context);
+        ReasonContext deadline(context);
+        OwnerTimer timer(options.resolveTimeout, &deadline, kTimedOut);
         reason = co_await resolveEndpoint(&options, &deadline);
     }
     if (reason != kFinished)

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "network/http/detail/deadline.h"
 #include "network/http/response_parser.h"
 #include "network/http/socket_wait.h"
 
@@ -29,7 +28,8 @@ Task<std::optional<Error>> HttpConnection::exchange(std::shared_ptr<ConnectionLe
     if (state == SocketState::Connecting) {
         ResumeReason reason;
         {
-            Deadline deadline(options->connectTimeout, parent);
+            ReasonContext deadline(parent);
+            OwnerTimer timer(options->connectTimeout, &deadline, kTimedOut);
             reason = co_await connectSocket(lease, options, &deadline);
         }
         if (reason != kFinished)
@@ -75,7 +75,12 @@ Task<std::optional<Error>> HttpConnection::writeRequest(std::shared_ptr<Connecti
 Task<std::optional<Error>> HttpConnection::readResponse(HttpResponse* response, std::shared_ptr<ConnectionLease> lease,
                                                         HttpRequestOptions* options, AsyncContext* parent,
                                                         ExchangeReport* report) {
-    SocketWaitContext context(kReadable, lease, parent, options->resolveTimeout);
+    // The head must arrive whole within the time-out, so a server dribbling
+    // it cannot hold the request; the parser disarms the deadline once the
+    // head is in, and the body then only has to keep moving.
+    ReasonContext headWindow(parent);
+    std::optional<OwnerTimer> headDeadline(std::in_place, options->resolveTimeout, &headWindow, kTimedOut);
+    SocketWaitContext context(kReadable, lease, &headWindow, options->resolveTimeout);
     std::string buffer(options->readBufferSize, '\0');
     size_t count = 0;
     SocketStep slot;
@@ -84,9 +89,15 @@ Task<std::optional<Error>> HttpConnection::readResponse(HttpResponse* response, 
         return connection.read(buffer.data(), count);
     });
     ParseReport parse;
-    ResumeReason reason = co_await HttpResponseParser(ReaderSource{&context, &slot, &buffer, &count, &parse}, response);
+    std::optional<uint64_t> maxBodySize;
+    if (response->collectsBody())
+        maxBodySize = options->maxBodySize;
+    ResumeReason reason = co_await HttpResponseParser(
+        ReaderSource{&context, &slot, &buffer, &count, &parse, maxBodySize, &headDeadline}, response);
     if (report)
         report->responseStarted = parse.bytesReceived;
+    if (parse.bytesLeftOver)
+        context.discardLease();
     if (reason == kFinished)
         co_return std::nullopt;
     if (parse.parsingError)

@@ -33,6 +33,8 @@ public:
     virtual int onBodyData(std::string_view data);
     // 0 accepts the head; any other value ends the parse with it.
     virtual int onHeaders(HttpResponseHeaderMap const& headers);
+    // Whether the body is kept in memory, which bounds its size.
+    virtual bool collectsBody() const { return false; }
 
     uint16_t statusCode() const { return m_statusCode; }
     HttpResponseVersion version() const { return m_version; }
@@ -63,6 +65,7 @@ public:
 
     void reset() override;
     int onBodyData(std::string_view data) override;
+    bool collectsBody() const override { return true; }
 
 protected:
     std::ostream* m_stream;

@@ -35,6 +35,8 @@ struct HttpClientDefaults {
     static constexpr uint32_t readBufferSize = 4096;
     static constexpr uint32_t writeBufferSize = 4096;
     static constexpr uint16_t maxRetries = 0;
+    // Far above the largest web-service answer, far below what would hurt.
+    static constexpr uint64_t maxBodySize = 16 * 1024 * 1024;
 };
 
 // How one request is carried; the client fills host, address and port while it sends.
@@ -53,11 +55,16 @@ struct HttpRequestOptions {
     std::chrono::milliseconds connectTimeout = HttpClientDefaults::connectTimeout;
     // Bounds the name resolution and also every wait for socket progress once
     // connected: no byte moved for this long fails the request as a time-out,
-    // so a stalled server cannot hang it.
+    // so a stalled server cannot hang it. The response head must arrive whole
+    // within it too, so a server dribbling its head cannot hold the request.
     std::chrono::milliseconds resolveTimeout = HttpClientDefaults::resolveTimeout;
     uint16_t maxRetries = HttpClientDefaults::maxRetries;
     std::map<std::string, std::string> headers;
     HttpVersion version = HttpClientDefaults::version;
+    // Bounds a body collected in memory (getText, post, redirects, any stream
+    // response): a larger one fails as a parsing error. A body that goes to
+    // a streaming hook has no bound.
+    uint64_t maxBodySize = HttpClientDefaults::maxBodySize;
 };
 
 }  // namespace korvi::network::http

@@ -38,6 +38,47 @@ std::expected<uint16_t, std::string> takeDecimal16(std::string_view& line, std::
     return parseDecimal16(*text);
 }
 
+// 101 switches the protocol: it is the final answer of its request.
+bool isInterimStatus(uint16_t code) {
+    return code >= 100 && code < 200 && code != 101;
+}
+
+std::string bodyTooLarge(uint64_t limit) {
+    return fmt::format("HTTP response body exceeds {} bytes", limit);
+}
+
+// Fills the response from one head; the failure text when it is malformed.
+std::optional<std::string> parseHead(std::string head, HttpResponse* response) {
+    if (head.size() < 5 || !head.starts_with("HTTP/"))
+        return "HTTP response has unsupported protocol";
+    response->setRawHead(std::move(head));
+    std::string_view rest = std::string_view(response->rawHead()).substr(5);
+    auto statusLine = utils::extractAfterToken(rest, "\r\n", true);
+    if (!statusLine)
+        return statusLine.error();
+    std::string_view line = *statusLine;
+    auto major = takeDecimal16(line, ".");
+    if (!major)
+        return major.error();
+    auto minor = takeDecimal16(line, " ");
+    if (!minor)
+        return minor.error();
+    auto status = takeDecimal16(line, " ");
+    if (!status)
+        return status.error();
+    response->setStatusLine(HttpResponseVersion{*minor, *major}, *status, line);
+    while (rest.size() >= 3) {
+        auto name = utils::extractAfterToken(rest, ": ", true);
+        if (!name)
+            return name.error();
+        auto value = utils::extractAfterToken(rest, "\r\n", true);
+        if (!value)
+            return value.error();
+        response->addHeader(*name, *value);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::expected<uint64_t, std::string> parseDecimal64(std::string_view text) {
@@ -51,6 +92,11 @@ std::expected<uint64_t, std::string> parseHex64(std::string_view text) {
 ResumeReason ResponseReader::fail(std::string message) {
     parserLog().error("{}", message);
     return kError;
+}
+
+ResumeReason ResponseReader::refuse(std::string message) {
+    m_source.report->parsingError = message;
+    return fail(std::move(message));
 }
 
 Task<ResumeReason> ResponseReader::fill() {
@@ -78,7 +124,7 @@ Task<std::expected<std::string, ResumeReason>> ResponseReader::readUntil(std::st
             size_t before = text.size();
             text.append(m_window, m_windowSize);
             size_t found = text.find(delimiter, searchFrom);
-            if (found != std::string::npos) {
+            if (found != std::string::npos && found + delimiter.size() <= limit) {
                 size_t end = found + delimiter.size();
                 size_t used = end - before;
                 text.resize(end);
@@ -88,10 +134,10 @@ Task<std::expected<std::string, ResumeReason>> ResponseReader::readUntil(std::st
             }
             m_windowSize = 0;
         }
-        if (text.size() > limit) {
-            m_source.report->parsingError = fmt::format("HTTP response line or head exceeds {} bytes", limit);
-            co_return std::unexpected(fail(*m_source.report->parsingError));
-        }
+        // Checked on every read, not only between them: with the limit
+        // reached and no delimiter, the text can only end past it.
+        if (text.size() >= limit)
+            co_return std::unexpected(refuse(fmt::format("HTTP response line or head exceeds {} bytes", limit)));
         ResumeReason reason = co_await fill();
         if (reason != kFinished)
             co_return std::unexpected(reason);
@@ -144,12 +190,16 @@ Task<std::expected<uint64_t, ResumeReason>> ResponseReader::readChunkSize() {
 }
 
 Task<ResumeReason> ResponseReader::readChunkedBody(HttpResponse* sink) {
+    uint64_t total = 0;
     for (;;) {
         auto size = co_await readChunkSize();
         if (!size)
             co_return size.error();
         if (*size == 0)
             break;
+        if (m_source.maxBodySize && *size > *m_source.maxBodySize - total)
+            co_return refuse(bodyTooLarge(*m_source.maxBodySize));
+        total += *size;
         ResumeReason reason = co_await copyBytes(*size, sink);
         if (reason != kFinished)
             co_return reason;
@@ -168,70 +218,57 @@ Task<ResumeReason> ResponseReader::readChunkedBody(HttpResponse* sink) {
     }
 }
 
-Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response) {
-    ResponseReader reader(source);
-    auto head = co_await reader.readUntil("\r\n\r\n", kMaxResponseHeadSize);
-    if (!head)
-        co_return head.error();
-    if (head->size() < 5 || !head->starts_with("HTTP/")) {
-        parserLog().error("HTTP response has unsupported protocol");
-        co_return kError;
+Task<ResumeReason> ResponseReader::readFinalHead(HttpResponse* response) {
+    for (;;) {
+        auto head = co_await readUntil("\r\n\r\n", kMaxResponseHeadSize);
+        if (!head)
+            co_return head.error();
+        if (std::optional<std::string> failure = parseHead(std::move(*head), response))
+            co_return fail(std::move(*failure));
+        if (!isInterimStatus(response->statusCode()))
+            break;
     }
-    response->setRawHead(std::move(*head));
-    std::string_view rest = std::string_view(response->rawHead()).substr(5);
+    if (m_source.headDeadline)
+        m_source.headDeadline->reset();
+    co_return kFinished;
+}
 
-    auto failWith = [](std::string const& message) {
-        parserLog().error("{}", message);
-        return kError;
-    };
-    auto statusLine = utils::extractAfterToken(rest, "\r\n", true);
-    if (!statusLine)
-        co_return failWith(statusLine.error());
-    std::string_view line = *statusLine;
-    auto major = takeDecimal16(line, ".");
-    if (!major)
-        co_return failWith(major.error());
-    auto minor = takeDecimal16(line, " ");
-    if (!minor)
-        co_return failWith(minor.error());
-    auto status = takeDecimal16(line, " ");
-    if (!status)
-        co_return failWith(status.error());
-    response->setStatusLine(HttpResponseVersion{*minor, *major}, *status, line);
-
-    while (rest.size() >= 3) {
-        auto name = utils::extractAfterToken(rest, ": ", true);
-        if (!name)
-            co_return failWith(name.error());
-        auto value = utils::extractAfterToken(rest, "\r\n", true);
-        if (!value)
-            co_return failWith(value.error());
-        response->addHeader(*name, *value);
-    }
-
-    int verdict = response->onHeaders(response->headers());
-    if (verdict != 0)
-        co_return static_cast<ResumeReason>(verdict);
-
-    // Interim, 204 and 304 answers never carry a body, whatever their headers
-    // say; reading one would wait for bytes that never come.
+Task<ResumeReason> ResponseReader::readBody(HttpResponse* response) {
+    // Informational, 204 and 304 answers never carry a body, whatever their
+    // headers say; reading one would wait for bytes that never come.
     uint16_t code = response->statusCode();
     if (code < 200 || code == 204 || code == 304)
         co_return kFinished;
     if (auto length = response->header("Content-Length")) {
         auto size = parseDecimal64(*length);
         if (!size)
-            co_return failWith(size.error());
-        ResumeReason reason = co_await reader.copyBytes(*size, response);
+            co_return fail(size.error());
+        if (m_source.maxBodySize && *size > *m_source.maxBodySize)
+            co_return refuse(bodyTooLarge(*m_source.maxBodySize));
+        ResumeReason reason = co_await copyBytes(*size, response);
         co_return reason;
     }
     if (auto encoding = response->header("Transfer-Encoding")) {
         if (*encoding != "chunked")
-            co_return failWith("Response has unsupported transfer encoding");
-        ResumeReason reason = co_await reader.readChunkedBody(response);
+            co_return fail("Response has unsupported transfer encoding");
+        ResumeReason reason = co_await readChunkedBody(response);
         co_return reason;
     }
     co_return kFinished;
+}
+
+Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response) {
+    ResponseReader reader(source);
+    ResumeReason reason = co_await reader.readFinalHead(response);
+    if (reason != kFinished)
+        co_return reason;
+    int verdict = response->onHeaders(response->headers());
+    if (verdict != 0)
+        co_return static_cast<ResumeReason>(verdict);
+    reason = co_await reader.readBody(response);
+    if (reason == kFinished && reader.hasUnreadBytes())
+        source.report->bytesLeftOver = true;
+    co_return reason;
 }
 
 }  // namespace korvi::network::http

@@ -13,13 +13,16 @@
 namespace korvi::network::http {
 
 // A response head (or a chunk-size or trailer line) longer than this is refused
-// instead of growing without limit.
+// instead of growing without limit; a head of exactly this size passes.
 inline constexpr size_t kMaxResponseHeadSize = 64 * 1024;
 
 // What the response reading learns besides the parse result.
 struct ParseReport {
     // At least one byte of the answer arrived.
     bool bytesReceived = false;
+    // Bytes past the end of the answer were read: the connection's stream is
+    // out of step and must carry no further request.
+    bool bytesLeftOver = false;
     // Set when the answer broke a limit of the parser (a parsing error, not a socket error).
     std::optional<std::string> parsingError;
 };
@@ -31,6 +34,11 @@ struct ReaderSource {
     std::string* buffer;
     size_t* count;
     ParseReport* report;
+    // A body larger than this is refused; none for a body that streams to its hook.
+    std::optional<uint64_t> maxBodySize = std::nullopt;
+    // Disarmed once the final head has arrived: the head must come whole in
+    // time, while a body only has to keep moving.
+    std::optional<OwnerTimer>* headDeadline = nullptr;
 };
 
 // The parser's reading state; the window is what the last read left unconsumed.
@@ -44,9 +52,16 @@ public:
     Task<ResumeReason> skipBytes(uint64_t n);
     Task<std::expected<uint64_t, ResumeReason>> readChunkSize();
     Task<ResumeReason> readChunkedBody(HttpResponse* sink);
+    // The head of the final answer, interim (1xx) answers read and dropped on the way.
+    Task<ResumeReason> readFinalHead(HttpResponse* response);
+    Task<ResumeReason> readBody(HttpResponse* response);
+
+    bool hasUnreadBytes() const { return m_windowSize > 0; }
 
 private:
     ResumeReason fail(std::string message);
+    // A broken limit: reported as a parsing error.
+    ResumeReason refuse(std::string message);
 
     ReaderSource m_source;
     char const* m_window = nullptr;
@@ -54,7 +69,8 @@ private:
 };
 
 // Reads one response into `response`: finished, or the reason that ended it
-// (error for a malformed answer, logged on "http.parser").
+// (error for a malformed answer, logged on "http.parser"). Interim answers
+// (1xx but 101) are not the response: it reads on to the final one.
 Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response);
 
 // Number rules of the parser; the error is "Failed parse int: {}".

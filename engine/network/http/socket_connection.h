@@ -44,6 +44,10 @@ public:
     // Receives at most `count` bytes; Done with 0 means the peer closed its side.
     virtual SocketResult read(char* buffer, size_t& count) = 0;
     virtual int nativeHandle() = 0;
+    // Whether an idle connection can carry a new request: nothing unread is
+    // waiting on it (stray bytes would be taken for the next answer) and the
+    // peer has not closed it. Never blocks; a connection still connecting can.
+    virtual bool isReusable() = 0;
     // The readiness the last step that reported WouldBlock waits for, so a
     // wait does not wake on a direction the step does not need (TLS may
     // need to read while writing and the reverse).

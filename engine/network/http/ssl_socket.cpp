@@ -75,6 +75,25 @@ SocketState SSLSocket::status(bool check) {
     return check ? m_tcp->status(true) : m_state;
 }
 
+bool SSLSocket::isReusable() {
+    if (m_state == SocketState::Closed || m_tcp->status(true) == SocketState::Closed)
+        return false;
+    if (m_state != SocketState::Connected)
+        return true;
+    if (!m_ssl)
+        return false;
+    // Peeking lets OpenSSL take in records that carry no data (session
+    // tickets); application data, a close alert or a failure all end reuse.
+    ERR_clear_error();
+    char byte;
+    int peeked = SSL_peek(m_ssl, &byte, 1);
+    if (peeked > 0)
+        return false;
+    int kind = SSL_get_error(m_ssl, peeked);
+    ERR_clear_error();
+    return kind == SSL_ERROR_WANT_READ || kind == SSL_ERROR_WANT_WRITE;
+}
+
 SocketResult SSLSocket::connectStep() {
     SocketResult result = m_tcp->connectStep();
     m_blockedOn = m_tcp->blockedOn();

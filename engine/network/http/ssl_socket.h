@@ -22,6 +22,7 @@ public:
     SocketResult write(char const* data, size_t& count) override;
     SocketResult read(char* buffer, size_t& count) override;
     int nativeHandle() override;
+    bool isReusable() override;
     int32_t blockedOn() override { return m_blockedOn; }
 
 private:

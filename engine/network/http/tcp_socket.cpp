@@ -126,6 +126,12 @@ SocketResult TcpSocket::read(char* buffer, size_t& count) {
     return received == 0 && pending == 0 ? SocketResult::Done : SocketResult::Closed;
 }
 
+bool TcpSocket::isReusable() {
+    if (status(true) == SocketState::Closed)
+        return false;
+    return m_state != SocketState::Connected || !m_socket.hasInput();
+}
+
 int TcpSocket::nativeHandle() {
     return m_socket.handle();
 }

@@ -21,6 +21,7 @@ public:
     SocketResult write(char const* data, size_t& count) override;
     SocketResult read(char* buffer, size_t& count) override;
     int nativeHandle() override;
+    bool isReusable() override;
     int32_t blockedOn() override { return m_blockedOn; }
 
     int lastError() const { return m_lastError; }

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "runtime/async/awaitable_context.h"
+#include "runtime/async/owner_timer.h"
+#include "runtime/async/reason_context.h"
 #include "runtime/async/task.h"
 
 namespace korvi::network::http {
 
 using utils::event_loop::AsyncContext;
 using utils::event_loop::AwaitableContext;
+using utils::event_loop::OwnerTimer;
+using utils::event_loop::ReasonContext;
 using utils::event_loop::ResumeReason;
 using utils::event_loop::Task;
 

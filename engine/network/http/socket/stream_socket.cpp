@@ -3,6 +3,8 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -18,6 +20,10 @@ int StreamSocket::open(int family) {
     if (fd < 0)
         return errno;
     m_fd = fd;
+    // Requests are written whole, so Nagle only delays them: a request written
+    // right after a TLS handshake would wait for the server's delayed ACK.
+    int const on = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return 0;
 }
 
@@ -44,6 +50,13 @@ ssize_t StreamSocket::receive(void* buffer, size_t count, int& error) {
     ssize_t received = ::recv(m_fd, buffer, count, 0);
     error = received < 0 ? errno : 0;
     return received;
+}
+
+bool StreamSocket::hasInput() const {
+    char byte;
+    if (::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) >= 0)
+        return true;
+    return errno != EAGAIN && errno != EWOULDBLOCK;
 }
 
 int StreamSocket::pendingError() const {

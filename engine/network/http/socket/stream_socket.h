@@ -17,7 +17,8 @@ public:
     StreamSocket& operator=(StreamSocket const&) = delete;
     ~StreamSocket();
 
-    // Opens a non-blocking stream socket of the family; 0 or the errno.
+    // Opens a non-blocking stream socket of the family, without send
+    // coalescing (TCP_NODELAY); 0 or the errno.
     int open(int family);
     bool isOpen() const { return m_fd >= 0; }
     int handle() const { return m_fd; }
@@ -29,6 +30,8 @@ public:
     ssize_t send(void const* data, size_t count, int& error);
     // Bytes received (0: the peer closed), or -1 with the errno in `error`.
     ssize_t receive(void* buffer, size_t count, int& error);
+    // Whether a read would not block: bytes waiting, the peer's close or a failure.
+    bool hasInput() const;
     // The socket's pending error (SO_ERROR); -1 when it cannot be read.
     int pendingError() const;
     // 0 or the errno of shutdown().

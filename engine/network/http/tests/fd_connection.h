@@ -45,6 +45,10 @@ public:
         return errno == EAGAIN ? SocketResult::WouldBlock : SocketResult::Closed;
     }
     int nativeHandle() override { return m_fd; }
+    bool isReusable() override {
+        char byte;
+        return m_fd >= 0 && ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT) < 0 && errno == EAGAIN;
+    }
     int32_t blockedOn() override { return m_blockedOn; }
 
 private:

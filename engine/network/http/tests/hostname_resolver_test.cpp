@@ -1,5 +1,6 @@
 #include "network/http/hostname_resolver.h"
 
+#include <atomic>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -114,6 +115,25 @@ TEST_F(HostnameResolverTest, LiteralNeedsNoLookupAndTimeoutEndsTheWait) {
     auto task = resolveEndpoint(&silent, &root);
     root.resume(ResumeReason::TimedOut);
     EXPECT_EQ(loop.run(std::move(task)), ResumeReason::TimedOut);
+}
+
+TEST_F(HostnameResolverTest, AnswerForALoopThatEndedIsDropped) {
+    std::atomic<bool> called = false;
+    ResolverRequestSlot slot = nullptr;
+    size_t before = HostnameResolver::instance().pendingRequests();
+    {
+        korvi::test::LoopThread asker;
+        asker.call([&] {
+            HttpRequestOptions options;
+            options.host = "silent.test";
+            HostnameResolver::resolve(slot, HostnameResolver::instance(), options, IpFamily::Unspecified,
+                                      [&](std::optional<IpAddress>) { called = true; });
+        });
+    }
+    // Setting the servers again ends the pending lookup at once, without an address.
+    ASSERT_TRUE(HostnameResolver::instance().setServers("127.0.0.1:" + std::to_string(bed().dnsPort())));
+    EXPECT_FALSE(called);
+    EXPECT_EQ(HostnameResolver::instance().pendingRequests(), before + 1) << "listed until the resolver ends";
 }
 
 }  // namespace

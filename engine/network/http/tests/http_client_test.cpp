@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -409,6 +410,163 @@ TEST_F(HttpClientTest, OversizedResponseHeadIsAParsingError) {
     auto response = getText(bed().url(testbed::kHttp, "/bytes/1"));
     ASSERT_FALSE(response);
     EXPECT_EQ(response.error().kind, ErrorKind::ParsingError);
+}
+
+TEST_F(HttpClientTest, ExceptionInASendLeavesNoLeaseBound) {
+    // The send path calls out to the caller's socket callback and to a
+    // configured pool's hook; either may throw between binding and settling.
+    struct Case {
+        char const* name;
+        bool throwInHook;
+    } const cases[] = {{"socket callback on a pooled connection", false}, {"hook of a new connection", true}};
+    std::string target = bed().url(testbed::kHttp, "/bytes/2");
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        bed().clearRequests();
+        bool throwNext = c.throwInHook;
+        ConfiguredConnectionPool pool([&throwNext](std::shared_ptr<SocketConnection> connection) {
+            if (std::exchange(throwNext, false))
+                throw std::runtime_error("hook failed");
+            return connection;
+        });
+        auto requestOptions = options();
+        requestOptions.pool = &pool;
+        if (!c.throwInHook) {
+            ASSERT_TRUE(getText(target, requestOptions));
+        }
+        auto throwing = requestOptions;
+        throwing.socketCallback = [&c](SocketEvent event) {
+            if (!c.throwInHook && event == SocketEvent::FirstWriteDone)
+                throw std::runtime_error("callback failed");
+        };
+        EXPECT_THROW(static_cast<void>(m_loop.run(HttpClient::getText(url(target), throwing, &m_root))),
+                     std::runtime_error);
+
+        // Another path on the same key: the stand-in may record the failed
+        // request at any time, so the later ones are told apart by their path.
+        std::string next = bed().url(testbed::kHttp, "/bytes/3");
+        ASSERT_TRUE(getText(next, requestOptions));
+        ASSERT_TRUE(getText(next, requestOptions));
+        std::vector<uint64_t> connections;
+        for (auto const& seen : bed().requests())
+            if (seen.path == "/bytes/3")
+                connections.push_back(seen.connectionId);
+        ASSERT_EQ(connections.size(), 2u);
+        EXPECT_EQ(connections[0], connections[1]) << "keep-alive works again for the key";
+        EXPECT_EQ(pool.size(), 1u);
+    }
+}
+
+TEST_F(HttpClientTest, InterimAnswersAreReadPast) {
+    for (auto listener : {testbed::kHttp, testbed::kHttps}) {
+        SCOPED_TRACE(listener);
+        bed().clearRequests();
+        bed().setFault(Fault{.path = "/bytes/3", .interim = {100, 103}, .times = 1});
+        auto first = getText(bed().url(listener, "/bytes/3"));
+        ASSERT_TRUE(first) << first.error().message;
+        EXPECT_EQ(first->statusCode(), 200);
+        EXPECT_EQ(first->bodyText(), "ABC");
+        auto second = getText(bed().url(listener, "/bytes/5"));
+        ASSERT_TRUE(second) << second.error().message;
+        EXPECT_EQ(second->bodyText(), "ABCDE") << "each request gets its own answer";
+        auto seen = bed().requests();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[0].connectionId, seen[1].connectionId);
+    }
+}
+
+TEST_F(HttpClientTest, AnswerLongerThanItsLengthEndsTheConnectionsReuse) {
+    for (auto listener : {testbed::kHttp, testbed::kHttps}) {
+        SCOPED_TRACE(listener);
+        bed().clearRequests();
+        bed().setFault(Fault{.path = "/bytes/2",
+                             .status = 200,
+                             .body = "okHTTP/1.1 200 OK",
+                             .headers = {{"Content-Length", "2"}},
+                             .times = 1});
+        auto first = getText(bed().url(listener, "/bytes/2"));
+        ASSERT_TRUE(first) << first.error().message;
+        EXPECT_EQ(first->bodyText(), "ok");
+        auto second = getText(bed().url(listener, "/bytes/2"));
+        ASSERT_TRUE(second) << second.error().message;
+        EXPECT_EQ(second->bodyText(), "AB");
+        auto seen = bed().requests();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_NE(seen[0].connectionId, seen[1].connectionId);
+    }
+}
+
+TEST_F(HttpClientTest, IdleConnectionThePeerClosedIsNotHandedOut) {
+    for (auto listener : {testbed::kHttp, testbed::kHttps}) {
+        SCOPED_TRACE(listener);
+        std::shared_ptr<SocketConnection> pooled;
+        ConfiguredConnectionPool pool([&pooled](std::shared_ptr<SocketConnection> connection) {
+            pooled = connection;
+            return connection;
+        });
+        std::vector<int> events;
+        auto requestOptions = options();
+        requestOptions.pool = &pool;
+        requestOptions.socketCallback = [&events](SocketEvent event) { events.push_back(static_cast<int>(event)); };
+        bed().setFault(Fault{.path = "/bytes/4", .action = FaultAction::CloseAfterResponse, .times = 1});
+        ASSERT_TRUE(getText(bed().url(listener, "/bytes/4"), requestOptions));
+        ASSERT_TRUE(pooled);
+        int fd = pooled->nativeHandle();
+        ASSERT_TRUE(m_loop.runUntil([fd] {
+            pollfd entry{fd, POLLIN, 0};
+            return ::poll(&entry, 1, 0) > 0;
+        })) << "the stand-in closes the connection";
+        events.clear();
+        auto response = getText(bed().url(listener, "/bytes/4"), requestOptions);
+        ASSERT_TRUE(response) << response.error().message;
+        EXPECT_EQ(response->bodyText(), "ABCD");
+        EXPECT_EQ(events, (std::vector<int>{1, 2, 3, 4})) << "nothing was written to the closed connection";
+    }
+}
+
+TEST_F(HttpClientTest, CollectedBodyHasALimitAndAStreamedOneNone) {
+    struct Counting : HttpResponse {
+        int onBodyData(std::string_view data) override {
+            bytes += data.size();
+            return 0;
+        }
+        size_t bytes = 0;
+    };
+    for (char const* path : {"/bytes/1000", "/bytes/1000?chunked=300"}) {
+        SCOPED_TRACE(path);
+        auto bounded = options();
+        bounded.maxBodySize = 999;
+        auto refused = getText(bed().url(testbed::kHttp, path), bounded);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().kind, ErrorKind::ParsingError);
+        bounded.maxBodySize = 1000;
+        EXPECT_TRUE(getText(bed().url(testbed::kHttp, path), bounded));
+
+        bounded.maxBodySize = 999;
+        Counting streamed;
+        auto error = m_loop.run(HttpClient::get(url(bed().url(testbed::kHttp, path)), streamed, bounded, &m_root));
+        ASSERT_TRUE(error);
+        EXPECT_FALSE(*error) << (*error)->message;
+        EXPECT_EQ(streamed.bytes, 1000u);
+    }
+    auto posted = options();
+    posted.maxBodySize = 10;
+    auto echoed =
+        m_loop.run(HttpClient::post(url(bed().url(testbed::kHttp, "/echo")), std::string(11, 'e'), posted, &m_root));
+    ASSERT_TRUE(echoed && !*echoed);
+    EXPECT_EQ((*echoed).error().kind, ErrorKind::ParsingError);
+    EXPECT_EQ(HttpRequestOptions().maxBodySize, 16u * 1024 * 1024);
+}
+
+TEST_F(HttpClientTest, HeadDribbledSlowerThanTheTimeOutFails) {
+    // Every byte comes well within the 300 ms wait; the head as a whole does not.
+    bed().setFault(Fault{.path = "/bytes/2", .dribbleMs = 50, .times = 1});
+    auto requestOptions = options();
+    requestOptions.resolveTimeout = std::chrono::milliseconds(300);
+    auto response = getText(bed().url(testbed::kHttp, "/bytes/2"), requestOptions);
+    ASSERT_FALSE(response);
+    EXPECT_EQ(response.error().kind, ErrorKind::Timeout);
+    EXPECT_EQ(m_pool.size(), 0u);
 }
 
 }  // namespace

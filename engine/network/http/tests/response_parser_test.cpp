@@ -22,10 +22,10 @@ struct Parsed {
 class ResponseParserTest : public ::testing::Test {
 protected:
     // Reads one response from the client end of the pair with the given read buffer size.
-    Parsed parse(uint32_t bufferSize, std::shared_ptr<ConnectionLease> lease = nullptr) {
+    Parsed parse(uint32_t bufferSize, std::shared_ptr<ConnectionLease> lease = nullptr,
+                 HttpRequestOptions options = {}) {
         if (!lease)
             lease = m_lease;
-        HttpRequestOptions options;
         options.readBufferSize = bufferSize;
         options.resolveTimeout = std::chrono::seconds(20);
         Parsed parsed;
@@ -81,7 +81,21 @@ TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
          200,
          "abc",
          "OK"},
-        {"interim answer is the whole answer", "HTTP/1.1 100 Continue\r\n\r\n", false, {}, 100, "", "Continue"},
+        {"interim answers before the answer",
+         "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\n"
+         "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok",
+         false,
+         {},
+         200,
+         "ok",
+         "OK"},
+        {"switching protocols is final",
+         "HTTP/1.1 101 Switching Protocols\r\n\r\n",
+         false,
+         {},
+         101,
+         "",
+         "Switching Protocols"},
         {"not modified has no body",
          "HTTP/1.1 304 Not Modified\r\nContent-Length: 12\r\n\r\n",
          false,
@@ -143,6 +157,141 @@ TEST_F(ResponseParserTest, NextResponseAfterChunkedBodyStartsClean) {
     ASSERT_FALSE(second.error) << second.error->message;
     EXPECT_EQ(second.response.statusCode(), 202);
     EXPECT_EQ(second.response.bodyText(), "ok");
+}
+
+// A head of `size` bytes exactly, padded with one header.
+std::string headOfSize(size_t size) {
+    std::string const start = "HTTP/1.1 200 OK\r\nX-Pad: ";
+    std::string const end = "\r\nContent-Length: 0\r\n\r\n";
+    return start + std::string(size - start.size() - end.size(), 'p') + end;
+}
+
+TEST_F(ResponseParserTest, HeadLimitIsExact) {
+    for (uint32_t bufferSize : {1u, 4096u}) {
+        for (size_t size :
+             {kMaxResponseHeadSize - 1, kMaxResponseHeadSize, kMaxResponseHeadSize + 1, kMaxResponseHeadSize + 467}) {
+            SCOPED_TRACE(testing::Message() << "head " << size << ", buffer " << bufferSize);
+            SocketPair pair;
+            auto lease = std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(pair.client), nullptr);
+            pair.send(headOfSize(size));
+            Parsed parsed = parse(bufferSize, lease);
+            if (size <= kMaxResponseHeadSize) {
+                EXPECT_FALSE(parsed.error) << parsed.error->message;
+                EXPECT_EQ(parsed.response.rawHead().size(), size);
+            } else {
+                ASSERT_TRUE(parsed.error);
+                EXPECT_EQ(parsed.error->kind, ErrorKind::ParsingError);
+            }
+        }
+    }
+}
+
+TEST_F(ResponseParserTest, InterimAnswersLeaveNothingOfThemselves) {
+    m_pair.send(
+        "HTTP/1.1 103 Early Hints\r\nLink: </a>\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok"
+        "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    Parsed first = parse(1);
+    ASSERT_FALSE(first.error) << first.error->message;
+    EXPECT_FALSE(first.response.header("Link"));
+    EXPECT_TRUE(first.response.rawHead().starts_with("HTTP/1.1 200 OK\r\n"));
+    Parsed second = parse(1);
+    ASSERT_FALSE(second.error) << second.error->message;
+    EXPECT_EQ(second.response.statusCode(), 404);
+}
+
+TEST_F(ResponseParserTest, CollectedBodyIsBoundedAndAStreamedOneIsNot) {
+    struct Case {
+        char const* name;
+        std::string bytes;
+        bool collected;
+        bool refused;
+    } const cases[] = {
+        {"length at the bound", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n0123456789", true, false},
+        {"length past the bound", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n0123456789a", true, true},
+        {"chunks at the bound",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n01234\r\n5\r\n56789\r\n0\r\n\r\n", true, false},
+        {"chunks past the bound",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n01234\r\n6\r\n56789a\r\n0\r\n\r\n", true, true},
+        {"huge announced length", "HTTP/1.1 200 OK\r\nContent-Length: 536870912\r\n\r\n", true, true},
+        {"streamed past the bound", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n0123456789a", false, false},
+    };
+    struct Counting : HttpResponse {
+        int onBodyData(std::string_view data) override {
+            bytes += data.size();
+            return 0;
+        }
+        size_t bytes = 0;
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.name);
+        SocketPair pair;
+        auto lease = std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(pair.client), nullptr);
+        pair.send(c.bytes);
+        HttpRequestOptions options;
+        options.maxBodySize = 10;
+        std::optional<std::optional<Error>> error;
+        HttpTextResponse text;
+        Counting streamed;
+        HttpResponse* response = c.collected ? static_cast<HttpResponse*>(&text) : &streamed;
+        error = m_loop.run(HttpConnection::readResponse(response, lease, &options, &m_root));
+        ASSERT_TRUE(error) << "the parse did not end";
+        if (c.refused) {
+            ASSERT_TRUE(*error);
+            EXPECT_EQ((*error)->kind, ErrorKind::ParsingError);
+            EXPECT_LE(text.bodyText().size(), 10u);
+        } else {
+            EXPECT_FALSE(*error) << (*error)->message;
+        }
+    }
+}
+
+TEST_F(ResponseParserTest, BytesPastTheAnswerEndTheConnectionsReuse) {
+    for (bool extra : {false, true}) {
+        SCOPED_TRACE(extra ? "bytes past the answer" : "clean answer");
+        SocketPair pair;
+        HttpConnectionPool pool;
+        auto lease = pool.insert(utils::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
+        lease->setConnection(std::make_shared<FdConnection>(pair.client));
+        pair.send(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") + (extra ? "HTTP/" : ""));
+        Parsed parsed = parse(4096, lease);
+        ASSERT_FALSE(parsed.error);
+        EXPECT_EQ(parsed.response.bodyText(), "hello");
+        EXPECT_EQ(pool.size(), extra ? 0u : 1u);
+    }
+}
+
+// Sends one piece to the peer end at every tick of the loop's timer.
+class PacedPeer : public Timer {
+public:
+    PacedPeer(SocketPair& pair, std::vector<std::string> pieces, std::chrono::milliseconds interval)
+        : Timer(interval, false), m_pair(pair), m_pieces(std::move(pieces)) {
+        start();
+    }
+
+protected:
+    void onTimeout() override {
+        if (m_next < m_pieces.size())
+            m_pair.send(m_pieces[m_next++]);
+    }
+
+private:
+    SocketPair& m_pair;
+    std::vector<std::string> m_pieces;
+    size_t m_next = 0;
+};
+
+TEST_F(ResponseParserTest, BodyOnlyHasToKeepMoving) {
+    // The whole body takes twice the time-out, each piece a third of it:
+    // only the head has to arrive whole in time.
+    HttpRequestOptions options;
+    options.resolveTimeout = std::chrono::milliseconds(300);
+    m_pair.send("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n");
+    PacedPeer peer(m_pair, {"a", "b", "c", "d", "e", "f"}, std::chrono::milliseconds(100));
+    HttpTextResponse response;
+    auto error = m_loop.run(HttpConnection::readResponse(&response, m_lease, &options, &m_root));
+    ASSERT_TRUE(error);
+    EXPECT_FALSE(*error) << (*error)->message;
+    EXPECT_EQ(response.bodyText(), "abcdef");
 }
 
 TEST_F(ResponseParserTest, OversizedHeadIsAParsingError) {
