@@ -55,11 +55,11 @@ std::expected<IspApiRequest, std::string> toIspApiRequest(web_service::IspApiCal
     return request;
 }
 
-std::expected<std::uint16_t, std::string> prepareIspApi(std::optional<IspApiPlan>& plan,
-                                                        std::optional<model::TestIspApiModel>& testIspApi,
-                                                        std::optional<web_service::IspApiConfig> const& ispApi,
-                                                        std::uint8_t ipVersion, std::uint16_t fallbackNext,
-                                                        std::uint16_t ispStartStep) {
+std::expected<StepType, std::string> prepareIspApi(std::optional<IspApiPlan>& plan,
+                                                   std::optional<model::TestIspApiModel>& testIspApi,
+                                                   std::optional<web_service::IspApiConfig> const& ispApi,
+                                                   std::uint8_t ipVersion, StepType fallbackNext,
+                                                   StepType ispStartStep) {
     if (plan || !ispApi)
         return fallbackNext;
     IspApiPlan prepared;

@@ -11,6 +11,7 @@
 #include "network/http/http_request.h"
 #include "network/http/ip_address.h"
 #include "runtime/util/url.h"
+#include "step_manager/step_type.h"
 #include "web_service/messages/server_messages.h"
 
 namespace korvi::step_manager {
@@ -44,10 +45,11 @@ inline constexpr std::string_view kUniqueIdPlaceholder = "{UNIQUE_ID}";
 // Turns the first configuration answer's provider record of a run into the run's plan
 // and the running test's record; answers the step to go on with: `ispStartStep` when
 // there is a start call, else `fallbackNext`. Later records and absent ones change nothing.
-[[nodiscard]] std::expected<std::uint16_t, std::string>
-prepareIspApi(std::optional<IspApiPlan>& plan, std::optional<model::TestIspApiModel>& testIspApi,
-              std::optional<web_service::IspApiConfig> const& ispApi, std::uint8_t ipVersion,
-              std::uint16_t fallbackNext, std::uint16_t ispStartStep);
+[[nodiscard]] std::expected<StepType, std::string> prepareIspApi(std::optional<IspApiPlan>& plan,
+                                                                 std::optional<model::TestIspApiModel>& testIspApi,
+                                                                 std::optional<web_service::IspApiConfig> const& ispApi,
+                                                                 std::uint8_t ipVersion, StepType fallbackNext,
+                                                                 StepType ispStartStep);
 
 // The identifier of a start call's answer: the string member "id" of its JSON body.
 [[nodiscard]] std::expected<std::string, std::string> readIspApiUniqueId(std::string_view body);

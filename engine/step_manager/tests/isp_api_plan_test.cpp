@@ -8,15 +8,15 @@ namespace {
 using network::http::HttpRequestMethod;
 using network::http::IpFamily;
 
-constexpr std::uint16_t kNext = 5;
-constexpr std::uint16_t kStart = 4;
+constexpr StepType kPlanFallbackNext = 5;
+constexpr StepType kPlanStartStep = 4;
 
-web_service::IspApiCall call(std::string url, utils::HttpMethod method = utils::HttpMethod::get) {
+web_service::IspApiCall ispCall(std::string url, utils::HttpMethod method = utils::HttpMethod::get) {
     return {std::move(url), method, {{"X-Key", "k"}}, "payload", 300};
 }
 
-web_service::IspApiConfig config(std::optional<web_service::IspApiCall> start,
-                                 std::optional<web_service::IspApiCall> end) {
+web_service::IspApiConfig ispConfig(std::optional<web_service::IspApiCall> start,
+                                    std::optional<web_service::IspApiCall> end) {
     web_service::IspApiConfig record;
     record.ApiSpec = "FR-ARCEP-V1";
     record.Ipv4 = "192.0.2.1";
@@ -28,22 +28,22 @@ web_service::IspApiConfig config(std::optional<web_service::IspApiCall> start,
     return record;
 }
 
-struct Prepared {
+struct PreparedPlan {
     std::optional<IspApiPlan> plan;
     std::optional<model::TestIspApiModel> test;
-    std::expected<std::uint16_t, std::string> next;
+    std::expected<StepType, std::string> next;
 };
 
-Prepared prepare(std::optional<web_service::IspApiConfig> const& record, std::uint8_t ipVersion = 4) {
-    Prepared out{std::nullopt, std::nullopt, 0};
-    out.next = prepareIspApi(out.plan, out.test, record, ipVersion, kNext, kStart);
+PreparedPlan prepareFrom(std::optional<web_service::IspApiConfig> const& record, std::uint8_t ipVersion = 4) {
+    PreparedPlan out{std::nullopt, std::nullopt, 0};
+    out.next = prepareIspApi(out.plan, out.test, record, ipVersion, kPlanFallbackNext, kPlanStartStep);
     return out;
 }
 
 TEST(PrepareIspApi, StartAndEndCallsMakeThePlanAndTheTestRecord) {
-    auto const prepared = prepare(
-        config(call("http://isp.test/start", utils::HttpMethod::post), call("http://isp.test/end/{UNIQUE_ID}")));
-    ASSERT_EQ(prepared.next, kStart);
+    auto const prepared = prepareFrom(ispConfig(ispCall("http://isp.test/start", utils::HttpMethod::post),
+                                                ispCall("http://isp.test/end/{UNIQUE_ID}")));
+    ASSERT_EQ(prepared.next, kPlanStartStep);
     ASSERT_TRUE(prepared.plan);
     auto const& plan = *prepared.plan;
     EXPECT_EQ(plan.spec, "FR-ARCEP-V1");
@@ -76,28 +76,38 @@ TEST(PrepareIspApi, WhatEachRecordLeadsTo) {
         char const* name;
         std::optional<web_service::IspApiConfig> record;
         std::uint8_t ipVersion;
-        std::expected<std::uint16_t, std::string> next;
+        std::expected<StepType, std::string> next;
         bool planned;
         IpFamily family;
     };
-    auto badMethod = call("http://isp.test/start");
+    auto badMethod = ispCall("http://isp.test/start");
     badMethod.Method = static_cast<utils::HttpMethod>(5);
     Case const cases[] = {
-        {"no record", std::nullopt, 4, kNext, false, {}},
-        {"end call only: no start step", config(std::nullopt, call("http://isp.test/end")), 6, kNext, true,
-         IpFamily::Ipv6},
-        {"neither call", config(std::nullopt, std::nullopt), 5, kNext, true, IpFamily::Unspecified},
-        {"unknown start method", config(badMethod, std::nullopt), 4, std::unexpected("Unknown http method"), false, {}},
-        {"unknown end method",
-         config(call("http://isp.test/start"), badMethod),
+        {"no record", std::nullopt, 4, kPlanFallbackNext, false, {}},
+        {"end call only: no start step", ispConfig(std::nullopt, ispCall("http://isp.test/end")), 6, kPlanFallbackNext,
+         true, IpFamily::Ipv6},
+        {"neither call", ispConfig(std::nullopt, std::nullopt), 5, kPlanFallbackNext, true, IpFamily::Unspecified},
+        {"unknown start method",
+         ispConfig(badMethod, std::nullopt),
          4,
          std::unexpected("Unknown http method"),
          false,
          {}},
-        {"start URL that does not parse", config(call("not a url"), std::nullopt), 4, std::unexpected(""), false, {}},
+        {"unknown end method",
+         ispConfig(ispCall("http://isp.test/start"), badMethod),
+         4,
+         std::unexpected("Unknown http method"),
+         false,
+         {}},
+        {"start URL that does not parse",
+         ispConfig(ispCall("not a url"), std::nullopt),
+         4,
+         std::unexpected(""),
+         false,
+         {}},
     };
     for (auto const& c : cases) {
-        auto const prepared = prepare(c.record, c.ipVersion);
+        auto const prepared = prepareFrom(c.record, c.ipVersion);
         // An empty expected text stands for the URL parser's own text.
         if (c.next || !c.next.error().empty()) {
             EXPECT_EQ(prepared.next, c.next) << c.name;
@@ -115,8 +125,10 @@ TEST(PrepareIspApi, WhatEachRecordLeadsTo) {
 TEST(PrepareIspApi, OnlyTheFirstRecordOfARunCounts) {
     std::optional<IspApiPlan> plan;
     std::optional<model::TestIspApiModel> test;
-    ASSERT_EQ(prepareIspApi(plan, test, config(std::nullopt, call("http://first.test/")), 4, kNext, kStart), kNext);
-    auto later = config(call("http://second.test/start"), std::nullopt);
+    ASSERT_EQ(prepareIspApi(plan, test, ispConfig(std::nullopt, ispCall("http://first.test/")), 4, kPlanFallbackNext,
+                            kPlanStartStep),
+              kPlanFallbackNext);
+    auto later = ispConfig(ispCall("http://second.test/start"), std::nullopt);
     later.ApiSpec = "other";
     EXPECT_EQ(prepareIspApi(plan, test, later, 4, 16, 18), 16);
     EXPECT_EQ(plan->endUrlTemplate, "http://first.test/");
@@ -124,7 +136,7 @@ TEST(PrepareIspApi, OnlyTheFirstRecordOfARunCounts) {
     EXPECT_EQ(test->apiSpec, "FR-ARCEP-V1");
 }
 
-struct ResolveCase {
+struct EndUrlCase {
     char const* name;
     char const* spec;
     char const* endTemplate;
@@ -134,7 +146,7 @@ struct ResolveCase {
 };
 
 TEST(ResolveIspApiEndUrl, EndUrlFromTheTemplateAndTheStartAnswer) {
-    ResolveCase const cases[] = {
+    EndUrlCase const cases[] = {
         {"plain template", "OTHER", "http://isp.test/end?x=1", "", "http://isp.test/end?x=1", false},
         {"other spec leaves the placeholder", "OTHER", "http://isp.test/end/{UNIQUE_ID}", R"({"id":"abc"})",
          "http://isp.test/end/{UNIQUE_ID}", false},
