@@ -1,6 +1,7 @@
 #include <utility>
 
 #include "step_manager/engine_impl.h"
+#include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/pause_steps.h"
 #include "step_manager/placeholder_step.h"
@@ -31,8 +32,8 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
     if (!dontSend)
         previous = add<PlaceholderStep<41, P::Finishing>>(0, "ResultsSendStep", 42);
     previous = add<PlaceholderStep<40, P::Finishing>>(0, "ResultsPrepareStep", dontSend ? 42 : 41);
-    previous = add<PlaceholderStep<38, P::Finishing>>(previous, "IspApiEndStep", previous);
-    previous = add<PlaceholderStep<39, P::Finishing>>(previous, "IspApiGateStep", 40);
+    previous = add<IspApiEndStep>(previous);
+    previous = add<IspApiGateStep>(previous);
     if (m_configuration.environmentMetadataEnd)
         previous = add<PlaceholderStep<37, P::Finishing>>(previous, "MetadataEndStep", previous);
     previous = add<PlaceholderStep<36, P::Finishing>>(previous, "TestEndStep", previous);
@@ -51,7 +52,7 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
         previous = add<PlaceholderStep<30, P::Stream>>(0, "BrowserStreamFetchStep", 32);
         previous = add<PlaceholderStep<25, P::Stream>>(0, "StreamFetchSelectStep", 26);
         if (type == TestType::streaming)
-            previous = add<PlaceholderStep<24, P::Stream>>(previous, "IspApiStartStep", previous);
+            previous = add<StreamIspApiStartStep>(previous);
         if (type == TestType::streaming)
             previous = add<PlaceholderStep<22, P::Stream>>(25, "StreamGetConfigStep (stream only)", 25);
         else
@@ -64,7 +65,7 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
         previous = add<PlaceholderStep<17, P::Browse>>(previous, "BrowseDisabledStep", previous);
         previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
         if (type == TestType::browse)
-            previous = add<PlaceholderStep<18, P::Browse>>(previous, "IspApiStartStep", previous);
+            previous = add<BrowseIspApiStartStep>(previous);
         if (type == TestType::browse)
             previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (browse only)", 19);
         else
@@ -96,7 +97,7 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
                 previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
         }
         StepType const firstMeasurement = previous;
-        previous = add<PlaceholderStep<4, P::Speed>>(previous, "IspApiStartStep", previous);
+        previous = add<SpeedIspApiStartStep>(previous);
         previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
     }
 
