@@ -34,6 +34,20 @@ model::TestIspApiModel testRecordOf(web_service::IspApiConfig const& config) {
     return record;
 }
 
+// The identifier comes from the provider's answer: encoded, it stays one piece of
+// the path or query and cannot move the call elsewhere. Dots are left as they are
+// by percent-encoding, so an identifier of only dots would still be a dot segment
+// that a server resolves to another path.
+std::string encodedIdentifier(std::string const& id) {
+    if (id == "." || id == "..") {
+        std::string encoded;
+        for (std::size_t i = 0; i < id.size(); ++i)
+            encoded += "%2E";
+        return encoded;
+    }
+    return utils::percentEncode(id);
+}
+
 }  // namespace
 
 std::expected<IspApiRequest, std::string> toIspApiRequest(web_service::IspApiCall const& call) {
@@ -106,9 +120,7 @@ std::optional<std::string> resolveIspApiEndUrl(IspApiPlan& plan, std::string_vie
         auto id = readIspApiUniqueId(startBody);
         if (!id)
             return id.error();
-        // The identifier comes from the provider's answer: encoded, it stays one
-        // piece of the path or query and cannot move the call elsewhere.
-        plan.endUrlTemplate.replace(placeholder, kUniqueIdPlaceholder.size(), utils::percentEncode(*id));
+        plan.endUrlTemplate.replace(placeholder, kUniqueIdPlaceholder.size(), encodedIdentifier(*id));
     }
     auto url = utils::Url::parse(plan.endUrlTemplate);
     if (!url)

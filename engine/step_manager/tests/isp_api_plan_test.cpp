@@ -197,6 +197,18 @@ TEST(ResolveIspApiEndUrl, TheEncodedIdentifierStaysOnePathSegment) {
     EXPECT_EQ(url.query(), "k=v");
 }
 
+TEST(ResolveIspApiEndUrl, AnIdentifierOfDotsIsNoDotSegment) {
+    for (auto const& [id, path] : {std::pair{".", "/end/%2E/x"}, std::pair{"..", "/end/%2E%2E/x"}}) {
+        SCOPED_TRACE(id);
+        IspApiPlan plan;
+        plan.spec = "FR-ARCEP-V1";
+        plan.endRequest.emplace();
+        plan.endUrlTemplate = "http://isp.test/end/{UNIQUE_ID}/x";
+        ASSERT_FALSE(resolveIspApiEndUrl(plan, std::string(R"({"id":")") + id + R"("})"));
+        EXPECT_EQ(plan.endRequest->url->path(), path);
+    }
+}
+
 TEST(ResolveIspApiEndUrl, WithoutEndCallNothingHappens) {
     IspApiPlan plan;
     plan.spec = "OTHER";
