@@ -1,0 +1,22 @@
+#include "step_manager/log.h"
+
+#include "runtime/util/logger.h"
+
+namespace korvi::step_manager {
+namespace {
+
+// Made when the library is loaded, so the names are registered before any test runs.
+const utils::NamedLogger s_stepLogger = utils::createLogger("step");
+const utils::NamedLogger s_testRunnerLogger = utils::createLogger("test-runner");
+
+}  // namespace
+
+spdlog::logger& stepLogger() {
+    return s_stepLogger.logger();
+}
+
+spdlog::logger& testRunnerLogger() {
+    return s_testRunnerLogger.logger();
+}
+
+}  // namespace korvi::step_manager
