@@ -1,7 +1,7 @@
-#include "step_manager/configuration_analysis.h"
-
 #include <cstdint>
 #include <expected>
+
+#include "step_manager/configuration_analysis_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -43,7 +43,7 @@ model::ConfigCheck checkStream(model::TestConfigStreamModel const& stream) {
 
 }  // namespace
 
-model::ConfigCheck analyzeConfiguration(model::TestConfigModel& config) {
+model::ConfigCheck ConfigAnalysisStep::analyze(model::TestConfigModel& config) {
     if (auto valid = model::validate(config); !valid)
         return valid;
     if (config.type == TestType::speedDownloadFile && !narrowToOneConnection(config.speed.download))

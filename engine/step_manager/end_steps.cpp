@@ -38,3 +38,19 @@ void closeTest(model::TestModel& test) {
 }
 
 }  // namespace korvi::step_manager
+
+namespace korvi::step_manager {
+
+Task<StepResult> SpeedEndStep::process() {
+    closeSpeedPart(*engine().test);
+    co_return configuredNext();
+}
+
+Task<StepResult> TestEndStep::process() {
+    closeTest(*engine().test);
+    engine().networkEnd = engine().network;
+    engine().locationEnd = engine().location;
+    co_return configuredNext();
+}
+
+}  // namespace korvi::step_manager

@@ -1,5 +1,3 @@
-#include "step_manager/configuration_analysis.h"
-
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -9,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/events/event_catalogue.h"
+#include "step_manager/configuration_analysis_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -112,7 +111,7 @@ TEST_P(ConfigurationAnalysis, AppliesTheRulesInOrder) {
     auto const& c = GetParam();
     TestConfigModel config;
     c.change(config);
-    auto result = analyzeConfiguration(config);
+    auto result = ConfigAnalysisStep::analyze(config);
     if (c.rejectedWith) {
         ASSERT_FALSE(result);
         EXPECT_EQ(events::EventCatalogue::descriptor(result.error()).name,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "step_manager/tests/step_fixture.h"
+
 namespace korvi::step_manager {
 namespace {
 
@@ -81,6 +83,39 @@ TEST(TestEndStep, TestWithoutPartsOnlyGetsItsOwnStatus) {
     closeTest(test);
     EXPECT_EQ(test.globalStatus, S::ok);
     EXPECT_FALSE(test.speed || test.browse || test.stream);
+}
+
+class EndStepClasses : public testing::Test, protected test::StepFixture {};
+
+TEST_F(EndStepClasses, SpeedEndStepClosesTheSpeedPartSilently) {
+    engine.test->speed.emplace();
+    manager.addStep<SpeedEndStep>(36, bus, engine, context);
+    auto visit = manager.find(15)->run(nullptr);
+    ASSERT_TRUE(visit.isReady());
+    EXPECT_EQ(test::resultOf(visit), StepResult{36});
+    EXPECT_EQ(engine.test->speed->status, S::ok);
+    EXPECT_EQ(context.testPhase, TestPhase::Speed);
+    EXPECT_TRUE(recorder.positions.empty());
+    EXPECT_EQ(engine.test->step, EventType::KorviEventNone);
+}
+
+TEST_F(EndStepClasses, TestEndStepClosesTheTestAndTakesTheEndSnapshots) {
+    engine.test->stream.emplace();
+    engine.network.ipV4.emplace();
+    engine.network.ipV4->address = "192.0.2.7";
+    engine.locationEnd.emplace();
+    manager.addStep<TestEndStep>(39, bus, engine, context);
+    auto visit = manager.find(36)->run(nullptr);
+    ASSERT_TRUE(visit.isReady());
+    EXPECT_EQ(test::resultOf(visit), StepResult{39});
+    EXPECT_EQ(engine.test->globalStatus, S::ok);
+    EXPECT_EQ(engine.test->stream->status, S::aborted);
+    ASSERT_TRUE(engine.networkEnd.ipV4);
+    EXPECT_EQ(engine.networkEnd.ipV4->address, "192.0.2.7");
+    // No location known now: none at the end either, whatever was known before.
+    EXPECT_FALSE(engine.locationEnd);
+    EXPECT_EQ(context.testPhase, TestPhase::Finishing);
+    EXPECT_TRUE(recorder.positions.empty());
 }
 
 }  // namespace
