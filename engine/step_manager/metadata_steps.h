@@ -60,8 +60,12 @@ public:
         }
         auto result = waiting.takeResult();
         m_slot->reset();
-        if (!result)
+        if (!result) {
+            // Nothing in the engine ends this wait so; whoever did, the test cannot go on as planned.
+            if (result.error() != ResumeReason::Cancelled && result.error() != ResumeReason::Finished)
+                this->publish(kError);
             co_return failureNext();
+        }
         if (result->size() >= kMetadataSizeLimit) {
             this->publish(kError);
             co_return failureNext();

@@ -147,6 +147,18 @@ TEST_P(MetadataStepTest, EngineGoingAwayEndsTheWait) {
     EXPECT_EQ(readyOrErrorEvents(), 0);
 }
 
+TEST_P(MetadataStepTest, WaitEndedForAnUnexpectedReasonPublishesTheErrorEvent) {
+    auto const& c = GetParam();
+    for (auto reason : {ResumeReason::TimedOut, ResumeReason::Error, ResumeReason::OtherReason}) {
+        recorder.positions.clear();
+        auto visit = step().run(nullptr);
+        slot->resume(reason);
+        ASSERT_TRUE(visit.isReady());
+        EXPECT_EQ(test::resultOf(visit), StepResult{c.afterFailure});
+        EXPECT_EQ(recorder.positions, (std::vector<EP>{c.start, c.error}));
+    }
+}
+
 TEST_P(MetadataStepTest, ATextSentBeforeTheStepPreparedItsSlotIsLost) {
     slot.emplace(&root);
     slot->setText("too early");
