@@ -32,10 +32,10 @@ private:
 }  // namespace
 
 CheckForNextTestStep::CheckForNextTestStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine,
-                                           StepContext& context, QueuedResultsFlush& results, TestType nextTestType,
+                                           StepContext& context, QueuedResultsFlush* results, TestType nextTestType,
                                            Clock now)
     : CheckForNextTestStepBase(owner, next, bus, engine, context),
-      m_results(&results),
+      m_results(results),
       m_nextTestType(nextTestType),
       m_now(std::move(now)) {}
 
@@ -43,7 +43,8 @@ Task<StepResult> CheckForNextTestStep::process() {
     m_seriesStopSeen = false;
     // First: a flush that is not forced does not start while a test runs.
     engine().test->running = false;
-    m_results->flush(false);
+    if (m_results)
+        m_results->flush(false);
     if (m_nextTestType != TestType{} && !context().seriesStop) {
         auto waited = countdown();
         auto ended = co_await std::move(waited);

@@ -12,7 +12,7 @@ namespace korvi::step_manager {
 
 // What the check for the next test needs of the result queue: a sending of
 // the queued results, started in the background. A flush that is not forced
-// waits for no running test.
+// does not start while a test runs.
 class QueuedResultsFlush {
 public:
     virtual void flush(bool force) = 0;
@@ -34,10 +34,12 @@ public:
 
     static constexpr std::chrono::milliseconds kUpdatePeriod{500};
 
-    // A next test type of 0 means the series has no next test.
-    CheckForNextTestStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine,
-                         StepContext& context, QueuedResultsFlush& results, TestType nextTestType,
-                         Clock now = &std::chrono::system_clock::now);
+    // A next test type of 0 means the series has no next test. Without a result
+    // queue there is nothing to send.
+    CheckForNextTestStep(
+        StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
+        QueuedResultsFlush* results, TestType nextTestType,
+        Clock now = [] { return std::chrono::system_clock::now(); });
 
     // Always ends the run.
     Task<StepResult> process() override;

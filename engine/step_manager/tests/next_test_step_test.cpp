@@ -39,7 +39,7 @@ protected:
     }
 
     BaseStep& check(TestType next) {
-        manager.addStep<CheckForNextTestStep>(0, bus, engine, context, results, next, [this] { return now; });
+        manager.addStep<CheckForNextTestStep>(0, bus, engine, context, &results, next, [this] { return now; });
         return *manager.find(42);
     }
 
