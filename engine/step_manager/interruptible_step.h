@@ -13,6 +13,8 @@ namespace korvi::step_manager {
 template <StepType kType, TestPhase kPhase, events::EventPosition kStart, events::EventPosition kFreeze = kNoEvent>
 class InterruptibleStep : public BoundStep {
 public:
+    static constexpr StepType kStepType = kType;
+
     using BoundStep::BoundStep;
 
     // Asks no parent: only the step's own interruption refuses new waits.

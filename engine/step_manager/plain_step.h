@@ -10,6 +10,8 @@ template <StepType kType, TestPhase kPhase, events::EventPosition kStart = kNoEv
           events::EventPosition kFreeze = kNoEvent>
 class PlainStep : public BoundStep {
 public:
+    static constexpr StepType kStepType = kType;
+
     using BoundStep::BoundStep;
 
     StepType stepType() const override { return kType; }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "step_manager/engine_impl.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
+#include "step_manager/test_runner.h"
 
 namespace korvi::step_manager::test {
 
@@ -55,5 +58,39 @@ struct StepFixture {
     AsyncContext root;
     StepManager manager{root, 1};
 };
+
+// Test runners over a loop whose timers fire only when a test fires them.
+struct RunnerFixture {
+    RunnerFixture() { bus.addListener(recorder); }
+
+    std::unique_ptr<TestRunner> makeRunner(model::TestConfigModel const& configuration, std::uint32_t index = 0,
+                                           bool last = true) {
+        return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+    }
+
+    // The timer of this interval armed last; the pause steps sleep 500 ms, watchdogs run 10000 ms.
+    Timer& lastTimer(std::chrono::milliseconds interval) {
+        auto const& intervals = loop.delegate.timerIntervals;
+        auto found = std::find(intervals.rbegin(), intervals.rend(), interval);
+        return *loop.delegate.timers.at(static_cast<std::size_t>(intervals.rend() - found - 1));
+    }
+
+    korvi::test::CurrentRecordingDelegate loop;
+    events::EventBus bus;
+    EventRecorder recorder;
+    EngineImpl engine;
+    AsyncContext root;
+    EngineServices services{&bus, nullptr};
+    RunnerContext context{&engine, {}};
+    ScenarioOptions options;
+};
+
+// A configuration of this type chosen by the host.
+inline model::TestConfigModel configOfType(TestType type) {
+    model::TestConfigModel configuration;
+    configuration.typeAuto = false;
+    configuration.type = type;
+    return configuration;
+}
 
 }  // namespace korvi::step_manager::test

@@ -1,0 +1,33 @@
+#include "step_manager/test_part_mask.h"
+
+#include <array>
+
+namespace korvi::step_manager {
+namespace {
+
+using namespace test_part;
+
+// Indexed by the TestType value; 0 is no test.
+constexpr std::array<TestPartMask, 10> kMasks{
+    0,
+    kDownload,
+    kUpload,
+    kLatency,
+    kDownload | kUpload | kLatency,
+    kBrowse,
+    kStream,
+    kDownload | kUpload | kLatency | kBrowse | kStream,
+    kDownloadFile,
+    kUploadFile,
+};
+
+}  // namespace
+
+TestPartMask testPartMask(TestType type) {
+    auto const index = static_cast<std::int32_t>(type);
+    if (index < 0 || index >= static_cast<std::int32_t>(kMasks.size()))
+        return 0;
+    return kMasks[static_cast<std::size_t>(index)];
+}
+
+}  // namespace korvi::step_manager

@@ -1,0 +1,111 @@
+#include "step_manager/test_scenario.h"
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/events/event_catalogue.h"
+#include "step_manager/tests/step_fixture.h"
+
+namespace korvi::step_manager {
+namespace {
+
+using namespace std::chrono_literals;
+using EP = events::EventPosition;
+
+// The engine's reactions to interrupting events, for the series under test.
+class SeriesReactions final : public events::EventListener {
+public:
+    void handleEvent(events::Event const& event) override {
+        if (!series)
+            return;
+        auto const& snapshot = event.snapshot;
+        scenario::Interruption const interruption{static_cast<std::uint32_t>(snapshot.category()),
+                                                  static_cast<std::uint32_t>(snapshot.testStatus()),
+                                                  static_cast<std::uint32_t>(snapshot.partStatus())};
+        if (snapshot.stopsTests())
+            series->stop(interruption);
+        else if (snapshot.interruptsTest())
+            series->interruptCurrent(interruption);
+    }
+
+    scenario::ScenarioRunner* series = nullptr;
+};
+
+class TestScenarioTest : public testing::Test, protected test::RunnerFixture {
+protected:
+    void build(std::vector<model::TestConfigModel> const& configurations) {
+        series = makeTestScenario(configurations, context, services, options, &root);
+        reactions.series = series.get();
+        bus.addListener(reactions);
+    }
+
+    SeriesReactions reactions;
+    std::unique_ptr<scenario::ScenarioRunner> series;
+};
+
+model::TestConfigModel repeated(TestType type, std::uint16_t repeat) {
+    auto configuration = test::configOfType(type);
+    configuration.repeatAuto = false;
+    configuration.repeat = repeat;
+    return configuration;
+}
+
+TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
+    build({repeated(TestType::speedLatency, 1), repeated(TestType::browse, 0)});
+    ASSERT_EQ(series->runCount(), 3u);
+    auto run = series->run();
+    std::vector<std::uint32_t> indices;
+    std::vector<TestType> types;
+    for (int pause = 0; pause < 3; ++pause) {
+        indices.push_back(engine.info.testsCurrentIndex);
+        types.push_back(engine.test->config.type);
+        lastTimer(500ms).timeout();
+    }
+    ASSERT_TRUE(run.isReady());
+    EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
+    EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(types, (std::vector<TestType>{TestType::speedLatency, TestType::speedLatency, TestType::browse}));
+}
+
+TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
+    build({repeated(TestType::speedLatency, 1)});
+    auto run = series->run();
+    lastTimer(10000ms).timeout();
+
+    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestSpeedLatencyPauseFreeze);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyPauseFreeze), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
+    // The second run is under way, and the first test's record was its last word until then.
+    EXPECT_EQ(engine.info.testsCurrentIndex, 1u);
+    EXPECT_FALSE(run.isReady());
+    EXPECT_FALSE(engine.test->interrupted);
+    recorder.positions.clear();
+    recorder.react = [&](events::Event const& event) {
+        if (event.position == EP::KorviEventTestInterrupt) {
+            EXPECT_EQ(engine.test->speed->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
+            EXPECT_EQ(engine.test->globalStatus, static_cast<StatusType>(freeze.testStatus.evaluate()));
+            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestSpeedLatencyPause);
+        }
+    };
+    lastTimer(10000ms).timeout();
+    EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
+    ASSERT_TRUE(run.isReady());
+    EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
+}
+
+TEST_F(TestScenarioTest, AnEventThatStopsTheSeriesEndsTheTestAndStartsNoOther) {
+    build({repeated(TestType::speedLatency, 2)});
+    auto run = series->run();
+    bus.publishEvent(EP::KorviEventAppForceCancelTest);
+    ASSERT_TRUE(run.isReady());
+    EXPECT_EQ(series->state(), scenario::ScenarioState::Stopped);
+    EXPECT_EQ(engine.info.testsCurrentIndex, 0u);
+    EXPECT_TRUE(engine.test->interrupted);
+    EXPECT_EQ(static_cast<int>(engine.test->interruptEvent), 21100);
+}
+
+}  // namespace
+}  // namespace korvi::step_manager
