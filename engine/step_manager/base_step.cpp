@@ -16,7 +16,8 @@ Task<StepResult> BaseStep::process() {
 }
 
 Task<StepResult> BaseStep::execute(Timer*) {
-    co_return co_await process();
+    auto result = co_await process();
+    co_return result;
 }
 
 }  // namespace korvi::step_manager

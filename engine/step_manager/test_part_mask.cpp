@@ -5,20 +5,18 @@
 namespace korvi::step_manager {
 namespace {
 
-using namespace test_part;
-
 // Indexed by the TestType value; 0 is no test.
 constexpr std::array<TestPartMask, 10> kMasks{
     0,
-    kDownload,
-    kUpload,
-    kLatency,
-    kDownload | kUpload | kLatency,
-    kBrowse,
-    kStream,
-    kDownload | kUpload | kLatency | kBrowse | kStream,
-    kDownloadFile,
-    kUploadFile,
+    test_part::kDownload,
+    test_part::kUpload,
+    test_part::kLatency,
+    test_part::kDownload | test_part::kUpload | test_part::kLatency,
+    test_part::kBrowse,
+    test_part::kStream,
+    test_part::kDownload | test_part::kUpload | test_part::kLatency | test_part::kBrowse | test_part::kStream,
+    test_part::kDownloadFile,
+    test_part::kUploadFile,
 };
 
 }  // namespace

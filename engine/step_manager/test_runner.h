@@ -31,6 +31,7 @@ public:
     TestPartMask partMask() const { return m_partMask; }
     model::TestConfigModel const& configuration() const { return m_configuration; }
     StepManager const& steps() const { return m_steps; }
+    StepManager& steps() { return m_steps; }
     StepContext& stepContext() { return m_context; }
 
 private:

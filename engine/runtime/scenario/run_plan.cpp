@@ -5,15 +5,16 @@ namespace korvi::scenario {
 std::vector<RunPlan> planRuns(std::span<ScenarioEntry const> entries) {
     std::vector<RunPlan> runs;
     for (std::size_t k = 0; k < entries.size(); ++k) {
+        // Every run of a configuration, its repeats included, announces the
+        // configuration that follows it in the list, the first after the last.
+        auto const nextTestType = entries[(k + 1) % entries.size()].testType;
         for (std::uint32_t i = 0; i <= entries[k].repeat; ++i)
-            runs.push_back(RunPlan{k, static_cast<std::uint32_t>(runs.size()), 0, false});
+            runs.push_back(RunPlan{k, static_cast<std::uint32_t>(runs.size()), nextTestType, false});
     }
-    // Each run announces the run that really follows it, a repeat of its own
-    // configuration included.
-    for (std::size_t n = 0; n + 1 < runs.size(); ++n)
-        runs[n].nextTestType = entries[runs[n + 1].configuration].testType;
-    if (!runs.empty())
+    if (!runs.empty()) {
+        runs.back().nextTestType = 0;
         runs.back().last = true;
+    }
     return runs;
 }
 

@@ -17,7 +17,7 @@ struct ScenarioEntry {
 struct RunPlan {
     std::size_t configuration;  // index into the scenario's configurations
     std::uint32_t index;        // 0-based position of the run in the scenario
-    std::int32_t nextTestType;  // type of the run that follows; 0 for the last run
+    std::int32_t nextTestType;  // type of the configuration that follows in the list; 0 for the last run
     bool last;
 };
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "step_manager/plain_step.h"
 #include "step_manager/tests/step_fixture.h"
 
 namespace korvi::step_manager {
@@ -150,6 +151,38 @@ TEST_F(TestRunnerTest, OnlyTheFirstInterruptionCountsAndEveryOneSetsTheSeriesSto
     runner->interrupt(scenario::InterruptScope::Test, kUserCancel);
     EXPECT_EQ(runner->stepContext().seriesStop, 0);
     EXPECT_EQ(static_cast<int>(engine.test->interruptEvent), 26000);
+}
+
+// Ends the test's run with a failure of its own.
+class FailingStep final : public PlainStep<1, TestPhase::Preparation> {
+public:
+    FailingStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
+                BaseStep::Error error)
+        : PlainStep(owner, next, bus, engine, context), m_error(error) {}
+
+    Task<StepResult> process() override { co_return std::unexpected(m_error); }
+
+private:
+    BaseStep::Error m_error;
+};
+
+TEST_F(TestRunnerTest, AStepFailureMarksTheTestInterruptedWithoutAnInterruption) {
+    struct Case {
+        BaseStep::Error error;
+        bool interrupted;
+    };
+    for (auto const& c : {Case{BaseStep::Error::Failure, true}, Case{BaseStep::Error::SevereFailure, true},
+                          Case{BaseStep::Error::EndOfTest, false}}) {
+        auto runner = makeRunner(test::configOfType(TestType::speed));
+        runner->steps().addStep<FailingStep>(StepType{0}, bus, engine, runner->stepContext(), c.error);
+        auto run = runner->run();
+        ASSERT_TRUE(run.isReady());
+        EXPECT_EQ(test::resultOf(run), c.interrupted);
+        EXPECT_EQ(engine.test->interrupted, c.interrupted);
+        EXPECT_EQ(engine.test->globalStatus, StatusType::inProgress);
+        EXPECT_EQ(engine.test->interruptEvent, EventType::KorviEventNone);
+        EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 0);
+    }
 }
 
 TEST_F(TestRunnerTest, ANewRunStartsUninterrupted) {

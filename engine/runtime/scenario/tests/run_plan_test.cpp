@@ -38,25 +38,24 @@ TEST(RunPlan, SingleRunIsLastWithNoNextType) {
     expectPlan({{kSpeed, 0}}, {{0, 0, 0, true}});
 }
 
-TEST(RunPlan, EachRunAnnouncesTheRunThatReallyFollows) {
-    // The repeats of the second configuration are followed by that same type,
-    // not by the first configuration's.
+TEST(RunPlan, RepeatsOfTheLastConfigurationAnnounceTheFirst) {
+    // The runs wrap round to the first configuration; only the very last run announces none.
     expectPlan({{kSpeed, 0}, {kBrowse, 2}},
                {
                    {0, 0, kBrowse, false},
-                   {1, 1, kBrowse, false},
-                   {1, 2, kBrowse, false},
+                   {1, 1, kSpeed, false},
+                   {1, 2, kSpeed, false},
                    {1, 3, 0, true},
                });
 }
 
-TEST(RunPlan, RepeatsOfAConfigurationAnnounceThemselvesThenTheNextConfiguration) {
+TEST(RunPlan, EveryRunOfAConfigurationAnnouncesTheNextConfiguration) {
     expectPlan({{kFull, 1}, {kSpeed, 0}, {kBrowse, 1}},
                {
-                   {0, 0, kFull, false},
+                   {0, 0, kSpeed, false},
                    {0, 1, kSpeed, false},
                    {1, 2, kBrowse, false},
-                   {2, 3, kBrowse, false},
+                   {2, 3, kFull, false},
                    {2, 4, 0, true},
                });
 }

@@ -93,8 +93,8 @@ TEST_F(ScenarioRunnerTest, RunsEveryRunInOrderWithRepeats) {
     EXPECT_EQ(runners[0]->plan.configuration, 0u);
     EXPECT_EQ(runners[1]->plan.configuration, 0u);
     EXPECT_EQ(runners[2]->plan.configuration, 1u);
-    // The first run is followed by its own repeat, the repeat by the second configuration.
-    EXPECT_EQ(runners[0]->plan.nextTestType, 4);
+    // Both runs of the first configuration announce the second one.
+    EXPECT_EQ(runners[0]->plan.nextTestType, 5);
     EXPECT_EQ(runners[1]->plan.nextTestType, 5);
     EXPECT_EQ(runners[2]->plan.nextTestType, 0);
     EXPECT_TRUE(runners[2]->plan.last);
