@@ -19,7 +19,7 @@ bool narrowToOneConnection(Direction& direction) {
 }
 
 model::ConfigCheck checkBrowseTiming(model::TestConfigBrowseModel const& browse) {
-    // The design compares in 32 bits, the product wrapping like the original arithmetic.
+    // The product is taken in 32 bits and may wrap; hosts rely on this exact arithmetic.
     auto const urlCount = static_cast<std::uint32_t>(browse.urls.size());
     auto const idleTotal = static_cast<std::uint32_t>(urlCount * browse.idleTimeBeforeNextUrl);
     if (idleTotal >= browse.globalTimeout || browse.minTimeBetweenUrlsStarts >= browse.globalTimeout)
