@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "runtime/event_loop/timer.h"
 #include "step_manager/end_of_series_watch.h"
