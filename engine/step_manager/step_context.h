@@ -8,6 +8,7 @@
 
 #include "model/core/info_model.h"
 #include "runtime/util/url.h"
+#include "step_manager/isp_api_plan.h"
 #include "step_manager/test_phase.h"
 
 namespace korvi::step_manager {
@@ -37,6 +38,8 @@ struct StepContext {
     std::uint16_t latencyMinimalWindow = 0;
     std::string uploadData;
     std::vector<std::string> browseUrls;
+    // Absent at every run start; the first configuration answer naming provider calls makes it.
+    std::optional<IspApiPlan> ispApiPlan;
     std::chrono::system_clock::time_point testStartTime;
     // 1 when the series stops after this test; written by every interruption.
     std::uint8_t seriesStop = 0;

@@ -3,6 +3,7 @@
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/metadata_steps.h"
 #include "step_manager/next_test_step.h"
@@ -35,8 +36,8 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
     if (!dontSend)
         previous = add<PlaceholderStep<41, P::Finishing>>(0, "ResultsSendStep", 42);
     previous = add<PlaceholderStep<40, P::Finishing>>(0, "ResultsPrepareStep", dontSend ? 42 : 41);
-    previous = add<PlaceholderStep<38, P::Finishing>>(previous, "IspApiEndStep", previous);
-    previous = add<PlaceholderStep<39, P::Finishing>>(previous, "IspApiGateStep", 40);
+    previous = add<IspApiEndStep>(previous);
+    previous = add<IspApiGateStep>(previous);
     if (m_configuration.environmentMetadataEnd)
         previous = add<MetadataEndStep>(previous, *context.environmentMetadata);
     previous = add<TestEndStep>(previous);
@@ -55,7 +56,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<PlaceholderStep<30, P::Stream>>(0, "BrowserStreamFetchStep", 32);
         previous = add<PlaceholderStep<25, P::Stream>>(0, "StreamFetchSelectStep", 26);
         if (type == TestType::streaming)
-            previous = add<PlaceholderStep<24, P::Stream>>(previous, "IspApiStartStep", previous);
+            previous = add<StreamIspApiStartStep>(previous);
         if (type == TestType::streaming)
             previous = add<PlaceholderStep<22, P::Stream>>(25, "StreamGetConfigStep (stream only)", 25);
         else
@@ -68,7 +69,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<PlaceholderStep<17, P::Browse>>(previous, "BrowseDisabledStep", previous);
         previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
         if (type == TestType::browse)
-            previous = add<PlaceholderStep<18, P::Browse>>(previous, "IspApiStartStep", previous);
+            previous = add<BrowseIspApiStartStep>(previous);
         if (type == TestType::browse)
             previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (browse only)", 19);
         else
@@ -100,7 +101,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
                 previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
         }
         StepType const firstMeasurement = previous;
-        previous = add<PlaceholderStep<4, P::Speed>>(previous, "IspApiStartStep", previous);
+        previous = add<SpeedIspApiStartStep>(previous);
         previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
     }
 

@@ -152,6 +152,38 @@ json webServiceTokens(Testbed& testbed, json const&) {
     return {{"tokens", testbed.webService().tokens()}};
 }
 
+IspCall ispCall(std::string const& name) {
+    if (name == "start")
+        return IspCall::Start;
+    if (name == "end")
+        return IspCall::End;
+    throw CommandError("unknown isp call: " + name);
+}
+
+json ispAnswer(Testbed& testbed, json const& command) {
+    IspAnswer answer;
+    if (command.contains("status"))
+        answer.status = command.at("status").get<int>();
+    if (command.contains("body"))
+        answer.body = command.at("body").get<std::string>();
+    answer.delayMs = command.value("delay_ms", 0);
+    testbed.ispProvider().setAnswer(ispCall(command.at("call").get<std::string>()), std::move(answer));
+    return json::object();
+}
+
+json ispCalls(Testbed& testbed, json const&) {
+    json out = json::array();
+    for (auto const& call : testbed.ispProvider().calls()) {
+        out.push_back({{"call", call.call == IspCall::Start ? "start" : "end"},
+                       {"method", call.method},
+                       {"target", call.target},
+                       {"path", call.path},
+                       {"headers", call.headers},
+                       {"body_base64", toBase64(call.body)}});
+    }
+    return {{"calls", out}};
+}
+
 using Command = std::function<json(Testbed&, json const&)>;
 
 std::map<std::string, Command> const& commands() {
@@ -184,6 +216,13 @@ std::map<std::string, Command> const& commands() {
              return json::object();
          }},
         {"ws_tokens", webServiceTokens},
+        {"isp_answer", ispAnswer},
+        {"isp_calls", ispCalls},
+        {"isp_reset",
+         [](Testbed& t, json const&) {
+             t.ispProvider().reset();
+             return json::object();
+         }},
     };
     return table;
 }

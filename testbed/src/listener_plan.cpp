@@ -16,6 +16,7 @@ std::vector<ListenerConfig> listenerPlan() {
         {"tls-other-name", Scheme::Https, {"127.0.0.1"}, 18447, Certificate::OtherName},
         {"tls-unknown-ca", Scheme::Https, {"127.0.0.1"}, 18448, Certificate::UnknownCa},
         {"tls-stall", Scheme::Https, {"127.0.0.1"}, 18449, Certificate::Server, HandshakeMode::Stall},
+        {"isp", Scheme::Http, both, 18450, Certificate::Server, HandshakeMode::Normal, Peer::IspProvider},
     };
 }
 

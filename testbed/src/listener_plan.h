@@ -9,6 +9,8 @@ namespace korvi::testbed {
 enum class Scheme { Http, Https };
 enum class Certificate { Server, OtherName, UnknownCa };
 enum class HandshakeMode { Normal, Stall, Refuse };
+// Which peer a listener plays: the general routes, or an internet provider's API alone.
+enum class Peer { General, IspProvider };
 
 struct ListenerConfig {
     std::string name;
@@ -17,6 +19,7 @@ struct ListenerConfig {
     int defaultPort;
     Certificate certificate = Certificate::Server;
     HandshakeMode handshake = HandshakeMode::Normal;
+    Peer peer = Peer::General;
 };
 
 std::vector<ListenerConfig> listenerPlan();

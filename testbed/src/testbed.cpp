@@ -16,10 +16,11 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
-Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)) {
+Testbed::Testbed(Options const& options)
+    : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
     m_webService.registerRoutes(m_router);
-    ServerServices const services{m_router, m_faults, m_log, m_connections, m_stop};
+    m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
         CertificateFiles const& files = certificate == Certificate::Server ? m_material.server
             : certificate == Certificate::OtherName                        ? m_material.otherName
@@ -29,6 +30,8 @@ Testbed::Testbed(Options const& options) : m_stateDir(options.stateDir), m_mater
     };
     for (auto const& config : listenerPlan()) {
         SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
+        Router const& router = config.peer == Peer::IspProvider ? m_ispRouter : m_router;
+        ServerServices const services{router, m_faults, m_log, m_connections, m_stop};
         auto listener = HttpListener::open(config, options.ephemeral ? 0 : config.defaultPort, tls, services);
         if (!listener) {
             throw std::runtime_error(listener.error());

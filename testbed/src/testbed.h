@@ -9,6 +9,7 @@
 #include "dns_server.h"
 #include "fault_table.h"
 #include "http_listener.h"
+#include "isp_provider/isp_provider.h"
 #include "options.h"
 #include "request_log.h"
 #include "router.h"
@@ -45,6 +46,7 @@ public:
     ConnectionRegistry& connections() { return m_connections; }
     DnsServer& dns() { return *m_dns; }
     WebService& webService() { return m_webService; }
+    IspProvider& ispProvider() { return m_ispProvider; }
     std::string const& caFile() const { return m_material.caFile; }
 
 private:
@@ -55,7 +57,9 @@ private:
     RequestLog m_log;
     ConnectionRegistry m_connections;
     WebService m_webService;
+    IspProvider m_ispProvider;
     Router m_router;
+    Router m_ispRouter;
     std::vector<SSL_CTX*> m_contexts;
     std::vector<std::unique_ptr<HttpListener>> m_listeners;
     std::unique_ptr<DnsServer> m_dns;
