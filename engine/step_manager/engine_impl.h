@@ -2,7 +2,10 @@
 
 #include <optional>
 
+#include "model/core/environment_model.h"
 #include "model/core/info_model.h"
+#include "model/core/location_model.h"
+#include "model/core/network_model.h"
 #include "model/test/test_model.h"
 
 namespace korvi::step_manager {
@@ -11,6 +14,14 @@ namespace korvi::step_manager {
 // of use. Engine thread only.
 struct EngineImpl {
     model::InfoModel info;
+    // The current network and location, and their snapshots at the end of the last test.
+    model::NetworkModel network;
+    model::NetworkModel networkEnd;
+    std::optional<model::LocationModel> location;
+    std::optional<model::LocationModel> locationEnd;
+    // The host's metadata texts of the start and end of a test; kept between tests.
+    model::EnvironmentModel environmentStart;
+    model::EnvironmentModel environmentEnd;
     // The running test, present from the start of a runner's run until the next run replaces it.
     std::optional<model::TestModel> test;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace korvi::events {
@@ -14,6 +16,8 @@ class WebServiceComponent;
 namespace korvi::step_manager {
 
 struct EngineImpl;
+class QueuedResultsFlush;
+class TextResultContext;
 
 // What the engine hands to every test runner of a series; the engine owns it
 // and it outlives the series.
@@ -21,12 +25,20 @@ struct RunnerContext {
     EngineImpl* engine = nullptr;
     // Called by the configuration steps when the web service saw another public address.
     std::function<void()> onPublicIpChanged;
+    // Where the host's environment metadata arrives; the metadata steps wait on it.
+    std::optional<TextResultContext>* environmentMetadata = nullptr;
+    // The clock that the wait between two tests of the series is measured on.
+    std::function<std::chrono::system_clock::time_point()> systemClock = [] {
+        return std::chrono::system_clock::now();
+    };
 };
 
 // The services of the running engine that the steps use.
 struct EngineServices {
     events::EventBus* eventBus = nullptr;
     web_service::WebServiceComponent* webService = nullptr;
+    // None until the engine keeps queued results.
+    QueuedResultsFlush* resultQueue = nullptr;
 };
 
 // The options of one series of tests.

@@ -1,8 +1,12 @@
 #include <utility>
 
+#include "step_manager/configuration_analysis_step.h"
+#include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
+#include "step_manager/metadata_steps.h"
+#include "step_manager/next_test_step.h"
 #include "step_manager/pause_steps.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
@@ -20,23 +24,23 @@ StepType TestRunner::add(StepType next, Args&&... args) {
 
 // Registered from the end of the test to its start, so that each step's
 // configured next is the step registered just before it ("previous").
-void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unused]] bool lastTest,
-                            [[maybe_unused]] RunnerContext const& context, ScenarioOptions const& options) {
+void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext const& context,
+                            ScenarioOptions const& options) {
     using P = TestPhase;
     auto const has = [this](TestPartMask group) { return hasPart(m_partMask, group); };
     auto const type = m_configuration.type;
     bool const dontSend = options.dontSendResult;
     StepType previous = 0;
 
-    previous = add<PlaceholderStep<42, P::WaitingForNextTest>>(0, "CheckForNextTestStep", 0);
+    previous = add<CheckForNextTestStep>(0, m_services->resultQueue, nextTestType, context.systemClock);
     if (!dontSend)
         previous = add<PlaceholderStep<41, P::Finishing>>(0, "ResultsSendStep", 42);
     previous = add<PlaceholderStep<40, P::Finishing>>(0, "ResultsPrepareStep", dontSend ? 42 : 41);
     previous = add<IspApiEndStep>(previous);
     previous = add<IspApiGateStep>(previous);
     if (m_configuration.environmentMetadataEnd)
-        previous = add<PlaceholderStep<37, P::Finishing>>(previous, "MetadataEndStep", previous);
-    previous = add<PlaceholderStep<36, P::Finishing>>(previous, "TestEndStep", previous);
+        previous = add<MetadataEndStep>(previous, *context.environmentMetadata);
+    previous = add<TestEndStep>(previous);
 
     if (has(test_part::kStream)) {
         previous = add<StreamPauseStep>(previous);
@@ -73,7 +77,7 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
     }
 
     if (has(test_part::kSpeedGroup)) {
-        previous = add<PlaceholderStep<15, P::Speed>>(previous, "SpeedEndStep", previous);
+        previous = add<SpeedEndStep>(previous);
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
             previous = add<PlaceholderStep<13, P::Speed>>(0, "LatencyStatsStep", 14);
@@ -102,8 +106,8 @@ void TestRunner::buildSteps([[maybe_unused]] TestType nextTestType, [[maybe_unus
     }
 
     if (m_configuration.environmentMetadataStart)
-        previous = add<PlaceholderStep<2, P::Preparation>>(previous, "MetadataStartStep", previous);
-    add<PlaceholderStep<1, P::Preparation>>(previous, "ConfigAnalysisStep", previous);
+        previous = add<MetadataStartStep>(previous, *context.environmentMetadata);
+    add<ConfigAnalysisStep>(previous, lastTest);
 }
 
 }  // namespace korvi::step_manager

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_runner.h"
+#include "step_manager/text_result_context.h"
 
 namespace korvi::step_manager::test {
 
@@ -68,6 +70,14 @@ struct RunnerFixture {
         return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
     }
 
+    // Lets the wait before the next test of a series, 1000 ms by default, run out.
+    void passWaitBeforeNextTest() {
+        for (int update = 0; update < 2; ++update) {
+            now += std::chrono::milliseconds(500);
+            lastTimer(std::chrono::milliseconds(500)).timeout();
+        }
+    }
+
     // The timer of this interval armed last; the pause steps sleep 500 ms, watchdogs run 10000 ms.
     Timer& lastTimer(std::chrono::milliseconds interval) {
         auto const& intervals = loop.delegate.timerIntervals;
@@ -81,7 +91,10 @@ struct RunnerFixture {
     EngineImpl engine;
     AsyncContext root;
     EngineServices services{&bus, nullptr};
-    RunnerContext context{&engine, {}};
+    std::optional<TextResultContext> metadataSlot;
+    // The system clock of the wait between two tests; it moves only when a test moves it.
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }};
     ScenarioOptions options;
 };
 

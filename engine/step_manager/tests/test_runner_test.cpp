@@ -53,7 +53,8 @@ TEST_F(TestRunnerTest, RunCreatesTheRunningTestWithThePartsOfItsType) {
         ASSERT_TRUE(engine.test);
         auto const& test = *engine.test;
         EXPECT_EQ(engine.info.testsCurrentIndex, 3u);
-        EXPECT_TRUE(test.running);
+        // The analysis rejects type 0 at once and marks the test no longer running.
+        EXPECT_EQ(test.running, c.type != 0);
         EXPECT_FALSE(test.interrupted);
         EXPECT_EQ(test.globalStatus, StatusType::inProgress);
         EXPECT_EQ(test.interruptEvent, EventType::KorviEventNone);
@@ -87,7 +88,7 @@ TEST_F(TestRunnerTest, UninterruptedRunFollowsTheGraphThroughItsPausesToTheEnd) 
     ASSERT_TRUE(run.isReady());
     EXPECT_FALSE(test::resultOf(run));
     EXPECT_EQ(runner->stepContext().testPhase, TestPhase::WaitingForNextTest);
-    EXPECT_EQ(engine.test->step, EventType::KorviEventTestSpeedLatencyPause);
+    EXPECT_EQ(engine.test->step, EventType::KorviEventTestCheckForNextTest);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 0);
 }
 
@@ -98,14 +99,17 @@ TEST_F(TestRunnerTest, InterruptionMarksThePartInProgressAndSkipsTheLaterOnes) {
         StatusType speed, browse, stream;
         EventType interruptStep;
     };
+    // As the run leaves them: the speed end step has closed a finished speed part
+    // (O), and the test end step closes whatever was left in progress as aborted (A).
     auto const B = StatusType::networkDown;
     auto const S = StatusType::skipped;
-    auto const P = StatusType::inProgress;
+    auto const O = StatusType::ok;
+    auto const A = StatusType::aborted;
     for (auto const& c : {Case{7, std::nullopt, B, S, S, EventType::KorviEventTestSpeedDownloadPause},
-                          Case{21, std::nullopt, P, B, S, EventType::KorviEventTestBrowsePause},
-                          Case{35, std::nullopt, P, P, B, EventType::KorviEventTestStreamPause},
-                          Case{7, TestPhase::Preparation, P, P, P, EventType::KorviEventTestSpeedDownloadPause},
-                          Case{7, TestPhase::Finishing, P, P, P, EventType::KorviEventTestSpeedDownloadPause}}) {
+                          Case{21, std::nullopt, O, B, S, EventType::KorviEventTestBrowsePause},
+                          Case{35, std::nullopt, O, A, B, EventType::KorviEventTestStreamPause},
+                          Case{7, TestPhase::Preparation, A, A, A, EventType::KorviEventTestSpeedDownloadPause},
+                          Case{7, TestPhase::Finishing, A, A, A, EventType::KorviEventTestSpeedDownloadPause}}) {
         SCOPED_TRACE(c.pauseAt);
         auto runner = makeRunner(test::configOfType(TestType::full));
         auto run = runner->run();
@@ -189,8 +193,9 @@ TEST_F(TestRunnerTest, ANewRunStartsUninterrupted) {
 
     auto second = runner->run();
     EXPECT_FALSE(engine.test->interrupted);
-    EXPECT_EQ(engine.test->speed->status, StatusType::inProgress);
-    // The pause step stays interrupted for the runner's life and ends at once.
+    // The pause step stays interrupted for the runner's life and ends at once;
+    // the test's end then closes the speed part it left in progress.
+    EXPECT_EQ(engine.test->speed->status, StatusType::aborted);
     ASSERT_TRUE(second.isReady());
     EXPECT_FALSE(test::resultOf(second));
 }

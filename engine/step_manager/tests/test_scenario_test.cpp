@@ -63,6 +63,8 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
         indices.push_back(engine.info.testsCurrentIndex);
         types.push_back(engine.test->config.type);
         lastTimer(500ms).timeout();
+        if (pause < 2)
+            passWaitBeforeNextTest();
     }
     ASSERT_TRUE(run.isReady());
     EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
@@ -74,6 +76,7 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
     build({repeated(TestType::speedLatency, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();
+    passWaitBeforeNextTest();
 
     auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestSpeedLatencyPauseFreeze);
     EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyPauseFreeze), 1);
