@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "step_manager/test_scenario.h"
+#include "step_manager/tests/series_reactions.h"
 #include "step_manager/tests/step_fixture.h"
 
 // A stop of the series that reaches a test interrupted earlier is not
@@ -14,23 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
-
-// The engine's reactions to interrupting events, for the series under test.
-class StopReactions final : public events::EventListener {
-public:
-    void handleEvent(events::Event const& event) override {
-        auto const& snapshot = event.snapshot;
-        scenario::Interruption const interruption{static_cast<std::uint32_t>(snapshot.category()),
-                                                  static_cast<std::uint32_t>(snapshot.testStatus()),
-                                                  static_cast<std::uint32_t>(snapshot.partStatus())};
-        if (snapshot.stopsTests())
-            series->stop(interruption);
-        else if (snapshot.interruptsTest())
-            series->interruptCurrent(interruption);
-    }
-
-    scenario::ScenarioRunner* series = nullptr;
-};
 
 class StopAfterAnEarlierInterruption : public testing::Test, protected test::RunnerFixture {
 protected:
@@ -55,7 +39,7 @@ protected:
         return configuration;
     }
 
-    StopReactions reactions;
+    test::SeriesReactions reactions;
     std::unique_ptr<scenario::ScenarioRunner> series;
     Task<> run;
 };

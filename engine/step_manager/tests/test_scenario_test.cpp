@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/events/event_catalogue.h"
+#include "step_manager/tests/series_reactions.h"
 #include "step_manager/tests/step_fixture.h"
 
 namespace korvi::step_manager {
@@ -14,25 +15,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
-
-// The engine's reactions to interrupting events, for the series under test.
-class SeriesReactions final : public events::EventListener {
-public:
-    void handleEvent(events::Event const& event) override {
-        if (!series)
-            return;
-        auto const& snapshot = event.snapshot;
-        scenario::Interruption const interruption{static_cast<std::uint32_t>(snapshot.category()),
-                                                  static_cast<std::uint32_t>(snapshot.testStatus()),
-                                                  static_cast<std::uint32_t>(snapshot.partStatus())};
-        if (snapshot.stopsTests())
-            series->stop(interruption);
-        else if (snapshot.interruptsTest())
-            series->interruptCurrent(interruption);
-    }
-
-    scenario::ScenarioRunner* series = nullptr;
-};
 
 class TestScenarioTest : public testing::Test, protected test::RunnerFixture {
 protected:
@@ -42,7 +24,7 @@ protected:
         bus.addListener(reactions);
     }
 
-    SeriesReactions reactions;
+    test::SeriesReactions reactions;
     std::unique_ptr<scenario::ScenarioRunner> series;
 };
 
