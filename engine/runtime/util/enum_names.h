@@ -133,4 +133,18 @@ void enumFromName(nlohmann::json const& json, E& value) {
     value = *found;
 }
 
+// The JSON library finds these by argument-dependent lookup, so member assignment and
+// value extraction (`json = value`, `json.get<E>()`, lists of E) travel by name rather
+// than through the library's own number conversion for enumerations: taking the
+// concrete JSON type makes them more specialised than the library's templates.
+template <NamedEnum E>
+void to_json(nlohmann::json& json, const E& value) {
+    enumToName(json, value);
+}
+
+template <NamedEnum E>
+void from_json(nlohmann::json const& json, E& value) {
+    enumFromName(json, value);
+}
+
 }  // namespace korvi::utils

@@ -1,5 +1,8 @@
 #include "runtime/util/enum_names.h"
 
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace korvi::utils {
@@ -120,6 +123,64 @@ TEST(EnumNames, EveryTableRoundTripsWithItsSize) {
     expectRoundTrip<StreamProvider>(3);
     expectRoundTrip<LatencyProtocol>(2);
     expectRoundTrip<HttpMethod>(2);
+}
+
+// Through the JSON library's own assignment and extraction, as the message records use
+// them: every name in table order reads as its position and writes back as itself, an
+// unknown name and a non-string fail with their own errors, and lists travel as names.
+template <typename E>
+void expectLibraryTravelsByName(std::vector<std::string> const& names) {
+    SCOPED_TRACE(names.front());
+    for (std::size_t position = 0; position < names.size(); ++position) {
+        auto const value = Json(names[position]).get<E>();
+        EXPECT_EQ(value, static_cast<E>(position));
+        Json const written = value;
+        EXPECT_EQ(written, names[position]);
+    }
+    Json kept = "kept";
+    EXPECT_THROW(kept = static_cast<E>(names.size()), std::out_of_range);
+    EXPECT_EQ(kept, "kept");
+    try {
+        (void)Json("no-such-name").get<E>();
+        ADD_FAILURE() << "no exception";
+    } catch (std::out_of_range const& error) {
+        EXPECT_STREQ(error.what(), "no enum from name: no-such-name");
+    }
+    try {
+        (void)Json(0).get<E>();
+        ADD_FAILURE() << "no exception";
+    } catch (nlohmann::json::type_error const& error) {
+        EXPECT_STREQ(error.what(), "[json.exception.type_error.302] type must be string, but is number");
+    }
+    Json const list = std::vector<E>{static_cast<E>(names.size() - 1), E{}};
+    EXPECT_EQ(list, Json({names.back(), names.front()}));
+    EXPECT_EQ(list.get<std::vector<E>>(), (std::vector<E>{static_cast<E>(names.size() - 1), E{}}));
+}
+
+TEST(EnumNames, TheJsonLibraryTravelsEveryTableByName) {
+    expectLibraryTravelsByName<PlatformType>({"ios", "android", "wp", "qt", "web-html5", "desktop"});
+    expectLibraryTravelsByName<NetworkType>({"mobile", "wifi", "ethernet", "other"});
+    expectLibraryTravelsByName<WebServiceTestType>({"full", "speed", "browse", "streaming", "speedDownload",
+                                                    "speedDownloadFile", "speedUpload", "speedUploadFile",
+                                                    "speedLatency"});
+    expectLibraryTravelsByName<PoolStatus>({"POOL_FOUND_OK", "POOL_NOT_FOUND", "DISABLED"});
+    expectLibraryTravelsByName<StreamFetchMode>({"none", "legacy", "browser"});
+    expectLibraryTravelsByName<StreamMode>({"player", "browser"});
+    expectLibraryTravelsByName<PoolType>({"os", "ps", "cs", "ios", "ips"});
+    expectLibraryTravelsByName<UrlScheme>({"http", "https", "ws", "wss"});
+    expectLibraryTravelsByName<LocationSource>({"geoip", "network", "gps", "user"});
+    expectLibraryTravelsByName<TestStatus>({"OK", "Cancelled", "Error", "Failed", "Timeout", "NetDown", "NetChanged",
+                                            "Skip", "Aborted", "FCPTimeout", "Disabled"});
+    expectLibraryTravelsByName<FeatureStatus>({"DISABLED", "OK"});
+    expectLibraryTravelsByName<StreamProvider>({"none", "url", "youtube"});
+    expectLibraryTravelsByName<LatencyProtocol>({"tcp-ec", "tcp-oc"});
+    expectLibraryTravelsByName<HttpMethod>({"GET", "POST"});
+}
+
+TEST(EnumNames, AMemberAssignmentWritesTheName) {
+    Json request;
+    request["platform"] = PlatformType::desktop;
+    EXPECT_EQ(request.dump(), R"({"platform":"desktop"})");
 }
 
 }  // namespace
