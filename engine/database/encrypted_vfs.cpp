@@ -205,6 +205,13 @@ bool drawHeader(std::array<std::uint8_t, kFileHeaderSize>& header) {
     }
 }
 
+// A journal shorter than the header was torn by a crash before its header was whole,
+// so it holds nothing to roll back. Refusing it would fail SQLite's hot-journal check
+// on every later open; it reads as empty instead, and a write starts it afresh.
+bool isJournal(int flags) {
+    return (flags & (SQLITE_OPEN_MAIN_JOURNAL | SQLITE_OPEN_SUPER_JOURNAL)) != 0;
+}
+
 int vfsOpen(sqlite3_vfs* vfs, char const* name, sqlite3_file* file, int flags, int* outFlags) {
     sqlite3_vfs* const base = defaultOf(vfs);
     LayerFile* const layer = layerOf(file);
@@ -229,8 +236,17 @@ int vfsOpen(sqlite3_vfs* vfs, char const* name, sqlite3_file* file, int flags, i
             return rc;
         return hasMagic(layer->header) ? SQLITE_OK : kLayerFailure;
     }
-    if (size != 0 || (flags & SQLITE_OPEN_READWRITE) == 0)
-        return kLayerFailure;
+    bool const writable = (flags & SQLITE_OPEN_READWRITE) != 0;
+    if (size != 0 || !writable) {
+        if (!isJournal(flags))
+            return kLayerFailure;
+        // Every read of it lies past its end: a short read of zeros, an empty journal.
+        if (!writable)
+            return SQLITE_OK;
+        rc = wrapped->pMethods->xTruncate(wrapped, 0);
+        if (rc != SQLITE_OK)
+            return rc;
+    }
     if (!drawHeader(layer->header))
         return kLayerFailure;
     return wrapped->pMethods->xWrite(wrapped, layer->header.data(), static_cast<int>(kFileHeaderSize), 0);

@@ -209,6 +209,32 @@ INSTANTIATE_TEST_SUITE_P(Files, RefusedFileTest,
                                            RefusedCase{"ForeignMagicReadOnly", foreignHeader(), kReadOnly}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+// A journal torn before its header was whole reads as empty, and opening it for
+// writing starts it afresh with a header of its own.
+TEST(EncryptedVfs, TornJournalReadsAsEmptyAndIsRewrittenForWriting) {
+    constexpr int kJournal = SQLITE_OPEN_MAIN_JOURNAL;
+    TempDirectory dir;
+    auto const path = dir.file("torn.db-journal");
+    // SQLite's own layer takes a journal's permissions from its database file.
+    writeBytes(dir.file("torn.db"), Bytes{});
+    writeBytes(path, pattern(7));
+    {
+        LayerFile file(path, SQLITE_OPEN_READONLY | kJournal);
+        ASSERT_EQ(file.openCode(), SQLITE_OK);
+        EXPECT_EQ(file.size(), 0);
+        EXPECT_EQ(file.read(1, 0, SQLITE_IOERR_SHORT_READ), Bytes(1, 0));
+    }
+    EXPECT_EQ(readBytes(path), pattern(7));
+    {
+        LayerFile file(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kJournal);
+        ASSERT_EQ(file.openCode(), SQLITE_OK);
+        EXPECT_EQ(file.size(), 0);
+    }
+    auto const bytes = readBytes(path);
+    ASSERT_EQ(bytes.size(), kFileHeaderSize);
+    EXPECT_TRUE(std::equal(kFileMagic.begin(), kFileMagic.end(), bytes.begin()));
+}
+
 TEST(EncryptedVfs, PlainSqliteFileIsRefused) {
     TempDirectory dir;
     auto const path = dir.file("plain.db");

@@ -81,6 +81,26 @@ TEST_F(LocalDatabaseTest, ReopenKeepsExistingRows) {
     EXPECT_EQ(database.countResults(), 1);
 }
 
+// A crash while the journal's header was being written leaves it shorter than the
+// header; it holds nothing to roll back, so the committed rows stay and writing goes on.
+TEST_F(LocalDatabaseTest, TornJournalBesideTheFileNeitherBlocksTheOpenNorLosesRows) {
+    for (std::size_t const tornSize : {std::size_t{0}, std::size_t{7}, kFileHeaderSize - 1}) {
+        SCOPED_TRACE(tornSize);
+        std::filesystem::remove(m_path);
+        {
+            auto database = openDatabase();
+            ASSERT_TRUE(database.insertResult(resultText("committed")));
+        }
+        writeBytes(m_path + "-journal", pattern(tornSize));
+
+        auto opened = LocalDatabase::open(m_path);
+        ASSERT_TRUE(opened) << opened.error().message;
+        EXPECT_EQ(opened->countResults(), 1);
+        EXPECT_TRUE(opened->insertResult(resultText("after")));
+        EXPECT_EQ(opened->countResults(), 2);
+    }
+}
+
 // What the file at the path holds before the open, and how the open fails.
 struct OpenFailureCase {
     char const* name;
