@@ -12,6 +12,8 @@ std::string_view kindName(ErrorKind kind) {
         return "statement failed";
     case ErrorKind::CorruptData:
         return "corrupt data";
+    case ErrorKind::Busy:
+        return "busy";
     case ErrorKind::NoRow:
         return "no row";
     case ErrorKind::NotFound:

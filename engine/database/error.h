@@ -15,6 +15,8 @@ enum class ErrorKind {
     StatementFailed,
     // SQLite found the stored pages damaged, or no database in the file.
     CorruptData,
+    // Another connection holds a lock on the file; a later attempt may succeed.
+    Busy,
     // The table holds no row to read.
     NoRow,
     // No row has the given id.

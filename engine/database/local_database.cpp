@@ -50,8 +50,17 @@ bool isCorruption(int sqliteCode) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+bool isBusy(int sqliteCode) {
+    int const primary = sqliteCode & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 Error sqliteError(int sqliteCode, ErrorKind otherwise, std::string message) {
-    return Error{isCorruption(sqliteCode) ? ErrorKind::CorruptData : otherwise, std::move(message)};
+    if (isCorruption(sqliteCode))
+        return Error{ErrorKind::CorruptData, std::move(message)};
+    if (isBusy(sqliteCode))
+        return Error{ErrorKind::Busy, std::move(message)};
+    return Error{otherwise, std::move(message)};
 }
 
 // Runs one operation and turns whatever it throws (SQLite's wrapper throws on every
