@@ -16,11 +16,12 @@ namespace {
 // What SQLite learns of any failure the layer finds itself.
 constexpr int kLayerFailure = SQLITE_ERROR;
 
-// The layer's state in front of the wrapped file object: the method table pointer
-// and the header as read or written.
+// The layer's state in front of the wrapped file object: the method table pointer,
+// the header as read or written, and whether the file is shown as empty.
 struct LayerFile {
     sqlite3_file base;
     std::array<std::uint8_t, kFileHeaderSize> header;
+    bool empty;
 };
 constexpr int kLayerStateSize = 32;
 static_assert(sizeof(LayerFile) <= kLayerStateSize);
@@ -49,6 +50,10 @@ CounterBlock counterBaseOf(sqlite3_file* file) {
 // --- file methods: read, write, truncate and size shift past the header ---
 
 int fileRead(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    if (layerOf(file)->empty) {
+        std::fill_n(static_cast<std::uint8_t*>(buffer), amount, std::uint8_t{0});
+        return SQLITE_IOERR_SHORT_READ;
+    }
     sqlite3_file* wrapped = wrappedOf(file);
     int const rc = wrapped->pMethods->xRead(wrapped, buffer, amount, offset + kHeaderOffset);
     // A short read's zero-filled tail must stay zeros; nothing is deciphered then.
@@ -73,6 +78,10 @@ int fileTruncate(sqlite3_file* file, sqlite3_int64 size) {
 }
 
 int fileSize(sqlite3_file* file, sqlite3_int64* size) {
+    if (layerOf(file)->empty) {
+        *size = 0;
+        return SQLITE_OK;
+    }
     sqlite3_file* wrapped = wrappedOf(file);
     int const rc = wrapped->pMethods->xFileSize(wrapped, size);
     if (rc == SQLITE_OK)
@@ -193,6 +202,12 @@ bool hasMagic(std::array<std::uint8_t, kFileHeaderSize> const& header) {
     return std::equal(kFileMagic.begin(), kFileMagic.end(), header.begin());
 }
 
+// A journal whose header is all zeros was cut short by a power loss before its data
+// reached the disk: SQLite had not synced it, so the database was not touched yet.
+bool isUnsyncedHeader(std::array<std::uint8_t, kFileHeaderSize> const& header) {
+    return std::all_of(header.begin(), header.end(), [](std::uint8_t byte) { return byte == 0; });
+}
+
 bool drawHeader(std::array<std::uint8_t, kFileHeaderSize>& header) {
     std::copy(kFileMagic.begin(), kFileMagic.end(), header.begin());
     try {
@@ -217,6 +232,7 @@ int vfsOpen(sqlite3_vfs* vfs, char const* name, sqlite3_file* file, int flags, i
     LayerFile* const layer = layerOf(file);
     sqlite3_file* const wrapped = wrappedOf(file);
     layer->base.pMethods = nullptr;
+    layer->empty = false;
     wrapped->pMethods = nullptr;
     int rc = base->xOpen(base, name, wrapped, flags, outFlags);
     // Once the wrapped file has methods SQLite must close it through ours, even when
@@ -230,13 +246,19 @@ int vfsOpen(sqlite3_vfs* vfs, char const* name, sqlite3_file* file, int flags, i
     rc = wrapped->pMethods->xFileSize(wrapped, &size);
     if (rc != SQLITE_OK)
         return rc;
+    bool const writable = (flags & SQLITE_OPEN_READWRITE) != 0;
     if (size >= kHeaderOffset) {
         rc = wrapped->pMethods->xRead(wrapped, layer->header.data(), static_cast<int>(kFileHeaderSize), 0);
         if (rc != SQLITE_OK)
             return rc;
-        return hasMagic(layer->header) ? SQLITE_OK : kLayerFailure;
+        if (hasMagic(layer->header))
+            return SQLITE_OK;
+        if (!isJournal(flags) || !isUnsyncedHeader(layer->header))
+            return kLayerFailure;
+        layer->empty = !writable;
+        if (!writable)
+            return SQLITE_OK;
     }
-    bool const writable = (flags & SQLITE_OPEN_READWRITE) != 0;
     if (size != 0 || !writable) {
         if (!isJournal(flags))
             return kLayerFailure;

@@ -82,16 +82,20 @@ TEST_F(LocalDatabaseTest, ReopenKeepsExistingRows) {
 }
 
 // A crash while the journal's header was being written leaves it shorter than the
-// header; it holds nothing to roll back, so the committed rows stay and writing goes on.
+// header; a power loss before its first sync leaves its header as zeros. Neither holds
+// anything to roll back, so the committed rows stay and writing goes on.
 TEST_F(LocalDatabaseTest, TornJournalBesideTheFileNeitherBlocksTheOpenNorLosesRows) {
-    for (std::size_t const tornSize : {std::size_t{0}, std::size_t{7}, kFileHeaderSize - 1}) {
-        SCOPED_TRACE(tornSize);
+    std::vector<unsigned char> const journals[] = {pattern(0), pattern(7), pattern(kFileHeaderSize - 1),
+                                                   std::vector<unsigned char>(kFileHeaderSize, 0),
+                                                   std::vector<unsigned char>(kFileHeaderSize + 4096, 0)};
+    for (auto const& journal : journals) {
+        SCOPED_TRACE(journal.size());
         std::filesystem::remove(m_path);
         {
             auto database = openDatabase();
             ASSERT_TRUE(database.insertResult(resultText("committed")));
         }
-        writeBytes(m_path + "-journal", pattern(tornSize));
+        writeBytes(m_path + "-journal", journal);
 
         auto opened = LocalDatabase::open(m_path);
         ASSERT_TRUE(opened) << opened.error().message;
