@@ -96,6 +96,9 @@ private:
         if (response.deciphered) {
             m_services.log.setDeciphered(recordId, *response.deciphered);
         }
+        if (response.unanswered) {
+            return Closing::Graceful;
+        }
 
         bool const close = request.wantsClose();
         WriteOptions options{.close = close,

@@ -148,6 +148,36 @@ json webServiceAnswer(Testbed& testbed, json const& command) {
     return json::object();
 }
 
+SaveResultAnswer saveResultAnswer(json const& entry) {
+    static std::map<std::string, SaveResultOutcome> const outcomes = {{"accepted", SaveResultOutcome::Accepted},
+                                                                      {"refused", SaveResultOutcome::Refused},
+                                                                      {"http", SaveResultOutcome::HttpError},
+                                                                      {"closed", SaveResultOutcome::Closed}};
+    auto const outcome = outcomes.find(entry.at("outcome").get<std::string>());
+    if (outcome == outcomes.end()) {
+        throw CommandError("unknown saveResult outcome");
+    }
+    SaveResultAnswer answer{.outcome = outcome->second};
+    answer.status = entry.value("status", answer.status);
+    if (entry.contains("message")) {
+        answer.message = entry.at("message").get<std::string>();
+    }
+    answer.httpStatus = entry.value("http_status", answer.httpStatus);
+    if (answer.httpStatus < 200 || answer.httpStatus > 599) {
+        throw CommandError("http_status must be a final status");
+    }
+    return answer;
+}
+
+json webServiceSaveResult(Testbed& testbed, json const& command) {
+    std::vector<SaveResultAnswer> answers;
+    for (auto const& entry : command.at("answers")) {
+        answers.push_back(saveResultAnswer(entry));
+    }
+    testbed.webService().scriptSaveResult(std::move(answers));
+    return json::object();
+}
+
 json webServiceTokens(Testbed& testbed, json const&) {
     return {{"tokens", testbed.webService().tokens()}};
 }
@@ -216,6 +246,7 @@ std::map<std::string, Command> const& commands() {
              return json::object();
          }},
         {"ws_tokens", webServiceTokens},
+        {"ws_save_result", webServiceSaveResult},
         {"isp_answer", ispAnswer},
         {"isp_calls", ispCalls},
         {"isp_reset",

@@ -48,6 +48,7 @@ struct Response {
     Headers headers{};  // the writer adds Content-Length or Transfer-Encoding, and Connection
     std::variant<std::string, FillerBody> body{};
     std::optional<std::string> deciphered{};  // the request body as deciphered, for the record
+    bool unanswered = false;                  // close the connection instead of writing this
 };
 
 std::string_view reasonPhrase(int status);

@@ -128,5 +128,79 @@ TEST_F(WebServiceTest, AnswersCanBeReplacedAndReset) {
     EXPECT_EQ(call("getNothing", json::object()).first, 404);
 }
 
+TEST_F(WebServiceTest, SaveResultAcceptsWithIdentifiersScoreAndShareLinks) {
+    auto const token = authenticate();
+    json const upload = {{"speed", {{"download", 1000}}}, {"token", token}};
+    for (std::uint64_t id : {1u, 2u}) {
+        auto const [status, answer] = call("saveResult", upload);
+        ASSERT_EQ(status, 200);
+        auto const document = json::parse(answer);
+        EXPECT_EQ(document.at("Status"), "OK");
+        EXPECT_TRUE(document.at("GlobalStatus").is_string());
+        EXPECT_EQ(document.at("ResultId"), id);
+        EXPECT_EQ(document.at("ResultKey"), "key-" + std::to_string(id));
+        EXPECT_TRUE(document.at("Score").is_number_integer());
+        for (auto key : {"ResultURL", "SharePictureURL", "FBPictureURL", "TweetURL"})
+            EXPECT_TRUE(document.at(key).is_string()) << key;
+    }
+    auto const requests = testbed->requests();
+    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_TRUE(requests.back().deciphered);
+    EXPECT_EQ(json::parse(*requests.back().deciphered), upload);
+
+    testbed->resetWebService();
+    EXPECT_EQ(call("saveResult", upload).first, 403) << "reset forgets the token";
+    EXPECT_EQ(json::parse(call("saveResult", {{"token", authenticate()}}).second).at("ResultId"), 1u);
+}
+
+TEST_F(WebServiceTest, SaveResultPlaysItsScriptInOrderThenAccepts) {
+    auto const token = authenticate();
+    struct Case {
+        SaveResultReply reply;
+        int httpStatus;  // 0: no answer at all
+        json document;   // the deciphered answer when 200
+    };
+    std::vector<Case> const cases = {
+        {{.kind = SaveResultReplyKind::Refused, .status = "ok", .message = "not stored"},
+         200,
+         {{"Status", "ok"}, {"GlobalStatus", "ok"}, {"Message", "not stored"}}},
+        {{.kind = SaveResultReplyKind::Refused}, 200, {{"Status", "FAILED"}, {"GlobalStatus", "FAILED"}}},
+        {{.kind = SaveResultReplyKind::HttpError, .httpStatus = 400}, 400, nullptr},
+        {{.kind = SaveResultReplyKind::HttpError}, 503, nullptr},
+        {{.kind = SaveResultReplyKind::Closed}, 0, nullptr},
+    };
+    std::vector<SaveResultReply> script;
+    for (auto const& c : cases)
+        script.push_back(c.reply);
+    testbed->scriptSaveResult(script);
+
+    EXPECT_EQ(call("saveResult", {{"token", "made-up"}}).first, 403) << "a refused token uses no scripted answer";
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto const [status, answer] = call("saveResult", {{"attempt", i}, {"token", token}});
+        EXPECT_EQ(status, cases[i].httpStatus) << i;
+        if (status == 200) {
+            EXPECT_EQ(json::parse(answer), cases[i].document) << i;
+        }
+    }
+    auto const [status, answer] = call("saveResult", {{"token", token}});
+    ASSERT_EQ(status, 200);
+    EXPECT_EQ(json::parse(answer).at("Status"), "OK");
+    EXPECT_EQ(json::parse(answer).at("ResultId"), 1u) << "only accepted answers take an identifier";
+
+    auto const requests = testbed->requests();
+    ASSERT_EQ(requests.size(), 2 + cases.size() + 1);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto const& recorded = requests[2 + i];
+        ASSERT_TRUE(recorded.deciphered) << i;
+        EXPECT_EQ(json::parse(*recorded.deciphered).at("attempt"), i);
+    }
+}
+
+TEST_F(WebServiceTest, ResetDropsAPendingSaveResultScript) {
+    testbed->scriptSaveResult({{.kind = SaveResultReplyKind::HttpError}});
+    testbed->resetWebService();
+    EXPECT_EQ(call("saveResult", {{"token", authenticate()}}).first, 200);
+}
+
 }  // namespace
 }  // namespace korvi::testbed::test

@@ -12,6 +12,7 @@ namespace korvi::testbed {
 namespace {
 
 constexpr std::string_view kPrefix = "/ruvaV2/";
+constexpr std::string_view kSaveResult = "saveResult";
 
 Response jsonResponse(std::string body) {
     Response response;
@@ -32,6 +33,9 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
+        return saveResultAcceptance(call, nextResultId());
+    };
 }
 
 void WebService::registerRoutes(Router& router) {
@@ -43,10 +47,42 @@ void WebService::setAnswer(std::string const& operation, nlohmann::json document
     m_answers.insert_or_assign(operation, std::move(document));
 }
 
+void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {
+    m_saveResultScript.replace(std::move(answers));
+}
+
 void WebService::reset() {
+    m_saveResultScript.clear();
     std::lock_guard lock(m_mutex);
     m_answers.clear();
     m_tokens.clear();
+    m_lastResultId = 0;
+}
+
+std::uint64_t WebService::nextResultId() {
+    std::lock_guard lock(m_mutex);
+    return ++m_lastResultId;
+}
+
+Response WebService::sealed(nlohmann::json const& answer) const {
+    return jsonResponse(m_envelope->seal(answer.dump()));
+}
+
+std::optional<Response> WebService::scriptedSaveResult(SaveResultAnswer const& answer) const {
+    switch (answer.outcome) {
+    case SaveResultOutcome::Accepted:
+        return std::nullopt;
+    case SaveResultOutcome::Refused:
+        return sealed(saveResultRefusal(answer.status, answer.message));
+    case SaveResultOutcome::HttpError:
+        return plainResponse(answer.httpStatus);
+    case SaveResultOutcome::Closed: {
+        Response closed;
+        closed.unanswered = true;
+        return closed;
+    }
+    }
+    return std::nullopt;
 }
 
 std::set<std::string> WebService::tokens() const {
@@ -104,6 +140,12 @@ Response WebService::handle(Request const& request) {
             forbidden.deciphered = *plain;
             return forbidden;
         }
+        if (operation == kSaveResult) {
+            if (auto scripted = scriptedSaveResult(m_saveResultScript.next())) {
+                scripted->deciphered = *plain;
+                return std::move(*scripted);
+            }
+        }
         answer = m_operations.at(operation)(call);
     }
     {
@@ -112,7 +154,7 @@ Response WebService::handle(Request const& request) {
             answer = given->second;
         }
     }
-    Response response = jsonResponse(m_envelope->seal(answer.dump()));
+    Response response = sealed(answer);
     response.deciphered = *plain;
     return response;
 }

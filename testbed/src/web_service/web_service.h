@@ -1,17 +1,20 @@
 // The measurement web service: POST "/ruvaV2/<operation>" with enciphered JSON bodies.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "envelope.h"
 #include "http_types.h"
+#include "web_service/save_result_script.h"
 
 namespace korvi::testbed {
 
@@ -33,6 +36,9 @@ public:
 
     // Replaces the answer document of an operation until reset (tokens are still checked).
     void setAnswer(std::string const& operation, nlohmann::json document);
+    // The next saveResult answers, in order (replacing those still pending).
+    void scriptSaveResult(std::vector<SaveResultAnswer> answers);
+    // Forgets replaced answers, the saveResult script and tokens; result identifiers count from 1 again.
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
@@ -41,6 +47,10 @@ private:
     Response handle(Request const& request);
     std::string issueToken();
     bool knowsToken(std::string const& token) const;
+    // The scripted saveResult answer; nullopt when the call is accepted as usual.
+    std::optional<Response> scriptedSaveResult(SaveResultAnswer const& answer) const;
+    std::uint64_t nextResultId();
+    Response sealed(nlohmann::json const& answer) const;
 
     std::optional<Envelope> m_envelope;
     std::string m_keyProblem;
@@ -48,6 +58,8 @@ private:
     mutable std::mutex m_mutex;
     std::set<std::string> m_tokens;
     std::map<std::string, nlohmann::json> m_answers;
+    SaveResultScript m_saveResultScript;
+    std::uint64_t m_lastResultId = 0;
 };
 
 }  // namespace korvi::testbed
