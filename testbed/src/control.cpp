@@ -170,8 +170,12 @@ SaveResultAnswer saveResultAnswer(json const& entry) {
 }
 
 json webServiceSaveResult(Testbed& testbed, json const& command) {
+    json const& entries = command.at("answers");
+    if (!entries.is_array()) {
+        throw CommandError("answers must be a list");
+    }
     std::vector<SaveResultAnswer> answers;
-    for (auto const& entry : command.at("answers")) {
+    for (auto const& entry : entries) {
         answers.push_back(saveResultAnswer(entry));
     }
     testbed.webService().scriptSaveResult(std::move(answers));
