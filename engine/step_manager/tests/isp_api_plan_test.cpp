@@ -148,7 +148,7 @@ struct EndUrlCase {
 TEST(ResolveIspApiEndUrl, EndUrlFromTheTemplateAndTheStartAnswer) {
     EndUrlCase const cases[] = {
         {"plain template", "OTHER", "http://isp.test/end?x=1", "", "http://isp.test/end?x=1", false},
-        {"other spec leaves the placeholder", "OTHER", "http://isp.test/end/{UNIQUE_ID}", R"({"id":"abc"})",
+        {"another ApiSpec leaves the placeholder", "OTHER", "http://isp.test/end/{UNIQUE_ID}", R"({"id":"abc"})",
          "http://isp.test/end/{UNIQUE_ID}", false},
         {"identifier in the path", "FR-ARCEP-V1", "http://isp.test/end/{UNIQUE_ID}", R"({"id":"abc"})",
          "http://isp.test/end/abc", false},
