@@ -35,7 +35,7 @@ struct IspApiPlan {
     network::http::IpFamily ipFamily = network::http::IpFamily::Unspecified;
 };
 
-// The specification whose end URL carries the identifier the start call answered.
+// The provider API version whose end URL carries the identifier the start call answered.
 inline constexpr std::string_view kUniqueIdSpec = "FR-ARCEP-V1";
 inline constexpr std::string_view kUniqueIdPlaceholder = "{UNIQUE_ID}";
 

@@ -138,7 +138,7 @@ TEST(PrepareIspApi, OnlyTheFirstRecordOfARunCounts) {
 
 struct EndUrlCase {
     char const* name;
-    char const* spec;
+    char const* apiSpec;
     char const* endTemplate;
     char const* startBody;
     char const* url;  // null: stays unresolved
@@ -169,7 +169,7 @@ TEST(ResolveIspApiEndUrl, EndUrlFromTheTemplateAndTheStartAnswer) {
     };
     for (auto const& c : cases) {
         IspApiPlan plan;
-        plan.spec = c.spec;
+        plan.spec = c.apiSpec;
         plan.endRequest.emplace();
         plan.endUrlTemplate = c.endTemplate;
         auto const failure = resolveIspApiEndUrl(plan, c.startBody);
