@@ -123,9 +123,10 @@ void Browser::finishStart(bool failed) {
     // page that cannot be set up must still end in a failure.
     if (failed || m_sessionId.empty()) {
         report(m_tracker.navigationFailed(std::nullopt));
-        return;
+    } else {
+        navigate();
     }
-    navigate();
+    // Scripts asked for early are answered either way, if only with the empty text.
     for (auto& pending : std::exchange(m_afterStart, {})) {
         pending();
     }
