@@ -24,9 +24,8 @@ namespace pageloom::pimpl {
 class Browser {
 public:
     struct Page {
-        std::string url;      // as the program gets it (empty when it does not qualify)
-        std::string baseUrl;  // as the program gets it
-        std::string script;   // run in every new document before the page's own scripts
+        std::string url;     // as the program gets it (empty when it does not qualify)
+        std::string script;  // run in every new document before the page's own scripts
     };
 
     Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
