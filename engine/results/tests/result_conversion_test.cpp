@@ -61,11 +61,11 @@ struct CodeCase {
 };
 
 TEST_F(ResultConversionTest, GlobalStatusIsSentByNameAndAnUnfinishedOneFailsTheConversion) {
-    for (auto const& c : {CodeCase{1001, "OK"}, CodeCase{1002, "Cancelled"}, CodeCase{1003, "Error"},
-                          CodeCase{1004, "Failed"}, CodeCase{1005, "Timeout"}, CodeCase{1006, "NetDown"},
-                          CodeCase{1007, "NetChanged"}, CodeCase{1008, "Skip"}, CodeCase{1010, "Aborted"},
-                          CodeCase{1011, "FCPTimeout"}, CodeCase{1012, "Disabled"}, CodeCase{1000, {}},
-                          CodeCase{1009, {}}, CodeCase{0, {}}}) {
+    for (auto const& c :
+         {CodeCase{1001, "OK"}, CodeCase{1002, "Cancelled"}, CodeCase{1003, "Error"}, CodeCase{1004, "Failed"},
+          CodeCase{1005, "Timeout"}, CodeCase{1006, "NetDown"}, CodeCase{1007, "NetChanged"}, CodeCase{1008, "Skip"},
+          CodeCase{1010, "Aborted"}, CodeCase{1011, "FCPTimeout"}, CodeCase{1012, "Disabled"}, CodeCase{1000, {}},
+          CodeCase{1009, {}}, CodeCase{0, {}}}) {
         SCOPED_TRACE(c.code);
         result().globalStatus = static_cast<StatusType>(c.code);
         auto const json = converted();
@@ -79,10 +79,10 @@ TEST_F(ResultConversionTest, GlobalStatusIsSentByNameAndAnUnfinishedOneFailsTheC
 }
 
 TEST_F(ResultConversionTest, TestTypeIsSentByNameOrLeftOut) {
-    for (auto const& c : {CodeCase{1, "speedDownload"}, CodeCase{2, "speedUpload"}, CodeCase{3, "speedLatency"},
-                          CodeCase{4, "speed"}, CodeCase{5, "browse"}, CodeCase{6, "streaming"}, CodeCase{7, "full"},
-                          CodeCase{8, "speedDownloadFile"}, CodeCase{9, "speedUploadFile"}, CodeCase{0, {}},
-                          CodeCase{10, {}}}) {
+    for (auto const& c :
+         {CodeCase{1, "speedDownload"}, CodeCase{2, "speedUpload"}, CodeCase{3, "speedLatency"}, CodeCase{4, "speed"},
+          CodeCase{5, "browse"}, CodeCase{6, "streaming"}, CodeCase{7, "full"}, CodeCase{8, "speedDownloadFile"},
+          CodeCase{9, "speedUploadFile"}, CodeCase{0, {}}, CodeCase{10, {}}}) {
         SCOPED_TRACE(c.code);
         result().config.type = static_cast<TestType>(c.code);
         EXPECT_EQ(member("type"), c.name ? Json(*c.name) : Json(nullptr));
@@ -91,8 +91,8 @@ TEST_F(ResultConversionTest, TestTypeIsSentByNameOrLeftOut) {
 
 TEST_F(ResultConversionTest, SpeedProtocolIsSentByNameAndAnUnknownOneFailsTheSpeedPart) {
     speed();
-    for (auto const& c : {CodeCase{4001, "ws"}, CodeCase{4002, "wss"}, CodeCase{4003, "http"},
-                          CodeCase{4004, "https"}, CodeCase{4000, {}}, CodeCase{4005, {}}}) {
+    for (auto const& c : {CodeCase{4001, "ws"}, CodeCase{4002, "wss"}, CodeCase{4003, "http"}, CodeCase{4004, "https"},
+                          CodeCase{4000, {}}, CodeCase{4005, {}}}) {
         SCOPED_TRACE(c.code);
         result().config.speed.protocol = static_cast<ProtocolType>(c.code);
         auto const json = converted();
@@ -114,8 +114,8 @@ TEST_F(ResultConversionTest, StreamProviderIsSentOnEveryVideoAndAnUnknownOneFail
     stream.samples[0].status = StatusType::ok;
     stream.samples[0].resolution = 720;
     stream.samples[1].status = StatusType::timeout;
-    for (auto const& c : {CodeCase{4500, "none"}, CodeCase{4501, "url"}, CodeCase{4502, "youtube"},
-                          CodeCase{4499, {}}, CodeCase{4503, {}}}) {
+    for (auto const& c : {CodeCase{4500, "none"}, CodeCase{4501, "url"}, CodeCase{4502, "youtube"}, CodeCase{4499, {}},
+                          CodeCase{4503, {}}}) {
         SCOPED_TRACE(c.code);
         stream.provider = static_cast<StreamProviderType>(c.code);
         auto const json = converted();
@@ -157,9 +157,9 @@ TEST_F(ResultConversionTest, PlatformTextMustNameAPlatformExactlyAndEmptyMeansDe
         char const* text;
         std::optional<std::string> name;
     };
-    for (auto const& c : {Case{"", "desktop"}, Case{"ios", "ios"}, Case{"android", "android"}, Case{"wp", "wp"},
-                          Case{"qt", "qt"}, Case{"web-html5", "web-html5"}, Case{"desktop", "desktop"},
-                          Case{"Desktop", {}}, Case{"linux", {}}}) {
+    for (auto const& c :
+         {Case{"", "desktop"}, Case{"ios", "ios"}, Case{"android", "android"}, Case{"wp", "wp"}, Case{"qt", "qt"},
+          Case{"web-html5", "web-html5"}, Case{"desktop", "desktop"}, Case{"Desktop", {}}, Case{"linux", {}}}) {
         SCOPED_TRACE(c.text);
         result().app.appPlatform = c.text;
         EXPECT_EQ(member("appPlatform"), c.name ? Json(*c.name) : Json(nullptr));
