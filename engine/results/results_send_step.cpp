@@ -46,6 +46,7 @@ Task<void> ResultsSendStep::sendResult() {
     }
     completeStreamPart(request->streamResult, context());
 
+    // An engine without a web service fails its sends as an unreachable service would.
     web_service::Result<web_service::SaveResultResponse> answer = std::unexpected(web_service::Error(
         web_service::ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoHost, "no web service"));
     if (m_webService)
