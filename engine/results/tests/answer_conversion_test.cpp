@@ -42,7 +42,7 @@ TEST(ParseResultTimestamp, ReadsLocalTimeWithoutDaylightSavingAndKeepsWhatWasRea
     };
     for (auto const& c :
          {Case{"UTC", "2024-03-05T07:08:09", 1709622489}, Case{"UTC", "2024-03-05T   07:08:09", 1709622489},
-          Case{"UTC", "2024-03-05T07:08", 1709622480},
+          Case{"UTC", "2024-03-05t07:08:09", 1709622489}, Case{"UTC", "2024-03-05T07:08", 1709622480},
           // Standard time all year: summer dates are read one hour off.
           Case{"Europe/Paris", "2024-07-01T12:00:00", 1719831600},
           Case{"Europe/Paris", "2024-01-01T12:00:00", 1704106800},
