@@ -51,6 +51,8 @@ Task<void> ResultQueue::flushAll(std::int32_t count, bool force) {
         co_await sendRows(count, force);
     } catch (std::exception const& error) {
         resultQueueLogger().error("flush stopped: {}", error.what());
+    } catch (...) {
+        resultQueueLogger().error("flush stopped by an unknown exception");
     }
     endFlush();
 }
