@@ -3,3 +3,4 @@
 
 #include "api/engine.h"
 #include "network/http/high.h"
+#include "detection/scan.h"
