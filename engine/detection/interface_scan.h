@@ -61,14 +61,20 @@ public:
 
 ScanResult scanInterfaces(ScanState& state);
 
+// What keeps a scanning worker going: destroying it stops the worker.
+class ScanWorkerHandle {
+public:
+    virtual ~ScanWorkerHandle() = default;
+};
+
 // One thread that scans about once a second and hands every result to the function,
 // on that thread, until it is stopped. Stopping joins it; so does destroying it.
-class ScanWorker {
+class ScanWorker final : public ScanWorkerHandle {
 public:
     using ResultFunction = std::function<void(ScanResult)>;
 
     ScanWorker(RouteResolvers resolvers, ResultFunction onResult);
-    ~ScanWorker() { stop(); }
+    ~ScanWorker() override { stop(); }
     ScanWorker(ScanWorker const&) = delete;
     ScanWorker& operator=(ScanWorker const&) = delete;
 

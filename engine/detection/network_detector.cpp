@@ -30,7 +30,7 @@ private:
     std::optional<ScanResult> m_result;
 };
 
-std::unique_ptr<ScanWorker> startWorker(RouteResolvers resolvers, ScanWorker::ResultFunction onResult) {
+std::unique_ptr<ScanWorkerHandle> startWorker(RouteResolvers resolvers, ScanWorker::ResultFunction onResult) {
     return std::make_unique<ScanWorker>(resolvers, std::move(onResult));
 }
 
@@ -77,7 +77,7 @@ Task<void> NetworkDetector::watch() {
     ScanResultContext slot(this);
     QueuedTaskSet deliveries(utils::event_loop::currentEventLoopDelegate());
     // Declared last: joined first, before the set and the slot it posts into go.
-    std::unique_ptr<ScanWorker> worker =
+    std::unique_ptr<ScanWorkerHandle> worker =
         m_workerFactory(RouteResolvers::fromSettings(), [&deliveries, &slot](ScanResult result) {
             deliveries.post([&slot, result] { slot.deliver(result); });
         });

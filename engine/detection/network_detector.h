@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -27,7 +28,7 @@ public:
     using RoutingChange = std::function<void(DefaultRouteFamilies)>;
     // Starts one worker that hands each scan result to the function; tests give a
     // worker of their own.
-    using WorkerFactory = std::function<std::unique_ptr<ScanWorker>(RouteResolvers, ScanWorker::ResultFunction)>;
+    using WorkerFactory = std::function<std::unique_ptr<ScanWorkerHandle>(RouteResolvers, ScanWorker::ResultFunction)>;
 
     NetworkDetector(events::EventBus& bus, model::NetworkModel& network, model::NetworkModel& networkBest,
                     AsyncContext* parent, RoutingChange onRoutingChange, WorkerFactory workerFactory = {});
@@ -49,12 +50,11 @@ public:
     std::optional<ResumeReason> pendingResumeReason() const override;
     void resume(ResumeReason reason) override;
 
+private:
     // Handles one scan result as the watch does. The first result of a watch is
     // always reported as a routing change, even the empty one of a machine offline:
     // the engine start waits for network information that only a report asks for.
     void handleResult(ScanResult result, InterfaceSnapshot& previous, bool firstOfWatch);
-
-private:
     Task<void> watch();
     static Task<void> awaitWatch(Task<void> const* watch);
 
