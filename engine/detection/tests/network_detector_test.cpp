@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include "detection/tests/event_names.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
-#include "runtime/events/event_listener.h"
 
 namespace korvi::detection {
 namespace {
+
+using test::EventNames;
 
 using events::EventPosition;
 
@@ -45,13 +47,6 @@ InterfaceSnapshot wifi() {
 ScanResult withInterface(InterfaceSnapshot snapshot) {
     return {std::move(snapshot), {IpFamily::Ipv4, IpFamily::Ipv4}};
 }
-
-class EventNames final : public events::EventListener {
-public:
-    explicit EventNames(events::EventBus& bus) { bus.addListener(*this); }
-    void handleEvent(events::Event const& event) override { names.emplace_back(event.snapshot.name()); }
-    std::vector<std::string> names;
-};
 
 // A worker the test drives: each delivery goes through the detector's own hand-over.
 class NetworkDetectorTest : public testing::Test {
