@@ -57,7 +57,7 @@ std::expected<NetInfoRequest, std::string> buildNetInfoRequest(model::EngineSett
 bool netInfoChanged(model::NetworkIpModel const& record, NetInfoResponse const& answer) {
     auto const& isp = answer.ISP;
     return record.address != isp.IP || record.asn != asnText(isp.ASN) || record.ispName != isp.Name.value_or("") ||
-           record.technology != isp.Techno.value_or("") || record.addressReverse != isp.IPReverse.value_or("");
+        record.technology != isp.Techno.value_or("") || record.addressReverse != isp.IPReverse.value_or("");
 }
 
 void applyNetInfoResponse(model::NetworkIpModel& record, NetInfoResponse const& answer) {
@@ -145,9 +145,9 @@ Task<ResumeReason> NetInfoManager::runUpdate(Task<ResumeReason> previous, std::o
             co_return ResumeReason::Cancelled;
     }
     auto const& network = m_settings->network;
-    m_settings->network.ipDefaultStack = network.ipV4 && network.ipV4->available   ? 4
-                                         : network.ipV6 && network.ipV6->available ? 6
-                                                                                   : 0;
+    m_settings->network.ipDefaultStack = network.ipV4 && network.ipV4->available ? 4
+        : network.ipV6 && network.ipV6->available                                ? 6
+                                                                                 : 0;
     m_bus->publishEvent(EventPosition::KorviEventNetworkUpdated);
     co_return ResumeReason::Finished;
 }

@@ -61,7 +61,9 @@ Task<ResumeReason> PortProbe::checkPorts(Url url, std::vector<std::uint16_t> por
     options.ipFamily = family;
     for (std::uint16_t const port : ports) {
         options.port = port;
-        PortState const state = co_await checkPort(url, options, run);
+        // The client takes the port from the URL: each check gets the URL of its port.
+        Url portUrl(url.scheme(), url.host(), port, url.path(), {});
+        PortState const state = co_await checkPort(std::move(portUrl), options, run);
         if (state == PortState::cancelled)
             co_return ResumeReason::Cancelled;
         // The record may have gone with the network meanwhile: nothing is written then.
