@@ -41,10 +41,7 @@ protected:
         shared.space = NetworkNamespace::make(shared.whyNot);
         if (!shared.space)
             return;
-        int const fd = ::open(("/run/netns/" + shared.space->name()).c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_GE(fd, 0);
-        ASSERT_EQ(::setns(fd, CLONE_NEWNET), 0);
-        ::close(fd);
+        ASSERT_TRUE(shared.space->enter());
         auto started = testbed::TestbedProcess::start({.testHostsNamespace = shared.space->name()});
         ASSERT_TRUE(started) << started.error();
         shared.bed = std::move(*started);

@@ -52,15 +52,21 @@ public:
     // Runs "ip <arguments>" inside; false when it failed.
     bool ip(std::string const& arguments) const { return command("ip -n " + m_name + " " + arguments); }
 
+    // Moves the calling thread into the namespace for good; false when it cannot.
+    bool enter() const {
+        int const fd = ::open(("/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC);
+        bool const entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
+        if (fd >= 0)
+            ::close(fd);
+        return entered;
+    }
+
     // Runs the function on a thread inside the namespace and waits for it.
     template <typename Function>
     void run(Function&& function) const {
         bool entered = false;
         std::thread inside([&] {
-            int const fd = ::open(("/run/netns/" + m_name).c_str(), O_RDONLY | O_CLOEXEC);
-            entered = fd >= 0 && ::setns(fd, CLONE_NEWNET) == 0;
-            if (fd >= 0)
-                ::close(fd);
+            entered = enter();
             if (entered)
                 function();
         });
