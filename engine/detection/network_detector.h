@@ -44,8 +44,6 @@ public:
     DefaultRouteFamilies defaultRouteFamilies() const { return m_families; }
     // Forgets the best snapshot: the next scan with an interface becomes the best.
     void resetBest() { m_best.reset(); }
-    // The name of the interface that carries the default route; empty without one.
-    std::string const& interfaceName() const { return m_network->name; }
 
     std::optional<ResumeReason> pendingResumeReason() const override;
     void resume(ResumeReason reason) override;
