@@ -264,5 +264,26 @@ TEST_F(NetworkDetectorTest, CancellingEndsTheWatchAndALaterRefreshStartsAnother)
     EXPECT_EQ(workersStopped, 2);
 }
 
+// What escapes the handling of a result ends the watch: the worker stops and the
+// waiter of network() receives it.
+TEST_F(NetworkDetectorTest, AnExceptionFromTheHandlingEndsTheWatch) {
+    NetworkDetector detector(
+        m_bus, m_network, m_best, nullptr, [](DefaultRouteFamilies) { throw std::runtime_error("handler failed"); },
+        [this](RouteResolvers, ScanWorker::ResultFunction deliver) {
+            m_deliver = std::move(deliver);
+            return std::make_unique<Handle>(workersStopped);
+        });
+    detector.refresh();
+    scan({});
+    EXPECT_EQ(workersStopped, 1);
+    Task<void> const ended = detector.network();
+    ASSERT_TRUE(ended.isReady());
+    EXPECT_THROW(m_loop.run([](Task<void> const* watch) -> Task<bool> {
+        co_await *watch;
+        co_return true;
+    }(&ended)),
+                 std::runtime_error);
+}
+
 }  // namespace
 }  // namespace korvi::detection
