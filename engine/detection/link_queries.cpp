@@ -3,10 +3,14 @@
 #include <array>
 #include <cstring>
 
+// The C library's interface header first: the kernel's, which the wireless one
+// brings, then leaves out what it already defines.
+// clang-format off
+#include <net/if.h>
 #include <linux/ethtool.h>
 #include <linux/sockios.h>
 #include <linux/wireless.h>
-#include <net/if.h>
+// clang-format on
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
