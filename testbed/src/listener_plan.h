@@ -9,8 +9,9 @@ namespace korvi::testbed {
 enum class Scheme { Http, Https };
 enum class Certificate { Server, OtherName, UnknownCa };
 enum class HandshakeMode { Normal, Stall, Refuse };
-// Which peer a listener plays: the general routes, or an internet provider's API alone.
-enum class Peer { General, IspProvider };
+// Which peer a listener plays: the general routes, an internet provider's API alone,
+// or one of the open-port probe's test hosts.
+enum class Peer { General, IspProvider, TestHost };
 
 struct ListenerConfig {
     std::string name;

@@ -10,6 +10,7 @@ namespace korvi::testbed {
 struct Options {
     bool ephemeral = false;               // ports chosen by the system, one JSON ready line
     std::optional<std::string> stateDir;  // kept at exit when given
+    bool testHosts = false;               // also the port probe's test hosts on 80, 8080, 443, 8443
 };
 
 std::expected<Options, std::string> parseOptions(int argc, char** argv);
