@@ -31,6 +31,13 @@ struct StepContext {
     std::optional<model::InfoPoolModel> pool;
     std::vector<model::InfoServerModel> servers;
     std::vector<utils::Url> tcpStatsUrls;
+    // Each transfer phase's 8-character connection id, and whether every one of
+    // its connections had it echoed back; the statistics steps ask the servers'
+    // TCP statistics only for an echoed id.
+    std::string downloadConnectionId;
+    bool downloadConnectionIdEchoed = false;
+    std::string uploadConnectionId;
+    bool uploadConnectionIdEchoed = false;
     std::optional<std::uint64_t> downloadHandOver;
     std::optional<std::uint64_t> uploadHandOver;
     UploadTuning uploadTuning;

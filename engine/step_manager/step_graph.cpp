@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "speed/statistics/stats_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -80,12 +81,12 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<SpeedEndStep>(previous);
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
-            previous = add<PlaceholderStep<13, P::Speed>>(0, "LatencyStatsStep", 14);
+            previous = add<speed::statistics::LatencyStatsStep>(0);
             previous = add<PlaceholderStep<12, P::Speed>>(0, "LatencyStartSampleStep", 13);
         }
         if (has(test_part::kUploadGroup)) {
             previous = add<UploadPauseStep>(previous);
-            previous = add<PlaceholderStep<10, P::Speed>>(0, "UploadStatsStep", 11);
+            previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
                 previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
             else
@@ -94,7 +95,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
-            previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
+            previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
                 previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
             else
