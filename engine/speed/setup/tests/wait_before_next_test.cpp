@@ -107,6 +107,8 @@ TEST(WaitBeforeNext, FirstUpdateIsWrittenAndPublishedBeforeTheCallReturns) {
     EXPECT_EQ(h.remaining, 900U);
     EXPECT_EQ(h.recorder.seen, (std::vector<std::uint32_t>{900}));
     EXPECT_FALSE(wait.isReady());
+    h.root.resume(ResumeReason::Cancelled);
+    EXPECT_EQ(resultOf(wait), ResumeReason::Cancelled);
 }
 
 TEST(WaitBeforeNext, ResumingTheContextEndsTheWaitWithItsReasonAndNoFurtherUpdate) {
