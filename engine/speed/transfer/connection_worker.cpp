@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "speed/setup/log.h"
 #include "speed/transfer/log.h"
 
 namespace korvi::speed::transfer {
@@ -13,10 +14,10 @@ Task<> watchTaskBody(Task<int> body, int* result, DefaultEventLoop* loop) {
     try {
         *result = co_await std::move(body);
     } catch (std::exception const& error) {
-        taskExecutorLog().critical("caught exception: {}", error.what());
+        taskExecutorLogger().critical("caught exception: {}", error.what());
         *result = 3;
     } catch (...) {
-        taskExecutorLog().critical("caught exception: {}", "unknown exception");
+        taskExecutorLogger().critical("caught exception: {}", "unknown exception");
         *result = 3;
     }
     loop->stop();
@@ -36,7 +37,7 @@ void ConnectionWorker::threadMain(ConnectionListener& listener) {
         if (m_stopRequested)
             task->context().resume(utils::event_loop::ResumeReason::Cancelled);
     } catch (std::exception const& error) {
-        taskExecutorLog().critical("caught exception: {}", error.what());
+        taskExecutorLogger().critical("caught exception: {}", error.what());
     }
     if (task)
         runTask(*task);

@@ -6,6 +6,7 @@
 
 #include "runtime/async/interval_context.h"
 #include "runtime/events/event_bus.h"
+#include "speed/setup/log.h"
 #include "speed/transfer/log.h"
 
 namespace korvi::speed::transfer {
@@ -61,7 +62,7 @@ Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
             co_return 0;
         std::optional<ResumeReason> reason = co_await interval;
         if (reason == ResumeReason::Cancelled) {
-            samplerLog().debug("cancelled in sample timeout");
+            samplerLogger().debug("cancelled in sample timeout");
             co_return 1;
         }
         auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -76,7 +77,7 @@ void Sampler::publishStart() {
 bool Sampler::isOver() {
     ContentInfo const& content = m_setup.content;
     if (content.stopWhenComplete && m_testRates.lastBodyBytes >= content.contentLength) {
-        samplerLog().info("content fully transferred ({}/{})", m_testRates.lastBodyBytes, content.contentLength);
+        samplerLogger().info("content fully transferred ({}/{})", m_testRates.lastBodyBytes, content.contentLength);
         m_contentFullyTransferred = true;
         return true;
     }
@@ -97,12 +98,12 @@ void Sampler::advanceClock(std::uint64_t nowMs) {
     bool const endsSlowStart = m_slowStartActive && !m_inSlowStart;
     if (endsSlowStart) {
         m_setup.bus->publishEvent(m_setup.events.regularPeriod);
-        samplerLog().info("exiting slow start at {}", nowMs);
+        samplerLogger().info("exiting slow start at {}", nowMs);
         m_slowStartActive = false;
     }
     std::uint64_t const sinceFirst = nowMs - m_firstSampleAt;
     if (endsSlowStart || (m_samplesTaken == 0 && nowMs > m_setup.slowStartPeriodMs)) {
-        samplerLog().info("entering regular period");
+        samplerLogger().info("entering regular period");
         m_sinceFirstMs = sinceFirst;
         m_regularMs = 0;
         m_regularWindowMs = nowMs - previous;
