@@ -31,6 +31,12 @@ struct StepContext {
     std::optional<model::InfoPoolModel> pool;
     std::vector<model::InfoServerModel> servers;
     std::vector<utils::Url> tcpStatsUrls;
+    // Each transfer phase's connection id, and whether every server echoed it;
+    // the statistics steps ask the servers about that id only when they did.
+    std::string downloadConnectionId;
+    bool downloadConnectionIdEchoed = false;
+    std::string uploadConnectionId;
+    bool uploadConnectionIdEchoed = false;
     std::optional<std::uint64_t> downloadHandOver;
     std::optional<std::uint64_t> uploadHandOver;
     UploadTuning uploadTuning;
