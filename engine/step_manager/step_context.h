@@ -31,9 +31,8 @@ struct StepContext {
     std::optional<model::InfoPoolModel> pool;
     std::vector<model::InfoServerModel> servers;
     std::vector<utils::Url> tcpStatsUrls;
-    // Each transfer phase's 8-character connection id, and whether every one of
-    // its connections had it echoed back; the statistics steps ask the servers'
-    // TCP statistics only for an echoed id.
+    // Each transfer phase's connection id, and whether every server echoed it;
+    // the statistics steps ask the servers about that id only when they did.
     std::string downloadConnectionId;
     bool downloadConnectionIdEchoed = false;
     std::string uploadConnectionId;
