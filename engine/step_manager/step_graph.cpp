@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "speed/latency/latency_start_sample_step.h"
 #include "speed/statistics/stats_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
@@ -82,7 +83,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
             previous = add<speed::statistics::LatencyStatsStep>(0);
-            previous = add<PlaceholderStep<12, P::Speed>>(0, "LatencyStartSampleStep", 13);
+            previous = add<speed::latency::LatencyStartSampleStep>(0);
         }
         if (has(test_part::kUploadGroup)) {
             previous = add<UploadPauseStep>(previous);

@@ -55,14 +55,14 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
-    // The browse part still has no step that needs a peer, so its pause is reached untouched.
-    build({repeated(TestType::browse, 1)});
+    // The stream part still has no step that needs a peer, so its pause is reached untouched.
+    build({repeated(TestType::streaming, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();
     passWaitBeforeNextTest();
 
-    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestBrowsePauseFreeze);
-    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowsePauseFreeze), 1);
+    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestStreamPauseFreeze);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamPauseFreeze), 1);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
     // The second run is under way, and the first test's record was its last word until then.
     EXPECT_EQ(engine.info.testsCurrentIndex, 1u);
@@ -71,9 +71,9 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
     recorder.positions.clear();
     recorder.react = [&](events::Event const& event) {
         if (event.position == EP::KorviEventTestInterrupt) {
-            EXPECT_EQ(engine.test->browse->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
+            EXPECT_EQ(engine.test->stream->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
             EXPECT_EQ(engine.test->globalStatus, static_cast<StatusType>(freeze.testStatus.evaluate()));
-            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestBrowsePause);
+            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestStreamPause);
         }
     };
     lastTimer(10000ms).timeout();
@@ -83,7 +83,7 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
 }
 
 TEST_F(TestScenarioTest, AnEventThatStopsTheSeriesEndsTheTestAndStartsNoOther) {
-    build({repeated(TestType::browse, 2)});
+    build({repeated(TestType::streaming, 2)});
     auto run = series->run();
     bus.publishEvent(EP::KorviEventAppForceCancelTest);
     ASSERT_TRUE(run.isReady());
