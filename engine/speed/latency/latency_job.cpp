@@ -3,6 +3,10 @@
 namespace korvi::speed::latency {
 namespace {
 
+// What the engine's settings record names the application; the engine state
+// that steps see does not carry it.
+constexpr char const* kApplicationId = "korvi.desktop";
+
 network::http::IpFamily familyOfServer(std::uint8_t ipVersion) {
     switch (ipVersion) {
     case 4:
@@ -28,8 +32,7 @@ std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel co
                                                .connectionId = generateConnectionId(),
                                                .index = 0,
                                                .platform = app.appPlatform,
-                                               // The engine state that steps see holds no application id.
-                                               .applicationId = {},
+                                               .applicationId = kApplicationId,
                                                .applicationVersion = app.appVersion,
                                                .engineVersion = app.engineVersion}};
     job.samples = config.samples;
@@ -37,6 +40,9 @@ std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel co
     job.samplesTimeout = std::chrono::milliseconds(config.samplesTimeout);
     job.minimalWindow = std::chrono::milliseconds(minimalWindowMs);
     job.tasThreshold = tasThreshold;
+    // The protocol of the established connection measures over a kept-alive one.
+    if (config.protocol == LatencyProtocolType::tcpEc)
+        job.connection = LatencyConnection::KeptAlive;
     return job;
 }
 

@@ -11,6 +11,10 @@
 
 namespace korvi::speed::latency {
 
+// How the samples of a phase reach the server: each on a connection of its
+// own, or all over one kept-alive connection.
+enum class LatencyConnection { New, KeptAlive };
+
 // The fixed parameters of every request of one latency phase, complete before
 // the worker thread starts and read-only while it runs.
 struct LatencyJob {
@@ -23,6 +27,7 @@ struct LatencyJob {
     std::chrono::milliseconds samplesTimeout{0};
     std::chrono::milliseconds minimalWindow{0};
     float tasThreshold = 0.0F;
+    LatencyConnection connection = LatencyConnection::New;
 };
 
 // The job for the server measured; fails with the URL parser's text when its

@@ -170,10 +170,30 @@ TEST_F(LatencyStepTest, MeasuresEachSampleOnANewConnectionToTheFirstServer) {
         EXPECT_EQ(request.target, "/latency");
         EXPECT_EQ(request.header("Connection"), "close");
         EXPECT_EQ(request.header("Korvi-Connection-ID"), requests[0].header("Korvi-Connection-ID"));
-        EXPECT_EQ(request.header("User-Agent"), "Korvi-desktop-Latency-Test/App:-1.2/Engine:4.15");
+        EXPECT_EQ(request.header("User-Agent"), "Korvi-desktop-Latency-Test/App:korvi.desktop-1.2/Engine:4.15");
     }
     EXPECT_EQ(requests[0].header("Korvi-Connection-ID").value_or("").size(), 8U);
     EXPECT_EQ(connections.size(), 3U);
+}
+
+TEST_F(LatencyStepTest, EstablishedConnectionProtocolMeasuresOverOneKeptAliveConnection) {
+    config().protocol = LatencyProtocolType::tcpEc;
+    config().samples = 2;
+    // Every exchange takes at least 20 ms, so a window of 100 ms needs several of them per sample.
+    context.latencyMinimalWindow = 100;
+    bed().setMeasurementFault(testbed::kMeasureHttp1, testbed::Fault{.path = "/latency", .delayMs = 20});
+    EXPECT_EQ(run(), StepResult{13});
+
+    ASSERT_EQ(sampleStatuses(), std::vector<StatusType>(2, StatusType::ok));
+    for (auto const& sample : latency().samples)
+        EXPECT_GE(sample.latency, 20.0);
+    auto const requests = latencyRequests();
+    EXPECT_GE(requests.size(), 4U);
+    for (auto const& request : requests) {
+        EXPECT_EQ(request.connectionId, requests[0].connectionId);
+        EXPECT_EQ(request.header("Connection"), "keep-alive");
+    }
+    EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyNewSample), 2);
 }
 
 TEST_F(LatencyStepTest, NoSampleConfiguredMakesNoRequest) {
