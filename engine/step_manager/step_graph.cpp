@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "speed/transfer/download_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -96,9 +97,9 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<DownloadPauseStep>(previous);
             previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
             if (has(test_part::kDownloadFile))
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
+                previous = add<speed::transfer::DownloadConnectStep>(0);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);

@@ -13,6 +13,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/placeholder_step.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_runner.h"
@@ -67,8 +68,22 @@ struct RunnerFixture {
 
     std::unique_ptr<TestRunner> makeRunner(model::TestConfigModel const& configuration, std::uint32_t index = 0,
                                            bool last = true) {
-        return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+        auto runner =
+            std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+        if (passTransfersThrough)
+            passTransferThrough(*runner);
+        return runner;
     }
+
+    // The runner's tests follow its graph, not the measurements: a transfer
+    // step that would open connections goes straight on to its statistics.
+    void passTransferThrough(TestRunner& runner) {
+        if (auto const* download = runner.steps().find(5))
+            runner.steps().addStep<PlaceholderStep<5, TestPhase::Speed>>(
+                download->configuredNext(), bus, engine, runner.stepContext(), "download stand-in", StepType{6});
+    }
+
+    bool passTransfersThrough = true;
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
     void passWaitBeforeNextTest() {
