@@ -2,10 +2,10 @@
 
 #include "network/http/connection_pool.h"
 #include "network/http/http_client.h"
-#include "runtime/async/sleep_context.h"
 #include "speed/setup/server_headers.h"
 #include "speed/setup/shutdown_pooled_connections.h"
 #include "speed/setup/test_request.h"
+#include "speed/transfer/timed_fetches.h"
 
 namespace korvi::speed::transfer {
 
@@ -13,7 +13,6 @@ namespace {
 
 using network::http::ErrorKind;
 
-constexpr std::chrono::milliseconds kRetryPause{100};
 // Shut down both directions: the answer is complete or no longer wanted.
 constexpr std::uint32_t kShutdownBoth = 2;
 
@@ -58,27 +57,7 @@ DownloadTask::DownloadTask(ConnectionWorker& worker, DownloadParameters const& p
 Task<int> DownloadTask::run() {
     if (m_form == DownloadForm::File)
         return runFile();
-    return runTimed();
-}
-
-Task<int> DownloadTask::runTimed() {
-    for (;;) {
-        // A cancel that came while nothing waited below the task (between two
-        // requests, or while the last one's connections were shut down) left
-        // this mark, so no request starts after the test stopped.
-        if (m_worker.isStopRequested())
-            co_return kTransferCancelled;
-        int result = co_await fetch();
-        if (result == kTransferCancelled)
-            co_return kTransferCancelled;
-        if (result == kTransferStreamError) {
-            m_listener.onStreamError();
-            utils::event_loop::SleepContext pause(kRetryPause, &context());
-            std::optional<ResumeReason> reason = co_await pause;
-            if (reason != ResumeReason::Finished)
-                co_return kTransferCancelled;
-        }
-    }
+    return repeatFetches(&m_worker, &context(), &m_listener, [this] { return fetch(); });
 }
 
 Task<int> DownloadTask::runFile() {

@@ -12,20 +12,12 @@
 #include "speed/transfer/connection_listener.h"
 #include "speed/transfer/connection_task.h"
 #include "speed/transfer/connection_worker.h"
+#include "speed/transfer/transfer_result.h"
 
 namespace korvi::speed::transfer {
 
 // Timed: fetch again and again until cancelled. File: fetch once.
 enum class DownloadForm { Timed, File };
-
-// The outcome of one request of a connection task.
-enum TransferResult : int {
-    kTransferCompleted = 0,
-    kTransferCancelled = 1,
-    kTransferWriteError = 2,
-    kTransferReadError = 3,
-    kTransferStreamError = 4,
-};
 
 // What a download connection sends and how long it waits.
 struct DownloadParameters {
@@ -74,7 +66,6 @@ public:
     Task<int> fetch();
 
 private:
-    Task<int> runTimed();
     Task<int> runFile();
 
     ConnectionWorker& m_worker;
