@@ -489,5 +489,132 @@ TEST_F(SpeedGetConfigStepTest, EveryFailureEndsTheTestWithItsEvent) {
     }
 }
 
+TEST_F(SpeedGetConfigStepTest, KeepsEveryServerButGivesStatisticsUrlsOnlyToThoseWithAUrl) {
+    setAnswer(answer());
+    korvi::test::LogLines stepLog(step_manager::stepLogger());
+    EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+    ASSERT_EQ(context.servers.size(), 3u);
+    EXPECT_EQ(context.servers[1].downloadUrl, "nothing-like-a-url");
+    ASSERT_EQ(context.tcpInfoUrls.size(), 2u);
+    EXPECT_EQ(context.tcpInfoUrls[0].text(), "http://127.0.0.1:9/tcpinfo");
+    EXPECT_EQ(context.tcpInfoUrls[1].text(), "https://[::1]:10/tcpinfo");
+    EXPECT_EQ(stepLog.countStartingWith("invalid downlaod url "), 1u);
+    // The first server's scheme.
+    EXPECT_EQ(engine.test->config.speed.protocol, ProtocolType::http);
+    // The IP version is a number in the log, not a character.
+    EXPECT_TRUE(stepLog.contains("info: \t server-3 (ip : 6) https://[::1]:10/d u l"));
+    EXPECT_EQ(context.pool->poolId, 7u);
+}
+
+TEST_F(SpeedGetConfigStepTest, FirstServerSchemeDecidesTheProtocolOnlyWhileItIsOnAuto) {
+    struct Case {
+        char const* url;
+        bool protocolAuto;
+        ProtocolType expected;
+        char const* log;  // of "step", or ""
+    };
+    Case const cases[] = {
+        {"wss://h/d", true, ProtocolType::wss, ""},
+        {"ws://h/d", true, ProtocolType::ws, ""},
+        {"HTTPS://h/d", true, ProtocolType::http, "warning: unknown sheme HTTPS"},
+        {"ftp://h/d", true, ProtocolType::http, "warning: unknown sheme ftp"},
+        {"no url", true, ProtocolType::http, "error: unknown protocol for url no url"},
+        {"wss://h/d", false, ProtocolType::https, ""},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.url);
+        resetState();
+        auto& speed = engine.test->config.speed;
+        speed.protocolAuto = c.protocolAuto;
+        speed.protocol = ProtocolType::https;
+        Json document = answer();
+        document["ServerList"] = {server(1, 4, c.url)};
+        setAnswer(document);
+        korvi::test::LogLines stepLog(step_manager::stepLogger());
+        EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+        EXPECT_EQ(speed.protocol, c.expected);
+        EXPECT_EQ(speed.protocolAuto, c.protocolAuto);
+        if (*c.log) {
+            EXPECT_TRUE(stepLog.contains(c.log));
+        }
+    }
+}
+
+TEST_F(SpeedGetConfigStepTest, OnlyTheAutoSettingsOfThePartsInTheTestAreFilled) {
+    setAnswer(answer());
+    configure(TestType::speedLatency);
+    auto& speed = engine.test->config.speed;
+    speed.latency.samplesTimeoutAuto = false;
+    speed.latency.samplesTimeout = 5000;
+    auto const download = speed.download.threads;
+    EXPECT_EQ(visit(step_manager::testPartMask(TestType::speedLatency)), StepResult{kFirstMeasurement});
+    EXPECT_EQ(speed.latency.samples, 7);
+    EXPECT_EQ(speed.latency.samplesInterval, 20);
+    EXPECT_EQ(speed.latency.samplesTimeout, 5000);
+    EXPECT_TRUE(speed.latency.samplesAuto);
+    EXPECT_EQ(speed.latency.protocol, LatencyProtocolType::tcpOc);
+    EXPECT_FLOAT_EQ(context.tasThreshold, 0.5F);
+    // No "MinimalWindow" in the answer.
+    EXPECT_EQ(context.minimalWindow, 100);
+    EXPECT_EQ(speed.download.threads, download);
+    EXPECT_EQ(speed.upload.duration, model::TestConfigSpeedUploadModel{}.duration);
+    EXPECT_EQ(context.uploadMaxBlockSize, step_manager::StepContext{}.uploadMaxBlockSize);
+}
+
+TEST_F(SpeedGetConfigStepTest, SettingsStayAfterAnEmptyServerList) {
+    Json document = answer();
+    document["ServerList"] = Json::array();
+    setAnswer(document);
+    EXPECT_EQ(visit(), StepResult{kTestEnd});
+    EXPECT_EQ(engine.test->config.speed.download.threads, 3);
+    EXPECT_EQ(engine.test->config.speed.upload.slowStartPeriod, 700);
+    EXPECT_EQ(context.uploadMaxThreads, 9);
+    EXPECT_EQ(context.uploadRandomBufferSize, 200u);
+    EXPECT_FALSE(context.pool);
+}
+
+TEST_F(SpeedGetConfigStepTest, AnIpv6AnswerMatchesTheEnginesCanonicalAddress) {
+    engine.network.ipV6 = ipPart({}, "2001:db8::1");
+    Json document = answer();
+    document["IP"] = "2001:0db8:0000::0001";
+    document["IPVersion"] = 6;
+    setAnswer(document);
+    EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+    EXPECT_EQ(engine.test->speed->ipDefaultStack, 6);
+    EXPECT_EQ(publicIpChanges, 0);
+}
+
+TEST_F(SpeedGetConfigStepTest, AnIspApiStartCallLeadsToItsStep) {
+    Json document = answer();
+    document["IspApi"] = {{"ApiSpec", "v1"},
+                          {"ApiAuthStatusCode", 200},
+                          {"ApiAuthTime", 1},
+                          {"ApiStartCall",
+                           {{"Url", "http://127.0.0.1:9/isp/start"},
+                            {"Method", "GET"},
+                            {"Headers", Json::object()},
+                            {"Payload", ""},
+                            {"Timeout", 1000}}}};
+    setAnswer(document);
+    EXPECT_EQ(visit(), StepResult{4});
+    EXPECT_TRUE(context.ispApiPlan);
+    EXPECT_TRUE(engine.test->ispApi);
+    EXPECT_EQ(events.positions.back(), EP::KorviEventTestSpeedGetConfigReady);
+}
+
+TEST_F(SpeedGetConfigStepTest, InterruptionDuringTheExchangeEndsTheTest) {
+    bed().setFault({.path = "/ruvaV2/getServers", .delayMs = 10000});
+    manager.addStep<SpeedGetConfigStep>(kFirstMeasurement, m_bus, engine, context, &component(),
+                                        step_manager::testPartMask(TestType::speed), false, [] {});
+    auto* step = manager.find(3);
+    auto run = step->run(nullptr);
+    ASSERT_TRUE(m_loop.runUntil([&] { return requestsTo("/ruvaV2/getServers") == 1; }));
+    step->interrupt();
+    auto const result = m_loop.run(std::move(run));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, StepResult{kTestEnd});
+    EXPECT_EQ(events.positions.back(), EP::KorviEventTestSpeedGetConfigError);
+}
+
 }  // namespace
 }  // namespace korvi::speed
