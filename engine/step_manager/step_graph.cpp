@@ -1,5 +1,6 @@
 #include <utility>
 
+#include "speed/setup/speed_get_config_step.h"
 #include "speed/transfer/download_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
@@ -103,7 +104,8 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);
-        previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
+        previous = add<speed::SpeedGetConfigStep>(firstMeasurement, m_services->webService, m_partMask, dontSend,
+                                                  m_onPublicIpChanged);
     }
 
     if (m_configuration.environmentMetadataStart)
