@@ -11,6 +11,7 @@ libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
 clang-format-14
 curl ca-certificates iproute2
+nginx-light iperf3
 "
 
 missing=""

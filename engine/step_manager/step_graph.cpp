@@ -1,7 +1,9 @@
 #include <utility>
 
 #include "speed/latency/latency_start_sample_step.h"
+#include "speed/setup/speed_get_config_step.h"
 #include "speed/statistics/stats_steps.h"
+#include "speed/transfer/download_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -98,13 +100,14 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<DownloadPauseStep>(previous);
             previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
+                previous = add<speed::transfer::DownloadConnectStep>(0);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);
-        previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
+        previous = add<speed::SpeedGetConfigStep>(firstMeasurement, m_services->webService, m_partMask, dontSend,
+                                                  m_onPublicIpChanged);
     }
 
     if (m_configuration.environmentMetadataStart)

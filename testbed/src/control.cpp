@@ -3,6 +3,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -188,6 +189,15 @@ json webServiceSaveResult(Testbed& testbed, json const& command) {
     return json::object();
 }
 
+json webServicePools(Testbed& testbed, json const& command) {
+    std::set<std::uint32_t> disabled;
+    if (command.contains("disabled")) {
+        disabled = command.at("disabled").get<std::set<std::uint32_t>>();
+    }
+    testbed.webService().setPools(command.at("count").get<std::uint32_t>(), std::move(disabled));
+    return json::object();
+}
+
 json webServiceTokens(Testbed& testbed, json const&) {
     return {{"tokens", testbed.webService().tokens()}};
 }
@@ -258,6 +268,7 @@ std::map<std::string, Command> const& commands() {
              }},
             {"ws_tokens", webServiceTokens},
             {"ws_save_result", webServiceSaveResult},
+            {"ws_pools", webServicePools},
             {"isp_answer", ispAnswer},
             {"isp_calls", ispCalls},
             {"isp_reset",

@@ -31,7 +31,7 @@ Task<ResumeReason> LatencyTest::run(std::vector<model::InfoServerModel> servers)
         co_return ResumeReason::Finished;
     auto const& context = m_step.context();
     auto job = buildLatencyJob(servers.front(), m_step.engine().info.app, test.config.speed.latency,
-                               context.latencyMinimalWindow, context.latencyTasThreshold);
+                               context.minimalWindow, context.tasThreshold);
     if (!job)
         co_return ResumeReason::Error;
     m_progressStep = 100.0 / job->samples;

@@ -8,5 +8,7 @@ namespace korvi::speed {
 spdlog::logger& taskExecutorLogger();
 // "sampler": phase changes of the transfers' sampling loops.
 spdlog::logger& samplerLogger();
+// "server-pool-list": failures of the pool list's refreshes.
+spdlog::logger& serverPoolListLogger();
 
 }  // namespace korvi::speed

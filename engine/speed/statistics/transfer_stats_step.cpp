@@ -43,7 +43,7 @@ utils::event_loop::Task<StepResult> runTransferStats(step_manager::BoundStep* st
         // Running out cancels the request in flight; the step then goes on as
         // after a server without answer, not as an interrupted one.
         utils::event_loop::OwnerTimer limit(timeLimit, step, utils::event_loop::ResumeReason::Cancelled);
-        co_await collectTcpStats(step, phase, step->context().tcpStatsUrls, std::move(facts.connectionId));
+        co_await collectTcpStats(step, phase, step->context().tcpInfoUrls, std::move(facts.connectionId));
     }
 
     step->bus().publishEvent(events.ready);

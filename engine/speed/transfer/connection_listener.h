@@ -3,6 +3,9 @@
 #include <optional>
 #include <string>
 
+#include "speed/setup/server_headers.h"
+#include "speed/setup/timed_socket.h"
+
 namespace korvi::speed::transfer {
 
 // How a connection's task reports to its test: called on the connection's
@@ -16,7 +19,16 @@ public:
     ConnectionListener& operator=(ConnectionListener const&) = delete;
     virtual ~ConnectionListener() = default;
 
-    // Whether every answer of the connection echoed the test's connection id.
+    // After each response head with status 200.
+    virtual void onServerHeaders(ServerHeaders const&) {}
+    // When a new socket of the connection is ready.
+    virtual void onSocketTimings(ConnectTimings const&) {}
+    virtual void onReadError() {}
+    virtual void onWriteError() {}
+    // After a failed request.
+    virtual void onStreamError() {}
+
+    // Whether the last answer of the connection echoed the test's connection id.
     bool idEchoed() const { return m_idEchoed; }
     std::optional<std::string> const& serverIdentifier() const { return m_serverIdentifier; }
 

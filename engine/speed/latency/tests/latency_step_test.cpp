@@ -180,7 +180,7 @@ TEST_F(LatencyStepTest, EstablishedConnectionProtocolMeasuresOverOneKeptAliveCon
     config().protocol = LatencyProtocolType::tcpEc;
     config().samples = 2;
     // Every exchange takes at least 20 ms, so a window of 100 ms needs several of them per sample.
-    context.latencyMinimalWindow = 100;
+    context.minimalWindow = 100;
     bed().setMeasurementFault(testbed::kMeasureHttp1, testbed::Fault{.path = "/latency", .delayMs = 20});
     EXPECT_EQ(run(), StepResult{13});
 

@@ -49,7 +49,7 @@ protected:
             server.tcpLoadedLatency = kUnwritten;
         context = {};
         for (auto server : kServers)
-            context.tcpStatsUrls.push_back(*utils::Url::parse(bed().measurementUrl(server, "/tcpinfo")));
+            context.tcpInfoUrls.push_back(*utils::Url::parse(bed().measurementUrl(server, "/tcpinfo")));
         context.downloadConnectionId = kPhaseId;
         context.downloadConnectionIdEchoed = true;
     }

@@ -59,7 +59,7 @@ protected:
         upload.serversStats.resize(2);
         speed.upload = upload;
         for (int i = 0; i < 2; ++i)
-            context.tcpStatsUrls.push_back(*utils::Url::parse(bed().url(testbed::kHttp, path(i))));
+            context.tcpInfoUrls.push_back(*utils::Url::parse(bed().url(testbed::kHttp, path(i))));
         context.downloadConnectionId = "Down1234";
         context.downloadConnectionIdEchoed = true;
         context.uploadConnectionId = "UpUp5678";
