@@ -584,6 +584,14 @@ TEST_F(SpeedGetConfigStepTest, AnIpv6AnswerMatchesTheEnginesCanonicalAddress) {
     EXPECT_EQ(publicIpChanges, 0);
 }
 
+TEST_F(SpeedGetConfigStepTest, ANullStatusMeansThePoolWasFound) {
+    Json document = answer();
+    document["Status"] = nullptr;
+    setAnswer(document);
+    EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+    EXPECT_EQ(context.servers.size(), 3u);
+}
+
 TEST_F(SpeedGetConfigStepTest, AnIspApiStartCallLeadsToItsStep) {
     Json document = answer();
     document["IspApi"] = {{"ApiSpec", "v1"},
