@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -156,6 +157,13 @@ TEST_F(MeasurementTest, EveryAnswerCarriesItsServersIdentityAndEchoesTheConnecti
         EXPECT_FALSE(client->request("GET", "/latency")->header(kConnectionId)) << "nothing to echo";
     }
     EXPECT_EQ(identifiers.size(), std::size(kServers)) << "each server has an identity of its own";
+}
+
+TEST_F(MeasurementTest, UrlsCarryEachServersSchemeAndPort) {
+    EXPECT_EQ(testbed->url(kMeasureHttp2, "/latency"),
+              "http://127.0.0.1:" + std::to_string(testbed->port(kMeasureHttp2)) + "/latency");
+    EXPECT_EQ(testbed->measurementUrl(kMeasureHttps1, "/download", Loopback::V6),
+              "https://[::1]:" + std::to_string(testbed->port(kMeasureHttps1)) + "/download");
 }
 
 TEST_F(MeasurementTest, IdentityAndEchoCanBeChangedAndReset) {
@@ -351,6 +359,12 @@ TEST_F(MeasurementTest, UploadChecksEachPartByteForByteAndCountsItsData) {
     EXPECT_EQ(testbed->uploadedBytes(kMeasureHttps1),
               (std::map<std::string, std::uint64_t>{{"up000001", total}, {"up000002", 5000}}));
     EXPECT_TRUE(testbed->uploadParts(kMeasureHttps2).empty());
+
+    // The log keeps only the start of each part, so that a long upload does not fill the memory.
+    auto const logged = testbed->requests();
+    auto const large = std::ranges::find(logged, std::uint64_t{600000 + 228}, &RecordedRequest::bodySize);
+    ASSERT_NE(large, logged.end());
+    EXPECT_EQ(large->body, uploadBody(std::string(kBoundary), 600000, data).substr(0, 4096));
 }
 
 TEST_F(MeasurementTest, UploadNamesTheFirstFaultOfAMalformedPart) {
