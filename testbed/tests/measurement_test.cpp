@@ -313,6 +313,20 @@ TEST_F(MeasurementTest, FaultsApplyToTheirServerOnly) {
     }
 }
 
+TEST_F(MeasurementTest, ASlowServerPacesTheBody) {
+    constexpr std::size_t kBody = 400000;
+    testbed->setMeasurementFault(kMeasureHttp1, {.path = "/download/400000", .bytesPerSecond = kBody});
+    auto client = connectTo(kMeasureHttp1);
+    ASSERT_TRUE(client->send("GET /download/400000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string received;
+    EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut);
+    EXPECT_LT(received.size(), kBody) << "a second's worth of body is still on its way";
+    auto const head = received.find("\r\n\r\n") + 4;
+    auto const rest = client->readBytes(head + kBody - received.size());
+    ASSERT_TRUE(rest);
+    EXPECT_EQ((received + *rest).substr(head), expectedFiller(kBody));
+}
+
 TEST_F(MeasurementTest, NeverAnsweringKeepsTheConnectionSilent) {
     testbed->setMeasurementFault(kMeasureHttp1, {.path = "/latency", .action = FaultAction::StallAfter});
     auto client = connectTo(kMeasureHttp1);
