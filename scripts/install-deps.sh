@@ -13,6 +13,7 @@ libpng-dev chromium-headless-shell libnss3-tools
 libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 clang-format-14
 curl ca-certificates iproute2
+nginx-light iperf3
 "
 
 missing=""

@@ -3,6 +3,10 @@
 #include "results/result_queue.h"
 #include "results/results_prepare_step.h"
 #include "results/results_send_step.h"
+#include "speed/latency/latency_start_sample_step.h"
+#include "speed/setup/speed_get_config_step.h"
+#include "speed/statistics/stats_steps.h"
+#include "speed/transfer/download_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -83,12 +87,12 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<SpeedEndStep>(previous);
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
-            previous = add<PlaceholderStep<13, P::Speed>>(0, "LatencyStatsStep", 14);
-            previous = add<PlaceholderStep<12, P::Speed>>(0, "LatencyStartSampleStep", 13);
+            previous = add<speed::statistics::LatencyStatsStep>(0);
+            previous = add<speed::latency::LatencyStartSampleStep>(0);
         }
         if (has(test_part::kUploadGroup)) {
             previous = add<UploadPauseStep>(previous);
-            previous = add<PlaceholderStep<10, P::Speed>>(0, "UploadStatsStep", 11);
+            previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
                 previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
             else
@@ -97,15 +101,16 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
-            previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
+            previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
+                previous = add<speed::transfer::DownloadConnectStep>(0);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);
-        previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
+        previous = add<speed::SpeedGetConfigStep>(firstMeasurement, m_services->webService, m_partMask, dontSend,
+                                                  m_onPublicIpChanged);
     }
 
     if (m_configuration.environmentMetadataStart)
