@@ -1,5 +1,8 @@
 #include <utility>
 
+#include "results/result_queue.h"
+#include "results/results_prepare_step.h"
+#include "results/results_send_step.h"
 #include "speed/setup/speed_get_config_step.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
@@ -35,8 +38,8 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     previous = add<CheckForNextTestStep>(0, m_services->resultQueue, nextTestType, context.systemClock);
     if (!dontSend)
-        previous = add<PlaceholderStep<41, P::Finishing>>(0, "ResultsSendStep", 42);
-    previous = add<PlaceholderStep<40, P::Finishing>>(0, "ResultsPrepareStep", dontSend ? 42 : 41);
+        previous = add<results::ResultsSendStep>(0, m_services->webService, m_services->resultQueue);
+    previous = add<results::ResultsPrepareStep>(0, options, context.systemClock);
     previous = add<IspApiEndStep>(previous);
     previous = add<IspApiGateStep>(previous);
     if (m_configuration.environmentMetadataEnd)
