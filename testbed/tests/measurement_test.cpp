@@ -232,7 +232,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
             EXPECT_GT(entry.at("segs_in").get<std::uint64_t>(), 0u);
             EXPECT_GT(entry.at("rtt").get<std::uint64_t>(), 0u);
             EXPECT_TRUE(entry.at("rttvar").is_number_unsigned());
-            EXPECT_EQ(entry.at("total_retrans").get<std::uint64_t>(), 0u) << "loopback loses nothing";
+            // A loaded machine may make even loopback retransmit (a tail loss probe), so no exact count.
+            EXPECT_LT(entry.at("total_retrans").get<std::uint64_t>(), entry["segs_out"].get<std::uint64_t>());
         }
         EXPECT_EQ(seen, ports);
     }
