@@ -214,6 +214,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
     auto other = connectTo(kMeasureHttps1);
     for (auto* client : {open.get(), closed.get()}) {
         ASSERT_EQ(client->request("GET", target, {{std::string(kConnectionId), "phase001"}})->body.size(), kBody);
+        // The next request acknowledges the whole body, whatever the client's delayed acknowledgements.
+        ASSERT_TRUE(client->request("GET", "/latency", {{std::string(kConnectionId), "phase001"}}));
     }
     ASSERT_TRUE(other->request("GET", "/download/1000", {{std::string(kConnectionId), "phase002"}}));
     std::set<std::uint16_t> const ports = {localPort(open->fd()), localPort(closed->fd())};
