@@ -324,6 +324,11 @@ TEST_F(MeasurementTest, ASlowServerPacesTheBody) {
     std::string received;
     EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut);
     EXPECT_LT(received.size(), kBody) << "a second's worth of body is still on its way";
+    while (received.find("\r\n\r\n") == std::string::npos) {
+        auto const more = client->readBytes(1);
+        ASSERT_TRUE(more);
+        received += *more;
+    }
     auto const head = received.find("\r\n\r\n") + 4;
     auto const rest = client->readBytes(head + kBody - received.size());
     ASSERT_TRUE(rest);
