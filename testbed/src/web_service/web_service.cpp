@@ -33,6 +33,10 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return browseConfigAnswer(call, m_browseConfigOrigins);
+    };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -45,6 +49,11 @@ void WebService::registerRoutes(Router& router) {
 void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
     std::lock_guard lock(m_mutex);
     m_answers.insert_or_assign(operation, std::move(document));
+}
+
+void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
+    std::lock_guard lock(m_mutex);
+    m_browseConfigOrigins = std::move(origins);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

@@ -14,6 +14,7 @@
 
 #include "envelope.h"
 #include "http_types.h"
+#include "web_service/browse_config.h"
 #include "web_service/save_result_script.h"
 
 namespace korvi::testbed {
@@ -42,6 +43,8 @@ public:
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
+    // Where getBrowseConfig's addresses point; set once the listeners have their ports.
+    void setBrowseConfigOrigins(BrowseConfigOrigins origins);
 
 private:
     Response handle(Request const& request);
@@ -60,6 +63,7 @@ private:
     std::map<std::string, nlohmann::json> m_answers;
     SaveResultScript m_saveResultScript;
     std::uint64_t m_lastResultId = 0;
+    BrowseConfigOrigins m_browseConfigOrigins;
 };
 
 }  // namespace korvi::testbed
