@@ -13,6 +13,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/placeholder_step.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_runner.h"
@@ -68,6 +69,17 @@ struct RunnerFixture {
     std::unique_ptr<TestRunner> makeRunner(model::TestConfigModel const& configuration, std::uint32_t index = 0,
                                            bool last = true) {
         return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+    }
+
+    // Puts placeholders in place of the browse steps that need the web service and a
+    // browser, so that a run walks through the browse part to its pause.
+    void placeholdBrowseSteps(TestRunner& runner) {
+        if (!runner.steps().find(16))
+            return;
+        runner.steps().addStep<PlaceholderStep<16, TestPhase::Browse>>(StepType{19}, bus, engine, runner.stepContext(),
+                                                                       "BrowseGetConfigStep", StepType{19});
+        runner.steps().addStep<PlaceholderStep<19, TestPhase::Browse>>(StepType{0}, bus, engine, runner.stepContext(),
+                                                                       "BrowseSetConfigStep", StepType{20});
     }
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
