@@ -9,6 +9,7 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
+libpng-dev chromium-headless-shell
 clang-format-14
 curl ca-certificates iproute2
 "
