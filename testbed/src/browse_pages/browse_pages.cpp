@@ -11,7 +11,7 @@ namespace korvi::testbed {
 namespace {
 
 // The binding through which a page hands a message to the engine.
-constexpr char const* kMessageBinding = "korviPageMessage";
+constexpr char const* kMessageBinding = "pageloomMessage";
 
 std::optional<std::string> queryValue(Request const& request, std::string const& name) {
     auto const found = request.query.find(name);
