@@ -18,6 +18,8 @@ public:
     ~FrameSinkListener() override;
 
     void on_frame(pageloom::BrowserFrame const* frame, pageloom::FrameRelease release, void* release_context) override;
+    // No frame reaches the container from now on, not even one already converted.
+    void detachView() { m_frameTasks.close(); }
 
 private:
     utils::event_loop::QueuedTaskSet m_frameTasks;

@@ -11,6 +11,7 @@
 #include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
 #include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/browse/browse_set_config_step.h"
 #include "test_manager/browse/browse_steps.h"
 
 // The step graph of a test: which steps it has and where each one leads.
@@ -70,7 +71,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<test_manager::browse::BrowseStatsStep>(0);
         previous =
             add<test_manager::browse::BrowseDisabledStep>(previous, test_manager::browse::BrowseDisabledStep::kWait);
-        previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
+        previous = add<test_manager::browse::BrowseSetConfigStep>(0, context.browseViewContainers);
         if (type == TestType::browse)
             previous = add<BrowseIspApiStartStep>(previous);
         using test_manager::browse::BrowseTestKind;
