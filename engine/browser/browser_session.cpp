@@ -81,6 +81,7 @@ void BrowserSession::run(std::string url, pageloom::ImageConfig imageConfig, Ses
     readySignal.complete(0);
     browser.post_task({[](void* signal) { static_cast<CrossThreadSignal<int>*>(signal)->complete(0); }, &startSignal});
     browser.run();
+    browserLog().debug("browser loop ended");
     {
         std::lock_guard lock(m_browserMutex);
         m_browser = nullptr;

@@ -34,19 +34,6 @@ struct Session {
     BrowserSession session;
 };
 
-// Kills the processes this test program started from the fake program, as a browser
-// that dies would end.
-void killFakePrograms() {
-    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string pid, name, state;
-        long parent = 0;
-        if (stat >> pid >> name >> state >> parent && parent == getpid() &&
-            name.find("pageloom_fake") != std::string::npos)
-            kill(std::stoi(pid), SIGKILL);
-    }
-}
-
 TEST(BrowserSession, StartsOnItsThreadAndStopsOnRequest) {
     CurrentLoop loop;
     FakeBrowser fake;
@@ -88,7 +75,7 @@ TEST(BrowserSession, ABoundedStopLeavesABrowserThatNeverAnswersAndItsThreadEndsW
     EXPECT_EQ(loop.run(run->session.stop(50ms)), false);
     run->session.abandon(run);
     // The thread is left with what it uses; it ends once its program has gone.
-    killFakePrograms();
+    FakeBrowser::killAll();
     EXPECT_TRUE(loop.runUntil([&] { return run->session.hasEnded(); }));
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -39,6 +41,19 @@ public:
                 methods.push_back(entry["method"].get<std::string>());
         }
         return methods;
+    }
+
+    // Kills the programs this test program started from the fake, as a browser that
+    // dies would end.
+    static void killAll() {
+        for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream stat(entry.path() / "stat");
+            std::string pid, name, state;
+            long parent = 0;
+            if (stat >> pid >> name >> state >> parent && parent == getpid() &&
+                name.find("pageloom_fake") != std::string::npos)
+                kill(std::stoi(pid), SIGKILL);
+        }
     }
 
 private:

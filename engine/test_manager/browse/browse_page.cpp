@@ -110,6 +110,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
         container->destroy();
         co_return started;
     }
+    browseLog().debug("browser started on {}", url.text());
 
     auto const outcome = co_await awaitPageLoad(&run->listener.loadSignal, std::chrono::milliseconds(urlTimeoutMs),
                                                 ResumeReason::TimedOut);
