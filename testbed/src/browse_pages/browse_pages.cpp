@@ -45,14 +45,18 @@ std::string pageScript(Request const& request) {
             "window.addEventListener('load', () => setTimeout(() => {{ window.korviResult = {}; }}, 300));\n",
             scriptText(*result));
     }
-    if (queryValue(request, "reload") == "1") {
-        script +=
-            "window.addEventListener('load', () => {\n"
-            "  if (!sessionStorage.getItem('korviReloaded')) {\n"
+    if (queryValue(request, "reload") == "always") {
+        script += "window.addEventListener('load', () => setTimeout(() => location.reload(), 200));\n";
+    } else if (queryValue(request, "reload") == "1") {
+        auto const delay = queryValue(request, "reloadDelay") ? queryNumber(request, "reloadDelay") : 100;
+        script += fmt::format(
+            "window.addEventListener('load', () => {{\n"
+            "  if (!sessionStorage.getItem('korviReloaded')) {{\n"
             "    sessionStorage.setItem('korviReloaded', '1');\n"
-            "    setTimeout(() => location.reload(), 100);\n"
-            "  }\n"
-            "});\n";
+            "    setTimeout(() => location.reload(), {});\n"
+            "  }}\n"
+            "}});\n",
+            delay);
     }
     return script;
 }

@@ -12,7 +12,8 @@ class StopSignal;
 //   status=<code>  the answer's status (the page still renders)
 //   console=<n>    the page logs n console lines "korvi console line <i>"
 //   message=<text> the page hands <text> to the engine through its message binding
-//   reload=1       the page reloads itself once after its first load
+//   reload=1       the page reloads itself once, reloadDelay (default 100) ms after its first load
+//   reload=always  the page reloads itself 200 ms after every load
 //   result=<text>  window.korviResult holds <text> 300 ms after the load (null before)
 void registerBrowsePages(Router& router, StopSignal const& stop);
 
