@@ -93,17 +93,21 @@ void BrowserSession::run(std::string url, pageloom::ImageConfig imageConfig, Ses
 }
 
 Task<int> BrowserSession::waitStarted() {
-    auto const started = co_await startSignal;
+    // Awaited through named references: g++ 12 mislays an awaiter reached through a member.
+    CrossThreadSignal<int>& sessionStart = startSignal;
+    auto const started = co_await sessionStart;
     int const code = signalCode(startSignal, started);
     if (code != 0)
         co_return code;
-    auto const listening = co_await m_listener.startSignal;
+    CrossThreadSignal<int>& listenerStart = m_listener.startSignal;
+    auto const listening = co_await listenerStart;
     co_return signalCode(m_listener.startSignal, listening);
 }
 
 Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) {
     // The outcome of the creation is known once ready has come.
-    co_await readySignal;
+    CrossThreadSignal<int>& ready = readySignal;
+    co_await ready;
     {
         std::lock_guard lock(m_browserMutex);
         if (m_browser)
@@ -112,7 +116,8 @@ Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) 
     std::optional<utils::event_loop::OwnerTimer> deadline;
     if (bound)
         deadline.emplace(*bound, &m_finished, ResumeReason::TimedOut);
-    co_await m_finished;
+    CrossThreadSignal<int>& finished = m_finished;
+    co_await finished;
     deadline.reset();
     if (!m_finished.isDelivered())
         co_return false;

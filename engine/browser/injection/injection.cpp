@@ -68,7 +68,8 @@ Task<Result<std::string>> executeScript(PassContext* pass, std::string script, p
                         &call});
     auto deadline =
         std::make_unique<OwnerTimer>(std::chrono::milliseconds(timeoutMs), &call.answer, ResumeReason::TimedOut);
-    auto const reason = co_await call.answer;
+    CrossThreadSignal<std::string>& answer = call.answer;
+    auto const reason = co_await answer;
     deadline.reset();
     call.givenUp.exchange(true);
     if (call.answer.value()) {

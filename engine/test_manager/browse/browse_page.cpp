@@ -79,7 +79,8 @@ model::TestBrowseSampleModel& BrowsePageContext::sample() const {
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
     auto deadline = std::make_unique<OwnerTimer>(timeout, signal, timeoutReason);
-    auto const reason = co_await *signal;
+    browser::CrossThreadSignal<PageLoadOutcome>& outcome = *signal;
+    auto const reason = co_await outcome;
     deadline.reset();
     if (signal->value())
         co_return *signal->value();
@@ -119,7 +120,8 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
         if (!run->listener.frameSignal.isDelivered()) {
             // A page that never paints ends with its metrics once the bound has passed.
             auto frameBound = bound(*run, urlTimeoutMs);
-            co_await run->listener.frameSignal;
+            browser::CrossThreadSignal<int>& firstFrame = run->listener.frameSignal;
+            co_await firstFrame;
             frameBound.reset();
         }
         co_await stopPage(run, urlTimeoutMs);
