@@ -10,10 +10,13 @@
 #include <unistd.h>
 
 #include "browser/log.h"
+#include "browser/module_path.h"
 #include "browser/tests/fake_browser.h"
+#include "browser/tests/trusted_home.h"
 #include "browser/warm_up.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/util/tests/log_lines.h"
+#include "testbed/fixture/testbed_process.h"
 
 namespace korvi::browser {
 namespace {
@@ -95,6 +98,52 @@ TEST(WarmUp, APageThatFailsEndsItWithThreeAndAWarning) {
     EXPECT_EQ(loop.run(warmUpBrowser(FakeBrowser::program(), nullptr)), 3);
     EXPECT_TRUE(log.contains("warning: browser warm up failed"));
     EXPECT_TRUE(log.contains("debug: warming up browser with url " + warmUpPageUrl() + "..."));
+}
+
+}  // namespace
+}  // namespace korvi::browser
+
+namespace korvi::browser {
+namespace {
+
+// Pages of the stand-in over HTTPS in a real browser: its certificate is trusted
+// through the home's NSS database, and without that trust the page fails.
+class HttpsPageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto started = testbed::TestbedProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        s_bed = std::move(*started);
+    }
+    static void TearDownTestSuite() { s_bed.reset(); }
+
+    // The warm-up listener's page outcome for the page.
+    int pageOutcome(std::string const& url) {
+        CurrentLoop loop;
+        WarmUpListener listener(loop.loop().delegate(), nullptr);
+        BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, loop.loop().delegate(),
+                               nullptr);
+        EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
+        auto const outcome =
+            loop.run(awaitWithTimeout(20000ms, listener.pageSignal, &listener.pageSignal, ResumeReason::TimedOut), 30s);
+        EXPECT_EQ(loop.run(session.stop(), 30s), true);
+        return outcome.value_or(-1);
+    }
+
+    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
+};
+
+TEST_F(HttpsPageTest, TheStandInsCertificateIsTrustedOnlyThroughTheHomesDatabase) {
+    std::string const url = s_bed->url(testbed::kHttps, "/browse/page");
+    {
+        test::TrustedHome home(s_bed->caFile());
+        ASSERT_TRUE(home.ready());
+        EXPECT_EQ(pageOutcome(url), 0);
+    }
+    {
+        test::TrustedHome elsewhere(s_bed->caFile() + ".missing");
+        EXPECT_EQ(pageOutcome(url), 3);
+    }
 }
 
 }  // namespace
