@@ -34,7 +34,7 @@ protected:
     }
     static void TearDownTestSuite() { s_bed.reset(); }
 
-    static std::string page(std::string const& query) { return s_bed->url(testbed::kHttp, "/browse/page?" + query); }
+    static std::string page(std::string const& query) { return s_bed->browsePage(query); }
 
     InjectionOutcome run(std::string const& url, std::vector<StreamInjection> injections,
                          std::string program = findBrowserExecutable().value(),

@@ -52,7 +52,7 @@ testbed::TestbedProcess& bed() {
 }
 
 std::string pageUrl() {
-    return bed().url(testbed::kHttp, "/browse/page?size=16384&console=2");
+    return bed().browsePage("size=16384&console=2");
 }
 
 double median(std::vector<double> values) {

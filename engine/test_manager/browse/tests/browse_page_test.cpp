@@ -70,7 +70,7 @@ protected:
         test.config.browse.urlTimeout = 10000;
     }
 
-    static std::string page(std::string const& query) { return s_bed->url(testbed::kHttp, "/browse/page?" + query); }
+    static std::string page(std::string const& query) { return s_bed->browsePage(query); }
 
     static std::string realBrowser() { return browser::findBrowserExecutable().value(); }
 
