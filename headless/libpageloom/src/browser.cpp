@@ -71,7 +71,6 @@ CreateResult create(char const* program_path, char const* url, ImageConfig const
     }
     pimpl::Browser::Page page{
         .url = detail::urlForProgram(url),
-        .baseUrl = detail::urlForProgram(options.base_url != nullptr ? options.base_url : url),
         .script = options.script != nullptr ? options.script : "",
     };
     auto* impl = new pimpl::Browser(std::move(*process), listener, std::move(queue), image_config, std::move(page));

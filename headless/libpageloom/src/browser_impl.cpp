@@ -1,13 +1,7 @@
 #include "browser_impl.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
 #include <utility>
-
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "devtools_events.h"
 #include "frame_decoder.h"
@@ -20,8 +14,6 @@ using detail::Severity;
 using nlohmann::json;
 
 namespace {
-
-constexpr std::size_t kReadChunk = 65536;
 
 // A text field of a reply's result, or the empty text when the reply failed or
 // lacks it.
@@ -51,6 +43,7 @@ struct Browser::FrameRelease {
 Browser::Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
                  ImageConfig image, Page page)
     : m_process(std::move(process)),
+      m_channel(m_process.commandFd(), m_process.eventFd(), m_process.stderrFd()),
       m_listener(listener),
       m_queue(std::move(queue)),
       m_image(image),
@@ -123,9 +116,10 @@ void Browser::finishStart(bool failed) {
     // page that cannot be set up must still end in a failure.
     if (failed || m_sessionId.empty()) {
         report(m_tracker.navigationFailed(std::nullopt));
-        return;
+    } else {
+        navigate();
     }
-    navigate();
+    // Scripts asked for early are answered either way, if only with the empty text.
     for (auto& pending : std::exchange(m_afterStart, {})) {
         pending();
     }
@@ -157,7 +151,7 @@ void Browser::run() {
 void Browser::stop() {
     post(
         [this] {
-            if (!m_connected) {
+            if (!m_channel.isOpen()) {
                 m_quit = true;
                 return;
             }
@@ -188,7 +182,7 @@ void Browser::executeJavascript(std::string script, Function<char const*> done) 
 }
 
 void Browser::send(std::string const& method, json params, bool onPage, ReplyHandler onReply) {
-    if (!m_connected) {
+    if (!m_channel.isOpen()) {
         return;
     }
     auto const id = m_nextId++;
@@ -197,23 +191,9 @@ void Browser::send(std::string const& method, json params, bool onPage, ReplyHan
         command["sessionId"] = m_sessionId;
     }
     m_pending.emplace(id, std::move(onReply));
-    m_outbound += command.dump(-1, ' ', false, json::error_handler_t::replace);
-    m_outbound.push_back('\0');
-    flushOutput();
-}
-
-void Browser::flushOutput() {
-    while (m_connected && !m_outbound.empty()) {
-        auto const written =
-            ::send(m_process.commandFd(), m_outbound.data(), m_outbound.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
-        if (written < 0) {
-            if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) {
-                return;
-            }
-            connectionLost(std::strerror(errno));
-            return;
-        }
-        m_outbound.erase(0, static_cast<std::size_t>(written));
+    m_channel.send(command.dump(-1, ' ', false, json::error_handler_t::replace));
+    if (!m_channel.isOpen()) {
+        connectionLost();
     }
 }
 
@@ -224,14 +204,6 @@ void Browser::runDueTasks() {
 }
 
 void Browser::pollOnce() {
-    // A descriptor of -1 is left out by poll.
-    pollfd all[4] = {
-        {m_queue->wakeFd(), POLLIN, 0},
-        {m_connected ? m_process.eventFd() : -1, POLLIN, 0},
-        {m_connected && !m_outbound.empty() ? m_process.commandFd() : -1, POLLOUT, 0},
-        {m_stderrOpen ? m_process.stderrFd() : -1, POLLIN, 0},
-    };
-
     int timeoutMs = -1;
     if (auto const deadline = m_queue->nextDeadline()) {
         auto const now = detail::Clock::now();
@@ -242,81 +214,24 @@ void Browser::pollOnce() {
             timeoutMs = left > INT_MAX ? INT_MAX : static_cast<int>(left);
         }
     }
-    if (::poll(all, 4, timeoutMs) <= 0) {
-        return;
+    auto const input = m_channel.wait(m_queue->wakeFd(), timeoutMs);
+    for (auto const& message : input.messages) {
+        if (m_quit) {
+            break;
+        }
+        handleMessage(message);
     }
-    if (all[2].revents != 0) {
-        flushOutput();
+    for (auto const& line : input.logLines) {
+        m_listener.on_browser_log(line.c_str());
     }
-    if (all[1].revents != 0) {
-        readEvents();
-    }
-    if (all[3].revents != 0) {
-        readStderr();
-    }
-}
-
-void Browser::readEvents() {
-    char buffer[kReadChunk];
     // Once the loop is told to quit, the program's end of the channel is no news.
-    while (m_connected && !m_quit) {
-        auto const got = ::read(m_process.eventFd(), buffer, sizeof buffer);
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
-        }
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            if (!m_inbound.empty()) {
-                log(Severity::Error, "Dropped an incomplete message from the browser program");
-            }
-            connectionLost(got == 0 ? "the browser program closed its channel" : std::strerror(errno));
-            return;
-        }
-        m_inbound.append(buffer, static_cast<std::size_t>(got));
-        std::size_t start = 0;
-        for (auto end = m_inbound.find('\0'); end != std::string::npos; end = m_inbound.find('\0', start)) {
-            std::string const message = m_inbound.substr(start, end - start);
-            start = end + 1;
-            handleMessage(message);
-            if (!m_connected || m_quit) {
-                break;
-            }
-        }
-        m_inbound.erase(0, start);
+    if (input.lost && !m_quit) {
+        connectionLost();
     }
 }
 
-void Browser::readStderr() {
-    char buffer[kReadChunk];
-    for (;;) {
-        auto const got = ::read(m_process.stderrFd(), buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
-        }
-        if (got <= 0) {
-            m_stderrOpen = false;
-            return;
-        }
-        m_stderrLine.append(buffer, static_cast<std::size_t>(got));
-        std::size_t start = 0;
-        for (auto end = m_stderrLine.find('\n'); end != std::string::npos; end = m_stderrLine.find('\n', start)) {
-            std::string const line = m_stderrLine.substr(start, end - start);
-            start = end + 1;
-            m_listener.on_browser_log(line.c_str());
-        }
-        m_stderrLine.erase(0, start);
-    }
-}
-
-void Browser::connectionLost(std::string const& reason) {
-    log(Severity::Error, "Sending pipe error: " + reason);
-    m_connected = false;
-    m_outbound.clear();
+void Browser::connectionLost() {
+    log(Severity::Error, "Sending pipe error: " + m_channel.lost().value_or(""));
     m_pending.clear();
     m_quit = true;
 }

@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "child_process.h"
+#include "message_channel.h"
 #include "page_load_tracker.h"
 #include "pageloom/browser.h"
 #include "task_queue.h"
@@ -24,9 +25,8 @@ namespace pageloom::pimpl {
 class Browser {
 public:
     struct Page {
-        std::string url;      // as the program gets it (empty when it does not qualify)
-        std::string baseUrl;  // as the program gets it
-        std::string script;   // run in every new document before the page's own scripts
+        std::string url;     // as the program gets it (empty when it does not qualify)
+        std::string script;  // run in every new document before the page's own scripts
     };
 
     Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
@@ -50,12 +50,9 @@ private:
     static void releaseFrame(void* context);
 
     void send(std::string const& method, nlohmann::json params, bool onPage, ReplyHandler onReply);
-    void flushOutput();
-    void readEvents();
-    void readStderr();
     void runDueTasks();
     void pollOnce();
-    void connectionLost(std::string const& reason);
+    void connectionLost();
 
     void handleMessage(std::string_view text);
     void handleEvent(std::string const& method, nlohmann::json const& params);
@@ -68,18 +65,14 @@ private:
     void acknowledgeFrame(std::int64_t frameNumber);
 
     detail::ChildProcess m_process;
+    detail::MessageChannel m_channel;
     BrowserListener& m_listener;
     std::shared_ptr<detail::TaskQueue> m_queue;
     ImageConfig m_image;
     Page m_page;
 
     bool m_quit = false;
-    bool m_connected = true;
-    bool m_stderrOpen = true;
     bool m_closing = false;
-    std::string m_inbound;     // bytes read past the last NUL
-    std::string m_outbound;    // bytes not yet written
-    std::string m_stderrLine;  // a log line not yet ended
     std::int64_t m_nextId = 1;
     std::map<std::int64_t, ReplyHandler> m_pending;
 

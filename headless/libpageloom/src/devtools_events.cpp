@@ -99,15 +99,20 @@ std::vector<std::pair<std::string, std::string>> keyValuesFromPayload(std::strin
 }
 
 std::string scriptResultText(json const& reply) {
+    // Whatever the reply lacks, the caller is still answered.
     auto const result = reply.find("result");
-    if (result == reply.end() || result->contains("exceptionDetails")) {
+    if (result == reply.end() || !result->is_object() || result->contains("exceptionDetails")) {
         return {};
     }
-    auto const& object = result->at("result");
-    if (object.at("type") == "undefined") {
-        return "null";
+    auto const object = result->find("result");
+    if (object == result->end() || !object->is_object()) {
+        return {};
     }
-    return remoteObjectText(object);
+    try {
+        return object->value("type", "") == "undefined" ? "null" : remoteObjectText(*object);
+    } catch (json::exception const&) {
+        return {};
+    }
 }
 
 }  // namespace pageloom::detail

@@ -35,7 +35,8 @@ ConsoleLine consoleFromLogEntry(nlohmann::json const& params);
 std::vector<std::pair<std::string, std::string>> keyValuesFromPayload(std::string const& payload);
 
 // The text a script's evaluation reply stands for: a string as it is, undefined as
-// "null", any other value as compact JSON, and the empty text for a failure.
+// "null", any other value as compact JSON, and the empty text for a failure or a
+// reply of any other shape. Never raises.
 std::string scriptResultText(nlohmann::json const& reply);
 
 }  // namespace pageloom::detail

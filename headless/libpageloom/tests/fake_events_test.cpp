@@ -237,6 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"UndefinedAsNull", {{"result", {{"type", "undefined"}}}}, "null"},
         ScriptCase{
             "ThrownIsEmpty", {{"result", {{"type", "object"}}}, {"exceptionDetails", {{"text", "Uncaught"}}}}, ""},
+        ScriptCase{"ShapelessReplyIsEmpty", json::object(), ""},
         ScriptCase{"ErrorReplyIsEmpty", {{"error", {{"code", -32000}, {"message", "no page"}}}}, ""}),
     [](auto const& info) { return std::string(info.param.name); });
 

@@ -1,5 +1,6 @@
 // What the client sends the program when it starts: the command line, the page
 // set-up and the page address, checked against the fake program's record.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -126,13 +127,32 @@ TEST(StartTest, ScriptRunsInEveryNewDocument) {
     EXPECT_EQ(scripts[0].at("params").at("source"), "window.marker = 1;");
 }
 
-TEST(StartTest, FailedPageSetUpStillStartsAndThenFails) {
+struct EarlyScript {
+    Browser* browser;
+    std::function<void(char const*)>* callback;
+};
+
+TEST(StartTest, FailedPageSetUpStillStartsThenFailsAndAnswersScriptsAskedEarly) {
     FakeBrowserDir fake(json{{"results", {{"Page.enable", {{"error", {{"code", -32000}, {"message", "no"}}}}}}}});
     RecordingListener listener;
-    listener.stopOn = "failed";
-    runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
+    listener.stopOn = "";
+    std::function<void(char const*)> onResult = [&](char const* text) {
+        listener.note(std::string("script [") + text + "]");
+        listener.browser->stop();
+    };
+    auto created = create(kFakeBrowser, "http://127.0.0.1/", ImageConfig{64, 48}, listener, plainOptions());
+    ASSERT_EQ(created.is_error, 0);
+    Browser browser = std::move(created.browser);
+    listener.browser = &browser;
+    EarlyScript early{&browser, &onResult};
+    browser.post_task(Function<>{[](void* data) {
+                                     auto* script = static_cast<EarlyScript*>(data);
+                                     script->browser->execute_javascript("1", scriptCallback(*script->callback));
+                                 },
+                                 &early});
+    browser.run();
 
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"started", "failed 0"}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"started", "failed 0", "script []"}));
     EXPECT_TRUE(fake.commands("Page.navigate").empty());
 }
 

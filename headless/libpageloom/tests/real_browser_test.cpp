@@ -2,8 +2,10 @@
 // the stand-in service on loopback.
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -176,6 +178,62 @@ TEST_F(RealBrowserTest, PageMessageArrives) {
     runBrowser(kBrowserProgram, page("/pages/message"), listener, plainOptions(), kView);
 
     EXPECT_EQ(callsStartingWith(listener, "message"), (std::vector<std::string>{"message hello from the page"}));
+}
+
+// A temporary home folder for the browser program, with an NSS database that trusts
+// the stand-in's CA when asked: the only way the browser trusts its certificate.
+class TemporaryHome {
+public:
+    explicit TemporaryHome(std::string const* trustedCaFile) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "pageloom-home-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data());
+        if (trustedCaFile != nullptr) {
+            auto const database = "sql:" + m_path + "/.pki/nssdb";
+            std::filesystem::create_directories(m_path + "/.pki/nssdb");
+            m_ready = std::system(("certutil -N --empty-password -d " + database).c_str()) == 0 &&
+                std::system(("certutil -A -t C,, -n korvi-testbed -d " + database + " -i " + *trustedCaFile).c_str()) ==
+                    0;
+        }
+        if (char const* home = std::getenv("HOME")) {
+            m_previous = home;
+        }
+        ::setenv("HOME", m_path.c_str(), 1);
+    }
+    ~TemporaryHome() {
+        if (m_previous) {
+            ::setenv("HOME", m_previous->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    std::string m_path;
+    std::optional<std::string> m_previous;
+    bool m_ready = true;
+};
+
+TEST_F(RealBrowserTest, SecurePageLoadsOnlyWhenTheStandInsCaIsTrusted) {
+    for (bool const trusted : {true, false}) {
+        SCOPED_TRACE(trusted ? "trusted" : "untrusted");
+        TemporaryHome home(trusted ? &s_testbed->caFile() : nullptr);
+        ASSERT_TRUE(home.ready());
+        RecordingListener listener;
+        listener.afterCall = [&](std::string const& call) {
+            if (call.starts_with("loaded") || call.starts_with("failed")) {
+                listener.browser->stop();
+            }
+        };
+        listener.stopOn = "";
+        runBrowser(kBrowserProgram, s_testbed->url(korvi::testbed::kHttps, "/pages/plain"), listener, plainOptions(),
+                   kView);
+
+        auto outcome = callsStartingWith(listener, trusted ? "loaded" : "failed");
+        EXPECT_EQ(outcome, (std::vector<std::string>{trusted ? "loaded 200" : "failed 0"}));
+    }
 }
 
 }  // namespace

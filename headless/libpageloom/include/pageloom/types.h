@@ -16,7 +16,7 @@ struct ImageConfig {
 struct BrowserOptions {
     std::uint32_t log_level;   // value of the program's log-level switch
     char const* proxy_server;  // null: no proxy switch; empty: the bare switch
-    char const* base_url;      // null: the page URL
+    char const* base_url;      // accepted but not applied: the page keeps its own address
     char const* script;        // null: the empty text
     bool remote_debugging;     // only the lowest bit is read
 };
