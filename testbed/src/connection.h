@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 
 #include "listener_plan.h"
+#include "request_log.h"
 
 namespace korvi::testbed {
 
@@ -41,6 +42,7 @@ struct ServerServices {
     ConnectionRegistry& connections;
     StopSignal const& stop;
     ConnectionWatch* watch = nullptr;
+    std::size_t keptBodyBytes = kKeptBodyBytes;  // of each request body, in the log
 };
 
 struct ConnectionSetup {

@@ -66,6 +66,7 @@ json setFault(Testbed& testbed, json const& command) {
         }
     }
     fault.dribbleMs = command.value("dribble_ms", 0);
+    fault.bytesPerSecond = command.value("bytes_per_second", std::uint64_t{0});
     fault.times = command.value("times", -1);
     if (fault.times == 0) {
         throw CommandError("times must be positive or -1");

@@ -28,11 +28,13 @@ Testbed::Testbed(Options const& options)
         m_contexts.push_back(makeServerContext(files.certificate.c_str(), files.key.c_str()));
         return m_contexts.back();
     };
-    for (auto const& config : listenerPlan()) {
+    for (auto config : listenerPlan()) {
         SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
         Router const& router = config.peer == Peer::IspProvider ? m_ispRouter : m_router;
         if (config.peer == Peer::Measurement) {
             m_measurementServers.push_back(std::make_unique<MeasurementServer>(config.name));
+            config.addresses.insert(config.addresses.end(), options.measurementAddresses.begin(),
+                                    options.measurementAddresses.end());
         }
         ServerServices const services = config.peer == Peer::Measurement
             ? m_measurementServers.back()->services(m_log, m_connections, m_stop)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -158,6 +159,13 @@ TEST_F(MeasurementTest, EveryAnswerCarriesItsServersIdentityAndEchoesTheConnecti
     EXPECT_EQ(identifiers.size(), std::size(kServers)) << "each server has an identity of its own";
 }
 
+TEST_F(MeasurementTest, UrlsCarryEachServersSchemeAndPort) {
+    EXPECT_EQ(testbed->url(kMeasureHttp2, "/latency"),
+              "http://127.0.0.1:" + std::to_string(testbed->port(kMeasureHttp2)) + "/latency");
+    EXPECT_EQ(testbed->measurementUrl(kMeasureHttps1, "/download", Loopback::V6),
+              "https://[::1]:" + std::to_string(testbed->port(kMeasureHttps1)) + "/download");
+}
+
 TEST_F(MeasurementTest, IdentityAndEchoCanBeChangedAndReset) {
     testbed->setMeasurementIdentity(kMeasureHttp2, std::nullopt, "other/1.0");
     testbed->setConnectionIdEcho(kMeasureHttp2, false);
@@ -305,6 +313,20 @@ TEST_F(MeasurementTest, FaultsApplyToTheirServerOnly) {
     }
 }
 
+TEST_F(MeasurementTest, ASlowServerPacesTheBody) {
+    constexpr std::size_t kBody = 400000;
+    testbed->setMeasurementFault(kMeasureHttp1, {.path = "/download/400000", .bytesPerSecond = kBody});
+    auto client = connectTo(kMeasureHttp1);
+    ASSERT_TRUE(client->send("GET /download/400000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string received;
+    EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut);
+    EXPECT_LT(received.size(), kBody) << "a second's worth of body is still on its way";
+    auto const head = received.find("\r\n\r\n") + 4;
+    auto const rest = client->readBytes(head + kBody - received.size());
+    ASSERT_TRUE(rest);
+    EXPECT_EQ((received + *rest).substr(head), expectedFiller(kBody));
+}
+
 TEST_F(MeasurementTest, NeverAnsweringKeepsTheConnectionSilent) {
     testbed->setMeasurementFault(kMeasureHttp1, {.path = "/latency", .action = FaultAction::StallAfter});
     auto client = connectTo(kMeasureHttp1);
@@ -351,6 +373,12 @@ TEST_F(MeasurementTest, UploadChecksEachPartByteForByteAndCountsItsData) {
     EXPECT_EQ(testbed->uploadedBytes(kMeasureHttps1),
               (std::map<std::string, std::uint64_t>{{"up000001", total}, {"up000002", 5000}}));
     EXPECT_TRUE(testbed->uploadParts(kMeasureHttps2).empty());
+
+    // The log keeps only the start of each part, so that a long upload does not fill the memory.
+    auto const logged = testbed->requests();
+    auto const large = std::ranges::find(logged, std::uint64_t{600000 + 228}, &RecordedRequest::bodySize);
+    ASSERT_NE(large, logged.end());
+    EXPECT_EQ(large->body, uploadBody(std::string(kBoundary), 600000, data).substr(0, 4096));
 }
 
 TEST_F(MeasurementTest, UploadNamesTheFirstFaultOfAMalformedPart) {
