@@ -235,6 +235,14 @@ json ispCalls(Testbed& testbed, json const&) {
     return {{"calls", out}};
 }
 
+json testHostStatus(Testbed& testbed, json const& command) {
+    int const port = command.at("port").get<int>();
+    if (!testbed.testHosts().setStatus(port, command.at("status").get<int>())) {
+        throw CommandError("no test host on port " + std::to_string(port));
+    }
+    return json::object();
+}
+
 using Command = std::function<json(Testbed&, json const&)>;
 
 std::map<std::string, Command> const& commands() {
@@ -272,6 +280,7 @@ std::map<std::string, Command> const& commands() {
             {"ws_pools", webServicePools},
             {"isp_answer", ispAnswer},
             {"isp_calls", ispCalls},
+            {"test_host_status", testHostStatus},
             {"isp_reset",
              [](Testbed& t, json const&) {
                  t.ispProvider().reset();

@@ -10,6 +10,8 @@ std::expected<Options, std::string> parseOptions(int argc, char** argv) {
         std::string_view const arg = argv[i];
         if (arg == "--ephemeral") {
             options.ephemeral = true;
+        } else if (arg == "--test-hosts") {
+            options.testHosts = true;
         } else if (arg == "--state-dir" && i + 1 < argc) {
             options.stateDir = argv[++i];
         } else if (arg.starts_with("--state-dir=")) {
@@ -19,8 +21,9 @@ std::expected<Options, std::string> parseOptions(int argc, char** argv) {
         } else if (arg.starts_with("--bind=")) {
             options.measurementAddresses.emplace_back(arg.substr(arg.find('=') + 1));
         } else {
-            return std::unexpected("unknown argument: " + std::string(arg) +
-                                   "\nusage: korvi-testbed [--ephemeral] [--state-dir DIR] [--bind ADDRESS]...");
+            return std::unexpected(
+                "unknown argument: " + std::string(arg) +
+                "\nusage: korvi-testbed [--ephemeral] [--state-dir DIR] [--test-hosts] [--bind ADDRESS]...");
         }
     }
     return options;

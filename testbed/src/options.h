@@ -11,6 +11,7 @@ namespace korvi::testbed {
 struct Options {
     bool ephemeral = false;               // ports chosen by the system, one JSON ready line
     std::optional<std::string> stateDir;  // kept at exit when given
+    bool testHosts = false;               // also the port probe's test hosts on 80, 8080, 443, 8443
     // Further addresses of the measurement servers: hosts of a network namespace that a test made.
     std::vector<std::string> measurementAddresses{};
 };

@@ -1,5 +1,7 @@
 #include "handlers/routes.h"
 
+#include "pages/browser_pages.h"
+
 namespace korvi::testbed {
 
 void registerRoutes(Router& router) {
@@ -8,6 +10,7 @@ void registerRoutes(Router& router) {
     registerEcho(router);
     registerStatus(router);
     registerRedirects(router);
+    registerBrowserPages(router);
 }
 
 }  // namespace korvi::testbed

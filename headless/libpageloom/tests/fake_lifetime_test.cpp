@@ -1,0 +1,94 @@
+// How a browser's program ends: after close, when it ignores the terminate signal,
+// when the handle goes without running, and when the program dies under a run.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+
+namespace pageloom::test {
+namespace {
+
+using nlohmann::json;
+
+struct EndCase {
+    char const* name;
+    json script;
+    bool run;
+    int terminations;
+};
+
+class ProgramEndTest : public ::testing::TestWithParam<EndCase> {};
+
+TEST_P(ProgramEndTest, HandleGoesOnlyOnceTheProgramHasExited) {
+    FakeBrowserDir fake(GetParam().script);
+    RecordingListener listener;
+    {
+        auto created = create(kFakeBrowser, "http://127.0.0.1/", ImageConfig{64, 48}, listener, plainOptions());
+        ASSERT_EQ(created.is_error, 0);
+        Browser browser = std::move(created.browser);
+        listener.browser = &browser;
+        if (GetParam().run) {
+            listener.runEntered = true;
+            browser.run();
+        }
+        listener.browser = nullptr;
+    }
+    EXPECT_EQ(fake.terminations(), GetParam().terminations);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, ProgramEndTest,
+    ::testing::Values(EndCase{"ExitsAfterClose", json::object(), true, 0},
+                      EndCase{"IgnoresTerminateTwice", {{"stayAfterClose", true}, {"ignoreTerm", 2}}, true, 3},
+                      EndCase{"NeverRun", json::object(), false, 1}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+TEST(ProgramEndTest, MovingIntoAHandleEndsTheProgramItHeld) {
+    RecordingListener firstListener;
+    RecordingListener secondListener;
+    auto first = std::make_unique<FakeBrowserDir>();
+    auto createdFirst = create(kFakeBrowser, "http://127.0.0.1/", ImageConfig{64, 48}, firstListener, plainOptions());
+    ASSERT_EQ(createdFirst.is_error, 0);
+    Browser held = std::move(createdFirst.browser);
+    {
+        FakeBrowserDir second;
+        auto createdSecond =
+            create(kFakeBrowser, "http://127.0.0.1/", ImageConfig{64, 48}, secondListener, plainOptions());
+        ASSERT_EQ(createdSecond.is_error, 0);
+        held = std::move(createdSecond.browser);
+        EXPECT_EQ(first->terminations(), 1);
+        EXPECT_EQ(second.terminations(), 0);
+        secondListener.browser = &held;
+        held.run();
+    }
+}
+
+struct DeathCase {
+    char const* name;
+    json script;
+};
+
+class ProgramDeathTest : public ::testing::TestWithParam<DeathCase> {};
+
+TEST_P(ProgramDeathTest, RunEndsWhenTheProgramGoesAway) {
+    FakeBrowserDir fake(GetParam().script);
+    LogCapture logs;
+    RecordingListener listener;
+    runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
+
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"started"}));
+    EXPECT_TRUE(logs.contains("Sending pipe error: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Deaths, ProgramDeathTest,
+    ::testing::Values(DeathCase{"DiesWhileOpeningThePage",
+                                {{"exitOn", "Page.navigate"},
+                                 {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}}},
+                      DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}}),
+    [](auto const& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace pageloom::test
