@@ -12,6 +12,7 @@ libsqlite3-dev libsqlitecpp-dev
 libpng-dev chromium-headless-shell libnss3-tools
 clang-format-14
 curl ca-certificates iproute2
+nginx-light iperf3
 "
 
 missing=""

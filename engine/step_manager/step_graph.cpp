@@ -1,5 +1,7 @@
 #include <utility>
 
+#include "speed/setup/speed_get_config_step.h"
+#include "speed/transfer/download_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -96,13 +98,14 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<DownloadPauseStep>(previous);
             previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
             if (has(test_part::kDownloadFile))
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
+                previous = add<speed::transfer::DownloadConnectStep>(0);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);
-        previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
+        previous = add<speed::SpeedGetConfigStep>(firstMeasurement, m_services->webService, m_partMask, dontSend,
+                                                  m_onPublicIpChanged);
     }
 
     if (m_configuration.environmentMetadataStart)

@@ -31,6 +31,9 @@ Response faultResponse(Fault const& fault) {
         response.body = std::string();
     }
     for (auto const& header : fault.headers) {
+        // A given header replaces the default of that name (a JSON body's Content-Type).
+        std::erase_if(response.headers,
+                      [&](auto const& present) { return equalsIgnoreCase(present.first, header.first); });
         response.headers.push_back(header);
     }
     return response;
@@ -91,8 +94,11 @@ private:
             m_stream.write(fault->garbage.data(), fault->garbage.size());
             return Closing::Abrupt;
         }
-        Response const response =
+        Response response =
             fault && (fault->status || fault->body) ? faultResponse(*fault) : m_services.router.handle(request);
+        if (m_services.watch != nullptr) {
+            m_services.watch->answering(request, response);
+        }
         if (response.deciphered) {
             m_services.log.setDeciphered(recordId, *response.deciphered);
         }
@@ -100,7 +106,7 @@ private:
             return Closing::Graceful;
         }
 
-        bool const close = request.wantsClose();
+        bool const close = request.wantsClose() || response.close;
         WriteOptions options{.close = close,
                              .keepAliveHeader = !close && request.version == "HTTP/1.0",
                              .headOnly = request.method == "HEAD"};
@@ -190,8 +196,14 @@ Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServ
 }  // namespace
 
 void serveConnection(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services) {
+    if (services.watch != nullptr) {
+        services.watch->opened(id, fd);
+    }
     if (serve(fd, id, setup, services) == Closing::Graceful) {
         lingerAndDrain(fd);
+    }
+    if (services.watch != nullptr) {
+        services.watch->closing(id, fd);
     }
     services.connections.remove(id);
     close(fd);

@@ -15,6 +15,23 @@ class FaultTable;
 class RequestLog;
 class Router;
 class StopSignal;
+struct Request;
+struct Response;
+
+// Lets a peer follow its listener's connections: the measurement servers read the kernel's
+// TCP state of each socket and stamp their identity on every answer. Called on the
+// connection's own thread.
+class ConnectionWatch {
+public:
+    virtual void opened(std::uint64_t id, int fd) = 0;
+    // Every answer, the route's or a fault's, before it is written.
+    virtual void answering(Request const& request, Response& response) = 0;
+    // Before the socket is closed.
+    virtual void closing(std::uint64_t id, int fd) = 0;
+
+protected:
+    ~ConnectionWatch() = default;
+};
 
 // What every connection of the server shares.
 struct ServerServices {
@@ -23,6 +40,7 @@ struct ServerServices {
     RequestLog& log;
     ConnectionRegistry& connections;
     StopSignal const& stop;
+    ConnectionWatch* watch = nullptr;
 };
 
 struct ConnectionSetup {

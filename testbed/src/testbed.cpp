@@ -31,7 +31,12 @@ Testbed::Testbed(Options const& options)
     for (auto const& config : listenerPlan()) {
         SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
         Router const& router = config.peer == Peer::IspProvider ? m_ispRouter : m_router;
-        ServerServices const services{router, m_faults, m_log, m_connections, m_stop};
+        if (config.peer == Peer::Measurement) {
+            m_measurementServers.push_back(std::make_unique<MeasurementServer>(config.name));
+        }
+        ServerServices const services = config.peer == Peer::Measurement
+            ? m_measurementServers.back()->services(m_log, m_connections, m_stop)
+            : ServerServices{router, m_faults, m_log, m_connections, m_stop};
         auto listener = HttpListener::open(config, options.ephemeral ? 0 : config.defaultPort, tls, services);
         if (!listener) {
             throw std::runtime_error(listener.error());
@@ -43,6 +48,11 @@ Testbed::Testbed(Options const& options)
         throw std::runtime_error(dns.error());
     }
     m_dns = std::move(*dns);
+    auto refused = ReservedPort::reserve({"127.0.0.1", "::1"}, options.ephemeral ? 0 : kDefaultRefusedPort);
+    if (!refused) {
+        throw std::runtime_error(std::string(kRefusedPortName) + ": " + refused.error());
+    }
+    m_refusedPort.emplace(std::move(*refused));
 }
 
 Testbed::~Testbed() {
@@ -76,8 +86,23 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
             ports[listener->config().name] = listener->port();
         }
         ports["dns"] = m_dns->port();
-        nlohmann::json const ready = {
-            {"ready", true}, {"ports", ports}, {"ca_file", m_material.caFile}, {"state_dir", m_stateDir.path()}};
+        ports[kRefusedPortName] = m_refusedPort->port();
+        nlohmann::json measurement = nlohmann::json::array();
+        for (auto const& listener : m_listeners) {
+            if (listener->config().peer == Peer::Measurement) {
+                auto const& name = listener->config().name;
+                auto const settings = measurementServer(name)->settings();
+                measurement.push_back({{"name", name},
+                                       {"scheme", listener->config().scheme == Scheme::Https ? "https" : "http"},
+                                       {"identifier", settings.identifier.value_or("")},
+                                       {"server", settings.serverHeader.value_or("")}});
+            }
+        }
+        nlohmann::json const ready = {{"ready", true},
+                                      {"ports", ports},
+                                      {"measurement_servers", measurement},
+                                      {"ca_file", m_material.caFile},
+                                      {"state_dir", m_stateDir.path()}};
         return {ready.dump()};
     }
     std::vector<std::string> lines;
@@ -89,6 +114,7 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
         }
     }
     lines.push_back(fmt::format("listening: dns udp://127.0.0.1:{}", m_dns->port()));
+    lines.push_back(fmt::format("refused: {} tcp://127.0.0.1:{}", kRefusedPortName, m_refusedPort->port()));
     lines.push_back("ca-file: " + m_material.caFile);
     return lines;
 }
@@ -97,6 +123,15 @@ HttpListener* Testbed::listener(std::string const& name) {
     for (auto& listener : m_listeners) {
         if (listener->config().name == name) {
             return listener.get();
+        }
+    }
+    return nullptr;
+}
+
+MeasurementServer* Testbed::measurementServer(std::string const& name) const {
+    for (auto const& server : m_measurementServers) {
+        if (server->name() == name) {
+            return server.get();
         }
     }
     return nullptr;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fault_table.h"
 #include "http_listener.h"
 #include "isp_provider/isp_provider.h"
+#include "measurement/measurement_server.h"
+#include "measurement/reserved_port.h"
 #include "options.h"
 #include "request_log.h"
 #include "router.h"
@@ -47,6 +50,8 @@ public:
     DnsServer& dns() { return *m_dns; }
     WebService& webService() { return m_webService; }
     IspProvider& ispProvider() { return m_ispProvider; }
+    // The measurement server behind a listener of that name, or null.
+    MeasurementServer* measurementServer(std::string const& name) const;
     std::string const& caFile() const { return m_material.caFile; }
 
 private:
@@ -61,8 +66,10 @@ private:
     Router m_router;
     Router m_ispRouter;
     std::vector<SSL_CTX*> m_contexts;
+    std::vector<std::unique_ptr<MeasurementServer>> m_measurementServers;
     std::vector<std::unique_ptr<HttpListener>> m_listeners;
     std::unique_ptr<DnsServer> m_dns;
+    std::optional<ReservedPort> m_refusedPort;
 };
 
 }  // namespace korvi::testbed

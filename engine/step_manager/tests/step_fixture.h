@@ -12,7 +12,9 @@
 #include "runtime/event_loop/tests/recording_delegate.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
+#include "runtime/scenario/scenario_runner.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/placeholder_step.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_runner.h"
@@ -67,8 +69,52 @@ struct RunnerFixture {
 
     std::unique_ptr<TestRunner> makeRunner(model::TestConfigModel const& configuration, std::uint32_t index = 0,
                                            bool last = true) {
-        return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+        auto runner =
+            std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+        replaceWebServiceSteps(*runner);
+        if (passTransfersThrough)
+            passTransferThrough(*runner);
+        return runner;
     }
+
+    // A series as the engine makes one, of runners from replaceWebServiceSteps.
+    std::unique_ptr<scenario::ScenarioRunner> makeSeries(std::vector<model::TestConfigModel> configurations) {
+        seriesConfigurations = std::move(configurations);
+        std::vector<scenario::ScenarioEntry> entries;
+        for (auto const& configuration : seriesConfigurations)
+            entries.push_back({static_cast<std::int32_t>(configuration.type), configuration.repeat});
+        auto makeRunner = [this](scenario::ScenarioRunner& series,
+                                 scenario::RunPlan const& plan) -> std::unique_ptr<scenario::TestRunnerBase> {
+            auto runner = std::make_unique<TestRunner>(series, seriesConfigurations[plan.configuration], plan.index,
+                                                       static_cast<TestType>(plan.nextTestType), plan.last, context,
+                                                       services, options);
+            replaceWebServiceSteps(*runner);
+            if (passTransfersThrough)
+                passTransferThrough(*runner);
+            return runner;
+        };
+        return std::make_unique<scenario::ScenarioRunner>(entries, makeRunner, &root);
+    }
+
+    // These runners have no web service to ask for servers: in place of the speed
+    // configuration, a step that goes on as after a good answer.
+    void replaceWebServiceSteps(TestRunner& runner) {
+        if (auto const* getConfig = runner.steps().find(3)) {
+            StepType const next = getConfig->configuredNext();
+            runner.steps().addStep<PlaceholderStep<3, TestPhase::Speed>>(next, bus, engine, runner.stepContext(),
+                                                                         "SpeedGetConfigStep", next);
+        }
+    }
+
+    // The runner's tests follow its graph, not the measurements: a transfer
+    // step that would open connections goes straight on to its statistics.
+    void passTransferThrough(TestRunner& runner) {
+        if (auto const* download = runner.steps().find(5))
+            runner.steps().addStep<PlaceholderStep<5, TestPhase::Speed>>(
+                download->configuredNext(), bus, engine, runner.stepContext(), "download stand-in", StepType{6});
+    }
+
+    bool passTransfersThrough = true;
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
     void passWaitBeforeNextTest() {
@@ -96,6 +142,7 @@ struct RunnerFixture {
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
     RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }};
     ScenarioOptions options;
+    std::vector<model::TestConfigModel> seriesConfigurations;
 };
 
 // A configuration of this type chosen by the host.

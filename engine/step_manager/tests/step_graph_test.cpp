@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "runtime/util/tests/log_lines.h"
+#include "speed/transfer/download_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
@@ -27,7 +28,12 @@ Graph graphOf(TestRunner const& runner) {
 }
 
 std::string_view classOf(TestRunner const& runner, StepType type) {
-    auto const* placeholder = dynamic_cast<PlaceholderName const*>(runner.steps().find(type));
+    auto const* step = runner.steps().find(type);
+    if (dynamic_cast<speed::transfer::DownloadFileConnectStep const*>(step))
+        return "DownloadFileConnectStep";
+    if (dynamic_cast<speed::transfer::DownloadConnectStep const*>(step))
+        return "DownloadConnectStep";
+    auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
 }
 
@@ -76,7 +82,10 @@ Graph baseGraph(TestType type) {
     return withClosing({{1, 36}});
 }
 
-class StepGraphTest : public testing::Test, protected test::RunnerFixture {};
+class StepGraphTest : public testing::Test, protected test::RunnerFixture {
+protected:
+    StepGraphTest() { passTransfersThrough = false; }
+};
 
 TEST_F(StepGraphTest, EveryTestTypeWithEveryFlagRegistersItsStepsAndTheirNexts) {
     for (int code = 0; code <= 9; ++code) {

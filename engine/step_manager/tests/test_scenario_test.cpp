@@ -19,7 +19,7 @@ using EP = events::EventPosition;
 class TestScenarioTest : public testing::Test, protected test::RunnerFixture {
 protected:
     void build(std::vector<model::TestConfigModel> const& configurations) {
-        series = makeTestScenario(configurations, context, services, options, &root);
+        series = makeSeries(configurations);
         reactions.series = series.get();
         bus.addListener(reactions);
     }
@@ -36,7 +36,11 @@ model::TestConfigModel repeated(TestType type, std::uint16_t repeat) {
 }
 
 TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
-    build({repeated(TestType::speedLatency, 1), repeated(TestType::browse, 0)});
+    // The engine's own series; types whose configuration steps need no web service here.
+    std::vector const configurations{repeated(TestType::browse, 1), repeated(TestType::streaming, 0)};
+    series = makeTestScenario(configurations, context, services, options, &root);
+    reactions.series = series.get();
+    bus.addListener(reactions);
     ASSERT_EQ(series->runCount(), 3u);
     auto run = series->run();
     std::vector<std::uint32_t> indices;
@@ -51,7 +55,7 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
     ASSERT_TRUE(run.isReady());
     EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
-    EXPECT_EQ(types, (std::vector<TestType>{TestType::speedLatency, TestType::speedLatency, TestType::browse}));
+    EXPECT_EQ(types, (std::vector<TestType>{TestType::browse, TestType::browse, TestType::streaming}));
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {

@@ -33,6 +33,8 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
+    m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -51,8 +53,13 @@ void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {
     m_saveResultScript.replace(std::move(answers));
 }
 
+void WebService::setPools(std::uint32_t count, std::set<std::uint32_t> disabled) {
+    m_pools.set(count, std::move(disabled));
+}
+
 void WebService::reset() {
     m_saveResultScript.clear();
+    m_pools.reset();
     std::lock_guard lock(m_mutex);
     m_answers.clear();
     m_tokens.clear();
