@@ -84,7 +84,7 @@ private:
         request.scheme = m_setup.scheme == Scheme::Https ? "https" : "http";
         request.peerAddress = m_setup.peerAddress;
         request.connectionId = m_id;
-        auto const recordId = m_services.log.add(request);
+        auto const recordId = m_services.log.add(request, m_services.keptBodyBytes);
 
         auto const fault = m_services.faults.take(request.path);
         if (fault && fault->delayMs > 0 && !m_services.stop.waitFor(fault->delayMs)) {

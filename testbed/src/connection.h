@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 
 #include "listener_plan.h"
+#include "request_log.h"
 
 namespace korvi::testbed {
 
@@ -41,6 +42,8 @@ struct ServerServices {
     ConnectionRegistry& connections;
     StopSignal const& stop;
     ConnectionWatch* watch = nullptr;
+    // Upload bodies are checked where they arrive; keeping them too would hold every byte uploaded.
+    std::size_t keptBodyBytes = kKeptBodyBytes;
 };
 
 struct ConnectionSetup {

@@ -34,7 +34,7 @@ struct RecordedRequest {
 class RequestLog {
 public:
     // Returns the record's id.
-    std::uint64_t add(Request const& request);
+    std::uint64_t add(Request const& request, std::size_t keptBodyBytes = kKeptBodyBytes);
     void setDeciphered(std::uint64_t id, std::string text);
     std::vector<RecordedRequest> all() const;
     // All requests once there are at least `count`, or nullopt after `timeout`.

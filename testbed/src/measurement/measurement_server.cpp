@@ -44,7 +44,7 @@ MeasurementServer::MeasurementServer(std::string name) : m_name(std::move(name))
 }
 
 ServerServices MeasurementServer::services(RequestLog& log, ConnectionRegistry& connections, StopSignal const& stop) {
-    return {m_router, m_faults, log, connections, stop, this};
+    return {m_router, m_faults, log, connections, stop, this, 0};
 }
 
 MeasurementSettings MeasurementServer::settings() const {
