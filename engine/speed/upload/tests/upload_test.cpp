@@ -98,8 +98,11 @@ protected:
         return m_loop.run(m_upload->run([this] { ++m_watchdogStops; }));
     }
 
+    // Once the servers closed their connections, so that every part that arrived is recorded.
     std::vector<testbed::UploadPartRecord> partsOf(std::vector<std::string_view> names) {
         std::vector<testbed::UploadPartRecord> parts;
+        for (auto name : names)
+            s_testbed->waitMeasurementConnectionsClosed(name);
         for (auto name : names)
             for (auto& part : s_testbed->uploadParts(name))
                 parts.push_back(std::move(part));
@@ -245,19 +248,19 @@ TEST_F(UploadTestTest, DoubledConnectionsRunAndStopWithTheFirstOnes) {
         EXPECT_EQ(part.error, std::nullopt);
 }
 
-TEST_F(UploadTestTest, TheFileFormSendsOnePartPerConnectionOfTheFileSize) {
-    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttps1});
-    configure(2, 10000, true);
+// The phase ends once the file's bytes went out.
+TEST_F(UploadTestTest, TheFileFormSendsTheFileSizeInOnePart) {
+    useServers({testbed::kMeasureHttps1});
+    configure(1, 10000, true);
     m_test.config.speed.upload.fileSize = 600000;
     ASSERT_EQ(runUpload(UploadForm::File), 0);
-    auto const parts = partsOf({testbed::kMeasureHttp1, testbed::kMeasureHttps1});
-    ASSERT_EQ(parts.size(), 2U);
-    for (auto const& part : parts) {
-        EXPECT_EQ(part.dataBytes, 600000U);
-        EXPECT_EQ(part.fields, 3U);
-        EXPECT_EQ(part.error, std::nullopt);
-    }
+    auto const parts = partsOf({testbed::kMeasureHttps1});
+    ASSERT_EQ(parts.size(), 1U);
+    EXPECT_EQ(parts[0].dataBytes, 600000U);
+    EXPECT_EQ(parts[0].fields, 3U);
+    EXPECT_EQ(parts[0].error, std::nullopt);
     EXPECT_EQ(record().threads, 0);
+    EXPECT_GE(record().bytesTransferred, 600000U);
 }
 
 TEST_F(UploadTestTest, AnUnparsableServerUrlFailsBeforeAnyConnection) {
