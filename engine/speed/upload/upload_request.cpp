@@ -1,8 +1,6 @@
 #include "speed/upload/upload_request.h"
 
 #include <fmt/format.h>
-#include <sched.h>
-
 namespace korvi::speed::upload {
 
 std::string multipartHead(std::string_view boundary) {
@@ -46,7 +44,6 @@ UploadRequest::UploadRequest(utils::Url const& url, std::uint64_t partSize, std:
 }
 
 size_t UploadRequest::read(char* buffer, size_t n) {
-    sched_yield();
     return m_streams.read(buffer, n);
 }
 

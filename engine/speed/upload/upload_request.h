@@ -40,8 +40,8 @@ public:
     UploadRequest(UploadRequest&&) = delete;
     UploadRequest& operator=(UploadRequest&&) = delete;
 
-    // Yields the processor first: every upload thread writes flat out, and this
-    // lets them share the processors more evenly.
+    // Never yields the processor: a yield per read costs more throughput than
+    // it buys fairness between the upload threads (see the upload benchmark).
     size_t read(char* buffer, size_t n) override;
     void seekRelative(int64_t offset) override;
     void rewind() override;

@@ -89,7 +89,8 @@ Task<int> UploadTask::runFile() {
 Task<int> UploadTask::send() {
     network::http::HttpRequestOptions options;
     options.readBufferSize = 4096;
-    options.writeBufferSize = 4096;
+    // 64 KiB a write, as curl's upload buffer: 4 KiB writes reach a fifth of its throughput on loopback.
+    options.writeBufferSize = 65536;
     options.pool = &m_pool;
     options.ipFamily = m_parameters.context.family;
     options.connectTimeout = m_parameters.connectTimeout;
