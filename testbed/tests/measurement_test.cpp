@@ -351,6 +351,17 @@ TEST_F(MeasurementTest, UploadChecksEachPartByteForByteAndCountsItsData) {
     EXPECT_EQ(testbed->uploadedBytes(kMeasureHttps1),
               (std::map<std::string, std::uint64_t>{{"up000001", total}, {"up000002", 5000}}));
     EXPECT_TRUE(testbed->uploadParts(kMeasureHttps2).empty());
+    // The request log keeps the sizes of uploaded bodies, not the bodies: a speed
+    // test would otherwise hold every byte it uploaded.
+    std::size_t posts = 0;
+    for (auto const& request : testbed->requests()) {
+        if (request.listener != kMeasureHttps1 || request.method != "POST")
+            continue;
+        ++posts;
+        EXPECT_TRUE(request.body.empty());
+        EXPECT_GE(request.bodySize, 228U);
+    }
+    EXPECT_EQ(posts, std::size(cases) + 1);
 }
 
 TEST_F(MeasurementTest, UploadNamesTheFirstFaultOfAMalformedPart) {

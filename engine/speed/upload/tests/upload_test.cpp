@@ -1,6 +1,7 @@
 #include "speed/upload/upload_test.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -139,15 +140,18 @@ TEST_F(UploadTestTest, ConnectionsSpreadOverTheServersAndEveryPartIsByteExact) {
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
 
     std::string const id(connectionIdText(m_upload->connectionId()));
-    std::set<int> indexes;
+    // Every request of a connection carries the same query.
+    std::map<int, std::set<std::string>> targets;
     for (auto const& request : s_testbed->requests()) {
         int const index = connectionIndexOf(request);
         ASSERT_GE(index, 0);
-        indexes.insert(index);
+        targets[index].insert(request.target);
         EXPECT_EQ(request.listener, m_serverNames[index % 3]) << index;
         EXPECT_EQ(request.method, "POST");
     }
-    EXPECT_EQ(indexes.size(), 5U);
+    EXPECT_EQ(targets.size(), 5U);
+    for (auto const& [index, seen] : targets)
+        EXPECT_EQ(seen.size(), 1U) << index;
     auto const parts = partsOf(names);
     ASSERT_FALSE(parts.empty());
     std::set<std::uint64_t> sizes;
