@@ -10,8 +10,10 @@
 #                                                  network, model, database, runtime
 #                                                  (the authentication manager keeps its
 #                                                  token in the engine database)
-#   process      engine/runtime/process            web_service, database, network, model, runtime
-#   steps        engine/step_manager, speed, test_manager, results, browser, detection
+#   detection    engine/detection                  web_service, database, network, model, runtime
+#   process      engine/runtime/process            detection and everything below it
+#                                                  (the engine process owns the detectors)
+#   steps        engine/step_manager, speed, test_manager, results, browser
 #                                                  process and everything below it
 #   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
@@ -30,16 +32,17 @@ if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_include_layers.cmake")
 endif()
 
-set(engine_layers runtime network model web_service database process steps interface)
+set(engine_layers runtime network model web_service database detection process steps interface)
 set(allowed_runtime runtime)
 set(allowed_network network runtime)
 set(allowed_model model runtime)
 set(allowed_web_service web_service network model database runtime)
 set(allowed_database database runtime)
-set(allowed_process process web_service database network model runtime)
-set(allowed_steps steps process web_service database network model runtime)
+set(allowed_detection detection web_service database network model runtime)
+set(allowed_process process detection web_service database network model runtime)
+set(allowed_steps steps process detection web_service database network model runtime)
 set(allowed_interface ${engine_layers})
-set(allowed_fuzz fuzz steps process web_service database network model runtime)
+set(allowed_fuzz fuzz steps process detection web_service database network model runtime)
 set(allowed_testbed testbed)
 
 # Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/ and
@@ -51,7 +54,9 @@ function(korvi_layer_of path out)
         set(layer runtime)
     elseif(path MATCHES "^engine/(network|model|web_service|database|fuzz)/")
         set(layer ${CMAKE_MATCH_1})
-    elseif(path MATCHES "^engine/(step_manager|speed|test_manager|results|browser|detection)/")
+    elseif(path MATCHES "^engine/detection/")
+        set(layer detection)
+    elseif(path MATCHES "^engine/(step_manager|speed|test_manager|results|browser)/")
         set(layer steps)
     elseif(path MATCHES "^engine/api/")
         set(layer interface)

@@ -13,10 +13,13 @@ namespace korvi::web_service {
 class WebServiceComponent;
 }  // namespace korvi::web_service
 
+namespace korvi::results {
+class ResultQueue;
+}  // namespace korvi::results
+
 namespace korvi::step_manager {
 
 struct EngineImpl;
-class QueuedResultsFlush;
 class TextResultContext;
 
 // What the engine hands to every test runner of a series; the engine owns it
@@ -38,7 +41,7 @@ struct EngineServices {
     events::EventBus* eventBus = nullptr;
     web_service::WebServiceComponent* webService = nullptr;
     // None until the engine keeps queued results.
-    QueuedResultsFlush* resultQueue = nullptr;
+    results::ResultQueue* resultQueue = nullptr;
 };
 
 // The options of one series of tests.

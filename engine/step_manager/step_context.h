@@ -45,6 +45,13 @@ struct StepContext {
     // Absent at every run start; the first configuration answer naming provider calls makes it.
     std::optional<IspApiPlan> ispApiPlan;
     std::chrono::system_clock::time_point testStartTime;
+    // What the streaming test leaves for the uploaded result: the indexes of its fetch
+    // and stream modes, the injected script's version and the browser's own texts.
+    std::uint32_t streamFetchMode = 0;
+    std::uint32_t streamMode = 0;
+    std::string injectionVersion;
+    std::string browserConsole;
+    std::string jsLog;
     // 1 when the series stops after this test; written by every interruption.
     std::uint8_t seriesStop = 0;
     TestPhase testPhase = TestPhase::None;

@@ -1,6 +1,11 @@
 #include <utility>
 
+#include "results/result_queue.h"
+#include "results/results_prepare_step.h"
+#include "results/results_send_step.h"
+#include "speed/latency/latency_start_sample_step.h"
 #include "speed/setup/speed_get_config_step.h"
+#include "speed/statistics/stats_steps.h"
 #include "speed/transfer/download_steps.h"
 #include "speed/upload/upload_data_generation_step.h"
 #include "speed/upload/upload_steps.h"
@@ -38,8 +43,8 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     previous = add<CheckForNextTestStep>(0, m_services->resultQueue, nextTestType, context.systemClock);
     if (!dontSend)
-        previous = add<PlaceholderStep<41, P::Finishing>>(0, "ResultsSendStep", 42);
-    previous = add<PlaceholderStep<40, P::Finishing>>(0, "ResultsPrepareStep", dontSend ? 42 : 41);
+        previous = add<results::ResultsSendStep>(0, m_services->webService, m_services->resultQueue);
+    previous = add<results::ResultsPrepareStep>(0, options, context.systemClock);
     previous = add<IspApiEndStep>(previous);
     previous = add<IspApiGateStep>(previous);
     if (m_configuration.environmentMetadataEnd)
@@ -84,12 +89,12 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<SpeedEndStep>(previous);
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
-            previous = add<PlaceholderStep<13, P::Speed>>(0, "LatencyStatsStep", 14);
-            previous = add<PlaceholderStep<12, P::Speed>>(0, "LatencyStartSampleStep", 13);
+            previous = add<speed::statistics::LatencyStatsStep>(0);
+            previous = add<speed::latency::LatencyStartSampleStep>(0);
         }
         if (has(test_part::kUploadGroup)) {
             previous = add<UploadPauseStep>(previous);
-            previous = add<PlaceholderStep<10, P::Speed>>(0, "UploadStatsStep", 11);
+            previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
                 previous = add<speed::upload::UploadFileConnectStep>(0);
             else
@@ -98,7 +103,7 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
-            previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
+            previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
                 previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else

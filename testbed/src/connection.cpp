@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "connection_registry.h"
 #include "fault_table.h"
+#include "filler.h"
 #include "handlers/number.h"
 #include "request_log.h"
 #include "request_reader.h"
@@ -113,6 +115,9 @@ private:
         if (auto const chunk = request.query.find("chunked"); chunk != request.query.end()) {
             options.chunkSize = parseNumber(chunk->second).value_or(4096);
         }
+        if (fault && fault->bytesPerSecond > 0) {
+            pace(options, fault->bytesPerSecond);
+        }
         if (fault && fault->dribbleMs > 0) {
             options.headBytePause = [this, pause = fault->dribbleMs] { return m_services.stop.waitFor(pause); };
         }
@@ -144,6 +149,22 @@ private:
             break;
         }
         return close ? std::optional(Closing::Graceful) : std::nullopt;
+    }
+
+    // Each body piece waits until the pace allows the bytes sent so far; 20 pieces a second.
+    void pace(WriteOptions& options, std::uint64_t bytesPerSecond) const {
+        options.bodyPieceBytes =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerSecond / 20, 1, fillerBlock().size()));
+        options.afterBodyPiece = [this, bytesPerSecond, start = std::chrono::steady_clock::now(),
+                                  sent = std::uint64_t{0}](std::size_t bytes) mutable {
+            sent += bytes;
+            auto const due = start +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(static_cast<double>(sent) / bytesPerSecond));
+            auto const wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+            return wait <= 0 || m_services.stop.waitFor(static_cast<int>(wait));
+        };
     }
 
     int m_fd;

@@ -42,8 +42,7 @@ struct ServerServices {
     ConnectionRegistry& connections;
     StopSignal const& stop;
     ConnectionWatch* watch = nullptr;
-    // Upload bodies are checked where they arrive; keeping them too would hold every byte uploaded.
-    std::size_t keptBodyBytes = kKeptBodyBytes;
+    std::size_t keptBodyBytes = kKeptBodyBytes;  // of each request body, in the log
 };
 
 struct ConnectionSetup {

@@ -66,6 +66,7 @@ json setFault(Testbed& testbed, json const& command) {
         }
     }
     fault.dribbleMs = command.value("dribble_ms", 0);
+    fault.bytesPerSecond = command.value("bytes_per_second", std::uint64_t{0});
     fault.times = command.value("times", -1);
     if (fault.times == 0) {
         throw CommandError("times must be positive or -1");
@@ -234,6 +235,14 @@ json ispCalls(Testbed& testbed, json const&) {
     return {{"calls", out}};
 }
 
+json testHostStatus(Testbed& testbed, json const& command) {
+    int const port = command.at("port").get<int>();
+    if (!testbed.testHosts().setStatus(port, command.at("status").get<int>())) {
+        throw CommandError("no test host on port " + std::to_string(port));
+    }
+    return json::object();
+}
+
 using Command = std::function<json(Testbed&, json const&)>;
 
 std::map<std::string, Command> const& commands() {
@@ -271,6 +280,7 @@ std::map<std::string, Command> const& commands() {
             {"ws_pools", webServicePools},
             {"isp_answer", ispAnswer},
             {"isp_calls", ispCalls},
+            {"test_host_status", testHostStatus},
             {"isp_reset",
              [](Testbed& t, json const&) {
                  t.ispProvider().reset();

@@ -10,9 +10,9 @@ namespace korvi::testbed {
 enum class Scheme { Http, Https };
 enum class Certificate { Server, OtherName, UnknownCa };
 enum class HandshakeMode { Normal, Stall, Refuse };
-// Which peer a listener plays: the general routes, an internet provider's API alone, or one
-// measurement server.
-enum class Peer { General, IspProvider, Measurement };
+// Which peer a listener plays: the general routes, an internet provider's API alone,
+// one of the open-port probe's test hosts, or one measurement server.
+enum class Peer { General, IspProvider, TestHost, Measurement };
 
 struct ListenerConfig {
     std::string name;

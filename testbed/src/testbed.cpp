@@ -28,16 +28,27 @@ Testbed::Testbed(Options const& options)
         m_contexts.push_back(makeServerContext(files.certificate.c_str(), files.key.c_str()));
         return m_contexts.back();
     };
-    for (auto const& config : listenerPlan()) {
+    auto plan = listenerPlan();
+    if (options.testHosts) {
+        auto const hosts = m_testHosts.plan();
+        plan.insert(plan.end(), hosts.begin(), hosts.end());
+    }
+    for (auto config : plan) {
         SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
-        Router const& router = config.peer == Peer::IspProvider ? m_ispRouter : m_router;
+        Router const& router = config.peer == Peer::IspProvider ? m_ispRouter
+            : config.peer == Peer::TestHost                     ? m_testHosts.router(config.defaultPort)
+                                                                : m_router;
         if (config.peer == Peer::Measurement) {
             m_measurementServers.push_back(std::make_unique<MeasurementServer>(config.name));
+            config.addresses.insert(config.addresses.end(), options.measurementAddresses.begin(),
+                                    options.measurementAddresses.end());
         }
         ServerServices const services = config.peer == Peer::Measurement
             ? m_measurementServers.back()->services(m_log, m_connections, m_stop)
             : ServerServices{router, m_faults, m_log, m_connections, m_stop};
-        auto listener = HttpListener::open(config, options.ephemeral ? 0 : config.defaultPort, tls, services);
+        // The test hosts are known by their ports, so they keep them even then.
+        bool const ephemeral = options.ephemeral && config.peer != Peer::TestHost;
+        auto listener = HttpListener::open(config, ephemeral ? 0 : config.defaultPort, tls, services);
         if (!listener) {
             throw std::runtime_error(listener.error());
         }

@@ -18,6 +18,7 @@
 #include "router.h"
 #include "state_dir.h"
 #include "stop_signal.h"
+#include "test_hosts/test_hosts.h"
 #include "tls_material.h"
 #include "web_service/web_service.h"
 
@@ -50,6 +51,7 @@ public:
     DnsServer& dns() { return *m_dns; }
     WebService& webService() { return m_webService; }
     IspProvider& ispProvider() { return m_ispProvider; }
+    TestHosts& testHosts() { return m_testHosts; }
     // The measurement server behind a listener of that name, or null.
     MeasurementServer* measurementServer(std::string const& name) const;
     std::string const& caFile() const { return m_material.caFile; }
@@ -65,6 +67,7 @@ private:
     IspProvider m_ispProvider;
     Router m_router;
     Router m_ispRouter;
+    TestHosts m_testHosts;
     std::vector<SSL_CTX*> m_contexts;
     std::vector<std::unique_ptr<MeasurementServer>> m_measurementServers;
     std::vector<std::unique_ptr<HttpListener>> m_listeners;

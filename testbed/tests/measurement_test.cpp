@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "options.h"
 #include "testbed_test.h"
 
 namespace korvi::testbed::test {
@@ -158,6 +160,13 @@ TEST_F(MeasurementTest, EveryAnswerCarriesItsServersIdentityAndEchoesTheConnecti
     EXPECT_EQ(identifiers.size(), std::size(kServers)) << "each server has an identity of its own";
 }
 
+TEST_F(MeasurementTest, UrlsCarryEachServersSchemeAndPort) {
+    EXPECT_EQ(testbed->url(kMeasureHttp2, "/latency"),
+              "http://127.0.0.1:" + std::to_string(testbed->port(kMeasureHttp2)) + "/latency");
+    EXPECT_EQ(testbed->measurementUrl(kMeasureHttps1, "/download", Loopback::V6),
+              "https://[::1]:" + std::to_string(testbed->port(kMeasureHttps1)) + "/download");
+}
+
 TEST_F(MeasurementTest, IdentityAndEchoCanBeChangedAndReset) {
     testbed->setMeasurementIdentity(kMeasureHttp2, std::nullopt, "other/1.0");
     testbed->setConnectionIdEcho(kMeasureHttp2, false);
@@ -206,6 +215,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
     auto other = connectTo(kMeasureHttps1);
     for (auto* client : {open.get(), closed.get()}) {
         ASSERT_EQ(client->request("GET", target, {{std::string(kConnectionId), "phase001"}})->body.size(), kBody);
+        // The next request acknowledges the whole body, whatever the client's delayed acknowledgements.
+        ASSERT_TRUE(client->request("GET", "/latency", {{std::string(kConnectionId), "phase001"}}));
     }
     ASSERT_TRUE(other->request("GET", "/download/1000", {{std::string(kConnectionId), "phase002"}}));
     std::set<std::uint16_t> const ports = {localPort(open->fd()), localPort(closed->fd())};
@@ -224,7 +235,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
             EXPECT_GT(entry.at("segs_in").get<std::uint64_t>(), 0u);
             EXPECT_GT(entry.at("rtt").get<std::uint64_t>(), 0u);
             EXPECT_TRUE(entry.at("rttvar").is_number_unsigned());
-            EXPECT_EQ(entry.at("total_retrans").get<std::uint64_t>(), 0u) << "loopback loses nothing";
+            // A loaded machine may make even loopback retransmit (a tail loss probe), so no exact count.
+            EXPECT_LT(entry.at("total_retrans").get<std::uint64_t>(), entry["segs_out"].get<std::uint64_t>());
         }
         EXPECT_EQ(seen, ports);
     }
@@ -305,6 +317,25 @@ TEST_F(MeasurementTest, FaultsApplyToTheirServerOnly) {
     }
 }
 
+TEST_F(MeasurementTest, ASlowServerPacesTheBody) {
+    constexpr std::size_t kBody = 400000;
+    testbed->setMeasurementFault(kMeasureHttp1, {.path = "/download/400000", .bytesPerSecond = kBody});
+    auto client = connectTo(kMeasureHttp1);
+    ASSERT_TRUE(client->send("GET /download/400000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+    std::string received;
+    EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut);
+    EXPECT_LT(received.size(), kBody) << "a second's worth of body is still on its way";
+    while (received.find("\r\n\r\n") == std::string::npos) {
+        auto const more = client->readBytes(1);
+        ASSERT_TRUE(more);
+        received += *more;
+    }
+    auto const head = received.find("\r\n\r\n") + 4;
+    auto const rest = client->readBytes(head + kBody - received.size());
+    ASSERT_TRUE(rest);
+    EXPECT_EQ((received + *rest).substr(head), expectedFiller(kBody));
+}
+
 TEST_F(MeasurementTest, NeverAnsweringKeepsTheConnectionSilent) {
     testbed->setMeasurementFault(kMeasureHttp1, {.path = "/latency", .action = FaultAction::StallAfter});
     auto client = connectTo(kMeasureHttp1);
@@ -351,17 +382,12 @@ TEST_F(MeasurementTest, UploadChecksEachPartByteForByteAndCountsItsData) {
     EXPECT_EQ(testbed->uploadedBytes(kMeasureHttps1),
               (std::map<std::string, std::uint64_t>{{"up000001", total}, {"up000002", 5000}}));
     EXPECT_TRUE(testbed->uploadParts(kMeasureHttps2).empty());
-    // The request log keeps the sizes of uploaded bodies, not the bodies: a speed
-    // test would otherwise hold every byte it uploaded.
-    std::size_t posts = 0;
-    for (auto const& request : testbed->requests()) {
-        if (request.listener != kMeasureHttps1 || request.method != "POST")
-            continue;
-        ++posts;
-        EXPECT_TRUE(request.body.empty());
-        EXPECT_GE(request.bodySize, 228U);
-    }
-    EXPECT_EQ(posts, std::size(cases) + 1);
+
+    // The log keeps only the start of each part, so that a long upload does not fill the memory.
+    auto const logged = testbed->requests();
+    auto const large = std::ranges::find(logged, std::uint64_t{600000 + 228}, &RecordedRequest::bodySize);
+    ASSERT_NE(large, logged.end());
+    EXPECT_EQ(large->body, uploadBody(std::string(kBoundary), 600000, data).substr(0, 4096));
 }
 
 TEST_F(MeasurementTest, UploadNamesTheFirstFaultOfAMalformedPart) {
@@ -444,6 +470,20 @@ TEST_F(MeasurementTest, UploadClosesAfterEachPartWhenAsked) {
     auto const parts = testbed->uploadParts(kMeasureHttps2);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_NE(parts[0].connection, parts[1].connection);
+}
+
+TEST(MeasurementOptionsTest, BindGivesTheMeasurementServersFurtherAddresses) {
+    char program[] = "korvi-testbed";
+    char bind[] = "--bind";
+    char first[] = "10.231.0.1";
+    char second[] = "--bind=fd00::1";
+    char* argv[] = {program, bind, first, second};
+    auto const options = parseOptions(4, argv);
+    ASSERT_TRUE(options) << options.error();
+    EXPECT_EQ(options->measurementAddresses, (std::vector<std::string>{"10.231.0.1", "fd00::1"}));
+
+    char* missing[] = {program, bind};
+    EXPECT_FALSE(parseOptions(2, missing)) << "an address must follow";
 }
 
 TEST_F(MeasurementTest, TheRefusedPortRefusesOnBothFamilies) {

@@ -31,25 +31,33 @@ model::EngineSettings& rebuildSettings(model::EngineSettings& settings, std::str
 }  // namespace
 
 EngineProcess::WebServiceSlot::WebServiceSlot(model::EngineSettings& settings, events::EventBus& bus,
-                                              web_service::Authenticator& authenticator, AsyncContext* parent) {
-    // The local IP families come from network detection, which this process does not run.
-    web_service::createWebServiceComponent(component, settings, bus, authenticator, std::nullopt,
+                                              web_service::Authenticator& authenticator,
+                                              std::optional<IpFamily> localIpFamilies, AsyncContext* parent) {
+    web_service::createWebServiceComponent(component, settings, bus, authenticator, localIpFamilies,
                                            web_service::webServiceOverrideUrl(), parent);
 }
 
 EngineProcess::EngineProcess(model::EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
-                             std::string appVersion, std::string appVersionShort)
+                             std::string appVersion, std::string appVersionShort,
+                             detection::NetworkDetector::WorkerFactory scanWorker)
     : AsyncContext(nullptr),
       m_settings(&rebuildSettings(settings, std::move(appVersion), std::move(appVersionShort))),
       m_bus(&bus),
       m_database(&database),
+      m_deviceDetector(bus),
+      m_networkDetector(
+          bus, settings.network, settings.networkBest, this,
+          [this](detection::DefaultRouteFamilies families) { onNetworkChanged(families, m_netInfo); },
+          std::move(scanWorker)),
       m_authenticator(database, this),
-      m_webService(settings, bus, m_authenticator, this),
+      m_webService(settings, bus, m_authenticator, m_networkDetector.defaultRouteFamilies().allInterfaces, this),
+      m_netInfo(this, settings, bus, *m_webService.component),
       m_startAwaiter(this),
       m_hello(settings, bus, *m_webService.component, this),
       m_background(this) {}
 
 EngineProcess::~EngineProcess() {
+    m_ending = true;
     resume(ResumeReason::Cancelled);
 }
 
@@ -60,9 +68,11 @@ Task<std::uint32_t> EngineProcess::start() {
 }
 
 Task<std::uint32_t> EngineProcess::startServices() {
+    m_deviceDetector.detect(m_settings->device);
     AuthenticationOutcome const outcome = co_await webService().startAuthentication();
     if (outcome != AuthenticationOutcome::Success)
         co_return kStartFailed;
+    m_networkDetector.refresh();
     // A network change may have released the wait already; then it passes at once.
     auto const reason = co_await m_startAwaiter;
     if (reason != ResumeReason::Finished)
@@ -72,17 +82,22 @@ Task<std::uint32_t> EngineProcess::startServices() {
 }
 
 void EngineProcess::cancelStart() {
+    m_ending = true;
     m_hello.resume(ResumeReason::Cancelled);
+    m_networkDetector.resume(ResumeReason::Cancelled);
+    m_netInfo.resume(ResumeReason::Cancelled);
     // Last: a start waiting here ends at once, and its owner may destroy the process.
     m_startAwaiter.resume(ResumeReason::Cancelled);
 }
 
 Task<void> EngineProcess::stop() {
     co_await m_hello.wait();
+    co_await m_networkDetector.network();
+    co_await m_netInfo.result();
 }
 
-void EngineProcess::onNetworkChanged(NetworkChangeNotice const& notice, NetworkInformation& netInfo) {
-    process::onNetworkChanged(webService(), netInfo, m_startAwaiter, m_background, notice);
+void EngineProcess::onNetworkChanged(detection::DefaultRouteFamilies families, detection::NetworkInformation& netInfo) {
+    process::onNetworkChanged(webService(), netInfo, m_startAwaiter, m_background, families, &m_ending);
 }
 
 }  // namespace korvi::process

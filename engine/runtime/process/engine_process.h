@@ -5,6 +5,9 @@
 #include <string>
 
 #include "database/local_database.h"
+#include "detection/device_detector.h"
+#include "detection/net_info_manager.h"
+#include "detection/network_detector.h"
 #include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
@@ -12,13 +15,12 @@
 #include "runtime/async/task_scope.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/process/hello_component.h"
-#include "runtime/process/network_change_notice.h"
-#include "runtime/process/network_information.h"
 #include "web_service/authentication/authentication_manager.h"
 #include "web_service/web_service_component.h"
 
 namespace korvi::process {
 
+using network::http::IpFamily;
 using utils::event_loop::AwaitableContext;
 using utils::event_loop::TaskScope;
 
@@ -33,9 +35,11 @@ public:
     static constexpr std::uint32_t kStarted = 2;
     static constexpr std::uint32_t kStartFailed = 3;
 
-    // Rebuilds the settings for this start (only the user survives), then makes the services.
+    // Rebuilds the settings for this start (only the user survives), then makes the
+    // services. Tests give the network detector a scan worker of their own.
     EngineProcess(model::EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
-                  std::string appVersion, std::string appVersionShort);
+                  std::string appVersion, std::string appVersionShort,
+                  detection::NetworkDetector::WorkerFactory scanWorker = {});
     // Cancels everything still running below the process, then destroys the members
     // in reverse order.
     ~EngineProcess() override;
@@ -44,23 +48,28 @@ public:
 
     // The start sequence; yields the final state, started or start failed.
     Task<std::uint32_t> start();
-    // Cancels the running hello exchange and what the start waits for.
+    // Cancels the running hello exchange, network scan and network-information update,
+    // and what the start waits for.
     void cancelStart();
-    // Ends once the hello exchange has ended, rethrowing what escaped it.
+    // Ends once the hello exchange, the network scan and the network-information
+    // update have ended, rethrowing what escaped them.
     Task<void> stop();
     std::uint32_t state() const { return m_state; }
 
     // The network detector's handler for a change that calls for fresh network
     // information, driving the given network-information side.
-    void onNetworkChanged(NetworkChangeNotice const& notice, NetworkInformation& netInfo);
+    void onNetworkChanged(detection::DefaultRouteFamilies families, detection::NetworkInformation& netInfo);
 
     web_service::WebServiceComponent& webService() { return *m_webService.component; }
+    detection::NetworkDetector& networkDetector() { return m_networkDetector; }
+    detection::NetInfoManager& netInfo() { return m_netInfo; }
 
 private:
     // The web-service component, made by its factory in its place among the members.
     struct WebServiceSlot {
         WebServiceSlot(model::EngineSettings& settings, events::EventBus& bus,
-                       web_service::Authenticator& authenticator, AsyncContext* parent);
+                       web_service::Authenticator& authenticator, std::optional<IpFamily> localIpFamilies,
+                       AsyncContext* parent);
         std::optional<web_service::WebServiceComponent> component;
     };
 
@@ -69,9 +78,15 @@ private:
     model::EngineSettings* m_settings;
     events::EventBus* m_bus;
     database::LocalDatabase* m_database;
+    detection::DeviceDetector m_deviceDetector;
+    detection::NetworkDetector m_networkDetector;
     web_service::AuthenticationManager m_authenticator;
     WebServiceSlot m_webService;
+    detection::NetInfoManager m_netInfo;
     std::uint32_t m_state = kCreated;
+    // Set once the process is being stopped: an update cancelled by the stop must not
+    // let the start go on.
+    bool m_ending = false;
     AwaitableContext m_startAwaiter;
     HelloComponent m_hello;
     // The waits that network changes start; cancelled with the process.

@@ -5,25 +5,23 @@
 
 namespace korvi::process {
 
-using utils::event_loop::ResumeReason;
-
-void onNetworkChanged(web_service::WebServiceComponent& webService, NetworkInformation& netInfo,
+void onNetworkChanged(web_service::WebServiceComponent& webService, detection::NetworkInformation& netInfo,
                       AwaitableContext& networkInformationWait, TaskScope& background,
-                      NetworkChangeNotice const& notice) {
-    webService.refreshIpFamilies(notice.localIpFamilies);
-    netInfo.update(notice.network);
+                      detection::DefaultRouteFamilies families, bool const* ending) {
+    webService.refreshIpFamilies(families.allInterfaces);
+    netInfo.update(families.defaultInterface);
     // Not awaited: the wait ends on its own with the update it joined, or with the scope.
-    background.spawn(awaitNetworkInformation(netInfo.result(), &networkInformationWait));
+    background.spawn(awaitNetworkInformation(netInfo.result(), &networkInformationWait, ending));
 }
 
-Task<void> awaitNetworkInformation(Task<std::int32_t> result, AwaitableContext* networkInformationWait) {
-    std::int32_t outcome = 0;
+Task<void> awaitNetworkInformation(Task<ResumeReason> result, AwaitableContext* networkInformationWait,
+                                   bool const* ending) {
     try {
-        outcome = co_await result;
+        co_await result;
     } catch (std::exception const&) {
         co_return;
     }
-    if (outcome == 0)
+    if (!*ending)
         networkInformationWait->resume(ResumeReason::Finished);
 }
 

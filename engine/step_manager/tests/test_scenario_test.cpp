@@ -59,13 +59,14 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
-    build({repeated(TestType::speedLatency, 1)});
+    // The stream part still has no step that needs a peer, so its pause is reached untouched.
+    build({repeated(TestType::streaming, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();
     passWaitBeforeNextTest();
 
-    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestSpeedLatencyPauseFreeze);
-    EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyPauseFreeze), 1);
+    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestStreamPauseFreeze);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamPauseFreeze), 1);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
     // The second run is under way, and the first test's record was its last word until then.
     EXPECT_EQ(engine.info.testsCurrentIndex, 1u);
@@ -74,9 +75,9 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
     recorder.positions.clear();
     recorder.react = [&](events::Event const& event) {
         if (event.position == EP::KorviEventTestInterrupt) {
-            EXPECT_EQ(engine.test->speed->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
+            EXPECT_EQ(engine.test->stream->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
             EXPECT_EQ(engine.test->globalStatus, static_cast<StatusType>(freeze.testStatus.evaluate()));
-            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestSpeedLatencyPause);
+            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestStreamPause);
         }
     };
     lastTimer(10000ms).timeout();
@@ -86,7 +87,7 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
 }
 
 TEST_F(TestScenarioTest, AnEventThatStopsTheSeriesEndsTheTestAndStartsNoOther) {
-    build({repeated(TestType::speedLatency, 2)});
+    build({repeated(TestType::streaming, 2)});
     auto run = series->run();
     bus.publishEvent(EP::KorviEventAppForceCancelTest);
     ASSERT_TRUE(run.isReady());

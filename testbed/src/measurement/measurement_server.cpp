@@ -9,6 +9,8 @@ namespace korvi::testbed {
 namespace {
 
 constexpr std::string_view kConnectionIdHeader = "Korvi-Connection-ID";
+// A timed upload sends thousands of parts; the log keeps their multipart heads, the part records the rest.
+constexpr std::size_t kKeptUploadBytes = 4096;
 
 MeasurementSettings defaultSettings(std::string const& name) {
     return {.identifier = name + ".testbed", .serverHeader = "korvi-testbed/" + name};
@@ -44,7 +46,7 @@ MeasurementServer::MeasurementServer(std::string name) : m_name(std::move(name))
 }
 
 ServerServices MeasurementServer::services(RequestLog& log, ConnectionRegistry& connections, StopSignal const& stop) {
-    return {m_router, m_faults, log, connections, stop, this, 0};
+    return {m_router, m_faults, log, connections, stop, this, kKeptUploadBytes};
 }
 
 MeasurementSettings MeasurementServer::settings() const {

@@ -157,8 +157,12 @@ Response WebService::handle(Request const& request) {
     }
     {
         std::lock_guard lock(m_mutex);
-        if (auto const given = m_answers.find(operation); given != m_answers.end()) {
+        // An answer set for the caller's family ("<operation>/ipv4", "/ipv6") comes first.
+        std::string const family = request.peerAddress.find(':') != std::string::npos ? "/ipv6" : "/ipv4";
+        if (auto const given = m_answers.find(operation + family); given != m_answers.end()) {
             answer = given->second;
+        } else if (auto const any = m_answers.find(operation); any != m_answers.end()) {
+            answer = any->second;
         }
     }
     Response response = sealed(answer);

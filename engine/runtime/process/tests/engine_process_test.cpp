@@ -19,6 +19,7 @@ using nlohmann::json;
 using test::EventRecorder;
 using test::FakeNetworkInformation;
 using test::ProcessLogLines;
+using utils::event_loop::ResumeReason;
 
 // One process at a time over a fresh database, its network information faked.
 class EngineProcessTest : public test::ProcessStandInTest {
@@ -33,7 +34,7 @@ protected:
     }
 
     void makeProcess() {
-        m_process.emplace(m_settings, m_bus, *m_database, "2.3.4", "2.3");
+        m_process.emplace(m_settings, m_bus, *m_database, "2.3.4", "2.3", test::idleScanWorker());
         m_netInfo.emplace(&*m_process);
     }
 
@@ -46,12 +47,25 @@ protected:
         return started;
     }
 
-    // A reported network whose network information arrives with this value.
-    void reportNetwork(std::int32_t value) {
-        NetworkChangeNotice notice;
-        notice.network.name = "eth0";
-        m_process->onNetworkChanged(notice, *m_netInfo);
-        m_netInfo->finish(m_netInfo->networks.size() - 1, value);
+    // A reported network whose network-information update ends so.
+    void reportNetwork(ResumeReason reason) {
+        m_process->onNetworkChanged(ipv4Routed(), *m_netInfo);
+        m_netInfo->finish(m_netInfo->updates.size() - 1, reason);
+    }
+
+    static detection::DefaultRouteFamilies ipv4Routed() {
+        detection::DefaultRouteFamilies families;
+        families.allInterfaces = network::http::IpFamily::Ipv4;
+        families.defaultInterface = network::http::IpFamily::Ipv4;
+        return families;
+    }
+
+    // Stops as the engine stop does once the hello has ended on its own: the network
+    // watch ends only when cancelled.
+    void stopProcess() {
+        Task<void> const stopped = m_process->stop();
+        m_process->networkDetector().resume(ResumeReason::Cancelled);
+        runUntilEnded(stopped);
     }
 
     void runUntilEnded(Task<void> const& task) {
@@ -109,7 +123,11 @@ TEST_F(EngineProcessTest, ConstructionKeepsOnlyTheUserAndWritesTheStartValues) {
     EXPECT_EQ(app.engineVersionShort, "4.15.11");
     EXPECT_FALSE(m_settings.info.testsActive);
     EXPECT_EQ(m_settings.device.KorviBrand, "");
-    EXPECT_FALSE(m_settings.location || m_settings.locationUser || m_settings.lastResult || m_settings.test);
+    EXPECT_FALSE(m_settings.locationUser || m_settings.lastResult || m_settings.test);
+    // The network-information manager keeps a current location from its construction on.
+    ASSERT_TRUE(m_settings.location);
+    EXPECT_EQ(m_settings.location->type, LocationType::none);
+    EXPECT_EQ(m_settings.location->latitude, 0.0);
     EXPECT_EQ(m_settings.network.name, "");
 }
 
@@ -119,18 +137,16 @@ TEST_F(EngineProcessTest, StartSaysHelloOnceTheNetworkInformationHasArrived) {
     Task<std::uint32_t> started = startUntilToken();
     EXPECT_EQ(m_process->state(), EngineProcess::kStarting);
 
-    NetworkChangeNotice notice;
-    notice.network.name = "eth0";
-    m_process->onNetworkChanged(notice, *m_netInfo);
-    ASSERT_EQ(m_netInfo->networks.size(), 1u);
-    EXPECT_EQ(m_netInfo->networks[0].name, "eth0");
+    m_process->onNetworkChanged(ipv4Routed(), *m_netInfo);
+    ASSERT_EQ(m_netInfo->updates.size(), 1u);
+    EXPECT_EQ(m_netInfo->updates[0], network::http::IpFamily::Ipv4);
     EXPECT_FALSE(started.isReady());
     EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
 
-    m_netInfo->finish(0, 0);
+    m_netInfo->finish(0, ResumeReason::Finished);
     EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
     EXPECT_EQ(m_process->state(), EngineProcess::kStarted);
-    runUntilEnded(m_process->stop());
+    stopProcess();
 
     auto const hello = requestsTo("/ruvaV2/hello");
     ASSERT_EQ(hello.size(), 1u);
@@ -149,7 +165,11 @@ TEST_F(EngineProcessTest, StartSaysHelloOnceTheNetworkInformationHasArrived) {
     EXPECT_EQ(m_settings.location->type, LocationType::geoip);
     EXPECT_EQ(m_settings.location->latitude, 48.5);
     EXPECT_EQ(m_settings.location->timestamp, 1714557600ull * 1000000000ull);
-    EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventDeviceUpdated", "KorviEventLocationUpdated"}));
+    // Device detection at the start, then the hello answer's device and location.
+    EXPECT_EQ(
+        m_events.names,
+        (std::vector<std::string>{"KorviEventDeviceUpdated", "KorviEventDeviceUpdated", "KorviEventLocationUpdated"}));
+    EXPECT_EQ(m_settings.device.osType, "linux");
 }
 
 // The service has forgotten the token the engine holds, or refuses every token.
@@ -159,8 +179,8 @@ TEST_F(EngineProcessTest, ARefusedTokenIsReplacedAndTheCallSentOnceMore) {
         std::vector<std::string> events;
     };
     Case const cases[] = {
-        {false, {"KorviEventDeviceUpdated", "KorviEventLocationUpdated"}},
-        {true, {"KorviEventNetworkWsErrorServer"}},
+        {false, {"KorviEventDeviceUpdated", "KorviEventDeviceUpdated", "KorviEventLocationUpdated"}},
+        {true, {"KorviEventDeviceUpdated", "KorviEventNetworkWsErrorServer"}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.refusesEveryToken);
@@ -172,9 +192,9 @@ TEST_F(EngineProcessTest, ARefusedTokenIsReplacedAndTheCallSentOnceMore) {
         bed().setWebServiceAnswer("hello", helloAnswer());
         if (c.refusesEveryToken)
             bed().setFault({.path = "/ruvaV2/hello", .status = 403});
-        reportNetwork(0);
+        reportNetwork(ResumeReason::Finished);
         ASSERT_EQ(endedWith(started), EngineProcess::kStarted);
-        runUntilEnded(m_process->stop());
+        stopProcess();
 
         EXPECT_EQ(requestsTo("/ruvaV2/authentication").size(), 1u);
         auto const hello = requestsTo("/ruvaV2/hello");
@@ -190,34 +210,53 @@ TEST_F(EngineProcessTest, ARefusedTokenIsReplacedAndTheCallSentOnceMore) {
     }
 }
 
-TEST_F(EngineProcessTest, NetworkInformationOtherThanZeroLeavesTheStartWaiting) {
+// Offline or refused, the start goes on with what is known.
+TEST_F(EngineProcessTest, AnUpdateEndingInErrorOrCancelledStillReleasesTheStart) {
+    for (ResumeReason const reason : {ResumeReason::Error, ResumeReason::Cancelled}) {
+        SCOPED_TRACE(static_cast<int>(reason));
+        makeProcess();
+        Task<std::uint32_t> started = startUntilToken();
+        EXPECT_FALSE(started.isReady());
+        reportNetwork(reason);
+        EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
+        stopProcess();
+        m_process.reset();
+        m_netInfo.reset();
+    }
+}
+
+// The stop cancels the running network-information update; that end of the update
+// must not let the start waiting for it go on to the hello.
+TEST_F(EngineProcessTest, CancelStartWithAnUpdateInFlightFailsTheStart) {
+    bed().setFault({.path = "/ruvaV2/netInfo", .action = testbed::FaultAction::StallAfter});
     makeProcess();
     Task<std::uint32_t> started = startUntilToken();
-    reportNetwork(4);
-    EXPECT_FALSE(started.isReady());
-    EXPECT_EQ(m_process->state(), EngineProcess::kStarting);
+    m_settings.network.ipV4.emplace();
+    m_process->onNetworkChanged(ipv4Routed(), m_process->netInfo());
+    ASSERT_TRUE(m_loop.runUntil([] { return !requestsTo("/ruvaV2/netInfo").empty(); }));
 
-    reportNetwork(0);
-    EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
+    m_process->cancelStart();
+    EXPECT_EQ(endedWith(started), EngineProcess::kStartFailed);
     runUntilEnded(m_process->stop());
+    EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
 }
 
 // A network reported while authentication still runs is not lost.
 TEST_F(EngineProcessTest, NetworkInformationBeforeTheTokenIsKeptForTheStart) {
     makeProcess();
     Task<std::uint32_t> started = m_process->start();
-    reportNetwork(0);
+    reportNetwork(ResumeReason::Finished);
     EXPECT_FALSE(started.isReady());
     ASSERT_TRUE(m_loop.runUntil([&] { return started.isReady(); }));
     EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
-    runUntilEnded(m_process->stop());
+    stopProcess();
 }
 
 TEST_F(EngineProcessTest, NoTokenFailsTheStartWithoutHello) {
     bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
     makeProcess();
     Task<std::uint32_t> started = m_process->start();
-    reportNetwork(0);
+    reportNetwork(ResumeReason::Finished);
     ASSERT_TRUE(m_loop.runUntil([&] { return started.isReady(); }));
     EXPECT_EQ(endedWith(started), EngineProcess::kStartFailed);
     EXPECT_EQ(m_process->state(), EngineProcess::kStartFailed);
@@ -230,7 +269,7 @@ TEST_F(EngineProcessTest, CancelStartEndsAStartWaitingForTheNetworkAtOnce) {
     m_process->cancelStart();
     EXPECT_EQ(endedWith(started), EngineProcess::kStartFailed);
     EXPECT_EQ(m_process->state(), EngineProcess::kStartFailed);
-    runUntilEnded(m_process->stop());
+    stopProcess();
     EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
 }
 
@@ -238,7 +277,7 @@ TEST_F(EngineProcessTest, StopDuringTheHelloCancelsIt) {
     bed().setFault({.path = "/ruvaV2/hello", .action = testbed::FaultAction::StallAfter});
     makeProcess();
     Task<std::uint32_t> started = startUntilToken();
-    reportNetwork(0);
+    reportNetwork(ResumeReason::Finished);
     ASSERT_EQ(endedWith(started), EngineProcess::kStarted);
     ASSERT_TRUE(m_loop.runUntil([] { return !requestsTo("/ruvaV2/hello").empty(); }));
 
@@ -246,7 +285,7 @@ TEST_F(EngineProcessTest, StopDuringTheHelloCancelsIt) {
     Task<void> const stopped = m_process->stop();
     EXPECT_TRUE(stopped.isReady());
     runUntilEnded(stopped);
-    EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventNetworkWsErrorCancel"}));
+    EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventDeviceUpdated", "KorviEventNetworkWsErrorCancel"}));
     EXPECT_TRUE(requestsTo("/check.json").empty());
     auto const lines = m_log.lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Hello web service fails with error: cancelled"), lines.end());
@@ -274,7 +313,8 @@ TEST_F(EngineProcessTest, DestroyingTheProcessMidStartEndsTheStart) {
         EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
         bed().clearRequests();
     }
-    EXPECT_TRUE(m_events.names.empty());
+    EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventDeviceUpdated", "KorviEventDeviceUpdated"}))
+        << "device detection of each start only";
 }
 
 }  // namespace

@@ -16,32 +16,39 @@ using test::FakeNetworkInformation;
 using utils::event_loop::ResumeReason;
 using web_service::test::FakeAuthenticator;
 
-Task<std::int32_t> failingResult() {
+Task<ResumeReason> failingResult() {
     throw std::runtime_error("network information failed");
-    co_return 0;
+    co_return ResumeReason::Finished;
 }
 
-Task<std::int32_t> readyResult(std::int32_t value) {
-    co_return value;
+Task<ResumeReason> readyResult(ResumeReason reason) {
+    co_return reason;
 }
 
-TEST(AwaitNetworkInformation, OnlyZeroReleasesTheWait) {
+// Offline or refused, the start goes on with what is known: every ending releases it.
+TEST(AwaitNetworkInformation, EveryEndOfTheUpdateReleasesTheWait) {
     network::http::test::TestLoop loop;
-    for (std::int32_t const value : {0, 1, -1, 7}) {
+    bool const ending = false;
+    for (ResumeReason const reason : {ResumeReason::Finished, ResumeReason::Cancelled, ResumeReason::Error}) {
         AwaitableContext wait;
-        awaitNetworkInformation(readyResult(value), &wait).detach();
-        auto const reason = wait.takeResumeReason();
-        if (value == 0)
-            EXPECT_EQ(reason, ResumeReason::Finished);
-        else
-            EXPECT_FALSE(reason) << value;
+        awaitNetworkInformation(readyResult(reason), &wait, &ending).detach();
+        EXPECT_EQ(wait.takeResumeReason(), ResumeReason::Finished) << static_cast<int>(reason);
     }
+}
+
+TEST(AwaitNetworkInformation, NothingIsReleasedWhileTheEngineStops) {
+    network::http::test::TestLoop loop;
+    bool const ending = true;
+    AwaitableContext wait;
+    awaitNetworkInformation(readyResult(ResumeReason::Cancelled), &wait, &ending).detach();
+    EXPECT_FALSE(wait.takeResumeReason());
 }
 
 TEST(AwaitNetworkInformation, AStandardExceptionIsDropped) {
     network::http::test::TestLoop loop;
+    bool const ending = false;
     AwaitableContext wait;
-    Task<void> const ended = awaitNetworkInformation(failingResult(), &wait);
+    Task<void> const ended = awaitNetworkInformation(failingResult(), &wait, &ending);
     EXPECT_TRUE(ended.isReady());
     EXPECT_FALSE(wait.takeResumeReason());
 }
@@ -57,38 +64,36 @@ protected:
     FakeNetworkInformation m_netInfo{&m_root};
     AwaitableContext m_wait{&m_root};
     TaskScope m_background{&m_root};
+    bool m_ending = false;
 };
 
-TEST_F(NetworkChange, RenewsTheClientAndReleasesTheWaitOnceTheUpdateSucceeds) {
+TEST_F(NetworkChange, RenewsTheClientAndReleasesTheWaitOnceTheUpdateEnds) {
     auto const poolBefore = m_webService.client().connectionPool(IpFamily::Unspecified);
-    NetworkChangeNotice notice;
-    notice.localIpFamilies = IpFamily::Ipv4;
-    notice.network.name = "eth0";
-    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, notice);
+    detection::DefaultRouteFamilies families;
+    families.allInterfaces = IpFamily::Ipv4;
+    families.defaultInterface = IpFamily::Ipv4;
+    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, families, &m_ending);
 
     EXPECT_NE(m_webService.client().connectionPool(IpFamily::Unspecified), poolBefore);
     // A call with family 0 from now on takes the family of the new check.
     auto const family = m_loop.run(m_webService.client().ipFamilies(IpFamily::Unspecified));
     ASSERT_TRUE(family && *family);
     EXPECT_EQ(**family, IpFamily::Ipv4);
-    ASSERT_EQ(m_netInfo.networks.size(), 1u);
-    EXPECT_EQ(m_netInfo.networks[0].name, "eth0");
+    ASSERT_EQ(m_netInfo.updates.size(), 1u);
+    EXPECT_EQ(m_netInfo.updates[0], IpFamily::Ipv4);
 
     EXPECT_FALSE(m_wait.takeResumeReason());
     EXPECT_EQ(m_background.size(), 1u) << "the wait for the update is owned";
-    m_netInfo.finish(0, 0);
+    m_netInfo.finish(0, ResumeReason::Finished);
     EXPECT_EQ(m_wait.takeResumeReason(), ResumeReason::Finished);
     EXPECT_EQ(m_background.size(), 0u);
 }
 
-TEST_F(NetworkChange, AFailedUpdateLeavesTheWaitUntilALaterOneSucceeds) {
-    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, {});
-    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, {});
-    ASSERT_EQ(m_netInfo.networks.size(), 2u);
-
-    m_netInfo.finish(0, 3);
-    EXPECT_FALSE(m_wait.takeResumeReason());
-    m_netInfo.finish(1, 0);
+TEST_F(NetworkChange, AFailedUpdateReleasesTheWaitToo) {
+    onNetworkChanged(m_webService, m_netInfo, m_wait, m_background, {}, &m_ending);
+    ASSERT_EQ(m_netInfo.updates.size(), 1u);
+    EXPECT_FALSE(m_netInfo.updates[0]) << "no default interface, no families";
+    m_netInfo.finish(0, ResumeReason::Error);
     EXPECT_EQ(m_wait.takeResumeReason(), ResumeReason::Finished);
 }
 

@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "detection/interface_scan.h"
+#include "detection/network_detector.h"
+#include "detection/network_information.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "runtime/process/log.h"
-#include "runtime/process/network_information.h"
 #include "runtime/util/build_settings.h"
 #include "runtime/util/tests/log_lines.h"
 #include "web_service/tests/fake_authenticator.h"
@@ -37,6 +39,9 @@ protected:
         setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed().ipv4Port()).c_str(), 1);
         setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed().ipv6Port())).c_str(), 1);
         setenv("KORVI_INFRA_CHECK_HOST", local(bed().checkPort()).c_str(), 1);
+        // The route check stays on loopback: no interface of the machine routes there.
+        setenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53", 1);
+        setenv("KORVI_ROUTE_RESOLVER_IPV6", "::1", 1);
         // The hosts are read once per process: a reader before this would have fixed others.
         ASSERT_EQ(utils::endpointHosts().webService, local(bed().httpsPort()));
         ASSERT_EQ(utils::endpointHosts().infraCheck, local(bed().checkPort()));
@@ -73,39 +78,46 @@ public:
 };
 
 // Stands in for the network-information manager: each update waits until the test
-// finishes it with a value. Its waits are children of the given context, as the
-// manager's are of the process, so cancelling that context ends them with -1.
-class FakeNetworkInformation final : public NetworkInformation {
+// finishes it with a reason. Its waits are children of the given context, as the
+// manager's are of the process, so cancelling that context ends them as cancelled.
+class FakeNetworkInformation final : public detection::NetworkInformation {
 public:
     explicit FakeNetworkInformation(AsyncContext* parent) : m_parent(parent) {}
 
-    void update(model::NetworkModel const& network) override {
-        networks.push_back(network);
+    void update(std::optional<network::http::IpFamily> families) override {
+        updates.push_back(families);
         m_updates.push_back(std::make_unique<Update>(m_parent));
     }
-    Task<std::int32_t> result() override { return awaitUpdate(m_updates.back().get()); }
+    Task<ResumeReason> result() override { return awaitUpdate(m_updates.back().get()); }
 
-    void finish(std::size_t update, std::int32_t value) {
-        m_updates.at(update)->value = value;
+    void finish(std::size_t update, ResumeReason reason) {
+        m_updates.at(update)->value = reason;
         m_updates.at(update)->done.resume(ResumeReason::Finished);
     }
 
-    std::vector<model::NetworkModel> networks;
+    std::vector<std::optional<network::http::IpFamily>> updates;
 
 private:
     struct Update {
         explicit Update(AsyncContext* parent) : done(parent) {}
         AwaitableContext done;
-        std::int32_t value = -1;
+        ResumeReason value = ResumeReason::Cancelled;
     };
 
-    static Task<std::int32_t> awaitUpdate(Update* update) {
+    static Task<ResumeReason> awaitUpdate(Update* update) {
         auto const reason = co_await update->done;
-        co_return reason == ResumeReason::Finished ? update->value : -1;
+        co_return reason == ResumeReason::Finished ? update->value : ResumeReason::Cancelled;
     }
 
     AsyncContext* m_parent;
     std::vector<std::unique_ptr<Update>> m_updates;
 };
+
+// A scan worker that never scans: the process's network detector then reports only
+// what a test hands to the process itself.
+inline detection::NetworkDetector::WorkerFactory idleScanWorker() {
+    struct Idle final : detection::ScanWorkerHandle {};
+    return [](detection::RouteResolvers, detection::ScanWorker::ResultFunction) { return std::make_unique<Idle>(); };
+}
 
 }  // namespace korvi::process::test

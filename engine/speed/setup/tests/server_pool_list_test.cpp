@@ -48,6 +48,7 @@ protected:
         engine.device.uuid = "device-uuid";
         engine.userIdentity = "user";
         engine.userCredential = "secret";
+        poolList.emplace(&m_root, component(), m_bus, engine, 500);
         model::NetworkIpModel v4;
         v4.available = true;
         v4.openedPorts = {80, 443};
@@ -57,13 +58,13 @@ protected:
 
     // Runs a refresh to its end.
     void refreshAndWait(std::optional<ProtocolType> protocol = std::nullopt) {
-        list.refresh(protocol);
+        list().refresh(protocol);
         ASSERT_TRUE(waitRefresh()) << "the refresh did not end";
     }
 
     // Runs the loop until the last refresh has ended.
     bool waitRefresh() {
-        auto wait = list.waitRefresh();
+        auto wait = list().waitRefresh();
         return m_loop.runUntil([&] { return wait.isReady(); });
     }
 
@@ -90,9 +91,11 @@ protected:
         return ids;
     }
 
+    ServerPoolList& list() { return *poolList; }
+
     step_manager::EngineImpl engine;
     PoolEvents events;
-    ServerPoolList list{&m_root, component(), m_bus, engine, 500};
+    std::optional<ServerPoolList> poolList;
 };
 
 TEST_F(ServerPoolListTest, LoadsThePoolsInChunksAndTellsOfEachChange) {
@@ -124,7 +127,7 @@ TEST_F(ServerPoolListTest, LoadsThePoolsInChunksAndTellsOfEachChange) {
         expected.push_back(kReset);
         EXPECT_EQ(events.positions, expected);
         EXPECT_EQ(listedIds(), range(1, c.pools));
-        EXPECT_FALSE(list.isRefreshing());
+        EXPECT_FALSE(list().isRefreshing());
     }
 }
 
@@ -221,9 +224,9 @@ TEST_F(ServerPoolListTest, ARequestThatCannotBeBuiltFailsBeforeRefreshReturnsAnd
         engine.info.app.appPlatform = c.platform;
         events.positions.clear();
         bed().clearRequests();
-        list.refresh(c.protocol);
+        list().refresh(c.protocol);
         EXPECT_EQ(events.positions, (std::vector<EP>{kError}));
-        EXPECT_FALSE(list.isRefreshing());
+        EXPECT_FALSE(list().isRefreshing());
         EXPECT_TRUE(log.contains(c.text));
         EXPECT_TRUE(poolListRequests().empty());
     }
@@ -348,13 +351,16 @@ TEST_F(ServerPoolListTest, PoolsAreAppendedAsReturned) {
 }
 
 TEST_F(ServerPoolListTest, ARefreshAskedForWhileOneRunsIsDropped) {
-    list.refresh();
-    EXPECT_TRUE(list.isRefreshing());
-    list.refresh();
+    // An answer already there when it is read ends an exchange without a wait;
+    // this one comes late, so the refresh is still running below.
+    bed().setFault({.path = "/ruvaV2/getPoolList", .delayMs = 50, .times = 1});
+    list().refresh();
+    EXPECT_TRUE(list().isRefreshing());
+    list().refresh();
     // One asked for from inside the last event's delivery is dropped as well.
     events.react = [&](EP position) {
         if (position == kReset)
-            list.refresh();
+            list().refresh();
     };
     ASSERT_TRUE(waitRefresh());
     events.react = nullptr;
@@ -367,12 +373,12 @@ TEST_F(ServerPoolListTest, ARefreshAskedForWhileOneRunsIsDropped) {
 
 TEST_F(ServerPoolListTest, StoppingTheEngineEndsARunningRefreshThroughItsFailure) {
     bed().setFault({.path = "/ruvaV2/getPoolList", .delayMs = 10000});
-    list.refresh();
+    list().refresh();
     ASSERT_TRUE(m_loop.runUntil([] { return !bed().requests().empty(); }));
     m_root.resume(utils::event_loop::ResumeReason::Cancelled);
     ASSERT_TRUE(waitRefresh());
     EXPECT_EQ(events.positions, (std::vector<EP>{kError}));
-    EXPECT_FALSE(list.isRefreshing());
+    EXPECT_FALSE(list().isRefreshing());
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "step_manager/log.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_part_mask.h"
+#include "step_manager/test_runner.h"
 #include "web_service/tests/component_fixture.h"
 
 namespace korvi::speed {
@@ -584,6 +585,14 @@ TEST_F(SpeedGetConfigStepTest, AnIpv6AnswerMatchesTheEnginesCanonicalAddress) {
     EXPECT_EQ(publicIpChanges, 0);
 }
 
+TEST_F(SpeedGetConfigStepTest, ANullStatusMeansThePoolWasFound) {
+    Json document = answer();
+    document["Status"] = nullptr;
+    setAnswer(document);
+    EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+    EXPECT_EQ(context.servers.size(), 3u);
+}
+
 TEST_F(SpeedGetConfigStepTest, AnIspApiStartCallLeadsToItsStep) {
     Json document = answer();
     document["IspApi"] = {{"ApiSpec", "v1"},
@@ -600,6 +609,31 @@ TEST_F(SpeedGetConfigStepTest, AnIspApiStartCallLeadsToItsStep) {
     EXPECT_TRUE(context.ispApiPlan);
     EXPECT_TRUE(engine.test->ispApi);
     EXPECT_EQ(events.positions.back(), EP::KorviEventTestSpeedGetConfigReady);
+}
+
+TEST_F(SpeedGetConfigStepTest, TheSpeedGraphRegistersTheStepWithTheRunnersServicesAndOptions) {
+    int changes = 0;
+    step_manager::RunnerContext runnerContext;
+    runnerContext.engine = &engine;
+    runnerContext.onPublicIpChanged = [&changes] { ++changes; };
+    step_manager::EngineServices services;
+    services.eventBus = &m_bus;
+    services.webService = &component();
+    step_manager::ScenarioOptions options;
+    options.dontSendResult = true;
+    step_manager::TestRunner runner(m_root, engine.test->config, 0, TestType{}, true, runnerContext, services, options);
+    auto* step = dynamic_cast<SpeedGetConfigStep*>(runner.steps().find(3));
+    ASSERT_NE(step, nullptr);
+    EXPECT_EQ(step->configuredNext(), kFirstMeasurement);
+
+    engine.network.ipV4->address = "10.1.1.1";
+    auto const result = m_loop.run(step->run(nullptr));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, StepResult{kTestEnd});
+    EXPECT_EQ(changes, 1);
+    auto const bodies = getServersRequests();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0].at("dontSendResult"), true);
 }
 
 TEST_F(SpeedGetConfigStepTest, InterruptionDuringTheExchangeEndsTheTest) {

@@ -13,6 +13,7 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "testbed/fixture/testbed_process.h"
+#include "web_service/tests/stand_in.h"
 
 namespace korvi::speed::transfer {
 namespace {
@@ -25,19 +26,9 @@ int connectionIndexOf(testbed::RecordedRequest const& request) {
     return at == std::string::npos ? -1 : std::stoi(request.target.substr(at + 3));
 }
 
-class DownloadTestTest : public ::testing::Test {
+// Against the stand-in that every test of the program shares (and whose CA it trusts).
+class DownloadTestTest : public web_service::test::StandInTest {
 protected:
-    static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_testbed = std::move(*started).release();
-        s_testbed->trustCa();
-    }
-    static void TearDownTestSuite() {
-        delete s_testbed;
-        s_testbed = nullptr;
-    }
-
     DownloadTestTest() {
         for (auto position : {EventPosition::KorviEventTestSpeedDownloadStreamOpened,
                               EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived,
@@ -51,13 +42,16 @@ protected:
             }));
     }
 
-    void SetUp() override { fresh(); }
+    void SetUp() override {
+        StandInTest::SetUp();
+        fresh();
+    }
 
     // A new running test against servers as they start.
     void fresh() {
         for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1})
-            s_testbed->resetMeasurementServer(name);
-        s_testbed->clearRequests();
+            bed().resetMeasurementServer(name);
+        bed().clearRequests();
         m_test = {};
         m_test.speed.emplace();
         m_servers.clear();
@@ -72,7 +66,7 @@ protected:
             model::InfoServerModel server;
             server.serverId = id++;
             server.ipVersion = 4;
-            server.downloadUrl = s_testbed->measurementUrl(name, path);
+            server.downloadUrl = bed().measurementUrl(name, path);
             m_servers.push_back(server);
             m_serverNames.emplace_back(name);
         }
@@ -92,12 +86,20 @@ protected:
         return m_loop.run(m_download->run([this] { ++m_watchdogStops; }));
     }
 
+    // The requests that carried this run's connection id: a request of an earlier
+    // test may still be recorded after the list was cleared.
+    std::vector<testbed::RecordedRequest> requestsOfThisRun() const {
+        std::string const id(connectionIdText(m_download->connectionId()));
+        std::vector<testbed::RecordedRequest> requests;
+        for (auto& request : bed().requests())
+            if (request.header("Korvi-Connection-ID") == id)
+                requests.push_back(std::move(request));
+        return requests;
+    }
+
     long count(EventPosition position) const { return std::count(m_events.begin(), m_events.end(), position); }
     model::TestSpeedDownloadModel const& record() const { return *m_test.speed->download; }
 
-    static testbed::TestbedProcess* s_testbed;
-
-    test::CurrentLoop m_loop;
     events::EventBus m_bus;
     std::vector<events::Subscription> m_subscriptions;
     std::vector<EventPosition> m_events;
@@ -111,8 +113,6 @@ protected:
     bool m_stopAtFirstSample = false;
 };
 
-testbed::TestbedProcess* DownloadTestTest::s_testbed = nullptr;
-
 TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHttps) {
     struct Case {
         char const* name;
@@ -125,14 +125,12 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
         configure(c.threads, 300);
         ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
 
-        std::string const id(connectionIdText(m_download->connectionId()));
         std::set<int> indexes;
-        for (auto const& request : s_testbed->requests()) {
+        for (auto const& request : requestsOfThisRun()) {
             int const index = connectionIndexOf(request);
             ASSERT_GE(index, 0);
             indexes.insert(index);
             EXPECT_EQ(request.listener, m_serverNames[index % 3]) << index;
-            EXPECT_EQ(request.header("Korvi-Connection-ID"), id);
         }
         EXPECT_EQ(indexes.size(), c.threads);
         EXPECT_TRUE(m_download->connectionIdEchoed());
@@ -149,7 +147,7 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
         ASSERT_EQ(record().serversStats.size(), 3U);
         for (std::size_t i = 0; i < 3; ++i) {
             auto const& stats = record().serversStats[i];
-            auto const& server = s_testbed->measurementServer(m_serverNames[i]);
+            auto const& server = bed().measurementServer(m_serverNames[i]);
             EXPECT_EQ(stats.server.serverId, i + 1);
             if (i < used) {
                 identifiers.push_back(server.identifier);
@@ -168,7 +166,7 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
 }
 
 TEST_F(DownloadTestTest, AServerThatDoesNotEchoTheIdClearsTheEchoFlag) {
-    s_testbed->setConnectionIdEcho(testbed::kMeasureHttp2, false);
+    bed().setConnectionIdEcho(testbed::kMeasureHttp2, false);
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
     configure(2, 200);
     ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
@@ -179,7 +177,7 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileTheTimedPhaseGoes
     testbed::Fault notFound;
     notFound.path = "/download/65536";
     notFound.status = 404;
-    s_testbed->setMeasurementFault(testbed::kMeasureHttp2, notFound);
+    bed().setMeasurementFault(testbed::kMeasureHttp2, notFound);
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
     configure(2, 300);
     ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
@@ -188,7 +186,7 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileTheTimedPhaseGoes
     // The failing connection fetched again after its pause, with the same URL.
     std::set<std::string> targets;
     std::size_t failed = 0;
-    for (auto const& request : s_testbed->requests()) {
+    for (auto const& request : requestsOfThisRun()) {
         if (request.listener == testbed::kMeasureHttp2) {
             ++failed;
             targets.insert(request.target);
@@ -223,9 +221,9 @@ TEST_F(DownloadTestTest, StoppingDuringSamplingEndsThePhaseAndJoinsEveryConnecti
     m_stopAtFirstSample = true;
     ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
     EXPECT_EQ(record().samples.size(), 1U);
-    EXPECT_EQ(s_testbed->requests().size(), 4U);
+    EXPECT_EQ(requestsOfThisRun().size(), 4U);
     for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttps1})
-        s_testbed->waitMeasurementConnectionsClosed(name);
+        bed().waitMeasurementConnectionsClosed(name);
 }
 
 // Stops its own connection as soon as the first answer's head is in, as the
@@ -240,7 +238,7 @@ private:
 };
 
 TEST_F(DownloadTestTest, ATimedConnectionStoppedDuringARequestStartsNoOther) {
-    auto url = utils::Url::parse(s_testbed->measurementUrl(testbed::kMeasureHttp1, "/download/1000"));
+    auto url = utils::Url::parse(bed().measurementUrl(testbed::kMeasureHttp1, "/download/1000"));
     ASSERT_TRUE(url);
     TransferContext context{network::http::IpFamily::Ipv4,
                             *url,
@@ -252,11 +250,12 @@ TEST_F(DownloadTestTest, ATimedConnectionStoppedDuringARequestStartsNoOther) {
                             "4.15.11.1"};
     DownloadWorker worker(DownloadParameters{context}, DownloadForm::Timed);
     StopAtFirstAnswer listener(worker);
-    auto const connectionsBefore = s_testbed->connectionCount(testbed::kMeasureHttp1);
     WorkerThread thread(worker, listener, utils::event_loop::loopRootContext(), m_loop.loop().delegate());
     ASSERT_TRUE(m_loop.run(joinWorkerThread(&thread)));
-    EXPECT_EQ(s_testbed->connectionCount(testbed::kMeasureHttp1) - connectionsBefore, 1U);
-    EXPECT_EQ(s_testbed->requests().size(), 1U);
+    std::size_t requests = 0;
+    for (auto const& request : bed().requests())
+        requests += request.header("Korvi-Connection-ID") == std::string(connectionIdText(context.connectionId));
+    EXPECT_EQ(requests, 1U);
     EXPECT_GT(worker.counters().socketBytesNow(), 0U);
 }
 

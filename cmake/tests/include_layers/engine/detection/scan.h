@@ -1,0 +1,3 @@
+#pragma once
+#include "network/http/high.h"
+#include "runtime/process/owner.h"

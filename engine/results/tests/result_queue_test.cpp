@@ -1,0 +1,219 @@
+// The result queue against the stand-in's saveResult: when a flush starts at all,
+// which rows leave the queue, what the host sees meanwhile, and that neither a row
+// that no longer reads nor an exception inside a flush blocks the queue for good.
+
+#include "results/result_queue.h"
+
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "results/log.h"
+#include "results/tests/queue_fixture.h"
+#include "runtime/util/tests/log_lines.h"
+
+namespace korvi::results {
+namespace {
+
+using events::EventPosition;
+using testbed::SaveResultReply;
+using testbed::SaveResultReplyKind;
+
+constexpr auto kStart = EventPosition::KorviEventTestResultsQueueFlushStart;
+constexpr auto kUpdated = EventPosition::KorviEventTestResultsQueueFlushUpdated;
+constexpr auto kStop = EventPosition::KorviEventTestResultsQueueFlushStop;
+constexpr auto kUnnecessary = EventPosition::KorviEventTestResultsQueueFlushUnnecessary;
+
+class ResultQueueTest : public test::QueueTest {
+protected:
+    // The queue events in order, each with the queue size the host would read then.
+    std::vector<std::pair<EventPosition, std::uint32_t>> queueEvents() const { return m_queueEvents; }
+
+    void SetUp() override {
+        QueueTest::SetUp();
+        recorder.react = [this](events::Event const& event) {
+            if (event.position == kStart || event.position == kUpdated || event.position == kStop)
+                m_queueEvents.emplace_back(event.position, engine.info.queueSize);
+        };
+    }
+
+private:
+    std::vector<std::pair<EventPosition, std::uint32_t>> m_queueEvents;
+};
+
+TEST_F(ResultQueueTest, FlushThatIsNotDueOnlySaysSo) {
+    struct Case {
+        char const* name;
+        bool rows;
+        bool testRunning;
+        bool networkUsable;
+        bool force;
+    };
+    for (auto const& c :
+         {Case{"empty queue", false, false, true, true}, Case{"test running, not forced", true, true, true, false},
+          Case{"no usable family, forced", true, false, false, true}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(rowCount(), 0);
+        if (c.rows)
+            queueRows({"kept"});
+        engine.test.emplace().running = c.testRunning;
+        engine.network.ipV4.emplace().available = c.networkUsable;
+        engine.network.ipV6.emplace().available = false;
+        recorder.positions.clear();
+
+        queue->flush(c.force);
+
+        EXPECT_FALSE(queue->isFlushing());
+        EXPECT_EQ(recorder.positions, std::vector{kUnnecessary});
+        EXPECT_EQ(rowCount(), c.rows ? 1 : 0);
+        if (c.rows) {
+            ASSERT_TRUE(database->removeResult(database->firstResult().value().first));
+        }
+    }
+    EXPECT_TRUE(sentRunIds().empty());
+}
+
+TEST_F(ResultQueueTest, ForcedFlushRunsWhileATestRunsAndAnIpv6OnlyNetworkCarriesIt) {
+    queueRows({"forced"});
+    engine.test.emplace().running = true;
+    engine.network.ipV4.reset();
+    engine.network.ipV6.emplace().available = true;
+    flushAndWait(true);
+    EXPECT_EQ(sentRunIds(), std::vector<std::string>{"forced"});
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(ResultQueueTest, AcceptedRowsLeaveOldestFirstWhileTheSizeCountsDown) {
+    queueRows({"first", "second"});
+    flushAndWait(false);
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(
+        queueEvents(),
+        (std::vector<std::pair<EventPosition, std::uint32_t>>{{kStart, 2}, {kUpdated, 1}, {kUpdated, 0}, {kStop, 0}}));
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_FALSE(engine.info.queueFlushing);
+}
+
+TEST_F(ResultQueueTest, FailedDeliveryKeepsEveryRowAndEndsTheFlush) {
+    queueRows({"first", "second"});
+    struct Case {
+        char const* name;
+        std::optional<testbed::Fault> fault;
+        std::optional<SaveResultReply> reply;
+    };
+    testbed::Fault const cut{.path = std::string(test::kSaveResultPath), .action = testbed::FaultAction::CutAfter};
+    for (auto const& c : {Case{"unreachable", cut, {}},
+                          Case{"service down", {}, SaveResultReply{SaveResultReplyKind::HttpError, "", {}, 503}},
+                          Case{"status ok in lower case", {}, SaveResultReply{SaveResultReplyKind::Refused, "ok"}}}) {
+        SCOPED_TRACE(c.name);
+        bed().clearRequests();
+        if (c.fault)
+            bed().setFault(*c.fault);
+        if (c.reply)
+            bed().scriptSaveResult({*c.reply});
+        recorder.positions.clear();
+
+        flushAndWait(false);
+
+        bed().clearFaults();
+        bed().setFault({.path = "/check.json", .status = 404});
+        EXPECT_FALSE(sentRunIds().empty());
+        EXPECT_EQ(std::ranges::count(sentRunIds(), "second"), 0);
+        EXPECT_EQ(recorder.count(kUpdated), 0);
+        EXPECT_EQ(recorder.count(kStop), 1);
+        EXPECT_EQ(engine.info.queueSize, 2u);
+        EXPECT_EQ(rowCount(), 2);
+    }
+}
+
+TEST_F(ResultQueueTest, RowRejectedAsABadRequestIsDroppedAndTheFlushGoesOn) {
+    queueRows({"malformed", "fine"});
+    bed().scriptSaveResult({{SaveResultReplyKind::HttpError, "", {}, 400}});
+    flushAndWait(false);
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"malformed", "fine"}));
+    EXPECT_EQ(recorder.count(kUpdated), 2);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+// A row that no longer reads as a result would fail every flush at the same place.
+TEST_F(ResultQueueTest, RowThatNoLongerReadsIsRemovedWithItsIdAndTheRestIsSent) {
+    ASSERT_TRUE(database->insertResult(R"({"scenarioRunId":)"));
+    queueRows({"after the damaged one"});
+    auto const damagedId = database->firstResult().value().first;
+    korvi::test::LogLines log(resultQueueLogger());
+
+    flushAndWait(false);
+
+    EXPECT_EQ(sentRunIds(), std::vector<std::string>{"after the damaged one"});
+    EXPECT_EQ(rowCount(), 0);
+    EXPECT_EQ(recorder.count(kUpdated), 2);
+    auto const prefix = "error: removing unreadable result " + std::to_string(damagedId) + " from the queue: ";
+    auto const lines = log.leveledLines();
+    EXPECT_EQ(std::ranges::count_if(lines, [&](auto const& line) { return line.starts_with(prefix); }), 1)
+        << testing::PrintToString(lines);
+}
+
+// A listener that throws inside the flush stands for any exception escaping a row.
+class ThrowingListener final : public events::EventListener {
+public:
+    void handleEvent(events::Event const& event) override {
+        if (event.position == kUpdated && !thrown) {
+            thrown = true;
+            throw std::runtime_error("listener failed");
+        }
+    }
+    bool thrown = false;
+};
+
+TEST_F(ResultQueueTest, ExceptionInsideAFlushEndsItWithoutLeavingTheQueueFlushing) {
+    ThrowingListener thrower;
+    m_bus.addListener(thrower);
+    queueRows({"first", "second"});
+
+    flushAndWait(false);
+
+    ASSERT_TRUE(thrower.thrown);
+    EXPECT_FALSE(engine.info.queueFlushing);
+    EXPECT_EQ(recorder.count(kStop), 1);
+    EXPECT_EQ(rowCount(), 1);
+
+    recorder.positions.clear();
+    flushAndWait(false);
+    EXPECT_EQ(recorder.positions, (std::vector{kStart, kUpdated, kStop}));
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(ResultQueueTest, FlushRequestedDuringAFlushOnlySaysSoAndQueueGoingAwayEndsTheFlush) {
+    queueRows({"held"});
+    // The failed call's infrastructure check is held, under the queue, until it goes.
+    bed().clearFaults();
+    bed().setFault({.path = std::string(test::kSaveResultPath), .status = 500});
+    bed().setFault({.path = "/check.json", .delayMs = 60000});
+    queue->flush(false);
+    ASSERT_TRUE(m_loop.runUntil([&] { return requestsTo("/check.json") == 1; }));
+
+    queue->flush(true);
+    EXPECT_EQ(recorder.count(kUnnecessary), 1);
+
+    queue.reset();
+    EXPECT_EQ(recorder.count(EventPosition::KorviEventNetworkWsErrorCancel), 1);
+    EXPECT_EQ(recorder.count(kStop), 1);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(ResultQueueTest, EnqueuedRequestIsStoredAsItsTextAndAFailedOneIsPublished) {
+    queue->enqueue(requestNamed("stored"));
+    auto const first = database->firstResult();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(web_service::parseSaveResultRequest(first->second).value().scenarioRunId, "stored");
+
+    auto unwritable = requestNamed("unwritable");
+    unwritable.os = std::string("\xff\xfe", 2);
+    queue->enqueue(unwritable);
+    EXPECT_EQ(recorder.count(EventPosition::KorviEventDatabaseErrorGeneral), 1);
+    EXPECT_EQ(rowCount(), 1);
+}
+
+}  // namespace
+}  // namespace korvi::results

@@ -1,0 +1,219 @@
+// The send step against the stand-in's saveResult: accepted, refused and failed
+// exchanges, a result that cannot be converted, where its lines are written and
+// what they never show.
+
+#include "results/results_send_step.h"
+
+#include <memory>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <spdlog/spdlog.h>
+
+#include "results/tests/queue_fixture.h"
+#include "runtime/events/event_catalogue.h"
+#include "runtime/util/tests/log_lines.h"
+#include "step_manager/log.h"
+#include "step_manager/step_manager.h"
+
+namespace korvi::results {
+namespace {
+
+using events::EventPosition;
+using testbed::SaveResultReply;
+using testbed::SaveResultReplyKind;
+
+constexpr auto kSend = EventPosition::KorviEventTestResultsSend;
+constexpr auto kReady = EventPosition::KorviEventTestResultsReady;
+constexpr auto kError = EventPosition::KorviEventTestResultsError;
+constexpr auto kLastResult = EventPosition::KorviEventTestLastResultReady;
+
+// Every line of every engine logger, the default one included, at every level.
+class AllLogLines {
+public:
+    AllLogLines() {
+        std::set<spdlog::logger*> loggers{spdlog::default_logger_raw()};
+        spdlog::apply_all([&](std::shared_ptr<spdlog::logger> const& logger) { loggers.insert(logger.get()); });
+        for (auto* logger : loggers)
+            m_lines.push_back(std::make_unique<korvi::test::LogLines>(*logger));
+    }
+
+    std::vector<std::string> lines() const {
+        std::vector<std::string> all;
+        for (auto const& lines : m_lines)
+            for (auto& line : lines->lines())
+                all.push_back(std::move(line));
+        return all;
+    }
+
+private:
+    std::vector<std::unique_ptr<korvi::test::LogLines>> m_lines;
+};
+
+class ResultsSendStepTest : public test::QueueTest {
+protected:
+    void SetUp() override {
+        QueueTest::SetUp();
+        auto& result = engine.lastResult.emplace();
+        result.globalStatus = StatusType::ok;
+        result.scenarioRunId = "sent";
+        manager->addStep<ResultsSendStep>(StepType{0}, m_bus, engine, context, &component(), &*queue);
+    }
+
+    void TearDown() override {
+        manager.reset();
+        QueueTest::TearDown();
+    }
+
+    StepResult visit() {
+        auto result = m_loop.run(manager->find(41)->run(nullptr));
+        EXPECT_TRUE(result);
+        return result.value_or(std::unexpected(StepResult::error_type::Failure));
+    }
+
+    // The events of the visit, the web service's own error events left out.
+    std::vector<EventPosition> stepEvents() const {
+        std::vector<EventPosition> events;
+        for (auto position : recorder.positions)
+            if (position == kSend || position == kReady || position == kError || position == kLastResult)
+                events.push_back(position);
+        return events;
+    }
+
+    step_manager::StepContext context;
+    std::optional<step_manager::StepManager> manager{std::in_place, m_root, StepType{41}};
+};
+
+TEST_F(ResultsSendStepTest, AcceptedResultGetsTheServicesIdentifiersAndLinks) {
+    EXPECT_EQ(visit(), StepResult{42});
+    EXPECT_EQ(stepEvents(), (std::vector{kSend, kReady, kLastResult}));
+    auto const& result = *engine.lastResult;
+    EXPECT_EQ(result.resultId, 1u);
+    EXPECT_EQ(result.resultKey, "key-1");
+    EXPECT_NE(result.score, 0u);
+    ASSERT_TRUE(result.share);
+    EXPECT_EQ(result.share->resultUrl, "https://localhost/result/key-1");
+    EXPECT_EQ(sentRunIds(), std::vector<std::string>{"sent"});
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(ResultsSendStepTest, RefusedResultIsDroppedWithTheStatusAndMessageLogged) {
+    struct Case {
+        SaveResultReply reply;
+        std::string line;
+    };
+    for (auto const& c : {Case{{SaveResultReplyKind::Refused, "ok"}, "error: saveResult error, status: ok, message: "},
+                          Case{{SaveResultReplyKind::Refused, "FAILED", "too old"},
+                               "error: saveResult error, status: FAILED, message: too old"}}) {
+        SCOPED_TRACE(c.line);
+        recorder.positions.clear();
+        bed().scriptSaveResult({c.reply});
+        korvi::test::LogLines log(step_manager::stepLogger());
+
+        EXPECT_EQ(visit(), StepResult{42});
+
+        EXPECT_EQ(stepEvents(), (std::vector{kSend, kError, kLastResult}));
+        EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(log.leveledLines());
+        EXPECT_EQ(engine.lastResult->resultKey, "");
+        EXPECT_EQ(rowCount(), 0);
+    }
+}
+
+TEST_F(ResultsSendStepTest, UndeliveredResultIsQueuedAfterTheServicesErrorEvent) {
+    bed().setFault({.path = std::string(test::kSaveResultPath), .action = testbed::FaultAction::CutAfter});
+    korvi::test::LogLines log(step_manager::stepLogger());
+
+    EXPECT_EQ(visit(), StepResult{42});
+
+    auto const& events = recorder.positions;
+    auto const wsError = std::ranges::find_if(events, [](EventPosition position) {
+        return events::EventCatalogue::descriptor(position).name.starts_with("KorviEventNetworkWsError");
+    });
+    ASSERT_NE(wsError, events.end());
+    EXPECT_LT(wsError, std::ranges::find(events, kError));
+    EXPECT_EQ(stepEvents(), (std::vector{kSend, kError, kLastResult}));
+    EXPECT_EQ(log.countStartingWith("failed to save result: "), 1u);
+    EXPECT_EQ(engine.lastResult->resultId, 0u);
+    ASSERT_EQ(rowCount(), 1);
+    auto const queued = web_service::parseSaveResultRequest(database->firstResult().value().second);
+    ASSERT_TRUE(queued);
+    EXPECT_EQ(queued->scenarioRunId, "sent");
+}
+
+TEST_F(ResultsSendStepTest, ResultThatCannotBeConvertedIsNeitherSentNorQueued) {
+    engine.lastResult->globalStatus = StatusType::inProgress;
+    korvi::test::LogLines log(*spdlog::default_logger_raw());
+
+    EXPECT_EQ(visit(), StepResult{42});
+
+    EXPECT_EQ(stepEvents(), (std::vector{kSend, kError, kLastResult}));
+    EXPECT_TRUE(log.contains("error: failed to create save result request: invalid global status 1000"))
+        << testing::PrintToString(log.leveledLines());
+    EXPECT_EQ(requestsTo(test::kSaveResultPath), 0u);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+// The module's own "result send" logger stays silent: the step writes beside the
+// other steps, on "step" and the default logger.
+TEST_F(ResultsSendStepTest, StepLinesGoToTheStepLoggerNotToResultSend) {
+    auto* resultSend = spdlog::get("result send").get();
+    ASSERT_NE(resultSend, nullptr);
+    korvi::test::LogLines silent(*resultSend);
+    korvi::test::LogLines step(step_manager::stepLogger());
+    bed().scriptSaveResult({{SaveResultReplyKind::Refused, "FAILED"}});
+    visit();
+    EXPECT_TRUE(silent.lines().empty()) << testing::PrintToString(silent.lines());
+    EXPECT_EQ(step.countStartingWith("saveResult error, status: FAILED"), 1u);
+}
+
+TEST_F(ResultsSendStepTest, NoLineAtAnyLevelShowsTheTokenOrTheCredential) {
+    engine.userIdentity = "ann@example.test";
+    engine.userCredential = "credential-5d1e";
+    std::string const token = m_authenticator.answer.value();
+    AllLogLines log;
+
+    EXPECT_EQ(visit(), StepResult{42});
+    ASSERT_EQ(engine.lastResult->resultId, 1u);
+
+    auto const lines = log.lines();
+    auto const shows = [&](std::string const& secret) {
+        return std::ranges::any_of(lines, [&](auto const& line) { return line.find(secret) != line.npos; });
+    };
+    EXPECT_FALSE(shows(token));
+    EXPECT_FALSE(shows("credential-5d1e"));
+    // The request itself is written, with both secrets masked.
+    EXPECT_TRUE(std::ranges::any_of(lines, [](auto const& line) {
+        return line.find(R"("scenarioRunId":"sent")") != line.npos &&
+            line.find(R"("userCredential":"***")") != line.npos && line.find(R"("token":"***")") != line.npos;
+    })) << testing::PrintToString(lines);
+}
+
+TEST_F(ResultsSendStepTest, StreamPartCarriesWhatTheStreamingTestLeftInTheContext) {
+    struct Case {
+        char const* name;
+        std::string console;
+        std::uint32_t fetchMode;
+        char const* fetchModeName;
+    };
+    for (auto const& c : {Case{"speed only", "", 0, "none"}, Case{"browser fetch", "console line", 2, "browser"}}) {
+        SCOPED_TRACE(c.name);
+        bed().clearRequests();
+        context.browserConsole = c.console;
+        context.jsLog = "";
+        context.streamFetchMode = c.fetchMode;
+        context.injectionVersion = c.fetchMode ? "3" : "";
+        visit();
+        auto const requests = bed().requests();
+        auto const sent =
+            std::ranges::find(requests, std::string(test::kSaveResultPath), &testbed::RecordedRequest::path);
+        ASSERT_NE(sent, requests.end());
+        auto const stream = json::parseStrict(sent->deciphered.value()).at("streamResult");
+        EXPECT_EQ(stream.at("browserConsole"), c.console);
+        EXPECT_EQ(stream.at("jsLog"), "");
+        EXPECT_EQ(stream.at("streamFetchMode"), c.fetchModeName);
+        EXPECT_EQ(stream.at("injectionVersion"), context.injectionVersion);
+    }
+}
+
+}  // namespace
+}  // namespace korvi::results

@@ -1,0 +1,73 @@
+// The engine start on a machine with no routed interface, with the real network
+// detector: the whole program runs inside a network namespace that has only loopback,
+// with the stand-in started inside it.
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "database/local_database.h"
+#include "database/tests/temp_directory.h"
+#include "detection/tests/network_namespace.h"
+#include "network/http/hostname_resolver.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/process/engine_process.h"
+#include "runtime/util/build_settings.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace korvi::process {
+namespace {
+
+using detection::test::NetworkNamespace;
+using utils::event_loop::ResumeReason;
+
+TEST(OfflineStart, AStartWithNoDefaultRouteGoesOnWithWhatIsKnown) {
+    std::string whyNot;
+    auto space = NetworkNamespace::make(whyNot);
+    if (!space)
+        GTEST_SKIP() << whyNot;
+    ASSERT_TRUE(space->enter());
+    auto started = testbed::TestbedProcess::start({.testHostsNamespace = space->name()});
+    ASSERT_TRUE(started) << started.error();
+    auto& bed = **started;
+    bed.trustCa();
+    ASSERT_TRUE(network::http::HostnameResolver::instance().setServers("127.0.0.1:" + std::to_string(bed.dnsPort())));
+    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+    setenv("KORVI_WEB_SERVICE_HOST", local(bed.httpsPort()).c_str(), 1);
+    setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed.ipv4Port()).c_str(), 1);
+    setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed.ipv6Port())).c_str(), 1);
+    setenv("KORVI_INFRA_CHECK_HOST", local(bed.checkPort()).c_str(), 1);
+    // Inside the namespace nothing lies beyond loopback: the route check finds no route.
+    setenv("KORVI_ROUTE_RESOLVER_IPV4", "198.18.0.53", 1);
+    setenv("KORVI_ROUTE_RESOLVER_IPV6", "2001:db8:ff::53", 1);
+    ASSERT_EQ(utils::endpointHosts().webService, local(bed.httpsPort()));
+
+    korvi::test::CurrentLoop loop;
+    database::testing::TempDirectory directory;
+    auto database = database::LocalDatabase::open(directory.file("engine.db"));
+    ASSERT_TRUE(database) << database.error().message;
+    model::EngineSettings settings;
+    events::EventBus bus;
+    std::optional<EngineProcess> process;
+    process.emplace(settings, bus, *database, "2.3.4", "2.3");
+
+    Task<std::uint32_t> start = process->start();
+    auto const state = loop.run(std::move(start));
+    ASSERT_TRUE(state) << "the start still waits for network information";
+    EXPECT_EQ(*state, EngineProcess::kStarted);
+    EXPECT_EQ(settings.network.type, korvi::NetworkInterfaceType::none);
+    EXPECT_FALSE(process->networkDetector().defaultRouteFamilies().defaultInterface);
+
+    process->cancelStart();
+    auto const stopped = loop.run([](EngineProcess* stopping) -> Task<bool> {
+        co_await stopping->stop();
+        co_return true;
+    }(&*process));
+    EXPECT_TRUE(stopped);
+    process.reset();
+}
+
+}  // namespace
+}  // namespace korvi::process
