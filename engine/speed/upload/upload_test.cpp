@@ -4,6 +4,7 @@
 
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
+#include "runtime/util/assert.h"
 #include "runtime/util/random.h"
 #include "speed/transfer/sampler.h"
 #include "speed/transfer/server_family.h"
@@ -147,8 +148,7 @@ std::expected<void, std::string> UploadTest::createConnection(std::uint16_t inde
 }
 
 void UploadTest::addConnections(std::int32_t count) {
-    if (!m_connections)
-        return;
+    KORVI_ASSERT(m_connections, "connections added after the measurement ended");
     uploadLog().info("creating {} threads", count);
     EventLoopDelegate& engine = utils::event_loop::currentEventLoopDelegate();
     auto const first = static_cast<std::uint16_t>(m_connections->size());
