@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/util/tests/log_lines.h"
+#include "speed/upload/log.h"
+
 namespace korvi::speed::upload {
 namespace {
 
@@ -58,21 +61,27 @@ TEST(InitialPartSizeTest, SixteenKibibytesSharedOverTheConnections) {
 }
 
 TEST_F(PartSizerTest, ContentTooLargeHalvesTheSizeAndTheCeiling) {
+    korvi::test::LogLines log(uploadLog());
     make(tuning(1048576, 8), 2, 3001);
     m_sizer->lowerMinConnectionTime(5);
     EXPECT_EQ(answer(413, 60, 3001), 1500U);
     EXPECT_EQ(m_sizer->maxBlockSize(), 1500U);
     EXPECT_EQ(answer(200, 10, 1500), 1500U);
     EXPECT_EQ(answer(200, 10, 1000), 1500U);
+    EXPECT_TRUE(log.contains("info: content too large, reduced global part size = 1500, old = 3001"));
+    EXPECT_EQ(log.countStartingWith("increased"), 0U);
 }
 
 TEST_F(PartSizerTest, QuickPartsDoubleTheSizeUpToTheCeilingOnly) {
+    korvi::test::LogLines log(uploadLog());
     make(tuning(1048576, 8), 8, 2048);
     m_sizer->lowerMinConnectionTime(0);
     EXPECT_EQ(answer(200, 40, 2048), 4096U);
     EXPECT_EQ(answer(200, 40, 1000000), 1048576U);
     EXPECT_EQ(answer(200, 40, 1048576), 1048576U);
     EXPECT_TRUE(m_announced.empty());
+    EXPECT_TRUE(log.contains("info: increased by 2 global part size = 4096, old = 2048"));
+    EXPECT_EQ(log.countStartingWith("increased"), 2U);
 }
 
 TEST_F(PartSizerTest, AStalePartIsChargedNoConnectionTimeAndPicksUpTheCurrentSize) {
@@ -105,6 +114,7 @@ TEST_F(PartSizerTest, NinetyNineMillisecondsGrowsAndOneHundredDoubles) {
 }
 
 TEST_F(PartSizerTest, TheRateRuleDoublesOnceAndAsksTheAdderForTheNewConnections) {
+    korvi::test::LogLines log(uploadLog());
     make(tuning(1048576, 16), 4, 8192);
     m_sizer->lowerMinConnectionTime(50);
     startMeasuring();
@@ -114,6 +124,9 @@ TEST_F(PartSizerTest, TheRateRuleDoublesOnceAndAsksTheAdderForTheNewConnections)
     EXPECT_EQ(m_sizer->currentThreads(), 8);
     EXPECT_EQ(m_announced, (std::vector<std::int32_t>{8}));
     EXPECT_EQ(m_added, (std::vector<std::int32_t>{4}));
+    EXPECT_TRUE(
+        log.contains("info: doubling number of thread (max = 16), nb thread = 8, max block size = 4096, "
+                     "global part size = 4096"));
 }
 
 TEST_F(PartSizerTest, TheLatencyRuleDoublesOncePerHundredMillisecondsOfConnectTime) {
