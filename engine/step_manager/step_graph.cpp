@@ -7,6 +7,8 @@
 #include "speed/setup/speed_get_config_step.h"
 #include "speed/statistics/stats_steps.h"
 #include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_data_generation_step.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -98,10 +100,10 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<UploadPauseStep>(previous);
             previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
+                previous = add<speed::upload::UploadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadConnectStep", 10);
-            previous = add<PlaceholderStep<8, P::Speed>>(0, "UploadDataGenerationStep", 9);
+                previous = add<speed::upload::UploadConnectStep>(0);
+            previous = add<speed::upload::UploadDataGenerationStep>(0);
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
