@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,6 +50,9 @@ struct Response {
     std::variant<std::string, FillerBody> body{};
     std::optional<std::string> deciphered{};  // the request body as deciphered, for the record
     bool unanswered = false;                  // close the connection instead of writing this
+    // Called before each piece of an unchunked body with the bytes sent so far; it may
+    // wait, and false ends the body there.
+    std::function<bool(std::uint64_t sent)> pace{};
 };
 
 std::string_view reasonPhrase(int status);

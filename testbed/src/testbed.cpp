@@ -8,6 +8,7 @@
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
+#include "video/video_files.h"
 
 namespace korvi::testbed {
 namespace {
@@ -19,6 +20,7 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
+    registerVideoFiles(m_router, m_stateDir.file("video"));
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
