@@ -10,7 +10,7 @@ libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
 libpng-dev chromium-headless-shell libnss3-tools
-libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
+libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 clang-format-14
 curl ca-certificates iproute2
 "
