@@ -54,6 +54,7 @@ MediaResult openDecoder(FrameQueue& frames) {
     frames.setDecoder(decoder);
     if (int const code = avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
         return std::unexpected(formatAvError("Failed to set codec context parameters", code));
+    decoder->pkt_timebase = stream->time_base;
     if (int const code = avcodec_open2(decoder, codec, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to open codec", code));
     decoder->time_base = stream->time_base;
