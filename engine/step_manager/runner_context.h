@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "test_manager/stream/player/view_container.h"
+
 namespace korvi::events {
 class EventBus;
 }  // namespace korvi::events
@@ -34,6 +36,8 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
+    // Asks the host for the view that the stream player shows its frames on.
+    stream::ViewContainerProvider streamViewContainerProvider;
 };
 
 // The services of the running engine that the steps use.
