@@ -37,7 +37,7 @@ struct RunnerContext {
         return std::chrono::system_clock::now();
     };
     // Asks the host for the view that the stream player shows its frames on.
-    stream::ViewContainerProvider streamViewContainerProvider;
+    stream::ViewContainerProvider streamViewContainerProvider{};
 };
 
 // The services of the running engine that the steps use.

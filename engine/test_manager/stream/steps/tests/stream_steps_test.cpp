@@ -28,10 +28,12 @@ ResolutionStream streamWithUrl(std::uint16_t height) {
     return {.codecId = "avc1",
             .codecName = "h264",
             .codec = "avc1.64001f",
+            .codecFeatures = std::nullopt,
             .fps = 30,
             .width = height * 16 / 9,
             .height = height,
-            .url = utils::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value()};
+            .url = utils::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value(),
+            .manifest = std::nullopt};
 }
 
 // One scripted play: the code it ends with and the rate it leaves in the sample.
