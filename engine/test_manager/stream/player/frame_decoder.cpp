@@ -80,7 +80,11 @@ private:
         if (timestamp == AV_NOPTS_VALUE)
             timestamp = m_frame->pkt_dts;
         // In the stream's time base: some decoders of this FFmpeg rewrite the context's own while decoding.
-        slot->ptsUs = av_rescale_q(timestamp, m_timeBase, kDecoderMicroseconds);
+        // A picture without any time (a raw stream) is due with the one before it, never at a time
+        // computed from the missing-time marker.
+        if (timestamp != AV_NOPTS_VALUE)
+            m_lastPtsUs = av_rescale_q(timestamp, m_timeBase, kDecoderMicroseconds);
+        slot->ptsUs = m_lastPtsUs;
         std::uint8_t* planes[4] = {slot->pixels.data(), nullptr, nullptr, nullptr};
         int const strides[4] = {static_cast<int>(slot->pixels.size() / m_view.height), 0, 0, 0};
         sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_decoder->height, planes, strides);
@@ -100,6 +104,7 @@ private:
     FrameQueue& m_frames;
     AVCodecContext* m_decoder;
     AVRational m_timeBase;
+    std::int64_t m_lastPtsUs = 0;
     ViewSize m_view;
     SwsContext* m_sws;
     FrameCheck const& m_check;

@@ -67,6 +67,8 @@ protected:
         s_clipBytes = std::filesystem::file_size(clip("clip.mp4", {"-movflags", "+faststart"}));
         // A live recording: its container knows no duration.
         clip("live.mkv", {"-live", "1", "-f", "matroska"});
+        // A raw stream: neither its container nor its packets tell any time.
+        clip("raw.h264", {"-f", "h264"});
     }
     static void TearDownTestSuite() {
         delete s_testbed;
@@ -149,6 +151,13 @@ TEST_F(StreamPlayerTest, AContainerWithoutDurationPlaysUpToTheLimit) {
     EXPECT_GT(view.frames, 0);
     EXPECT_GT(sample().playingTime, 0U);
     EXPECT_LE(sample().playingTime, 1040U);
+}
+
+TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
+    test.config.stream.durationLimit = 500;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("raw.h264")), 0);
+    EXPECT_GT(view.frames, 0);
+    EXPECT_EQ(view.destroyed, 1);
 }
 
 TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
