@@ -251,6 +251,9 @@ TEST_F(ResolutionLoopPause, ARestCutShortForAnotherReasonThanCancellationGoesOn)
     ASSERT_EQ(playedUrls.size(), 1U);
     manager.find(32)->resume(ResumeReason::OtherReason);
     EXPECT_EQ(playedUrls.size(), 2U);
+    loop.delegate.timers.back()->timeout();
+    ASSERT_TRUE(visit.isReady());
+    EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{34});
     EXPECT_EQ(sampleStatuses(), (std::vector<StatusType>{StatusType::ok, StatusType::ok}));
 }
 
