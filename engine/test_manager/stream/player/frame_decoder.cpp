@@ -119,7 +119,8 @@ MediaResult decodeFrames(FrameQueue& frames, ViewSize view, FrameCheck const& ch
     AVCodecContext* decoder = frames.decoder();
     auto const format = viewPixelFormat(view.format);
     std::unique_ptr<SwsContext, FreeSws> sws;
-    if (format && view.width > 0 && view.height > 0)
+    // The scaler stops the process on a picture format it is not told.
+    if (format && view.width > 0 && view.height > 0 && decoder->pix_fmt != AV_PIX_FMT_NONE)
         sws.reset(sws_getContext(decoder->width, decoder->height, decoder->pix_fmt, static_cast<int>(view.width),
                                  static_cast<int>(view.height), *format, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws)

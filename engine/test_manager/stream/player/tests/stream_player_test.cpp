@@ -191,6 +191,13 @@ TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
     EXPECT_EQ(view.destroyed, 0);
 }
 
+TEST_F(StreamPlayerTest, AServerThatStopsWhileTheStreamIsExaminedEndsTheOpeningAtItsTimeOut) {
+    // Past the clip's header, inside its first picture, which the opening reads to know the stream.
+    s_testbed->stallVideoAfter("clip.mp4", 4000);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 500), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+}
+
 TEST_F(StreamPlayerTest, AnInterruptionWhileOpeningIsACancellation) {
     s_testbed->stallVideoAfter("clip.mp4", 0);
     auto playing = play(s_testbed->videoUrl("clip.mp4"), 60000);
