@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browser/view_container.h"
+#include "test_manager/stream/player/view_container.h"
 
 namespace korvi::events {
 class EventBus;
@@ -38,6 +39,8 @@ struct RunnerContext {
     };
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers{};
+    // Asks the host for the view that the stream player shows its frames on.
+    stream::ViewContainerProvider streamViewContainerProvider{};
 };
 
 // The services of the running engine that the steps use.
