@@ -6,7 +6,6 @@
 #include <string>
 
 #include "browser/view_container.h"
-#include "test_manager/stream/player/view_container.h"
 
 namespace korvi::events {
 class EventBus;
@@ -40,7 +39,7 @@ struct RunnerContext {
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers{};
     // Asks the host for the view that the stream player shows its frames on.
-    stream::ViewContainerProvider streamViewContainerProvider{};
+    browser::ViewContainerProvider streamViewContainerProvider{};
 };
 
 // The services of the running engine that the steps use.

@@ -32,7 +32,7 @@ constexpr int kFramesClosed = 1;
 
 class Decoding {
 public:
-    Decoding(FrameQueue& frames, ViewSize view, SwsContext* sws, FrameCheck const& check)
+    Decoding(FrameQueue& frames, browser::ViewSize view, SwsContext* sws, FrameCheck const& check)
         : m_frames(frames),
           m_decoder(frames.decoder()),
           m_timeBase(frames.packets().stream()->time_base),
@@ -105,7 +105,7 @@ private:
     AVCodecContext* m_decoder;
     AVRational m_timeBase;
     std::int64_t m_lastPtsUs = 0;
-    ViewSize m_view;
+    browser::ViewSize m_view;
     SwsContext* m_sws;
     FrameCheck const& m_check;
     std::unique_ptr<AVFrame, FreeFrame> m_frame{av_frame_alloc()};
@@ -113,7 +113,7 @@ private:
 
 }  // namespace
 
-MediaResult decodeFrames(FrameQueue& frames, ViewSize view, FrameCheck const& check) {
+MediaResult decodeFrames(FrameQueue& frames, browser::ViewSize view, FrameCheck const& check) {
     // However decoding ends, a reader waiting for room must not wait for a decoder that is gone.
     std::unique_ptr<PacketQueue, ClosePackets> const closeAtEnd(&frames.packets());
     AVCodecContext* decoder = frames.decoder();

@@ -6,7 +6,7 @@
 #include <stop_token>
 #include <string>
 
-#include "test_manager/stream/player/view_container.h"
+#include "browser/view_container.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -39,6 +39,6 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
 
 // The decoder loop: decodes the queued packets and converts every picture into
 // the frame ring in the view's size and format, then commits the end marker.
-MediaResult decodeFrames(FrameQueue& frames, ViewSize view, FrameCheck const& check);
+MediaResult decodeFrames(FrameQueue& frames, browser::ViewSize view, FrameCheck const& check);
 
 }  // namespace korvi::stream

@@ -118,7 +118,7 @@ Task<std::int32_t> StreamPlayer::waitForWakeUp(AwaitableContext& wakeUp, std::in
     co_return reasonCode(reason);
 }
 
-Task<std::int32_t> StreamPlayer::present(DecodedFrame const& frame, ViewContainerAdapter& view) {
+Task<std::int32_t> StreamPlayer::present(DecodedFrame const& frame, browser::ViewContainerAdapter& view) {
     if (frame.pixels.empty())
         co_return 4;
     auto const due = m_clockOrigin + Microseconds(frame.ptsUs);
@@ -188,7 +188,8 @@ int StreamPlayer::checkPacket(AVPacket const& packet, std::function<void()> cons
 }
 
 Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
-                                      model::TestStreamSampleModel& sample, ViewContainerProvider viewProvider) {
+                                      model::TestStreamSampleModel& sample,
+                                      browser::ViewContainerProvider viewProvider) {
     auto const playStart = Clock::now();
     auto& delegate = utils::event_loop::currentEventLoopDelegate();
     auto opened = co_await open(url, openTimeoutMs);
@@ -196,9 +197,15 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
         co_return opened;
 
     AVCodecParameters const* parameters = m_packets.stream()->codecpar;
-    ViewContainerAdapter* view =
-        viewProvider(static_cast<std::uint32_t>(parameters->width), static_cast<std::uint32_t>(parameters->height));
-    ViewSize const viewSize = view->size();
+    browser::ViewContainerAdapter* view = viewProvider
+        ? viewProvider(static_cast<std::uint32_t>(parameters->width), static_cast<std::uint32_t>(parameters->height))
+        : nullptr;
+    if (!view) {
+        // A host without a view for the video gets an error, not a player writing into nothing.
+        playerLogger().error("no view container for the stream");
+        co_return static_cast<std::int32_t>(ResumeReason::Error);
+    }
+    browser::ViewSize const viewSize = view->size();
 
     m_readerDone.store(false);
     m_bufferThresholdUs.store(-1);

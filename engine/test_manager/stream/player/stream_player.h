@@ -6,13 +6,13 @@
 #include <stop_token>
 #include <string>
 
+#include "browser/view_container.h"
 #include "model/test/test_model.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/task.h"
 #include "test_manager/stream/player/frame_queue.h"
 #include "test_manager/stream/player/packet_queue.h"
-#include "test_manager/stream/player/view_container.h"
 
 namespace korvi::events {
 class EventBus;
@@ -40,7 +40,7 @@ public:
     void resume(ResumeReason reason) override;
 
     Task<std::int32_t> play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
-                            model::TestStreamSampleModel& sample, ViewContainerProvider viewProvider);
+                            model::TestStreamSampleModel& sample, browser::ViewContainerProvider viewProvider);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -48,7 +48,7 @@ private:
     Task<std::int32_t> open(std::string const& url, std::uint32_t openTimeoutMs);
     // Waits on the wake-up for at most the budget; a time-out stops the play.
     Task<std::int32_t> waitForWakeUp(utils::event_loop::AwaitableContext& wakeUp, std::int64_t budgetMs);
-    Task<std::int32_t> present(DecodedFrame const& frame, ViewContainerAdapter& view);
+    Task<std::int32_t> present(DecodedFrame const& frame, browser::ViewContainerAdapter& view);
     Task<void> trackProgress(AsyncContext& scope, model::TestStreamSampleModel& sample);
     // The packet check of the reader thread.
     int checkPacket(AVPacket const& packet, std::function<void()> const& wakePlay);

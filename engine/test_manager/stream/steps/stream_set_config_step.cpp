@@ -23,7 +23,7 @@ constexpr std::int32_t kStopHere = 4;
 
 Task<std::int32_t> playWithStreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext& parent,
                                         model::TestStreamSampleModel& sample, std::string url,
-                                        ViewContainerProvider viewProvider) {
+                                        browser::ViewContainerProvider viewProvider) {
     StreamPlayer player(bus, test, &parent);
     auto code = co_await player.play(std::move(url), test.config.stream.preloadingTimeout, false, sample,
                                      std::move(viewProvider));
@@ -49,7 +49,8 @@ StatusType sampleStatus(std::int32_t code) {
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
                                          events::EventBus& bus, step_manager::EngineImpl& engine,
-                                         step_manager::StepContext& context, ViewContainerProvider viewProvider)
+                                         step_manager::StepContext& context,
+                                         browser::ViewContainerProvider viewProvider)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {

@@ -4,10 +4,10 @@
 #include <functional>
 #include <string>
 
+#include "browser/view_container.h"
 #include "model/test/sample_models.h"
 #include "runtime/util/url.h"
 #include "step_manager/interruptible_step.h"
-#include "test_manager/stream/player/view_container.h"
 
 namespace korvi::stream {
 
@@ -33,7 +33,7 @@ public:
     // Plays with the engine's own player on the host's stream view.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                        ViewContainerProvider viewProvider);
+                        browser::ViewContainerProvider viewProvider);
     // Plays with the given player instead.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
                         step_manager::EngineImpl& engine, step_manager::StepContext& context, ResolutionPlay play);

@@ -56,9 +56,9 @@ double processCpuSeconds() {
     return cpuSeconds(usage);
 }
 
-class NullView final : public ViewContainerAdapter {
+class NullView final : public browser::ViewContainerAdapter {
 public:
-    ViewSize size() override { return {0, 1920, 1080}; }
+    browser::ViewSize size() override { return {0, 1920, 1080}; }
     void onFrame(std::vector<std::uint8_t> const&) override { ++frames; }
     void destroy() override {}
     int frames = 0;

@@ -118,7 +118,7 @@ protected:
         int videoPacketsChecked = 0;
     };
 
-    static Run decode(std::string const& path, ViewSize view) {
+    static Run decode(std::string const& path, browser::ViewSize view) {
         PacketQueue packets(500000);
         FrameQueue frames(packets);
         auto opened = openInput(packets, path, {}, {});

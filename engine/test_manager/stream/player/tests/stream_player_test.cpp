@@ -25,9 +25,9 @@ namespace {
 constexpr int kClipFrames = 50;
 constexpr std::int64_t kLastFrameMs = 1960;
 
-class FakeView final : public ViewContainerAdapter {
+class FakeView final : public browser::ViewContainerAdapter {
 public:
-    ViewSize size() override { return {0, 80, 60}; }
+    browser::ViewSize size() override { return {0, 80, 60}; }
     void onFrame(std::vector<std::uint8_t> const& pixels) override {
         ++frames;
         lastSize = pixels.size();
@@ -182,6 +182,18 @@ TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_LT(view.frames, kClipFrames);
     EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AHostWithoutAViewEndsThePlayWithAnError) {
+    // No provider at all, and a provider that has no view to give.
+    std::vector<browser::ViewContainerProvider> const providers{
+        {}, [](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return nullptr; }};
+    for (auto const& provider : providers) {
+        auto result = loop.run(player.play(s_testbed->videoUrl("clip.mp4"), 10000, false, sample(), provider),
+                               std::chrono::seconds(60));
+        ASSERT_TRUE(result) << "the play did not end";
+        EXPECT_EQ(*result, 3);
+    }
 }
 
 TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
