@@ -13,6 +13,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/placeholder_step.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_runner.h"
@@ -68,6 +69,15 @@ struct RunnerFixture {
     std::unique_ptr<TestRunner> makeRunner(model::TestConfigModel const& configuration, std::uint32_t index = 0,
                                            bool last = true) {
         return std::make_unique<TestRunner>(root, configuration, index, TestType{}, last, context, services, options);
+    }
+
+    // Puts a placeholder in place of the stream configuration, which needs the web
+    // service; without a source the stream part goes to its skipped resolutions and pause.
+    void placeholdStreamSteps(TestRunner& runner) {
+        if (!runner.steps().find(22))
+            return;
+        runner.steps().addStep<PlaceholderStep<22, TestPhase::Stream>>(StepType{25}, bus, engine, runner.stepContext(),
+                                                                       "StreamGetConfigStep", StepType{25});
     }
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.

@@ -1,4 +1,5 @@
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/stream/fetch/stream_get_config_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -29,6 +31,11 @@ Graph graphOf(TestRunner const& runner) {
 std::string_view classOf(TestRunner const& runner, StepType type) {
     auto const* placeholder = dynamic_cast<PlaceholderName const*>(runner.steps().find(type));
     return placeholder ? placeholder->className() : std::string_view("");
+}
+
+std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
+    return step ? std::optional(step->kind()) : std::nullopt;
 }
 
 Graph withClosing(Graph graph) {
@@ -122,12 +129,13 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
                           Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
                           Case{TestType::browse, 16, "BrowseGetConfigStep (browse only)"},
-                          Case{TestType::full, 16, "BrowseGetConfigStep (full test)"},
-                          Case{TestType::streaming, 22, "StreamGetConfigStep (stream only)"},
-                          Case{TestType::full, 22, "StreamGetConfigStep (full test)"}}) {
+                          Case{TestType::full, 16, "BrowseGetConfigStep (full test)"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
+    using stream::StreamTestKind;
+    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::streaming))), StreamTestKind::StreamOnly);
+    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::full))), StreamTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {

@@ -47,6 +47,7 @@ TEST_F(TestRunnerTest, RunCreatesTheRunningTestWithThePartsOfItsType) {
         SCOPED_TRACE(c.type);
         engine.test.emplace().interrupted = true;
         auto runner = makeRunner(test::configOfType(static_cast<TestType>(c.type)), 3);
+        placeholdStreamSteps(*runner);
         runner->stepContext().servers.emplace_back();
         auto run = runner->run();
 
@@ -112,6 +113,7 @@ TEST_F(TestRunnerTest, InterruptionMarksThePartInProgressAndSkipsTheLaterOnes) {
                           Case{7, TestPhase::Finishing, A, A, A, EventType::KorviEventTestSpeedDownloadPause}}) {
         SCOPED_TRACE(c.pauseAt);
         auto runner = makeRunner(test::configOfType(TestType::full));
+        placeholdStreamSteps(*runner);
         auto run = runner->run();
         while (currentStep(*runner) != c.pauseAt)
             endPause();
