@@ -8,6 +8,7 @@
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
+#include "stream_pages/stream_pages.h"
 
 namespace korvi::testbed {
 namespace {
@@ -19,6 +20,7 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
+    registerStreamPages(m_router, m_stateDir.path());
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
@@ -46,6 +48,9 @@ Testbed::Testbed(Options const& options)
             throw std::runtime_error(listener.error());
         }
         m_listeners.push_back(std::move(*listener));
+    }
+    if (HttpListener const* pages = listener("http")) {
+        m_webService.setStreamOrigin({fmt::format("http://127.0.0.1:{}", pages->port())});
     }
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {

@@ -33,6 +33,14 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    for (auto const& [name, answer] :
+         {std::pair{"getStreamConfig", &streamConfigAnswer}, std::pair{"getStreams", &streamsAnswer},
+          std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
+        m_operations[name] = [this, answer](OperationCall const& call) {
+            std::lock_guard lock(m_mutex);
+            return answer(call, m_streamOrigin);
+        };
+    }
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -45,6 +53,11 @@ void WebService::registerRoutes(Router& router) {
 void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
     std::lock_guard lock(m_mutex);
     m_answers.insert_or_assign(operation, std::move(document));
+}
+
+void WebService::setStreamOrigin(StreamOrigin origin) {
+    std::lock_guard lock(m_mutex);
+    m_streamOrigin = std::move(origin);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

@@ -15,6 +15,7 @@
 #include "envelope.h"
 #include "http_types.h"
 #include "web_service/save_result_script.h"
+#include "web_service/stream_operations.h"
 
 namespace korvi::testbed {
 
@@ -42,6 +43,8 @@ public:
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
+    // Where the stream operations' addresses point; set once the listeners have their ports.
+    void setStreamOrigin(StreamOrigin origin);
 
 private:
     Response handle(Request const& request);
@@ -60,6 +63,7 @@ private:
     std::map<std::string, nlohmann::json> m_answers;
     SaveResultScript m_saveResultScript;
     std::uint64_t m_lastResultId = 0;
+    StreamOrigin m_streamOrigin;
 };
 
 }  // namespace korvi::testbed
