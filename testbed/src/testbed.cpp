@@ -49,9 +49,11 @@ Testbed::Testbed(Options const& options)
         }
         m_listeners.push_back(std::move(*listener));
     }
-    if (HttpListener const* pages = listener("http")) {
-        m_webService.setStreamOrigin({fmt::format("http://127.0.0.1:{}", pages->port())});
-    }
+    auto const streamOrigin = [this](std::string const& name) {
+        HttpListener const* found = listener(name);
+        return found ? fmt::format("http://127.0.0.1:{}", found->port()) : std::string();
+    };
+    m_webService.setStreamOrigin({streamOrigin("http"), streamOrigin("isp")});
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

@@ -96,7 +96,7 @@ nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const&
                             {"ApiAuthStatusCode", 200},
                             {"ApiAuthTime", 12},
                             {"ApiStartCall",
-                             {{"Url", origin.pages + "/isp/start"},
+                             {{"Url", origin.isp + "/isp/start"},
                               {"Method", "GET"},
                               {"Headers", nlohmann::json::object()},
                               {"Payload", ""},

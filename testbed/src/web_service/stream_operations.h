@@ -10,9 +10,11 @@ namespace korvi::testbed {
 
 struct OperationCall;
 
-// "http://127.0.0.1:<port>" of the listener that serves the video pages and the DASH files.
+// "http://127.0.0.1:<port>" of the listeners that serve the video pages and the DASH
+// files, and the internet provider's API.
 struct StreamOrigin {
     std::string pages;
+    std::string isp;
 };
 
 // The call's "testMetadata" picks a variant; any other text gets the plain answer,
