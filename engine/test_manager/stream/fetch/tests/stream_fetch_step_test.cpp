@@ -5,6 +5,7 @@
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 
 #include "runtime/util/base64.h"
+#include "step_manager/log.h"
 #include "test_manager/stream/fetch/tests/stream_step_fixture.h"
 
 namespace korvi::stream {
@@ -146,6 +147,26 @@ TEST_F(StreamFetchStepTest, FailedCallInterruptsTheTestWhichEnds) {
               (Names{"KorviEventTestStreamFetch", "KorviEventNetworkWsErrorNoResponse", "KorviEventTestInterrupt",
                      "KorviEventTestStreamFetchError"}));
     EXPECT_TRUE(defaultLog.contains("error: getStreams error Internal Server Error"));
+}
+
+TEST_F(StreamFetchStepTest, InterruptionDuringThePageRequestCancelsItAndEndsTheTest) {
+    onPage("plain");
+    bed().setFault({.path = "/stream/page/plain", .action = testbed::FaultAction::StallAfter});
+    auto& step = fetchStep();
+    auto visit = step.run(nullptr);
+    ASSERT_TRUE(m_loop.runUntil([this] { return requestsTo("/stream/page/plain") > 0; }));
+    korvi::test::LogLines stepLog(step_manager::stepLogger());
+
+    step.interrupt();
+    ASSERT_TRUE(m_loop.runUntil([&visit] { return visit.isReady(); }));
+
+    EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{36});
+    EXPECT_EQ(eventNames(),
+              (Names{"KorviEventTestStreamFetch", "KorviEventTestInterrupt", "KorviEventTestStreamFetchError"}));
+    EXPECT_TRUE(stepLog.contains("info: step KorviEventTestStreamFetch interrupted"));
+    EXPECT_TRUE(defaultLog.contains("error: failed to fetch page " + bed().streamPageUrl("plain") + ": cancelled"))
+        << testing::PrintToString(defaultLog.leveledLines());
+    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
 }
 
 TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
