@@ -185,6 +185,30 @@ TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
     EXPECT_EQ(bodies[0].at("scenarioMetadata"), "");
 }
 
+TEST_F(StreamFetchStepTest, RedirectedManifestIsFollowedToItsText) {
+    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    context.dashManifestUrl =
+        utils::Url::parse(bed().url(testbed::kHttp, "/redirect/2?absolute=1&to=/stream/dash/manifest.mpd")).value();
+    EXPECT_EQ(visit(mpdStep()), StepResult{29}) << testing::PrintToString(defaultLog.leveledLines());
+    EXPECT_EQ(keysOf(context.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
+}
+
+TEST_F(StreamFetchStepTest, ManifestStreamWithAnUnreadableUrlKeepsTheOldList) {
+    bed().setWebServiceAnswer("getStreamsMpd",
+                              R"({"Stream240p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
+                              R"("Width":426,"Height":240,"URL":"http://127.0.0.1/240"},)"
+                              R"("Stream720p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
+                              R"("Width":1280,"Height":720,"URL":"not a url"}})");
+    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+
+    EXPECT_EQ(visit(mpdStep()), StepResult{31});
+
+    EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetchMpd", "KorviEventTestStreamFetchMpdError"}));
+    EXPECT_TRUE(defaultLog.contains("error: failed parsing streams"));
+    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
+}
+
 TEST_F(StreamFetchStepTest, UnusableManifestsGoToTheResolutionSetUpKeepingTheList) {
     struct Case {
         std::string name;
