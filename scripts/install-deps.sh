@@ -14,6 +14,7 @@ libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
 clang-format-14
 curl ca-certificates iproute2
+nginx-light iperf3
 "
 
 missing=""

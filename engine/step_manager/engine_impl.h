@@ -28,10 +28,10 @@ struct EngineImpl {
     model::NetworkModel networkStart;
     model::NetworkModel networkBest;
     std::optional<model::LocationModel> location;
+    // The location the host set, which wins over the engine's own.
+    std::optional<model::LocationModel> locationUser;
     std::optional<model::LocationModel> locationEnd;
     std::optional<model::LocationModel> locationStart;
-    // The position the host set by hand.
-    std::optional<model::LocationModel> locationUser;
     std::optional<model::LocationGeocodingModel> locationGeocoding;
     // The host's metadata texts of the start and end of a test; kept between tests.
     model::EnvironmentModel environmentStart;

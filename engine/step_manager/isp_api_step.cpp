@@ -1,7 +1,6 @@
 #include "step_manager/isp_api_step.h"
 
 #include <chrono>
-#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -13,6 +12,7 @@
 #include "network/http/http_client.h"
 #include "network/http/request_options.h"
 #include "runtime/events/event_bus.h"
+#include "speed/setup/header_log_text.h"
 #include "step_manager/log.h"
 
 namespace korvi::step_manager {
@@ -21,14 +21,6 @@ namespace {
 using network::http::ErrorKind;
 using network::http::HttpRequestMethod;
 using network::http::HttpTextResponse;
-
-// Each entry as "name: value, ", the way request header maps are written in log lines.
-std::string ispHeaderLogText(std::map<std::string, std::string> const& headers) {
-    std::string text;
-    for (auto const& [name, value] : headers)
-        fmt::format_to(std::back_inserter(text), "{}: {}, ", name, value);
-    return text;
-}
 
 model::IspApiAnswer answerOf(HttpTextResponse const& response) {
     model::IspApiAnswer answer;
@@ -71,13 +63,13 @@ Task<network::http::Result<HttpTextResponse>> IspApiStep::sendRequest(AsyncConte
     options.headers = request.headers;
     switch (request.method) {
     case HttpRequestMethod::Get: {
-        stepLogger().debug("request to {} (header: {})", request.url->text(), ispHeaderLogText(request.headers));
+        stepLogger().debug("request to {} (header: {})", request.url->text(), speed::HeaderLogText{request.headers});
         auto response = co_await network::http::HttpClient::getText(*request.url, std::move(options), step);
         co_return response;
     }
     case HttpRequestMethod::Post: {
         stepLogger().debug("request to {} (header: {}) with payload {}", request.url->text(),
-                           ispHeaderLogText(request.headers), request.payload);
+                           speed::HeaderLogText{request.headers}, request.payload);
         auto response =
             co_await network::http::HttpClient::post(*request.url, request.payload, std::move(options), step);
         co_return response;

@@ -17,16 +17,11 @@
 
 namespace korvi::step_manager {
 
-// What the upload connect steps hand to the upload test; the speed
-// configuration fills the first three from the web service's answer.
-struct UploadTuning {
-    std::uint64_t maxBlockSize = 0;
-    std::uint32_t threadsMax = 0;
-    std::uint32_t randomBufferSize = 65535;
-    std::uint64_t initialPartSize = 0;  // 0: derived from the upload's thread count
-    std::uint64_t doublingMinTime = 0;
-    std::uint64_t doublingMinRate = 17000;
-    std::uint16_t doublingMaxSteps = 3;
+// One page of the browse test: the web service's id of the URL, or its
+// position in the host's list.
+struct BrowseUrl {
+    std::int32_t id = 0;
+    utils::Url url;
 };
 
 // The record that the steps of one test share, owned by its runner and reset
@@ -34,14 +29,30 @@ struct UploadTuning {
 struct StepContext {
     std::optional<model::InfoPoolModel> pool;
     std::vector<model::InfoServerModel> servers;
-    std::vector<utils::Url> tcpStatsUrls;
+    // One "/tcpinfo" URL per server whose download URL parses, in server order.
+    std::vector<utils::Url> tcpInfoUrls;
+    // Each transfer phase's connection id, and whether every server echoed it;
+    // the statistics steps ask the servers about that id only when they did.
+    std::string downloadConnectionId;
+    bool downloadConnectionIdEchoed = false;
+    std::string uploadConnectionId;
+    bool uploadConnectionIdEchoed = false;
     std::optional<std::uint64_t> downloadHandOver;
     std::optional<std::uint64_t> uploadHandOver;
-    UploadTuning uploadTuning;
-    float latencyTasThreshold = 0.0F;
-    std::uint16_t latencyMinimalWindow = 0;
+    // The upload's tuning: the speed configuration writes the first three from the
+    // web service's answer and the rest with these same starting values.
+    std::uint64_t uploadMaxBlockSize = 0;
+    std::int32_t uploadMaxThreads = 0;
+    std::uint32_t uploadRandomBufferSize = 65535;
+    std::uint64_t uploadPartSize = 0;  // 0: derived from the upload's thread count
+    std::int64_t uploadRateMinTime = 0;
+    std::uint64_t uploadRateThreshold = 17000;
+    std::uint16_t uploadMaxLatencyDoublings = 3;
+    // The latency phase's settings from the speed configuration.
+    float tasThreshold = 0.0F;
+    std::uint16_t minimalWindow = 0;
     std::string uploadData;
-    std::vector<std::string> browseUrls;
+    std::vector<BrowseUrl> browseUrls;
     // Absent at every run start; the first configuration answer naming provider calls makes it.
     std::optional<IspApiPlan> ispApiPlan;
     std::chrono::system_clock::time_point testStartTime;

@@ -3,6 +3,12 @@
 #include "results/result_queue.h"
 #include "results/results_prepare_step.h"
 #include "results/results_send_step.h"
+#include "speed/latency/latency_start_sample_step.h"
+#include "speed/setup/speed_get_config_step.h"
+#include "speed/statistics/stats_steps.h"
+#include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_data_generation_step.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -13,6 +19,9 @@
 #include "step_manager/pause_steps.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
+#include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/browse/browse_set_config_step.h"
+#include "test_manager/browse/browse_steps.h"
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 #include "test_manager/stream/fetch/stream_route_steps.h"
@@ -70,44 +79,46 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kBrowse)) {
         previous = add<BrowsePauseStep>(previous);
-        previous = add<PlaceholderStep<20, P::Browse>>(0, "BrowseStatsStep", 21);
-        previous = add<PlaceholderStep<17, P::Browse>>(previous, "BrowseDisabledStep", previous);
-        previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
+        previous = add<test_manager::browse::BrowseStatsStep>(0);
+        previous =
+            add<test_manager::browse::BrowseDisabledStep>(previous, test_manager::browse::BrowseDisabledStep::kWait);
+        previous = add<test_manager::browse::BrowseSetConfigStep>(0, context.browseViewContainers);
         if (type == TestType::browse)
             previous = add<BrowseIspApiStartStep>(previous);
-        if (type == TestType::browse)
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (browse only)", 19);
-        else
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (full test)", 19);
+        using test_manager::browse::BrowseTestKind;
+        previous = add<test_manager::browse::BrowseGetConfigStep>(
+            19, m_services->webService, dontSend, context.onPublicIpChanged,
+            type == TestType::browse ? BrowseTestKind::BrowseOnly : BrowseTestKind::Full);
     }
 
     if (has(test_part::kSpeedGroup)) {
         previous = add<SpeedEndStep>(previous);
         if (has(test_part::kLatency)) {
             previous = add<LatencyPauseStep>(previous);
-            previous = add<PlaceholderStep<13, P::Speed>>(0, "LatencyStatsStep", 14);
-            previous = add<PlaceholderStep<12, P::Speed>>(0, "LatencyStartSampleStep", 13);
+            previous = add<speed::statistics::LatencyStatsStep>(0);
+            previous = add<speed::latency::LatencyStartSampleStep>(0);
         }
         if (has(test_part::kUploadGroup)) {
             previous = add<UploadPauseStep>(previous);
-            previous = add<PlaceholderStep<10, P::Speed>>(0, "UploadStatsStep", 11);
+            previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
+                previous = add<speed::upload::UploadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadConnectStep", 10);
-            previous = add<PlaceholderStep<8, P::Speed>>(0, "UploadDataGenerationStep", 9);
+                previous = add<speed::upload::UploadConnectStep>(0);
+            previous = add<speed::upload::UploadDataGenerationStep>(0);
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
-            previous = add<PlaceholderStep<6, P::Speed>>(0, "DownloadStatsStep", 7);
+            previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadFileConnectStep", 6);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<5, P::Speed>>(0, "DownloadConnectStep", 6);
+                previous = add<speed::transfer::DownloadConnectStep>(0);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);
-        previous = add<PlaceholderStep<3, P::Speed>>(firstMeasurement, "SpeedGetConfigStep", firstMeasurement);
+        previous = add<speed::SpeedGetConfigStep>(firstMeasurement, m_services->webService, m_partMask, dontSend,
+                                                  m_onPublicIpChanged);
     }
 
     if (m_configuration.environmentMetadataStart)

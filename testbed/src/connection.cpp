@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -10,6 +11,7 @@
 
 #include "connection_registry.h"
 #include "fault_table.h"
+#include "filler.h"
 #include "handlers/number.h"
 #include "request_log.h"
 #include "request_reader.h"
@@ -31,6 +33,9 @@ Response faultResponse(Fault const& fault) {
         response.body = std::string();
     }
     for (auto const& header : fault.headers) {
+        // A given header replaces the default of that name (a JSON body's Content-Type).
+        std::erase_if(response.headers,
+                      [&](auto const& present) { return equalsIgnoreCase(present.first, header.first); });
         response.headers.push_back(header);
     }
     return response;
@@ -81,7 +86,7 @@ private:
         request.scheme = m_setup.scheme == Scheme::Https ? "https" : "http";
         request.peerAddress = m_setup.peerAddress;
         request.connectionId = m_id;
-        auto const recordId = m_services.log.add(request);
+        auto const recordId = m_services.log.add(request, m_services.keptBodyBytes);
 
         auto const fault = m_services.faults.take(request.path);
         if (fault && fault->delayMs > 0 && !m_services.stop.waitFor(fault->delayMs)) {
@@ -91,8 +96,11 @@ private:
             m_stream.write(fault->garbage.data(), fault->garbage.size());
             return Closing::Abrupt;
         }
-        Response const response =
+        Response response =
             fault && (fault->status || fault->body) ? faultResponse(*fault) : m_services.router.handle(request);
+        if (m_services.watch != nullptr) {
+            m_services.watch->answering(request, response);
+        }
         if (response.deciphered) {
             m_services.log.setDeciphered(recordId, *response.deciphered);
         }
@@ -100,12 +108,15 @@ private:
             return Closing::Graceful;
         }
 
-        bool const close = request.wantsClose();
+        bool const close = request.wantsClose() || response.close;
         WriteOptions options{.close = close,
                              .keepAliveHeader = !close && request.version == "HTTP/1.0",
                              .headOnly = request.method == "HEAD"};
         if (auto const chunk = request.query.find("chunked"); chunk != request.query.end()) {
             options.chunkSize = parseNumber(chunk->second).value_or(4096);
+        }
+        if (fault && fault->bytesPerSecond > 0) {
+            pace(options, fault->bytesPerSecond);
         }
         if (fault && fault->dribbleMs > 0) {
             options.headBytePause = [this, pause = fault->dribbleMs] { return m_services.stop.waitFor(pause); };
@@ -138,6 +149,22 @@ private:
             break;
         }
         return close ? std::optional(Closing::Graceful) : std::nullopt;
+    }
+
+    // Each body piece waits until the pace allows the bytes sent so far; 20 pieces a second.
+    void pace(WriteOptions& options, std::uint64_t bytesPerSecond) const {
+        options.bodyPieceBytes =
+            static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerSecond / 20, 1, fillerBlock().size()));
+        options.afterBodyPiece = [this, bytesPerSecond, start = std::chrono::steady_clock::now(),
+                                  sent = std::uint64_t{0}](std::size_t bytes) mutable {
+            sent += bytes;
+            auto const due = start +
+                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                 std::chrono::duration<double>(static_cast<double>(sent) / bytesPerSecond));
+            auto const wait =
+                std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
+            return wait <= 0 || m_services.stop.waitFor(static_cast<int>(wait));
+        };
     }
 
     int m_fd;
@@ -190,8 +217,14 @@ Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServ
 }  // namespace
 
 void serveConnection(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServices const& services) {
+    if (services.watch != nullptr) {
+        services.watch->opened(id, fd);
+    }
     if (serve(fd, id, setup, services) == Closing::Graceful) {
         lingerAndDrain(fd);
+    }
+    if (services.watch != nullptr) {
+        services.watch->closing(id, fd);
     }
     services.connections.remove(id);
     close(fd);

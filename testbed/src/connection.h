@@ -7,6 +7,7 @@
 #include <openssl/ssl.h>
 
 #include "listener_plan.h"
+#include "request_log.h"
 
 namespace korvi::testbed {
 
@@ -15,6 +16,23 @@ class FaultTable;
 class RequestLog;
 class Router;
 class StopSignal;
+struct Request;
+struct Response;
+
+// Lets a peer follow its listener's connections: the measurement servers read the kernel's
+// TCP state of each socket and stamp their identity on every answer. Called on the
+// connection's own thread.
+class ConnectionWatch {
+public:
+    virtual void opened(std::uint64_t id, int fd) = 0;
+    // Every answer, the route's or a fault's, before it is written.
+    virtual void answering(Request const& request, Response& response) = 0;
+    // Before the socket is closed.
+    virtual void closing(std::uint64_t id, int fd) = 0;
+
+protected:
+    ~ConnectionWatch() = default;
+};
 
 // What every connection of the server shares.
 struct ServerServices {
@@ -23,6 +41,8 @@ struct ServerServices {
     RequestLog& log;
     ConnectionRegistry& connections;
     StopSignal const& stop;
+    ConnectionWatch* watch = nullptr;
+    std::size_t keptBodyBytes = kKeptBodyBytes;  // of each request body, in the log
 };
 
 struct ConnectionSetup {

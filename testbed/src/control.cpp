@@ -3,11 +3,13 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
 #include "base64.h"
+#include "measurement/measurement_control.h"
 #include "testbed.h"
 
 namespace korvi::testbed {
@@ -31,6 +33,11 @@ FaultAction faultAction(std::string const& name) {
         throw CommandError("unknown fault action: " + name);
     }
     return found->second;
+}
+
+// A measurement server ("server") keeps faults of its own; the other listeners share one table.
+FaultTable& faultTable(Testbed& testbed, json const& command) {
+    return command.contains("server") ? commandServer(testbed, command).faults() : testbed.faults();
 }
 
 json setFault(Testbed& testbed, json const& command) {
@@ -59,11 +66,12 @@ json setFault(Testbed& testbed, json const& command) {
         }
     }
     fault.dribbleMs = command.value("dribble_ms", 0);
+    fault.bytesPerSecond = command.value("bytes_per_second", std::uint64_t{0});
     fault.times = command.value("times", -1);
     if (fault.times == 0) {
         throw CommandError("times must be positive or -1");
     }
-    testbed.faults().set(command.at("path").get<std::string>(), std::move(fault));
+    faultTable(testbed, command).set(command.at("path").get<std::string>(), std::move(fault));
     return json::object();
 }
 
@@ -182,6 +190,15 @@ json webServiceSaveResult(Testbed& testbed, json const& command) {
     return json::object();
 }
 
+json webServicePools(Testbed& testbed, json const& command) {
+    std::set<std::uint32_t> disabled;
+    if (command.contains("disabled")) {
+        disabled = command.at("disabled").get<std::set<std::uint32_t>>();
+    }
+    testbed.webService().setPools(command.at("count").get<std::uint32_t>(), std::move(disabled));
+    return json::object();
+}
+
 json webServiceTokens(Testbed& testbed, json const&) {
     return {{"tokens", testbed.webService().tokens()}};
 }
@@ -229,45 +246,50 @@ json testHostStatus(Testbed& testbed, json const& command) {
 using Command = std::function<json(Testbed&, json const&)>;
 
 std::map<std::string, Command> const& commands() {
-    static std::map<std::string, Command> const table = {
-        {"set_fault", setFault},
-        {"clear_faults",
-         [](Testbed& t, json const&) {
-             t.faults().clear();
-             return json::object();
-         }},
-        {"set_handshake", setHandshake},
-        {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all()); }},
-        {"wait_requests", waitRequests},
-        {"clear_requests",
-         [](Testbed& t, json const&) {
-             t.log().clear();
-             return json::object();
-         }},
-        {"connections", connections},
-        {"close_idle",
-         [](Testbed& t, json const&) {
-             return json{{"closed", t.connections().closeIdle()}};
-         }},
-        {"dns_set", dnsSet},
-        {"dns_queries", dnsQueries},
-        {"ws_answer", webServiceAnswer},
-        {"ws_reset",
-         [](Testbed& t, json const&) {
-             t.webService().reset();
-             return json::object();
-         }},
-        {"ws_tokens", webServiceTokens},
-        {"ws_save_result", webServiceSaveResult},
-        {"isp_answer", ispAnswer},
-        {"isp_calls", ispCalls},
-        {"test_host_status", testHostStatus},
-        {"isp_reset",
-         [](Testbed& t, json const&) {
-             t.ispProvider().reset();
-             return json::object();
-         }},
-    };
+    static std::map<std::string, Command> const table = [] {
+        std::map<std::string, Command> all = {
+            {"set_fault", setFault},
+            {"clear_faults",
+             [](Testbed& t, json const& command) {
+                 faultTable(t, command).clear();
+                 return json::object();
+             }},
+            {"set_handshake", setHandshake},
+            {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all()); }},
+            {"wait_requests", waitRequests},
+            {"clear_requests",
+             [](Testbed& t, json const&) {
+                 t.log().clear();
+                 return json::object();
+             }},
+            {"connections", connections},
+            {"close_idle",
+             [](Testbed& t, json const&) {
+                 return json{{"closed", t.connections().closeIdle()}};
+             }},
+            {"dns_set", dnsSet},
+            {"dns_queries", dnsQueries},
+            {"ws_answer", webServiceAnswer},
+            {"ws_reset",
+             [](Testbed& t, json const&) {
+                 t.webService().reset();
+                 return json::object();
+             }},
+            {"ws_tokens", webServiceTokens},
+            {"ws_save_result", webServiceSaveResult},
+            {"ws_pools", webServicePools},
+            {"isp_answer", ispAnswer},
+            {"isp_calls", ispCalls},
+            {"test_host_status", testHostStatus},
+            {"isp_reset",
+             [](Testbed& t, json const&) {
+                 t.ispProvider().reset();
+                 return json::object();
+             }},
+        };
+        all.merge(measurementCommands());
+        return all;
+    }();
     return table;
 }
 

@@ -28,9 +28,10 @@ struct Fault {
     FaultAction action = FaultAction::None;
     std::uint64_t afterBytes = 0;
     std::string garbage{};
-    std::vector<int> interim{};  // interim (1xx) answers sent before the answer
-    int dribbleMs = 0;           // > 0: the answer's head goes one byte per this many ms
-    int times = -1;              // -1: until cleared
+    std::vector<int> interim{};        // interim (1xx) answers sent before the answer
+    int dribbleMs = 0;                 // > 0: the answer's head goes one byte per this many ms
+    std::uint64_t bytesPerSecond = 0;  // > 0: the body goes out at this pace (a slow server)
+    int times = -1;                    // -1: until cleared
 };
 
 class FaultTable {

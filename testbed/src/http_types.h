@@ -49,6 +49,7 @@ struct Response {
     std::variant<std::string, FillerBody> body{};
     std::optional<std::string> deciphered{};  // the request body as deciphered, for the record
     bool unanswered = false;                  // close the connection instead of writing this
+    bool close = false;                       // announce "Connection: close" and end the connection after this
 };
 
 std::string_view reasonPhrase(int status);

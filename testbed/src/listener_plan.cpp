@@ -17,6 +17,10 @@ std::vector<ListenerConfig> listenerPlan() {
         {"tls-unknown-ca", Scheme::Https, {"127.0.0.1"}, 18448, Certificate::UnknownCa},
         {"tls-stall", Scheme::Https, {"127.0.0.1"}, 18449, Certificate::Server, HandshakeMode::Stall},
         {"isp", Scheme::Http, both, 18450, Certificate::Server, HandshakeMode::Normal, Peer::IspProvider},
+        {"measure-http-1", Scheme::Http, both, 18460, Certificate::Server, HandshakeMode::Normal, Peer::Measurement},
+        {"measure-http-2", Scheme::Http, both, 18461, Certificate::Server, HandshakeMode::Normal, Peer::Measurement},
+        {"measure-https-1", Scheme::Https, both, 18462, Certificate::Server, HandshakeMode::Normal, Peer::Measurement},
+        {"measure-https-2", Scheme::Https, both, 18463, Certificate::Server, HandshakeMode::Normal, Peer::Measurement},
     };
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvi::testbed {
@@ -10,8 +11,8 @@ enum class Scheme { Http, Https };
 enum class Certificate { Server, OtherName, UnknownCa };
 enum class HandshakeMode { Normal, Stall, Refuse };
 // Which peer a listener plays: the general routes, an internet provider's API alone,
-// or one of the open-port probe's test hosts.
-enum class Peer { General, IspProvider, TestHost };
+// one of the open-port probe's test hosts, or one measurement server.
+enum class Peer { General, IspProvider, TestHost, Measurement };
 
 struct ListenerConfig {
     std::string name;
@@ -27,5 +28,8 @@ std::vector<ListenerConfig> listenerPlan();
 
 // The DNS stand-in's default UDP port on 127.0.0.1.
 inline constexpr int kDefaultDnsPort = 18453;
+// A TCP port on 127.0.0.1 and ::1 that the stand-in holds without listening: connections are refused.
+inline constexpr std::string_view kRefusedPortName = "measure-refused";
+inline constexpr int kDefaultRefusedPort = 18469;
 
 }  // namespace korvi::testbed

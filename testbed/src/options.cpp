@@ -16,9 +16,14 @@ std::expected<Options, std::string> parseOptions(int argc, char** argv) {
             options.stateDir = argv[++i];
         } else if (arg.starts_with("--state-dir=")) {
             options.stateDir = std::string(arg.substr(arg.find('=') + 1));
+        } else if (arg == "--bind" && i + 1 < argc) {
+            options.measurementAddresses.emplace_back(argv[++i]);
+        } else if (arg.starts_with("--bind=")) {
+            options.measurementAddresses.emplace_back(arg.substr(arg.find('=') + 1));
         } else {
-            return std::unexpected("unknown argument: " + std::string(arg) +
-                                   "\nusage: korvi-testbed [--ephemeral] [--state-dir DIR] [--test-hosts]");
+            return std::unexpected(
+                "unknown argument: " + std::string(arg) +
+                "\nusage: korvi-testbed [--ephemeral] [--state-dir DIR] [--test-hosts] [--bind ADDRESS]...");
         }
     }
     return options;

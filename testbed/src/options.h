@@ -4,6 +4,7 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace korvi::testbed {
 
@@ -11,6 +12,8 @@ struct Options {
     bool ephemeral = false;               // ports chosen by the system, one JSON ready line
     std::optional<std::string> stateDir;  // kept at exit when given
     bool testHosts = false;               // also the port probe's test hosts on 80, 8080, 443, 8443
+    // Further addresses of the measurement servers: hosts of a network namespace that a test made.
+    std::vector<std::string> measurementAddresses{};
 };
 
 std::expected<Options, std::string> parseOptions(int argc, char** argv);

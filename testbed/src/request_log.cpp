@@ -2,7 +2,7 @@
 
 namespace korvi::testbed {
 
-std::uint64_t RequestLog::add(Request const& request) {
+std::uint64_t RequestLog::add(Request const& request, std::size_t keptBodyBytes) {
     RecordedRequest record;
     record.connectionId = request.connectionId;
     record.listener = request.listener;
@@ -12,7 +12,7 @@ std::uint64_t RequestLog::add(Request const& request) {
     record.version = request.version;
     record.headers = request.headers;
     record.head = request.head;
-    record.body = request.body.substr(0, kKeptBodyBytes);
+    record.body = request.body.substr(0, keptBodyBytes);
     record.bodySize = request.body.size();
     record.timeMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())

@@ -25,7 +25,7 @@ struct RecordedRequest {
     std::string version{};
     Headers headers{};
     std::string head{};
-    std::string body{};                       // the first kKeptBodyBytes
+    std::string body{};                       // the first kKeptBodyBytes (or fewer, as the listener keeps)
     std::optional<std::string> deciphered{};  // the body inside an envelope, once a handler opened it
     std::uint64_t bodySize = 0;
     std::int64_t timeMs = 0;
@@ -33,8 +33,8 @@ struct RecordedRequest {
 
 class RequestLog {
 public:
-    // Returns the record's id.
-    std::uint64_t add(Request const& request);
+    // Keeps the first `keptBodyBytes` of the body; returns the record's id.
+    std::uint64_t add(Request const& request, std::size_t keptBodyBytes = kKeptBodyBytes);
     void setDeciphered(std::uint64_t id, std::string text);
     std::vector<RecordedRequest> all() const;
     // All requests once there are at least `count`, or nullopt after `timeout`.

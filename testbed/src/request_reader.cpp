@@ -1,5 +1,6 @@
 #include "request_reader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -9,6 +10,7 @@ namespace korvi::testbed {
 namespace {
 
 constexpr std::size_t kReadSize = 256 * 1024;
+constexpr std::size_t kDirectReadStep = 1024 * 1024;
 
 bool isTokenChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
@@ -212,18 +214,36 @@ std::expected<void, ReadFailure> RequestReader::readBody(Request& request) {
 }
 
 std::expected<void, ReadFailure> RequestReader::readExactly(std::size_t size, std::string& out) {
-    while (m_buffer.size() - m_offset < size) {
-        // Move what is buffered out first so the buffer never holds a whole large body twice.
-        std::size_t const take = m_buffer.size() - m_offset;
-        out.append(m_buffer, m_offset, take);
-        m_offset += take;
-        size -= take;
-        if (!fill()) {
+    std::size_t const buffered = std::min(size, m_buffer.size() - m_offset);
+    out.append(m_buffer, m_offset, buffered);
+    m_offset += buffered;
+    size -= buffered;
+    // The rest is read straight into the body: large uploads pass through memory once. The body
+    // grows by steps as bytes arrive, not by the announced length at once.
+    while (size > 0) {
+        std::size_t const step = std::min(size, kDirectReadStep);
+        if (out.capacity() < out.size() + step) {
+            // Doubling keeps the copies of a growing body linear in its size.
+            out.reserve(std::max(out.size() + step, 2 * out.capacity()));
+        }
+        bool closed = false;
+        out.resize_and_overwrite(out.size() + step, [&](char* data, std::size_t length) {
+            std::size_t at = length - step;
+            while (at < length) {
+                auto const n = m_stream.read(data + at, length - at);
+                if (n == 0) {
+                    closed = true;
+                    break;
+                }
+                at += n;
+            }
+            return at;
+        });
+        if (closed) {
             return std::unexpected(ReadFailure::Closed);
         }
+        size -= step;
     }
-    out.append(m_buffer, m_offset, size);
-    m_offset += size;
     return {};
 }
 

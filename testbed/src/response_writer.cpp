@@ -21,15 +21,24 @@ public:
         if (m_left && bytes.size() >= *m_left) {
             auto const part = static_cast<std::size_t>(*m_left);
             *m_left = 0;
-            return m_stream.write(bytes.data(), part) ? WriteOutcome::LimitReached : WriteOutcome::Failed;
+            return send(bytes.substr(0, part)) ? WriteOutcome::LimitReached : WriteOutcome::Failed;
         }
         if (m_left) {
             *m_left -= bytes.size();
         }
-        return m_stream.write(bytes.data(), bytes.size()) ? WriteOutcome::Complete : WriteOutcome::Failed;
+        return send(bytes) ? WriteOutcome::Complete : WriteOutcome::Failed;
     }
 
 private:
+    // Slices of the filler block go the stream's way for them (a plain socket sends them uncopied).
+    bool send(std::string_view bytes) {
+        std::string_view const block = fillerBlock();
+        if (bytes.data() >= block.data() && bytes.data() + bytes.size() <= block.data() + block.size()) {
+            return m_stream.writeFiller(static_cast<std::size_t>(bytes.data() - block.data()), bytes.size());
+        }
+        return m_stream.write(bytes.data(), bytes.size());
+    }
+
     Stream& m_stream;
     std::optional<std::uint64_t> m_left;
 };
@@ -116,23 +125,34 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
     if (noBody) {
         return writeHead(out, head, options);
     }
+    // Paced bodies go in the pieces the pace asks for.
+    std::size_t const largest = options.afterBodyPiece ? options.bodyPieceBytes : fillerBlock().size();
+    auto const paced = [&](std::string_view piece, WriteOutcome outcome) {
+        if (outcome == WriteOutcome::Complete && options.afterBodyPiece && !options.afterBodyPiece(piece.size())) {
+            return WriteOutcome::Failed;
+        }
+        return outcome;
+    };
     if (!options.chunkSize) {
         // The head goes alone; the body follows in 1 MiB writes straight from its buffer.
         if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
             return outcome;
         }
-        return forEachPiece(response.body, fillerBlock().size(),
-                            [&](std::string_view piece) { return out.write(piece); });
+        return forEachPiece(response.body, largest,
+                            [&](std::string_view piece) { return paced(piece, out.write(piece)); });
     }
     if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
         return outcome;
     }
-    std::size_t const chunk = std::max<std::size_t>(*options.chunkSize, 1);
+    std::size_t chunk = std::max<std::size_t>(*options.chunkSize, 1);
+    if (options.afterBodyPiece) {
+        chunk = std::min(chunk, options.bodyPieceBytes);
+    }
     auto const outcome = forEachPiece(response.body, chunk, [&](std::string_view piece) {
         std::string framed = fmt::format("{:x}\r\n", piece.size());
         framed.append(piece);
         framed += "\r\n";
-        return out.write(framed);
+        return paced(piece, out.write(framed));
     });
     if (outcome != WriteOutcome::Complete) {
         return outcome;

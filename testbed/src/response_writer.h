@@ -20,6 +20,10 @@ struct WriteOptions {
     // When set, the head goes out one byte at a time with this called before
     // every byte but the first; false from it abandons the answer.
     std::function<bool()> headBytePause{};
+    // When set, the body goes in pieces of at most `bodyPieceBytes` with this called after each
+    // one with its size; false from it abandons the answer.
+    std::function<bool(std::size_t)> afterBodyPiece{};
+    std::size_t bodyPieceBytes = 0;
 };
 
 enum class WriteOutcome {

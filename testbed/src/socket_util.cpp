@@ -14,7 +14,7 @@ namespace {
 constexpr int kBacklog = 512;
 constexpr int kPortAttempts = 50;
 
-std::expected<int, int> bindOne(std::string const& address, int port, int type) {
+std::expected<int, int> bindOne(std::string const& address, int port, int type, Listening listening) {
     sockaddr_storage storage{};
     socklen_t length = 0;
     int family = AF_INET;
@@ -37,15 +37,16 @@ std::expected<int, int> bindOne(std::string const& address, int port, int type) 
         return std::unexpected(errno);
     }
     int const one = 1;
-    if (type == SOCK_STREAM) {
-        // Lets a restarted stand-in take its fixed ports while old connections linger.
+    if (type == SOCK_STREAM && listening == Listening::Yes) {
+        // Lets a restarted stand-in take its fixed ports while old connections linger. A port held
+        // without listening goes without, so that no other socket may share it.
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     }
     if (family == AF_INET6) {
         setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &one, sizeof one);
     }
     if (bind(fd, reinterpret_cast<sockaddr*>(&storage), length) != 0 ||
-        (type == SOCK_STREAM && listen(fd, kBacklog) != 0)) {
+        (type == SOCK_STREAM && listening == Listening::Yes && listen(fd, kBacklog) != 0)) {
         int const error = errno;
         close(fd);
         return std::unexpected(error);
@@ -65,14 +66,15 @@ int boundPort(int fd) {
 
 }  // namespace
 
-std::expected<BoundSockets, std::string> bindAll(std::vector<std::string> const& addresses, int port, int type) {
+std::expected<BoundSockets, std::string> bindAll(std::vector<std::string> const& addresses, int port, int type,
+                                                 Listening listening) {
     // With a system-chosen port the first address picks it; another address may have it
     // taken already, so try again with a new one.
     for (int attempt = 0; attempt < (port == 0 ? kPortAttempts : 1); ++attempt) {
         BoundSockets bound{{}, port};
         int failure = 0;
         for (auto const& address : addresses) {
-            auto const fd = bindOne(address, bound.port, type);
+            auto const fd = bindOne(address, bound.port, type, listening);
             if (!fd) {
                 failure = fd.error();
                 break;

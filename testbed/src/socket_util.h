@@ -14,7 +14,11 @@ struct BoundSockets {
     int port = 0;
 };
 
-std::expected<BoundSockets, std::string> bindAll(std::vector<std::string> const& addresses, int port, int type);
+// Whether stream sockets listen; a bound stream socket that does not refuses every connection.
+enum class Listening { Yes, No };
+
+std::expected<BoundSockets, std::string> bindAll(std::vector<std::string> const& addresses, int port, int type,
+                                                 Listening listening = Listening::Yes);
 
 // "127.0.0.1" or "[::1]".
 std::string hostForUrl(std::string const& address);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "browse_pages/browse_pages.h"
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
@@ -21,6 +22,7 @@ Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
     registerStreamPages(m_router, m_stateDir.path());
+    registerBrowsePages(m_router, m_stop);
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
@@ -35,12 +37,19 @@ Testbed::Testbed(Options const& options)
         auto const hosts = m_testHosts.plan();
         plan.insert(plan.end(), hosts.begin(), hosts.end());
     }
-    for (auto const& config : plan) {
+    for (auto config : plan) {
         SSL_CTX* const tls = config.scheme == Scheme::Https ? contextFor(config.certificate) : nullptr;
         Router const& router = config.peer == Peer::IspProvider ? m_ispRouter
             : config.peer == Peer::TestHost                     ? m_testHosts.router(config.defaultPort)
                                                                 : m_router;
-        ServerServices const services{router, m_faults, m_log, m_connections, m_stop};
+        if (config.peer == Peer::Measurement) {
+            m_measurementServers.push_back(std::make_unique<MeasurementServer>(config.name));
+            config.addresses.insert(config.addresses.end(), options.measurementAddresses.begin(),
+                                    options.measurementAddresses.end());
+        }
+        ServerServices const services = config.peer == Peer::Measurement
+            ? m_measurementServers.back()->services(m_log, m_connections, m_stop)
+            : ServerServices{router, m_faults, m_log, m_connections, m_stop};
         // The test hosts are known by their ports, so they keep them even then.
         bool const ephemeral = options.ephemeral && config.peer != Peer::TestHost;
         auto listener = HttpListener::open(config, ephemeral ? 0 : config.defaultPort, tls, services);
@@ -49,16 +58,22 @@ Testbed::Testbed(Options const& options)
         }
         m_listeners.push_back(std::move(*listener));
     }
-    auto const streamOrigin = [this](std::string const& name) {
+    auto const origin = [this](std::string const& name) {
         HttpListener const* found = listener(name);
         return found ? fmt::format("http://127.0.0.1:{}", found->port()) : std::string();
     };
-    m_webService.setStreamOrigin({streamOrigin("http"), streamOrigin("isp")});
+    m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
+    m_webService.setStreamOrigin({origin("http"), origin("isp")});
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());
     }
     m_dns = std::move(*dns);
+    auto refused = ReservedPort::reserve({"127.0.0.1", "::1"}, options.ephemeral ? 0 : kDefaultRefusedPort);
+    if (!refused) {
+        throw std::runtime_error(std::string(kRefusedPortName) + ": " + refused.error());
+    }
+    m_refusedPort.emplace(std::move(*refused));
 }
 
 Testbed::~Testbed() {
@@ -92,8 +107,23 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
             ports[listener->config().name] = listener->port();
         }
         ports["dns"] = m_dns->port();
-        nlohmann::json const ready = {
-            {"ready", true}, {"ports", ports}, {"ca_file", m_material.caFile}, {"state_dir", m_stateDir.path()}};
+        ports[kRefusedPortName] = m_refusedPort->port();
+        nlohmann::json measurement = nlohmann::json::array();
+        for (auto const& listener : m_listeners) {
+            if (listener->config().peer == Peer::Measurement) {
+                auto const& name = listener->config().name;
+                auto const settings = measurementServer(name)->settings();
+                measurement.push_back({{"name", name},
+                                       {"scheme", listener->config().scheme == Scheme::Https ? "https" : "http"},
+                                       {"identifier", settings.identifier.value_or("")},
+                                       {"server", settings.serverHeader.value_or("")}});
+            }
+        }
+        nlohmann::json const ready = {{"ready", true},
+                                      {"ports", ports},
+                                      {"measurement_servers", measurement},
+                                      {"ca_file", m_material.caFile},
+                                      {"state_dir", m_stateDir.path()}};
         return {ready.dump()};
     }
     std::vector<std::string> lines;
@@ -105,6 +135,7 @@ std::vector<std::string> Testbed::announcement(bool ephemeral) const {
         }
     }
     lines.push_back(fmt::format("listening: dns udp://127.0.0.1:{}", m_dns->port()));
+    lines.push_back(fmt::format("refused: {} tcp://127.0.0.1:{}", kRefusedPortName, m_refusedPort->port()));
     lines.push_back("ca-file: " + m_material.caFile);
     return lines;
 }
@@ -113,6 +144,15 @@ HttpListener* Testbed::listener(std::string const& name) {
     for (auto& listener : m_listeners) {
         if (listener->config().name == name) {
             return listener.get();
+        }
+    }
+    return nullptr;
+}
+
+MeasurementServer* Testbed::measurementServer(std::string const& name) const {
+    for (auto const& server : m_measurementServers) {
+        if (server->name() == name) {
+            return server.get();
         }
     }
     return nullptr;

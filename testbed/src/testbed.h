@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "fault_table.h"
 #include "http_listener.h"
 #include "isp_provider/isp_provider.h"
+#include "measurement/measurement_server.h"
+#include "measurement/reserved_port.h"
 #include "options.h"
 #include "request_log.h"
 #include "router.h"
@@ -49,6 +52,8 @@ public:
     WebService& webService() { return m_webService; }
     IspProvider& ispProvider() { return m_ispProvider; }
     TestHosts& testHosts() { return m_testHosts; }
+    // The measurement server behind a listener of that name, or null.
+    MeasurementServer* measurementServer(std::string const& name) const;
     std::string const& caFile() const { return m_material.caFile; }
 
 private:
@@ -64,8 +69,10 @@ private:
     Router m_ispRouter;
     TestHosts m_testHosts;
     std::vector<SSL_CTX*> m_contexts;
+    std::vector<std::unique_ptr<MeasurementServer>> m_measurementServers;
     std::vector<std::unique_ptr<HttpListener>> m_listeners;
     std::unique_ptr<DnsServer> m_dns;
+    std::optional<ReservedPort> m_refusedPort;
 };
 
 }  // namespace korvi::testbed

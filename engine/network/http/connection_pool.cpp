@@ -120,6 +120,14 @@ std::shared_ptr<ConnectionLease> HttpConnectionPool::insert(Url const& url, IpFa
     return lease;
 }
 
+std::vector<std::shared_ptr<ConnectionLease>> HttpConnectionPool::leases() const {
+    std::vector<std::shared_ptr<ConnectionLease>> all;
+    all.reserve(m_leases.size());
+    for (auto const& entry : m_leases)
+        all.push_back(entry.second);
+    return all;
+}
+
 void HttpConnectionPool::attachConnection(ConnectionLease& lease, Url const& url, HttpRequestOptions& options) {
     if (!lease.m_connection)
         lease.m_connection = createConnection(std::string(url.scheme()), options);

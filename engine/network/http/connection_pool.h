@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "network/http/ip_address.h"
 #include "network/http/request_options.h"
@@ -96,6 +97,8 @@ public:
     virtual std::shared_ptr<SocketConnection> createConnection(std::string const& scheme, HttpRequestOptions& options);
 
     size_t size() const { return m_leases.size(); }
+    // Every entry, idle or leased, in the pool's key order.
+    std::vector<std::shared_ptr<ConnectionLease>> leases() const;
 
 private:
     friend class ConnectionLease;

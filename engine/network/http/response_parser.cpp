@@ -103,15 +103,32 @@ Task<ResumeReason> ResponseReader::fill() {
     ResumeReason reason = co_await runSocketOperation(m_source.context, m_source.readStep);
     if (reason != kFinished)
         co_return reason;
+    co_return takeRead();
+}
+
+std::optional<ResumeReason> ResponseReader::fillNow() {
+    if (m_source.context->isYieldDue())
+        return std::nullopt;
+    SocketResult result = (*m_source.readStep)(m_source.context->connection());
+    if (result == SocketResult::WouldBlock)
+        return std::nullopt;
+    if (result == SocketResult::Closed) {
+        m_source.context->discardLease();
+        return kError;
+    }
+    return takeRead();
+}
+
+ResumeReason ResponseReader::takeRead() {
     if (*m_source.count == 0) {
         // The peer closed before the response was complete.
         m_source.context->discardLease();
-        co_return kError;
+        return kError;
     }
     m_source.report->bytesReceived = true;
     m_window = m_source.buffer->data();
     m_windowSize = *m_source.count;
-    co_return kFinished;
+    return kFinished;
 }
 
 Task<std::expected<std::string, ResumeReason>> ResponseReader::readUntil(std::string delimiter, size_t limit) {
@@ -147,7 +164,13 @@ Task<std::expected<std::string, ResumeReason>> ResponseReader::readUntil(std::st
 Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
     while (n > 0) {
         if (m_windowSize == 0) {
-            ResumeReason reason = co_await fill();
+            // Reads on until the socket would block before the loop gets a turn.
+            std::optional<ResumeReason> now = fillNow();
+            ResumeReason reason = kFinished;
+            if (now)
+                reason = *now;
+            else
+                reason = co_await fill();
             if (reason != kFinished)
                 co_return reason;
         }
@@ -165,7 +188,13 @@ Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
 Task<ResumeReason> ResponseReader::skipBytes(uint64_t n) {
     while (n > 0) {
         if (m_windowSize == 0) {
-            ResumeReason reason = co_await fill();
+            // Reads on until the socket would block before the loop gets a turn.
+            std::optional<ResumeReason> now = fillNow();
+            ResumeReason reason = kFinished;
+            if (now)
+                reason = *now;
+            else
+                reason = co_await fill();
             if (reason != kFinished)
                 co_return reason;
         }

@@ -47,6 +47,9 @@ public:
     explicit ResponseReader(ReaderSource source) : m_source(source) {}
 
     Task<ResumeReason> fill();
+    // The same without suspending, while bytes are waiting and no loop turn is
+    // due: one read, no allocation. None when the caller must await fill().
+    std::optional<ResumeReason> fillNow();
     Task<std::expected<std::string, ResumeReason>> readUntil(std::string delimiter, size_t limit);
     Task<ResumeReason> copyBytes(uint64_t n, HttpResponse* sink);
     Task<ResumeReason> skipBytes(uint64_t n);
@@ -59,6 +62,8 @@ public:
     bool hasUnreadBytes() const { return m_windowSize > 0; }
 
 private:
+    // Takes what the last read step delivered into the window.
+    ResumeReason takeRead();
     ResumeReason fail(std::string message);
     // A broken limit: reported as a parsing error.
     ResumeReason refuse(std::string message);

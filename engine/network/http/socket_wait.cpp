@@ -39,11 +39,14 @@ Task<ResumeReason> SocketWaitContext::waitReady(int32_t events) {
     int32_t mask = events | kHangUp;
     if (!m_watcher.isWatching() || m_watcher.events() != mask)
         m_watcher.startWatching(mask);
-    if (m_idleTimeout) {
+    // One timer for every wait of this context, re-armed: a busy transfer waits often.
+    if (m_idleTimeout && !m_deadline)
         m_deadline = Timer::singleShot(*m_idleTimeout, [this] { resume(kTimedOut); });
-    }
+    else if (m_idleTimeout)
+        m_deadline->start();
     std::optional<ResumeReason> reason = co_await *this;
-    m_deadline.reset();
+    if (m_deadline)
+        m_deadline->stop();
     co_return reason.value_or(kOtherReason);
 }
 

@@ -35,6 +35,10 @@ public:
     // Gives the loop a turn when this operation has run for longer than the
     // yield interval since its last yield.
     Task<ResumeReason> yieldIfDue();
+    // Whether yieldIfDue would give the loop a turn now.
+    bool isYieldDue() const {
+        return std::chrono::steady_clock::now() - m_lastYield > HttpClientDefaults::socketYieldInterval;
+    }
     void discardLease();
 
 private:

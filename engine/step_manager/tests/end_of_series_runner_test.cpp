@@ -19,8 +19,7 @@ using EP = events::EventPosition;
 class StopAfterAnEarlierInterruption : public testing::Test, protected test::RunnerFixture {
 protected:
     void start(model::TestConfigModel const& configuration) {
-        std::vector configurations{configuration};
-        series = makeTestScenario(configurations, context, services, options, &root);
+        series = makeSeries({configuration});
         reactions.series = series.get();
         bus.addListener(reactions);
         engine.info.testsActive = true;

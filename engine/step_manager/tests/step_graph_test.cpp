@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "runtime/util/tests/log_lines.h"
+#include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 
 namespace korvi::step_manager {
@@ -29,12 +32,26 @@ Graph graphOf(TestRunner const& runner) {
 }
 
 std::string_view classOf(TestRunner const& runner, StepType type) {
-    auto const* placeholder = dynamic_cast<PlaceholderName const*>(runner.steps().find(type));
+    auto const* step = runner.steps().find(type);
+    if (dynamic_cast<speed::transfer::DownloadFileConnectStep const*>(step))
+        return "DownloadFileConnectStep";
+    if (dynamic_cast<speed::transfer::DownloadConnectStep const*>(step))
+        return "DownloadConnectStep";
+    if (dynamic_cast<speed::upload::UploadFileConnectStep const*>(step))
+        return "UploadFileConnectStep";
+    if (dynamic_cast<speed::upload::UploadConnectStep const*>(step))
+        return "UploadConnectStep";
+    auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
 }
 
 std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
     auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
+    return step ? std::optional(step->kind()) : std::nullopt;
+}
+
+std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
@@ -83,7 +100,10 @@ Graph baseGraph(TestType type) {
     return withClosing({{1, 36}});
 }
 
-class StepGraphTest : public testing::Test, protected test::RunnerFixture {};
+class StepGraphTest : public testing::Test, protected test::RunnerFixture {
+protected:
+    StepGraphTest() { passTransfersThrough = false; }
+};
 
 TEST_F(StepGraphTest, EveryTestTypeWithEveryFlagRegistersItsStepsAndTheirNexts) {
     for (int code = 0; code <= 9; ++code) {
@@ -127,15 +147,21 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
     for (auto const& c : {Case{TestType::speedDownload, 5, "DownloadConnectStep"},
                           Case{TestType::speedDownloadFile, 5, "DownloadFileConnectStep"},
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
-                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
-                          Case{TestType::browse, 16, "BrowseGetConfigStep (browse only)"},
-                          Case{TestType::full, 16, "BrowseGetConfigStep (full test)"}}) {
+                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
+    using test_manager::browse::BrowseTestKind;
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
+    // The fixture's runners stand in for the stream configuration: these are the graph's own.
+    auto const graphRunner = [this](TestType type) {
+        return std::make_unique<TestRunner>(root, test::configOfType(type), 0, TestType{}, true, context, services,
+                                            options);
+    };
     using stream::StreamTestKind;
-    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::streaming))), StreamTestKind::StreamOnly);
-    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::full))), StreamTestKind::Full);
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::streaming)), StreamTestKind::StreamOnly);
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::full)), StreamTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {
@@ -144,7 +170,7 @@ TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolve
     auto runner = makeRunner(configuration);
     EXPECT_EQ(runner->partMask(), test_part::kBrowse);
     EXPECT_EQ(runner->configuration().type, TestType::full);
-    EXPECT_EQ(classOf(*runner, 16), "BrowseGetConfigStep (full test)");
+    EXPECT_EQ(browseKindOf(*runner), test_manager::browse::BrowseTestKind::Full);
     EXPECT_EQ(runner->steps().find(18), nullptr);
     EXPECT_EQ(runner->steps().find(3), nullptr);
 }

@@ -19,7 +19,7 @@ using EP = events::EventPosition;
 class TestScenarioTest : public testing::Test, protected test::RunnerFixture {
 protected:
     void build(std::vector<model::TestConfigModel> const& configurations) {
-        series = makeTestScenario(configurations, context, services, options, &root);
+        series = makeSeries(configurations);
         reactions.series = series.get();
         bus.addListener(reactions);
     }
@@ -36,32 +36,39 @@ model::TestConfigModel repeated(TestType type, std::uint16_t repeat) {
 }
 
 TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
-    build({repeated(TestType::speedLatency, 1), repeated(TestType::browse, 0)});
+    // The engine's own series; types whose configuration steps need no web service here.
+    std::vector const configurations{repeated(TestType::browse, 1), repeated(TestType::streaming, 0)};
+    series = makeTestScenario(configurations, context, services, options, &root);
+    reactions.series = series.get();
+    bus.addListener(reactions);
     ASSERT_EQ(series->runCount(), 3u);
     auto run = series->run();
     std::vector<std::uint32_t> indices;
     std::vector<TestType> types;
-    for (int pause = 0; pause < 3; ++pause) {
+    // Without a web service a browse test's configuration fails: it ends without a pause.
+    for (int test = 0; test < 2; ++test) {
         indices.push_back(engine.info.testsCurrentIndex);
         types.push_back(engine.test->config.type);
-        lastTimer(500ms).timeout();
-        if (pause < 2)
-            passWaitBeforeNextTest();
+        passWaitBeforeNextTest();
     }
+    indices.push_back(engine.info.testsCurrentIndex);
+    types.push_back(engine.test->config.type);
+    lastTimer(500ms).timeout();
     ASSERT_TRUE(run.isReady());
     EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
-    EXPECT_EQ(types, (std::vector<TestType>{TestType::speedLatency, TestType::speedLatency, TestType::browse}));
+    EXPECT_EQ(types, (std::vector<TestType>{TestType::browse, TestType::browse, TestType::streaming}));
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
-    build({repeated(TestType::speedLatency, 1)});
+    // The series stands in for the stream configuration, so its pause is reached untouched.
+    build({repeated(TestType::streaming, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();
     passWaitBeforeNextTest();
 
-    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestSpeedLatencyPauseFreeze);
-    EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyPauseFreeze), 1);
+    auto const& freeze = events::EventCatalogue::descriptor(EP::KorviEventTestStreamPauseFreeze);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamPauseFreeze), 1);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
     // The second run is under way, and the first test's record was its last word until then.
     EXPECT_EQ(engine.info.testsCurrentIndex, 1u);
@@ -70,9 +77,9 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
     recorder.positions.clear();
     recorder.react = [&](events::Event const& event) {
         if (event.position == EP::KorviEventTestInterrupt) {
-            EXPECT_EQ(engine.test->speed->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
+            EXPECT_EQ(engine.test->stream->status, static_cast<StatusType>(freeze.partStatus.evaluate()));
             EXPECT_EQ(engine.test->globalStatus, static_cast<StatusType>(freeze.testStatus.evaluate()));
-            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestSpeedLatencyPause);
+            EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestStreamPause);
         }
     };
     lastTimer(10000ms).timeout();
@@ -82,7 +89,7 @@ TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn
 }
 
 TEST_F(TestScenarioTest, AnEventThatStopsTheSeriesEndsTheTestAndStartsNoOther) {
-    build({repeated(TestType::speedLatency, 2)});
+    build({repeated(TestType::streaming, 2)});
     auto run = series->run();
     bus.publishEvent(EP::KorviEventAppForceCancelTest);
     ASSERT_TRUE(run.isReady());

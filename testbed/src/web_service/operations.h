@@ -9,6 +9,8 @@
 
 namespace korvi::testbed {
 
+class PoolCatalogue;
+
 inline constexpr unsigned kTokenLifetimeSeconds = 3600;
 inline constexpr int kSavedResultScore = 87;
 
@@ -16,6 +18,11 @@ inline constexpr int kSavedResultScore = 87;
 nlohmann::json authenticationAnswer(OperationCall const& call, std::string const& token);
 nlohmann::json helloAnswer(OperationCall const& call);
 nlohmann::json netInfoAnswer(OperationCall const& call);
+// By the pool asked for: POOL_NOT_FOUND, DISABLED, or the pool, two servers on the
+// listener the call came in on, and the phase settings.
+nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& pools);
+// "PoolListIds" for an identifier request, else "PoolList" with the known pools asked for.
+nlohmann::json getPoolListAnswer(OperationCall const& call, PoolCatalogue const& pools);
 // "ResultKey" is "key-<id>"; the share links are built from it.
 nlohmann::json saveResultAcceptance(OperationCall const& call, std::uint64_t resultId);
 nlohmann::json saveResultRefusal(std::string const& status, std::optional<std::string> const& message);

@@ -41,6 +41,12 @@ WebService::WebService() {
             return answer(call, m_streamOrigin);
         };
     }
+    m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
+    m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
+    m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return browseConfigAnswer(call, m_browseConfigOrigins);
+    };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -60,12 +66,22 @@ void WebService::setStreamOrigin(StreamOrigin origin) {
     m_streamOrigin = std::move(origin);
 }
 
+void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
+    std::lock_guard lock(m_mutex);
+    m_browseConfigOrigins = std::move(origins);
+}
+
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {
     m_saveResultScript.replace(std::move(answers));
 }
 
+void WebService::setPools(std::uint32_t count, std::set<std::uint32_t> disabled) {
+    m_pools.set(count, std::move(disabled));
+}
+
 void WebService::reset() {
     m_saveResultScript.clear();
+    m_pools.reset();
     std::lock_guard lock(m_mutex);
     m_answers.clear();
     m_tokens.clear();

@@ -14,6 +14,8 @@
 
 #include "envelope.h"
 #include "http_types.h"
+#include "web_service/browse_config.h"
+#include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
 #include "web_service/stream_operations.h"
 
@@ -39,12 +41,17 @@ public:
     void setAnswer(std::string const& operation, nlohmann::json document);
     // The next saveResult answers, in order (replacing those still pending).
     void scriptSaveResult(std::vector<SaveResultAnswer> answers);
-    // Forgets replaced answers, the saveResult script and tokens; result identifiers count from 1 again.
+    // Pools 1 to `count` from now on, the given ones disabled.
+    void setPools(std::uint32_t count, std::set<std::uint32_t> disabled);
+    // Forgets replaced answers, the saveResult script, tokens and the pools set;
+    // result identifiers count from 1 again.
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
     // Where the stream operations' addresses point; set once the listeners have their ports.
     void setStreamOrigin(StreamOrigin origin);
+    // Where getBrowseConfig's addresses point; set once the listeners have their ports.
+    void setBrowseConfigOrigins(BrowseConfigOrigins origins);
 
 private:
     Response handle(Request const& request);
@@ -62,8 +69,10 @@ private:
     std::set<std::string> m_tokens;
     std::map<std::string, nlohmann::json> m_answers;
     SaveResultScript m_saveResultScript;
+    PoolCatalogue m_pools;
     std::uint64_t m_lastResultId = 0;
     StreamOrigin m_streamOrigin;
+    BrowseConfigOrigins m_browseConfigOrigins;
 };
 
 }  // namespace korvi::testbed

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <fmt/format.h>
+
+#include "network/http/http_request.h"
+
+namespace korvi::speed {
+
+// A request header map as a log argument: every entry as "name: value, " in map
+// order, an empty map as nothing. Holds a reference: use it within the log call.
+struct HeaderLogText {
+    network::http::HttpRequestHeaderMap const& headers;
+};
+
+}  // namespace korvi::speed
+
+// Accepts any specification valid for a string and ignores it, so a padded
+// placeholder still shows every header.
+template <>
+struct fmt::formatter<korvi::speed::HeaderLogText> : fmt::formatter<fmt::string_view> {
+    fmt::format_context::iterator format(korvi::speed::HeaderLogText const& text, fmt::format_context& context) const;
+};

@@ -1,0 +1,39 @@
+#include "speed/setup/shutdown_pooled_connections.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "network/http/socket_wait.h"
+#include "speed/setup/await_with_timeout.h"
+
+namespace korvi::speed {
+namespace {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::ResumeReason;
+using utils::event_loop::Task;
+
+Task<ResumeReason> drainConnections(std::vector<std::shared_ptr<network::http::ConnectionLease>> leases, int direction,
+                                    AsyncContext* context) {
+    for (auto& lease : leases) {
+        // An entry whose connection was never made has nothing to close.
+        if (!lease->connection())
+            continue;
+        ResumeReason const reason = co_await network::http::waitForSocket(lease, direction, context);
+        if (reason == ResumeReason::Cancelled)
+            co_return ResumeReason::Cancelled;
+    }
+    co_return ResumeReason::Finished;
+}
+
+}  // namespace
+
+Task<ResumeReason> shutdownPooledConnections(network::http::HttpConnectionPool* pool, std::uint32_t direction,
+                                             AsyncContext* context, std::chrono::milliseconds bound) {
+    auto pass = drainConnections(pool->leases(), static_cast<int>(direction), context);
+    ResumeReason const reason = co_await awaitWithTimeout(std::move(pass), bound, context, ResumeReason::Cancelled);
+    co_return reason;
+}
+
+}  // namespace korvi::speed

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <chrono>
+
+#include "runtime/async/task.h"
+#include "speed/statistics/collect_tcp_stats.h"
+#include "step_manager/interruptible_step.h"
+
+namespace korvi::speed::statistics {
+
+using step_manager::StepResult;
+using step_manager::StepType;
+
+// The events of one transfer phase's statistics step.
+struct TransferStatsEvents {
+    events::EventPosition ready;
+    events::EventPosition connectionLost;
+};
+
+// The statistics step of a transfer phase, after its measuring step: the
+// connection-lost event when nothing was transferred, the servers' TCP
+// statistics within `timeLimit` when allowed and the phase's id was echoed,
+// then the ready event; it always names `next`. Engine thread only.
+utils::event_loop::Task<StepResult> runTransferStats(step_manager::BoundStep* step, TransferPhase phase,
+                                                     TransferStatsEvents events, StepType next,
+                                                     std::chrono::milliseconds timeLimit, Timer* watchdog);
+
+template <StepType kType, TransferPhase kPhase, events::EventPosition kStart, events::EventPosition kReady,
+          events::EventPosition kFreeze, events::EventPosition kConnectionLost, StepType kNext>
+class TransferStatsStep
+    : public step_manager::InterruptibleStep<kType, step_manager::TestPhase::Speed, kStart, kFreeze> {
+    using Base = step_manager::InterruptibleStep<kType, step_manager::TestPhase::Speed, kStart, kFreeze>;
+
+public:
+    // Bounds the whole collection, however many servers there are.
+    static constexpr std::chrono::milliseconds kTcpStatsTimeLimit{8000};
+
+    TransferStatsStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                      step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                      std::chrono::milliseconds tcpStatsTimeLimit = kTcpStatsTimeLimit)
+        : Base(owner, next, bus, engine, context), m_tcpStatsTimeLimit(tcpStatsTimeLimit) {}
+
+    utils::event_loop::Task<StepResult> execute(Timer* watchdog) override {
+        return runTransferStats(this, kPhase, {kReady, kConnectionLost}, kNext, m_tcpStatsTimeLimit, watchdog);
+    }
+
+private:
+    std::chrono::milliseconds m_tcpStatsTimeLimit;
+};
+
+}  // namespace korvi::speed::statistics

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace korvi::speed::transfer {
+
+// A connection's byte counts: added to by its own thread only, read by the
+// sampler on the engine thread; the atomics are all that is shared, so
+// neither side ever takes a lock for them.
+struct ByteCounters {
+    // Every byte read from the connection: heads and bodies, after deciphering.
+    std::atomic<std::uint64_t> socketBytes{0};
+    std::atomic<std::uint64_t> bodyBytes{0};
+
+    void addSocketBytes(std::uint64_t count) { socketBytes.fetch_add(count, std::memory_order_relaxed); }
+    void addBodyBytes(std::uint64_t count) { bodyBytes.fetch_add(count, std::memory_order_relaxed); }
+    std::uint64_t socketBytesNow() const { return socketBytes.load(std::memory_order_relaxed); }
+    std::uint64_t bodyBytesNow() const { return bodyBytes.load(std::memory_order_relaxed); }
+};
+
+}  // namespace korvi::speed::transfer

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "runtime/events/event_position.h"
+#include "speed/transfer/download_task.h"
+#include "step_manager/interruptible_step.h"
+
+namespace korvi::speed::transfer {
+
+using DownloadStepBase =
+    step_manager::InterruptibleStep<5, step_manager::TestPhase::Speed,
+                                    events::EventPosition::KorviEventTestSpeedDownloadConnect,
+                                    events::EventPosition::KorviEventTestSpeedDownloadConnectFreeze>;
+
+// The download phase of a speed test: on to the download statistics when it
+// completed, else to the test's end. The watchdog covers the way to the first
+// answer only. Engine thread only.
+class DownloadStep : public DownloadStepBase {
+public:
+    DownloadStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                 step_manager::EngineImpl& engine, step_manager::StepContext& context, DownloadForm form)
+        : DownloadStepBase(owner, next, bus, engine, context), m_form(form) {}
+
+    Task<step_manager::StepResult> execute(Timer* watchdog) override;
+
+private:
+    DownloadForm m_form;
+};
+
+// Timed: the phase lasts the configured duration.
+class DownloadConnectStep final : public DownloadStep {
+public:
+    DownloadConnectStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context)
+        : DownloadStep(owner, next, bus, engine, context, DownloadForm::Timed) {}
+};
+
+// Size-bounded: every connection fetches the same file once.
+class DownloadFileConnectStep final : public DownloadStep {
+public:
+    DownloadFileConnectStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                            step_manager::EngineImpl& engine, step_manager::StepContext& context)
+        : DownloadStep(owner, next, bus, engine, context, DownloadForm::File) {}
+};
+
+}  // namespace korvi::speed::transfer

@@ -1,0 +1,238 @@
+#include "speed/transfer/sampler.h"
+
+#include <algorithm>
+
+#include <spdlog/spdlog.h>
+
+#include "runtime/async/interval_context.h"
+#include "runtime/events/event_bus.h"
+#include "speed/setup/log.h"
+#include "speed/transfer/log.h"
+
+namespace korvi::speed::transfer {
+
+namespace {
+
+constexpr std::chrono::milliseconds kSamplePeriod{100};
+// The smoothed bitrate spans the new tick and up to this many before it.
+constexpr std::size_t kSmoothingSamples = 20;
+
+// Bits per second; the byte product stays integral until the division.
+double bitsPerSecond(std::uint64_t bytes, std::uint64_t milliseconds) {
+    return static_cast<double>(bytes * 8000) / static_cast<double>(milliseconds);
+}
+
+double cappedPercent(double value) {
+    return std::min(100.0, value);
+}
+
+}  // namespace
+
+Sampler::Sampler(SamplerSetup const& setup)
+    : m_setup(setup),
+      m_totalMs(static_cast<std::uint32_t>(setup.durationMs + setup.slowStartPeriodMs)),
+      m_peakWindow(std::max(1, static_cast<std::int32_t>(setup.durationMs * 30.0 / 100 / 100))),
+      m_slowStartActive(setup.slowStartPeriodMs != 0) {
+    for (auto const& [serverId, workers] : *setup.connections)
+        m_servers.emplace(serverId, ServerState{});
+}
+
+Task<int> Sampler::start(SamplerSetup setup) {
+    Sampler sampler(setup);
+    setup.phaseLog->info("start sampling");
+    int result = co_await sampler.samplingLoop(kSamplePeriod);
+    co_return result;
+}
+
+Task<int> Sampler::startFileTest(SamplerSetup setup) {
+    Sampler sampler(setup);
+    setup.phaseLog->info("start sampling file test");
+    int result = co_await sampler.samplingLoop(kSamplePeriod);
+    if (sampler.durationReached() && !sampler.contentFullyTransferred() && setup.test->speed)
+        setup.test->speed->status = StatusType::timeout;
+    co_return result;
+}
+
+Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
+    utils::event_loop::IntervalContext interval(period, m_setup.parent);
+    auto const start = std::chrono::steady_clock::now();
+    publishStart();
+    for (;;) {
+        if (isOver())
+            co_return 0;
+        std::optional<ResumeReason> reason = co_await interval;
+        if (reason == ResumeReason::Cancelled) {
+            samplerLogger().debug("cancelled in sample timeout");
+            co_return 1;
+        }
+        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        tick(static_cast<std::uint64_t>(elapsed.count()));
+    }
+}
+
+void Sampler::publishStart() {
+    m_setup.bus->publishEvent(m_slowStartActive ? m_setup.events.slowStartPeriod : m_setup.events.regularPeriod);
+}
+
+bool Sampler::isOver() {
+    ContentInfo const& content = m_setup.content;
+    if (content.stopWhenComplete && m_testRates.lastBodyBytes >= content.contentLength) {
+        samplerLogger().info("content fully transferred ({}/{})", m_testRates.lastBodyBytes, content.contentLength);
+        m_contentFullyTransferred = true;
+        return true;
+    }
+    if (m_elapsedMs >= m_totalMs) {
+        m_durationReached = true;
+        return true;
+    }
+    return false;
+}
+
+void Sampler::advanceClock(std::uint64_t nowMs) {
+    std::uint64_t const previous = m_elapsedMs;
+    m_elapsedMs = nowMs;
+    if (m_samplesTaken == 0)
+        m_firstSampleAt = nowMs;
+    m_inSlowStart = nowMs <= m_setup.slowStartPeriodMs;
+    PhaseTarget const& target = m_setup.target;
+    bool const endsSlowStart = m_slowStartActive && !m_inSlowStart;
+    if (endsSlowStart) {
+        m_setup.bus->publishEvent(m_setup.events.regularPeriod);
+        samplerLogger().info("exiting slow start at {}", nowMs);
+        m_slowStartActive = false;
+    }
+    std::uint64_t const sinceFirst = nowMs - m_firstSampleAt;
+    if (endsSlowStart || (m_samplesTaken == 0 && nowMs > m_setup.slowStartPeriodMs)) {
+        samplerLogger().info("entering regular period");
+        m_sinceFirstMs = sinceFirst;
+        m_regularMs = 0;
+        m_regularWindowMs = nowMs - previous;
+        m_regularBase = previous;
+        m_regularStart = nowMs;
+        // The tick that ends the slow start is regular, yet its time still counts into the slow start.
+        if (endsSlowStart)
+            *target.slowStartDuration = static_cast<std::uint32_t>(sinceFirst);
+        else
+            *target.duration = static_cast<std::uint32_t>(sinceFirst - *target.slowStartDuration);
+        return;
+    }
+    m_sinceFirstMs = sinceFirst;
+    if (m_inSlowStart) {
+        *target.slowStartDuration = static_cast<std::uint32_t>(sinceFirst);
+        return;
+    }
+    m_regularMs = nowMs - m_regularStart;
+    m_regularWindowMs = nowMs - m_regularBase;
+    *target.duration = static_cast<std::uint32_t>(sinceFirst - *target.slowStartDuration);
+}
+
+void Sampler::tick(std::uint64_t nowMs) {
+    std::uint64_t const previous = m_elapsedMs;
+    advanceClock(nowMs);
+    std::uint64_t const intervalMs = nowMs - previous;
+
+    // One read of every counter: the whole test's figures and the servers' come from the same snapshot.
+    std::uint64_t socketBytes = 0;
+    std::uint64_t bodyBytes = 0;
+    for (auto const& [serverId, workers] : *m_setup.connections) {
+        ServerState& server = m_servers[serverId];
+        server.socketBytes = 0;
+        server.bodyBytes = 0;
+        for (auto const& worker : workers) {
+            server.socketBytes += worker->counters().socketBytesNow();
+            server.bodyBytes += worker->counters().bodyBytesNow();
+        }
+        socketBytes += server.socketBytes;
+        bodyBytes += server.bodyBytes;
+    }
+
+    PhaseTarget const& target = m_setup.target;
+    std::uint64_t const delta = update(m_testRates, socketBytes, bodyBytes, intervalMs,
+                                       {*target.bytesTransferred, *target.averageIncludingSlowStart,
+                                        *target.averageExcludingSlowStart, *target.peak, *target.samples});
+    m_setup.test->globalBytesTransferred += delta;
+
+    for (auto& stats : *target.serversStats) {
+        auto found = m_servers.find(stats.server.serverId);
+        if (found == m_servers.end())
+            continue;
+        ServerState& server = found->second;
+        update(server.rates, server.socketBytes, server.bodyBytes, intervalMs,
+               {stats.bytesTransferred, stats.averageIncludingSlowStart, stats.averageExcludingSlowStart, stats.peak,
+                stats.samples});
+    }
+
+    m_setup.bus->publishEvent(m_setup.events.newSample);
+    ++m_samplesTaken;
+}
+
+std::uint64_t Sampler::update(RateAccumulator& rates, std::uint64_t socketBytes, std::uint64_t bodyBytes,
+                              std::uint64_t intervalMs, RateFields fields) {
+    std::uint64_t const delta = socketBytes - rates.lastSocketBytes;
+    rates.lastSocketBytes = socketBytes;
+    rates.lastBodyBytes = bodyBytes;
+    rates.averageIncludingSlowStart = bitsPerSecond(socketBytes, m_elapsedMs);
+    if (!m_inSlowStart) {
+        rates.regularBytes += delta;
+        rates.averageExcludingSlowStart = bitsPerSecond(rates.regularBytes, m_regularWindowMs);
+    }
+    fields.bytesTransferred = socketBytes;
+    fields.averageIncludingSlowStart = rates.averageIncludingSlowStart;
+    fields.averageExcludingSlowStart = rates.averageExcludingSlowStart;
+    fields.samples.push_back(computeSample(delta, bodyBytes, intervalMs, fields.samples));
+    updatePeak(fields.samples, fields.peak);
+    return delta;
+}
+
+model::TestBitrateSampleModel Sampler::computeSample(std::uint64_t delta, std::uint64_t bodyBytes,
+                                                     std::uint64_t intervalMs,
+                                                     std::vector<model::TestBitrateSampleModel> const& list) const {
+    model::TestBitrateSampleModel sample;
+    if (!m_inSlowStart)
+        sample.timeProgressExcludingSlowStart =
+            cappedPercent(static_cast<double>(m_regularMs) * 100 / static_cast<double>(m_setup.durationMs));
+    sample.timeProgressIncludingSlowStart =
+        cappedPercent(static_cast<double>(m_sinceFirstMs) * 100 / static_cast<double>(m_totalMs));
+    if (m_setup.content.sizeKnown)
+        sample.sizeProgressIncludingSlowStart =
+            cappedPercent(static_cast<double>(bodyBytes) * 100 / static_cast<double>(m_setup.content.contentLength));
+    sample.slowStartPeriod = m_inSlowStart;
+    double const raw = bitsPerSecond(delta, intervalMs);
+    spdlog::info("sample at {} TpESS : {} TpISS {}, SpISS {}, regular <- now {}, start <- now {}, bytes {}, bitrate {}",
+                 m_elapsedMs, sample.timeProgressExcludingSlowStart, sample.timeProgressIncludingSlowStart,
+                 sample.sizeProgressIncludingSlowStart, m_regularMs, m_sinceFirstMs, delta, raw);
+    sample.bitrate = raw;
+    if (!list.empty()) {
+        std::uint64_t bytes = delta;
+        std::uint64_t milliseconds = intervalMs;
+        std::size_t const count = std::min(kSmoothingSamples, list.size());
+        for (auto it = list.end() - static_cast<std::ptrdiff_t>(count); it != list.end(); ++it) {
+            bytes += it->bytesTransferred;
+            milliseconds += it->duration;
+        }
+        sample.bitrate = bitsPerSecond(bytes, milliseconds);
+    }
+    sample.duration = static_cast<std::uint32_t>(intervalMs);
+    sample.bytesTransferred = delta;
+    return sample;
+}
+
+void Sampler::updatePeak(std::vector<model::TestBitrateSampleModel> const& list, double& peak) const {
+    auto const window = static_cast<std::size_t>(m_peakWindow);
+    if (list.size() < window)
+        return;
+    std::uint64_t bytes = 0;
+    std::uint64_t milliseconds = 0;
+    bool regular = false;
+    for (auto it = list.end() - static_cast<std::ptrdiff_t>(window); it != list.end(); ++it) {
+        if (it->slowStartPeriod)
+            continue;
+        regular = true;
+        bytes += it->bytesTransferred;
+        milliseconds += it->duration;
+    }
+    if (regular)
+        peak = std::max(peak, bitsPerSecond(bytes, milliseconds));
+}
+
+}  // namespace korvi::speed::transfer

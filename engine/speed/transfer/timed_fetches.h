@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+
+namespace korvi::speed::transfer {
+
+class ConnectionListener;
+class ConnectionWorker;
+
+// The body of a timed transfer connection: one request after another until
+// the connection is stopped; after a failed one, the listener hears of it and
+// the next starts 100 ms later. `fetch` gives a TransferResult. Ends with 1.
+utils::event_loop::Task<int> repeatFetches(ConnectionWorker* worker, utils::event_loop::AsyncContext* context,
+                                           ConnectionListener* listener,
+                                           std::function<utils::event_loop::Task<int>()> fetch);
+
+}  // namespace korvi::speed::transfer

@@ -1,0 +1,30 @@
+#include "speed/transfer/worker_thread.h"
+
+#include "runtime/util/assert.h"
+#include "speed/transfer/connection_worker.h"
+
+namespace korvi::speed::transfer {
+
+WorkerThread::WorkerThread(ConnectionWorker& worker, ConnectionListener& listener, AsyncContext* parent,
+                           EventLoopDelegate& owner)
+    : m_context(parent), m_signal(&m_context, owner) {
+    m_thread = std::thread([this, &worker, &listener] {
+        worker.threadMain(listener);
+        m_signal.complete(0);
+    });
+}
+
+WorkerThread::~WorkerThread() {
+    KORVI_ASSERT(!m_thread.joinable(), "a connection thread destroyed before it was joined");
+}
+
+utils::event_loop::Task<int> joinWorkerThread(WorkerThread* thread) {
+    if (!thread)
+        co_return 0;
+    CrossThreadSignal<int>& signal = thread->signal();
+    std::expected<int, ResumeReason> result = co_await signal;
+    thread->join();
+    co_return result.value_or(0);
+}
+
+}  // namespace korvi::speed::transfer
