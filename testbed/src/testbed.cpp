@@ -9,6 +9,7 @@
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
+#include "stream_pages/stream_pages.h"
 #include "video/video_files.h"
 
 namespace korvi::testbed {
@@ -21,6 +22,7 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
+    registerStreamPages(m_router, m_stateDir.path());
     registerBrowsePages(m_router, m_stop);
     registerVideoFiles(m_router, m_stateDir.file("video"));
     m_webService.registerRoutes(m_router);
@@ -63,6 +65,7 @@ Testbed::Testbed(Options const& options)
         return found ? fmt::format("http://127.0.0.1:{}", found->port()) : std::string();
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
+    m_webService.setStreamOrigin({origin("http"), origin("isp")});
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

@@ -96,14 +96,15 @@ struct RunnerFixture {
         return std::make_unique<scenario::ScenarioRunner>(entries, makeRunner, &root);
     }
 
-    // These runners have no web service to ask for servers: in place of the speed
-    // configuration, a step that goes on as after a good answer.
+    // These runners have no web service to ask for servers or a video: in place of the
+    // speed and stream configurations, steps that go on as after a good answer.
     void replaceWebServiceSteps(TestRunner& runner) {
         if (auto const* getConfig = runner.steps().find(3)) {
             StepType const next = getConfig->configuredNext();
             runner.steps().addStep<PlaceholderStep<3, TestPhase::Speed>>(next, bus, engine, runner.stepContext(),
                                                                          "SpeedGetConfigStep", next);
         }
+        placeholdStreamSteps(runner);
     }
 
     // The runner's tests follow its graph, not the measurements: a transfer
@@ -132,6 +133,15 @@ struct RunnerFixture {
                                                                        "BrowseGetConfigStep", StepType{19});
         runner.steps().addStep<PlaceholderStep<19, TestPhase::Browse>>(StepType{0}, bus, engine, runner.stepContext(),
                                                                        "BrowseSetConfigStep", StepType{20});
+    }
+
+    // Puts a placeholder in place of the stream configuration, which needs the web
+    // service; without a source the stream part goes to its skipped resolutions and pause.
+    void placeholdStreamSteps(TestRunner& runner) {
+        if (!runner.steps().find(22))
+            return;
+        runner.steps().addStep<PlaceholderStep<22, TestPhase::Stream>>(StepType{25}, bus, engine, runner.stepContext(),
+                                                                       "StreamGetConfigStep", StepType{25});
     }
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.

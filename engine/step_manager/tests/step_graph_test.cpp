@@ -12,6 +12,7 @@
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
 #include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/stream/fetch/stream_get_config_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -42,6 +43,11 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
         return "UploadConnectStep";
     auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
+}
+
+std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
+    return step ? std::optional(step->kind()) : std::nullopt;
 }
 
 std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
@@ -141,15 +147,21 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
     for (auto const& c : {Case{TestType::speedDownload, 5, "DownloadConnectStep"},
                           Case{TestType::speedDownloadFile, 5, "DownloadFileConnectStep"},
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
-                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
-                          Case{TestType::streaming, 22, "StreamGetConfigStep (stream only)"},
-                          Case{TestType::full, 22, "StreamGetConfigStep (full test)"}}) {
+                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
     using test_manager::browse::BrowseTestKind;
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
+    // The fixture's runners stand in for the stream configuration: these are the graph's own.
+    auto const graphRunner = [this](TestType type) {
+        return std::make_unique<TestRunner>(root, test::configOfType(type), 0, TestType{}, true, context, services,
+                                            options);
+    };
+    using stream::StreamTestKind;
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::streaming)), StreamTestKind::StreamOnly);
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::full)), StreamTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {

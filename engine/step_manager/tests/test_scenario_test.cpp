@@ -36,7 +36,7 @@ model::TestConfigModel repeated(TestType type, std::uint16_t repeat) {
 }
 
 TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
-    // The engine's own series; types whose configuration steps need no web service here.
+    // The engine's own series, without a web service.
     std::vector const configurations{repeated(TestType::browse, 1), repeated(TestType::streaming, 0)};
     series = makeTestScenario(configurations, context, services, options, &root);
     reactions.series = series.get();
@@ -45,7 +45,7 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
     auto run = series->run();
     std::vector<std::uint32_t> indices;
     std::vector<TestType> types;
-    // Without a web service a browse test's configuration fails: it ends without a pause.
+    // Without a web service the browse and stream configurations fail: each test ends without a pause.
     for (int test = 0; test < 2; ++test) {
         indices.push_back(engine.info.testsCurrentIndex);
         types.push_back(engine.test->config.type);
@@ -53,7 +53,6 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
     }
     indices.push_back(engine.info.testsCurrentIndex);
     types.push_back(engine.test->config.type);
-    lastTimer(500ms).timeout();
     ASSERT_TRUE(run.isReady());
     EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));
@@ -61,7 +60,7 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
-    // The stream part still has no step that needs a peer, so its pause is reached untouched.
+    // The series stands in for the stream configuration, so its pause is reached untouched.
     build({repeated(TestType::streaming, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();

@@ -33,6 +33,14 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    for (auto const& [name, answer] :
+         {std::pair{"getStreamConfig", &streamConfigAnswer}, std::pair{"getStreams", &streamsAnswer},
+          std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
+        m_operations[name] = [this, answer](OperationCall const& call) {
+            std::lock_guard lock(m_mutex);
+            return answer(call, m_streamOrigin);
+        };
+    }
     m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
     m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
     m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
@@ -51,6 +59,11 @@ void WebService::registerRoutes(Router& router) {
 void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
     std::lock_guard lock(m_mutex);
     m_answers.insert_or_assign(operation, std::move(document));
+}
+
+void WebService::setStreamOrigin(StreamOrigin origin) {
+    std::lock_guard lock(m_mutex);
+    m_streamOrigin = std::move(origin);
 }
 
 void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {

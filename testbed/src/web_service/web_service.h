@@ -17,6 +17,7 @@
 #include "web_service/browse_config.h"
 #include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
+#include "web_service/stream_operations.h"
 
 namespace korvi::testbed {
 
@@ -47,6 +48,8 @@ public:
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
+    // Where the stream operations' addresses point; set once the listeners have their ports.
+    void setStreamOrigin(StreamOrigin origin);
     // Where getBrowseConfig's addresses point; set once the listeners have their ports.
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
 
@@ -68,6 +71,7 @@ private:
     SaveResultScript m_saveResultScript;
     PoolCatalogue m_pools;
     std::uint64_t m_lastResultId = 0;
+    StreamOrigin m_streamOrigin;
     BrowseConfigOrigins m_browseConfigOrigins;
 };
 
