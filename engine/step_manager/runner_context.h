@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "browser/view_container.h"
+
 namespace korvi::events {
 class EventBus;
 }  // namespace korvi::events
@@ -34,6 +36,8 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
+    // The host's views for the browse pages; none in a host without views.
+    browser::ViewContainerProvider browseViewContainers;
 };
 
 // The services of the running engine that the steps use.

@@ -17,6 +17,9 @@
 #include "step_manager/pause_steps.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
+#include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/browse/browse_set_config_step.h"
+#include "test_manager/browse/browse_steps.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -72,15 +75,16 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kBrowse)) {
         previous = add<BrowsePauseStep>(previous);
-        previous = add<PlaceholderStep<20, P::Browse>>(0, "BrowseStatsStep", 21);
-        previous = add<PlaceholderStep<17, P::Browse>>(previous, "BrowseDisabledStep", previous);
-        previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
+        previous = add<test_manager::browse::BrowseStatsStep>(0);
+        previous =
+            add<test_manager::browse::BrowseDisabledStep>(previous, test_manager::browse::BrowseDisabledStep::kWait);
+        previous = add<test_manager::browse::BrowseSetConfigStep>(0, context.browseViewContainers);
         if (type == TestType::browse)
             previous = add<BrowseIspApiStartStep>(previous);
-        if (type == TestType::browse)
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (browse only)", 19);
-        else
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (full test)", 19);
+        using test_manager::browse::BrowseTestKind;
+        previous = add<test_manager::browse::BrowseGetConfigStep>(
+            19, m_services->webService, dontSend, context.onPublicIpChanged,
+            type == TestType::browse ? BrowseTestKind::BrowseOnly : BrowseTestKind::Full);
     }
 
     if (has(test_part::kSpeedGroup)) {

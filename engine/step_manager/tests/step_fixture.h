@@ -116,6 +116,17 @@ struct RunnerFixture {
 
     bool passTransfersThrough = true;
 
+    // Puts placeholders in place of the browse steps that need the web service and a
+    // browser, so that a run walks through the browse part to its pause.
+    void placeholdBrowseSteps(TestRunner& runner) {
+        if (!runner.steps().find(16))
+            return;
+        runner.steps().addStep<PlaceholderStep<16, TestPhase::Browse>>(StepType{19}, bus, engine, runner.stepContext(),
+                                                                       "BrowseGetConfigStep", StepType{19});
+        runner.steps().addStep<PlaceholderStep<19, TestPhase::Browse>>(StepType{0}, bus, engine, runner.stepContext(),
+                                                                       "BrowseSetConfigStep", StepType{20});
+    }
+
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
     void passWaitBeforeNextTest() {
         for (int update = 0; update < 2; ++update) {
@@ -140,7 +151,7 @@ struct RunnerFixture {
     std::optional<TextResultContext> metadataSlot;
     // The system clock of the wait between two tests; it moves only when a test moves it.
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
-    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }};
+    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }, {}};
     ScenarioOptions options;
     std::vector<model::TestConfigModel> seriesConfigurations;
 };

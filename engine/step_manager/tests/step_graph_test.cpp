@@ -1,4 +1,5 @@
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,7 @@
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/browse/browse_get_config_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -35,6 +37,11 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
         return "DownloadConnectStep";
     auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
+}
+
+std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
+    return step ? std::optional(step->kind()) : std::nullopt;
 }
 
 Graph withClosing(Graph graph) {
@@ -130,13 +137,14 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
                           Case{TestType::speedDownloadFile, 5, "DownloadFileConnectStep"},
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
                           Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
-                          Case{TestType::browse, 16, "BrowseGetConfigStep (browse only)"},
-                          Case{TestType::full, 16, "BrowseGetConfigStep (full test)"},
                           Case{TestType::streaming, 22, "StreamGetConfigStep (stream only)"},
                           Case{TestType::full, 22, "StreamGetConfigStep (full test)"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
+    using test_manager::browse::BrowseTestKind;
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {
@@ -145,7 +153,7 @@ TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolve
     auto runner = makeRunner(configuration);
     EXPECT_EQ(runner->partMask(), test_part::kBrowse);
     EXPECT_EQ(runner->configuration().type, TestType::full);
-    EXPECT_EQ(classOf(*runner, 16), "BrowseGetConfigStep (full test)");
+    EXPECT_EQ(browseKindOf(*runner), test_manager::browse::BrowseTestKind::Full);
     EXPECT_EQ(runner->steps().find(18), nullptr);
     EXPECT_EQ(runner->steps().find(3), nullptr);
 }
