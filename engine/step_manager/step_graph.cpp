@@ -20,6 +20,9 @@
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
 #include "test_manager/browse/browse_steps.h"
+#include "test_manager/stream/fetch/stream_fetch_step.h"
+#include "test_manager/stream/fetch/stream_get_config_step.h"
+#include "test_manager/stream/fetch/stream_route_steps.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -59,18 +62,17 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<PlaceholderStep<31, P::Stream>>(0, "StreamResolutionSetupStep", 34);
         previous = add<PlaceholderStep<33, P::Stream>>(0, "WebStreamStep", 35);
         previous = add<PlaceholderStep<32, P::Stream>>(0, "StreamSetConfigStep", 34);
-        previous = add<PlaceholderStep<27, P::Stream>>(0, "StreamAnalyzeStep", 28);
-        previous = add<PlaceholderStep<29, P::Stream>>(0, "StreamAnalyzeMpdStep", 32);
-        previous = add<PlaceholderStep<26, P::Stream>>(0, "StreamFetchStep", 27);
-        previous = add<PlaceholderStep<28, P::Stream>>(0, "StreamFetchMpdStep", 29);
+        previous = add<stream::StreamAnalyzeStep>(0);
+        previous = add<stream::StreamAnalyzeMpdStep>(0);
+        previous = add<stream::StreamFetchStep>(0, m_services->webService);
+        previous = add<stream::StreamFetchMpdStep>(0, m_services->webService);
         previous = add<PlaceholderStep<30, P::Stream>>(0, "BrowserStreamFetchStep", 32);
-        previous = add<PlaceholderStep<25, P::Stream>>(0, "StreamFetchSelectStep", 26);
+        previous = add<stream::StreamFetchSelectStep>(0);
         if (type == TestType::streaming)
             previous = add<StreamIspApiStartStep>(previous);
-        if (type == TestType::streaming)
-            previous = add<PlaceholderStep<22, P::Stream>>(25, "StreamGetConfigStep (stream only)", 25);
-        else
-            previous = add<PlaceholderStep<22, P::Stream>>(25, "StreamGetConfigStep (full test)", 25);
+        previous = add<stream::StreamGetConfigStep>(25, m_services->webService, dontSend, context.onPublicIpChanged,
+                                                    type == TestType::streaming ? stream::StreamTestKind::StreamOnly
+                                                                                : stream::StreamTestKind::Full);
     }
 
     if (has(test_part::kBrowse)) {

@@ -10,6 +10,7 @@
 #include "socket_util.h"
 #include "stream.h"
 #include "video/video_files.h"
+#include "stream_pages/stream_pages.h"
 
 namespace korvi::testbed {
 namespace {
@@ -23,6 +24,7 @@ Testbed::Testbed(Options const& options)
     registerRoutes(m_router);
     registerBrowsePages(m_router, m_stop);
     registerVideoFiles(m_router, m_stateDir.file("video"));
+    registerStreamPages(m_router, m_stateDir.path());
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
@@ -63,6 +65,7 @@ Testbed::Testbed(Options const& options)
         return found ? fmt::format("http://127.0.0.1:{}", found->port()) : std::string();
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
+    m_webService.setStreamOrigin({origin("http"), origin("isp")});
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

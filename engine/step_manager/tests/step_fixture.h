@@ -127,6 +127,15 @@ struct RunnerFixture {
                                                                        "BrowseSetConfigStep", StepType{20});
     }
 
+    // Puts a placeholder in place of the stream configuration, which needs the web
+    // service; without a source the stream part goes to its skipped resolutions and pause.
+    void placeholdStreamSteps(TestRunner& runner) {
+        if (!runner.steps().find(22))
+            return;
+        runner.steps().addStep<PlaceholderStep<22, TestPhase::Stream>>(StepType{25}, bus, engine, runner.stepContext(),
+                                                                       "StreamGetConfigStep", StepType{25});
+    }
+
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
     void passWaitBeforeNextTest() {
         for (int update = 0; update < 2; ++update) {

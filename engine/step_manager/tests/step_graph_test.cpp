@@ -11,6 +11,7 @@
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
 #include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/stream/fetch/stream_get_config_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -41,6 +42,11 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
 
 std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
     auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
+    return step ? std::optional(step->kind()) : std::nullopt;
+}
+
+std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
@@ -136,15 +142,16 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
     for (auto const& c : {Case{TestType::speedDownload, 5, "DownloadConnectStep"},
                           Case{TestType::speedDownloadFile, 5, "DownloadFileConnectStep"},
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
-                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
-                          Case{TestType::streaming, 22, "StreamGetConfigStep (stream only)"},
-                          Case{TestType::full, 22, "StreamGetConfigStep (full test)"}}) {
+                          Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
     using test_manager::browse::BrowseTestKind;
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
+    using stream::StreamTestKind;
+    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::streaming))), StreamTestKind::StreamOnly);
+    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::full))), StreamTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {

@@ -88,7 +88,11 @@ void from_json(Json const& json, StreamConfig& record) {
 }
 
 void from_json(Json const& json, GetStreamConfigResponse& record) {
-    readRequired(json, "Status", record.Status);
+    // The service leaves "Status" out for a disabled test, as it sends null or [] for one.
+    if (auto const status = json.find("Status"); status != json.end())
+        readOrDefault(*status, record.Status);
+    else
+        record.Status = utils::FeatureStatus::disabled;
     readRequired(json, "DateTime", record.DateTime);
     readRequired(json, "IP", record.IP);
     readRequired(json, "IPVersion", record.IPVersion);

@@ -39,6 +39,14 @@ WebService::WebService() {
         std::lock_guard lock(m_mutex);
         return browseConfigAnswer(call, m_browseConfigOrigins);
     };
+    for (auto const& [name, answer] :
+         {std::pair{"getStreamConfig", &streamConfigAnswer}, std::pair{"getStreams", &streamsAnswer},
+          std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
+        m_operations[name] = [this, answer](OperationCall const& call) {
+            std::lock_guard lock(m_mutex);
+            return answer(call, m_streamOrigin);
+        };
+    }
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -56,6 +64,9 @@ void WebService::setAnswer(std::string const& operation, nlohmann::json document
 void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
     std::lock_guard lock(m_mutex);
     m_browseConfigOrigins = std::move(origins);
+void WebService::setStreamOrigin(StreamOrigin origin) {
+    std::lock_guard lock(m_mutex);
+    m_streamOrigin = std::move(origin);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

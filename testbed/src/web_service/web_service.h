@@ -17,6 +17,7 @@
 #include "web_service/pool_catalogue.h"
 #include "web_service/browse_config.h"
 #include "web_service/save_result_script.h"
+#include "web_service/stream_operations.h"
 
 namespace korvi::testbed {
 
@@ -49,6 +50,8 @@ public:
     std::set<std::string> tokens() const;
     // Where getBrowseConfig's addresses point; set once the listeners have their ports.
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
+    // Where the stream operations' addresses point; set once the listeners have their ports.
+    void setStreamOrigin(StreamOrigin origin);
 
 private:
     Response handle(Request const& request);
@@ -69,6 +72,7 @@ private:
     PoolCatalogue m_pools;
     std::uint64_t m_lastResultId = 0;
     BrowseConfigOrigins m_browseConfigOrigins;
+    StreamOrigin m_streamOrigin;
 };
 
 }  // namespace korvi::testbed

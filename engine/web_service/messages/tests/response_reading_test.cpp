@@ -510,6 +510,9 @@ TEST(GetStreamConfigResponseReading, Table) {
                           r.StreamConfig.Video.WebStreamInjection);
              EXPECT_TRUE(r.StreamConfig.AddHeaders.empty());
          }},
+        {"MissingStatusIsDisabled",
+         R"({"DateTime":"d","IP":"ip","IPVersion":4,"StreamConfig":)" + streamConfigWith("null") + "}", "",
+         [](R const& r) { EXPECT_EQ(r.Status, utils::FeatureStatus::disabled); }},
         {"ResolutionsKeepOrderAndDuplicates", streamWith(streamConfigWith("[1080,720,1080]")), "",
          [](R const& r) {
              EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{1080, 720, 1080}));

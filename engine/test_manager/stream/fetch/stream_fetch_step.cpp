@@ -1,0 +1,129 @@
+#include "test_manager/stream/fetch/stream_fetch_step.h"
+
+#include <spdlog/spdlog.h>
+
+#include "test_manager/stream/fetch/stream_list_requests.h"
+#include "test_manager/stream/fetch/stream_page_fetch.h"
+#include "test_manager/stream/fetch/stream_route_steps.h"
+#include "test_manager/stream/fetch/stream_service_call.h"
+
+namespace korvi::stream {
+
+StreamFetchStep::StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                 step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                 web_service::WebServiceComponent* webService)
+    : InterruptibleStep(owner, next, bus, engine, context), m_webService(webService) {}
+
+StepResult StreamFetchStep::fail() {
+    publish(events::EventPosition::KorviEventTestStreamFetchError);
+    return kStreamResolutionSetupStepType;
+}
+
+Task<StepResult> StreamFetchStep::process() {
+    auto& state = context();
+    if (!state.streamSource) {
+        spdlog::error("failed to fetch page {}: {}", "", "no stream source");
+        co_return fail();
+    }
+    auto const& source = *state.streamSource;
+    auto fetch = fetchStreamPage(source.url, state.streamRequestHeaders, state.streamIpFamily, this);
+    auto page = co_await std::move(fetch);
+    if (!page) {
+        spdlog::error("failed to fetch page {}: {}", source.url.text(), page.error().message);
+        co_return fail();
+    }
+    if (page->empty()) {
+        publish(events::EventPosition::KorviEventTestStreamFetchFailure);
+        co_return kStreamResolutionSetupStepType;
+    }
+    auto request = buildGetStreamsRequest(engine(), source.provider, *page);
+    if (!request) {
+        spdlog::error("getStreams request error {}", request.error());
+        co_return fail();
+    }
+    if (!m_webService) {
+        spdlog::error("getStreams error {}", "no web service");
+        co_return fail();
+    }
+    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto response = co_await std::move(call);
+    if (!response) {
+        spdlog::error("getStreams error {}", response.error().message);
+        co_return fail();
+    }
+    auto streams = collectStreamList(*response);
+    if (!streams) {
+        spdlog::error("failed parsing streams");
+        co_return fail();
+    }
+    std::optional<utils::Url> manifestUrl;
+    if (response->DashManifestURL) {
+        auto parsed = utils::Url::parse(*response->DashManifestURL);
+        if (!parsed) {
+            spdlog::error("failed to parse dash manifest url {}", *response->DashManifestURL);
+            co_return fail();
+        }
+        manifestUrl = std::move(*parsed);
+    }
+    // Nothing of the run's state changes before the whole answer was found usable.
+    if (manifestUrl)
+        state.dashManifestUrl = std::move(manifestUrl);
+    state.resolutionStreams = std::move(*streams);
+    publish(events::EventPosition::KorviEventTestStreamFetchReady);
+    co_return StepType{27};
+}
+
+StreamFetchMpdStep::StreamFetchMpdStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                       step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                       web_service::WebServiceComponent* webService)
+    : InterruptibleStep(owner, next, bus, engine, context), m_webService(webService) {}
+
+StepResult StreamFetchMpdStep::fail() {
+    publish(events::EventPosition::KorviEventTestStreamFetchMpdError);
+    return kStreamResolutionSetupStepType;
+}
+
+Task<StepResult> StreamFetchMpdStep::process() {
+    auto& state = context();
+    // The analysis step sends the test here only with an address; without one there is nothing to fetch.
+    if (!state.dashManifestUrl || !state.streamSource) {
+        spdlog::error("failed to fetch page {}: {}", "", "no dash manifest url");
+        co_return fail();
+    }
+    auto const& manifestUrl = *state.dashManifestUrl;
+    auto fetch = fetchStreamPage(manifestUrl, state.streamRequestHeaders, state.streamIpFamily, this);
+    auto manifest = co_await std::move(fetch);
+    if (!manifest) {
+        spdlog::error("failed to fetch page {}: {}", manifestUrl.text(), manifest.error().message);
+        co_return fail();
+    }
+    if (manifest->empty()) {
+        publish(events::EventPosition::KorviEventTestStreamFetchMpdFailure);
+        co_return kStreamResolutionSetupStepType;
+    }
+    auto request = buildStreamsMpdRequest(engine(), state.streamSource->provider, std::move(*manifest));
+    if (!request) {
+        spdlog::error("getStreams request error {}", request.error());
+        co_return fail();
+    }
+    if (!m_webService) {
+        spdlog::error("getStreams error {}", "no web service");
+        co_return fail();
+    }
+    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto response = co_await std::move(call);
+    if (!response) {
+        spdlog::error("getStreams error {}", response.error().message);
+        co_return fail();
+    }
+    auto streams = collectResolutionStreams(*response);
+    if (!streams) {
+        spdlog::error("failed parsing streams");
+        co_return fail();
+    }
+    state.resolutionStreams = std::move(*streams);
+    publish(events::EventPosition::KorviEventTestStreamFetchMpdReady);
+    co_return kStreamAnalyzeMpdStepType;
+}
+
+}  // namespace korvi::stream

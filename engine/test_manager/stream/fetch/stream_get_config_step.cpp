@@ -1,0 +1,107 @@
+#include "test_manager/stream/fetch/stream_get_config_step.h"
+
+#include <spdlog/spdlog.h>
+
+#include "step_manager/isp_api_plan.h"
+#include "test_manager/stream/fetch/public_ip_check.h"
+#include "test_manager/stream/fetch/stream_config_apply.h"
+#include "test_manager/stream/fetch/stream_config_request.h"
+#include "test_manager/stream/fetch/stream_service_call.h"
+#include "test_manager/stream/fetch/stream_source.h"
+
+namespace korvi::stream {
+namespace {
+
+network::http::IpFamily familyOfVersion(std::uint8_t ipVersion) {
+    switch (ipVersion) {
+    case 4:
+        return network::http::IpFamily::Ipv4;
+    case 6:
+        return network::http::IpFamily::Ipv6;
+    default:
+        return network::http::IpFamily::Unspecified;
+    }
+}
+
+}  // namespace
+
+StreamGetConfigStep::StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         web_service::WebServiceComponent* webService, bool dontSendResult,
+                                         std::function<void()> onPublicIpChanged, StreamTestKind kind)
+    : InterruptibleStep(owner, next, bus, engine, context),
+      m_webService(webService),
+      m_dontSendResult(dontSendResult),
+      m_onPublicIpChanged(std::move(onPublicIpChanged)),
+      m_kind(kind) {}
+
+StepResult StreamGetConfigStep::fail() {
+    publish(events::EventPosition::KorviEventTestStreamGetConfigError);
+    return step_manager::kTestEndStepType;
+}
+
+Task<StepResult> StreamGetConfigStep::process() {
+    if (!m_webService) {
+        spdlog::error("getStreamConfig error {}", "no web service");
+        co_return fail();
+    }
+    auto request = buildStreamConfigRequest(engine(), m_dontSendResult);
+    if (!request) {
+        spdlog::error("getStreamConfig request error {}", request.error());
+        co_return fail();
+    }
+    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto response = co_await std::move(call);
+    if (!response) {
+        spdlog::error("getStreamConfig error {}", response.error().message);
+        co_return fail();
+    }
+    // The address check comes first: a disabled answer for another address is not trusted.
+    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+        co_return fail();
+    if (response->Status == utils::FeatureStatus::disabled)
+        co_return StepResult{kStreamDisabledStepType};
+
+    auto source = extractStreamSource(response->StreamConfig.Video);
+    if (!source) {
+        spdlog::error("{}", source.error());
+        co_return fail();
+    }
+    auto& test = engine().test.value();
+    StepType next = configuredNext();
+    if (m_kind == StreamTestKind::StreamOnly) {
+        auto prepared = step_manager::prepareIspApi(context().ispApiPlan, test.ispApi, response->IspApi,
+                                                    response->IPVersion, configuredNext(), kStreamIspApiStartStepType);
+        if (!prepared) {
+            spdlog::error("{}", prepared.error());
+            co_return fail();
+        }
+        next = *prepared;
+    }
+
+    auto& settings = test.config.stream;
+    applyStreamConfig(settings, response->StreamConfig);
+    // The chosen video is recorded whatever the Auto flags say; the flags stay.
+    settings.provider = source->provider;
+    settings.code = source->code;
+    if (test.stream) {
+        test.stream->provider = source->provider;
+        test.stream->code = source->code;
+        test.stream->videoId = static_cast<std::uint32_t>(source->id);
+        test.stream->ipDefaultStack = response->IPVersion;
+    }
+
+    auto& state = context();
+    state.streamMode = static_cast<std::uint32_t>(response->StreamConfig.Video.StreamMode);
+    state.streamFetchMode = static_cast<std::uint32_t>(source->fetchMode);
+    state.streamSource = std::move(*source);
+    state.resolutionStreams.clear();
+    state.streamRequestHeaders = response->StreamConfig.AddHeaders;
+    state.dashManifestUrl.reset();
+    state.streamIpFamily = familyOfVersion(response->IPVersion);
+
+    publish(events::EventPosition::KorviEventTestStreamGetConfigReady);
+    co_return next;
+}
+
+}  // namespace korvi::stream

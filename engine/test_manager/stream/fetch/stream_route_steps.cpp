@@ -1,0 +1,34 @@
+#include "test_manager/stream/fetch/stream_route_steps.h"
+
+namespace korvi::stream {
+
+StepType selectStreamFetch(StreamSource const& source) {
+    if (source.provider == StreamProviderType::url)
+        return kStreamSetConfigStepType;
+    if (source.browserMode == 1)
+        return kWebStreamStepType;
+    if (source.fetchMode == utils::StreamFetchMode::browser)
+        return kBrowserStreamFetchStepType;
+    return kStreamFetchStepType;
+}
+
+Task<StepResult> StreamFetchSelectStep::process() {
+    auto const& source = context().streamSource;
+    // The configuration step always leaves a source before this step runs; without one
+    // there is nothing to fetch, and the resolution set-up records every resolution skipped.
+    if (!source)
+        co_return kStreamResolutionSetupStepType;
+    co_return selectStreamFetch(*source);
+}
+
+Task<StepResult> StreamAnalyzeStep::process() {
+    publish(events::EventPosition::KorviEventTestStreamAnalyzeReady);
+    co_return context().dashManifestUrl ? kStreamFetchMpdStepType : kStreamSetConfigStepType;
+}
+
+Task<StepResult> StreamAnalyzeMpdStep::process() {
+    publish(events::EventPosition::KorviEventTestStreamAnalyzeMpdReady);
+    co_return kStreamSetConfigStepType;
+}
+
+}  // namespace korvi::stream

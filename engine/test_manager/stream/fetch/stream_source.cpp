@@ -1,0 +1,55 @@
+#include "test_manager/stream/fetch/stream_source.h"
+
+#include <fmt/format.h>
+
+namespace korvi::stream {
+namespace {
+
+StreamProviderType publicProvider(utils::StreamProvider provider) {
+    switch (provider) {
+    case utils::StreamProvider::url:
+        return StreamProviderType::url;
+    case utils::StreamProvider::youtube:
+        return StreamProviderType::youtube;
+    case utils::StreamProvider::none:
+        break;
+    }
+    return StreamProviderType::none;
+}
+
+}  // namespace
+
+std::expected<StreamSource, std::string> extractStreamSource(web_service::StreamVideo const& video) {
+    auto url = utils::Url::parse(video.URL);
+    if (!url)
+        return std::unexpected(fmt::format("failed to parse url {}", video.URL));
+    StreamSource source{
+        .id = static_cast<std::int32_t>(video.Id),
+        .provider = publicProvider(video.Provider),
+        .browserMode = video.StreamMode != utils::StreamMode::player ? 1 : 0,
+        .fetchMode = video.StreamFetchMode,
+        .code = video.Code,
+        .url = std::move(*url),
+        .injections = {},
+        .webStreamPage = std::nullopt,
+    };
+    if (source.browserMode == 1) {
+        if (!video.WebStreamInjection)
+            return std::unexpected(std::string("Browser mode but no web stream injection"));
+        auto page = parseWebStreamInjection(*video.WebStreamInjection);
+        if (!page)
+            return std::unexpected(fmt::format("Failed extract web stream injection {}", page.error()));
+        source.webStreamPage = std::move(*page);
+        return source;
+    }
+    if (source.fetchMode == utils::StreamFetchMode::browser) {
+        if (!video.Injections || video.Injections->empty())
+            return std::unexpected(std::string("Browser fetch mode but no injections"));
+        for (auto const& injection : *video.Injections)
+            source.injections.push_back(
+                {injection.ScriptLoad, injection.ScriptWait, injection.WaitLoopMs, injection.MaxWaitMs});
+    }
+    return source;
+}
+
+}  // namespace korvi::stream

@@ -1,0 +1,146 @@
+#include "stream_pages/stream_pages.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include <fmt/format.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include "router.h"
+
+extern char** environ;
+
+namespace korvi::testbed {
+namespace {
+
+// Runs the ffmpeg program once and keeps its outcome; later calls wait for the first.
+class DashPresentation {
+public:
+    explicit DashPresentation(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+    // The folder with the manifest and segments, or why it could not be made.
+    std::optional<std::string> ensure() {
+        std::lock_guard lock(m_mutex);
+        if (!m_outcome) {
+            m_outcome = make();
+        }
+        return *m_outcome;
+    }
+
+    std::filesystem::path const& folder() const { return m_folder; }
+
+private:
+    std::optional<std::string> make() {
+        std::error_code error;
+        std::filesystem::create_directories(m_folder, error);
+        if (error) {
+            return "cannot make " + m_folder.string();
+        }
+        std::string const manifest = (m_folder / "manifest.mpd").string();
+        std::vector<std::string> arguments = {"ffmpeg",
+                                              "-nostdin",
+                                              "-hide_banner",
+                                              "-loglevel",
+                                              "error",
+                                              "-y",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "testsrc2=size=426x240:rate=25",
+                                              "-f",
+                                              "lavfi",
+                                              "-i",
+                                              "testsrc2=size=640x360:rate=25",
+                                              "-t",
+                                              "2",
+                                              "-map",
+                                              "0:v",
+                                              "-map",
+                                              "1:v",
+                                              "-c:v",
+                                              "libx264",
+                                              "-preset",
+                                              "ultrafast",
+                                              "-g",
+                                              "25",
+                                              "-f",
+                                              "dash",
+                                              "-seg_duration",
+                                              "1",
+                                              "-use_template",
+                                              "1",
+                                              "-use_timeline",
+                                              "0",
+                                              manifest};
+        std::vector<char*> argv;
+        for (auto& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
+            return "cannot start ffmpeg";
+        }
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            return "ffmpeg failed";
+        }
+        return std::nullopt;
+    }
+
+    std::filesystem::path m_folder;
+    std::mutex m_mutex;
+    std::optional<std::optional<std::string>> m_outcome;
+};
+
+Response htmlPage(std::string const& name) {
+    Response response;
+    response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
+    response.body = fmt::format(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">\n"
+        "<meta name=\"korvi-video\" content=\"{0}\">\n<title>Video {0}</title></head>\n"
+        "<body><video controls></video></body></html>\n",
+        name);
+    return response;
+}
+
+Response dashFile(DashPresentation& presentation, Request const& request) {
+    if (auto const problem = presentation.ensure()) {
+        return plainResponse(500, *problem);
+    }
+    std::string const name = request.path.substr(std::string_view(kStreamDashPrefix).size());
+    // Only plain names of the folder: no way out of it.
+    if (name.empty() || name.find('/') != std::string::npos || name.starts_with(".")) {
+        return plainResponse(404);
+    }
+    std::ifstream file(presentation.folder() / name, std::ios::binary);
+    if (!file) {
+        return plainResponse(404);
+    }
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    Response response;
+    response.headers.emplace_back("Content-Type",
+                                  name.ends_with(".mpd") ? "application/dash+xml" : "video/iso.segment");
+    response.body = bytes.str();
+    return response;
+}
+
+}  // namespace
+
+void registerStreamPages(Router& router, std::string const& stateDir) {
+    router.prefix(kStreamPagePrefix, [](Request const& request) {
+        return htmlPage(request.path.substr(std::string_view(kStreamPagePrefix).size()));
+    });
+    auto presentation = std::make_shared<DashPresentation>(std::filesystem::path(stateDir) / "dash");
+    router.prefix(kStreamDashPrefix,
+                  [presentation](Request const& request) { return dashFile(*presentation, request); });
+}
+
+}  // namespace korvi::testbed

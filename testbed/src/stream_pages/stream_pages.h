@@ -1,0 +1,19 @@
+// Video pages and a DASH presentation for the stream list operations.
+#pragma once
+
+#include <string>
+
+namespace korvi::testbed {
+
+class Router;
+
+// The path prefix of the video pages: "/stream/page/<name>" answers a small HTML page
+// that names itself in <meta name="korvi-video" content="<name>">; getStreams reads it.
+inline constexpr char const* kStreamPagePrefix = "/stream/page/";
+// "/stream/dash/manifest.mpd" and its segments: two H.264 renditions (240 and 360
+// lines, 2 s) made with the ffmpeg program into `<stateDir>/dash` on the first request.
+inline constexpr char const* kStreamDashPrefix = "/stream/dash/";
+
+void registerStreamPages(Router& router, std::string const& stateDir);
+
+}  // namespace korvi::testbed

@@ -1,0 +1,44 @@
+// "getStreamConfig", "getStreams" and "getStreamsMpd": the video the streaming test
+// plays and the stream lists of its page and DASH manifest.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace korvi::testbed {
+
+struct OperationCall;
+
+// "http://127.0.0.1:<port>" of the listeners that serve the video pages and the DASH
+// files, and the internet provider's API.
+struct StreamOrigin {
+    std::string pages;
+    std::string isp;
+};
+
+// The call's "testMetadata" picks a variant; any other text gets the plain answer,
+// a legacy-fetched video on the page "plain":
+//   "stream:disabled"     Status "DISABLED"        "stream:no-status"  no "Status"
+//   "stream:changed-ip"   an "IP" not the caller's "stream:bad-ip"     an "IP" that is no address
+//   "stream:bad-url"      a video URL that does not parse
+//   "stream:url"          provider "url", the DASH manifest as the video URL
+//   "stream:browser"      stream mode "browser" without its web stream injection
+//   "stream:web"          stream mode "browser" with its web stream injection
+//   "stream:browser-fetch" fetch mode "browser" with one injection
+//   "stream:isp-start"    "IspApi" with a start call
+//   "stream:page:<name>"  the video on the page <name> (see streamsAnswer)
+nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin);
+
+// The streams of the page in "pageBody" (Base64), by the name the page carries:
+//   "plain"             240 and 360 lines       "dash"          the same and "DashManifestURL"
+//   "text-variant"      240, 720 as a text, 1080 "bad-variant"   360 with a URL that does not parse
+//   "empty-variant"     480 as an empty array   "bad-manifest-url" a "DashManifestURL" that does not parse
+// A page without a name gets no streams.
+nlohmann::json streamsAnswer(OperationCall const& call, StreamOrigin const& origin);
+
+// One stream per Representation of the manifest in "mpd" whose height is one of
+// the nine resolutions, each pointing at the stand-in's manifest.
+nlohmann::json streamsMpdAnswer(OperationCall const& call, StreamOrigin const& origin);
+
+}  // namespace korvi::testbed
