@@ -38,6 +38,8 @@ struct RunnerContext {
     };
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers;
+    // The host's view for the web stream; none in a host without views.
+    browser::ViewContainerProvider streamViewContainers;
 };
 
 // The services of the running engine that the steps use.

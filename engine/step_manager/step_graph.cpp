@@ -23,6 +23,8 @@
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 #include "test_manager/stream/fetch/stream_route_steps.h"
+#include "test_manager/stream/web/browser_stream_fetch_step.h"
+#include "test_manager/stream/web/web_stream_step.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -60,13 +62,13 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<PlaceholderStep<34, P::Stream>>(0, "StreamStatsStep", 35);
         previous = add<PlaceholderStep<23, P::Stream>>(previous, "StreamDisabledStep", previous);
         previous = add<PlaceholderStep<31, P::Stream>>(0, "StreamResolutionSetupStep", 34);
-        previous = add<PlaceholderStep<33, P::Stream>>(0, "WebStreamStep", 35);
+        previous = add<stream::WebStreamStep>(0, context.streamViewContainers);
         previous = add<PlaceholderStep<32, P::Stream>>(0, "StreamSetConfigStep", 34);
         previous = add<stream::StreamAnalyzeStep>(0);
         previous = add<stream::StreamAnalyzeMpdStep>(0);
         previous = add<stream::StreamFetchStep>(0, m_services->webService);
         previous = add<stream::StreamFetchMpdStep>(0, m_services->webService);
-        previous = add<PlaceholderStep<30, P::Stream>>(0, "BrowserStreamFetchStep", 32);
+        previous = add<stream::BrowserStreamFetchStep>(0);
         previous = add<stream::StreamFetchSelectStep>(0);
         if (type == TestType::streaming)
             previous = add<StreamIspApiStartStep>(previous);

@@ -64,6 +64,8 @@ void WebService::setAnswer(std::string const& operation, nlohmann::json document
 void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
     std::lock_guard lock(m_mutex);
     m_browseConfigOrigins = std::move(origins);
+}
+
 void WebService::setStreamOrigin(StreamOrigin origin) {
     std::lock_guard lock(m_mutex);
     m_streamOrigin = std::move(origin);
