@@ -9,8 +9,8 @@
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
-#include "video/video_files.h"
 #include "stream_pages/stream_pages.h"
+#include "video/video_files.h"
 
 namespace korvi::testbed {
 namespace {
