@@ -82,26 +82,18 @@ void WebStreamTest::getEngineStorage(pageloom::Browser* browser) {
     if (!browser)
         return;
     auto const escaped = escapeForScriptString(m_engineStorage);
-    auto& script = m_storageScripts.emplace_back(
-        replacePlaceholders(m_injection->engineStorageScript, jsonPlaceholderPattern(), {escaped}));
-    struct Call {
-        pageloom::Browser* browser;
-        std::string const* script;
-    };
-    // Freed by the result's callback; a browser that stops first keeps the small record.
-    auto* call = new Call{browser, &script};
-    browser->post_task({[](void* data) {
-                            auto* call = static_cast<Call*>(data);
-                            webStreamLogger().debug("executing engine storage script: {}", *call->script);
-                            call->browser->execute_javascript(call->script->c_str(),
-                                                              {[](void* data, char const* result) {
-                                                                   std::unique_ptr<Call> done(static_cast<Call*>(data));
-                                                                   webStreamLogger().debug(
-                                                                       "engine storage get result {}", result);
-                                                               },
-                                                               call});
-                        },
-                        call});
+    auto& call = m_storageCalls.emplace_back(StorageCall{
+        browser, replacePlaceholders(m_injection->engineStorageScript, jsonPlaceholderPattern(), {escaped})});
+    browser->post_task(
+        {[](void* data) {
+             auto* call = static_cast<StorageCall*>(data);
+             webStreamLogger().debug("executing engine storage script: {}", call->script);
+             call->browser->execute_javascript(
+                 call->script.c_str(),
+                 {[](void*, char const* result) { webStreamLogger().debug("engine storage get result {}", result); },
+                  nullptr});
+         },
+         &call});
 }
 
 void WebStreamTest::onPageMessage(std::string_view text, pageloom::Browser* browser) {

@@ -66,8 +66,13 @@ private:
     EventLoopDelegate* m_eventLoop;
     std::string m_pageLog;
     std::string m_engineStorage = "{}";
-    // Storage scripts handed to the browser's thread; they stay until the browser has gone.
-    std::list<std::string> m_storageScripts;
+    // Storage scripts handed to the browser's thread; they stay until the browser has
+    // gone, which the run awaits before the test ends.
+    struct StorageCall {
+        pageloom::Browser* browser;
+        std::string script;
+    };
+    std::list<StorageCall> m_storageCalls;
     std::optional<ResumeReason> m_endReason;
 };
 
