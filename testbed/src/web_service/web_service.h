@@ -14,8 +14,8 @@
 
 #include "envelope.h"
 #include "http_types.h"
-#include "web_service/pool_catalogue.h"
 #include "web_service/browse_config.h"
+#include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
 #include "web_service/stream_operations.h"
 

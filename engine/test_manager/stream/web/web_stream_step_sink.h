@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "model/test/test_model.h"
 #include "runtime/async/async_context.h"
 #include "runtime/events/event_position.h"
