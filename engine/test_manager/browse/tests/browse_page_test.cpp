@@ -42,6 +42,14 @@ TEST(PerformanceRate, IsTheShareOfTheTimeOutLeftNeverBelowZeroNorANaN) {
     }
 }
 
+TEST(BrowseLogSink, LogsTheProgramsLinesWithoutTrailingBlanksAndDropsConsoleLines) {
+    korvi::test::LogLines log(browseLog());
+    BrowseLogSink sink;
+    sink.onBrowserLog("a program line \t\r\n");
+    sink.onConsoleMessage(3, "console", 1, "http://a/");
+    EXPECT_EQ(log.leveledLines(), (std::vector<std::string>{"info: browser log: a program line"}));
+}
+
 int closedPort() {
     int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
