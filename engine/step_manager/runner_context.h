@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browser/view_container.h"
+#include "test_manager/stream/player/view_container.h"
 
 namespace korvi::events {
 class EventBus;
@@ -38,8 +39,8 @@ struct RunnerContext {
     };
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers;
-    // The host's view for the web stream; none in a host without views.
-    browser::ViewContainerProvider streamViewContainers;
+    // Asks the host for the stream view: the player and the web stream show their frames on it.
+    stream::ViewContainerProvider streamViewContainerProvider{};
 };
 
 // The services of the running engine that the steps use.

@@ -23,6 +23,9 @@
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 #include "test_manager/stream/fetch/stream_route_steps.h"
+#include "test_manager/stream/steps/stream_disabled_step.h"
+#include "test_manager/stream/steps/stream_set_config_step.h"
+#include "test_manager/stream/steps/stream_stats_step.h"
 #include "test_manager/stream/web/browser_stream_fetch_step.h"
 #include "test_manager/stream/web/web_stream_step.h"
 
@@ -59,11 +62,11 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kStream)) {
         previous = add<StreamPauseStep>(previous);
-        previous = add<PlaceholderStep<34, P::Stream>>(0, "StreamStatsStep", 35);
-        previous = add<PlaceholderStep<23, P::Stream>>(previous, "StreamDisabledStep", previous);
-        previous = add<PlaceholderStep<31, P::Stream>>(0, "StreamResolutionSetupStep", 34);
-        previous = add<stream::WebStreamStep>(0, context.streamViewContainers);
-        previous = add<PlaceholderStep<32, P::Stream>>(0, "StreamSetConfigStep", 34);
+        previous = add<stream::StreamStatsStep>(0);
+        previous = add<stream::StreamDisabledStep>(previous);
+        previous = add<stream::StreamResolutionSetupStep>(0);
+        previous = add<stream::WebStreamStep>(0, context.streamViewContainerProvider);
+        previous = add<stream::StreamSetConfigStep>(0, context.streamViewContainerProvider);
         previous = add<stream::StreamAnalyzeStep>(0);
         previous = add<stream::StreamAnalyzeMpdStep>(0);
         previous = add<stream::StreamFetchStep>(0, m_services->webService);

@@ -89,6 +89,7 @@ struct RunnerFixture {
                                                        static_cast<TestType>(plan.nextTestType), plan.last, context,
                                                        services, options);
             replaceWebServiceSteps(*runner);
+            placeholdStreamSteps(*runner);
             if (passTransfersThrough)
                 passTransferThrough(*runner);
             return runner;

@@ -33,7 +33,12 @@ constexpr int kFramesClosed = 1;
 class Decoding {
 public:
     Decoding(FrameQueue& frames, ViewSize view, SwsContext* sws, FrameCheck const& check)
-        : m_frames(frames), m_decoder(frames.decoder()), m_view(view), m_sws(sws), m_check(check) {}
+        : m_frames(frames),
+          m_decoder(frames.decoder()),
+          m_timeBase(frames.packets().stream()->time_base),
+          m_view(view),
+          m_sws(sws),
+          m_check(check) {}
 
     // Takes every picture the decoder has ready; EAGAIN when it wants input,
     // AVERROR_EOF when drained or stopped, kFramesClosed when nobody shows frames.
@@ -74,7 +79,12 @@ private:
         std::int64_t timestamp = m_frame->best_effort_timestamp;
         if (timestamp == AV_NOPTS_VALUE)
             timestamp = m_frame->pkt_dts;
-        slot->ptsUs = av_rescale_q(timestamp, m_decoder->time_base, kDecoderMicroseconds);
+        // In the stream's time base: some decoders of this FFmpeg rewrite the context's own while decoding.
+        // A picture without any time (a raw stream) is due with the one before it, never at a time
+        // computed from the missing-time marker.
+        if (timestamp != AV_NOPTS_VALUE)
+            m_lastPtsUs = av_rescale_q(timestamp, m_timeBase, kDecoderMicroseconds);
+        slot->ptsUs = m_lastPtsUs;
         std::uint8_t* planes[4] = {slot->pixels.data(), nullptr, nullptr, nullptr};
         int const strides[4] = {static_cast<int>(slot->pixels.size() / m_view.height), 0, 0, 0};
         sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_decoder->height, planes, strides);
@@ -93,6 +103,8 @@ private:
 
     FrameQueue& m_frames;
     AVCodecContext* m_decoder;
+    AVRational m_timeBase;
+    std::int64_t m_lastPtsUs = 0;
     ViewSize m_view;
     SwsContext* m_sws;
     FrameCheck const& m_check;
@@ -107,7 +119,8 @@ MediaResult decodeFrames(FrameQueue& frames, ViewSize view, FrameCheck const& ch
     AVCodecContext* decoder = frames.decoder();
     auto const format = viewPixelFormat(view.format);
     std::unique_ptr<SwsContext, FreeSws> sws;
-    if (format && view.width > 0 && view.height > 0)
+    // The scaler stops the process on a picture format it is not told.
+    if (format && view.width > 0 && view.height > 0 && decoder->pix_fmt != AV_PIX_FMT_NONE)
         sws.reset(sws_getContext(decoder->width, decoder->height, decoder->pix_fmt, static_cast<int>(view.width),
                                  static_cast<int>(view.height), *format, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
     if (!sws)

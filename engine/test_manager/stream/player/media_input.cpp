@@ -27,11 +27,16 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     // On failure the library frees the context itself.
     if (int const code = avformat_open_input(&input, url.c_str(), nullptr, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to open input stream", code));
-    tokens.open = {};
     packets.setInput(input);
 
+    // The stream information is read from the input too: a server that stops sending
+    // here would otherwise hold the opening past its time limit for ever.
     if (int const code = avformat_find_stream_info(input, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to find stream info", code));
+    // Cut short, the examination may still answer success with half the stream's parameters.
+    if (tokens.open.stop_requested() || tokens.play.stop_requested())
+        return std::unexpected(formatAvError("Failed to find stream info", AVERROR_EXIT));
+    tokens.open = {};
     int const index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::unexpected(formatAvError("Failed to find best stream", index));
@@ -54,6 +59,7 @@ MediaResult openDecoder(FrameQueue& frames) {
     frames.setDecoder(decoder);
     if (int const code = avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
         return std::unexpected(formatAvError("Failed to set codec context parameters", code));
+    decoder->pkt_timebase = stream->time_base;
     if (int const code = avcodec_open2(decoder, codec, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to open codec", code));
     decoder->time_base = stream->time_base;

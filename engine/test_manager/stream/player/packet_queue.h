@@ -58,7 +58,7 @@ public:
     std::atomic<std::int64_t> bytesRead{0};
 
     // What the input's interrupt callback consults: the opening's own stop and the
-    // play's stop. The opening's is dropped once the input is open.
+    // play's stop. The opening's is dropped once the stream information is read.
     struct InterruptTokens {
         std::stop_token open;
         std::stop_token play;

@@ -172,8 +172,13 @@ int StreamPlayer::checkPacket(AVPacket const& packet, std::function<void()> cons
     }
     if (m_stop.stop_requested())
         return 1;
+    // Raw streams leave presentation times to the decoder: their packets go by decoding time, or
+    // by none at all, in which case they count as read without moving the reader's clock.
+    std::int64_t const time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (time == AV_NOPTS_VALUE)
+        return 0;
     AVStream const* stream = m_packets.stream();
-    std::int64_t const startUs = av_rescale_q(packet.pts - packet.duration, stream->time_base, kPlayerMicroseconds);
+    std::int64_t const startUs = av_rescale_q(time - packet.duration, stream->time_base, kPlayerMicroseconds);
     if (startUs > readUs) {
         m_readUs.store(startUs);
         if (startUs > m_playLimitUs)
