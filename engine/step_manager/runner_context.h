@@ -38,7 +38,7 @@ struct RunnerContext {
         return std::chrono::system_clock::now();
     };
     // The host's views for the browse pages; none in a host without views.
-    browser::ViewContainerProvider browseViewContainers;
+    browser::ViewContainerProvider browseViewContainers{};
     // Asks the host for the stream view: the player and the web stream show their frames on it.
     stream::ViewContainerProvider streamViewContainerProvider{};
 };

@@ -7,6 +7,8 @@
 #include "speed/setup/speed_get_config_step.h"
 #include "speed/statistics/stats_steps.h"
 #include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_data_generation_step.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -15,7 +17,6 @@
 #include "step_manager/metadata_steps.h"
 #include "step_manager/next_test_step.h"
 #include "step_manager/pause_steps.h"
-#include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
@@ -44,7 +45,6 @@ StepType TestRunner::add(StepType next, Args&&... args) {
 // configured next is the step registered just before it ("previous").
 void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext const& context,
                             ScenarioOptions const& options) {
-    using P = TestPhase;
     auto const has = [this](TestPartMask group) { return hasPart(m_partMask, group); };
     auto const type = m_configuration.type;
     bool const dontSend = options.dontSendResult;
@@ -105,10 +105,10 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<UploadPauseStep>(previous);
             previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
+                previous = add<speed::upload::UploadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadConnectStep", 10);
-            previous = add<PlaceholderStep<8, P::Speed>>(0, "UploadDataGenerationStep", 9);
+                previous = add<speed::upload::UploadConnectStep>(0);
+            previous = add<speed::upload::UploadDataGenerationStep>(0);
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);

@@ -108,11 +108,18 @@ struct RunnerFixture {
     }
 
     // The runner's tests follow its graph, not the measurements: a transfer
-    // step that would open connections goes straight on to its statistics.
+    // step that would open connections (or draw upload data on a thread) goes
+    // straight on.
     void passTransferThrough(TestRunner& runner) {
         if (auto const* download = runner.steps().find(5))
             runner.steps().addStep<PlaceholderStep<5, TestPhase::Speed>>(
                 download->configuredNext(), bus, engine, runner.stepContext(), "download stand-in", StepType{6});
+        if (auto const* generation = runner.steps().find(8))
+            runner.steps().addStep<PlaceholderStep<8, TestPhase::Speed>>(
+                generation->configuredNext(), bus, engine, runner.stepContext(), "upload data stand-in", StepType{9});
+        if (auto const* upload = runner.steps().find(9))
+            runner.steps().addStep<PlaceholderStep<9, TestPhase::Speed>>(
+                upload->configuredNext(), bus, engine, runner.stepContext(), "upload stand-in", StepType{10});
     }
 
     bool passTransfersThrough = true;

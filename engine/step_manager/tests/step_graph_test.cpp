@@ -7,6 +7,7 @@
 
 #include "runtime/util/tests/log_lines.h"
 #include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
@@ -36,6 +37,10 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
         return "DownloadFileConnectStep";
     if (dynamic_cast<speed::transfer::DownloadConnectStep const*>(step))
         return "DownloadConnectStep";
+    if (dynamic_cast<speed::upload::UploadFileConnectStep const*>(step))
+        return "UploadFileConnectStep";
+    if (dynamic_cast<speed::upload::UploadConnectStep const*>(step))
+        return "UploadConnectStep";
     auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
 }
