@@ -23,9 +23,9 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
+    registerStreamPages(m_router, m_stateDir.path());
     registerBrowsePages(m_router, m_stop);
     registerVideoFiles(m_router, m_stateDir.file("video"));
-    registerStreamPages(m_router, m_stateDir.path());
     registerWebStreamPages(m_router);
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);

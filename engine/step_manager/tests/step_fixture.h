@@ -89,7 +89,6 @@ struct RunnerFixture {
                                                        static_cast<TestType>(plan.nextTestType), plan.last, context,
                                                        services, options);
             replaceWebServiceSteps(*runner);
-            placeholdStreamSteps(*runner);
             if (passTransfersThrough)
                 passTransferThrough(*runner);
             return runner;
@@ -97,14 +96,15 @@ struct RunnerFixture {
         return std::make_unique<scenario::ScenarioRunner>(entries, makeRunner, &root);
     }
 
-    // These runners have no web service to ask for servers: in place of the speed
-    // configuration, a step that goes on as after a good answer.
+    // These runners have no web service to ask for servers or a video: in place of the
+    // speed and stream configurations, steps that go on as after a good answer.
     void replaceWebServiceSteps(TestRunner& runner) {
         if (auto const* getConfig = runner.steps().find(3)) {
             StepType const next = getConfig->configuredNext();
             runner.steps().addStep<PlaceholderStep<3, TestPhase::Speed>>(next, bus, engine, runner.stepContext(),
                                                                          "SpeedGetConfigStep", next);
         }
+        placeholdStreamSteps(runner);
     }
 
     // The runner's tests follow its graph, not the measurements: a transfer

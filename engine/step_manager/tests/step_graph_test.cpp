@@ -45,13 +45,13 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
     return placeholder ? placeholder->className() : std::string_view("");
 }
 
-std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
-    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
+std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
-std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
-    auto const* step = dynamic_cast<stream::StreamGetConfigStep const*>(runner.steps().find(22));
+std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
@@ -154,9 +154,14 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
     using test_manager::browse::BrowseTestKind;
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
+    // The fixture's runners stand in for the stream configuration: these are the graph's own.
+    auto const graphRunner = [this](TestType type) {
+        return std::make_unique<TestRunner>(root, test::configOfType(type), 0, TestType{}, true, context, services,
+                                            options);
+    };
     using stream::StreamTestKind;
-    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::streaming))), StreamTestKind::StreamOnly);
-    EXPECT_EQ(streamKindOf(*makeRunner(test::configOfType(TestType::full))), StreamTestKind::Full);
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::streaming)), StreamTestKind::StreamOnly);
+    EXPECT_EQ(streamKindOf(*graphRunner(TestType::full)), StreamTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {

@@ -48,7 +48,6 @@ TEST_F(TestRunnerTest, RunCreatesTheRunningTestWithThePartsOfItsType) {
         engine.test.emplace().interrupted = true;
         auto runner = makeRunner(test::configOfType(static_cast<TestType>(c.type)), 3);
         placeholdBrowseSteps(*runner);
-        placeholdStreamSteps(*runner);
         runner->stepContext().servers.emplace_back();
         auto run = runner->run();
 
@@ -116,7 +115,6 @@ TEST_F(TestRunnerTest, InterruptionMarksThePartInProgressAndSkipsTheLaterOnes) {
         SCOPED_TRACE(c.pauseAt);
         auto runner = makeRunner(test::configOfType(TestType::full));
         placeholdBrowseSteps(*runner);
-        placeholdStreamSteps(*runner);
         auto run = runner->run();
         while (currentStep(*runner) != c.pauseAt)
             endPause();

@@ -61,7 +61,7 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
 }
 
 TEST_F(TestScenarioTest, SlowPauseFreezesOnceInterruptsItsTestAndTheSeriesGoesOn) {
-    // The stream part still has no step that needs a peer, so its pause is reached untouched.
+    // The series stands in for the stream configuration, so its pause is reached untouched.
     build({repeated(TestType::streaming, 1)});
     auto run = series->run();
     lastTimer(10000ms).timeout();

@@ -33,12 +33,6 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
-    m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
-    m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
-    m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
-        std::lock_guard lock(m_mutex);
-        return browseConfigAnswer(call, m_browseConfigOrigins);
-    };
     for (auto const& [name, answer] :
          {std::pair{"getStreamConfig", &streamConfigAnswer}, std::pair{"getStreams", &streamsAnswer},
           std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
@@ -47,6 +41,12 @@ WebService::WebService() {
             return answer(call, m_streamOrigin);
         };
     }
+    m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
+    m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
+    m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return browseConfigAnswer(call, m_browseConfigOrigins);
+    };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -61,14 +61,14 @@ void WebService::setAnswer(std::string const& operation, nlohmann::json document
     m_answers.insert_or_assign(operation, std::move(document));
 }
 
-void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
-    std::lock_guard lock(m_mutex);
-    m_browseConfigOrigins = std::move(origins);
-}
-
 void WebService::setStreamOrigin(StreamOrigin origin) {
     std::lock_guard lock(m_mutex);
     m_streamOrigin = std::move(origin);
+}
+
+void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
+    std::lock_guard lock(m_mutex);
+    m_browseConfigOrigins = std::move(origins);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

@@ -48,10 +48,10 @@ public:
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
-    // Where getBrowseConfig's addresses point; set once the listeners have their ports.
-    void setBrowseConfigOrigins(BrowseConfigOrigins origins);
     // Where the stream operations' addresses point; set once the listeners have their ports.
     void setStreamOrigin(StreamOrigin origin);
+    // Where getBrowseConfig's addresses point; set once the listeners have their ports.
+    void setBrowseConfigOrigins(BrowseConfigOrigins origins);
 
 private:
     Response handle(Request const& request);
@@ -71,8 +71,8 @@ private:
     SaveResultScript m_saveResultScript;
     PoolCatalogue m_pools;
     std::uint64_t m_lastResultId = 0;
-    BrowseConfigOrigins m_browseConfigOrigins;
     StreamOrigin m_streamOrigin;
+    BrowseConfigOrigins m_browseConfigOrigins;
 };
 
 }  // namespace korvi::testbed

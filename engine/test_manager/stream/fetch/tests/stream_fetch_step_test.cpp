@@ -5,6 +5,7 @@
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 
 #include "runtime/util/base64.h"
+#include "step_manager/log.h"
 #include "test_manager/stream/fetch/tests/stream_step_fixture.h"
 
 namespace korvi::stream {
@@ -148,6 +149,26 @@ TEST_F(StreamFetchStepTest, FailedCallInterruptsTheTestWhichEnds) {
     EXPECT_TRUE(defaultLog.contains("error: getStreams error Internal Server Error"));
 }
 
+TEST_F(StreamFetchStepTest, InterruptionDuringThePageRequestCancelsItAndEndsTheTest) {
+    onPage("plain");
+    bed().setFault({.path = "/stream/page/plain", .action = testbed::FaultAction::StallAfter});
+    auto& step = fetchStep();
+    auto visit = step.run(nullptr);
+    ASSERT_TRUE(m_loop.runUntil([this] { return requestsTo("/stream/page/plain") > 0; }));
+    korvi::test::LogLines stepLog(step_manager::stepLogger());
+
+    step.interrupt();
+    ASSERT_TRUE(m_loop.runUntil([&visit] { return visit.isReady(); }));
+
+    EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{36});
+    EXPECT_EQ(eventNames(),
+              (Names{"KorviEventTestStreamFetch", "KorviEventTestInterrupt", "KorviEventTestStreamFetchError"}));
+    EXPECT_TRUE(stepLog.contains("info: step KorviEventTestStreamFetch interrupted"));
+    EXPECT_TRUE(defaultLog.contains("error: failed to fetch page " + bed().streamPageUrl("plain") + ": cancelled"))
+        << testing::PrintToString(defaultLog.leveledLines());
+    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
+}
+
 TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
     context.streamSource = sourceOn(bed().streamPageUrl("dash"));
     context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
@@ -162,6 +183,30 @@ TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
     EXPECT_TRUE(bodies[0].at("mpd").get<std::string>().starts_with("<?xml"));
     EXPECT_EQ(bodies[0].at("provider"), "youtube");
     EXPECT_EQ(bodies[0].at("scenarioMetadata"), "");
+}
+
+TEST_F(StreamFetchStepTest, RedirectedManifestIsFollowedToItsText) {
+    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    context.dashManifestUrl =
+        utils::Url::parse(bed().url(testbed::kHttp, "/redirect/2?absolute=1&to=/stream/dash/manifest.mpd")).value();
+    EXPECT_EQ(visit(mpdStep()), StepResult{29}) << testing::PrintToString(defaultLog.leveledLines());
+    EXPECT_EQ(keysOf(context.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
+}
+
+TEST_F(StreamFetchStepTest, ManifestStreamWithAnUnreadableUrlKeepsTheOldList) {
+    bed().setWebServiceAnswer("getStreamsMpd",
+                              R"({"Stream240p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
+                              R"("Width":426,"Height":240,"URL":"http://127.0.0.1/240"},)"
+                              R"("Stream720p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
+                              R"("Width":1280,"Height":720,"URL":"not a url"}})");
+    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+
+    EXPECT_EQ(visit(mpdStep()), StepResult{31});
+
+    EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetchMpd", "KorviEventTestStreamFetchMpdError"}));
+    EXPECT_TRUE(defaultLog.contains("error: failed parsing streams"));
+    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
 }
 
 TEST_F(StreamFetchStepTest, UnusableManifestsGoToTheResolutionSetUpKeepingTheList) {
