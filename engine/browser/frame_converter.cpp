@@ -50,15 +50,12 @@ FrameConverter::~FrameConverter() {
 }
 
 std::vector<std::uint8_t> FrameConverter::convert(std::uint8_t const* pixels) const {
-    // The scaler's vector code may write a little past the last pixel; the slack takes it.
-    constexpr std::size_t kScalerSlack = 64;
-    std::vector<std::uint8_t> converted(m_frameSize + kScalerSlack, 0);
+    std::vector<std::uint8_t> converted(m_frameSize, 0);
     std::uint8_t const* const source[] = {pixels, nullptr, nullptr, nullptr};
     int const sourceStride[] = {m_sourceStride, 0, 0, 0};
     std::uint8_t* const target[] = {converted.data(), nullptr, nullptr, nullptr};
     int const targetStride[] = {m_targetStride, 0, 0, 0};
     sws_scale(m_context, source, sourceStride, 0, static_cast<int>(m_size.height), target, targetStride);
-    converted.resize(m_frameSize);
     return converted;
 }
 
