@@ -38,7 +38,7 @@ struct RunnerContext {
     };
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers{};
-    // Asks the host for the view that the stream player shows its frames on.
+    // Asks the host for the stream view: the player and the web stream show their frames on it.
     browser::ViewContainerProvider streamViewContainerProvider{};
 };
 

@@ -17,7 +17,6 @@
 #include "step_manager/metadata_steps.h"
 #include "step_manager/next_test_step.h"
 #include "step_manager/pause_steps.h"
-#include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
@@ -28,6 +27,8 @@
 #include "test_manager/stream/steps/stream_disabled_step.h"
 #include "test_manager/stream/steps/stream_set_config_step.h"
 #include "test_manager/stream/steps/stream_stats_step.h"
+#include "test_manager/stream/web/browser_stream_fetch_step.h"
+#include "test_manager/stream/web/web_stream_step.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -44,7 +45,6 @@ StepType TestRunner::add(StepType next, Args&&... args) {
 // configured next is the step registered just before it ("previous").
 void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext const& context,
                             ScenarioOptions const& options) {
-    using P = TestPhase;
     auto const has = [this](TestPartMask group) { return hasPart(m_partMask, group); };
     auto const type = m_configuration.type;
     bool const dontSend = options.dontSendResult;
@@ -65,13 +65,13 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<stream::StreamStatsStep>(0);
         previous = add<stream::StreamDisabledStep>(previous);
         previous = add<stream::StreamResolutionSetupStep>(0);
-        previous = add<PlaceholderStep<33, P::Stream>>(0, "WebStreamStep", 35);
+        previous = add<stream::WebStreamStep>(0, context.streamViewContainerProvider);
         previous = add<stream::StreamSetConfigStep>(0, context.streamViewContainerProvider);
         previous = add<stream::StreamAnalyzeStep>(0);
         previous = add<stream::StreamAnalyzeMpdStep>(0);
         previous = add<stream::StreamFetchStep>(0, m_services->webService);
         previous = add<stream::StreamFetchMpdStep>(0, m_services->webService);
-        previous = add<PlaceholderStep<30, P::Stream>>(0, "BrowserStreamFetchStep", 32);
+        previous = add<stream::BrowserStreamFetchStep>(0);
         previous = add<stream::StreamFetchSelectStep>(0);
         if (type == TestType::streaming)
             previous = add<StreamIspApiStartStep>(previous);

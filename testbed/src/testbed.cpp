@@ -11,6 +11,7 @@
 #include "stream.h"
 #include "stream_pages/stream_pages.h"
 #include "video/video_files.h"
+#include "web_stream_pages/web_stream_pages.h"
 
 namespace korvi::testbed {
 namespace {
@@ -25,6 +26,7 @@ Testbed::Testbed(Options const& options)
     registerStreamPages(m_router, m_stateDir.path());
     registerBrowsePages(m_router, m_stop);
     registerVideoFiles(m_router, m_stateDir.file("video"));
+    registerWebStreamPages(m_router);
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {

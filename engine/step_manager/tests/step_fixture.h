@@ -168,7 +168,7 @@ struct RunnerFixture {
     std::optional<TextResultContext> metadataSlot;
     // The system clock of the wait between two tests; it moves only when a test moves it.
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
-    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }, {}};
+    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }, {}, {}};
     ScenarioOptions options;
     std::vector<model::TestConfigModel> seriesConfigurations;
 };

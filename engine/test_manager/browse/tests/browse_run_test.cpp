@@ -54,7 +54,8 @@ protected:
         {},
         &metadataSlot,
         [] { return std::chrono::system_clock::now(); },
-        [this](std::uint32_t, std::uint32_t) { return static_cast<browser::ViewContainerAdapter*>(&view); }};
+        [this](std::uint32_t, std::uint32_t) { return static_cast<browser::ViewContainerAdapter*>(&view); },
+        {}};
     step_manager::ScenarioOptions options;
 };
 

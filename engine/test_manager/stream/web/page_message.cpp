@@ -1,0 +1,67 @@
+#include "test_manager/stream/web/page_message.h"
+
+#include <exception>
+
+#include "model/core/record.h"
+#include "runtime/json/error_text.h"
+#include "runtime/json/lenient.h"
+#include "runtime/json/value.h"
+
+namespace korvi::stream {
+namespace {
+
+void readRecord(json::Value const& value, SetConfigEventData& record) {
+    readSetConfigEventData(value, record);
+}
+void readRecord(json::Value const& value, StreamInfoEventData& record) {
+    readStreamInfoEventData(value, record);
+}
+void readRecord(json::Value const& value, ProgressEventData& record) {
+    readProgressEventData(value, record);
+}
+void readRecord(json::Value const& value, TimeBeforeNextResolutionEventData& record) {
+    readTimeBeforeNextResolutionEventData(value, record);
+}
+void readRecord(json::Value const& value, model::TestStreamSampleModel& record) {
+    model::from_json(value, record);
+}
+void readRecord(json::Value const& value, model::TestStreamModel& record) {
+    model::from_json(value, record);
+}
+
+}  // namespace
+
+std::expected<PageMessage, std::string> parsePageMessage(std::string_view text) {
+    try {
+        auto const value = json::parseStrict(text);
+        PageMessage message;
+        json::readOptionalNumber(value, "event", message.event);
+        json::readOptionalString(value, "data", message.data);
+        json::readOptionalString(value, "jsLog", message.jsLog);
+        json::readStringIfPresent(value, "action", message.action);
+        json::readOptionalString(value, "engineStorage", message.engineStorage);
+        return message;
+    } catch (std::exception const& error) {
+        return std::unexpected(json::errorText(error));
+    }
+}
+
+template <typename Record>
+std::expected<Record, std::string> parseJsonAs(std::string_view text) {
+    try {
+        Record record;
+        readRecord(json::parseStrict(text), record);
+        return record;
+    } catch (std::exception const& error) {
+        return std::unexpected(json::errorText(error));
+    }
+}
+
+template std::expected<SetConfigEventData, std::string> parseJsonAs(std::string_view);
+template std::expected<StreamInfoEventData, std::string> parseJsonAs(std::string_view);
+template std::expected<ProgressEventData, std::string> parseJsonAs(std::string_view);
+template std::expected<TimeBeforeNextResolutionEventData, std::string> parseJsonAs(std::string_view);
+template std::expected<model::TestStreamSampleModel, std::string> parseJsonAs(std::string_view);
+template std::expected<model::TestStreamModel, std::string> parseJsonAs(std::string_view);
+
+}  // namespace korvi::stream

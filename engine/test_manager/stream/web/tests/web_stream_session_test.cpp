@@ -1,0 +1,174 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser/module_path.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_bus.h"
+#include "step_manager/tests/step_fixture.h"
+#include "test_manager/stream/web/tests/recording_view.h"
+#include "test_manager/stream/web/tests/test_injection.h"
+#include "test_manager/stream/web/web_stream_step_sink.h"
+#include "test_manager/stream/web/web_stream_test.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace korvi::stream {
+namespace {
+
+using EP = events::EventPosition;
+
+// One web stream run in the real headless browser on the stand-in's driver page, with
+// the step's sink keeping what the page reports.
+class WebStreamSessionTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto started = testbed::TestbedProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        s_bed = std::move(*started);
+        auto clip = s_bed->makeVideoClip("web-stream.webm",
+                                         {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25", "-t", "1", "-c:v",
+                                          "libvpx", "-deadline", "realtime", "-b:v", "200k"});
+        ASSERT_TRUE(clip) << clip.error();
+    }
+    static void TearDownTestSuite() { s_bed.reset(); }
+
+    WebStreamSessionTest() {
+        bus.addListener(recorder);
+        auto& config = test.config.stream;
+        config.resolutions = {144, 240};
+        config.durationLimit = 300;
+        config.preloadingTimeout = 10000;
+        config.bufferingTimeout = 10000;
+        config.idleTimeBeforeNextResolution = 50;
+        injection.maxInitMs = 30000;
+        injection.script =
+            "window.korviWebStream = {platform: {{PLATFORM_INFO}}, features: {{FEATURES}}, "
+            "qualities: {{QUALITIES}}, config: {{TEST_CONFIG}}};";
+        injection.engineStorageScript = "window.korviStored = \"{{JSON}}\";";
+    }
+
+    WebStreamSessionResult run(std::string const& scenario, browser::ViewContainerProvider provider) {
+        injection.html = s_bed->webStreamHtml("web-stream.webm", scenario);
+        auto const page = prepareWebStreamPage("clip", PlatformTexts{"desktop", "1.0.0.0", "Linux", "12", "u"},
+                                               test.config.stream, injection);
+        WebStreamTest webStream(browser::findBrowserExecutable().value(), page, test.config.stream, injection, sink,
+                                &step);
+        sink.setRun(&webStream);
+        auto result = loop.run(runWebStreamSession(&webStream, std::move(provider)), std::chrono::seconds(90));
+        EXPECT_TRUE(result) << "the run did not end";
+        return result.value_or(WebStreamSessionResult{-1, "", ""});
+    }
+
+    WebStreamSessionResult run(std::string const& scenario) {
+        return run(scenario, [this](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return &view; });
+    }
+
+    std::vector<int> sampleStatuses() const {
+        std::vector<int> statuses;
+        for (auto const& sample : test.stream->samples)
+            statuses.push_back(static_cast<int>(sample.status));
+        return statuses;
+    }
+
+    static model::TestModel withStreamPart() {
+        model::TestModel test;
+        test.stream.emplace();
+        return test;
+    }
+
+    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
+    korvi::test::CurrentLoop loop;
+    events::EventBus bus;
+    step_manager::test::EventRecorder recorder;
+    model::TestModel test = withStreamPart();
+    events::EventPosition currentStep = EP::KorviEventTestStreamFetch;
+    WebStreamStepSink sink{test, bus, currentStep};
+    ParsedWebStreamInjection injection = test::testInjection();
+    utils::event_loop::AsyncContext step;
+    test::RecordingView view;
+};
+
+TEST_F(WebStreamSessionTest, ThePagePlaysEveryQualityAndItsSamplesProgressAndEndAreKept) {
+    auto const result = run("play");
+
+    EXPECT_EQ(result.reason, 0);
+    EXPECT_TRUE(result.pageLog.starts_with("played 144 in ")) << result.pageLog;
+    EXPECT_TRUE(result.pageLog.ends_with("all qualities played")) << result.pageLog;
+    EXPECT_EQ(sampleStatuses(), (std::vector<int>{1001, 1001}));
+    ASSERT_EQ(test.stream->samples.size(), 2u);
+    EXPECT_EQ(test.stream->samples[0].resolution, 144);
+    EXPECT_EQ(test.stream->samples[1].resolution, 240);
+    EXPECT_EQ(test.stream->samples[1].codec, "vp8");
+    EXPECT_EQ(test.stream->status, StatusType::ok);
+    EXPECT_EQ(test.stream->bytesTransferred, 200000u);
+    EXPECT_EQ(test.globalBytesTransferred, 200000u);
+    EXPECT_EQ(test.stream->globalProgress, 100.0);
+    EXPECT_EQ(currentStep, EP::KorviEventTestStreamSetConfig);
+    EXPECT_EQ(test.config.stream.durationLimit, 300u);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamVideoStreamInfoUpdate), 2);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamVideoNewSample), 2);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate), 1);
+    EXPECT_GE(recorder.count(EP::KorviEventTestStreamVideoProgressUpdate), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamStatsReady), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetch), 0);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(WebStreamSessionTest, AStreamErrorOfThePageMarksThePlayingSampleAndEndsTheRunWithAnError) {
+    auto const result = run("error");
+
+    EXPECT_EQ(result.reason, 3);
+    EXPECT_EQ(result.pageLog, "stream error at 144");
+    EXPECT_EQ(sampleStatuses(), (std::vector<int>{1003}));
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamError), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamStatsReady), 0);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(WebStreamSessionTest, APageThatNeverEndsIsStoppedByTheRunBoundAsTimedOut) {
+    auto& config = test.config.stream;
+    config.resolutions = {144};
+    config.durationLimit = 100;
+    config.preloadingTimeout = 100;
+    config.bufferingTimeout = 100;
+    config.idleTimeBeforeNextResolution = 100;
+
+    auto const result = run("silent");
+
+    EXPECT_EQ(result.reason, 2);
+    EXPECT_EQ(result.pageLog, "waiting for nothing");
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamSetConfig), 1);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(WebStreamSessionTest, FallingByteCountsNeverTakeTheTotalsBelowZero) {
+    auto const result = run("fewer-bytes");
+
+    EXPECT_EQ(result.reason, 0);
+    EXPECT_EQ(test.stream->bytesTransferred, 0u);
+    EXPECT_EQ(test.globalBytesTransferred, 0u);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamVideoProgressUpdate), 4);
+}
+
+TEST_F(WebStreamSessionTest, StoredTextComesBackToThePageWholeThroughTheStorageScript) {
+    auto const result = run("storage");
+
+    EXPECT_EQ(result.reason, 0);
+    EXPECT_EQ(result.pageLog, "storage came back whole");
+}
+
+TEST_F(WebStreamSessionTest, AHostWithoutAViewEndsTheRunWithAnErrorBeforeAnyBrowserStarts) {
+    auto const result =
+        run("play", [](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return nullptr; });
+
+    EXPECT_EQ(result.reason, 3);
+    EXPECT_EQ(result.pageLog, "");
+    EXPECT_EQ(result.browserConsole, "");
+    EXPECT_TRUE(recorder.positions.empty());
+    EXPECT_TRUE(run("play", {}).reason == 3);
+}
+
+}  // namespace
+}  // namespace korvi::stream

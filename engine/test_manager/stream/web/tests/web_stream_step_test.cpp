@@ -1,0 +1,173 @@
+#include "test_manager/stream/web/web_stream_step.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "browser/module_path.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/events/event_catalogue.h"
+#include "step_manager/engine_impl.h"
+#include "step_manager/step_context.h"
+#include "step_manager/step_manager.h"
+#include "step_manager/tests/step_fixture.h"
+#include "test_manager/stream/web/tests/recording_view.h"
+#include "test_manager/stream/web/tests/test_injection.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace korvi::stream {
+namespace {
+
+using EP = events::EventPosition;
+
+// The web stream step over the real headless browser and the stand-in's driver page;
+// the warm-up, which would load an outside page, is left out.
+class WebStreamStepTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto started = testbed::TestbedProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        s_bed = std::move(*started);
+        auto clip = s_bed->makeVideoClip("step.webm",
+                                         {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25", "-t", "1", "-c:v",
+                                          "libvpx", "-deadline", "realtime", "-b:v", "200k"});
+        ASSERT_TRUE(clip) << clip.error();
+    }
+    static void TearDownTestSuite() { s_bed.reset(); }
+
+    WebStreamStepTest() {
+        bus.addListener(recorder);
+        auto& test = engine.test.emplace();
+        test.stream.emplace();
+        auto& config = test.config.stream;
+        config.resolutions = {144, 240};
+        config.durationLimit = 300;
+        config.idleTimeBeforeNextResolution = 50;
+    }
+
+    void useScenario(std::string const& scenario) {
+        auto injection = test::testInjection();
+        injection.maxInitMs = 30000;
+        injection.html = s_bed->webStreamHtml("step.webm", scenario);
+        injection.script = "window.korviWebStream = {qualities: {{QUALITIES}}, config: {{TEST_CONFIG}}};";
+        context.streamSource = StreamSource{7,      StreamProviderType::none,
+                                            1,      utils::StreamFetchMode::none,
+                                            "clip", utils::Url::parse("http://127.0.0.1/").value(),
+                                            {},     injection};
+    }
+
+    WebStreamServices services() {
+        return {[this]() -> std::expected<std::string, std::string> {
+                    if (findFails)
+                        return std::unexpected(std::string("Failed construct library path (none)"));
+                    return browser::findBrowserExecutable();
+                },
+                [this](std::string, AsyncContext*) -> Task<int> { co_return warmUpCode; }};
+    }
+
+    StepType runStep() {
+        manager.addStep<WebStreamStep>(
+            StepType{0}, bus, engine, context,
+            [this](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return &view; }, services());
+        auto result = loop.run(manager.find(33)->run(nullptr), std::chrono::seconds(90));
+        EXPECT_TRUE(result && *result) << "the step did not end";
+        return result && *result ? **result : StepType{0};
+    }
+
+    WebStreamStep& step() { return *static_cast<WebStreamStep*>(manager.find(33)); }
+    model::TestStreamModel const& stream() const { return *engine.test->stream; }
+
+    std::vector<std::pair<int, int>> samples() const {
+        std::vector<std::pair<int, int>> kept;
+        for (auto const& sample : stream().samples)
+            kept.emplace_back(sample.resolution, static_cast<int>(sample.status));
+        return kept;
+    }
+
+    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
+    korvi::test::CurrentLoop loop;
+    events::EventBus bus;
+    step_manager::test::EventRecorder recorder;
+    step_manager::EngineImpl engine;
+    step_manager::StepContext context;
+    AsyncContext root;
+    step_manager::StepManager manager{root, 1};
+    test::RecordingView view;
+    bool findFails = false;
+    int warmUpCode = 0;
+};
+
+TEST_F(WebStreamStepTest, APlayedStreamGoesOnToThePauseWithThePagesTextsKept) {
+    useScenario("play");
+    EXPECT_EQ(runStep(), 35);
+
+    EXPECT_EQ(stream().player, "chromium");
+    EXPECT_EQ(samples(), (std::vector<std::pair<int, int>>{{144, 1001}, {240, 1001}}));
+    EXPECT_TRUE(context.jsLog.ends_with("all qualities played")) << context.jsLog;
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetch), 1);
+    EXPECT_EQ(step().currentStepEvent(), EP::KorviEventTestStreamSetConfig);
+    EXPECT_EQ(engine.test->step, events::EventCatalogue::descriptor(EP::KorviEventTestStreamSetConfig).category);
+}
+
+TEST_F(WebStreamStepTest, AFailedRunKeepsWhatThePageReportedAndSkipsOnlyTheResolutionsNeverReached) {
+    useScenario("error");
+    EXPECT_EQ(runStep(), 34);
+
+    EXPECT_EQ(samples(), (std::vector<std::pair<int, int>>{{144, 1003}, {240, 1008}}));
+    EXPECT_EQ(context.jsLog, "stream error at 144");
+}
+
+TEST_F(WebStreamStepTest, ARunPastItsBoundEndsTheTestWithAFreeze) {
+    useScenario("silent");
+    auto& config = engine.test->config.stream;
+    config.resolutions = {144};
+    config.durationLimit = 100;
+    config.preloadingTimeout = 100;
+    config.bufferingTimeout = 100;
+    config.idleTimeBeforeNextResolution = 100;
+    EXPECT_EQ(runStep(), 36);
+
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetchFreeze), 1);
+    EXPECT_EQ(context.jsLog, "waiting for nothing");
+}
+
+TEST_F(WebStreamStepTest, AnInterruptionAbortsTheResolutionPlayingAndSkipsTheRest) {
+    useScenario("play");
+    recorder.react = [this](events::Event const& event) {
+        if (event.position == EP::KorviEventTestStreamVideoStreamInfoUpdate && stream().samples.size() == 1)
+            step().interrupt();
+    };
+    EXPECT_EQ(runStep(), 36);
+
+    EXPECT_EQ(samples(), (std::vector<std::pair<int, int>>{{144, 1010}, {240, 1008}}));
+    EXPECT_EQ(engine.test->interruptStep,
+              events::EventCatalogue::descriptor(EP::KorviEventTestStreamSetConfig).category);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
+}
+
+TEST_F(WebStreamStepTest, NoBrowserOrAFailedWarmUpEndsTheTestBeforeAnyPage) {
+    struct Case {
+        char const* name;
+        bool findFails;
+        int warmUpCode;
+        EP event;
+    };
+    for (auto const& c : {Case{"no browser", true, 0, EP::KorviEventTestStreamFetchError},
+                          Case{"warm-up failed", false, 3, EP::KorviEventTestStreamFetchFreeze}}) {
+        SCOPED_TRACE(c.name);
+        useScenario("play");
+        findFails = c.findFails;
+        warmUpCode = c.warmUpCode;
+        recorder.positions.clear();
+        EXPECT_EQ(runStep(), 36);
+        EXPECT_EQ(recorder.count(c.event), 1);
+        EXPECT_TRUE(stream().samples.empty());
+        EXPECT_EQ(view.destroyed, 0);
+    }
+}
+
+}  // namespace
+}  // namespace korvi::stream

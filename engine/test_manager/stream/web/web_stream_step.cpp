@@ -1,0 +1,106 @@
+#include "test_manager/stream/web/web_stream_step.h"
+
+#include "browser/module_path.h"
+#include "browser/warm_up.h"
+#include "runtime/event_loop/timer.h"
+#include "step_manager/engine_impl.h"
+#include "step_manager/log.h"
+#include "step_manager/step_context.h"
+#include "test_manager/stream/web/web_stream_step_sink.h"
+#include "test_manager/stream/web/web_stream_test.h"
+
+namespace korvi::stream {
+namespace {
+
+using EP = events::EventPosition;
+
+constexpr StepType kStreamStatsStepType = 34;
+constexpr StepType kStreamPauseStepType = 35;
+
+}  // namespace
+
+WebStreamServices defaultWebStreamServices() {
+    return {browser::findBrowserExecutable, browser::warmUpBrowser};
+}
+
+WebStreamStep::WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                             step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                             browser::ViewContainerProvider views, WebStreamServices services)
+    : BoundStep(owner, next, bus, engine, context), m_views(std::move(views)), m_services(std::move(services)) {}
+
+std::optional<ResumeReason> WebStreamStep::pendingResumeReason() const {
+    if (m_interrupted)
+        return ResumeReason::Cancelled;
+    return std::nullopt;
+}
+
+Task<StepResult> WebStreamStep::run(Timer* watchdog) {
+    beginVisit(step_manager::TestPhase::Stream);
+    announce(EP::KorviEventTestStreamFetch);
+    auto visit = execute(watchdog);
+    auto result = co_await std::move(visit);
+    if (m_interrupted)
+        co_return StepResult{step_manager::kTestEndStepType};
+    co_return result;
+}
+
+Task<StepResult> WebStreamStep::execute(Timer* watchdog) {
+    // The page enforces the stream's limits, and the run has its own bound.
+    if (watchdog)
+        watchdog->stop();
+    auto& test = engine().test.value();
+    auto& stream = test.stream.value();
+    stream.player = "chromium";
+    auto const program = m_services.findBrowser();
+    if (!program) {
+        step_manager::stepLogger().error("Failed to find browser executable path: {}", program.error());
+        publish(EP::KorviEventTestStreamFetchError);
+        co_return StepResult{step_manager::kTestEndStepType};
+    }
+    auto warmUp = m_services.warmUp(*program, this);
+    if (co_await std::move(warmUp) != 0) {
+        publish(EP::KorviEventTestStreamFetchFreeze);
+        co_return StepResult{step_manager::kTestEndStepType};
+    }
+    auto const& source = context().streamSource;
+    if (!source || !source->webStreamPage) {
+        step_manager::stepLogger().error("Browser mode but no web stream injection");
+        publish(EP::KorviEventTestStreamFetchError);
+        co_return StepResult{step_manager::kTestEndStepType};
+    }
+    WebStreamStepSink sink(test, bus(), m_currentStepEvent);
+    auto const& engineState = engine();
+    PlatformTexts const platform{engineState.info.app.appPlatform, engineState.info.app.engineVersion,
+                                 engineState.device.os, engineState.device.osVersion, engineState.device.uuid};
+    auto const& config = test.config.stream;
+    WebStreamTest webStream(*program, prepareWebStreamPage(source->code, platform, config, *source->webStreamPage),
+                            config, *source->webStreamPage, sink, this);
+    sink.setRun(&webStream);
+    auto session = runWebStreamSession(&webStream, m_views);
+    auto outcome = co_await std::move(session);
+    context().jsLog = std::move(outcome.pageLog);
+    context().browserConsole = std::move(outcome.browserConsole);
+    switch (static_cast<ResumeReason>(outcome.reason)) {
+    case ResumeReason::Error:
+        // What the page reported stands; only the resolutions it never reached are skipped.
+        fillSkippedResolutions(stream, config.resolutions);
+        co_return StepResult{kStreamStatsStepType};
+    case ResumeReason::TimedOut:
+        publish(EP::KorviEventTestStreamFetchFreeze);
+        co_return StepResult{step_manager::kTestEndStepType};
+    default:
+        co_return StepResult{kStreamPauseStepType};
+    }
+}
+
+void WebStreamStep::interrupt() {
+    auto& stream = engine().test.value().stream.value();
+    if (!stream.samples.empty() && stream.samples.back().status == StatusType::inProgress)
+        stream.samples.back().status = StatusType::aborted;
+    fillSkippedResolutions(stream, engine().test->config.stream.resolutions);
+    m_interrupted = true;
+    announceInterruption(m_currentStepEvent);
+    resume(ResumeReason::Cancelled);
+}
+
+}  // namespace korvi::stream

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "browser/view_container.h"
+#include "runtime/events/event_position.h"
+#include "step_manager/bound_step.h"
+
+namespace korvi::stream {
+
+using step_manager::AsyncContext;
+using step_manager::ResumeReason;
+using step_manager::StepResult;
+using step_manager::StepType;
+using step_manager::Task;
+
+// The outside programs the web stream step uses, replaceable where a test needs no warm-up page.
+struct WebStreamServices {
+    std::function<std::expected<std::string, std::string>()> findBrowser;
+    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
+};
+
+WebStreamServices defaultWebStreamServices();
+
+// Plays the stream test in the headless browser: the page reports what it plays and
+// the step keeps it in the test's stream part. Engine thread only.
+class WebStreamStep final : public step_manager::BoundStep {
+public:
+    static constexpr StepType kStepType = 33;
+
+    WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                  step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                  browser::ViewContainerProvider views, WebStreamServices services = defaultWebStreamServices());
+
+    StepType stepType() const override { return kStepType; }
+    std::optional<ResumeReason> pendingResumeReason() const override;
+    Task<StepResult> run(Timer* watchdog) override;
+    Task<StepResult> execute(Timer* watchdog) override;
+    // Keeps what the page reported, marks a resolution still playing as aborted and the
+    // ones never played as skipped, then ends the run.
+    void interrupt() override;
+
+    events::EventPosition currentStepEvent() const { return m_currentStepEvent; }
+
+private:
+    browser::ViewContainerProvider m_views;
+    WebStreamServices m_services;
+    events::EventPosition m_currentStepEvent = events::EventPosition::KorviEventTestStreamFetch;
+    bool m_interrupted = false;
+};
+
+}  // namespace korvi::stream

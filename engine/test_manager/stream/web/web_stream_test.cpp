@@ -1,0 +1,233 @@
+#include "test_manager/stream/web/web_stream_test.h"
+
+#include <memory>
+#include <optional>
+
+#include "browser/browser_session.h"
+#include "runtime/async/awaitable_context.h"
+#include "runtime/async/owner_timer.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "test_manager/stream/web/log.h"
+#include "test_manager/stream/web/script_text.h"
+
+namespace korvi::stream {
+namespace {
+
+using utils::event_loop::AwaitableContext;
+using utils::event_loop::OwnerTimer;
+
+constexpr std::uint16_t kSetConfig = 36300;
+constexpr std::uint16_t kStreamInfo = 36401;
+constexpr std::uint16_t kProgress = 36410;
+constexpr std::uint16_t kNewSample = 36420;
+constexpr std::uint16_t kTimeBeforeNextResolution = 36430;
+constexpr std::uint16_t kStreamFinished = 36510;
+
+// The event's data, or the record's default when it is missing or does not read.
+template <typename Record>
+Record eventData(PageMessage const& message, Record fallback) {
+    if (!message.data) {
+        webStreamLogger().error("missing 'data' in event");
+        return fallback;
+    }
+    auto parsed = parseJsonAs<Record>(*message.data);
+    if (!parsed) {
+        webStreamLogger().error("failed to deserialize event data {}", parsed.error());
+        return fallback;
+    }
+    return std::move(*parsed);
+}
+
+// The browser, its listener and what they use; released in member order reversed.
+struct SessionParts {
+    SessionParts(WebStreamTest& test, browser::ViewContainerAdapter& view, browser::ViewSize size)
+        : converter(size), listener(test, collector, view, converter) {}
+
+    browser::ConsoleLogCollector collector;
+    browser::FrameConverter converter;
+    WebStreamListener listener;
+    std::optional<browser::BrowserSession> session;
+};
+
+}  // namespace
+
+WebStreamTest::WebStreamTest(std::string browserPath, WebStreamPage page, model::TestConfigStreamModel const& config,
+                             ParsedWebStreamInjection const& injection, WebStreamEventSink& sink, AsyncContext* parent)
+    : AsyncContext(parent),
+      m_browserPath(std::move(browserPath)),
+      m_page(std::move(page)),
+      m_config(&config),
+      m_injection(&injection),
+      m_sink(&sink),
+      m_eventLoop(&utils::event_loop::currentEventLoopDelegate()) {}
+
+std::optional<ResumeReason> WebStreamTest::pendingResumeReason() const {
+    if (m_endReason)
+        return m_endReason;
+    return AsyncContext::pendingResumeReason();
+}
+
+void WebStreamTest::resume(ResumeReason reason) {
+    if (!m_endReason)
+        m_endReason = reason;
+    AsyncContext::resume(reason);
+}
+
+void WebStreamTest::setEngineStorage(std::string text) {
+    m_engineStorage = std::move(text);
+    webStreamLogger().debug("stored value {}", m_engineStorage);
+}
+
+void WebStreamTest::getEngineStorage(pageloom::Browser* browser) {
+    if (!browser)
+        return;
+    auto const escaped = escapeForScriptString(m_engineStorage);
+    auto& call = m_storageCalls.emplace_back(StorageCall{
+        browser, replacePlaceholders(m_injection->engineStorageScript, jsonPlaceholderPattern(), {escaped})});
+    browser->post_task(
+        {[](void* data) {
+             auto* call = static_cast<StorageCall*>(data);
+             webStreamLogger().debug("executing engine storage script: {}", call->script);
+             call->browser->execute_javascript(
+                 call->script.c_str(),
+                 {[](void*, char const* result) { webStreamLogger().debug("engine storage get result {}", result); },
+                  nullptr});
+         },
+         &call});
+}
+
+void WebStreamTest::onPageMessage(std::string_view text, pageloom::Browser* browser) {
+    auto message = parsePageMessage(text);
+    if (!message) {
+        webStreamLogger().error("event deserialization error: {}", message.error());
+        return;
+    }
+    if (message->jsLog)
+        m_pageLog = std::move(*message->jsLog);
+    auto const& action = message->action;
+    if (action == "sendEvent") {
+        forwardPageEvent(*message);
+    } else if (action == "setEngineStorage") {
+        if (message->engineStorage)
+            setEngineStorage(std::move(*message->engineStorage));
+        else
+            webStreamLogger().error("missing engineStorage in setEngineStorage action");
+    } else if (action == "getEngineStorage") {
+        getEngineStorage(browser);
+    }
+}
+
+void WebStreamTest::forwardPageEvent(PageMessage const& message) {
+    if (!message.event) {
+        webStreamLogger().error("missing event value in javascript event");
+        return;
+    }
+    auto const code = static_cast<std::uint16_t>(*message.event);
+    switch (code) {
+    case kSetConfig:
+        m_sink->onSetConfig(eventData(message, SetConfigEventData{}).durationLimit);
+        return;
+    case kStreamInfo:
+        m_sink->onStreamInfo(eventData(message, StreamInfoEventData{}));
+        return;
+    case kProgress:
+        m_sink->onProgress(eventData(message, ProgressEventData{}));
+        return;
+    case kNewSample:
+        m_sink->onNewSample(eventData(message, model::TestStreamSampleModel{}));
+        return;
+    case kTimeBeforeNextResolution:
+        m_sink->onTimeBeforeNextResolution(eventData(message, TimeBeforeNextResolutionEventData{}).wait);
+        return;
+    case kStreamFinished:
+        m_sink->onStreamFinished(eventData(message, model::TestStreamModel{}));
+        return;
+    default:
+        m_sink->onEvent(code);
+        return;
+    }
+}
+
+WebStreamListener::WebStreamListener(WebStreamTest& test, browser::ConsoleLogCollector& collector,
+                                     browser::ViewContainerAdapter& container, browser::FrameConverter const& converter)
+    : FrameSinkListener(test.eventLoop(), &test, &collector, container, converter),
+      m_test(&test),
+      m_pageTasks(test.eventLoop()) {}
+
+WebStreamListener::~WebStreamListener() {
+    m_pageTasks.close();
+}
+
+void WebStreamListener::on_page_load_failed(pageloom::Error const*) {
+    if (m_stopped.load())
+        return;
+    m_pageTasks.post([test = m_test] { test->resume(ResumeReason::Error); });
+}
+
+void WebStreamListener::on_page_message(char const* message) {
+    if (m_stopped.load())
+        return;
+    m_pageTasks.post([this, text = std::string(message)] {
+        webStreamLogger().debug("js message: {}", text);
+        m_test->onPageMessage(text, browser.load());
+    });
+}
+
+void WebStreamListener::stopDelivery() {
+    m_stopped.store(true);
+    m_pageTasks.close();
+    detachView();
+}
+
+std::chrono::milliseconds webStreamRunBound(model::TestConfigStreamModel const& config) {
+    std::chrono::milliseconds const perResolution(
+        std::uint64_t{config.preloadingTimeout} + config.bufferingTimeout + config.durationLimit +
+        std::max(config.idleTimeBeforeNextResolution, config.minTimeBetweenResolutionsStarts));
+    return perResolution * static_cast<std::int64_t>(std::max<std::size_t>(config.resolutions.size(), 1));
+}
+
+Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::ViewContainerProvider provider) {
+    auto* view = provider ? provider(0, 0) : nullptr;
+    if (!view) {
+        webStreamLogger().critical("no view container for the web stream");
+        co_return WebStreamSessionResult{3, "", ""};
+    }
+    auto const size = view->size();
+    if (!browser::FrameConverter(size).valid()) {
+        webStreamLogger().critical("Failed to allocate sws context");
+        view->destroy();
+        co_return WebStreamSessionResult{3, "", ""};
+    }
+    auto parts = std::make_unique<SessionParts>(*test, *view, size);
+    browser::SessionOptions options;
+    options.proxyServer = browser::proxyFromEnvironment();
+    options.baseUrl = std::string(test->injection().baseUrl.text());
+    options.script = test->page().script;
+    parts->session.emplace(test->page().url, pageloom::ImageConfig{size.width, size.height}, std::move(options),
+                           test->browserPath(), parts->listener, test->eventLoop(), test);
+
+    auto startBound = std::make_unique<OwnerTimer>(std::chrono::milliseconds(test->injection().maxInitMs), test,
+                                                   ResumeReason::TimedOut);
+    int const started = co_await parts->session->waitStarted();
+    startBound.reset();
+    WebStreamSessionResult result;
+    if (started != 0) {
+        parts->listener.stopDelivery();
+        co_await parts->session->stop();
+        result.reason = started;
+    } else {
+        auto runBound = std::make_unique<OwnerTimer>(webStreamRunBound(test->config()), test, ResumeReason::TimedOut);
+        AwaitableContext run(test);
+        auto const reason = co_await run;
+        runBound.reset();
+        parts->listener.stopDelivery();
+        co_await parts->session->stop();
+        result = {static_cast<std::int32_t>(reason.value_or(ResumeReason::OtherReason)), test->takePageLog(),
+                  parts->collector.takeText()};
+    }
+    parts.reset();
+    view->destroy();
+    co_return result;
+}
+
+}  // namespace korvi::stream

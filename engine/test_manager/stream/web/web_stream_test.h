@@ -1,0 +1,117 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <pageloom/browser.h>
+
+#include "browser/console_log_collector.h"
+#include "browser/frame_sink_listener.h"
+#include "browser/view_container.h"
+#include "model/test/test_config_models.h"
+#include "runtime/async/task.h"
+#include "test_manager/stream/readers/web_stream_injection.h"
+#include "test_manager/stream/web/page_message.h"
+#include "test_manager/stream/web/web_stream_event_sink.h"
+#include "test_manager/stream/web/web_stream_page.h"
+
+namespace korvi::stream {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::ResumeReason;
+using utils::event_loop::Task;
+
+// One web stream run: the page, its script and what the page keeps with the engine.
+// Resuming it with a reason ends the run with that reason. Engine thread only.
+class WebStreamTest : public AsyncContext {
+public:
+    // The configuration, the injection and the sink are borrowed and outlive the test.
+    WebStreamTest(std::string browserPath, WebStreamPage page, model::TestConfigStreamModel const& config,
+                  ParsedWebStreamInjection const& injection, WebStreamEventSink& sink, AsyncContext* parent);
+
+    // The first reason the test was resumed with stays: a page that ends the run while
+    // the browser is still starting must not leave the run waiting.
+    std::optional<ResumeReason> pendingResumeReason() const override;
+    void resume(ResumeReason reason) override;
+
+    virtual void setEngineStorage(std::string text);
+    // Hands the stored text to the page through the injection's storage script.
+    virtual void getEngineStorage(pageloom::Browser* browser);
+
+    // One page message; `browser` is the running browser, or null.
+    void onPageMessage(std::string_view text, pageloom::Browser* browser);
+
+    std::string const& browserPath() const { return m_browserPath; }
+    WebStreamPage const& page() const { return m_page; }
+    model::TestConfigStreamModel const& config() const { return *m_config; }
+    ParsedWebStreamInjection const& injection() const { return *m_injection; }
+    EventLoopDelegate& eventLoop() const { return *m_eventLoop; }
+    std::string const& pageLog() const { return m_pageLog; }
+    std::string takePageLog() { return std::move(m_pageLog); }
+    std::string const& engineStorage() const { return m_engineStorage; }
+
+private:
+    void forwardPageEvent(PageMessage const& message);
+
+    std::string m_browserPath;
+    WebStreamPage m_page;
+    model::TestConfigStreamModel const* m_config;
+    ParsedWebStreamInjection const* m_injection;
+    WebStreamEventSink* m_sink;
+    EventLoopDelegate* m_eventLoop;
+    std::string m_pageLog;
+    std::string m_engineStorage = "{}";
+    // Storage scripts handed to the browser's thread; they stay until the browser has
+    // gone, which the run awaits before the test ends.
+    struct StorageCall {
+        pageloom::Browser* browser;
+        std::string script;
+    };
+    std::list<StorageCall> m_storageCalls;
+    std::optional<ResumeReason> m_endReason;
+};
+
+// The run's listener: frames to the view, page messages and a failed load to the
+// engine thread, none of them once the run is stopping.
+class WebStreamListener final : public browser::FrameSinkListener {
+public:
+    WebStreamListener(WebStreamTest& test, browser::ConsoleLogCollector& collector,
+                      browser::ViewContainerAdapter& container, browser::FrameConverter const& converter);
+    ~WebStreamListener() override;
+
+    void on_page_load_failed(pageloom::Error const* error) override;
+    void on_page_message(char const* message) override;
+
+    // From now on nothing queued or still to come reaches the test.
+    void stopDelivery();
+
+private:
+    WebStreamTest* m_test;
+    std::atomic<bool> m_stopped{false};
+    utils::event_loop::QueuedTaskSet m_pageTasks;
+};
+
+// What a run leaves: its reason (0 finished, 1 cancelled, 2 timed out, 3 error), the
+// page's last log and the browser's console lines.
+struct WebStreamSessionResult {
+    std::int32_t reason = 0;
+    std::string pageLog;
+    std::string browserConsole;
+};
+
+// How long a run may go on after its browser started: every resolution with its
+// start, play, stall and rest limits. Past it the run ends as timed out, so that a
+// page that never reports its end cannot hold the test.
+std::chrono::milliseconds webStreamRunBound(model::TestConfigStreamModel const& config);
+
+// Starts the browser within the injection's start limit, shows its frames in the host's
+// view and waits until the test is resumed or the run bound passes. A host without a
+// view ends the run at once with an error.
+Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::ViewContainerProvider provider);
+
+}  // namespace korvi::stream
