@@ -80,11 +80,11 @@ Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>*
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
     auto deadline = std::make_unique<OwnerTimer>(timeout, signal, timeoutReason);
     browser::CrossThreadSignal<PageLoadOutcome>& outcome = *signal;
-    auto const reason = co_await outcome;
+    auto const loaded = co_await outcome;
     deadline.reset();
-    if (signal->value())
-        co_return *signal->value();
-    co_return PageLoadOutcome{static_cast<int>(reason.value_or(ResumeReason::OtherReason))};
+    if (loaded)
+        co_return *loaded;
+    co_return PageLoadOutcome{static_cast<int>(loaded.error())};
 }
 
 Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs) {
