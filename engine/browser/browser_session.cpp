@@ -131,14 +131,6 @@ void BrowserSession::abandon(std::shared_ptr<void> keep) {
     keepForever(std::move(keep));
 }
 
-Task<int> awaitWithTimeout(std::chrono::milliseconds timeout, CrossThreadSignal<int>& signal, AsyncContext* context,
-                           ResumeReason reason) {
-    auto timer = std::make_unique<utils::event_loop::OwnerTimer>(timeout, context, reason);
-    auto const ended = co_await signal;
-    timer.reset();
-    co_return signalCode(ended);
-}
-
 int signalCode(std::expected<int, ResumeReason> const& ended) {
     return ended ? *ended : static_cast<int>(ended.error());
 }

@@ -76,11 +76,6 @@ private:
     std::thread m_thread;
 };
 
-// Waits for the signal, resuming `context` with `reason` when the time runs out first;
-// the signal's value, or the code of the reason it was resumed with.
-Task<int> awaitWithTimeout(std::chrono::milliseconds timeout, CrossThreadSignal<int>& signal, AsyncContext* context,
-                           ResumeReason reason);
-
 // The value an int signal gave, or the code of the reason its wait ended with.
 int signalCode(std::expected<int, ResumeReason> const& ended);
 

@@ -14,6 +14,7 @@
 #include "browser/tests/fake_browser.h"
 #include "browser/tests/trusted_home.h"
 #include "browser/warm_up.h"
+#include "runtime/async/await_with_timeout.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/util/tests/log_lines.h"
 #include "testbed/fixture/testbed_process.h"
@@ -124,10 +125,11 @@ protected:
         BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, loop.loop().delegate(),
                                nullptr);
         EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
-        auto const outcome =
-            loop.run(awaitWithTimeout(20000ms, listener.pageSignal, &listener.pageSignal, ResumeReason::TimedOut), 30s);
+        auto const outcome = loop.run(utils::event_loop::awaitWithTimeout(&listener.pageSignal, 20000ms,
+                                                                          &listener.pageSignal, ResumeReason::TimedOut),
+                                      30s);
         EXPECT_EQ(loop.run(session.stop(), 30s), true);
-        return outcome.value_or(-1);
+        return outcome ? signalCode(*outcome) : -1;
     }
 
     static inline std::unique_ptr<testbed::TestbedProcess> s_bed;

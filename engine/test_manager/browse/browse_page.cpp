@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "browser/browser_session.h"
+#include "runtime/async/await_with_timeout.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
@@ -78,10 +79,7 @@ model::TestBrowseSampleModel& BrowsePageContext::sample() const {
 
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
-    auto deadline = std::make_unique<OwnerTimer>(timeout, signal, timeoutReason);
-    browser::CrossThreadSignal<PageLoadOutcome>& outcome = *signal;
-    auto const loaded = co_await outcome;
-    deadline.reset();
+    auto const loaded = co_await utils::event_loop::awaitWithTimeout(signal, timeout, signal, timeoutReason);
     if (loaded)
         co_return *loaded;
     co_return PageLoadOutcome{static_cast<int>(loaded.error())};
