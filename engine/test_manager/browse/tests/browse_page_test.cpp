@@ -221,11 +221,15 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
     BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
+    korvi::test::LogLines log(browseLog());
     auto run = runBrowseUrl(std::move(target), utils::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
-    // Cancelled as soon as the program has reported the load, before the metrics' second.
+    // Cancelled as soon as the program has reported the load, before the metrics' second. The
+    // engine must have taken the start too: the program's start reaches it through its loop, and a
+    // cancel before that ends the run as a failed start instead.
     ASSERT_TRUE(loop.runUntil([&] {
         auto const methods = fake.methods();
-        return std::ranges::find(methods, "Page.navigate") != methods.end();
+        return std::ranges::find(methods, "Page.navigate") != methods.end() &&
+            log.contains("debug: browser started on http://127.0.0.1/");
     }));
     step.resume(ResumeReason::Cancelled);
     EXPECT_EQ(loop.run(std::move(run)), 1);
