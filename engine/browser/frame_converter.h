@@ -14,7 +14,6 @@ namespace korvi::browser {
 // convert runs on the browser's thread only.
 class FrameConverter {
 public:
-    // `size` must outlive the converter.
     explicit FrameConverter(ViewSize const& size);
     ~FrameConverter();
     FrameConverter(FrameConverter const&) = delete;
@@ -29,7 +28,7 @@ public:
     std::size_t frameSize() const { return m_frameSize; }
 
 private:
-    ViewSize const& m_size;
+    ViewSize m_size;
     SwsContext* m_context = nullptr;
     int m_targetStride = 0;
     int m_sourceStride = 0;

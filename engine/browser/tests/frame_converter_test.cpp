@@ -1,6 +1,7 @@
 #include "browser/frame_converter.h"
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -54,6 +55,15 @@ TEST(FrameConverter, ABgraPixelComesOutInTheTargetByteOrder) {
             EXPECT_TRUE(std::equal(c.pixel.begin(), c.pixel.end(), converted.begin() + pixel * c.pixel.size()))
                 << "pixel " << pixel;
     }
+}
+
+// Owners build the converter from a size they do not keep.
+TEST(FrameConverter, KeepsItsOwnCopyOfTheSize) {
+    auto const make = [] { return std::make_unique<FrameConverter>(ViewSize{3, 8, 2}); };
+    auto const converter = make();
+    ASSERT_TRUE(converter->valid());
+    std::vector<std::uint8_t> const source(8 * 2 * 4, 7);
+    EXPECT_EQ(converter->convert(source.data()), source);
 }
 
 }  // namespace
