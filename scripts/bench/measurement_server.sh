@@ -155,12 +155,12 @@ measure() {
     done
     end=$(date +%s%N)
     after=$(cpu_ticks $pids)
-    received=$(cat "$work/$name".* | awk '{ s += $1 } END { print s + 0 }')
+    received=$(cat "$work/$name".* | awk '{ s += $1 } END { printf "%.0f\n", s }')
     [ $wait_failed = 0 ] && [ "$received" -eq $((part * connections)) ] ||
         { echo "$name: received $received of $((part * connections)) bytes" >&2; exit 1; }
     awk -v name="$name" -v bytes="$received" -v ns=$((end - start)) -v cpu=$((after - before)) -v hz="$ticks" 'BEGIN {
         seconds = ns / 1e9
-        printf "%-10s %8.2f Gbit/s  %6.3f CPU s/GB  (%d bytes in %.3f s, server CPU %.2f s)\n",
+        printf "%-14s %6.2f Gbit/s  %6.3f CPU s/GB  (%.0f bytes in %.3f s, server CPU %.2f s)\n",
                name, bytes * 8 / seconds / 1e9, cpu / hz / (bytes / 1e9), bytes, seconds, cpu / hz
     }'
 }

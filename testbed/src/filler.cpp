@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace korvi::testbed {
 
 std::string_view fillerBlock() {
@@ -13,6 +16,27 @@ std::string_view fillerBlock() {
         return text;
     }();
     return block;
+}
+
+int fillerFile() {
+    static int const fd = [] {
+        std::string_view const block = fillerBlock();
+        int const file = memfd_create("korvi-testbed-filler", MFD_CLOEXEC);
+        if (file < 0) {
+            return -1;
+        }
+        std::size_t done = 0;
+        while (done < block.size()) {
+            auto const n = ::write(file, block.data() + done, block.size() - done);
+            if (n <= 0) {
+                close(file);
+                return -1;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+        return file;
+    }();
+    return fd;
 }
 
 }  // namespace korvi::testbed

@@ -13,4 +13,8 @@ inline constexpr std::string_view kFillerAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZa
 // multiple of its size continues the pattern.
 std::string_view fillerBlock();
 
+// A memory file holding fillerBlock(), for sending slices of it without copying them
+// (sendfile); -1 when the system offers none.
+int fillerFile();
+
 }  // namespace korvi::testbed

@@ -21,15 +21,24 @@ public:
         if (m_left && bytes.size() >= *m_left) {
             auto const part = static_cast<std::size_t>(*m_left);
             *m_left = 0;
-            return m_stream.write(bytes.data(), part) ? WriteOutcome::LimitReached : WriteOutcome::Failed;
+            return send(bytes.substr(0, part)) ? WriteOutcome::LimitReached : WriteOutcome::Failed;
         }
         if (m_left) {
             *m_left -= bytes.size();
         }
-        return m_stream.write(bytes.data(), bytes.size()) ? WriteOutcome::Complete : WriteOutcome::Failed;
+        return send(bytes) ? WriteOutcome::Complete : WriteOutcome::Failed;
     }
 
 private:
+    // Slices of the filler block go the stream's way for them (a plain socket sends them uncopied).
+    bool send(std::string_view bytes) {
+        std::string_view const block = fillerBlock();
+        if (bytes.data() >= block.data() && bytes.data() + bytes.size() <= block.data() + block.size()) {
+            return m_stream.writeFiller(static_cast<std::size_t>(bytes.data() - block.data()), bytes.size());
+        }
+        return m_stream.write(bytes.data(), bytes.size());
+    }
+
     Stream& m_stream;
     std::optional<std::uint64_t> m_left;
 };

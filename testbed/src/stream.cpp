@@ -5,9 +5,35 @@
 #include <string>
 
 #include <openssl/err.h>
+#include <sys/sendfile.h>
 #include <sys/socket.h>
 
+#include "filler.h"
+
 namespace korvi::testbed {
+
+bool Stream::writeFiller(std::size_t offset, std::size_t size) {
+    return write(fillerBlock().data() + offset, size);
+}
+
+bool SocketStream::writeFiller(std::size_t offset, std::size_t size) {
+    int const file = fillerFile();
+    if (file < 0) {
+        return Stream::writeFiller(offset, size);
+    }
+    auto position = static_cast<off_t>(offset);
+    while (size > 0) {
+        auto const n = sendfile(m_fd, file, &position, size);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;
+        }
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
 
 std::size_t SocketStream::read(char* data, std::size_t size) {
     for (;;) {

@@ -20,6 +20,8 @@ public:
     virtual std::size_t read(char* data, std::size_t size) = 0;
     // Writes everything; false on failure.
     virtual bool write(char const* data, std::size_t size) = 0;
+    // Writes `size` bytes of fillerBlock() from `offset`; false on failure.
+    virtual bool writeFiller(std::size_t offset, std::size_t size);
     // Ends the session layer; the caller closes the socket afterwards.
     virtual void finish(Closing closing) = 0;
 };
@@ -29,6 +31,8 @@ public:
     explicit SocketStream(int fd) : m_fd(fd) {}
     std::size_t read(char* data, std::size_t size) override;
     bool write(char const* data, std::size_t size) override;
+    // Sends from the filler's memory file, without copying the bytes through user space.
+    bool writeFiller(std::size_t offset, std::size_t size) override;
     void finish(Closing) override {}
 
 private:

@@ -18,6 +18,9 @@ struct ClientContext {
         if (context) {
             SSL_CTX_set_default_verify_paths(context);
             SSL_CTX_set_verify(context, SSL_VERIFY_PEER, nullptr);
+            // A record's header and body, and records already waiting behind it,
+            // come in one read of the socket instead of two per record.
+            SSL_CTX_set_read_ahead(context, 1);
         }
         sslLog();
     }

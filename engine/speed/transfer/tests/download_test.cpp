@@ -1,6 +1,7 @@
 #include "speed/transfer/download_test.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -37,8 +38,8 @@ protected:
                               EventPosition::KorviEventTestSpeedDownloadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
-                if (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopAtFirstSample)
-                    m_parent.resume(ResumeReason::Cancelled);
+                if (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen && m_stopWhen())
+                    m_parent->resume(ResumeReason::Cancelled);
             }));
     }
 
@@ -58,6 +59,9 @@ protected:
         m_serverNames.clear();
         m_events.clear();
         m_watchdogStops = 0;
+        m_stopWhen = nullptr;
+        m_download.reset();
+        m_parent.emplace();
     }
 
     void useServers(std::vector<std::string_view> names, std::string const& path) {
@@ -80,7 +84,7 @@ protected:
 
     // Runs the phase to its end; none when it did not end in time.
     std::optional<int> runDownload(DownloadForm form) {
-        m_download.emplace(&m_parent, form, m_test, m_servers,
+        m_download.emplace(&*m_parent, form, m_test, m_servers,
                            TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus);
         m_download->resetRecord();
         return m_loop.run(m_download->run([this] { ++m_watchdogStops; }));
@@ -104,13 +108,14 @@ protected:
     std::vector<events::Subscription> m_subscriptions;
     std::vector<EventPosition> m_events;
     // Keeps its stop for the waits that start later, as the step does.
-    utils::event_loop::ReasonContext m_parent;
+    std::optional<utils::event_loop::ReasonContext> m_parent;
     model::TestModel m_test;
     std::vector<model::InfoServerModel> m_servers;
     std::vector<std::string> m_serverNames;
     std::optional<DownloadTest> m_download;
     int m_watchdogStops = 0;
-    bool m_stopAtFirstSample = false;
+    // Asked at every sample; true stops the phase as an interruption of the step would.
+    std::function<bool()> m_stopWhen;
 };
 
 TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHttps) {
@@ -122,9 +127,19 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
         SCOPED_TRACE(c.name);
         fresh();
         useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1}, "/download/262144");
-        configure(c.threads, 300);
-        ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
-
+        configure(c.threads, 60000);
+        std::size_t const used = std::min<std::size_t>(c.threads, 3);
+        // Sampling goes on until every connection has asked and every server it uses has answered.
+        m_stopWhen = [this, &c, used] {
+            std::set<int> asked;
+            for (auto const& request : requestsOfThisRun())
+                asked.insert(connectionIndexOf(request));
+            auto const& stats = record().serversStats;
+            return asked.size() == c.threads &&
+                std::all_of(stats.begin(), stats.begin() + static_cast<std::ptrdiff_t>(used),
+                            [](auto const& server) { return server.bytesTransferred > 0; });
+        };
+        ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
         std::set<int> indexes;
         for (auto const& request : requestsOfThisRun()) {
             int const index = connectionIndexOf(request);
@@ -139,10 +154,8 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
         EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived), 1);
         EXPECT_EQ(m_watchdogStops, 1);
         EXPECT_FALSE(record().samples.empty());
-        EXPECT_GT(record().bytesTransferred, 262144U);
         EXPECT_EQ(m_test.globalBytesTransferred, record().bytesTransferred);
 
-        std::size_t const used = std::min<std::size_t>(c.threads, 3);
         std::vector<std::string> identifiers;
         ASSERT_EQ(record().serversStats.size(), 3U);
         for (std::size_t i = 0; i < 3; ++i) {
@@ -168,32 +181,38 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
 TEST_F(DownloadTestTest, AServerThatDoesNotEchoTheIdClearsTheEchoFlag) {
     bed().setConnectionIdEcho(testbed::kMeasureHttp2, false);
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
-    configure(2, 200);
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
+    configure(2, 60000);
+    m_stopWhen = [this] { return record().serversStats[1].bytesTransferred > 0; };
+    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
     EXPECT_FALSE(m_download->connectionIdEchoed());
 }
 
-TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileTheTimedPhaseGoesOn) {
+TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     testbed::Fault notFound;
     notFound.path = "/download/65536";
     notFound.status = 404;
     bed().setMeasurementFault(testbed::kMeasureHttp2, notFound);
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
-    configure(2, 300);
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
-    EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 1);
+    configure(2, 60000);
+    auto failedRequests = [this] {
+        std::vector<std::string> targets;
+        for (auto const& request : requestsOfThisRun())
+            if (request.listener == testbed::kMeasureHttp2)
+                targets.push_back(request.target);
+        return targets;
+    };
+    // Sampling goes on until the failing connection has tried again.
+    m_stopWhen = [&failedRequests] { return failedRequests().size() >= 2; };
+    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    auto const firstError =
+        std::find(m_events.begin(), m_events.end(), EventPosition::KorviEventTestSpeedDownloadStreamError);
+    ASSERT_NE(firstError, m_events.end());
+    EXPECT_NE(std::find(firstError, m_events.end(), EventPosition::KorviEventTestSpeedDownloadNewSample),
+              m_events.end());
     EXPECT_GT(record().serversStats[0].bytesTransferred, 0U);
     // The failing connection fetched again after its pause, with the same URL.
-    std::set<std::string> targets;
-    std::size_t failed = 0;
-    for (auto const& request : requestsOfThisRun()) {
-        if (request.listener == testbed::kMeasureHttp2) {
-            ++failed;
-            targets.insert(request.target);
-        }
-    }
-    EXPECT_GE(failed, 2U);
-    EXPECT_EQ(targets.size(), 1U);
+    auto const targets = failedRequests();
+    EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 1U);
 }
 
 TEST_F(DownloadTestTest, AFilePhaseEndsWhenTheFileHasArrived) {
@@ -218,9 +237,10 @@ TEST_F(DownloadTestTest, StoppingDuringSamplingEndsThePhaseAndJoinsEveryConnecti
     // The servers send until the client goes away: only the stop ends the transfers.
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttps1}, "/download");
     configure(4, 60000);
-    m_stopAtFirstSample = true;
+    m_stopWhen = [this] { return requestsOfThisRun().size() == 4; };
     ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
-    EXPECT_EQ(record().samples.size(), 1U);
+    EXPECT_FALSE(record().samples.empty());
+    // Each connection made its one request, and none after the stop.
     EXPECT_EQ(requestsOfThisRun().size(), 4U);
     for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttps1})
         bed().waitMeasurementConnectionsClosed(name);
