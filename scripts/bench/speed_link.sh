@@ -53,10 +53,11 @@ client_ip=10.231.0.2
 work=$(mktemp -d /tmp/korvi-link-XXXXXX)
 testbed_pid=""
 iperf_pid=""
+child_pid=""
 cleanup() {
     # Every step runs, whatever the one before it gave.
     set +e
-    for pid in $testbed_pid $iperf_pid; do
+    for pid in $child_pid $testbed_pid $iperf_pid; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
     done
@@ -70,6 +71,15 @@ trap 'exit 130' INT TERM HUP
 
 in_server() { ip netns exec "$server_ns" "$@"; }
 in_client() { ip netns exec "$client_ns" "$@"; }
+# A long client-side run, waited for so that a signal reaches the traps at once.
+in_client_waited() {
+    ip netns exec "$client_ns" "$@" &
+    child_pid=$!
+    status=0
+    wait "$child_pid" || status=$?
+    child_pid=""
+    return $status
+}
 
 ip netns add "$server_ns"
 ip netns add "$client_ns"
@@ -117,7 +127,7 @@ done
 iperf_goodput() {
     reverse=""
     [ "$direction" = download ] && reverse=-R
-    in_client iperf3 -c "$server_ip" -P "$1" -t "$seconds" $reverse --json >"$work/iperf.json"
+    in_client_waited iperf3 -c "$server_ip" -P "$1" -t "$seconds" $reverse --json >"$work/iperf.json"
     awk '/"sum_received"/ { found = 1 } found && /"bits_per_second"/ { gsub(/[^0-9.e+]/, "", $2); print $2; exit }' \
         "$work/iperf.json"
 }
@@ -131,7 +141,7 @@ command=$(printf '%s' "$client" | sed -e "s|{url}|$url|g" -e "s|{download_url}|$
 
 one=$(iperf_goodput 1)
 eight=$(iperf_goodput 8)
-in_client sh -c "$command" >"$work/client.out"
+in_client_waited sh -c "$command" >"$work/client.out"
 measured=$(sed -n 's/^goodput_bps \([0-9.eE+]*\)$/\1/p' "$work/client.out" | tail -n 1)
 [ -n "$measured" ] || { echo "the client printed no goodput_bps line:" >&2; cat "$work/client.out" >&2; exit 1; }
 

@@ -214,6 +214,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
     auto other = connectTo(kMeasureHttps1);
     for (auto* client : {open.get(), closed.get()}) {
         ASSERT_EQ(client->request("GET", target, {{std::string(kConnectionId), "phase001"}})->body.size(), kBody);
+        // The next request acknowledges the whole body, whatever the client's delayed acknowledgements.
+        ASSERT_TRUE(client->request("GET", "/latency", {{std::string(kConnectionId), "phase001"}}));
     }
     ASSERT_TRUE(other->request("GET", "/download/1000", {{std::string(kConnectionId), "phase002"}}));
     std::set<std::uint16_t> const ports = {localPort(open->fd()), localPort(closed->fd())};
@@ -232,7 +234,8 @@ TEST_F(MeasurementTest, TcpInfoReportsTheKernelFiguresOfEachConnectionThatCarrie
             EXPECT_GT(entry.at("segs_in").get<std::uint64_t>(), 0u);
             EXPECT_GT(entry.at("rtt").get<std::uint64_t>(), 0u);
             EXPECT_TRUE(entry.at("rttvar").is_number_unsigned());
-            EXPECT_EQ(entry.at("total_retrans").get<std::uint64_t>(), 0u) << "loopback loses nothing";
+            // A loaded machine may make even loopback retransmit (a tail loss probe), so no exact count.
+            EXPECT_LT(entry.at("total_retrans").get<std::uint64_t>(), entry["segs_out"].get<std::uint64_t>());
         }
         EXPECT_EQ(seen, ports);
     }
@@ -321,6 +324,11 @@ TEST_F(MeasurementTest, ASlowServerPacesTheBody) {
     std::string received;
     EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut);
     EXPECT_LT(received.size(), kBody) << "a second's worth of body is still on its way";
+    while (received.find("\r\n\r\n") == std::string::npos) {
+        auto const more = client->readBytes(1);
+        ASSERT_TRUE(more);
+        received += *more;
+    }
     auto const head = received.find("\r\n\r\n") + 4;
     auto const rest = client->readBytes(head + kBody - received.size());
     ASSERT_TRUE(rest);
