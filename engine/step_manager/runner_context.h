@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "runtime/process/view_container_adapter.h"
+
 namespace korvi::events {
 class EventBus;
 }  // namespace korvi::events
@@ -17,9 +19,13 @@ namespace korvi::results {
 class ResultQueue;
 }  // namespace korvi::results
 
+namespace korvi::model {
+struct EngineSettings;
+}  // namespace korvi::model
+
 namespace korvi::step_manager {
 
-struct EngineImpl;
+using EngineImpl = model::EngineSettings;
 class TextResultContext;
 
 // What the engine hands to every test runner of a series; the engine owns it
@@ -34,6 +40,9 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
+    // The host's view containers for the browse and stream steps; none without a host.
+    process::ViewContainerProvider browseViewContainerProvider = {};
+    process::ViewContainerProvider streamViewContainerProvider = {};
 };
 
 // The services of the running engine that the steps use.
