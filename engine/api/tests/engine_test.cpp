@@ -1,11 +1,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "api/engine_impl.h"
 #include "api/tests/engine_test_support.h"
 #include "model/test/test_config.h"
 
@@ -66,6 +68,23 @@ TEST_F(EngineTest, AFailedStartPopsTheHostLoopItPushed) {
         EXPECT_FALSE(m_engine->active());
     }
     bed().clearFaults();
+    start();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
+}
+
+TEST_F(EngineTest, AnExceptionDuringTheStartEndsItCleanlyAndTheNextStartWorks) {
+    openStorage();
+    auto& impl = EngineAccess::impl(*m_engine);
+    {
+        auto const failing = impl.bus.subscribe(EventPosition::KorviEventDeviceUpdated,
+                                                [](events::Event const&) { throw std::runtime_error("detection"); });
+        start();
+        ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineCriticalError));
+        EXPECT_FALSE(m_engine->active());
+        EXPECT_EQ(stackDepth(), m_depthBefore);
+        m_engine->stopEngine();
+        EXPECT_EQ(m_host.count(EventPosition::KorviEventEngineStop), 0);
+    }
     start();
     ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
 }
