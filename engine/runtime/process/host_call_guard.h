@@ -30,11 +30,12 @@ void installHostTerminateHandler();
 // holds the stack here.
 [[noreturn]] void terminateWithHostTrace() noexcept;
 
-// Runs a call into host code. Nothing may come out of it: a standard exception
-// ends the process as it is, any other with the stack of this call attached,
-// both through the terminate handler.
+// Runs a call across the engine's boundary: into host code, or a flat interface
+// function's body. Nothing may come out of it: a standard exception ends the
+// process as it is, any other with the stack of this call attached, both through
+// the terminate handler.
 template <typename Call>
-decltype(auto) callHost(Call&& call) noexcept {
+decltype(auto) guardBoundary(Call&& call) noexcept {
     installHostTerminateHandler();
     try {
         return std::forward<Call>(call)();
@@ -43,6 +44,12 @@ decltype(auto) callHost(Call&& call) noexcept {
     } catch (...) {
         terminateWithHostTrace();
     }
+}
+
+// Every engine call into the host goes through here.
+template <typename Call>
+decltype(auto) callHost(Call&& call) noexcept {
+    return guardBoundary(std::forward<Call>(call));
 }
 
 }  // namespace korvi::process
