@@ -35,6 +35,22 @@ TEST_F(EngineTest, StartsAndStopsTwiceWithOneStopEventEachTime) {
     }
 }
 
+TEST_F(EngineTest, TheResultQueueIsFlushedAfterTheStartEventAndOnRequest) {
+    openStorage();
+    m_engine->flushResultsQueue();
+    EXPECT_TRUE(m_host.codes.empty());
+    start();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
+    auto const startAt =
+        std::find(m_host.codes.begin(), m_host.codes.end(), hostCode(EventPosition::KorviEventEngineStart));
+    auto const flushAt = std::find(m_host.codes.begin(), m_host.codes.end(),
+                                   hostCode(EventPosition::KorviEventTestResultsQueueFlushUnnecessary));
+    EXPECT_LT(startAt, flushAt);
+    EXPECT_NE(flushAt, m_host.codes.end());
+    m_engine->flushResultsQueue();
+    EXPECT_EQ(m_host.count(EventPosition::KorviEventTestResultsQueueFlushUnnecessary), 2);
+}
+
 TEST_F(EngineTest, StopWhileStartingEndsTheStartAndAllowsANewOne) {
     openStorage();
     start();
