@@ -1,6 +1,7 @@
 // The flat interface's engine, host and event-loop functions.
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 

@@ -1,6 +1,8 @@
 // The flat interface's value-class functions, defined from the same tables that
 // declare them.
 #include <cstring>
+#include <new>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>

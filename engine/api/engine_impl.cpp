@@ -3,11 +3,13 @@
 #include <csignal>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include <spdlog/spdlog.h>
 
 #include "api/delegate.h"
+#include "api/view_container_adapter.h"
 #include "database/open_or_set_aside.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/process/host_call_guard.h"
@@ -236,8 +238,8 @@ Task<void> EngineImpl::runTestSequence(std::vector<model::TestConfigModel> confi
     context.engine = &state;
     context.onPublicIpChanged = [&runtime] { runtime.refreshAfterAddressChange(); };
     context.environmentMetadata = &services()->environmentMetadata;
-    context.browseViewContainerProvider = browseViewContainerProvider();
-    context.streamViewContainerProvider = streamViewContainerProvider();
+    context.browseViewContainers = browseViewContainerProvider();
+    context.streamViewContainers = streamViewContainerProvider();
     step_manager::EngineServices engineServices{&bus, &runtime.webService(), &services()->resultQueue};
     step_manager::ScenarioOptions options{noResultsSend, runtime.makeScenarioRunId()};
 
@@ -280,23 +282,23 @@ void EngineImpl::setLocation(double latitude, double longitude) {
     location.longitude = longitude;
 }
 
-process::ViewContainerProvider EngineImpl::browseViewContainerProvider() {
-    return [this](std::uint32_t width, std::uint32_t height) -> process::ViewContainerHandle {
+browser::ViewContainerProvider EngineImpl::browseViewContainerProvider() {
+    return [this](std::uint32_t width, std::uint32_t height) -> browser::ViewContainerAdapter* {
         Delegate* host = delegate();
         if (!host)
             return nullptr;
         ViewContainer* container = process::callHost([&] { return host->browseViewContainer(width, height); });
-        return process::ViewContainerHandle(container ? new process::ViewContainerAdapter(container) : nullptr);
+        return container ? new ViewContainerAdapter(container) : nullptr;
     };
 }
 
-process::ViewContainerProvider EngineImpl::streamViewContainerProvider() {
-    return [this](std::uint32_t width, std::uint32_t height) -> process::ViewContainerHandle {
+browser::ViewContainerProvider EngineImpl::streamViewContainerProvider() {
+    return [this](std::uint32_t width, std::uint32_t height) -> browser::ViewContainerAdapter* {
         Delegate* host = delegate();
         if (!host)
             return nullptr;
         ViewContainer* container = process::callHost([&] { return host->streamViewContainer(width, height); });
-        return process::ViewContainerHandle(container ? new process::ViewContainerAdapter(container) : nullptr);
+        return container ? new ViewContainerAdapter(container) : nullptr;
     };
 }
 

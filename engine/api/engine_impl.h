@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/view_container.h"
 #include "database/local_database.h"
 #include "model/test/protocol_type.h"
 #include "model/test/test_config_models.h"
@@ -16,7 +17,6 @@
 #include "runtime/events/event_listener.h"
 #include "runtime/events/event_type.h"
 #include "runtime/process/engine_process.h"
-#include "runtime/process/view_container_adapter.h"
 #include "speed/setup/server_pool_list.h"
 #include "step_manager/engine_impl.h"
 #include "step_manager/text_result_context.h"
@@ -79,8 +79,8 @@ public:
     void setLocation(double latitude, double longitude);
 
     // The two providers over the delegate slot, whichever delegate it holds when called.
-    process::ViewContainerProvider browseViewContainerProvider();
-    process::ViewContainerProvider streamViewContainerProvider();
+    browser::ViewContainerProvider browseViewContainerProvider();
+    browser::ViewContainerProvider streamViewContainerProvider();
 
     step_manager::EngineImpl state;
     events::EventBus bus;

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "runtime/process/view_container_adapter.h"
+#include "browser/view_container.h"
 
 namespace korvi::events {
 class EventBus;
@@ -40,9 +40,9 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
-    // The host's view containers for the browse and stream steps; none without a host.
-    process::ViewContainerProvider browseViewContainerProvider = {};
-    process::ViewContainerProvider streamViewContainerProvider = {};
+    // The host's views for the browse pages and the streams; none in a host without views.
+    browser::ViewContainerProvider browseViewContainers{};
+    browser::ViewContainerProvider streamViewContainers{};
 };
 
 // The services of the running engine that the steps use.

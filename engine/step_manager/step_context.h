@@ -13,6 +13,13 @@
 
 namespace korvi::step_manager {
 
+// One page of the browse test: the web service's id of the URL, or its
+// position in the host's list.
+struct BrowseUrl {
+    std::int32_t id = 0;
+    utils::Url url;
+};
+
 // The record that the steps of one test share, owned by its runner and reset
 // as a whole at the start of every run. Engine thread only.
 struct StepContext {
@@ -41,7 +48,7 @@ struct StepContext {
     float tasThreshold = 0.0F;
     std::uint16_t minimalWindow = 0;
     std::string uploadData;
-    std::vector<std::string> browseUrls;
+    std::vector<BrowseUrl> browseUrls;
     // Absent at every run start; the first configuration answer naming provider calls makes it.
     std::optional<IspApiPlan> ispApiPlan;
     std::chrono::system_clock::time_point testStartTime;

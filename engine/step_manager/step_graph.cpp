@@ -7,6 +7,8 @@
 #include "speed/setup/speed_get_config_step.h"
 #include "speed/statistics/stats_steps.h"
 #include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_data_generation_step.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
@@ -17,6 +19,9 @@
 #include "step_manager/pause_steps.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/test_runner.h"
+#include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/browse/browse_set_config_step.h"
+#include "test_manager/browse/browse_steps.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -72,15 +77,16 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kBrowse)) {
         previous = add<BrowsePauseStep>(previous);
-        previous = add<PlaceholderStep<20, P::Browse>>(0, "BrowseStatsStep", 21);
-        previous = add<PlaceholderStep<17, P::Browse>>(previous, "BrowseDisabledStep", previous);
-        previous = add<PlaceholderStep<19, P::Browse>>(0, "BrowseSetConfigStep", 20);
+        previous = add<test_manager::browse::BrowseStatsStep>(0);
+        previous =
+            add<test_manager::browse::BrowseDisabledStep>(previous, test_manager::browse::BrowseDisabledStep::kWait);
+        previous = add<test_manager::browse::BrowseSetConfigStep>(0, context.browseViewContainers);
         if (type == TestType::browse)
             previous = add<BrowseIspApiStartStep>(previous);
-        if (type == TestType::browse)
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (browse only)", 19);
-        else
-            previous = add<PlaceholderStep<16, P::Browse>>(19, "BrowseGetConfigStep (full test)", 19);
+        using test_manager::browse::BrowseTestKind;
+        previous = add<test_manager::browse::BrowseGetConfigStep>(
+            19, m_services->webService, dontSend, context.onPublicIpChanged,
+            type == TestType::browse ? BrowseTestKind::BrowseOnly : BrowseTestKind::Full);
     }
 
     if (has(test_part::kSpeedGroup)) {
@@ -94,10 +100,10 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<UploadPauseStep>(previous);
             previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadFileConnectStep", 10);
+                previous = add<speed::upload::UploadFileConnectStep>(0);
             else
-                previous = add<PlaceholderStep<9, P::Speed>>(0, "UploadConnectStep", 10);
-            previous = add<PlaceholderStep<8, P::Speed>>(0, "UploadDataGenerationStep", 9);
+                previous = add<speed::upload::UploadConnectStep>(0);
+            previous = add<speed::upload::UploadDataGenerationStep>(0);
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);

@@ -144,7 +144,10 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
     if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
         return outcome;
     }
-    std::size_t const chunk = std::min(std::max<std::size_t>(*options.chunkSize, 1), largest);
+    std::size_t chunk = std::max<std::size_t>(*options.chunkSize, 1);
+    if (options.afterBodyPiece) {
+        chunk = std::min(chunk, options.bodyPieceBytes);
+    }
     auto const outcome = forEachPiece(response.body, chunk, [&](std::string_view piece) {
         std::string framed = fmt::format("{:x}\r\n", piece.size());
         framed.append(piece);

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "browse_pages/browse_pages.h"
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
@@ -19,6 +20,7 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
+    registerBrowsePages(m_router, m_stop);
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
@@ -54,6 +56,11 @@ Testbed::Testbed(Options const& options)
         }
         m_listeners.push_back(std::move(*listener));
     }
+    auto const origin = [this](std::string const& name) {
+        HttpListener const* found = listener(name);
+        return found ? fmt::format("http://127.0.0.1:{}", found->port()) : std::string();
+    };
+    m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "options.h"
 #include "testbed_test.h"
 
 namespace korvi::testbed::test {
@@ -469,6 +470,20 @@ TEST_F(MeasurementTest, UploadClosesAfterEachPartWhenAsked) {
     auto const parts = testbed->uploadParts(kMeasureHttps2);
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_NE(parts[0].connection, parts[1].connection);
+}
+
+TEST(MeasurementOptionsTest, BindGivesTheMeasurementServersFurtherAddresses) {
+    char program[] = "korvi-testbed";
+    char bind[] = "--bind";
+    char first[] = "10.231.0.1";
+    char second[] = "--bind=fd00::1";
+    char* argv[] = {program, bind, first, second};
+    auto const options = parseOptions(4, argv);
+    ASSERT_TRUE(options) << options.error();
+    EXPECT_EQ(options->measurementAddresses, (std::vector<std::string>{"10.231.0.1", "fd00::1"}));
+
+    char* missing[] = {program, bind};
+    EXPECT_FALSE(parseOptions(2, missing)) << "an address must follow";
 }
 
 TEST_F(MeasurementTest, TheRefusedPortRefusesOnBothFamilies) {

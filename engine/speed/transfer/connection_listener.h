@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,15 @@ public:
 
     // After each response head with status 200.
     virtual void onServerHeaders(ServerHeaders const&) {}
+    // After an answered upload part: the size of the connection's next part.
+    virtual std::uint64_t onPartSent(std::uint16_t /*status*/, std::int64_t /*elapsedMicroseconds*/,
+                                     std::uint64_t partSize) {
+        return partSize;
+    }
     // When a new socket of the connection is ready.
     virtual void onSocketTimings(ConnectTimings const&) {}
+    // After the write that first made the connection's socket bytes non-zero.
+    virtual void onFirstByteSent() {}
     virtual void onReadError() {}
     virtual void onWriteError() {}
     // After a failed request.

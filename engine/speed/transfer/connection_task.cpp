@@ -16,6 +16,10 @@ ConnectionTask::~ConnectionTask() {
 }
 
 void ConnectionTask::postCancel() {
+    // One cancel is enough: the context keeps it. Replacing a posted one would
+    // wait, under the worker's lock, for its run on the connection's thread.
+    if (m_cancel)
+        return;
     auto* context = &m_context;
     m_cancel = QueuedTask::post(m_loop->delegate(),
                                 [context] { context->resume(utils::event_loop::ResumeReason::Cancelled); });

@@ -8,6 +8,7 @@
 #include "speed/transfer/download_listener.h"
 #include "speed/transfer/log.h"
 #include "speed/transfer/sampler.h"
+#include "speed/transfer/server_family.h"
 
 namespace korvi::speed::transfer {
 
@@ -25,14 +26,6 @@ TransferVariant downloadVariant(DownloadForm form) {
                 EventPosition::KorviEventTestSpeedDownloadFileLengthError};
     return {false, EventPosition::KorviEventTestSpeedDownloadStreamError,
             EventPosition::KorviEventTestSpeedDownloadFileLengthError};
-}
-
-network::http::IpFamily familyOf(model::InfoServerModel const& server) {
-    if (server.ipVersion == 4)
-        return network::http::IpFamily::Ipv4;
-    if (server.ipVersion == 6)
-        return network::http::IpFamily::Ipv6;
-    return network::http::IpFamily::Unspecified;
 }
 
 }  // namespace
@@ -94,7 +87,7 @@ std::expected<ConnectionSet, std::string> DownloadTest::createConnections(Transf
     for (std::uint16_t i = 0; i < count; ++i) {
         std::size_t const position = i % serverCount;
         model::InfoServerModel const& server = m_servers[position];
-        DownloadParameters parameters{TransferContext{familyOf(server), urls[position], m_connectionId, i,
+        DownloadParameters parameters{TransferContext{serverIpFamily(server), urls[position], m_connectionId, i,
                                                       m_identity.platform, m_identity.applicationId,
                                                       m_identity.applicationVersion, m_identity.engineVersion}};
         auto worker = std::make_unique<DownloadWorker>(std::move(parameters), m_form);

@@ -107,14 +107,32 @@ struct RunnerFixture {
     }
 
     // The runner's tests follow its graph, not the measurements: a transfer
-    // step that would open connections goes straight on to its statistics.
+    // step that would open connections (or draw upload data on a thread) goes
+    // straight on.
     void passTransferThrough(TestRunner& runner) {
         if (auto const* download = runner.steps().find(5))
             runner.steps().addStep<PlaceholderStep<5, TestPhase::Speed>>(
                 download->configuredNext(), bus, engine, runner.stepContext(), "download stand-in", StepType{6});
+        if (auto const* generation = runner.steps().find(8))
+            runner.steps().addStep<PlaceholderStep<8, TestPhase::Speed>>(
+                generation->configuredNext(), bus, engine, runner.stepContext(), "upload data stand-in", StepType{9});
+        if (auto const* upload = runner.steps().find(9))
+            runner.steps().addStep<PlaceholderStep<9, TestPhase::Speed>>(
+                upload->configuredNext(), bus, engine, runner.stepContext(), "upload stand-in", StepType{10});
     }
 
     bool passTransfersThrough = true;
+
+    // Puts placeholders in place of the browse steps that need the web service and a
+    // browser, so that a run walks through the browse part to its pause.
+    void placeholdBrowseSteps(TestRunner& runner) {
+        if (!runner.steps().find(16))
+            return;
+        runner.steps().addStep<PlaceholderStep<16, TestPhase::Browse>>(StepType{19}, bus, engine, runner.stepContext(),
+                                                                       "BrowseGetConfigStep", StepType{19});
+        runner.steps().addStep<PlaceholderStep<19, TestPhase::Browse>>(StepType{0}, bus, engine, runner.stepContext(),
+                                                                       "BrowseSetConfigStep", StepType{20});
+    }
 
     // Lets the wait before the next test of a series, 1000 ms by default, run out.
     void passWaitBeforeNextTest() {
@@ -140,7 +158,7 @@ struct RunnerFixture {
     std::optional<TextResultContext> metadataSlot;
     // The system clock of the wait between two tests; it moves only when a test moves it.
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
-    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }};
+    RunnerContext context{&engine, {}, &metadataSlot, [this] { return now; }, {}};
     ScenarioOptions options;
     std::vector<model::TestConfigModel> seriesConfigurations;
 };

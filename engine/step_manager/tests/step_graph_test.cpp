@@ -1,4 +1,5 @@
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -6,9 +7,11 @@
 
 #include "runtime/util/tests/log_lines.h"
 #include "speed/transfer/download_steps.h"
+#include "speed/upload/upload_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/browse/browse_get_config_step.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -33,8 +36,17 @@ std::string_view classOf(TestRunner const& runner, StepType type) {
         return "DownloadFileConnectStep";
     if (dynamic_cast<speed::transfer::DownloadConnectStep const*>(step))
         return "DownloadConnectStep";
+    if (dynamic_cast<speed::upload::UploadFileConnectStep const*>(step))
+        return "UploadFileConnectStep";
+    if (dynamic_cast<speed::upload::UploadConnectStep const*>(step))
+        return "UploadConnectStep";
     auto const* placeholder = dynamic_cast<PlaceholderName const*>(step);
     return placeholder ? placeholder->className() : std::string_view("");
+}
+
+std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
+    return step ? std::optional(step->kind()) : std::nullopt;
 }
 
 Graph withClosing(Graph graph) {
@@ -130,13 +142,14 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
                           Case{TestType::speedDownloadFile, 5, "DownloadFileConnectStep"},
                           Case{TestType::speedUpload, 9, "UploadConnectStep"},
                           Case{TestType::speedUploadFile, 9, "UploadFileConnectStep"},
-                          Case{TestType::browse, 16, "BrowseGetConfigStep (browse only)"},
-                          Case{TestType::full, 16, "BrowseGetConfigStep (full test)"},
                           Case{TestType::streaming, 22, "StreamGetConfigStep (stream only)"},
                           Case{TestType::full, 22, "StreamGetConfigStep (full test)"}}) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
+    using test_manager::browse::BrowseTestKind;
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
+    EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
 }
 
 TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolvedTypesForms) {
@@ -145,7 +158,7 @@ TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolve
     auto runner = makeRunner(configuration);
     EXPECT_EQ(runner->partMask(), test_part::kBrowse);
     EXPECT_EQ(runner->configuration().type, TestType::full);
-    EXPECT_EQ(classOf(*runner, 16), "BrowseGetConfigStep (full test)");
+    EXPECT_EQ(browseKindOf(*runner), test_manager::browse::BrowseTestKind::Full);
     EXPECT_EQ(runner->steps().find(18), nullptr);
     EXPECT_EQ(runner->steps().find(3), nullptr);
 }

@@ -47,6 +47,7 @@ TEST_F(TestRunnerTest, RunCreatesTheRunningTestWithThePartsOfItsType) {
         SCOPED_TRACE(c.type);
         engine.test.emplace().interrupted = true;
         auto runner = makeRunner(test::configOfType(static_cast<TestType>(c.type)), 3);
+        placeholdBrowseSteps(*runner);
         runner->stepContext().servers.emplace_back();
         auto run = runner->run();
 
@@ -99,19 +100,21 @@ TEST_F(TestRunnerTest, InterruptionMarksThePartInProgressAndSkipsTheLaterOnes) {
         StatusType speed, browse, stream;
         EventType interruptStep;
     };
-    // As the run leaves them: the speed end step has closed a finished speed part
-    // (O), and the test end step closes whatever was left in progress as aborted (A).
+    // As the run leaves them: the speed end and browse statistics steps have closed
+    // their finished parts (O), and the test end step closes whatever was left in
+    // progress as aborted (A).
     auto const B = StatusType::networkDown;
     auto const S = StatusType::skipped;
     auto const O = StatusType::ok;
     auto const A = StatusType::aborted;
     for (auto const& c : {Case{7, std::nullopt, B, S, S, EventType::KorviEventTestSpeedDownloadPause},
                           Case{21, std::nullopt, O, B, S, EventType::KorviEventTestBrowsePause},
-                          Case{35, std::nullopt, O, A, B, EventType::KorviEventTestStreamPause},
+                          Case{35, std::nullopt, O, O, B, EventType::KorviEventTestStreamPause},
                           Case{7, TestPhase::Preparation, A, A, A, EventType::KorviEventTestSpeedDownloadPause},
                           Case{7, TestPhase::Finishing, A, A, A, EventType::KorviEventTestSpeedDownloadPause}}) {
         SCOPED_TRACE(c.pauseAt);
         auto runner = makeRunner(test::configOfType(TestType::full));
+        placeholdBrowseSteps(*runner);
         auto run = runner->run();
         while (currentStep(*runner) != c.pauseAt)
             endPause();

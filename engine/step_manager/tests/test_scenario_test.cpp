@@ -45,13 +45,15 @@ TEST_F(TestScenarioTest, RunsATestRunnerPerConfigurationAndRepetitionInOrder) {
     auto run = series->run();
     std::vector<std::uint32_t> indices;
     std::vector<TestType> types;
-    for (int pause = 0; pause < 3; ++pause) {
+    // Without a web service a browse test's configuration fails: it ends without a pause.
+    for (int test = 0; test < 2; ++test) {
         indices.push_back(engine.info.testsCurrentIndex);
         types.push_back(engine.test->config.type);
-        lastTimer(500ms).timeout();
-        if (pause < 2)
-            passWaitBeforeNextTest();
+        passWaitBeforeNextTest();
     }
+    indices.push_back(engine.info.testsCurrentIndex);
+    types.push_back(engine.test->config.type);
+    lastTimer(500ms).timeout();
     ASSERT_TRUE(run.isReady());
     EXPECT_EQ(series->state(), scenario::ScenarioState::Finished);
     EXPECT_EQ(indices, (std::vector<std::uint32_t>{0, 1, 2}));

@@ -35,6 +35,10 @@ WebService::WebService() {
     m_operations["netInfo"] = netInfoAnswer;
     m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
     m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
+    m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return browseConfigAnswer(call, m_browseConfigOrigins);
+    };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
@@ -47,6 +51,11 @@ void WebService::registerRoutes(Router& router) {
 void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
     std::lock_guard lock(m_mutex);
     m_answers.insert_or_assign(operation, std::move(document));
+}
+
+void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
+    std::lock_guard lock(m_mutex);
+    m_browseConfigOrigins = std::move(origins);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

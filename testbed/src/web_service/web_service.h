@@ -14,6 +14,7 @@
 
 #include "envelope.h"
 #include "http_types.h"
+#include "web_service/browse_config.h"
 #include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
 
@@ -46,6 +47,8 @@ public:
     void reset();
     // Tokens the authentication operation has handed out.
     std::set<std::string> tokens() const;
+    // Where getBrowseConfig's addresses point; set once the listeners have their ports.
+    void setBrowseConfigOrigins(BrowseConfigOrigins origins);
 
 private:
     Response handle(Request const& request);
@@ -65,6 +68,7 @@ private:
     SaveResultScript m_saveResultScript;
     PoolCatalogue m_pools;
     std::uint64_t m_lastResultId = 0;
+    BrowseConfigOrigins m_browseConfigOrigins;
 };
 
 }  // namespace korvi::testbed

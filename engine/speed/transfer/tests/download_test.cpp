@@ -38,7 +38,11 @@ protected:
                               EventPosition::KorviEventTestSpeedDownloadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
-                if (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen && m_stopWhen())
+                bool const stop =
+                    (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen && m_stopWhen()) ||
+                    (position == EventPosition::KorviEventTestSpeedDownloadStreamError &&
+                     count(position) == m_stopAtStreamError);
+                if (stop)
                     m_parent->resume(ResumeReason::Cancelled);
             }));
     }
@@ -60,6 +64,7 @@ protected:
         m_events.clear();
         m_watchdogStops = 0;
         m_stopWhen = nullptr;
+        m_stopAtStreamError = 0;
         m_download.reset();
         m_parent.emplace();
     }
@@ -116,6 +121,8 @@ protected:
     int m_watchdogStops = 0;
     // Asked at every sample; true stops the phase as an interruption of the step would.
     std::function<bool()> m_stopWhen;
+    // The stream error at which the phase is stopped, as the step's watchdog would; 0: none.
+    long m_stopAtStreamError = 0;
 };
 
 TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHttps) {
@@ -213,6 +220,22 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     // The failing connection fetched again after its pause, with the same URL.
     auto const targets = failedRequests();
     EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 1U);
+}
+
+TEST_F(DownloadTestTest, ARefusedConnectionIsTriedAgainUntilTheWaitForTheFirstConnectionIsStopped) {
+    model::InfoServerModel server;
+    server.serverId = 1;
+    server.ipVersion = 4;
+    server.downloadUrl = "http://127.0.0.1:" + std::to_string(bed().refusedPort()) + "/download";
+    m_servers.push_back(server);
+    configure(1, 1000);
+    m_stopAtStreamError = 3;
+    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 3);
+    EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadStreamOpened), 0);
+    EXPECT_EQ(m_watchdogStops, 0);
+    EXPECT_TRUE(record().samples.empty());
+    EXPECT_TRUE(m_download->connectionIdEchoed());
 }
 
 TEST_F(DownloadTestTest, AFilePhaseEndsWhenTheFileHasArrived) {

@@ -1,0 +1,148 @@
+#include "browser/browser_session.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "browser/log.h"
+#include "runtime/async/owner_timer.h"
+
+namespace korvi::browser {
+namespace {
+
+pageloom::BrowserOptions plainOptions(SessionOptions const& options) {
+    auto const text = [](std::optional<std::string> const& value) { return value ? value->c_str() : nullptr; };
+    return {options.logLevel, text(options.proxyServer), text(options.baseUrl), text(options.script),
+            options.remoteDebugging};
+}
+
+// Threads that never ended, with what they use: reachable for the rest of the process.
+void keepForever(std::shared_ptr<void> keep) {
+    static std::mutex mutex;
+    static auto* kept = new std::vector<std::shared_ptr<void>>();
+    std::lock_guard lock(mutex);
+    kept->push_back(std::move(keep));
+}
+
+}  // namespace
+
+std::optional<std::string> proxyFromEnvironment() {
+    if (char const* proxy = std::getenv("HEADLESS_BROWSER_PROXY_SERVER"))
+        return std::string(proxy);
+    return std::nullopt;
+}
+
+std::expected<pageloom::Browser, std::int32_t> createBrowser(std::string const& programPath, std::string const& url,
+                                                             BrowserListenerBase& listener,
+                                                             pageloom::ImageConfig const& imageConfig,
+                                                             pageloom::BrowserOptions const& options) {
+    auto result = pageloom::create(programPath.c_str(), url.c_str(), imageConfig, listener, options);
+    if (result.is_error)
+        return std::unexpected(result.error.code);
+    return std::move(result.browser);
+}
+
+BrowserSession::BrowserSession(std::string url, pageloom::ImageConfig imageConfig, SessionOptions options,
+                               std::string programPath, BrowserListenerBase& listener, EventLoopDelegate& engineLoop,
+                               AsyncContext* parent)
+    : AsyncContext(parent),
+      startSignal(this, engineLoop),
+      readySignal(nullptr, engineLoop),
+      m_listener(listener),
+      m_finished(nullptr, engineLoop) {
+    // The signals exist before the thread that completes them.
+    m_thread = std::thread([this, url = std::move(url), imageConfig, options = std::move(options),
+                            programPath = std::move(programPath)]() mutable {
+        run(std::move(url), imageConfig, std::move(options), std::move(programPath));
+    });
+}
+
+BrowserSession::~BrowserSession() {
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+void BrowserSession::run(std::string url, pageloom::ImageConfig imageConfig, SessionOptions options,
+                         std::string programPath) {
+    auto created = createBrowser(programPath, url, m_listener, imageConfig, plainOptions(options));
+    if (!created) {
+        browserLog().error("Failed to start browser ({}): {}", programPath, created.error());
+        m_listener.startSignal.complete(3);
+        readySignal.complete(0);
+        startSignal.complete(3);
+        m_finished.complete(0);
+        return;
+    }
+    pageloom::Browser& browser = *created;
+    m_listener.browser.store(&browser);
+    {
+        std::lock_guard lock(m_browserMutex);
+        m_browser = &browser;
+    }
+    readySignal.complete(0);
+    browser.post_task({[](void* signal) { static_cast<CrossThreadSignal<int>*>(signal)->complete(0); }, &startSignal});
+    browser.run();
+    browserLog().debug("browser loop ended");
+    {
+        std::lock_guard lock(m_browserMutex);
+        m_browser = nullptr;
+    }
+    m_listener.browser.store(nullptr);
+    // Waits for the program to exit, terminating it each second until it does.
+    { auto ended = std::move(*created); }
+    m_finished.complete(0);
+}
+
+Task<int> BrowserSession::waitStarted() {
+    // Awaited through named references: g++ 12 mislays an awaiter reached through a member.
+    CrossThreadSignal<int>& sessionStart = startSignal;
+    auto const started = co_await sessionStart;
+    int const code = signalCode(startSignal, started);
+    if (code != 0)
+        co_return code;
+    CrossThreadSignal<int>& listenerStart = m_listener.startSignal;
+    auto const listening = co_await listenerStart;
+    co_return signalCode(m_listener.startSignal, listening);
+}
+
+Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) {
+    // The outcome of the creation is known once ready has come.
+    CrossThreadSignal<int>& ready = readySignal;
+    co_await ready;
+    {
+        std::lock_guard lock(m_browserMutex);
+        if (m_browser)
+            m_browser->stop();
+    }
+    std::optional<utils::event_loop::OwnerTimer> deadline;
+    if (bound)
+        deadline.emplace(*bound, &m_finished, ResumeReason::TimedOut);
+    CrossThreadSignal<int>& finished = m_finished;
+    co_await finished;
+    deadline.reset();
+    if (!m_finished.isDelivered())
+        co_return false;
+    m_thread.join();
+    co_return true;
+}
+
+void BrowserSession::abandon(std::shared_ptr<void> keep) {
+    if (m_thread.joinable())
+        m_thread.detach();
+    keepForever(std::move(keep));
+}
+
+Task<int> awaitWithTimeout(std::chrono::milliseconds timeout, CrossThreadSignal<int>& signal, AsyncContext* context,
+                           ResumeReason reason) {
+    auto timer = std::make_unique<utils::event_loop::OwnerTimer>(timeout, context, reason);
+    auto const ended = co_await signal;
+    timer.reset();
+    co_return signalCode(signal, ended);
+}
+
+int signalCode(CrossThreadSignal<int> const& signal, std::optional<ResumeReason> reason) {
+    if (signal.value())
+        return *signal.value();
+    return static_cast<int>(reason.value_or(ResumeReason::OtherReason));
+}
+
+}  // namespace korvi::browser

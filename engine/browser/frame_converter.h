@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "browser/view_container.h"
+
+struct SwsContext;
+
+namespace korvi::browser {
+
+// Turns the browser's BGRA frames into the host view's format at the same size.
+// convert runs on the browser's thread only.
+class FrameConverter {
+public:
+    // `size` must outlive the converter.
+    explicit FrameConverter(ViewSize const& size);
+    ~FrameConverter();
+    FrameConverter(FrameConverter const&) = delete;
+    FrameConverter& operator=(FrameConverter const&) = delete;
+
+    bool valid() const { return m_context != nullptr; }
+    // `pixels` holds height rows of 4 x width bytes.
+    std::vector<std::uint8_t> convert(std::uint8_t const* pixels) const;
+
+    int targetStride() const { return m_targetStride; }
+    int sourceStride() const { return m_sourceStride; }
+    std::size_t frameSize() const { return m_frameSize; }
+
+private:
+    ViewSize const& m_size;
+    SwsContext* m_context = nullptr;
+    int m_targetStride = 0;
+    int m_sourceStride = 0;
+    std::size_t m_frameSize = 0;
+};
+
+}  // namespace korvi::browser

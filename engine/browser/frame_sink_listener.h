@@ -1,0 +1,30 @@
+#pragma once
+
+#include "browser/browser_listener_base.h"
+#include "browser/frame_converter.h"
+#include "browser/view_container.h"
+#include "runtime/event_loop/queued_task_set.h"
+
+namespace korvi::browser {
+
+// A listener whose frames are converted on the browser's thread and shown in a view
+// container on the engine thread; only the converted bytes cross. Frames still
+// queued when it is destroyed never reach the container.
+class FrameSinkListener : public BrowserListenerBase {
+public:
+    // Neither the container nor the converter is owned; both outlive the listener.
+    FrameSinkListener(EventLoopDelegate& owner, AsyncContext* parent, BrowserLogSink* sink,
+                      ViewContainerAdapter& container, FrameConverter const& converter);
+    ~FrameSinkListener() override;
+
+    void on_frame(pageloom::BrowserFrame const* frame, pageloom::FrameRelease release, void* release_context) override;
+    // No frame reaches the container from now on, not even one already converted.
+    void detachView() { m_frameTasks.close(); }
+
+private:
+    utils::event_loop::QueuedTaskSet m_frameTasks;
+    ViewContainerAdapter* m_container;
+    FrameConverter const* m_converter;
+};
+
+}  // namespace korvi::browser

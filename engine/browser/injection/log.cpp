@@ -1,0 +1,17 @@
+#include "browser/injection/log.h"
+
+#include "runtime/util/logger.h"
+
+namespace korvi::browser::injection {
+namespace {
+
+// Made when the library is loaded, so the name is registered before any run.
+const utils::NamedLogger s_injectionLogger = utils::createLogger("browser.injection");
+
+}  // namespace
+
+spdlog::logger& injectionLog() {
+    return s_injectionLogger.logger();
+}
+
+}  // namespace korvi::browser::injection

@@ -1,0 +1,88 @@
+#include "browser/warm_up.h"
+
+#include <chrono>
+#include <memory>
+
+#include "browser/browser_session.h"
+#include "browser/log.h"
+#include "runtime/async/owner_timer.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/util/build_settings.h"
+
+namespace korvi::browser {
+namespace {
+
+constexpr std::chrono::milliseconds kWarmUpPageTimeout{30000};
+constexpr pageloom::ImageConfig kWarmUpImage{128, 128};
+
+// The listener and the session together, so that a browser that never stops can be
+// left with both.
+struct WarmUpRun {
+    WarmUpRun(EventLoopDelegate& loop, std::string programPath, AsyncContext* parent)
+        : context(parent),
+          listener(loop, &context),
+          session(warmUpPageUrl(), kWarmUpImage, options(), std::move(programPath), listener, loop, &context) {}
+
+    static SessionOptions options() {
+        SessionOptions options;
+        options.proxyServer = proxyFromEnvironment();
+        return options;
+    }
+
+    // Every wait of the warm-up, so that one bound can end them.
+    AsyncContext context;
+    WarmUpListener listener;
+    BrowserSession session;
+};
+
+// Stops the browser within the page's own bound; one that does not stop is left running.
+utils::event_loop::Task<void> stopWarmUp(std::shared_ptr<WarmUpRun> run) {
+    bool const joined = co_await run->session.stop(kWarmUpPageTimeout);
+    if (!joined) {
+        browserLog().error("browser did not stop within {}ms, left running", kWarmUpPageTimeout.count());
+        run->session.abandon(run);
+    }
+}
+
+}  // namespace
+
+WarmUpListener::WarmUpListener(EventLoopDelegate& owner, AsyncContext* parent)
+    : BrowserListenerBase(owner, parent, nullptr), pageSignal(parent, owner) {}
+
+void WarmUpListener::on_page_loaded(pageloom::PageLoadMetrics) {
+    pageSignal.complete(0);
+}
+
+void WarmUpListener::on_page_load_failed(pageloom::Error const*) {
+    pageSignal.complete(3);
+}
+
+std::string const& warmUpPageUrl() {
+    static std::string const url = "https://" + utils::endpointHosts().webService + "/";
+    return url;
+}
+
+utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent) {
+    browserLog().debug("warming up browser with url {}...", warmUpPageUrl());
+    auto& loop = utils::event_loop::currentEventLoopDelegate();
+    auto run = std::make_shared<WarmUpRun>(loop, std::move(programPath), parent);
+    // A program that never answers the start is given the page's bound too.
+    auto startBound =
+        std::make_unique<utils::event_loop::OwnerTimer>(kWarmUpPageTimeout, &run->context, ResumeReason::TimedOut);
+    int const started = co_await run->session.waitStarted();
+    startBound.reset();
+    if (started != 0) {
+        co_await stopWarmUp(run);
+        co_return started;
+    }
+    int const outcome = co_await awaitWithTimeout(kWarmUpPageTimeout, run->listener.pageSignal,
+                                                  &run->listener.pageSignal, ResumeReason::TimedOut);
+    if (outcome != 0)
+        browserLog().warn("browser warm up failed");
+    else
+        browserLog().debug("browser warm up succeed");
+    co_await stopWarmUp(run);
+    co_return outcome;
+}
+
+}  // namespace korvi::browser

@@ -1,0 +1,17 @@
+#include "speed/upload/log.h"
+
+#include "runtime/util/logger.h"
+
+namespace korvi::speed::upload {
+namespace {
+
+// Made when the library is loaded, so the name is registered before any test runs.
+const utils::NamedLogger s_uploadLog = utils::createLogger("upload");
+
+}  // namespace
+
+spdlog::logger& uploadLog() {
+    return s_uploadLog.logger();
+}
+
+}  // namespace korvi::speed::upload

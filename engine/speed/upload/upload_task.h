@@ -1,0 +1,99 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "network/http/connection_pool.h"
+#include "network/http/http_request.h"
+#include "speed/setup/timed_socket.h"
+#include "speed/setup/transfer_context.h"
+#include "speed/transfer/byte_counters.h"
+#include "speed/transfer/connection_listener.h"
+#include "speed/transfer/connection_task.h"
+#include "speed/transfer/connection_worker.h"
+
+namespace korvi::speed::upload {
+
+using transfer::ByteCounters;
+using transfer::ConnectionListener;
+using utils::event_loop::Task;
+
+// Timed: send parts back to back until cancelled. File: send one part.
+enum class UploadForm { Timed, File };
+
+// What an upload connection sends and how long it waits.
+struct UploadParameters {
+    TransferContext context;
+    // The multipart boundary, one per connection.
+    std::string boundary;
+    // The first part's data bytes.
+    std::uint64_t partSize = 0;
+    // The length of one data field.
+    std::uint64_t blockSize = 262144;
+    // The generated data every field repeats; nothing writes it while connections run.
+    std::string const* uploadData = nullptr;
+    std::chrono::milliseconds connectTimeout{15000};
+    std::chrono::milliseconds ioTimeout{15000};
+};
+
+// A new socket of an upload, timed, whose every successful write is counted at once.
+class UploadStream final : public TimedSocket {
+public:
+    UploadStream(std::shared_ptr<network::http::SocketConnection> socket, ByteCounters& counters,
+                 ConnectionListener& listener);
+
+    network::http::SocketResult write(char const* data, size_t& count) override;
+
+private:
+    ByteCounters& m_counters;
+    ConnectionListener& m_listener;
+};
+
+// The work of one upload connection on its own thread: POSTs of multipart
+// parts to the server's upload URL over one kept-alive connection, each part's
+// size the answer to the previous one.
+class UploadTask final : public transfer::ConnectionTask {
+public:
+    // On the connection's thread; no network activity.
+    UploadTask(transfer::ConnectionWorker& worker, UploadParameters const& parameters, ConnectionListener& listener,
+               UploadForm form);
+
+    // Timed: 1 once cancelled. File: 0 completed, 1 cancelled, 3 failed.
+    Task<int> run() override;
+    // One part: a TransferResult.
+    Task<int> send();
+
+private:
+    Task<int> runTimed();
+    Task<int> runFile();
+
+    transfer::ConnectionWorker& m_worker;
+    UploadParameters const& m_parameters;
+    ConnectionListener& m_listener;
+    UploadForm m_form;
+    network::http::HttpRequestHeaderMap m_requestHeaders;
+    std::string m_multipartHead;
+    std::string m_multipartTrailer;
+    utils::Url m_url;
+    std::uint64_t m_partSize;
+    network::http::ConfiguredConnectionPool m_pool;
+};
+
+// An upload connection: its parameters and the form of its task.
+class UploadWorker final : public transfer::ConnectionWorker {
+public:
+    UploadWorker(UploadParameters parameters, UploadForm form) : m_parameters(std::move(parameters)), m_form(form) {}
+
+    UploadParameters const& parameters() const { return m_parameters; }
+
+protected:
+    std::unique_ptr<transfer::ConnectionTask> makeTask(ConnectionListener& listener) override;
+
+private:
+    UploadParameters m_parameters;
+    UploadForm m_form;
+};
+
+}  // namespace korvi::speed::upload

@@ -1,0 +1,59 @@
+#include "test_manager/browse/browse_config_apply.h"
+
+#include <fmt/format.h>
+
+namespace korvi::test_manager::browse {
+namespace {
+
+std::string urlFailure(std::string const& text) {
+    return fmt::format("failed to parse url {}", text);
+}
+
+}  // namespace
+
+std::expected<std::vector<step_manager::BrowseUrl>, std::string>
+parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
+    std::vector<step_manager::BrowseUrl> parsed;
+    parsed.reserve(urls.size());
+    for (auto const& entry : urls) {
+        auto url = utils::Url::parse(entry.Url);
+        if (!url)
+            return std::unexpected(urlFailure(entry.Url));
+        parsed.push_back({static_cast<std::int32_t>(entry.Id), std::move(*url)});
+    }
+    return parsed;
+}
+
+std::expected<std::vector<step_manager::BrowseUrl>, std::string>
+parseConfiguredUrls(std::vector<std::string> const& urls) {
+    std::vector<step_manager::BrowseUrl> parsed;
+    parsed.reserve(urls.size());
+    for (std::size_t index = 0; index < urls.size(); ++index) {
+        auto url = utils::Url::parse(urls[index]);
+        if (!url)
+            return std::unexpected(urlFailure(urls[index]));
+        parsed.push_back({static_cast<std::int32_t>(index), std::move(*url)});
+    }
+    return parsed;
+}
+
+void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::BrowseConfig const& service,
+                       std::vector<step_manager::BrowseUrl> const& serviceUrls) {
+    if (settings.globalTimeoutAuto)
+        settings.globalTimeout = service.GlobalTimeout;
+    if (settings.urlTimeoutAuto)
+        settings.urlTimeout = service.PageTimeout;
+    if (settings.fcpTimeoutAuto)
+        settings.fcpTimeout = service.FCPTimeout;
+    if (settings.idleTimeBeforeNextUrlAuto)
+        settings.idleTimeBeforeNextUrl = service.WaitBetweenTests;
+    if (settings.minTimeBetweenUrlsStartsAuto && service.MinTimeBetweenUrlsStarts)
+        settings.minTimeBetweenUrlsStarts = *service.MinTimeBetweenUrlsStarts;
+    if (settings.urlsAuto) {
+        settings.urls.clear();
+        for (auto const& entry : serviceUrls)
+            settings.urls.push_back(entry.url.text());
+    }
+}
+
+}  // namespace korvi::test_manager::browse

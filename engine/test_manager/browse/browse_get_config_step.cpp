@@ -1,0 +1,102 @@
+#include "test_manager/browse/browse_get_config_step.h"
+
+#include <spdlog/spdlog.h>
+
+#include "step_manager/isp_api_steps.h"
+#include "test_manager/browse/browse_config_apply.h"
+#include "test_manager/browse/browse_config_request.h"
+#include "test_manager/browse/public_ip_check.h"
+#include "web_service/authentication_exchange.h"
+#include "web_service/authorized_request.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+using web_service::GetBrowseConfigRequest;
+using web_service::GetBrowseConfigResponse;
+
+// The operation with the token it waits for; a failure after the token's wait
+// publishes the failure's own event, as every web-service call does.
+Task<web_service::Result<GetBrowseConfigResponse>> fetchBrowseConfig(web_service::WebServiceComponent& webService,
+                                                                     GetBrowseConfigRequest request,
+                                                                     step_manager::AsyncContext* parent) {
+    web_service::TokenResult const token = co_await webService.authenticator().waitToken();
+    if (!token)
+        co_return std::unexpected(web_service::authenticationOutcomeError(webService, token.error()));
+    auto response = co_await web_service::authorizedRequest(webService, std::move(request), parent,
+                                                            web_service::IpFamily::Unspecified, *token);
+    if (!response)
+        webService.eventBus().publishEvent(response.error().event);
+    co_return response;
+}
+
+}  // namespace
+
+BrowseGetConfigStep::BrowseGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         web_service::WebServiceComponent* webService, bool dontSendResult,
+                                         std::function<void()> onPublicIpChanged, BrowseTestKind kind)
+    : InterruptibleStep(owner, next, bus, engine, context),
+      m_webService(webService),
+      m_dontSendResult(dontSendResult),
+      m_onPublicIpChanged(std::move(onPublicIpChanged)),
+      m_kind(kind) {}
+
+StepResult BrowseGetConfigStep::fail() {
+    publish(events::EventPosition::KorviEventTestBrowseGetConfigError);
+    return step_manager::kTestEndStepType;
+}
+
+Task<StepResult> BrowseGetConfigStep::process() {
+    if (!m_webService) {
+        spdlog::error("getBrowseConfig error {}", "no web service");
+        co_return fail();
+    }
+    auto request = buildBrowseConfigRequest(engine(), m_webService->engineSettings(), m_dontSendResult);
+    if (!request) {
+        spdlog::error("getBrowseConfig request error {}", request.error());
+        co_return fail();
+    }
+    auto call = fetchBrowseConfig(*m_webService, std::move(*request), this);
+    auto response = co_await std::move(call);
+    if (!response) {
+        spdlog::error("getBrowseConfig error {}", response.error().message);
+        co_return fail();
+    }
+    // The address check comes first: a disabled answer for another address is not trusted.
+    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+        co_return fail();
+    if (response->Status == utils::FeatureStatus::disabled)
+        co_return StepResult{kBrowseDisabledStepType};
+
+    auto serviceUrls = parseServiceUrls(response->BrowseConfig.URLs);
+    if (!serviceUrls) {
+        spdlog::error("{}", serviceUrls.error());
+        co_return fail();
+    }
+    auto& settings = engine().test.value().config.browse;
+    // A host's URL that does not parse is refused as the service's are, before anything is written.
+    auto urls = settings.urlsAuto ? std::move(serviceUrls) : parseConfiguredUrls(settings.urls);
+    if (!urls) {
+        spdlog::error("{}", urls.error());
+        co_return fail();
+    }
+    StepType next = configuredNext();
+    if (m_kind == BrowseTestKind::BrowseOnly) {
+        auto prepared = step_manager::prepareIspApi(*this, response->IspApi, response->IPVersion, configuredNext(),
+                                                    kBrowseIspApiStartStepType);
+        if (!prepared) {
+            spdlog::error("{}", prepared.error());
+            co_return fail();
+        }
+        next = *prepared;
+    }
+    applyBrowseConfig(settings, response->BrowseConfig, *urls);
+    context().browseUrls = std::move(*urls);
+    if (auto& browse = engine().test->browse)
+        browse->ipDefaultStack = response->IPVersion;
+    publish(events::EventPosition::KorviEventTestBrowseGetConfigReady);
+    co_return next;
+}
+
+}  // namespace korvi::test_manager::browse

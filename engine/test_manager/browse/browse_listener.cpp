@@ -1,0 +1,50 @@
+#include "test_manager/browse/browse_listener.h"
+
+#include "runtime/util/text.h"
+#include "test_manager/browse/log.h"
+
+namespace korvi::test_manager::browse {
+
+ResumeReason resumeReasonOf(PageLoadOutcome const& outcome) {
+    if (auto const* code = std::get_if<int>(&outcome.value))
+        return static_cast<ResumeReason>(*code);
+    return ResumeReason::Finished;
+}
+
+void BrowseLogSink::onBrowserLog(char const* line) {
+    browseLog().info("browser log: {}", utils::trimRight(line));
+}
+
+BrowseListener::BrowseListener(EventLoopDelegate& owner, AsyncContext* parent, browser::ViewContainerAdapter& container,
+                               browser::FrameConverter const& converter)
+    : FrameSinkListener(owner, parent, &m_sink, container, converter),
+      frameSignal(parent, owner),
+      loadSignal(parent, owner) {}
+
+void BrowseListener::on_frame(pageloom::BrowserFrame const* frame, pageloom::FrameRelease release,
+                              void* release_context) {
+    frameSignal.complete(0);
+    FrameSinkListener::on_frame(frame, release, release_context);
+}
+
+void BrowseListener::on_page_loaded(pageloom::PageLoadMetrics metrics) {
+    // Only the first outcome counts; a later load has nothing to add.
+    if (m_pendingMetrics)
+        return;
+    auto* handle = browser.load();
+    if (!handle)
+        return;
+    m_pendingMetrics = metrics;
+    handle->post_task({&BrowseListener::deliverMetrics, this}, kMetricsDelayMs);
+}
+
+void BrowseListener::on_page_load_failed(pageloom::Error const*) {
+    loadSignal.complete(PageLoadOutcome{3});
+}
+
+void BrowseListener::deliverMetrics(void* listener) {
+    auto& self = *static_cast<BrowseListener*>(listener);
+    self.loadSignal.complete(PageLoadOutcome{*self.m_pendingMetrics});
+}
+
+}  // namespace korvi::test_manager::browse

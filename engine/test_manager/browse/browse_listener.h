@@ -1,0 +1,54 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <variant>
+
+#include "browser/frame_sink_listener.h"
+
+namespace korvi::test_manager::browse {
+
+using browser::AsyncContext;
+using browser::ResumeReason;
+
+// What a page run learns of its page: the metrics, or a reason code (1 cancelled,
+// 2 timed out, 3 the load failed).
+struct PageLoadOutcome {
+    std::variant<pageloom::PageLoadMetrics, int> value;
+};
+
+ResumeReason resumeReasonOf(PageLoadOutcome const& outcome);
+
+// The browse test's lines of the browser program, trimmed; console lines are dropped.
+class BrowseLogSink final : public browser::BrowserLogSink {
+public:
+    void onBrowserLog(char const* line) override;
+};
+
+// The listener of one browse page: its frames go to the view, the first one and the
+// page's outcome to the engine thread. The metrics follow the load by a second, on the
+// browser's own loop.
+class BrowseListener final : public browser::FrameSinkListener {
+public:
+    static constexpr std::uint64_t kMetricsDelayMs = 1000;
+
+    BrowseListener(EventLoopDelegate& owner, AsyncContext* parent, browser::ViewContainerAdapter& container,
+                   browser::FrameConverter const& converter);
+
+    void on_frame(pageloom::BrowserFrame const* frame, pageloom::FrameRelease release, void* release_context) override;
+    void on_page_loaded(pageloom::PageLoadMetrics metrics) override;
+    void on_page_load_failed(pageloom::Error const* error) override;
+
+    browser::CrossThreadSignal<int> frameSignal;
+    browser::CrossThreadSignal<PageLoadOutcome> loadSignal;
+
+private:
+    static void deliverMetrics(void* listener);
+
+    BrowseLogSink m_sink;
+    // Browser's thread only. Held here rather than by the delayed task, so that metrics
+    // whose task never runs (the browser stopped first) go with the listener.
+    std::optional<pageloom::PageLoadMetrics> m_pendingMetrics;
+};
+
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,176 @@
+#include "test_manager/browse/browse_page.h"
+
+#include <cmath>
+#include <memory>
+
+#include "browser/browser_session.h"
+#include "runtime/async/owner_timer.h"
+#include "runtime/event_loop/delegate_stack.h"
+#include "runtime/events/event_bus.h"
+#include "test_manager/browse/log.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+using events::EventPosition;
+using utils::event_loop::OwnerTimer;
+
+// The browser, its listener and what they use, kept together so that a browser that
+// never ends can be left with all of it.
+struct PageRun {
+    PageRun(BrowsePageContext* context, browser::ViewContainerAdapter& container, browser::ViewSize viewSize,
+            utils::Url const& url)
+        : size(viewSize),
+          converter(size),
+          waits(context),
+          listener(utils::event_loop::currentEventLoopDelegate(), &waits, container, converter),
+          session(std::string(url.text()), {size.width, size.height}, options(), context->programPath(), listener,
+                  utils::event_loop::currentEventLoopDelegate(), &waits) {}
+
+    static browser::SessionOptions options() {
+        browser::SessionOptions options;
+        options.proxyServer = browser::proxyFromEnvironment();
+        return options;
+    }
+
+    browser::ViewSize const size;
+    browser::FrameConverter converter;
+    // Parent of every wait of the run, so that one deadline ends them all.
+    AsyncContext waits;
+    BrowseListener listener;
+    browser::BrowserSession session;
+};
+
+// A wait on the run bounded by the URL's time-out.
+std::unique_ptr<OwnerTimer> bound(PageRun& run, std::uint32_t urlTimeoutMs) {
+    return std::make_unique<OwnerTimer>(std::chrono::milliseconds(urlTimeoutMs), &run.waits, ResumeReason::TimedOut);
+}
+
+// Stops the browser within the URL's time-out; one that does not end is left running
+// with its listener, whose frames no longer reach the view.
+Task<void> stopPage(std::shared_ptr<PageRun> run, std::uint32_t urlTimeoutMs) {
+    bool const joined = co_await run->session.stop(std::chrono::milliseconds(urlTimeoutMs));
+    if (joined)
+        co_return;
+    browseLog().error("browser did not stop within {}ms, left running", urlTimeoutMs);
+    run->listener.detachView();
+    run->session.abandon(run);
+}
+
+}  // namespace
+
+double performanceRate(std::uint32_t loadingTimeMs, std::uint32_t urlTimeoutMs) {
+    double const rate = 100.0 - static_cast<double>(loadingTimeMs) * 100.0 / static_cast<double>(urlTimeoutMs);
+    if (std::isnan(rate) || rate < 0.0)
+        return 0.0;
+    return rate;
+}
+
+BrowsePageContext::BrowsePageContext(BrowsePageTarget target, std::string programPath)
+    : AsyncContext(target.step), m_target(std::move(target)), m_programPath(std::move(programPath)) {
+    // The page run writes into the browse part; a test without one is a broken invariant.
+    m_target.test->browse.value();
+}
+
+model::TestBrowseSampleModel& BrowsePageContext::sample() const {
+    return m_target.test->browse->samples.at(m_target.sampleIndex);
+}
+
+Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
+                                    std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
+    auto deadline = std::make_unique<OwnerTimer>(timeout, signal, timeoutReason);
+    browser::CrossThreadSignal<PageLoadOutcome>& outcome = *signal;
+    auto const reason = co_await outcome;
+    deadline.reset();
+    if (signal->value())
+        co_return *signal->value();
+    co_return PageLoadOutcome{static_cast<int>(reason.value_or(ResumeReason::OtherReason))};
+}
+
+Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs) {
+    auto* container = context->target().viewContainers ? context->target().viewContainers(0, 0) : nullptr;
+    if (!container) {
+        browseLog().critical("no view container for the browse page");
+        co_return 3;
+    }
+    auto const viewSize = container->size();
+    if (!browser::FrameConverter(viewSize).valid()) {
+        browseLog().critical("Failed to allocate sws context");
+        container->destroy();
+        co_return 3;
+    }
+    auto run = std::make_shared<PageRun>(context, *container, viewSize, url);
+
+    auto startBound = bound(*run, urlTimeoutMs);
+    int const started = co_await run->session.waitStarted();
+    startBound.reset();
+    if (started != 0) {
+        context->sample().status = StatusType::error;
+        co_await stopPage(run, urlTimeoutMs);
+        run.reset();
+        container->destroy();
+        co_return started;
+    }
+    browseLog().debug("browser started on {}", url.text());
+
+    auto const outcome = co_await awaitPageLoad(&run->listener.loadSignal, std::chrono::milliseconds(urlTimeoutMs),
+                                                ResumeReason::TimedOut);
+    int result = 0;
+    if (auto const* metrics = std::get_if<pageloom::PageLoadMetrics>(&outcome.value)) {
+        if (!run->listener.frameSignal.isDelivered()) {
+            // A page that never paints ends with its metrics once the bound has passed.
+            auto frameBound = bound(*run, urlTimeoutMs);
+            browser::CrossThreadSignal<int>& firstFrame = run->listener.frameSignal;
+            co_await firstFrame;
+            frameBound.reset();
+        }
+        co_await stopPage(run, urlTimeoutMs);
+        browseLog().info("loaded url {} in {}ms, first contentful paint at {}ms, loaded {} bytes", url.text(),
+                         metrics->load_time_ms, metrics->first_contentful_paint_ms, metrics->bytes_loaded);
+        auto& sample = context->sample();
+        sample.status = StatusType::ok;
+        sample.firstContentfulPaint = static_cast<std::uint32_t>(metrics->first_contentful_paint_ms);
+        sample.loadingTime = static_cast<std::uint32_t>(metrics->load_time_ms);
+        sample.bytesTransferred = metrics->bytes_loaded;
+        sample.performanceRate = performanceRate(sample.loadingTime, urlTimeoutMs);
+        auto& test = *context->target().test;
+        test.browse->timeElapsed += sample.loadingTime;
+        test.browse->bytesTransferred += metrics->bytes_loaded;
+        test.globalBytesTransferred += metrics->bytes_loaded;
+    } else {
+        co_await stopPage(run, urlTimeoutMs);
+        switch (std::get<int>(outcome.value)) {
+        case 3:
+            context->sample().status = StatusType::error;
+            break;
+        case 2:
+            context->sample().status = StatusType::timeout;
+            break;
+        case 1:
+            context->sample().status = StatusType::aborted;
+            result = 1;
+            break;
+        default:
+            break;
+        }
+    }
+    // The session goes before the listener, the listener before the converter, and
+    // all of them before the view.
+    run.reset();
+    container->destroy();
+    co_return result;
+}
+
+Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string programPath) {
+    auto const urlTimeoutMs = target.test->config.browse.urlTimeout;
+    auto* bus = target.bus;
+    BrowsePageContext context(std::move(target), std::move(programPath));
+    bus->publishEvent(EventPosition::KorviEventTestBrowseUrlStart);
+    int const result = co_await runBrowsePage(&context, std::move(url), urlTimeoutMs);
+    if (result == 3)
+        bus->publishEvent(EventPosition::KorviEventTestBrowseError);
+    bus->publishEvent(EventPosition::KorviEventTestBrowseUrlNewSample);
+    co_return result;
+}
+
+}  // namespace korvi::test_manager::browse

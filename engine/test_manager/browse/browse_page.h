@@ -1,0 +1,66 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "browser/view_container.h"
+#include "model/test/test_config_models.h"
+#include "model/test/test_model.h"
+#include "runtime/async/task.h"
+#include "runtime/util/url.h"
+#include "test_manager/browse/browse_listener.h"
+
+namespace korvi::events {
+class EventBus;
+}  // namespace korvi::events
+
+namespace korvi::test_manager::browse {
+
+using utils::event_loop::Task;
+
+// 100 - loading time x 100 / URL time-out, and never below 0 nor a NaN.
+double performanceRate(std::uint32_t loadingTimeMs, std::uint32_t urlTimeoutMs);
+
+// What one URL run works on, none of it owned. Engine thread only.
+struct BrowsePageTarget {
+    AsyncContext* step = nullptr;
+    events::EventBus* bus = nullptr;
+    // The running test, whose browse part must be present.
+    model::TestModel* test = nullptr;
+    // The URL's sample in the browse part's list.
+    std::size_t sampleIndex = 0;
+    browser::ViewContainerProvider viewContainers;
+};
+
+// The context of one URL run, under the step: interrupting the step ends its waits.
+class BrowsePageContext final : public AsyncContext {
+public:
+    BrowsePageContext(BrowsePageTarget target, std::string programPath);
+
+    BrowsePageTarget const& target() const { return m_target; }
+    model::TestBrowseSampleModel& sample() const;
+    std::string const& programPath() const { return m_programPath; }
+
+private:
+    BrowsePageTarget m_target;
+    std::string m_programPath;
+};
+
+// One URL, announced and reported: its start event, the page run, the browse error
+// event when the run gives 3, and the new sample event. 0 ran to an outcome,
+// 1 cancelled, 3 no browser or no view, else the start's failure code.
+Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string programPath);
+
+// The page run proper: a view, a browser on the URL, its metrics within the URL's
+// time-out, its first frame, the stop, and the sample and totals written. Every wait
+// is bounded by the URL's time-out, so a browser that never answers, never paints or
+// never ends cannot hold the test.
+Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs);
+
+// The outcome of the page within the time-out: the signal's value, or the code of the
+// reason its wait ended with.
+Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
+                                    std::chrono::milliseconds timeout, ResumeReason timeoutReason);
+
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,108 @@
+#include "test_manager/browse/browse_set_config_step.h"
+
+#include <limits>
+
+#include "browser/module_path.h"
+#include "browser/warm_up.h"
+#include "runtime/event_loop/timer.h"
+#include "step_manager/log.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+using events::EventPosition;
+using step_manager::stepLogger;
+
+constexpr StepType kBrowseStatsStepType = 20;
+
+std::int64_t millisecondsSince(SteadyClock const& clock, std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count();
+}
+
+StepResult loopEnd(int code) {
+    return code == static_cast<int>(ResumeReason::Cancelled) ? step_manager::kTestEndStepType : kBrowseStatsStepType;
+}
+
+}  // namespace
+
+BrowseLoopServices BrowseLoopServices::real() {
+    return {browser::findBrowserExecutable, browser::warmUpBrowser, runBrowseUrl,
+            [] { return std::chrono::steady_clock::now(); }};
+}
+
+BrowseSetConfigStep::BrowseSetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         browser::ViewContainerProvider viewContainers, BrowseLoopServices services)
+    : InterruptibleStep(owner, next, bus, engine, context),
+      m_viewContainers(std::move(viewContainers)),
+      m_services(std::move(services)) {}
+
+Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
+    if (watchdog)
+        watchdog->stop();
+    auto const programPath = m_services.findBrowser();
+    if (!programPath) {
+        stepLogger().error("Failed to find browser executable path: {}", programPath.error());
+        publish(EventPosition::KorviEventTestBrowseError);
+        co_return step_manager::kTestEndStepType;
+    }
+    auto& test = engine().test.value();
+    auto const config = test.config.browse;
+    test.browse.value().samples.reserve(test.browse->samples.size() + config.urls.size());
+
+    auto warmUp = m_services.warmUp(*programPath, this);
+    int code = co_await std::move(warmUp);
+    auto const loopStart = m_services.clock();
+    // A copy: the list is the configuration step's, and a page run may take long.
+    auto const urls = context().browseUrls;
+    auto& browse = *test.browse;
+    double rateSum = 0.0;
+    std::size_t urlsRun = 0;
+    for (std::size_t index = 0; index < urls.size(); ++index) {
+        auto const& entry = urls[index];
+        model::TestBrowseSampleModel sample;
+        sample.progress = static_cast<double>(index + 1) * 100.0 / static_cast<double>(urls.size());
+        sample.url = entry.url.text();
+        sample.urlId = static_cast<std::uint32_t>(entry.id);
+        browse.samples.push_back(sample);
+        browse.globalProgress = sample.progress;
+        std::size_t const sampleIndex = browse.samples.size() - 1;
+
+        if (millisecondsSince(m_services.clock, loopStart) > static_cast<std::int64_t>(config.globalTimeout)) {
+            stepLogger().info("global timeout, skipping url {}", entry.url.text());
+            browse.samples[sampleIndex].status = StatusType::skipped;
+            if (code != static_cast<int>(ResumeReason::Cancelled))
+                browse.status = StatusType::timeout;
+            continue;
+        }
+        if (code == static_cast<int>(ResumeReason::Cancelled)) {
+            stepLogger().info("skipping url {}", entry.url.text());
+            browse.samples[sampleIndex].status = StatusType::skipped;
+            continue;
+        }
+        stepLogger().info("testing url {}", entry.url.text());
+        auto const urlStart = m_services.clock();
+        BrowsePageTarget target{this, &bus(), &test, sampleIndex, m_viewContainers};
+        auto pageRun = m_services.runUrl(std::move(target), entry.url, *programPath);
+        int const result = co_await std::move(pageRun);
+        rateSum += browse.samples[sampleIndex].performanceRate;
+        ++urlsRun;
+        if (result == static_cast<int>(ResumeReason::Cancelled)) {
+            code = result;
+            continue;
+        }
+        auto wait = waitBeforeNext(millisecondsSince(m_services.clock, urlStart), config.minTimeBetweenUrlsStarts,
+                                   config.idleTimeBeforeNextUrl, &browse.timeBeforeNextUrl,
+                                   EventPosition::KorviEventTestBrowseTimeBeforeNextUrlUpdate, kCountdownPeriod, &bus(),
+                                   this, m_services.clock);
+        code = static_cast<int>(co_await std::move(wait));
+        browse.timeBeforeNextUrl = 0;
+    }
+    // No URL run gives 0 / 0: the average is then not a number.
+    browse.performanceRateAverage =
+        urlsRun == 0 ? std::numeric_limits<double>::quiet_NaN() : rateSum / static_cast<double>(urlsRun);
+    browse.globalProgress = 100.0;
+    co_return loopEnd(code);
+}
+
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <chrono>
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "browser/view_container.h"
+#include "step_manager/interruptible_step.h"
+#include "test_manager/browse/browse_page.h"
+#include "test_manager/browse/wait_before_next.h"
+
+namespace korvi::test_manager::browse {
+
+class BrowseSetConfigStep;
+
+// What the URL loop does outside itself; the real browser, warm-up and clock by default.
+struct BrowseLoopServices {
+    std::function<std::expected<std::string, std::string>()> findBrowser;
+    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
+    std::function<Task<int>(BrowsePageTarget target, utils::Url url, std::string programPath)> runUrl;
+    SteadyClock clock;
+
+    static BrowseLoopServices real();
+};
+
+// The browse URL loop (step 19): warms the browser up, then loads every URL of the
+// list one after another, skipping those past the global time-out, and rests between
+// them. Runs without a watchdog. Engine thread only.
+class BrowseSetConfigStep final
+    : public step_manager::InterruptibleStep<19, step_manager::TestPhase::Browse,
+                                             events::EventPosition::KorviEventTestBrowseSetConfig> {
+public:
+    static constexpr std::chrono::milliseconds kCountdownPeriod{500};
+
+    BrowseSetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        browser::ViewContainerProvider viewContainers,
+                        BrowseLoopServices services = BrowseLoopServices::real());
+
+    Task<StepResult> execute(Timer* watchdog) override;
+
+private:
+    browser::ViewContainerProvider m_viewContainers;
+    BrowseLoopServices m_services;
+};
+
+}  // namespace korvi::test_manager::browse

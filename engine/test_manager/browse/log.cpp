@@ -1,0 +1,17 @@
+#include "test_manager/browse/log.h"
+
+#include "runtime/util/logger.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+// Made when the library is loaded, so the name is registered before any test runs.
+const utils::NamedLogger s_browseLogger = utils::createLogger("test_manager.browse");
+
+}  // namespace
+
+spdlog::logger& browseLog() {
+    return s_browseLogger.logger();
+}
+
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,179 @@
+#include "test_manager/browse/browse_config_apply.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "test_manager/browse/browse_config_request.h"
+#include "test_manager/browse/public_ip_check.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+web_service::BrowseConfig serviceConfig() {
+    web_service::BrowseConfig config;
+    config.GlobalTimeout = 61000;
+    config.PageTimeout = 11000;
+    config.FCPTimeout = 6000;
+    config.WaitBetweenTests = 700;
+    config.MinTimeBetweenUrlsStarts = 900;
+    return config;
+}
+
+std::vector<step_manager::BrowseUrl> urls(std::vector<std::string> const& texts) {
+    return parseConfiguredUrls(texts).value();
+}
+
+TEST(ApplyBrowseConfig, EachAutoSettingTakesTheServiceValueAndEachHostSettingStays) {
+    using Settings = model::TestConfigBrowseModel;
+    struct Case {
+        char const* name;
+        bool Settings::*flag;
+        std::uint32_t Settings::*value;
+        std::uint32_t serviceValue;
+    };
+    Case const cases[] = {
+        {"globalTimeout", &Settings::globalTimeoutAuto, &Settings::globalTimeout, 61000},
+        {"urlTimeout", &Settings::urlTimeoutAuto, &Settings::urlTimeout, 11000},
+        {"fcpTimeout", &Settings::fcpTimeoutAuto, &Settings::fcpTimeout, 6000},
+        {"idleTimeBeforeNextUrl", &Settings::idleTimeBeforeNextUrlAuto, &Settings::idleTimeBeforeNextUrl, 700},
+        {"minTimeBetweenUrlsStarts", &Settings::minTimeBetweenUrlsStartsAuto, &Settings::minTimeBetweenUrlsStarts, 900},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Settings automatic;
+        applyBrowseConfig(automatic, serviceConfig(), {});
+        EXPECT_EQ(automatic.*c.value, c.serviceValue);
+        EXPECT_TRUE(automatic.*c.flag);
+
+        Settings chosen;
+        chosen.*c.flag = false;
+        chosen.*c.value = 12345;
+        applyBrowseConfig(chosen, serviceConfig(), {});
+        EXPECT_EQ(chosen.*c.value, 12345u);
+        EXPECT_FALSE(chosen.*c.flag);
+    }
+}
+
+TEST(ApplyBrowseConfig, AbsentMinimumLeavesTheSettingAndUrlsFollowTheirFlag) {
+    auto config = serviceConfig();
+    config.MinTimeBetweenUrlsStarts.reset();
+    model::TestConfigBrowseModel settings;
+    settings.minTimeBetweenUrlsStarts = 42;
+    settings.urls = {"http://old.test/"};
+    applyBrowseConfig(settings, config, urls({"http://a.test/x", "https://b.test/"}));
+    EXPECT_EQ(settings.minTimeBetweenUrlsStarts, 42u);
+    EXPECT_EQ(settings.urls, (std::vector<std::string>{"http://a.test/x", "https://b.test/"}));
+
+    settings.urlsAuto = false;
+    applyBrowseConfig(settings, config, urls({"http://c.test/"}));
+    EXPECT_EQ(settings.urls.size(), 2u);
+}
+
+TEST(ParseBrowseUrls, ServiceIdsAreKeptAndTheFirstBadUrlNamesTheFailure) {
+    auto const good = parseServiceUrls({{7, "http://a.test/"}, {4294967295u, "http://b.test/"}});
+    ASSERT_TRUE(good);
+    EXPECT_EQ((*good)[0].id, 7);
+    EXPECT_EQ((*good)[1].id, -1) << "ids are signed 32-bit";
+
+    auto const bad = parseServiceUrls({{1, "http://a.test/"}, {2, ""}, {3, "http://"}});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error(), "failed to parse url ");
+    auto const configured = parseConfiguredUrls({"http://a.test/", "http://"});
+    ASSERT_FALSE(configured);
+    EXPECT_EQ(configured.error(), "failed to parse url http://");
+}
+
+TEST(PublicIpChanged, ComparesTheCanonicalTextOfTheSameFamily) {
+    struct Case {
+        std::string serviceIp;
+        std::optional<std::string> v4;
+        std::optional<std::string> v6;
+        bool changed;
+        bool callback;
+    };
+    Case const cases[] = {
+        {"127.0.0.1", "127.0.0.1", std::nullopt, false, false},
+        {"127.0.0.1", "127.0.0.2", std::nullopt, true, true},
+        {"127.0.0.1", std::nullopt, "127.0.0.1", true, true},
+        {"::1", "127.0.0.1", std::nullopt, true, true},
+        {"2001:db8::1", std::nullopt, "2001:db8::1", false, false},
+        {"2001:0db8:0::1", std::nullopt, "2001:db8::1", false, false},
+        // A current address kept in another spelling is a change.
+        {"2001:db8::1", std::nullopt, "2001:0db8::1", true, true},
+        {"", "127.0.0.1", std::nullopt, true, false},
+        {"localhost", "127.0.0.1", std::nullopt, true, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.serviceIp);
+        model::NetworkModel network;
+        if (c.v4) {
+            network.ipV4.emplace();
+            network.ipV4->address = *c.v4;
+        }
+        if (c.v6) {
+            network.ipV6.emplace();
+            network.ipV6->address = *c.v6;
+        }
+        int calls = 0;
+        EXPECT_EQ(publicIpChanged(c.serviceIp, network, [&] { ++calls; }), c.changed);
+        EXPECT_EQ(calls, c.callback ? 1 : 0);
+        // An empty callback is not called.
+        EXPECT_EQ(publicIpChanged(c.serviceIp, network, {}), c.changed);
+    }
+}
+
+TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) {
+    struct Case {
+        std::string platform;
+        int type;
+        std::optional<std::string> error;
+    };
+    Case const cases[] = {
+        {"", 5, std::nullopt},
+        {"qt", 7, std::nullopt},
+        {"linux", 5, "Invalid platform type"},
+        {"linux", 0, "Invalid platform type"},
+        {"desktop", 0, "Invalid test type"},
+        {"desktop", 10, "Invalid test type"},
+        {"desktop", 1, std::nullopt},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.platform + " " + std::to_string(c.type));
+        step_manager::EngineImpl engine;
+        engine.test.emplace();
+        engine.info.app.appPlatform = c.platform;
+        engine.test->config.type = static_cast<TestType>(c.type);
+        auto const request = buildBrowseConfigRequest(engine, {}, false);
+        ASSERT_EQ(request.has_value(), !c.error);
+        if (c.error) {
+            EXPECT_EQ(request.error(), *c.error);
+        }
+    }
+}
+
+TEST(BuildBrowseConfigRequest, NetworkTypesWithoutAServiceNameAreSentAsEthernet) {
+    struct Case {
+        NetworkInterfaceType type;
+        utils::NetworkType sent;
+    };
+    Case const cases[] = {
+        {NetworkInterfaceType::wifi, utils::NetworkType::wifi},
+        {NetworkInterfaceType::mobile, utils::NetworkType::mobile},
+        {NetworkInterfaceType::ethernet, utils::NetworkType::ethernet},
+        {NetworkInterfaceType::none, utils::NetworkType::ethernet},
+        {NetworkInterfaceType::other, utils::NetworkType::ethernet},
+    };
+    for (auto const& c : cases) {
+        step_manager::EngineImpl engine;
+        engine.test.emplace();
+        engine.test->config.type = TestType::browse;
+        engine.network.type = c.type;
+        EXPECT_EQ(buildBrowseConfigRequest(engine, {}, false)->networkType, c.sent);
+    }
+}
+
+}  // namespace
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,258 @@
+#include "test_manager/browse/browse_page.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "browser/log.h"
+#include "browser/module_path.h"
+#include "browser/tests/fake_browser.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/util/tests/log_lines.h"
+#include "step_manager/tests/step_fixture.h"
+#include "test_manager/browse/log.h"
+#include "test_manager/browse/tests/recording_view.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+using EP = events::EventPosition;
+using browser::test::FakeBrowser;
+using test::RecordingView;
+
+TEST(PerformanceRate, IsTheShareOfTheTimeOutLeftNeverBelowZeroNorANaN) {
+    struct Case {
+        std::uint32_t loading;
+        std::uint32_t timeout;
+        double rate;
+    };
+    for (auto const& c :
+         {Case{2500, 10000, 75.0}, Case{12000, 10000, 0.0}, Case{0, 10000, 100.0}, Case{10000, 10000, 0.0},
+          Case{0, 0, 0.0}, Case{5, 0, 0.0}, Case{1, 3, 100.0 - 100.0 / 3.0}, Case{4294967295u, 1, 0.0}}) {
+        SCOPED_TRACE(testing::Message() << c.loading << " / " << c.timeout);
+        EXPECT_DOUBLE_EQ(performanceRate(c.loading, c.timeout), c.rate);
+    }
+}
+
+TEST(BrowseLogSink, LogsTheProgramsLinesWithoutTrailingBlanksAndDropsConsoleLines) {
+    korvi::test::LogLines log(browseLog());
+    BrowseLogSink sink;
+    sink.onBrowserLog("a program line \t\r\n");
+    sink.onConsoleMessage(3, "console", 1, "http://a/");
+    EXPECT_EQ(log.leveledLines(), (std::vector<std::string>{"info: browser log: a program line"}));
+}
+
+int closedPort() {
+    int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// One URL run of the browse test in a real headless browser against the stand-in's pages.
+class BrowsePageTest : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto started = testbed::TestbedProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        s_bed = std::move(*started);
+    }
+    static void TearDownTestSuite() { s_bed.reset(); }
+
+    BrowsePageTest() {
+        bus.addListener(recorder);
+        test.browse.emplace();
+        test.config.browse.urlTimeout = 10000;
+    }
+
+    static std::string page(std::string const& query) { return s_bed->browsePage(query); }
+
+    static std::string realBrowser() { return browser::findBrowserExecutable().value(); }
+
+    // Runs one URL with a fresh sample and gives the run's result.
+    int runUrl(std::string const& url, std::string const& program = realBrowser()) {
+        auto& samples = test.browse->samples;
+        samples.emplace_back();
+        samples.back().url = url;
+        BrowsePageTarget target{&step, &bus, &test, samples.size() - 1, [this](std::uint32_t, std::uint32_t) {
+                                    return static_cast<browser::ViewContainerAdapter*>(&view);
+                                }};
+        auto const result = loop.run(runBrowseUrl(std::move(target), utils::Url::parse(url).value(), program),
+                                     std::chrono::seconds(60));
+        EXPECT_TRUE(result) << "the run did not end";
+        return result.value_or(-1);
+    }
+
+    model::TestBrowseSampleModel const& sample() const { return test.browse->samples.back(); }
+
+    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
+    korvi::test::CurrentLoop loop;
+    events::EventBus bus;
+    step_manager::test::EventRecorder recorder;
+    model::TestModel test;
+    AsyncContext step;
+    RecordingView view{{0, 320, 240}};
+};
+
+TEST_F(BrowsePageTest, APageLoadsWithItsFiguresAndItsFramesReachTheView) {
+    korvi::test::LogLines log(browseLog());
+    EXPECT_EQ(runUrl(page("size=20000&console=2")), 0);
+
+    EXPECT_EQ(sample().status, StatusType::ok);
+    EXPECT_GE(sample().bytesTransferred, 20000u);
+    EXPECT_GT(sample().performanceRate, 0.0);
+    EXPECT_LE(sample().firstContentfulPaint, 10000u);
+    EXPECT_EQ(test.browse->timeElapsed, sample().loadingTime);
+    EXPECT_EQ(test.browse->bytesTransferred, sample().bytesTransferred);
+    EXPECT_EQ(test.globalBytesTransferred, sample().bytesTransferred);
+    EXPECT_GE(view.frames, 1);
+    EXPECT_EQ(view.lastFrameSize, 320u * 240u * 3u);
+    EXPECT_EQ(view.destroyed, 1);
+    EXPECT_EQ(recorder.positions,
+              (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseUrlNewSample}));
+    EXPECT_EQ(log.countStartingWith("loaded url " + page("size=20000&console=2") + " in "), 1u);
+}
+
+TEST_F(BrowsePageTest, OutcomesOtherThanALoadAreTheSamplesStatus) {
+    struct Case {
+        char const* name;
+        std::string url;
+        std::uint32_t urlTimeout;
+        StatusType status;
+    };
+    Case const cases[] = {
+        {"a page slower than the time-out", page("delay=6000"), 3000, StatusType::timeout},
+        // The metrics come a second after the load, and that second counts.
+        {"a load reported within the last second", page("delay=2300"), 3000, StatusType::timeout},
+        {"a refused port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 10000, StatusType::error},
+        {"a 404 page still loads", page("status=404"), 10000, StatusType::ok},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        test.config.browse.urlTimeout = c.urlTimeout;
+        test.browse->bytesTransferred = 0;
+        EXPECT_EQ(runUrl(c.url), 0);
+        EXPECT_EQ(sample().status, c.status);
+        if (c.status != StatusType::ok) {
+            EXPECT_EQ(sample().loadingTime, 0u);
+            EXPECT_EQ(test.browse->bytesTransferred, 0u);
+        }
+    }
+}
+
+TEST_F(BrowsePageTest, AMissingProgramOrAnUnusableViewIsABrowseError) {
+    EXPECT_EQ(runUrl(page(""), "/nonexistent/headless_shell"), 3);
+    EXPECT_EQ(sample().status, StatusType::error);
+    EXPECT_EQ(recorder.positions,
+              (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseError,
+                           EP::KorviEventTestBrowseUrlNewSample}));
+
+    view = RecordingView({9, 320, 240});
+    korvi::test::LogLines log(browseLog());
+    EXPECT_EQ(runUrl(page("")), 3);
+    EXPECT_EQ(sample().status, StatusType::inProgress);
+    EXPECT_TRUE(log.contains("critical: Failed to allocate sws context"));
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(BrowsePageTest, CancellingTheStepDuringThePageEndsTheUrlAsAborted) {
+    auto& samples = test.browse->samples;
+    samples.emplace_back();
+    BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
+                                return static_cast<browser::ViewContainerAdapter*>(&view);
+                            }};
+    korvi::test::LogLines log(browseLog());
+    auto run = runBrowseUrl(std::move(target), utils::Url::parse(page("delay=5000")).value(), realBrowser());
+    ASSERT_TRUE(
+        loop.runUntil([&] { return log.countStartingWith("browser started on") > 0; }, std::chrono::seconds(30)));
+    step.resume(ResumeReason::Cancelled);
+    EXPECT_EQ(loop.run(std::move(run), std::chrono::seconds(30)), 1);
+    EXPECT_EQ(sample().status, StatusType::aborted);
+}
+
+// A browser program that never answers the start, never paints or never stops cannot
+// hold the URL longer than its time-out.
+TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
+    nlohmann::json const load = nlohmann::json::array({
+        R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L1","loaderId":"L1","frameId":"T1","type":"Document","timestamp":1.0}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"firstContentfulPaint","timestamp":1.2}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"load","timestamp":1.5}})",
+    });
+    struct Case {
+        char const* name;
+        nlohmann::json script;
+        int result;
+        StatusType status;
+        std::uint32_t loadingTime;
+    };
+    // The browser left running comes first: its thread ends, once its program is gone,
+    // while this test's loop still runs.
+    Case const cases[] = {
+        {"loads but never stops",
+         {{"events", {{"Page.navigate", load}}},
+          {"silent", nlohmann::json::array({"Browser.close"})},
+          {"stayAfterClose", true}},
+         0,
+         StatusType::ok,
+         500},
+        {"never answers the start",
+         {{"silent", nlohmann::json::array({"Target.createTarget"})}},
+         2,
+         StatusType::error,
+         0},
+        {"loads but never paints", {{"events", {{"Page.navigate", load}}}}, 0, StatusType::ok, 500},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBrowser fake(c.script);
+        korvi::test::LogLines log(browser::browserLog());
+        test.config.browse.urlTimeout = 1300;
+        EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), c.result);
+        FakeBrowser::killAll();
+        EXPECT_TRUE(loop.runUntil([&] { return log.countStartingWith("browser loop ended") > 0; }));
+        EXPECT_EQ(sample().status, c.status);
+        EXPECT_EQ(sample().loadingTime, c.loadingTime);
+        EXPECT_EQ(sample().firstContentfulPaint, c.loadingTime == 0 ? 0u : 200u);
+    }
+}
+
+// The metrics wait a second on the browser's loop; a browser stopped before that
+// second has passed must not leave them behind.
+TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) {
+    nlohmann::json const load = nlohmann::json::array({
+        R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L1","loaderId":"L1","frameId":"T1","type":"Document","timestamp":1.0}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"firstContentfulPaint","timestamp":1.2}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"load","timestamp":1.5}})",
+    });
+    FakeBrowser fake(nlohmann::json{{"events", {{"Page.navigate", load}}}});
+    auto& samples = test.browse->samples;
+    samples.emplace_back();
+    BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
+                                return static_cast<browser::ViewContainerAdapter*>(&view);
+                            }};
+    auto run = runBrowseUrl(std::move(target), utils::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
+    // Cancelled as soon as the program has reported the load, before the metrics' second.
+    ASSERT_TRUE(loop.runUntil([&] {
+        auto const methods = fake.methods();
+        return std::ranges::find(methods, "Page.navigate") != methods.end();
+    }));
+    step.resume(ResumeReason::Cancelled);
+    EXPECT_EQ(loop.run(std::move(run)), 1);
+    EXPECT_EQ(sample().status, StatusType::aborted);
+}
+
+}  // namespace
+}  // namespace korvi::test_manager::browse

@@ -1,0 +1,289 @@
+#include "test_manager/browse/browse_set_config_step.h"
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/util/tests/log_lines.h"
+#include "step_manager/log.h"
+#include "step_manager/tests/step_fixture.h"
+
+namespace korvi::test_manager::browse {
+namespace {
+
+using namespace std::chrono_literals;
+using EP = events::EventPosition;
+using step_manager::test::resultOf;
+
+// How the fake page run of one URL goes.
+struct FakeUrl {
+    std::chrono::milliseconds takes{1000};
+    int result = 0;
+    double rate = 50.0;
+};
+
+// The URL loop over fake services: a clock that moves only when a page run or a test
+// moves it, and a loop whose timers fire only when a test fires them.
+class BrowseSetConfigStepTest : public testing::Test, protected step_manager::test::StepFixture {
+protected:
+    BrowseSetConfigStepTest() {
+        s_current = this;
+        engine.test->browse.emplace();
+        auto& config = engine.test->config.browse;
+        config.idleTimeBeforeNextUrl = 500;
+        config.minTimeBetweenUrlsStarts = 0;
+    }
+    ~BrowseSetConfigStepTest() override { s_current = nullptr; }
+
+    static Task<int> fakeWarmUp(std::string, AsyncContext*) { co_return s_current->warmUpCode; }
+
+    static Task<int> fakeRunUrl(BrowsePageTarget target, utils::Url url, std::string) {
+        auto& self = *s_current;
+        auto const fake = self.fakes.at(self.ran.size());
+        self.ran.push_back(url.text());
+        self.now += fake.takes;
+        auto& sample = target.test->browse->samples.at(target.sampleIndex);
+        sample.performanceRate = fake.rate;
+        co_return fake.result;
+    }
+
+    BrowseLoopServices services() {
+        return {[this]() -> std::expected<std::string, std::string> {
+                    if (findFails)
+                        return std::unexpected(std::string("Failed construct library path (none)"));
+                    return std::string("/opt/app/bin/headless_shell");
+                },
+                fakeWarmUp, fakeRunUrl, [this] { return now; }};
+    }
+
+    void setUrls(std::vector<FakeUrl> urls) {
+        fakes = std::move(urls);
+        context.browseUrls.clear();
+        for (std::size_t index = 0; index < fakes.size(); ++index)
+            context.browseUrls.push_back({static_cast<std::int32_t>(10 + index),
+                                          utils::Url::parse("http://127.0.0.1/page" + std::to_string(index)).value()});
+        engine.test->config.browse.urls.assign(fakes.size(), "unused");
+    }
+
+    // Runs the step, letting every rest between URLs run out on the clock.
+    StepResult runLoop() {
+        manager.addStep<BrowseSetConfigStep>(StepType{0}, bus, engine, context, browser::ViewContainerProvider{},
+                                             services());
+        auto visit = manager.find(19)->run(nullptr);
+        while (!visit.isReady()) {
+            auto* sleep = loop.delegate.timers.back();
+            now += sleep->interval();
+            sleep->timeout();
+        }
+        return resultOf(visit);
+    }
+
+    model::TestBrowseModel const& browse() const { return *engine.test->browse; }
+
+    std::vector<StatusType> statuses() const {
+        std::vector<StatusType> statuses;
+        for (auto const& sample : browse().samples)
+            statuses.push_back(sample.status);
+        return statuses;
+    }
+
+    static inline BrowseSetConfigStepTest* s_current = nullptr;
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
+    int warmUpCode = 0;
+    bool findFails = false;
+    std::vector<FakeUrl> fakes;
+    std::vector<std::string> ran;
+};
+
+constexpr auto P = StatusType::inProgress;
+constexpr auto S = StatusType::skipped;
+
+TEST_F(BrowseSetConfigStepTest, GlobalTimeoutSkipsOnlyUrlsThatWouldStartPastIt) {
+    struct Case {
+        char const* name;
+        std::uint32_t globalTimeout;
+        std::vector<std::chrono::milliseconds> takes;
+        std::vector<StatusType> statuses;
+        StatusType partStatus;
+        double average;
+    };
+    // Each run's rate is 10 x its position; a URL's own time plus the 500 ms rest.
+    Case const cases[] = {
+        {"third starts past it", 30000, {19500ms, 19500ms, 19500ms}, {P, P, S}, StatusType::timeout, 15.0},
+        {"exactly at it still runs", 20000, {19500ms, 1000ms}, {P, P}, StatusType::inProgress, 15.0},
+        {"one past it is skipped", 19999, {19500ms, 1000ms}, {P, S}, StatusType::timeout, 10.0},
+        {"none past it", 60000, {1000ms, 1000ms, 1000ms}, {P, P, P}, StatusType::inProgress, 20.0},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.test->browse.emplace();
+        ran.clear();
+        engine.test->config.browse.globalTimeout = c.globalTimeout;
+        std::vector<FakeUrl> urls;
+        for (std::size_t index = 0; index < c.takes.size(); ++index)
+            urls.push_back({c.takes[index], 0, 10.0 * static_cast<double>(index + 1)});
+        setUrls(urls);
+        korvi::test::LogLines log(step_manager::stepLogger());
+
+        EXPECT_EQ(runLoop(), StepResult{20});
+        EXPECT_EQ(statuses(), c.statuses);
+        EXPECT_EQ(browse().status, c.partStatus);
+        EXPECT_DOUBLE_EQ(browse().performanceRateAverage, c.average);
+        EXPECT_EQ(log.countStartingWith("global timeout, skipping url"),
+                  static_cast<std::size_t>(std::ranges::count(c.statuses, S)));
+    }
+}
+
+TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounted) {
+    setUrls({{}, {}, {}});
+    EXPECT_EQ(runLoop(), StepResult{20});
+    ASSERT_EQ(browse().samples.size(), 3u);
+    EXPECT_DOUBLE_EQ(browse().samples[0].progress, 100.0 / 3.0);
+    EXPECT_DOUBLE_EQ(browse().samples[1].progress, 200.0 / 3.0);
+    EXPECT_DOUBLE_EQ(browse().samples[2].progress, 100.0);
+    EXPECT_EQ(browse().samples[1].urlId, 11u);
+    EXPECT_EQ(browse().samples[1].url, "http://127.0.0.1/page1");
+    EXPECT_DOUBLE_EQ(browse().globalProgress, 100.0);
+    EXPECT_EQ(browse().timeBeforeNextUrl, 0u);
+    // One countdown per URL, the last one included: 500 ms rests are not split.
+    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate), 3);
+    EXPECT_EQ(recorder.positions.front(), EP::KorviEventTestBrowseSetConfig);
+}
+
+TEST_F(BrowseSetConfigStepTest, ACancelledWarmUpOrUrlSkipsTheRestAndEndsTheTest) {
+    struct Case {
+        char const* name;
+        int warmUp;
+        std::vector<int> results;
+        std::size_t runs;
+        std::vector<StatusType> statuses;
+        StepResult next;
+    };
+    Case const cases[] = {
+        {"cancelled warm-up", 1, {0, 0}, 0, {S, S}, StepResult{36}},
+        {"failed warm-up goes on", 3, {0, 0}, 2, {P, P}, StepResult{20}},
+        {"timed-out warm-up goes on", 2, {0, 0}, 2, {P, P}, StepResult{20}},
+        {"cancelled first URL", 0, {1, 0, 0}, 1, {P, S, S}, StepResult{36}},
+        {"failing URL goes on", 0, {3, 0}, 2, {P, P}, StepResult{20}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.test->browse.emplace();
+        ran.clear();
+        warmUpCode = c.warmUp;
+        std::vector<FakeUrl> urls;
+        for (int result : c.results)
+            urls.push_back({1000ms, result, 40.0});
+        setUrls(urls);
+        korvi::test::LogLines log(step_manager::stepLogger());
+
+        EXPECT_EQ(runLoop(), c.next);
+        EXPECT_EQ(ran.size(), c.runs);
+        EXPECT_EQ(statuses(), c.statuses);
+        EXPECT_EQ(log.countStartingWith("skipping url"), static_cast<std::size_t>(std::ranges::count(c.statuses, S)));
+        EXPECT_EQ(browse().status, StatusType::inProgress);
+        if (c.runs == 0)
+            EXPECT_TRUE(std::isnan(browse().performanceRateAverage));
+        else
+            EXPECT_DOUBLE_EQ(browse().performanceRateAverage, 40.0);
+    }
+}
+
+TEST_F(BrowseSetConfigStepTest, AnEmptyListEndsWithANaNAverage) {
+    for (int warmUp : {0, 1}) {
+        warmUpCode = warmUp;
+        setUrls({});
+        EXPECT_EQ(runLoop(), StepResult{warmUp == 1 ? StepType{36} : StepType{20}});
+        EXPECT_TRUE(browse().samples.empty());
+        EXPECT_TRUE(std::isnan(browse().performanceRateAverage));
+        EXPECT_DOUBLE_EQ(browse().globalProgress, 100.0);
+    }
+}
+
+TEST_F(BrowseSetConfigStepTest, WithoutTheBrowserProgramTheTestIsInterruptedAndNothingIsWritten) {
+    findFails = true;
+    setUrls({{}, {}});
+    korvi::test::LogLines log(step_manager::stepLogger());
+    EXPECT_EQ(runLoop(), StepResult{36});
+    EXPECT_TRUE(browse().samples.empty());
+    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), 1);
+    EXPECT_TRUE(log.contains("error: Failed to find browser executable path: Failed construct library path (none)"));
+}
+
+TEST_F(BrowseSetConfigStepTest, TheStepRunsWithoutItsWatchdog) {
+    setUrls({});
+    manager.addStep<BrowseSetConfigStep>(StepType{0}, bus, engine, context, browser::ViewContainerProvider{},
+                                         services());
+    Timer watchdog(10000ms, true);
+    watchdog.start();
+    auto visit = manager.find(19)->run(&watchdog);
+    EXPECT_FALSE(watchdog.isActive());
+    ASSERT_TRUE(visit.isReady());
+}
+
+// The rest between two URLs on a clock that the test moves.
+class WaitBeforeNextTest : public testing::Test, protected step_manager::test::StepFixture {
+protected:
+    std::vector<std::uint32_t> countdown(std::int64_t since, std::uint32_t minimum, std::uint32_t idle,
+                                         std::vector<std::chrono::milliseconds>* sleeps = nullptr) {
+        std::vector<std::uint32_t> published;
+        recorder.react = [&](events::Event const&) { published.push_back(counter); };
+        auto wait = waitBeforeNext(since, minimum, idle, &counter, EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate,
+                                   500ms, &bus, &root, [this] { return now; });
+        while (!wait.isReady()) {
+            auto* sleep = loop.delegate.timers.back();
+            if (sleeps)
+                sleeps->push_back(sleep->interval());
+            now += sleep->interval();
+            sleep->timeout();
+        }
+        EXPECT_EQ(resultOf(wait), ResumeReason::Finished);
+        recorder.react = nullptr;
+        return published;
+    }
+
+    std::uint32_t counter = 0;
+    std::chrono::steady_clock::time_point now{};
+};
+
+TEST_F(WaitBeforeNextTest, CountsDownTheLongerOfTheIdleTimeAndTheRestOfTheMinimum) {
+    struct Case {
+        std::int64_t since;
+        std::uint32_t minimum;
+        std::uint32_t idle;
+        std::vector<std::uint32_t> published;
+    };
+    Case const cases[] = {
+        {1200, 5000, 500, {3800, 3300, 2800, 2300, 1800, 1300, 800, 300}},
+        {0, 0, 500, {500}},
+        {6000, 5000, 700, {700, 200}},
+        {100, 1000, 0, {900, 400}},
+        {0, 0, 0, {0}},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.since);
+        EXPECT_EQ(countdown(c.since, c.minimum, c.idle), c.published);
+        EXPECT_EQ(counter, c.published.back());
+    }
+}
+
+TEST_F(WaitBeforeNextTest, TheLastStretchIsSleptWithoutAnUpdate) {
+    std::vector<std::chrono::milliseconds> sleeps;
+    countdown(1200, 5000, 500, &sleeps);
+    EXPECT_EQ(sleeps, (std::vector<std::chrono::milliseconds>{500ms, 500ms, 500ms, 500ms, 500ms, 500ms, 500ms, 300ms}));
+}
+
+TEST_F(WaitBeforeNextTest, AnInterruptedRestEndsWithItsReason) {
+    auto wait = waitBeforeNext(0, 0, 2000, &counter, EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate, 500ms, &bus,
+                               &root, [this] { return now; });
+    root.resume(ResumeReason::Cancelled);
+    ASSERT_TRUE(wait.isReady());
+    EXPECT_EQ(resultOf(wait), ResumeReason::Cancelled);
+    EXPECT_EQ(counter, 2000u);
+}
+
+}  // namespace
+}  // namespace korvi::test_manager::browse

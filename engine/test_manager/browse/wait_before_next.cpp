@@ -1,0 +1,38 @@
+#include "test_manager/browse/wait_before_next.h"
+
+#include <algorithm>
+
+#include "runtime/async/sleep_context.h"
+#include "runtime/events/event_bus.h"
+
+namespace korvi::test_manager::browse {
+
+using utils::event_loop::ResumeReason;
+
+utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStartMs,
+                                                     std::uint32_t minTimeBetweenStartsMs, std::uint32_t idleTimeMs,
+                                                     std::uint32_t* counter, events::EventPosition updateEvent,
+                                                     std::chrono::milliseconds period, events::EventBus* bus,
+                                                     utils::event_loop::AsyncContext* parent, SteadyClock clock) {
+    std::int64_t const total =
+        std::max<std::int64_t>(idleTimeMs, static_cast<std::int64_t>(minTimeBetweenStartsMs) - sinceLastStartMs);
+    std::int64_t remaining = total;
+    *counter = static_cast<std::uint32_t>(remaining);
+    bus->publishEvent(updateEvent);
+    auto const start = clock();
+    while (period.count() < remaining) {
+        utils::event_loop::SleepContext sleep(period, parent);
+        auto const reason = co_await sleep;
+        if (reason != ResumeReason::Finished)
+            co_return reason.value_or(ResumeReason::OtherReason);
+        auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count();
+        remaining = std::max<std::int64_t>(0, total - elapsed);
+        *counter = static_cast<std::uint32_t>(remaining);
+        bus->publishEvent(updateEvent);
+    }
+    utils::event_loop::SleepContext last(std::chrono::milliseconds(remaining), parent);
+    auto const reason = co_await last;
+    co_return reason.value_or(ResumeReason::OtherReason);
+}
+
+}  // namespace korvi::test_manager::browse
