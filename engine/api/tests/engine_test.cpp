@@ -1,8 +1,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -218,6 +220,56 @@ TEST_F(EngineTest, DestroyingTheAttachedDelegateDetachesIt) {
 TEST_F(EngineTest, EventNameOfAnUnknownCodeIsInvalidEvent) {
     EXPECT_EQ(Engine::eventName(static_cast<EventType>(1)), "invalid event");
     EXPECT_EQ(Engine::eventName(hostCode(EventPosition::KorviEventEngineStart)), "KorviEventEngineStart");
+}
+
+// A host container that keeps what the engine did with it.
+class RecordingContainer final : public ViewContainer {
+public:
+    ViewSize size() override { return {5, 4, 2}; }
+    void onFrame(std::span<std::uint8_t const> frame) override { frames.emplace_back(frame.begin(), frame.end()); }
+    void destroy() override { ++destroyed; }
+
+    std::vector<std::vector<std::uint8_t>> frames;
+    int destroyed = 0;
+};
+
+class ContainerDelegate final : public Delegate {
+public:
+    ViewContainer* browseViewContainer(std::uint32_t width, std::uint32_t height) override {
+        asked = {width, height};
+        return &browse;
+    }
+    ViewContainer* streamViewContainer(std::uint32_t, std::uint32_t) override { return nullptr; }
+    void onEvent(EventType) override {}
+
+    RecordingContainer browse;
+    std::pair<std::uint32_t, std::uint32_t> asked;
+};
+
+TEST_F(EngineTest, ProvidersReachWhicheverDelegateIsAttachedAndTheAdapterHandsEachCallOn) {
+    auto& impl = EngineAccess::impl(*m_engine);
+    auto const browse = impl.browseViewContainerProvider();
+    auto const stream = impl.streamViewContainerProvider();
+    EXPECT_EQ(browse(4, 2), nullptr);
+    {
+        ContainerDelegate host;
+        m_engine->setDelegate(&host);
+        EXPECT_EQ(stream(4, 2), nullptr);
+        auto* adapter = browse(640, 480);
+        ASSERT_NE(adapter, nullptr);
+        EXPECT_EQ(host.asked, std::make_pair(640U, 480U));
+        auto const size = adapter->size();
+        EXPECT_EQ(size.format, 5);
+        EXPECT_EQ(size.width, 4U);
+        EXPECT_EQ(size.height, 2U);
+        std::vector<std::uint8_t> const frame(4 * 2 * 4, 7);
+        adapter->onFrame(frame);
+        adapter->destroy();
+        EXPECT_EQ(host.browse.frames, std::vector<std::vector<std::uint8_t>>{frame});
+        EXPECT_EQ(host.browse.destroyed, 1);
+    }
+    // The destroyed delegate detached itself: nothing reaches it.
+    EXPECT_EQ(browse(4, 2), nullptr);
 }
 
 class ThrowingDelegate final : public Delegate {
