@@ -69,12 +69,18 @@ TEST_F(EngineTest, StopWhileStartingEndsTheStartAndAllowsANewOne) {
 
 TEST_F(EngineTest, StopDuringAStalledAuthenticationDoesNotWaitForItsAnswer) {
     bed().setFault({.path = "/ruvaV2/authentication", .action = testbed::FaultAction::StallAfter});
+    int timeouts = 0;
+    auto const timedOut = EngineAccess::impl(*m_engine).bus.subscribe(
+        EventPosition::KorviEventNetworkWsErrorTimeout, [&timeouts](events::Event const&) { ++timeouts; });
     openStorage();
     start();
     ASSERT_TRUE(m_loop.runUntil([] { return !requestsTo("/ruvaV2/authentication").empty(); }));
     m_engine->stopEngine();
     ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStop));
     EXPECT_EQ(stackDepth(), m_depthBefore);
+    // The call was cancelled, not left to time out and send the engine checking the service.
+    EXPECT_EQ(timeouts, 0);
+    EXPECT_TRUE(requestsTo("/check.json").empty());
 }
 
 TEST_F(EngineTest, AFailedStartPopsTheHostLoopItPushed) {
