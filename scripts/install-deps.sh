@@ -11,7 +11,7 @@ libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
 libpng-dev chromium-headless-shell libnss3-tools
 libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
-libswscale-dev libavutil-dev
+libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 clang-format-14
 curl ca-certificates iproute2
 nginx-light iperf3

@@ -239,7 +239,7 @@ Task<void> EngineImpl::runTestSequence(std::vector<model::TestConfigModel> confi
     context.onPublicIpChanged = [&runtime] { runtime.refreshAfterAddressChange(); };
     context.environmentMetadata = &services()->environmentMetadata;
     context.browseViewContainers = browseViewContainerProvider();
-    context.streamViewContainers = streamViewContainerProvider();
+    context.streamViewContainerProvider = streamViewContainerProvider();
     step_manager::EngineServices engineServices{&bus, &runtime.webService(), &services()->resultQueue};
     step_manager::ScenarioOptions options{noResultsSend, runtime.makeScenarioRunId()};
 

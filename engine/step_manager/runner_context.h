@@ -40,9 +40,10 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
-    // The host's views for the browse pages and the streams; none in a host without views.
+    // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers{};
-    browser::ViewContainerProvider streamViewContainers{};
+    // Asks the host for the view that the stream player shows its frames on.
+    browser::ViewContainerProvider streamViewContainerProvider{};
 };
 
 // The services of the running engine that the steps use.

@@ -22,6 +22,9 @@
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
 #include "test_manager/browse/browse_steps.h"
+#include "test_manager/stream/steps/stream_disabled_step.h"
+#include "test_manager/stream/steps/stream_set_config_step.h"
+#include "test_manager/stream/steps/stream_stats_step.h"
 
 // The step graph of a test: which steps it has and where each one leads.
 namespace korvi::step_manager {
@@ -56,11 +59,11 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kStream)) {
         previous = add<StreamPauseStep>(previous);
-        previous = add<PlaceholderStep<34, P::Stream>>(0, "StreamStatsStep", 35);
-        previous = add<PlaceholderStep<23, P::Stream>>(previous, "StreamDisabledStep", previous);
-        previous = add<PlaceholderStep<31, P::Stream>>(0, "StreamResolutionSetupStep", 34);
+        previous = add<stream::StreamStatsStep>(0);
+        previous = add<stream::StreamDisabledStep>(previous);
+        previous = add<stream::StreamResolutionSetupStep>(0);
         previous = add<PlaceholderStep<33, P::Stream>>(0, "WebStreamStep", 35);
-        previous = add<PlaceholderStep<32, P::Stream>>(0, "StreamSetConfigStep", 34);
+        previous = add<stream::StreamSetConfigStep>(0, context.streamViewContainerProvider);
         previous = add<PlaceholderStep<27, P::Stream>>(0, "StreamAnalyzeStep", 28);
         previous = add<PlaceholderStep<29, P::Stream>>(0, "StreamAnalyzeMpdStep", 32);
         previous = add<PlaceholderStep<26, P::Stream>>(0, "StreamFetchStep", 27);

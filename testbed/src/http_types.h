@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -50,6 +51,9 @@ struct Response {
     std::optional<std::string> deciphered{};  // the request body as deciphered, for the record
     bool unanswered = false;                  // close the connection instead of writing this
     bool close = false;                       // announce "Connection: close" and end the connection after this
+    // Called before each piece of an unchunked body with the bytes sent so far; it may
+    // wait, and false ends the body there.
+    std::function<bool(std::uint64_t sent)> pace{};
 };
 
 std::string_view reasonPhrase(int status);

@@ -138,8 +138,16 @@ WriteOutcome writeResponse(Stream& stream, Response const& response, WriteOption
         if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
             return outcome;
         }
-        return forEachPiece(response.body, largest,
-                            [&](std::string_view piece) { return paced(piece, out.write(piece)); });
+        // A paced body goes in small pieces, so that it keeps its rate at every scale.
+        constexpr std::size_t kPacedPiece = 4096;
+        std::uint64_t sent = 0;
+        return forEachPiece(response.body, response.pace ? std::min(kPacedPiece, largest) : largest,
+                            [&](std::string_view piece) {
+                                if (response.pace && !response.pace(sent))
+                                    return WriteOutcome::Failed;
+                                sent += piece.size();
+                                return paced(piece, out.write(piece));
+                            });
     }
     if (auto const outcome = writeHead(out, head, options); outcome != WriteOutcome::Complete) {
         return outcome;

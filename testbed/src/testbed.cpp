@@ -9,6 +9,7 @@
 #include "handlers/routes.h"
 #include "socket_util.h"
 #include "stream.h"
+#include "video/video_files.h"
 
 namespace korvi::testbed {
 namespace {
@@ -21,6 +22,7 @@ Testbed::Testbed(Options const& options)
     : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
     registerRoutes(m_router);
     registerBrowsePages(m_router, m_stop);
+    registerVideoFiles(m_router, m_stateDir.file("video"));
     m_webService.registerRoutes(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {

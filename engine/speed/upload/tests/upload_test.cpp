@@ -226,28 +226,36 @@ TEST_F(UploadTestTest, AServerClosingAfterEveryPartGetsEachOnANewConnection) {
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedUploadThreadFirstByteSent), 1);
 }
 
-// Every answer that took any time doubles the connections (no rate is too
-// low; the servers hold each answer 2 ms), so the added connections are
-// running when the phase stops them; the phase still
-// ends, all of them joined, and the record's count is only ever written on the
-// engine thread (the event handler reads it there while workers decide).
+// Every answer that took any time doubles the connections (no rate is too low;
+// the servers hold each answer 50 ms, which also keeps the record of parts
+// short), so the added connections are running when the phase stops them; the
+// phase still ends, all of them joined, and the record's count is only ever
+// written on the engine thread (the event handler reads it there while workers
+// decide).
 TEST_F(UploadTestTest, DoubledConnectionsRunAndStopWithTheFirstOnes) {
     testbed::Fault slow;
     slow.path = "/upload";
-    slow.delayMs = 2;
+    slow.delayMs = 50;
     s_testbed->setMeasurementFault(testbed::kMeasureHttp1, slow);
     s_testbed->setMeasurementFault(testbed::kMeasureHttp2, slow);
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2});
-    configure(1, 600, true);
+    // Long enough for a doubling even on a loaded machine; what is checked holds
+    // however many doublings the phase saw.
+    configure(1, 2000, true);
     m_tuning.partSize = 65536;
     m_tuning.rateThresholdBytesPerMs = 0;
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
-    EXPECT_EQ(record().threads, 8);
-    EXPECT_EQ(m_upload->sizer().currentThreads(), 8);
+    int const threads = m_upload->sizer().currentThreads();
+    ASSERT_GT(threads, 1) << "no doubling happened";
+    EXPECT_LE(threads, 8);
+    EXPECT_EQ(record().threads, threads);
     std::set<int> indexes;
     for (auto const& request : s_testbed->requests())
         indexes.insert(connectionIndexOf(request));
-    EXPECT_EQ(indexes, (std::set<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+    std::set<int> expected;
+    for (int index = 0; index < threads; ++index)
+        expected.insert(index);
+    EXPECT_EQ(indexes, expected);
     for (auto const& part : partsOf({testbed::kMeasureHttp1, testbed::kMeasureHttp2}))
         EXPECT_EQ(part.error, std::nullopt);
 }

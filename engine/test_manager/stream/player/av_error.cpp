@@ -1,0 +1,20 @@
+#include "test_manager/stream/player/av_error.h"
+
+#include <array>
+
+#include <fmt/format.h>
+
+extern "C" {
+#include <libavutil/error.h>
+}
+
+namespace korvi::stream {
+
+std::string formatAvError(std::string_view message, int code) {
+    std::array<char, 64> text{};
+    if (av_strerror(code, text.data(), text.size()) == 0)
+        return fmt::format("{}: {}", message, text.data());
+    return fmt::format("{}: unknown error ({})", message, code);
+}
+
+}  // namespace korvi::stream

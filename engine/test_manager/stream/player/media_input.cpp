@@ -1,0 +1,69 @@
+#include <string>
+
+#include "test_manager/stream/player/av_error.h"
+#include "test_manager/stream/player/frame_queue.h"
+#include "test_manager/stream/player/media_pipeline.h"
+#include "test_manager/stream/player/packet_queue.h"
+
+namespace korvi::stream {
+namespace {
+
+int interruptInput(void* opaque) {
+    auto const* tokens = static_cast<PacketQueue::InterruptTokens const*>(opaque);
+    return tokens->open.stop_requested() || tokens->play.stop_requested() ? 1 : 0;
+}
+
+constexpr AVRational kMicroseconds{1, 1000000};
+
+}  // namespace
+
+MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_token open, std::stop_token play) {
+    auto& tokens = packets.interruptTokens();
+    tokens = {std::move(open), std::move(play)};
+    AVFormatContext* input = avformat_alloc_context();
+    if (!input)
+        return std::unexpected(formatAvError("Failed to open input stream", AVERROR(ENOMEM)));
+    input->interrupt_callback = {interruptInput, &tokens};
+    // On failure the library frees the context itself.
+    if (int const code = avformat_open_input(&input, url.c_str(), nullptr, nullptr); code < 0)
+        return std::unexpected(formatAvError("Failed to open input stream", code));
+    packets.setInput(input);
+
+    // The stream information is read from the input too: a server that stops sending
+    // here would otherwise hold the opening past its time limit for ever.
+    if (int const code = avformat_find_stream_info(input, nullptr); code < 0)
+        return std::unexpected(formatAvError("Failed to find stream info", code));
+    // Cut short, the examination may still answer success with half the stream's parameters.
+    if (tokens.open.stop_requested() || tokens.play.stop_requested())
+        return std::unexpected(formatAvError("Failed to find stream info", AVERROR_EXIT));
+    tokens.open = {};
+    int const index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0)
+        return std::unexpected(formatAvError("Failed to find best stream", index));
+    AVStream* stream = input->streams[index];
+    packets.setStream(stream);
+    stream->duration = input->duration == AV_NOPTS_VALUE
+        ? AV_NOPTS_VALUE
+        : av_rescale_q(input->duration, kMicroseconds, stream->time_base);
+    packets.resize(packetRingCapacity(stream->r_frame_rate, stream->codecpar->width, stream->codecpar->height,
+                                      packets.windowUs()));
+    return {};
+}
+
+MediaResult openDecoder(FrameQueue& frames) {
+    AVStream const* stream = frames.packets().stream();
+    AVCodec const* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    if (!decoder)
+        return std::unexpected(std::string("Failed to allocate codec context"));
+    frames.setDecoder(decoder);
+    if (int const code = avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
+        return std::unexpected(formatAvError("Failed to set codec context parameters", code));
+    decoder->pkt_timebase = stream->time_base;
+    if (int const code = avcodec_open2(decoder, codec, nullptr); code < 0)
+        return std::unexpected(formatAvError("Failed to open codec", code));
+    decoder->time_base = stream->time_base;
+    return {};
+}
+
+}  // namespace korvi::stream

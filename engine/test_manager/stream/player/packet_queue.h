@@ -1,0 +1,82 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <stop_token>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/packet.h>
+#include <libavformat/avformat.h>
+}
+
+namespace korvi::stream {
+
+// Half a second of video of 4096 x 2160 pixels, in packets of a stream of this
+// frame rate and size; never less than one packet, also when the rate or the size
+// is unknown.
+std::size_t packetRingCapacity(AVRational frameRate, int width, int height, std::int64_t windowUs);
+
+// The open input and the bounded ring of its video packets between the reader
+// (writer side) and the decoder (reader side). The counters are guarded by one
+// mutex; FFmpeg is never called under it.
+class PacketQueue {
+public:
+    explicit PacketQueue(std::int64_t windowUs);
+    ~PacketQueue();
+    PacketQueue(PacketQueue const&) = delete;
+    PacketQueue& operator=(PacketQueue const&) = delete;
+
+    // Writer side. The slot of writeCount once there is room; none once closed.
+    AVPacket* takeWriteSlot();
+    void commit();
+    // Commits the slot just taken (a blank packet) as the end of the packets,
+    // dropping the queued ones first when asked.
+    void endOfStream(bool discard);
+
+    // Reader side: the packet of readCount, waiting for one.
+    AVPacket* takeReadSlot();
+    void releaseRead();
+    // The reader side is gone: the queued packets are dropped, and a writer waiting
+    // for room, or asking later, gets none.
+    void close();
+
+    void resize(std::size_t capacity);
+    std::size_t capacity() const;
+    std::size_t size() const;
+
+    // Replaces (and closes) the open input.
+    void setInput(AVFormatContext* input);
+    AVFormatContext* input() const { return m_input; }
+    AVStream* stream() const { return m_stream; }
+    void setStream(AVStream* stream) { m_stream = stream; }
+    std::int64_t windowUs() const { return m_windowUs; }
+
+    // Total bytes read from the input.
+    std::atomic<std::int64_t> bytesRead{0};
+
+    // What the input's interrupt callback consults: the opening's own stop and the
+    // play's stop. The opening's is dropped once the stream information is read.
+    struct InterruptTokens {
+        std::stop_token open;
+        std::stop_token play;
+    };
+    InterruptTokens& interruptTokens() { return m_tokens; }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_slotFree;
+    std::condition_variable m_packetReady;
+    std::uint64_t m_writeCount = 0;
+    std::uint64_t m_readCount = 0;
+    bool m_closed = false;
+    std::vector<AVPacket*> m_slots;
+    AVFormatContext* m_input = nullptr;
+    AVStream* m_stream = nullptr;
+    std::int64_t const m_windowUs;
+    InterruptTokens m_tokens;
+};
+
+}  // namespace korvi::stream

@@ -1,0 +1,42 @@
+#include "test_manager/stream/player/av_error.h"
+#include "test_manager/stream/player/media_pipeline.h"
+#include "test_manager/stream/player/packet_queue.h"
+
+namespace korvi::stream {
+
+MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCheck const& check) {
+    AVFormatContext* input = packets.input();
+    int const videoIndex = packets.stream()->index;
+    for (;;) {
+        AVPacket* slot = packets.takeWriteSlot();
+        if (!slot)
+            return {};
+        av_packet_unref(slot);
+        int const code = av_read_frame(input, slot);
+        if (input->pb)
+            packets.bytesRead.store(input->pb->bytes_read);
+        if (code == AVERROR_EOF) {
+            packets.endOfStream(discardPendingAtEnd);
+            return {};
+        }
+        if (code < 0) {
+            // A read cut short by the play's stop is the stop, not a failure of the input.
+            if (packets.interruptTokens().play.stop_requested()) {
+                packets.endOfStream(discardPendingAtEnd);
+                return {};
+            }
+            packets.endOfStream(true);
+            return std::unexpected(formatAvError("Failed to read frame", code));
+        }
+        if (slot->stream_index != videoIndex)
+            continue;
+        if (check(*slot) != 0) {
+            av_packet_unref(slot);
+            packets.endOfStream(discardPendingAtEnd);
+            return {};
+        }
+        packets.commit();
+    }
+}
+
+}  // namespace korvi::stream

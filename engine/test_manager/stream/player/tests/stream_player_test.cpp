@@ -1,0 +1,247 @@
+#include "test_manager/stream/player/stream_player.h"
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_bus.h"
+#include "runtime/events/event_listener.h"
+#include "test_manager/stream/player/player_identity.h"
+#include "testbed/fixture/testbed_process.h"
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libswscale/version.h>
+}
+
+namespace korvi::stream {
+namespace {
+
+// Two seconds of 320 x 240 video at 25 frames per second, 50 frames in all, coded
+// losslessly so that the opening reads only the first part of the file.
+constexpr int kClipFrames = 50;
+constexpr std::int64_t kLastFrameMs = 1960;
+
+class FakeView final : public browser::ViewContainerAdapter {
+public:
+    browser::ViewSize size() override { return {0, 80, 60}; }
+    void onFrame(std::vector<std::uint8_t> const& pixels) override {
+        ++frames;
+        lastSize = pixels.size();
+    }
+    void destroy() override { ++destroyed; }
+
+    int frames = 0;
+    std::size_t lastSize = 0;
+    int destroyed = 0;
+};
+
+class ProgressCounter final : public events::EventListener {
+public:
+    void handleEvent(events::Event const& event) override {
+        if (event.position == events::EventPosition::KorviEventTestStreamVideoProgressUpdate)
+            ++updates;
+    }
+    int updates = 0;
+};
+
+class StreamPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        auto started = testbed::TestbedProcess::start();
+        ASSERT_TRUE(started) << started.error();
+        s_testbed = std::move(*started).release();
+        auto const clip = [](std::string const& name, std::vector<std::string> output) {
+            std::vector<std::string> arguments{"-f",      "lavfi",     "-i",   "testsrc2=size=320x240:rate=25",
+                                               "-t",      "2",         "-c:v", "libx264",
+                                               "-preset", "ultrafast", "-qp",  "0",
+                                               "-g",      "25"};
+            arguments.insert(arguments.end(), output.begin(), output.end());
+            auto made = s_testbed->makeVideoClip(name, arguments);
+            EXPECT_TRUE(made) << made.error();
+            return made.value_or("");
+        };
+        s_clipBytes = std::filesystem::file_size(clip("clip.mp4", {"-movflags", "+faststart"}));
+        // A live recording: its container knows no duration.
+        clip("live.mkv", {"-live", "1", "-f", "matroska"});
+        // A raw stream: neither its container nor its packets tell any time.
+        clip("raw.h264", {"-f", "h264"});
+    }
+    static void TearDownTestSuite() {
+        delete s_testbed;
+        s_testbed = nullptr;
+    }
+
+    StreamPlayerTest() {
+        bus.addListener(progress);
+        auto& configuration = test.config.stream;
+        configuration.durationLimit = 5000;
+        configuration.preloadingTimeout = 10000;
+        configuration.bufferingTimeout = 10000;
+        configuration.resolutions = {240};
+        test.stream.emplace().samples.resize(1);
+        s_testbed->clearFaults();
+    }
+
+    model::TestStreamSampleModel& sample() { return test.stream->samples.front(); }
+
+    Task<std::int32_t> play(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
+        return player.play(url, openTimeoutMs, false, sample(), [this](std::uint32_t width, std::uint32_t height) {
+            requestedWidth = width;
+            requestedHeight = height;
+            return &view;
+        });
+    }
+
+    std::int32_t playToEnd(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
+        auto result = loop.run(play(url, openTimeoutMs), std::chrono::seconds(60));
+        EXPECT_TRUE(result) << "the play did not end";
+        return result.value_or(-1);
+    }
+
+    static inline testbed::TestbedProcess* s_testbed = nullptr;
+    static inline std::uintmax_t s_clipBytes = 0;
+
+    korvi::test::CurrentLoop loop;
+    events::EventBus bus;
+    ProgressCounter progress;
+    model::TestModel test;
+    // Stands for the playing step: interrupting it reaches the player.
+    AsyncContext step;
+    StreamPlayer player{bus, test, &step};
+    FakeView view;
+    std::uint32_t requestedWidth = 0;
+    std::uint32_t requestedHeight = 0;
+};
+
+TEST_F(StreamPlayerTest, AStreamShorterThanTheLimitPlaysToItsLastFrame) {
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
+    EXPECT_EQ(view.frames, kClipFrames);
+    EXPECT_EQ(view.lastSize, 80U * 60U * 3U);
+    EXPECT_EQ(view.destroyed, 1);
+    EXPECT_EQ(requestedWidth, 320U);
+    EXPECT_EQ(requestedHeight, 240U);
+    EXPECT_EQ(sample().playingTime, kLastFrameMs);
+    EXPECT_EQ(sample().bytesTransferred, s_clipBytes);
+    EXPECT_EQ(test.stream->bytesTransferred, s_clipBytes);
+    EXPECT_EQ(test.globalBytesTransferred, s_clipBytes);
+    EXPECT_DOUBLE_EQ(sample().progress, 100.0);
+    EXPECT_GT(progress.updates, 0);
+    EXPECT_GT(sample().performanceRate, 0.0);
+    EXPECT_LE(sample().performanceRate, 100.0);
+}
+
+TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillisecondsOnly) {
+    test.config.stream.durationLimit = 1000;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
+    // The last frame shown may be the one that starts at the limit.
+    EXPECT_GT(sample().playingTime, 0U);
+    EXPECT_LE(sample().playingTime, 1040U);
+    EXPECT_LT(view.frames, kClipFrames);
+    // Loading and playing time, both in milliseconds; playing lasted the whole limit.
+    EXPECT_GE(test.stream->timeElapsed, sample().loadingTime + 1000);
+}
+
+TEST_F(StreamPlayerTest, AContainerWithoutDurationPlaysUpToTheLimit) {
+    test.config.stream.durationLimit = 1000;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("live.mkv")), 0);
+    EXPECT_GT(view.frames, 0);
+    EXPECT_GT(sample().playingTime, 0U);
+    EXPECT_LE(sample().playingTime, 1040U);
+}
+
+TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
+    test.config.stream.durationLimit = 500;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("raw.h264")), 0);
+    EXPECT_GT(view.frames, 0);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
+    // Sent at three times the playing speed, the clip pauses half-way for longer than
+    // the video before it, while the play shows its first frames.
+    auto const query = "rate=" + std::to_string(s_clipBytes * 3 / 2) + "&pause_at=" + std::to_string(s_clipBytes / 2) +
+        "&pause_ms=1500";
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", query)), 0);
+    EXPECT_EQ(sample().bufferingCount, 1);
+    EXPECT_GT(sample().bufferingTime, 0U);
+    // The play limit runs on during the stall: what it took is missing at the end.
+    EXPECT_GT(sample().playingTime, kLastFrameMs / 2);
+    EXPECT_LT(sample().playingTime, kLastFrameMs);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
+    test.config.stream.bufferingTimeout = 700;
+    s_testbed->stallVideoAfter("clip.mp4", s_clipBytes / 2);
+    // Sent at three times the playing speed: the play is showing frames when the answer stops.
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))), 2);
+    EXPECT_EQ(sample().bufferingCount, 1);
+    EXPECT_LT(view.frames, kClipFrames);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AHostWithoutAViewEndsThePlayWithAnError) {
+    // No provider at all, and a provider that has no view to give.
+    std::vector<browser::ViewContainerProvider> const providers{
+        {}, [](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return nullptr; }};
+    for (auto const& provider : providers) {
+        auto result = loop.run(player.play(s_testbed->videoUrl("clip.mp4"), 10000, false, sample(), provider),
+                               std::chrono::seconds(60));
+        ASSERT_TRUE(result) << "the play did not end";
+        EXPECT_EQ(*result, 3);
+    }
+}
+
+TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
+    s_testbed->stallVideoAfter("clip.mp4", 0);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 300), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+    EXPECT_EQ(view.destroyed, 0);
+}
+
+TEST_F(StreamPlayerTest, AServerThatStopsWhileTheStreamIsExaminedEndsTheOpeningAtItsTimeOut) {
+    // Past the clip's header, inside its first picture, which the opening reads to know the stream.
+    s_testbed->stallVideoAfter("clip.mp4", 4000);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 500), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+}
+
+TEST_F(StreamPlayerTest, AnInterruptionWhileOpeningIsACancellation) {
+    s_testbed->stallVideoAfter("clip.mp4", 0);
+    auto playing = play(s_testbed->videoUrl("clip.mp4"), 60000);
+    s_testbed->waitForRequests(1);
+    step.resume(ResumeReason::Cancelled);
+    auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(requestedWidth, 0U);
+}
+
+TEST_F(StreamPlayerTest, AnInterruptionWhilePlayingEndsThePlayAndKeepsItsMeasures) {
+    // Throttled to about a fifth of the clip per second: the play is still running when interrupted.
+    auto playing = play(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes / 5)));
+    ASSERT_TRUE(loop.runUntil([&] { return view.frames >= 5; }));
+    step.resume(ResumeReason::Cancelled);
+    auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 1);
+    EXPECT_GT(sample().playingTime, 0U);
+    EXPECT_GT(sample().performanceRate, 0.0);
+    EXPECT_GT(test.stream->timeElapsed, 0U);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST(StreamPlayerIdentity, NamesFfmpegAndTheLibrariesItWasBuiltWith) {
+    EXPECT_EQ(streamPlayerName(), "ffmpeg");
+    auto const version = streamPlayerVersion();
+    EXPECT_TRUE(version.starts_with(std::string(LIBAVCODEC_IDENT) + ";")) << version;
+    EXPECT_TRUE(version.ends_with(std::string(";") + LIBSWSCALE_IDENT)) << version;
+    EXPECT_EQ(std::ranges::count(version, ';'), 4);
+}
+
+}  // namespace
+}  // namespace korvi::stream

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "browser/view_container.h"
+#include "model/test/sample_models.h"
+#include "runtime/util/url.h"
+#include "step_manager/interruptible_step.h"
+
+namespace korvi::stream {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::ResumeReason;
+using utils::event_loop::Task;
+
+using StreamSetConfigStepBase = step_manager::InterruptibleStep<32, step_manager::TestPhase::Stream,
+                                                                events::EventPosition::KorviEventTestStreamSetConfig>;
+
+// Plays one stream URL below `parent` into its sample; the play's result code
+// (0 played, 1 cancelled, 2 timed out, 3 error).
+using ResolutionPlay = std::function<Task<std::int32_t>(AsyncContext& parent, model::TestStreamSampleModel& sample,
+                                                        std::string const& url)>;
+
+// The resolution loop: plays every configured resolution of the stream list in
+// turn, records one sample each, stops early on a cancellation or a poor play,
+// and rests between resolutions. Engine thread only.
+class StreamSetConfigStep final : public StreamSetConfigStepBase {
+public:
+    static constexpr std::chrono::milliseconds kCountdownPeriod{500};
+
+    // Plays with the engine's own player on the host's stream view.
+    StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        browser::ViewContainerProvider viewProvider);
+    // Plays with the given player instead.
+    StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context, ResolutionPlay play);
+
+    Task<step_manager::StepResult> execute(Timer* watchdog) override;
+
+private:
+    // 0 go on, 1 cancelled, 4 stop here.
+    Task<std::int32_t> playResolution(model::TestStreamSampleModel& sample, utils::Url const& url);
+
+    ResolutionPlay m_play;
+};
+
+}  // namespace korvi::stream
