@@ -37,9 +37,10 @@ void DeviceDetector::detect(model::DeviceModel& device) const {
     readSystemFiles(device, m_root);
     if (device.osLanguage.empty())
         device.osLanguage = languageFromLocale().value_or("en");
-    m_bus->publishEvent(events::EventPosition::KorviEventDeviceUpdated);
+    // Freed before publishing: a receiver's exception must not leak the list.
     if (cpus)
         uv_free_cpu_info(cpus, count);
+    m_bus->publishEvent(events::EventPosition::KorviEventDeviceUpdated);
 }
 
 }  // namespace korvi::detection

@@ -1,8 +1,20 @@
 #include "step_manager/metadata_steps.h"
 
+#include <optional>
+#include <string>
 #include <utility>
 
 namespace korvi::step_manager {
+namespace {
+
+// The environment record exists from the first metadata the host gave for it.
+void storeIn(std::optional<model::EnvironmentModel>& environment, std::string text) {
+    if (!environment)
+        environment.emplace();
+    environment->metadata = std::move(text);
+}
+
+}  // namespace
 
 Task<StepResult> MetadataEndStep::run(Timer* watchdog) {
     auto visit = MetadataEndStepBase::run(watchdog);
@@ -13,11 +25,11 @@ Task<StepResult> MetadataEndStep::run(Timer* watchdog) {
 }
 
 void MetadataStartStep::storeMetadata(std::string text) {
-    engine().environmentStart.metadata = std::move(text);
+    storeIn(engine().environmentStart, std::move(text));
 }
 
 void MetadataEndStep::storeMetadata(std::string text) {
-    engine().environmentEnd.metadata = std::move(text);
+    storeIn(engine().environmentEnd, std::move(text));
 }
 
 }  // namespace korvi::step_manager

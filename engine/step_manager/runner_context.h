@@ -19,9 +19,13 @@ namespace korvi::results {
 class ResultQueue;
 }  // namespace korvi::results
 
+namespace korvi::model {
+struct EngineSettings;
+}  // namespace korvi::model
+
 namespace korvi::step_manager {
 
-struct EngineImpl;
+using EngineImpl = model::EngineSettings;
 class TextResultContext;
 
 // What the engine hands to every test runner of a series; the engine owns it

@@ -75,7 +75,8 @@ TEST_F(ResultsPrepareStepTest, ResultCopiesTheTestAndTheEngineStateAsTheyAreNow)
     engine.device.uuid = "device-1";
     engine.networkBest.name = "best";
     engine.locationStart.emplace().latitude = 48.8;
-    engine.environmentEnd.metadata = "end";
+    engine.environmentStart.emplace();
+    engine.environmentEnd.emplace().metadata = "end";
 
     visit(false);
     auto const& result = *engine.lastResult;

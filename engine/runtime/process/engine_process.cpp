@@ -1,8 +1,12 @@
 #include "runtime/process/engine_process.h"
 
+#include <algorithm>
+#include <chrono>
 #include <utility>
 
 #include "runtime/process/network_change_refresh.h"
+#include "runtime/util/digest.h"
+#include "runtime/util/secure_random.h"
 
 namespace korvi::process {
 namespace {
@@ -39,7 +43,7 @@ EngineProcess::WebServiceSlot::WebServiceSlot(model::EngineSettings& settings, e
 
 EngineProcess::EngineProcess(model::EngineSettings& settings, events::EventBus& bus, database::LocalDatabase& database,
                              std::string appVersion, std::string appVersionShort,
-                             detection::NetworkDetector::WorkerFactory scanWorker)
+                             detection::NetworkDetector::WorkerFactory scanWorker, ServicesFactory services)
     : AsyncContext(nullptr),
       m_settings(&rebuildSettings(settings, std::move(appVersion), std::move(appVersionShort))),
       m_bus(&bus),
@@ -52,6 +56,7 @@ EngineProcess::EngineProcess(model::EngineSettings& settings, events::EventBus& 
       m_authenticator(database, this),
       m_webService(settings, bus, m_authenticator, m_networkDetector.defaultRouteFamilies().allInterfaces, this),
       m_netInfo(this, settings, bus, *m_webService.component),
+      m_services(services ? services(*this) : nullptr),
       m_startAwaiter(this),
       m_hello(settings, bus, *m_webService.component, this),
       m_background(this) {}
@@ -86,6 +91,9 @@ void EngineProcess::cancelStart() {
     m_hello.resume(ResumeReason::Cancelled);
     m_networkDetector.resume(ResumeReason::Cancelled);
     m_netInfo.resume(ResumeReason::Cancelled);
+    // A stop never waits for the service's first answer on the token.
+    m_authenticator.resume(ResumeReason::Cancelled);
+    webService().resume(ResumeReason::Cancelled);
     // Last: a start waiting here ends at once, and its owner may destroy the process.
     m_startAwaiter.resume(ResumeReason::Cancelled);
 }
@@ -94,6 +102,43 @@ Task<void> EngineProcess::stop() {
     co_await m_hello.wait();
     co_await m_networkDetector.network();
     co_await m_netInfo.result();
+}
+
+void EngineProcess::refreshAfterAddressChange() {
+    auto const families = m_networkDetector.defaultRouteFamilies();
+    webService().refreshIpFamilies(families.allInterfaces);
+    m_netInfo.update(families.defaultInterface);
+}
+
+void EngineProcess::setScenario(std::unique_ptr<scenario::ScenarioRunner> scenario) {
+    m_scenario = std::move(scenario);
+}
+
+void EngineProcess::stopScenario(scenario::Interruption const& interruption) {
+    if (m_scenario)
+        m_scenario->stop(interruption);
+}
+
+void EngineProcess::interruptTest(scenario::Interruption const& interruption) {
+    if (m_scenario)
+        m_scenario->interruptCurrent(interruption);
+}
+
+bool EngineProcess::isCustomInterruptEvent(std::uint16_t code) const {
+    if (!m_scenario || !m_settings->test)
+        return false;
+    auto const& events = m_settings->test->config.customInterruptEvents;
+    return std::any_of(events.begin(), events.end(),
+                       [code](auto listed) { return static_cast<std::uint32_t>(listed) == code; });
+}
+
+std::string EngineProcess::makeScenarioRunId() const {
+    auto const now = std::chrono::system_clock::now().time_since_epoch();
+    std::string text =
+        m_settings->device.uuid + std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+    if (auto const random = utils::secureRandomText())
+        text.append(random->begin(), random->end());
+    return utils::uuidFromText(text);
 }
 
 void EngineProcess::onNetworkChanged(detection::DefaultRouteFamilies families, detection::NetworkInformation& netInfo) {

@@ -38,7 +38,10 @@ protected:
     }
 
     std::string& stored() {
-        return GetParam().type == 2 ? engine.environmentStart.metadata : engine.environmentEnd.metadata;
+        auto& environment = GetParam().type == 2 ? engine.environmentStart : engine.environmentEnd;
+        if (!environment)
+            environment.emplace();
+        return environment->metadata;
     }
 
     long readyOrErrorEvents() const { return recorder.count(GetParam().ready) + recorder.count(GetParam().error); }

@@ -1,0 +1,99 @@
+// The engine start through the facade against the stand-in on loopback: from
+// startEngine to the start event reaching the host (authentication, device and
+// network detection, network information). Twenty starts, each followed by a stop
+// outside the measured time; the median is the figure to watch (goal: under 100 ms).
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "api/delegate.h"
+#include "api/engine.h"
+#include "api/engine_access.h"
+#include "database/tests/temp_directory.h"
+#include "network/http/hostname_resolver.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_catalogue.h"
+#include "runtime/events/event_position.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace korvi::api {
+namespace {
+
+using events::EventPosition;
+
+testbed::TestbedProcess& bed() {
+    static std::unique_ptr<testbed::TestbedProcess> process = [] {
+        auto started = testbed::TestbedProcess::start();
+        if (!started)
+            std::abort();
+        (*started)->trustCa();
+        if (!network::http::HostnameResolver::instance().setServers("127.0.0.1:" +
+                                                                    std::to_string((*started)->dnsPort())))
+            std::abort();
+        auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+        setenv("KORVI_WEB_SERVICE_HOST", local((*started)->httpsPort()).c_str(), 1);
+        setenv("KORVI_WEB_SERVICE_IPV4_HOST", local((*started)->ipv4Port()).c_str(), 1);
+        setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string((*started)->ipv6Port())).c_str(), 1);
+        setenv("KORVI_INFRA_CHECK_HOST", local((*started)->checkPort()).c_str(), 1);
+        setenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53", 1);
+        setenv("KORVI_ROUTE_RESOLVER_IPV6", "::1", 1);
+        return std::move(*started);
+    }();
+    return *process;
+}
+
+class CountingDelegate final : public Delegate {
+public:
+    ViewContainer* browseViewContainer(std::uint32_t, std::uint32_t) override { return nullptr; }
+    ViewContainer* streamViewContainer(std::uint32_t, std::uint32_t) override { return nullptr; }
+    void onEvent(EventType code) override {
+        if (code == events::EventCatalogue::descriptor(EventPosition::KorviEventEngineStart).category)
+            ++starts;
+        if (code == events::EventCatalogue::descriptor(EventPosition::KorviEventEngineStop).category)
+            ++stops;
+    }
+
+    int starts = 0;
+    int stops = 0;
+};
+
+void BM_EngineStart(benchmark::State& state) {
+    bed();
+    korvi::test::CurrentLoop loop;
+    database::testing::TempDirectory directory;
+    CountingDelegate host;
+    auto engine = EngineAccess::make();
+    engine->setUser("bench", "secret");
+    engine->setDelegate(&host);
+    engine->setPersistentStoragePath(directory.file("engine.db"));
+    for (auto _ : state) {
+        int const starts = host.starts;
+        auto const begin = std::chrono::steady_clock::now();
+        engine->startEngine("2.3.4", "2.3", loop.loop().delegate());
+        if (!loop.runUntil([&] { return host.starts > starts; })) {
+            state.SkipWithError("the engine did not start");
+            break;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+        int const stops = host.stops;
+        engine->stopEngine();
+        if (!loop.runUntil([&] { return host.stops > stops; })) {
+            state.SkipWithError("the engine did not stop");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_EngineStart)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace korvi::api
+
+BENCHMARK_MAIN();

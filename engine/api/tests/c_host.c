@@ -1,0 +1,278 @@
+#include "api/tests/c_host.h"
+
+#include <poll.h>
+#include <pthread.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include "api/korvi.h"
+
+/* One armed timer, watch or posted task. Cancelling marks it dead; the loop frees
+ * dead entries between its dispatches, so a cancel inside a dispatch is safe. */
+struct entry {
+    void* object;
+    int dead;
+    int ran;
+    int64_t due_ms;
+    struct entry* next;
+};
+
+static struct entry* timers;
+static struct entry* watchers;
+static struct entry* tasks;
+static pthread_mutex_t tasks_lock = PTHREAD_MUTEX_INITIALIZER;
+static int wake_pipe[2] = {-1, -1};
+
+static int64_t now_ms(void) {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return (int64_t)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+}
+
+static struct entry* new_entry(void* object) {
+    struct entry* created = calloc(1, sizeof *created);
+    created->object = object;
+    return created;
+}
+
+static void push(struct entry** list, struct entry* added) {
+    struct entry** last = list;
+    while (*last)
+        last = &(*last)->next;
+    *last = added;
+}
+
+static void sweep(struct entry** list) {
+    while (*list) {
+        if ((*list)->dead) {
+            struct entry* gone = *list;
+            *list = gone->next;
+            free(gone);
+        } else {
+            list = &(*list)->next;
+        }
+    }
+}
+
+static void* create_timer(void* timer, void* user_data) {
+    (void)user_data;
+    struct entry* created = new_entry(timer);
+    created->due_ms = now_ms() + korvi_timer_get_interval(timer);
+    push(&timers, created);
+    return created;
+}
+
+static void* create_watcher(void* watcher, void* user_data) {
+    (void)user_data;
+    struct entry* created = new_entry(watcher);
+    push(&watchers, created);
+    return created;
+}
+
+/* From any thread. */
+static void* create_task(void* task, void* user_data) {
+    (void)user_data;
+    struct entry* created = new_entry(task);
+    pthread_mutex_lock(&tasks_lock);
+    push(&tasks, created);
+    pthread_mutex_unlock(&tasks_lock);
+    char const byte = 1;
+    if (write(wake_pipe[1], &byte, 1) < 0) {
+        /* The pipe is full: the loop is awake already. */
+    }
+    return created;
+}
+
+static void cancel_entry(void* handle, void* user_data) {
+    (void)user_data;
+    ((struct entry*)handle)->dead = 1;
+}
+
+/* From any thread. */
+static void cancel_task(void* handle, void* user_data) {
+    (void)user_data;
+    pthread_mutex_lock(&tasks_lock);
+    ((struct entry*)handle)->dead = 1;
+    pthread_mutex_unlock(&tasks_lock);
+}
+
+static void run_tasks(void) {
+    for (;;) {
+        void* task = NULL;
+        pthread_mutex_lock(&tasks_lock);
+        sweep(&tasks);
+        for (struct entry* at = tasks; at; at = at->next)
+            if (!at->ran) {
+                at->ran = 1;
+                task = at->object;
+                break;
+            }
+        pthread_mutex_unlock(&tasks_lock);
+        if (!task)
+            return;
+        korvi_run_queued_task(task);
+    }
+}
+
+static void run_timers(void) {
+    int64_t const now = now_ms();
+    sweep(&timers);
+    for (struct entry* at = timers; at; at = at->next) {
+        if (at->dead || at->due_ms > now)
+            continue;
+        void* timer = at->object;
+        if (korvi_timer_is_single_shot(timer))
+            at->due_ms = INT64_MAX;
+        else
+            at->due_ms = now + korvi_timer_get_interval(timer);
+        korvi_timer_on_timeout(timer);
+    }
+}
+
+static int poll_mask(int events) {
+    return ((events & 1) ? POLLIN : 0) | ((events & 2) ? POLLOUT : 0);
+}
+
+static int ready_mask(short revents) {
+    return ((revents & POLLIN) ? 1 : 0) | ((revents & POLLOUT) ? 2 : 0) |
+        ((revents & (POLLERR | POLLHUP | POLLNVAL)) ? 4 : 0);
+}
+
+/* One turn: waits for a socket, a posted task or the next timer, then dispatches. */
+static void run_once(void) {
+    enum { max_fds = 256 };
+    struct pollfd fds[max_fds];
+    struct entry* polled[max_fds];
+    int count = 0;
+    fds[count].fd = wake_pipe[0];
+    fds[count].events = POLLIN;
+    polled[count++] = NULL;
+    sweep(&watchers);
+    for (struct entry* at = watchers; at && count < max_fds; at = at->next) {
+        fds[count].fd = korvi_socket_watcher_get_fd(at->object);
+        fds[count].events = (short)poll_mask(korvi_socket_watcher_get_events(at->object));
+        polled[count++] = at;
+    }
+    int64_t wait = 100;
+    int64_t const now = now_ms();
+    for (struct entry* at = timers; at; at = at->next)
+        if (!at->dead && at->due_ms - now < wait)
+            wait = at->due_ms - now < 0 ? 0 : at->due_ms - now;
+    if (poll(fds, (nfds_t)count, (int)wait) > 0) {
+        if (fds[0].revents & POLLIN) {
+            char drained[64];
+            if (read(wake_pipe[0], drained, sizeof drained) < 0) {
+                /* Nothing to drain. */
+            }
+        }
+        for (int i = 1; i < count; ++i)
+            if (fds[i].revents && !polled[i]->dead)
+                korvi_socket_watcher_on_events(polled[i]->object, ready_mask(fds[i].revents));
+    }
+    run_timers();
+    run_tasks();
+}
+
+/* What the engine told the host; its callbacks carry no user data. */
+static void* engine_handle;
+static int saw_start, saw_last_result, saw_stop, saw_start_failure;
+
+static int is_event(uint32_t code, char const* name) {
+    return strcmp(korvi_engine_event_name(engine_handle, code), name) == 0;
+}
+
+static void on_event(uint32_t code) {
+    if (is_event(code, "KorviEventEngineStart"))
+        saw_start = 1;
+    else if (is_event(code, "KorviEventTestLastResultReady"))
+        saw_last_result = 1;
+    else if (is_event(code, "KorviEventEngineStop"))
+        saw_stop = 1;
+    else if (is_event(code, "KorviEventEngineCriticalError") || is_event(code, "KorviEventEngineInvalidToken"))
+        saw_start_failure = 1;
+}
+
+static int run_until(int const* flag, int64_t limit_ms) {
+    int64_t const deadline = now_ms() + limit_ms;
+    while (!*flag && now_ms() < deadline)
+        run_once();
+    return *flag;
+}
+
+static void read_result(void* engine, struct c_host_run* run) {
+    void* result = korvi_engine_get_last_result(engine);
+    if (!result)
+        return;
+    run->global_status = korvi_test_result_global_status_get(result);
+    void* speed = korvi_test_result_speed_get(result);
+    void* download = speed ? korvi_test_speed_download_get(speed) : NULL;
+    if (download)
+        run->download_bytes = korvi_test_speed_download_bytes_transferred_get(download);
+
+    /* A copy read back from the original's text is equal to it. */
+    char* text = korvi_test_result_to_json(result);
+    void* copy = korvi_test_result_copy(result);
+    run->result_json_read_back = korvi_test_result_from_json(copy, text);
+    char* again = korvi_test_result_to_json(copy);
+    run->result_json_read_back = run->result_json_read_back && strcmp(text, again) == 0;
+    /* Text that is not JSON is refused and leaves the copy as it was. */
+    run->invalid_json_refused = !korvi_test_result_from_json(copy, "{not json");
+    char* after = korvi_test_result_to_json(copy);
+    run->invalid_json_refused = run->invalid_json_refused && strcmp(after, text) == 0;
+    korvi_text_free(after);
+    korvi_text_free(again);
+    korvi_text_free(text);
+    korvi_test_result_free(copy);
+}
+
+static int fail(struct c_host_run* run, char const* what) {
+    snprintf(run->failure, sizeof run->failure, "%s", what);
+    return 0;
+}
+
+bool c_host_run(struct c_host_run* run) {
+    saw_start = saw_last_result = saw_stop = saw_start_failure = 0;
+    if (wake_pipe[0] < 0 && pipe(wake_pipe) != 0)
+        return fail(run, "no wake-up pipe");
+    engine_handle = korvi_engine_instance();
+    korvi_set_persistent_storage_path(engine_handle, run->storage_path);
+
+    void* delegate = korvi_engine_delegate_new();
+    korvi_delegate_set_event_handler_cb(delegate, on_event);
+    korvi_engine_set_delegate(engine_handle, delegate);
+
+    void* loop = run->socket_less ? korvi_socket_less_event_loop_delegate_new() : korvi_event_loop_delegate_new();
+    korvi_event_loop_delegate_set_timer_callback(loop, create_timer, cancel_entry, NULL);
+    korvi_event_loop_delegate_set_queued_task_callback(loop, create_task, cancel_task, NULL);
+    if (!run->socket_less)
+        korvi_event_loop_delegate_set_socket_watcher_callback(loop, create_watcher, cancel_entry, NULL);
+
+    if (!korvi_engine_start(engine_handle, "2.3.4", "2.3", loop))
+        return fail(run, "start refused");
+    run->started = run_until(&saw_start, 30000);
+    if (run->started) {
+        if (run->on_started)
+            run->on_started();
+        void* config = korvi_test_config_new();
+        korvi_test_config_type_set(config, 1);
+        korvi_engine_start_tests(engine_handle, &config, 1, "from c", false);
+        korvi_test_config_free(config);
+        run->last_result_ready = run_until(&saw_last_result, 60000);
+        if (run->last_result_ready)
+            read_result(engine_handle, run);
+    }
+    korvi_engine_stop(engine_handle);
+    run->stopped = run_until(&saw_stop, 30000);
+    korvi_engine_set_delegate(engine_handle, NULL);
+    korvi_engine_delegate_free(delegate);
+    if (run->stopped)
+        korvi_event_loop_delegate_free(loop);
+    if (!run->started)
+        return fail(run, saw_start_failure ? "start failed" : "no start event");
+    if (!run->last_result_ready)
+        return fail(run, "no last result");
+    return run->stopped;
+}

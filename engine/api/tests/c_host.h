@@ -1,0 +1,38 @@
+/* A host of the flat interface written in C: its own event loop drives the engine
+ * through the loop callbacks, or through the socket-less adapter. */
+#ifndef KORVI_C_HOST_H
+#define KORVI_C_HOST_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+struct c_host_run {
+    /* In. */
+    char const* storage_path;
+    bool socket_less;
+    /* Called once the engine has started, before the test starts; may be null. */
+    void (*on_started)(void);
+    /* Out. */
+    bool started;
+    bool last_result_ready;
+    bool stopped;
+    uint64_t download_bytes;
+    uint32_t global_status;
+    bool result_json_read_back;
+    bool invalid_json_refused;
+    char failure[256];
+};
+
+/* Starts the engine, runs one download speed test to its last result, reads the
+ * result, stops the engine; false with a failure text when a step did not happen. */
+bool c_host_run(struct c_host_run* run);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
