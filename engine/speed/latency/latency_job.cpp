@@ -3,16 +3,8 @@
 #include "speed/transfer/server_family.h"
 
 namespace korvi::speed::latency {
-namespace {
-
-// What the engine's settings record names the application; the engine state
-// that steps see does not carry it.
-constexpr char const* kApplicationId = "korvi.desktop";
-
-}  // namespace
-
 std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel const& server,
-                                                       model::InfoAppModel const& app,
+                                                       model::InfoAppModel const& app, std::string const& appId,
                                                        model::TestConfigSpeedLatencyModel const& config,
                                                        std::uint16_t minimalWindowMs, float tasThreshold) {
     auto url = utils::Url::parse(server.latencyUrl);
@@ -23,7 +15,7 @@ std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel co
                                                .connectionId = generateConnectionId(),
                                                .index = 0,
                                                .platform = app.appPlatform,
-                                               .applicationId = kApplicationId,
+                                               .applicationId = appId,
                                                .applicationVersion = app.appVersion,
                                                .engineVersion = app.engineVersion}};
     job.samples = config.samples;

@@ -32,9 +32,8 @@ struct LatencyJob {
 
 // The job for the server measured; fails with the URL parser's text when its
 // latency URL does not parse.
-[[nodiscard]] std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel const& server,
-                                                                     model::InfoAppModel const& app,
-                                                                     model::TestConfigSpeedLatencyModel const& config,
-                                                                     std::uint16_t minimalWindowMs, float tasThreshold);
+[[nodiscard]] std::expected<LatencyJob, std::string>
+buildLatencyJob(model::InfoServerModel const& server, model::InfoAppModel const& app, std::string const& appId,
+                model::TestConfigSpeedLatencyModel const& config, std::uint16_t minimalWindowMs, float tasThreshold);
 
 }  // namespace korvi::speed::latency

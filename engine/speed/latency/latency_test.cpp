@@ -30,8 +30,8 @@ Task<ResumeReason> LatencyTest::run(std::vector<model::InfoServerModel> servers)
     if (servers.empty())
         co_return ResumeReason::Finished;
     auto const& context = m_step.context();
-    auto job = buildLatencyJob(servers.front(), m_step.engine().info.app, test.config.speed.latency,
-                               context.minimalWindow, context.tasThreshold);
+    auto job = buildLatencyJob(servers.front(), m_step.engine().info.app, m_step.engine().appId,
+                               test.config.speed.latency, context.minimalWindow, context.tasThreshold);
     if (!job)
         co_return ResumeReason::Error;
     m_progressStep = 100.0 / job->samples;

@@ -9,8 +9,6 @@ namespace korvi::speed::transfer {
 namespace {
 
 constexpr step_manager::StepType kDownloadStatsStepType = 6;
-// The engine's own name; the engine state the steps see does not carry it.
-constexpr char const* kApplicationId = "korvi.desktop";
 
 }  // namespace
 
@@ -24,7 +22,7 @@ Task<step_manager::StepResult> DownloadStep::execute(Timer* watchdog) {
         test->speed.emplace();
     auto const& app = engine().info.app;
     DownloadTest download(this, m_form, *test, context().servers,
-                          TransferIdentity{app.appPlatform, kApplicationId, app.appVersion, app.engineVersion}, bus());
+                          TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus());
     download.resetRecord();
     context().downloadConnectionId = std::string(connectionIdText(download.connectionId()));
     auto stopWatchdog = [watchdog] {

@@ -9,8 +9,6 @@ namespace korvi::speed::upload {
 namespace {
 
 constexpr step_manager::StepType kUploadStatsStepType = 10;
-// The engine's own name; the engine state the steps see does not carry it.
-constexpr char const* kUploadApplicationId = "korvi.desktop";
 
 UploadTuning tuningOf(step_manager::StepContext const& context) {
     UploadTuning tuning;
@@ -35,8 +33,7 @@ Task<step_manager::StepResult> UploadStep::execute(Timer* watchdog) {
         test->speed.emplace();
     auto const& app = engine().info.app;
     UploadTest upload(this, m_form, *test, context().servers, context().uploadData, tuningOf(context()),
-                      TransferIdentity{app.appPlatform, kUploadApplicationId, app.appVersion, app.engineVersion},
-                      bus());
+                      TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus());
     upload.resetRecord();
     context().uploadConnectionId = std::string(connectionIdText(upload.connectionId()));
     auto stopWatchdog = [watchdog] {

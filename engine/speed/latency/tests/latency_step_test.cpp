@@ -83,6 +83,7 @@ protected:
         config.samplesInterval = 10;
         config.samplesTimeout = 3000;
         engine.info.app.appPlatform = "desktop";
+        engine.appId = "korvi.desktop";
         engine.info.app.appVersion = "1.2";
         engine.info.app.engineVersion = "4.15";
         context.servers = {serverAt(bed().measurementUrl(testbed::kMeasureHttp1, "/latency")),
