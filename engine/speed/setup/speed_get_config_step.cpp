@@ -10,6 +10,7 @@
 #include "speed/setup/speed_config.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
+#include "step_manager/public_ip_check.h"
 
 namespace korvi::speed {
 
@@ -61,7 +62,7 @@ step_manager::Task<StepResult> SpeedGetConfigStep::process() {
         spdlog::error("getServers error {}", answer.error().message);
         co_return fail();
     }
-    if (checkPublicIpChange(engine().network, answer->IP, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, answer->IP, m_onPublicIpChanged))
         co_return fail();
     if (answer->Status == PoolStatus::poolNotFound) {
         publish(EventPosition::KorviEventTestSpeedGetConfigPoolNotFound);

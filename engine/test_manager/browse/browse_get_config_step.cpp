@@ -3,9 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_steps.h"
+#include "step_manager/public_ip_check.h"
 #include "test_manager/browse/browse_config_apply.h"
 #include "test_manager/browse/browse_config_request.h"
-#include "test_manager/browse/public_ip_check.h"
 #include "web_service/authentication_exchange.h"
 #include "web_service/authorized_request.h"
 
@@ -64,7 +64,7 @@ Task<StepResult> BrowseGetConfigStep::process() {
         co_return fail();
     }
     // The address check comes first: a disabled answer for another address is not trusted.
-    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
     if (response->Status == utils::FeatureStatus::disabled)
         co_return StepResult{kBrowseDisabledStepType};

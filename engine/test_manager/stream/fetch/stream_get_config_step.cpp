@@ -3,7 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_plan.h"
-#include "test_manager/stream/fetch/public_ip_check.h"
+#include "step_manager/public_ip_check.h"
 #include "test_manager/stream/fetch/stream_config_apply.h"
 #include "test_manager/stream/fetch/stream_config_request.h"
 #include "test_manager/stream/fetch/stream_service_call.h"
@@ -57,7 +57,7 @@ Task<StepResult> StreamGetConfigStep::process() {
         co_return fail();
     }
     // The address check comes first: a disabled answer for another address is not trusted.
-    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
     if (response->Status == utils::FeatureStatus::disabled)
         co_return StepResult{kStreamDisabledStepType};
