@@ -5,12 +5,12 @@
 #include <spdlog/spdlog.h>
 
 #include "runtime/events/event_bus.h"
-#include "speed/setup/authorized_call.h"
 #include "speed/setup/get_servers_request.h"
 #include "speed/setup/speed_config.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/public_ip_check.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::speed {
 
@@ -57,7 +57,7 @@ step_manager::Task<StepResult> SpeedGetConfigStep::process() {
         co_return fail();
     }
     auto const family = exchangeFamily(test.config.speed.poolIpVersion);
-    auto answer = co_await authorizedCall(m_webService, std::move(*request), this, family);
+    auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this, family);
     if (!answer) {
         spdlog::error("getServers error {}", answer.error().message);
         co_return fail();

@@ -6,8 +6,8 @@
 #include "step_manager/public_ip_check.h"
 #include "test_manager/stream/fetch/stream_config_apply.h"
 #include "test_manager/stream/fetch/stream_config_request.h"
-#include "test_manager/stream/fetch/stream_service_call.h"
 #include "test_manager/stream/fetch/stream_source.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::stream {
 namespace {
@@ -50,7 +50,8 @@ Task<StepResult> StreamGetConfigStep::process() {
         spdlog::error("getStreamConfig request error {}", request.error());
         co_return fail();
     }
-    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                      web_service::IpFamily::Unspecified);
     auto response = co_await std::move(call);
     if (!response) {
         spdlog::error("getStreamConfig error {}", response.error().message);
