@@ -50,6 +50,11 @@ StepResult SpeedGetConfigStep::fail() {
 }
 
 step_manager::Task<StepResult> SpeedGetConfigStep::process() {
+    // The engine's own series can run without a web service; its configuration then fails like the others'.
+    if (!m_webService) {
+        spdlog::error("getServers error {}", "no web service");
+        co_return fail();
+    }
     auto& test = *engine().test;
     auto request = validateSpeedConfig(engine(), test.config, m_dontSendResult);
     if (!request) {
