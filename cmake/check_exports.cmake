@@ -1,4 +1,11 @@
-# Fails when LIBRARY exports a defined symbol outside namespace korvi and korvi_*.
+# Fails when LIBRARY exports a defined symbol that does not match ALLOWED, a
+# regular expression for the library's interface. Class data the compiler emits
+# for an exported class (typeinfo, vtable, thunks) counts as the class's name.
+#   cmake -DLIBRARY=<shared library> "-DALLOWED=<regex>" -P check_exports.cmake
+if(NOT LIBRARY OR NOT ALLOWED)
+    message(FATAL_ERROR "usage: cmake -DLIBRARY=<shared library> -DALLOWED=<regex> -P check_exports.cmake")
+endif()
+get_filename_component(name ${LIBRARY} NAME_WE)
 execute_process(COMMAND nm -D --defined-only -C ${LIBRARY} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
@@ -10,15 +17,14 @@ foreach(line ${lines})
     if(symbol STREQUAL "" OR symbol MATCHES "^_init$|^_fini$|^_edata$|^_end$|^__bss_start$")
         continue()
     endif()
-    # Class data the compiler emits for exported classes names the class after a prefix.
     string(REGEX REPLACE "^(typeinfo name for |typeinfo for |vtable for |VTT for |non-virtual thunk to |virtual thunk to |guard variable for )" "" symbol "${symbol}")
-    if(symbol MATCHES "^korvi_" OR symbol MATCHES "^korvi::" OR symbol MATCHES "^[^(]* korvi::")
+    if(symbol MATCHES "${ALLOWED}")
         continue()
     endif()
     list(APPEND bad "${symbol}")
 endforeach()
 if(bad)
     list(JOIN bad "\n  " text)
-    message(FATAL_ERROR "libkorvi_engine exports symbols outside its interface:\n  ${text}")
+    message(FATAL_ERROR "${name} exports symbols outside its interface:\n  ${text}")
 endif()
 message(STATUS "exports are the interface only")

@@ -5,9 +5,13 @@
 #include <pageloom/browser.h>
 
 #include "browser/browser_log_sink.h"
-#include "browser/cross_thread_signal.h"
+#include "runtime/async/cross_thread_signal.h"
 
 namespace korvi::browser {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::CrossThreadSignal;
+using utils::event_loop::ResumeReason;
 
 // What every engine listener does with a browser's reports: the start completes
 // startSignal, frames are released at once, console and log lines go to the sink.

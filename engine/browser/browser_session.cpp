@@ -96,12 +96,12 @@ Task<int> BrowserSession::waitStarted() {
     // Awaited through named references: g++ 12 mislays an awaiter reached through a member.
     CrossThreadSignal<int>& sessionStart = startSignal;
     auto const started = co_await sessionStart;
-    int const code = signalCode(startSignal, started);
+    int const code = signalCode(started);
     if (code != 0)
         co_return code;
     CrossThreadSignal<int>& listenerStart = m_listener.startSignal;
     auto const listening = co_await listenerStart;
-    co_return signalCode(m_listener.startSignal, listening);
+    co_return signalCode(listening);
 }
 
 Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) {
@@ -131,18 +131,8 @@ void BrowserSession::abandon(std::shared_ptr<void> keep) {
     keepForever(std::move(keep));
 }
 
-Task<int> awaitWithTimeout(std::chrono::milliseconds timeout, CrossThreadSignal<int>& signal, AsyncContext* context,
-                           ResumeReason reason) {
-    auto timer = std::make_unique<utils::event_loop::OwnerTimer>(timeout, context, reason);
-    auto const ended = co_await signal;
-    timer.reset();
-    co_return signalCode(signal, ended);
-}
-
-int signalCode(CrossThreadSignal<int> const& signal, std::optional<ResumeReason> reason) {
-    if (signal.value())
-        return *signal.value();
-    return static_cast<int>(reason.value_or(ResumeReason::OtherReason));
+int signalCode(std::expected<int, ResumeReason> const& ended) {
+    return ended ? *ended : static_cast<int>(ended.error());
 }
 
 }  // namespace korvi::browser

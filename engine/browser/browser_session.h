@@ -76,12 +76,7 @@ private:
     std::thread m_thread;
 };
 
-// Waits for the signal, resuming `context` with `reason` when the time runs out first;
-// the signal's value, or the code of the reason it was resumed with.
-Task<int> awaitWithTimeout(std::chrono::milliseconds timeout, CrossThreadSignal<int>& signal, AsyncContext* context,
-                           ResumeReason reason);
-
-// The value of an int signal after a wait on it ended with `reason`.
-int signalCode(CrossThreadSignal<int> const& signal, std::optional<ResumeReason> reason);
+// The value an int signal gave, or the code of the reason its wait ended with.
+int signalCode(std::expected<int, ResumeReason> const& ended);
 
 }  // namespace korvi::browser

@@ -5,6 +5,7 @@
 
 #include "browser/browser_session.h"
 #include "browser/log.h"
+#include "runtime/async/await_with_timeout.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/util/build_settings.h"
@@ -75,8 +76,9 @@ utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext
         co_await stopWarmUp(run);
         co_return started;
     }
-    int const outcome = co_await awaitWithTimeout(kWarmUpPageTimeout, run->listener.pageSignal,
-                                                  &run->listener.pageSignal, ResumeReason::TimedOut);
+    auto const ended = co_await utils::event_loop::awaitWithTimeout(&run->listener.pageSignal, kWarmUpPageTimeout,
+                                                                    &run->listener.pageSignal, ResumeReason::TimedOut);
+    int const outcome = signalCode(ended);
     if (outcome != 0)
         browserLog().warn("browser warm up failed");
     else

@@ -69,15 +69,14 @@ Task<Result<std::string>> executeScript(PassContext* pass, std::string script, p
     auto deadline =
         std::make_unique<OwnerTimer>(std::chrono::milliseconds(timeoutMs), &call.answer, ResumeReason::TimedOut);
     CrossThreadSignal<std::string>& answer = call.answer;
-    auto const reason = co_await answer;
+    auto const answered = co_await answer;
     deadline.reset();
     call.givenUp.exchange(true);
-    if (call.answer.value()) {
-        std::string text = *call.answer.value();
+    if (answered) {
         pass->pendingCalls.pop_back();
-        co_return text;
+        co_return *answered;
     }
-    co_return std::unexpected(errorOf(reason));
+    co_return std::unexpected(errorOf(answered.error()));
 }
 
 Task<Result<std::string>> runInjection(PassContext* pass, StreamInjection injection,

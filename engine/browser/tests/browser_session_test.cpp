@@ -12,8 +12,10 @@
 #include "browser/log.h"
 #include "browser/module_path.h"
 #include "browser/tests/fake_browser.h"
+#include "browser/tests/stand_in_suite.h"
 #include "browser/tests/trusted_home.h"
 #include "browser/warm_up.h"
+#include "runtime/async/await_with_timeout.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/util/tests/log_lines.h"
 #include "testbed/fixture/testbed_process.h"
@@ -108,15 +110,8 @@ namespace {
 
 // Pages of the stand-in over HTTPS in a real browser: its certificate is trusted
 // through the home's NSS database, and without that trust the page fails.
-class HttpsPageTest : public testing::Test {
+class HttpsPageTest : public test::StandInSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
-    }
-    static void TearDownTestSuite() { s_bed.reset(); }
-
     // The warm-up listener's page outcome for the page.
     int pageOutcome(std::string const& url) {
         CurrentLoop loop;
@@ -124,13 +119,12 @@ protected:
         BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, loop.loop().delegate(),
                                nullptr);
         EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
-        auto const outcome =
-            loop.run(awaitWithTimeout(20000ms, listener.pageSignal, &listener.pageSignal, ResumeReason::TimedOut), 30s);
+        auto const outcome = loop.run(utils::event_loop::awaitWithTimeout(&listener.pageSignal, 20000ms,
+                                                                          &listener.pageSignal, ResumeReason::TimedOut),
+                                      30s);
         EXPECT_EQ(loop.run(session.stop(), 30s), true);
-        return outcome.value_or(-1);
+        return outcome ? signalCode(*outcome) : -1;
     }
-
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
 };
 
 TEST_F(HttpsPageTest, TheStandInsCertificateIsTrustedOnlyThroughTheHomesDatabase) {

@@ -9,6 +9,7 @@
 #include "browser/injection/log.h"
 #include "browser/module_path.h"
 #include "browser/tests/fake_browser.h"
+#include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/util/tests/log_lines.h"
 #include "testbed/fixture/testbed_process.h"
@@ -25,15 +26,8 @@ StreamInjection item(std::string load, std::string wait, std::uint64_t waitLoopM
 }
 
 // Injection runs in a real headless browser against the stand-in's pages.
-class InjectionTest : public testing::Test {
+class InjectionTest : public test::StandInSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
-    }
-    static void TearDownTestSuite() { s_bed.reset(); }
-
     static std::string page(std::string const& query) { return s_bed->browsePage(query); }
 
     InjectionOutcome run(std::string const& url, std::vector<StreamInjection> injections,
@@ -46,7 +40,6 @@ protected:
         return outcome ? std::move(*outcome) : InjectionOutcome{std::unexpected(Error::Unexpected), ""};
     }
 
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
     korvi::test::CurrentLoop loop;
     AsyncContext step;
     std::optional<utils::Url> pageUrl;

@@ -14,67 +14,36 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "runtime/async/reason_context.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
-#include "runtime/util/logger.h"
 #include "runtime/util/random.h"
+#include "speed/bench/phase_bench.h"
 #include "speed/upload/upload_request.h"
 #include "speed/upload/upload_test.h"
 #include "testbed/fixture/testbed_process.h"
 
-extern char** environ;
-
 namespace korvi::speed::upload {
 namespace {
 
-struct Options {
-    int threads = 8;
-    std::uint32_t durationMs = 10000;
-    std::uint16_t slowStartMs = 0;
-    int rounds = 2;
-    std::vector<std::string> goodputUrls;
-};
+using bench::cpuSeconds;
+using bench::Figures;
+using bench::Options;
+using bench::peakResidentKb;
+using bench::PhaseOutcome;
+using bench::printHeader;
+using bench::printRow;
 
 // What the web service gives the upload by default: parts grow to 1 MiB over
 // 128 KiB of generated data.
 constexpr std::uint64_t kMaxBlockSize = 1048576;
 constexpr std::uint32_t kRandomBufferSize = 131072;
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-long peakResidentKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-struct Figures {
-    double bitsPerSecond = 0;
-    double cpuSecondsPerGb = 0;
-    std::uint64_t bytes = 0;
-};
-
-struct PhaseOutcome {
-    int result = -1;
-    Figures figures;
-    double averageExcludingSlowStart = 0;
-};
 
 PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string const& uploadData,
                             Options const& options) {
@@ -141,68 +110,11 @@ std::optional<Figures> runCurl(std::string const& url, std::string const& caFile
             config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
     }
     std::string const contentType = "Content-Type: multipart/form-data; boundary=" + boundary;
-    double const cpuStart = cpuSeconds(RUSAGE_CHILDREN);
-    auto const start = std::chrono::steady_clock::now();
-    std::vector<pid_t> children;
-    for (int i = 0; i < parallel; ++i) {
-        std::vector<std::string> args = {"curl", "-s",        "--cacert",      caFile,         "-H", "Expect:",
-                                         "-H",   contentType, "--data-binary", "@" + partFile, "-K", configPath};
-        std::vector<char*> argv;
-        for (auto& arg : args)
-            argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "curl", nullptr, nullptr, argv.data(), environ) != 0)
-            return std::nullopt;
-        children.push_back(pid);
-    }
-    bool failed = false;
-    for (pid_t pid : children) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        failed = failed || !WIFEXITED(status) || WEXITSTATUS(status) != 0;
-    }
+    auto figures = bench::runCurls({"-s", "--cacert", caFile, "-H", "Expect:", "-H", contentType, "--data-binary",
+                                    "@" + partFile, "-K", configPath},
+                                   parallel, kMaxBlockSize * partsEach * static_cast<std::uint64_t>(parallel));
     std::remove(configPath.c_str());
-    if (failed)
-        return std::nullopt;
-    double const seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::uint64_t const bytes = kMaxBlockSize * partsEach * static_cast<std::uint64_t>(parallel);
-    return Figures{static_cast<double>(bytes) * 8 / seconds,
-                   (cpuSeconds(RUSAGE_CHILDREN) - cpuStart) / (static_cast<double>(bytes) / 1e9), bytes};
-}
-
-std::vector<std::string> splitUrls(std::string const& text) {
-    std::vector<std::string> urls;
-    std::stringstream stream(text);
-    std::string url;
-    while (std::getline(stream, url, ','))
-        urls.push_back(url);
-    return urls;
-}
-
-std::optional<Options> parse(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; i += 2) {
-        if (i + 1 >= argc)
-            return std::nullopt;
-        std::string_view arg = argv[i];
-        std::string value = argv[i + 1];
-        if (arg == "--threads")
-            options.threads = std::stoi(value);
-        else if (arg == "--duration-ms")
-            options.durationMs = static_cast<std::uint32_t>(std::stoul(value));
-        else if (arg == "--slow-start-ms")
-            options.slowStartMs = static_cast<std::uint16_t>(std::stoul(value));
-        else if (arg == "--rounds")
-            options.rounds = std::stoi(value);
-        else if (arg == "--goodput")
-            options.goodputUrls = splitUrls(value);
-        else
-            return std::nullopt;
-    }
-    if (options.threads < 1 || options.threads > 255)
-        return std::nullopt;
-    return options;
+    return figures;
 }
 
 int goodput(Options const& options) {
@@ -227,7 +139,7 @@ int compare(Options const& options) {
     std::string const uploadData = utils::randomAlphanumeric(kRandomBufferSize);
     std::string const boundary = utils::randomAlphanumeric(14);
     std::string const partFile = writePartFile(uploadData, boundary);
-    std::printf("%-6s %-7s %5s %12s %14s\n", "scheme", "client", "round", "Mbit/s", "cpu_s_per_GB");
+    printHeader();
     for (auto server : {testbed::kMeasureHttp1, testbed::kMeasureHttps1}) {
         std::string const url = bed.measurementUrl(server, "/upload");
         std::string const scheme = bed.measurementServer(server).scheme;
@@ -238,8 +150,7 @@ int compare(Options const& options) {
                 std::fprintf(stderr, "upload phase ended with %d\n", engine.result);
                 return 1;
             }
-            std::printf("%-6s %-7s %5d %12.0f %14.3f\n", scheme.c_str(), "engine", round,
-                        engine.figures.bitsPerSecond / 1e6, engine.figures.cpuSecondsPerGb);
+            printRow(scheme, "engine", round, engine.figures);
             bed.resetMeasurementServer(server);
             std::uint64_t const partsEach =
                 engine.figures.bytes / kMaxBlockSize / static_cast<std::uint64_t>(options.threads) + 1;
@@ -248,9 +159,7 @@ int compare(Options const& options) {
                 std::fprintf(stderr, "curl failed\n");
                 return 1;
             }
-            std::printf("%-6s %-7s %5d %12.0f %14.3f\n", scheme.c_str(), "curl", round, curl->bitsPerSecond / 1e6,
-                        curl->cpuSecondsPerGb);
-            std::fflush(stdout);
+            printRow(scheme, "curl", round, *curl);
         }
     }
     std::remove(partFile.c_str());
@@ -262,19 +171,5 @@ int compare(Options const& options) {
 }  // namespace korvi::speed::upload
 
 int main(int argc, char** argv) {
-    using namespace korvi::speed::upload;
-    // The per-tick sample lines would drown the figures.
-    korvi::utils::setGlobalLevel(spdlog::level::warn);
-    spdlog::set_level(spdlog::level::warn);
-    auto options = parse(argc, argv);
-    if (!options) {
-        std::fprintf(stderr,
-                     "usage: %s [--threads N] [--duration-ms D] [--rounds R] [--slow-start-ms S] "
-                     "[--goodput URL[,URL...]]\n",
-                     argv[0]);
-        return 2;
-    }
-    if (!options->goodputUrls.empty())
-        return goodput(*options);
-    return compare(*options);
+    return korvi::speed::bench::benchMain(argc, argv, korvi::speed::upload::goodput, korvi::speed::upload::compare);
 }

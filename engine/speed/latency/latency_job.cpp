@@ -1,22 +1,13 @@
 #include "speed/latency/latency_job.h"
 
+#include "speed/transfer/server_family.h"
+
 namespace korvi::speed::latency {
 namespace {
 
 // What the engine's settings record names the application; the engine state
 // that steps see does not carry it.
 constexpr char const* kApplicationId = "korvi.desktop";
-
-network::http::IpFamily familyOfServer(std::uint8_t ipVersion) {
-    switch (ipVersion) {
-    case 4:
-        return network::http::IpFamily::Ipv4;
-    case 6:
-        return network::http::IpFamily::Ipv6;
-    default:
-        return network::http::IpFamily::Unspecified;
-    }
-}
 
 }  // namespace
 
@@ -27,7 +18,7 @@ std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel co
     auto url = utils::Url::parse(server.latencyUrl);
     if (!url)
         return std::unexpected(url.error());
-    LatencyJob job{.transfer = TransferContext{.family = familyOfServer(server.ipVersion),
+    LatencyJob job{.transfer = TransferContext{.family = transfer::serverIpFamily(server),
                                                .url = std::move(*url),
                                                .connectionId = generateConnectionId(),
                                                .index = 0,

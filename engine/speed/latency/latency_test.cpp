@@ -133,7 +133,7 @@ void LatencyWorker::threadMain() {
 }
 
 Task<ResumeReason> joinWorkerThread(LatencyWorker* worker) {
-    transfer::CrossThreadSignal<int>& done = worker->done();
+    utils::event_loop::CrossThreadSignal<int>& done = worker->done();
     std::expected<int, ResumeReason> signalled = co_await done;
     worker->join();
     if (signalled)

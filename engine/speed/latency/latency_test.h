@@ -9,11 +9,11 @@
 #include "model/core/info_model.h"
 #include "model/core/status_type.h"
 #include "runtime/async/async_context.h"
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/async/task.h"
 #include "speed/latency/latency_job.h"
 #include "speed/latency/latency_sample_sink.h"
 #include "speed/latency/latency_task.h"
-#include "speed/transfer/cross_thread_signal.h"
 
 namespace korvi::step_manager {
 class BoundStep;
@@ -72,14 +72,14 @@ public:
     LatencyWorker(LatencyWorker const&) = delete;
     LatencyWorker& operator=(LatencyWorker const&) = delete;
 
-    transfer::CrossThreadSignal<int>& done() { return m_done; }
+    utils::event_loop::CrossThreadSignal<int>& done() { return m_done; }
     void join() { m_thread.join(); }
 
 private:
     void threadMain();
 
     LatencyTest& m_test;
-    transfer::CrossThreadSignal<int> m_done;
+    utils::event_loop::CrossThreadSignal<int> m_done;
     std::thread m_thread;
 };
 

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "network/http/socket_wait.h"
-#include "speed/setup/await_with_timeout.h"
+#include "runtime/async/await_with_timeout.h"
 
 namespace korvi::speed {
 namespace {
 
 using utils::event_loop::AsyncContext;
+using utils::event_loop::awaitWithTimeout;
 using utils::event_loop::ResumeReason;
 using utils::event_loop::Task;
 

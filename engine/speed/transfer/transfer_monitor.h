@@ -3,18 +3,22 @@
 #include <atomic>
 #include <cstdint>
 
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/async/reason_context.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/events/event_position.h"
 #include "speed/setup/server_headers.h"
 #include "speed/setup/timed_socket.h"
-#include "speed/transfer/cross_thread_signal.h"
 
 namespace korvi::events {
 class EventBus;
 }  // namespace korvi::events
 
 namespace korvi::speed::transfer {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::CrossThreadSignal;
+using utils::event_loop::ResumeReason;
 
 // What distinguishes the variants of a transfer test for its monitor.
 struct TransferVariant {

@@ -3,10 +3,14 @@
 #include <thread>
 
 #include "runtime/async/async_context.h"
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/async/task.h"
-#include "speed/transfer/cross_thread_signal.h"
 
 namespace korvi::speed::transfer {
+
+using utils::event_loop::AsyncContext;
+using utils::event_loop::CrossThreadSignal;
+using utils::event_loop::ResumeReason;
 
 class ConnectionListener;
 class ConnectionWorker;

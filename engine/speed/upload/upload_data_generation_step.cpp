@@ -3,9 +3,9 @@
 #include <exception>
 #include <thread>
 
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/util/random.h"
-#include "speed/transfer/cross_thread_signal.h"
 #include "speed/upload/log.h"
 
 namespace korvi::speed::upload {
@@ -14,7 +14,7 @@ namespace {
 
 constexpr step_manager::StepType kUploadConnectStepType = 9;
 
-void generateUploadData(std::uint32_t size, std::string* uploadData, transfer::CrossThreadSignal<int>* done) {
+void generateUploadData(std::uint32_t size, std::string* uploadData, utils::event_loop::CrossThreadSignal<int>* done) {
     try {
         *uploadData = utils::randomAlphanumeric(size);
     } catch (std::exception const& error) {
@@ -29,7 +29,7 @@ Task<step_manager::StepResult> UploadDataGenerationStep::execute(Timer*) {
     // Below the loop's root, not the step: interrupting the step must not end the
     // wait before the thread that writes the data was joined.
     utils::event_loop::AsyncContext waitParent(utils::event_loop::loopRootContext());
-    transfer::CrossThreadSignal<int> done(&waitParent, utils::event_loop::currentEventLoopDelegate());
+    utils::event_loop::CrossThreadSignal<int> done(&waitParent, utils::event_loop::currentEventLoopDelegate());
     std::thread generator(generateUploadData, context().uploadRandomBufferSize, &context().uploadData, &done);
     std::expected<int, utils::event_loop::ResumeReason> generated = co_await done;
     static_cast<void>(generated);

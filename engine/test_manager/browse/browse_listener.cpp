@@ -5,12 +5,6 @@
 
 namespace korvi::test_manager::browse {
 
-ResumeReason resumeReasonOf(PageLoadOutcome const& outcome) {
-    if (auto const* code = std::get_if<int>(&outcome.value))
-        return static_cast<ResumeReason>(*code);
-    return ResumeReason::Finished;
-}
-
 void BrowseLogSink::onBrowserLog(char const* line) {
     browseLog().info("browser log: {}", utils::trimRight(line));
 }

@@ -17,8 +17,6 @@ struct PageLoadOutcome {
     std::variant<pageloom::PageLoadMetrics, int> value;
 };
 
-ResumeReason resumeReasonOf(PageLoadOutcome const& outcome);
-
 // The browse test's lines of the browser program, trimmed; console lines are dropped.
 class BrowseLogSink final : public browser::BrowserLogSink {
 public:

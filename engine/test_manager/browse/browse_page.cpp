@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "browser/browser_session.h"
+#include "runtime/async/await_with_timeout.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
@@ -78,13 +79,10 @@ model::TestBrowseSampleModel& BrowsePageContext::sample() const {
 
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
-    auto deadline = std::make_unique<OwnerTimer>(timeout, signal, timeoutReason);
-    browser::CrossThreadSignal<PageLoadOutcome>& outcome = *signal;
-    auto const reason = co_await outcome;
-    deadline.reset();
-    if (signal->value())
-        co_return *signal->value();
-    co_return PageLoadOutcome{static_cast<int>(reason.value_or(ResumeReason::OtherReason))};
+    auto const loaded = co_await utils::event_loop::awaitWithTimeout(signal, timeout, signal, timeoutReason);
+    if (loaded)
+        co_return *loaded;
+    co_return PageLoadOutcome{static_cast<int>(loaded.error())};
 }
 
 Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs) {

@@ -91,10 +91,11 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
             code = result;
             continue;
         }
-        auto wait = waitBeforeNext(millisecondsSince(m_services.clock, urlStart), config.minTimeBetweenUrlsStarts,
-                                   config.idleTimeBeforeNextUrl, &browse.timeBeforeNextUrl,
-                                   EventPosition::KorviEventTestBrowseTimeBeforeNextUrlUpdate, kCountdownPeriod, &bus(),
-                                   this, m_services.clock);
+        auto wait =
+            step_manager::waitBeforeNext(millisecondsSince(m_services.clock, urlStart), config.minTimeBetweenUrlsStarts,
+                                         config.idleTimeBeforeNextUrl, &browse.timeBeforeNextUrl,
+                                         EventPosition::KorviEventTestBrowseTimeBeforeNextUrlUpdate, kCountdownPeriod,
+                                         &bus(), this, m_services.clock);
         code = static_cast<int>(co_await std::move(wait));
         browse.timeBeforeNextUrl = 0;
     }

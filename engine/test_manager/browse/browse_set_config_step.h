@@ -7,10 +7,12 @@
 
 #include "browser/view_container.h"
 #include "step_manager/interruptible_step.h"
+#include "step_manager/wait_before_next.h"
 #include "test_manager/browse/browse_page.h"
-#include "test_manager/browse/wait_before_next.h"
 
 namespace korvi::test_manager::browse {
+
+using step_manager::SteadyClock;
 
 class BrowseSetConfigStep;
 

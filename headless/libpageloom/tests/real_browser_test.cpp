@@ -11,11 +11,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "recording_listener.h"
+#include "testbed/fixture/closed_port.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace pageloom::test {
@@ -53,19 +51,6 @@ std::vector<std::string> childNames() {
         }
     }
     return names;
-}
-
-// A loopback port nothing listens on: bound, then closed.
-int closedPort() {
-    int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
 }
 
 std::vector<std::string> callsStartingWith(RecordingListener const& listener, std::string const& prefix) {
@@ -144,8 +129,8 @@ TEST_F(RealBrowserTest, RefusedPageFailsOnce) {
                 scriptCallback(afterErrorPage));
         }
     };
-    runBrowser(kBrowserProgram, "http://127.0.0.1:" + std::to_string(closedPort()) + "/", listener, plainOptions(),
-               kView);
+    runBrowser(kBrowserProgram, "http://127.0.0.1:" + std::to_string(korvi::testbed::closedPort()) + "/", listener,
+               plainOptions(), kView);
 
     EXPECT_EQ(callsStartingWith(listener, "failed"), (std::vector<std::string>{"failed 0"}));
     EXPECT_TRUE(callsStartingWith(listener, "loaded").empty());

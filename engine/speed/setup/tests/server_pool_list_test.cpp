@@ -11,6 +11,7 @@
 #include "runtime/events/event_listener.h"
 #include "runtime/util/tests/log_lines.h"
 #include "speed/setup/log.h"
+#include "speed/setup/tests/speed_run_fixture.h"
 #include "web_service/tests/component_fixture.h"
 
 namespace korvi::speed {
@@ -304,22 +305,7 @@ TEST_F(ServerPoolListTest, AFailedChunkKeepsTheEarlierChunksAndPublishesNoReset)
 }
 
 Json poolJson(std::uint32_t id) {
-    return {{"Id", id},
-            {"Name", "P"},
-            {"Hoster", "H"},
-            {"Operator", "O"},
-            {"IPv6", false},
-            {"LocationCountryIso3166", "FR"},
-            {"LocationCity", "C"},
-            {"LocationAAL1", ""},
-            {"LocationAAL2", ""},
-            {"LocationAAL3", ""},
-            {"LocationLat", 1.0},
-            {"LocationLng", 2.0},
-            {"GlobalBandwidth", 3},
-            {"Type", "os"},
-            {"SponsorURL", ""},
-            {"LogoURI", ""}};
+    return run_fixture::poolJson(id, "P");
 }
 
 TEST_F(ServerPoolListTest, PoolsAreAppendedAsReturned) {

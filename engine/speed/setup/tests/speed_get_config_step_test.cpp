@@ -11,6 +11,7 @@
 
 #include "runtime/events/event_listener.h"
 #include "runtime/util/tests/log_lines.h"
+#include "speed/setup/tests/speed_run_fixture.h"
 #include "step_manager/log.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_part_mask.h"
@@ -109,65 +110,27 @@ public:
     // A whole answer of our own, to change and set: three servers, the second
     // without a URL, the third on IPv6.
     static Json answer() {
-        return {{"Status", "POOL_FOUND_OK"},
-                {"DateTime", "2026-01-01 00:00:00"},
-                {"IP", "127.0.0.1"},
-                {"IPVersion", 4},
-                {"Pool", pool(7)},
-                {"ServerList",
-                 {server(1, 4, "http://127.0.0.1:9/download"), server(2, 4, "nothing-like-a-url"),
-                  server(3, 6, "https://[::1]:10/d")}},
-                {"SpeedConfig",
-                 {{"Download", {{"Threads", 3}, {"MaxReceiveBuffer", 1}, {"Duration", 4000}}},
-                  {"Upload",
-                   {{"Threads", 5},
-                    {"ThreadsMax", 9},
-                    {"MaxSendBuffer", 1},
-                    {"Duration", 6000},
-                    {"CacheDuration", 700},
-                    {"MaxBlockSize", 100},
-                    {"RandomBufferSize", 200}}},
-                  {"Latency",
-                   {{"Samples", 7}, {"Interval", 20}, {"Timeout", 900}, {"TASThreshold", 0.5}, {"Protocol", "tcp-oc"}}},
-                  {"ConnectionTimeout", 1},
-                  {"IOTimeout", 1}}}};
-    }
-    static Json pool(std::uint32_t id) {
-        return {{"Id", id},
-                {"Name", "Pool"},
-                {"Hoster", "H"},
-                {"Operator", "O"},
-                {"IPv6", false},
-                {"LocationCountryIso3166", "FR"},
-                {"LocationCity", "C"},
-                {"LocationAAL1", ""},
-                {"LocationAAL2", ""},
-                {"LocationAAL3", ""},
-                {"LocationLat", 1.0},
-                {"LocationLng", 2.0},
-                {"GlobalBandwidth", 3},
-                {"Type", "os"},
-                {"SponsorURL", ""},
-                {"LogoURI", ""}};
+        Json const servers = {server(1, 4, "http://127.0.0.1:9/download"), server(2, 4, "nothing-like-a-url"),
+                              server(3, 6, "https://[::1]:10/d")};
+        return run_fixture::poolFoundAnswer(
+            run_fixture::poolJson(7), servers,
+
+            {{"Download", {{"Threads", 3}, {"MaxReceiveBuffer", 1}, {"Duration", 4000}}},
+             {"Upload",
+              {{"Threads", 5},
+               {"ThreadsMax", 9},
+               {"MaxSendBuffer", 1},
+               {"Duration", 6000},
+               {"CacheDuration", 700},
+               {"MaxBlockSize", 100},
+               {"RandomBufferSize", 200}}},
+             {"Latency",
+              {{"Samples", 7}, {"Interval", 20}, {"Timeout", 900}, {"TASThreshold", 0.5}, {"Protocol", "tcp-oc"}}},
+             {"ConnectionTimeout", 1},
+             {"IOTimeout", 1}});
     }
     static Json server(std::uint32_t id, int ipVersion, std::string const& downloadUrl) {
-        return {{"Id", id},
-                {"Name", "server-" + std::to_string(id)},
-                {"Hostname", "h"},
-                {"IP", "127.0.0.1"},
-                {"IPVersion", ipVersion},
-                {"TLSPort", 443},
-                {"DownloadURL", downloadUrl},
-                {"UploadURL", "u"},
-                {"FlashDownloadURL1", ""},
-                {"FlashDownloadURL2", ""},
-                {"FlashUploadURL1", ""},
-                {"FlashUploadURL2", ""},
-                {"TCPPort", 80},
-                {"TCPProtocol", "tcp"},
-                {"LatencyURL", "l"},
-                {"UpLink", 1},
-                {"DownLink", 2}};
+        return run_fixture::serverJson({.id = id, .downloadUrl = downloadUrl, .ipVersion = ipVersion});
     }
     void setAnswer(Json const& document) { bed().setWebServiceAnswer("getServers", document.dump()); }
 

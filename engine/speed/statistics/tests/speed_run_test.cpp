@@ -6,146 +6,42 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "runtime/events/event_listener.h"
-#include "step_manager/engine_impl.h"
-#include "step_manager/runner_context.h"
-#include "step_manager/test_runner.h"
-#include "step_manager/text_result_context.h"
-#include "web_service/tests/component_fixture.h"
+#include "speed/setup/tests/speed_run_fixture.h"
 
 namespace korvi::speed::statistics {
 namespace {
 
 using EP = events::EventPosition;
-using Json = nlohmann::json;
-
-// The host's view of the events, and the engine's reaction to interrupting ones.
-class RunWatcher final : public events::EventListener {
-public:
-    void handleEvent(events::Event const& event) override {
-        positions.push_back(event.position);
-        auto const& snapshot = event.snapshot;
-        if (runner && (snapshot.interruptsTest() || snapshot.stopsTests()))
-            runner->interrupt(
-                snapshot.stopsTests() ? scenario::InterruptScope::Scenario : scenario::InterruptScope::Test,
-                {static_cast<std::uint32_t>(snapshot.category()), static_cast<std::uint32_t>(snapshot.testStatus()),
-                 static_cast<std::uint32_t>(snapshot.partStatus())});
-    }
-
-    long count(EP position) const { return std::count(positions.begin(), positions.end(), position); }
-    // Whether the events came in this order, others between them allowed.
-    bool sawInOrder(std::vector<EP> const& expected) const {
-        auto at = positions.begin();
-        for (EP position : expected) {
-            at = std::find(at, positions.end(), position);
-            if (at == positions.end())
-                return false;
-            ++at;
-        }
-        return true;
-    }
-
-    std::vector<EP> positions;
-    step_manager::TestRunner* runner = nullptr;
-};
+using run_fixture::Json;
 
 // Speed tests through the test runner: configuration from the stand-in's web
 // service, measurements against its two plain measurement servers.
-class SpeedRunTest : public web_service::test::ComponentTest {
+class SpeedRunTest : public run_fixture::SpeedRunFixture {
 protected:
     void SetUp() override {
-        ComponentTest::SetUp();
-        m_authenticator.answer = token();
-        m_bus.addListener(watcher);
-        engine.info.app.appPlatform = "desktop";
-        engine.info.app.appVersion = "2.0.1";
-        engine.info.app.engineVersion = "4.15.11.1";
-        engine.network.type = NetworkInterfaceType::ethernet;
-        engine.network.ipDefaultStack = 4;
-        engine.network.ipV4.emplace();
-        engine.network.ipV4->available = true;
-        engine.network.ipV4->address = "127.0.0.1";
+        SpeedRunFixture::SetUp();
         for (auto name : kServers)
             bed().resetMeasurementServer(name);
-        bed().setWebServiceAnswer("getServers", serversAnswer().dump());
+        Json servers = Json::array();
+        for (std::uint32_t i = 0; i < 2; ++i)
+            servers.push_back(run_fixture::serverJson({.id = i + 1,
+                                                       .downloadUrl = bed().measurementUrl(kServers[i], "/download"),
+                                                       .uploadUrl = bed().measurementUrl(kServers[i], "/upload"),
+                                                       .latencyUrl = bed().measurementUrl(kServers[i], "/latency")}));
+        bed().setWebServiceAnswer(
+            "getServers",
+            run_fixture::poolFoundAnswer(run_fixture::poolJson(7), servers, run_fixture::shortSpeedConfig(5)).dump());
     }
 
     static constexpr std::string_view kServers[] = {testbed::kMeasureHttp1, testbed::kMeasureHttp2};
 
-    Json server(std::uint32_t id, std::string_view name) const {
-        return {{"Id", id},
-                {"Name", "server-" + std::to_string(id)},
-                {"Hostname", "h"},
-                {"IP", "127.0.0.1"},
-                {"IPVersion", 4},
-                {"TLSPort", 443},
-                {"DownloadURL", bed().measurementUrl(name, "/download")},
-                {"UploadURL", bed().measurementUrl(name, "/upload")},
-                {"FlashDownloadURL1", ""},
-                {"FlashDownloadURL2", ""},
-                {"FlashUploadURL1", ""},
-                {"FlashUploadURL2", ""},
-                {"TCPPort", 80},
-                {"TCPProtocol", "tcp"},
-                {"LatencyURL", bed().measurementUrl(name, "/latency")},
-                {"UpLink", 1},
-                {"DownLink", 2}};
-    }
-
-    Json serversAnswer() const {
-        return {{"Status", "POOL_FOUND_OK"},
-                {"DateTime", "2026-01-01 00:00:00"},
-                {"IP", "127.0.0.1"},
-                {"IPVersion", 4},
-                {"Pool",
-                 {{"Id", 7},
-                  {"Name", "Pool"},
-                  {"Hoster", "H"},
-                  {"Operator", "O"},
-                  {"IPv6", false},
-                  {"LocationCountryIso3166", "FR"},
-                  {"LocationCity", "C"},
-                  {"LocationAAL1", ""},
-                  {"LocationAAL2", ""},
-                  {"LocationAAL3", ""},
-                  {"LocationLat", 1.0},
-                  {"LocationLng", 2.0},
-                  {"GlobalBandwidth", 3},
-                  {"Type", "os"},
-                  {"SponsorURL", ""},
-                  {"LogoURI", ""}}},
-                {"ServerList", {server(1, kServers[0]), server(2, kServers[1])}},
-                {"SpeedConfig",
-                 {{"Download", {{"Threads", 4}, {"MaxReceiveBuffer", 1}, {"Duration", 1000}}},
-                  {"Upload",
-                   {{"Threads", 1},
-                    {"ThreadsMax", 1},
-                    {"MaxSendBuffer", 1},
-                    {"Duration", 1000},
-                    {"CacheDuration", 700},
-                    {"MaxBlockSize", 100},
-                    {"RandomBufferSize", 200}}},
-                  {"Latency",
-                   {{"Samples", 5}, {"Interval", 20}, {"Timeout", 900}, {"TASThreshold", 0.5}, {"Protocol", "tcp-oc"}}},
-                  {"ConnectionTimeout", 15000},
-                  {"IOTimeout", 15000}}}};
-    }
-
-    // Runs one test of this type to its end; none when it did not end in time.
+    // Runs one test of this type to its end: whether it ended interrupted; none when
+    // it did not end in time.
     std::optional<bool> runTest(TestType type) {
-        model::TestConfigModel configuration;
-        configuration.typeAuto = false;
-        configuration.type = type;
-        step_manager::RunnerContext context{&engine, {}, &metadataSlot};
-        step_manager::EngineServices services{&m_bus, &component(), nullptr};
-        step_manager::ScenarioOptions options;
-        options.dontSendResult = true;
-        step_manager::TestRunner runner(m_root, configuration, 0, TestType{}, true, context, services, options);
-        watcher.runner = &runner;
-        auto result = m_loop.run(runner.run());
-        watcher.runner = nullptr;
-        downloadConnectionId = runner.stepContext().downloadConnectionId;
-        return result.has_value() ? std::optional<bool>(engine.test->interrupted) : std::nullopt;
+        auto const ended = SpeedRunFixture::runTest(type, [this](step_manager::TestRunner& runner) {
+            downloadConnectionId = runner.stepContext().downloadConnectionId;
+        });
+        return ended.has_value() ? std::optional<bool>(engine.test->interrupted) : std::nullopt;
     }
 
     std::vector<testbed::RecordedRequest> requestsTo(std::string_view path) {
@@ -156,9 +52,6 @@ protected:
         return found;
     }
 
-    step_manager::EngineImpl engine;
-    std::optional<step_manager::TextResultContext> metadataSlot;
-    RunWatcher watcher;
     std::string downloadConnectionId;
 };
 
@@ -166,9 +59,9 @@ TEST_F(SpeedRunTest, DownloadStatisticsAskEveryServerForTheKernelFiguresOfThePha
     auto const interrupted = runTest(TestType::speedDownload);
     ASSERT_TRUE(interrupted);
     EXPECT_FALSE(*interrupted);
-    EXPECT_TRUE(watcher.sawInOrder({EP::KorviEventTestSpeedDownloadConnect, EP::KorviEventTestSpeedDownloadStats,
-                                    EP::KorviEventTestSpeedDownloadStatsReady, EP::KorviEventTestSpeedDownloadPause}));
-    EXPECT_EQ(watcher.count(EP::KorviEventTestSpeedDownloadStatsConnectionLost), 0);
+    EXPECT_TRUE(events.sawInOrder({EP::KorviEventTestSpeedDownloadConnect, EP::KorviEventTestSpeedDownloadStats,
+                                   EP::KorviEventTestSpeedDownloadStatsReady, EP::KorviEventTestSpeedDownloadPause}));
+    EXPECT_EQ(events.count(EP::KorviEventTestSpeedDownloadStatsConnectionLost), 0);
 
     auto const asked = requestsTo("/tcpinfo");
     ASSERT_EQ(asked.size(), 2U);
@@ -192,10 +85,10 @@ TEST_F(SpeedRunTest, LatencyTestMeasuresTheFirstServerAndGoesThroughItsStatistic
     auto const interrupted = runTest(TestType::speedLatency);
     ASSERT_TRUE(interrupted);
     EXPECT_FALSE(*interrupted);
-    EXPECT_TRUE(watcher.sawInOrder({EP::KorviEventTestSpeedLatencyStartSample, EP::KorviEventTestSpeedLatencyStats,
-                                    EP::KorviEventTestSpeedLatencyStatsReady, EP::KorviEventTestSpeedLatencyPause}));
-    EXPECT_EQ(watcher.count(EP::KorviEventTestSpeedLatencyNewSample), 5);
-    EXPECT_EQ(watcher.count(EP::KorviEventTestSpeedLatencyStatsConnectionLost), 0);
+    EXPECT_TRUE(events.sawInOrder({EP::KorviEventTestSpeedLatencyStartSample, EP::KorviEventTestSpeedLatencyStats,
+                                   EP::KorviEventTestSpeedLatencyStatsReady, EP::KorviEventTestSpeedLatencyPause}));
+    EXPECT_EQ(events.count(EP::KorviEventTestSpeedLatencyNewSample), 5);
+    EXPECT_EQ(events.count(EP::KorviEventTestSpeedLatencyStatsConnectionLost), 0);
 
     auto const& latency = *engine.test->speed->latency;
     ASSERT_EQ(latency.samples.size(), 5U);

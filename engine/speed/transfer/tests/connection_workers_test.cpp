@@ -9,77 +9,15 @@
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "speed/transfer/connection_set.h"
-#include "speed/transfer/cross_thread_signal.h"
 
 namespace korvi::speed::transfer {
 namespace {
 
 using utils::event_loop::AwaitableContext;
-
-Task<std::expected<int, ResumeReason>> awaitSignal(CrossThreadSignal<int>* signal) {
-    auto value = co_await *signal;
-    co_return value;
-}
-
-TEST(CrossThreadSignalTest, OnlyTheFirstCompletionCountsWhicheverThreadMakesIt) {
-    struct Case {
-        char const* name;
-        bool firstOnOwner;
-        bool secondOnOwner;
-    };
-    for (Case const& c :
-         {Case{"both on workers", false, false}, Case{"owner first", true, false}, Case{"worker first", false, true}}) {
-        SCOPED_TRACE(c.name);
-        test::CurrentLoop loop;
-        CrossThreadSignal<int> signal(nullptr, loop.loop().delegate());
-        auto completeWith = [&](int value, bool onOwner) {
-            if (onOwner)
-                signal.complete(value);
-            else
-                std::thread([&signal, value] { signal.complete(value); }).join();
-        };
-        auto waiter = awaitSignal(&signal);
-        completeWith(7, c.firstOnOwner);
-        completeWith(9, c.secondOnOwner);
-        auto result = loop.run(std::move(waiter));
-        ASSERT_TRUE(result);
-        EXPECT_EQ(*result, 7);
-        EXPECT_FALSE(signal.isArmed());
-    }
-}
-
-TEST(CrossThreadSignalTest, CompletionOnTheOwnerResumesTheWaiterInsideComplete) {
-    test::CurrentLoop loop;
-    CrossThreadSignal<int> signal(nullptr, loop.loop().delegate());
-    auto waiter = awaitSignal(&signal);
-    ASSERT_FALSE(waiter.isReady());
-    signal.complete(5);
-    ASSERT_TRUE(waiter.isReady());
-    EXPECT_EQ(*loop.run(std::move(waiter)), 5);
-}
-
-TEST(CrossThreadSignalTest, ASignalCompletedBeforeTheAwaitIsReadyAtOnce) {
-    test::CurrentLoop loop;
-    CrossThreadSignal<int> signal(nullptr, loop.loop().delegate());
-    signal.complete(3);
-    auto waiter = awaitSignal(&signal);
-    ASSERT_TRUE(waiter.isReady());
-    EXPECT_EQ(*loop.run(std::move(waiter)), 3);
-}
-
-TEST(CrossThreadSignalTest, ACancelledParentEndsTheWaitWithItsReason) {
-    test::CurrentLoop loop;
-    AsyncContext parent;
-    CrossThreadSignal<int> signal(&parent, loop.loop().delegate());
-    auto waiter = awaitSignal(&signal);
-    parent.resume(ResumeReason::Cancelled);
-    auto result = loop.run(std::move(waiter));
-    ASSERT_TRUE(result);
-    EXPECT_EQ(*result, std::unexpected(ResumeReason::Cancelled));
-}
 
 // What the fake connections do on their threads.
 enum class Behaviour { WaitForCancel, Throw };

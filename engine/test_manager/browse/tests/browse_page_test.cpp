@@ -4,21 +4,19 @@
 #include <string>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "browser/log.h"
 #include "browser/module_path.h"
 #include "browser/tests/fake_browser.h"
+#include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/util/tests/log_lines.h"
 #include "step_manager/tests/step_fixture.h"
 #include "test_manager/browse/log.h"
 #include "test_manager/browse/tests/recording_view.h"
+#include "testbed/fixture/closed_port.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace korvi::test_manager::browse {
@@ -50,28 +48,9 @@ TEST(BrowseLogSink, LogsTheProgramsLinesWithoutTrailingBlanksAndDropsConsoleLine
     EXPECT_EQ(log.leveledLines(), (std::vector<std::string>{"info: browser log: a program line"}));
 }
 
-int closedPort() {
-    int const fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    socklen_t length = sizeof address;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
 // One URL run of the browse test in a real headless browser against the stand-in's pages.
-class BrowsePageTest : public testing::Test {
+class BrowsePageTest : public browser::test::StandInSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
-    }
-    static void TearDownTestSuite() { s_bed.reset(); }
-
     BrowsePageTest() {
         bus.addListener(recorder);
         test.browse.emplace();
@@ -98,7 +77,6 @@ protected:
 
     model::TestBrowseSampleModel const& sample() const { return test.browse->samples.back(); }
 
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;
@@ -137,7 +115,7 @@ TEST_F(BrowsePageTest, OutcomesOtherThanALoadAreTheSamplesStatus) {
         {"a page slower than the time-out", page("delay=6000"), 3000, StatusType::timeout},
         // The metrics come a second after the load, and that second counts.
         {"a load reported within the last second", page("delay=2300"), 3000, StatusType::timeout},
-        {"a refused port", "http://127.0.0.1:" + std::to_string(closedPort()) + "/", 10000, StatusType::error},
+        {"a refused port", "http://127.0.0.1:" + std::to_string(testbed::closedPort()) + "/", 10000, StatusType::error},
         {"a 404 page still loads", page("status=404"), 10000, StatusType::ok},
     };
     for (auto const& c : cases) {
@@ -243,11 +221,15 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
     BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
+    korvi::test::LogLines log(browseLog());
     auto run = runBrowseUrl(std::move(target), utils::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
-    // Cancelled as soon as the program has reported the load, before the metrics' second.
+    // Cancelled as soon as the program has reported the load, before the metrics' second. The
+    // engine must have taken the start too: the program's start reaches it through its loop, and a
+    // cancel before that ends the run as a failed start instead.
     ASSERT_TRUE(loop.runUntil([&] {
         auto const methods = fake.methods();
-        return std::ranges::find(methods, "Page.navigate") != methods.end();
+        return std::ranges::find(methods, "Page.navigate") != methods.end() &&
+            log.contains("debug: browser started on http://127.0.0.1/");
     }));
     step.resume(ResumeReason::Cancelled);
     EXPECT_EQ(loop.run(std::move(run)), 1);

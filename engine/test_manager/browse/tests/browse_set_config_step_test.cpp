@@ -231,8 +231,9 @@ protected:
                                          std::vector<std::chrono::milliseconds>* sleeps = nullptr) {
         std::vector<std::uint32_t> published;
         recorder.react = [&](events::Event const&) { published.push_back(counter); };
-        auto wait = waitBeforeNext(since, minimum, idle, &counter, EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate,
-                                   500ms, &bus, &root, [this] { return now; });
+        auto wait = step_manager::waitBeforeNext(since, minimum, idle, &counter,
+                                                 EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate, 500ms, &bus, &root,
+                                                 [this] { return now; });
         while (!wait.isReady()) {
             auto* sleep = loop.delegate.timers.back();
             if (sleeps)
@@ -277,8 +278,8 @@ TEST_F(WaitBeforeNextTest, TheLastStretchIsSleptWithoutAnUpdate) {
 }
 
 TEST_F(WaitBeforeNextTest, AnInterruptedRestEndsWithItsReason) {
-    auto wait = waitBeforeNext(0, 0, 2000, &counter, EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate, 500ms, &bus,
-                               &root, [this] { return now; });
+    auto wait = step_manager::waitBeforeNext(0, 0, 2000, &counter, EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate,
+                                             500ms, &bus, &root, [this] { return now; });
     root.resume(ResumeReason::Cancelled);
     ASSERT_TRUE(wait.isReady());
     EXPECT_EQ(resultOf(wait), ResumeReason::Cancelled);

@@ -1,4 +1,4 @@
-#include "speed/setup/wait_before_next.h"
+#include "step_manager/wait_before_next.h"
 
 #include <chrono>
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 
-namespace korvi::speed {
+namespace korvi::step_manager {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,7 +39,7 @@ struct WaitHarness {
     WaitHarness() { bus.addListener(recorder); }
 
     utils::event_loop::Task<ResumeReason> start(std::uint64_t since, std::uint32_t minBetween, std::uint32_t idle) {
-        return waitBeforeNext(since, minBetween, idle, &remaining, kUpdate, 500, &bus, &root, [this] { return now; });
+        return waitBeforeNext(since, minBetween, idle, &remaining, kUpdate, 500ms, &bus, &root, [this] { return now; });
     }
     // Lets the last armed sleep run out after `elapsed`.
     void fire(std::chrono::milliseconds elapsed) {
@@ -131,4 +131,4 @@ TEST(WaitBeforeNext, ALastSleepCutShortGivesItsReason) {
 }
 
 }  // namespace
-}  // namespace korvi::speed
+}  // namespace korvi::step_manager

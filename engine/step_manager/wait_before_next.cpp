@@ -1,11 +1,11 @@
-#include "test_manager/browse/wait_before_next.h"
+#include "step_manager/wait_before_next.h"
 
 #include <algorithm>
 
 #include "runtime/async/sleep_context.h"
 #include "runtime/events/event_bus.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::step_manager {
 
 using utils::event_loop::ResumeReason;
 
@@ -14,6 +14,8 @@ utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStart
                                                      std::uint32_t* counter, events::EventPosition updateEvent,
                                                      std::chrono::milliseconds period, events::EventBus* bus,
                                                      utils::event_loop::AsyncContext* parent, SteadyClock clock) {
+    if (!clock)
+        clock = [] { return std::chrono::steady_clock::now(); };
     std::int64_t const total =
         std::max<std::int64_t>(idleTimeMs, static_cast<std::int64_t>(minTimeBetweenStartsMs) - sinceLastStartMs);
     std::int64_t remaining = total;
@@ -35,4 +37,4 @@ utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStart
     co_return reason.value_or(ResumeReason::OtherReason);
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::step_manager

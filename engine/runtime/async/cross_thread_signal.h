@@ -12,26 +12,31 @@
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
 
-namespace korvi::speed::transfer {
+namespace korvi::utils::event_loop {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-
-// A one-shot value that any thread may complete and that the thread which
-// built it awaits: `auto value = co_await signal;` gives the value, or the
-// reason the wait was resumed with instead. Only the first completion counts;
-// it always lands on the owner thread. The owner keeps the signal alive until
-// every thread that may complete it has done so or was joined.
+// A one-shot value that any thread may complete and that the thread which built
+// it awaits: `auto value = co_await signal;` gives the value, or the reason the
+// wait was resumed with instead (a cancel or time-out, even one that came before
+// the await). Only the first completion counts; one from another thread is
+// posted to the owner's loop and lands when that loop runs it. Destroy it on the
+// owner's thread, after every thread that may complete it is done with it.
 template <typename T>
-class CrossThreadSignal : public utils::event_loop::AwaitableContext {
+class CrossThreadSignal final : public AwaitableContext {
 public:
     CrossThreadSignal(AsyncContext* parent, EventLoopDelegate& owner)
         : AwaitableContext(parent), m_owner(owner), m_ownerThread(std::this_thread::get_id()) {}
 
     ~CrossThreadSignal() override {
-        std::lock_guard lock(m_mutex);
-        m_delivery.reset();
+        std::shared_ptr<QueuedTask> delivery;
+        {
+            std::lock_guard lock(m_mutex);
+            delivery = std::move(m_delivery);
+        }
+        // Releasing the handle cancels a delivery that has not run.
+        delivery.reset();
     }
+    CrossThreadSignal(CrossThreadSignal const&) = delete;
+    CrossThreadSignal& operator=(CrossThreadSignal const&) = delete;
 
     void complete(T value) {
         if (!m_armed.exchange(false))
@@ -47,7 +52,11 @@ public:
             QueuedTask::post(m_owner, [this, value = std::move(value)]() mutable { deliver(std::move(value)); });
     }
 
+    // Whether no completion has been made yet, from any thread.
     bool isArmed() const { return m_armed.load(); }
+    // Owner's thread only.
+    bool isDelivered() const { return m_value.has_value(); }
+    std::optional<T> const& value() const { return m_value; }
 
     std::expected<T, ResumeReason> await_resume() {
         std::optional<ResumeReason> reason = takeResumeReason();
@@ -62,12 +71,12 @@ private:
         resume(ResumeReason::Finished);
     }
 
-    std::atomic<bool> m_armed{true};
     EventLoopDelegate& m_owner;
     std::thread::id const m_ownerThread;
-    std::optional<T> m_value;  // owner thread only
+    std::atomic<bool> m_armed{true};
+    std::optional<T> m_value;
     std::mutex m_mutex;
     std::shared_ptr<QueuedTask> m_delivery;
 };
 
-}  // namespace korvi::speed::transfer
+}  // namespace korvi::utils::event_loop
