@@ -4,7 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "model/core/network_model.h"
 #include "model/test/protocol_type.h"
 #include "model/test/test_config_models.h"
 #include "step_manager/step_context.h"
