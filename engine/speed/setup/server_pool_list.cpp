@@ -6,8 +6,8 @@
 
 #include "runtime/events/event_bus.h"
 #include "runtime/util/assert.h"
-#include "speed/setup/authorized_call.h"
 #include "speed/setup/log.h"
+#include "web_service/authorized_web_service_call.h"
 #include "web_service/public_code_conversions.h"
 
 namespace korvi::speed {
@@ -109,7 +109,8 @@ ServerPoolList::fetchPoolIds(std::optional<ProtocolType> protocol) {
     auto request = buildPoolListRequest(protocol, true);
     if (!request)
         co_return std::unexpected(std::move(request).error());
-    auto answer = co_await authorizedCall(m_webService, std::move(*request), this, web_service::IpFamily::Unspecified);
+    auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                                 web_service::IpFamily::Unspecified);
     if (!answer)
         co_return std::unexpected("response error: " + answer.error().message);
     if (!answer->PoolListIds)
@@ -123,7 +124,8 @@ ServerPoolList::fetchPools(std::optional<ProtocolType> protocol, std::vector<std
     if (!request)
         co_return std::unexpected(std::move(request).error());
     request->poolIds = std::move(ids);
-    auto answer = co_await authorizedCall(m_webService, std::move(*request), this, web_service::IpFamily::Unspecified);
+    auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                                 web_service::IpFamily::Unspecified);
     if (!answer)
         co_return std::unexpected("response error: " + answer.error().message);
     if (!answer->PoolList)

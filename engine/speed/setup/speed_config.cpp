@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "network/http/ip_address.h"
 #include "runtime/util/url.h"
 #include "step_manager/log.h"
 #include "web_service/public_code_conversions.h"
@@ -27,25 +26,6 @@ std::optional<ProtocolType> protocolFromScheme(std::string_view scheme) {
 
 bool isSecureProtocol(ProtocolType protocol) {
     return protocol == ProtocolType::wss || protocol == ProtocolType::https;
-}
-
-bool checkPublicIpChange(model::NetworkModel const& network, std::string_view ipText,
-                         std::function<void()> const& onPublicIpChanged) {
-    std::string const text(ipText);
-    auto const parsed = network::http::IpAddress::parse(text.c_str());
-    if (!parsed) {
-        stepLogger().error("failed to parse IP {}", ipText);
-        return true;
-    }
-    // The family's part counts whether or not it is marked available.
-    auto const& part = parsed->isV6 ? network.ipV6 : network.ipV4;
-    std::string const seen = parsed->toString();
-    if (part && part->address == seen)
-        return false;
-    stepLogger().info("IP changed, current: {}, ws: {}", part ? part->address : std::string("none"), seen);
-    if (onPublicIpChanged)
-        onPublicIpChanged();
-    return true;
 }
 
 void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext& context,

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
 
-#include "model/core/network_model.h"
 #include "model/test/protocol_type.h"
 #include "model/test/test_config_models.h"
 #include "step_manager/step_context.h"
@@ -18,13 +16,6 @@ namespace korvi::speed {
 // "ws", "wss", "http" and "https", exactly as written; none for anything else.
 std::optional<ProtocolType> protocolFromScheme(std::string_view scheme);
 bool isSecureProtocol(ProtocolType protocol);
-
-// True when the test must stop: the service's address for us is no address, or
-// the engine has none for its family, or another one. A change is reported to
-// `onPublicIpChanged` (when set). The engine's text is compared as stored, the
-// service's in canonical form.
-bool checkPublicIpChange(model::NetworkModel const& network, std::string_view ipText,
-                         std::function<void()> const& onPublicIpChanged);
 
 // Writes the answer into the Auto settings of the parts in the mask, and the
 // upload and latency tuning into the step context.

@@ -5,11 +5,12 @@
 #include <spdlog/spdlog.h>
 
 #include "runtime/events/event_bus.h"
-#include "speed/setup/authorized_call.h"
 #include "speed/setup/get_servers_request.h"
 #include "speed/setup/speed_config.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
+#include "step_manager/public_ip_check.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::speed {
 
@@ -49,6 +50,11 @@ StepResult SpeedGetConfigStep::fail() {
 }
 
 step_manager::Task<StepResult> SpeedGetConfigStep::process() {
+    // The engine's own series can run without a web service; its configuration then fails like the others'.
+    if (!m_webService) {
+        spdlog::error("getServers error {}", "no web service");
+        co_return fail();
+    }
     auto& test = *engine().test;
     auto request = validateSpeedConfig(engine(), test.config, m_dontSendResult);
     if (!request) {
@@ -56,12 +62,12 @@ step_manager::Task<StepResult> SpeedGetConfigStep::process() {
         co_return fail();
     }
     auto const family = exchangeFamily(test.config.speed.poolIpVersion);
-    auto answer = co_await authorizedCall(m_webService, std::move(*request), this, family);
+    auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this, family);
     if (!answer) {
         spdlog::error("getServers error {}", answer.error().message);
         co_return fail();
     }
-    if (checkPublicIpChange(engine().network, answer->IP, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, answer->IP, m_onPublicIpChanged))
         co_return fail();
     if (answer->Status == PoolStatus::poolNotFound) {
         publish(EventPosition::KorviEventTestSpeedGetConfigPoolNotFound);

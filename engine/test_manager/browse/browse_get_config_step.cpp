@@ -3,35 +3,12 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_steps.h"
+#include "step_manager/public_ip_check.h"
 #include "test_manager/browse/browse_config_apply.h"
 #include "test_manager/browse/browse_config_request.h"
-#include "test_manager/browse/public_ip_check.h"
-#include "web_service/authentication_exchange.h"
-#include "web_service/authorized_request.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::test_manager::browse {
-namespace {
-
-using web_service::GetBrowseConfigRequest;
-using web_service::GetBrowseConfigResponse;
-
-// The operation with the token it waits for; a failure after the token's wait
-// publishes the failure's own event, as every web-service call does.
-Task<web_service::Result<GetBrowseConfigResponse>> fetchBrowseConfig(web_service::WebServiceComponent& webService,
-                                                                     GetBrowseConfigRequest request,
-                                                                     step_manager::AsyncContext* parent) {
-    web_service::TokenResult const token = co_await webService.authenticator().waitToken();
-    if (!token)
-        co_return std::unexpected(web_service::authenticationOutcomeError(webService, token.error()));
-    auto response = co_await web_service::authorizedRequest(webService, std::move(request), parent,
-                                                            web_service::IpFamily::Unspecified, *token);
-    if (!response)
-        webService.eventBus().publishEvent(response.error().event);
-    co_return response;
-}
-
-}  // namespace
-
 BrowseGetConfigStep::BrowseGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
                                          step_manager::EngineImpl& engine, step_manager::StepContext& context,
                                          web_service::WebServiceComponent* webService, bool dontSendResult,
@@ -57,14 +34,15 @@ Task<StepResult> BrowseGetConfigStep::process() {
         spdlog::error("getBrowseConfig request error {}", request.error());
         co_return fail();
     }
-    auto call = fetchBrowseConfig(*m_webService, std::move(*request), this);
+    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                      web_service::IpFamily::Unspecified);
     auto response = co_await std::move(call);
     if (!response) {
         spdlog::error("getBrowseConfig error {}", response.error().message);
         co_return fail();
     }
     // The address check comes first: a disabled answer for another address is not trusted.
-    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
     if (response->Status == utils::FeatureStatus::disabled)
         co_return StepResult{kBrowseDisabledStepType};

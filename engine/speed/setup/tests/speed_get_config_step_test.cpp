@@ -599,6 +599,16 @@ TEST_F(SpeedGetConfigStepTest, TheSpeedGraphRegistersTheStepWithTheRunnersServic
     EXPECT_EQ(bodies[0].at("dontSendResult"), true);
 }
 
+TEST_F(SpeedGetConfigStepTest, WithoutAWebServiceTheConfigurationFailsInsteadOfCrashing) {
+    manager.addStep<SpeedGetConfigStep>(kFirstMeasurement, m_bus, engine, context, nullptr,
+                                        step_manager::testPartMask(TestType::speed), false, [] {});
+    auto const result = m_loop.run(manager.find(3)->run(nullptr));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, StepResult{kTestEnd});
+    EXPECT_EQ(events.positions.back(), EP::KorviEventTestSpeedGetConfigError);
+    EXPECT_EQ(requestsTo("/ruvaV2/getServers"), 0u);
+}
+
 TEST_F(SpeedGetConfigStepTest, InterruptionDuringTheExchangeEndsTheTest) {
     bed().setFault({.path = "/ruvaV2/getServers", .delayMs = 10000});
     manager.addStep<SpeedGetConfigStep>(kFirstMeasurement, m_bus, engine, context, &component(),

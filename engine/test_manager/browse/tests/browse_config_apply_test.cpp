@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include "test_manager/browse/browse_config_request.h"
-#include "test_manager/browse/public_ip_check.h"
 
 namespace korvi::test_manager::browse {
 namespace {
@@ -84,45 +83,6 @@ TEST(ParseBrowseUrls, ServiceIdsAreKeptAndTheFirstBadUrlNamesTheFailure) {
     auto const configured = parseConfiguredUrls({"http://a.test/", "http://"});
     ASSERT_FALSE(configured);
     EXPECT_EQ(configured.error(), "failed to parse url http://");
-}
-
-TEST(PublicIpChanged, ComparesTheCanonicalTextOfTheSameFamily) {
-    struct Case {
-        std::string serviceIp;
-        std::optional<std::string> v4;
-        std::optional<std::string> v6;
-        bool changed;
-        bool callback;
-    };
-    Case const cases[] = {
-        {"127.0.0.1", "127.0.0.1", std::nullopt, false, false},
-        {"127.0.0.1", "127.0.0.2", std::nullopt, true, true},
-        {"127.0.0.1", std::nullopt, "127.0.0.1", true, true},
-        {"::1", "127.0.0.1", std::nullopt, true, true},
-        {"2001:db8::1", std::nullopt, "2001:db8::1", false, false},
-        {"2001:0db8:0::1", std::nullopt, "2001:db8::1", false, false},
-        // A current address kept in another spelling is a change.
-        {"2001:db8::1", std::nullopt, "2001:0db8::1", true, true},
-        {"", "127.0.0.1", std::nullopt, true, false},
-        {"localhost", "127.0.0.1", std::nullopt, true, false},
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.serviceIp);
-        model::NetworkModel network;
-        if (c.v4) {
-            network.ipV4.emplace();
-            network.ipV4->address = *c.v4;
-        }
-        if (c.v6) {
-            network.ipV6.emplace();
-            network.ipV6->address = *c.v6;
-        }
-        int calls = 0;
-        EXPECT_EQ(publicIpChanged(c.serviceIp, network, [&] { ++calls; }), c.changed);
-        EXPECT_EQ(calls, c.callback ? 1 : 0);
-        // An empty callback is not called.
-        EXPECT_EQ(publicIpChanged(c.serviceIp, network, {}), c.changed);
-    }
 }
 
 TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) {

@@ -5,7 +5,7 @@
 #include "test_manager/stream/fetch/stream_list_requests.h"
 #include "test_manager/stream/fetch/stream_page_fetch.h"
 #include "test_manager/stream/fetch/stream_route_steps.h"
-#include "test_manager/stream/fetch/stream_service_call.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::stream {
 
@@ -45,7 +45,8 @@ Task<StepResult> StreamFetchStep::process() {
         spdlog::error("getStreams error {}", "no web service");
         co_return fail();
     }
-    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                      web_service::IpFamily::Unspecified);
     auto response = co_await std::move(call);
     if (!response) {
         spdlog::error("getStreams error {}", response.error().message);
@@ -110,7 +111,8 @@ Task<StepResult> StreamFetchMpdStep::process() {
         spdlog::error("getStreams error {}", "no web service");
         co_return fail();
     }
-    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                      web_service::IpFamily::Unspecified);
     auto response = co_await std::move(call);
     if (!response) {
         spdlog::error("getStreams error {}", response.error().message);

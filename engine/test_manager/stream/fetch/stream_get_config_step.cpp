@@ -3,11 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_plan.h"
-#include "test_manager/stream/fetch/public_ip_check.h"
+#include "step_manager/public_ip_check.h"
 #include "test_manager/stream/fetch/stream_config_apply.h"
 #include "test_manager/stream/fetch/stream_config_request.h"
-#include "test_manager/stream/fetch/stream_service_call.h"
 #include "test_manager/stream/fetch/stream_source.h"
+#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::stream {
 namespace {
@@ -50,14 +50,15 @@ Task<StepResult> StreamGetConfigStep::process() {
         spdlog::error("getStreamConfig request error {}", request.error());
         co_return fail();
     }
-    auto call = streamServiceCall(*m_webService, std::move(*request), this);
+    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
+                                                      web_service::IpFamily::Unspecified);
     auto response = co_await std::move(call);
     if (!response) {
         spdlog::error("getStreamConfig error {}", response.error().message);
         co_return fail();
     }
     // The address check comes first: a disabled answer for another address is not trusted.
-    if (publicIpChanged(response->IP, engine().network, m_onPublicIpChanged))
+    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
     if (response->Status == utils::FeatureStatus::disabled)
         co_return StepResult{kStreamDisabledStepType};

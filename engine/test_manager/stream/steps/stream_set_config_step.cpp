@@ -7,10 +7,10 @@
 #include "runtime/event_loop/timer.h"
 #include "runtime/events/event_bus.h"
 #include "step_manager/log.h"
+#include "step_manager/wait_before_next.h"
 #include "test_manager/stream/player/player_identity.h"
 #include "test_manager/stream/player/stream_player.h"
 #include "test_manager/stream/steps/resolution_sample.h"
-#include "test_manager/stream/steps/wait_before_next.h"
 
 namespace korvi::stream {
 namespace {
@@ -118,9 +118,10 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
         if (last != kCancelled && last != kStopHere) {
             auto const elapsedMs =
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-            auto resting = waitBeforeNext(*this, bus(), elapsedMs, configuration.minTimeBetweenResolutionsStarts,
-                                          configuration.idleTimeBeforeNextResolution, part.timeBeforeNextResolution,
-                                          EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate, kCountdownPeriod);
+            auto resting = step_manager::waitBeforeNext(
+                elapsedMs, configuration.minTimeBetweenResolutionsStarts, configuration.idleTimeBeforeNextResolution,
+                &part.timeBeforeNextResolution, EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate,
+                kCountdownPeriod, &bus(), this);
             auto reason = co_await std::move(resting);
             // Only a cancelled rest ends the loop; a rest cut short otherwise goes on.
             last = reason == ResumeReason::Cancelled ? kCancelled : kGoOn;

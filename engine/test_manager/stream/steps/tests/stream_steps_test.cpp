@@ -10,10 +10,10 @@
 #include "runtime/util/tests/log_lines.h"
 #include "step_manager/log.h"
 #include "step_manager/tests/step_fixture.h"
+#include "step_manager/wait_before_next.h"
 #include "test_manager/stream/steps/stream_disabled_step.h"
 #include "test_manager/stream/steps/stream_set_config_step.h"
 #include "test_manager/stream/steps/stream_stats_step.h"
-#include "test_manager/stream/steps/wait_before_next.h"
 
 namespace korvi::stream {
 namespace {
@@ -70,6 +70,13 @@ protected:
 
     static Task<std::int32_t> answer(std::int32_t code) { co_return code; }
 
+    // A rest of no length still sleeps on the loop: lets each armed sleep run out, in order,
+    // until the visit ends.
+    void runOutRests(Task<StepResult>& visit) {
+        for (std::size_t next = 0; !visit.isReady() && next < loop.delegate.timers.size(); ++next)
+            loop.delegate.timers[next]->timeout();
+    }
+
     std::vector<StatusType> sampleStatuses() {
         std::vector<StatusType> statuses;
         for (auto const& sample : part().samples)
@@ -104,6 +111,7 @@ TEST_P(ResolutionLoopDecisions, SamplesOutcomeAndNextStep) {
     for (auto height : c.listed)
         context.resolutionStreams[height] = streamWithUrl(height);
     auto visit = resolutionLoop(c.plays).run(nullptr);
+    runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
     EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{c.next});
     EXPECT_EQ(playedUrls.size(), c.plays.size());
@@ -189,6 +197,7 @@ TEST_F(StreamStepsTest, EverySampleStartsFromItsStreamListEntry) {
     context.resolutionStreams[720] = streamWithUrl(720);
     context.dashManifestUrl = utils::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
     auto visit = resolutionLoop({{0, 100}}).run(nullptr);
+    runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
     ASSERT_EQ(part().samples.size(), 2U);
     auto const& played = part().samples[0];
@@ -215,6 +224,7 @@ TEST_F(StreamStepsTest, TheLoopLogsWhatItTestsAndSkips) {
     context.resolutionStreams[240] = streamWithUrl(240);
     context.resolutionStreams[480] = streamWithUrl(480);
     auto visit = resolutionLoop({{0, 20}}).run(nullptr);
+    runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
     EXPECT_TRUE(log.contains("info: testing resolution 240"));
     EXPECT_TRUE(log.contains("info: skipping resolution 480"));
@@ -277,33 +287,62 @@ TEST_F(StreamStepsTest, TheLoopStopsItsWatchdog) {
     EXPECT_FALSE(watchdog.isActive());
 }
 
-struct PauseLengthCase {
-    std::int64_t elapsed;
-    std::uint32_t minBetweenStarts;
-    std::uint32_t idle;
-    std::int64_t expected;
+// A rest on a loop of its own, whose clock moves only as its sleeps run out.
+struct ResolutionRest {
+    ResolutionRest() { bus.addListener(recorder); }
+
+    Task<ResumeReason> start(std::int64_t elapsedMs, std::uint32_t minBetweenStarts, std::uint32_t idle) {
+        return step_manager::waitBeforeNext(elapsedMs, minBetweenStarts, idle, &countdown,
+                                            EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate, 500ms, &bus, &root,
+                                            [this] { return now; });
+    }
+    // The last armed sleep runs out on time.
+    void runOut() {
+        now += loop.delegate.timerIntervals.back();
+        loop.delegate.timers.back()->timeout();
+    }
+
+    korvi::test::CurrentRecordingDelegate loop;
+    events::EventBus bus;
+    step_manager::test::EventRecorder recorder;
+    AsyncContext root;
+    std::uint32_t countdown = 0;
+    std::chrono::steady_clock::time_point now{};
 };
 
-TEST(PauseBeforeNext, RestsUpToTheMinimumTimeBetweenStartsOrTheIdleTime) {
-    for (auto const& c : std::vector<PauseLengthCase>{
+TEST(ResolutionRestTest, RestsUpToTheMinimumTimeBetweenStartsOrTheIdleTime) {
+    struct Case {
+        std::int64_t elapsed;
+        std::uint32_t minBetweenStarts;
+        std::uint32_t idle;
+        std::uint32_t expected;
+    };
+    for (auto const& c : std::vector<Case>{
              {12000, 20000, 500, 8000}, {0, 0, 500, 500}, {19600, 20000, 500, 500}, {19500, 20000, 500, 500}}) {
-        EXPECT_EQ(pauseBeforeNext(c.elapsed, c.minBetweenStarts, c.idle), c.expected)
-            << c.elapsed << " " << c.minBetweenStarts << " " << c.idle;
+        SCOPED_TRACE(testing::Message() << c.elapsed << " " << c.minBetweenStarts << " " << c.idle);
+        ResolutionRest rest;
+        auto task = rest.start(c.elapsed, c.minBetweenStarts, c.idle);
+        EXPECT_EQ(rest.countdown, c.expected);
+        std::chrono::milliseconds slept{};
+        while (!task.isReady()) {
+            slept += rest.loop.delegate.timerIntervals.back();
+            rest.runOut();
+        }
+        EXPECT_EQ(slept.count(), c.expected);
     }
 }
 
-TEST_F(StreamStepsTest, ALongRestIsCountedDownEveryHalfSecond) {
-    std::uint32_t countdown = 0;
-    auto rest = waitBeforeNext(root, bus, 19000, 20000, 100, countdown,
-                               EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate, 500ms);
-    EXPECT_EQ(countdown, 1000U);
-    timer(0).timeout();
-    EXPECT_EQ(countdown, 500U);
-    EXPECT_FALSE(rest.isReady());
-    timer(1).timeout();
-    ASSERT_TRUE(rest.isReady());
-    EXPECT_EQ(step_manager::test::resultOf(rest), ResumeReason::Finished);
-    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate), 2);
+TEST(ResolutionRestTest, ALongRestIsCountedDownEveryHalfSecond) {
+    ResolutionRest rest;
+    auto task = rest.start(19000, 20000, 100);
+    EXPECT_EQ(rest.countdown, 1000U);
+    rest.runOut();
+    EXPECT_EQ(rest.countdown, 500U);
+    EXPECT_FALSE(task.isReady());
+    rest.runOut();
+    ASSERT_TRUE(task.isReady());
+    EXPECT_EQ(step_manager::test::resultOf(task), ResumeReason::Finished);
+    EXPECT_EQ(rest.recorder.count(EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate), 2);
 }
 
 // Skipping every resolution when no stream list could be had.
