@@ -44,8 +44,11 @@ function(korvi_engine_module name)
     set_property(GLOBAL APPEND PROPERTY KORVI_ENGINE_MODULES ${name})
 endfunction()
 
-# Every test program labelled "engine": what the sanitizer configurations build and run.
+# Every test program labelled "engine": what the AddressSanitizer configuration builds and runs.
 add_custom_target(engine_tests)
+# Every test program labelled "threads", whose code shares state between threads:
+# what the ThreadSanitizer configuration builds and runs.
+add_custom_target(thread_tests)
 
 # korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
 # One GoogleTest program registered with CTest as a single test.
@@ -69,6 +72,9 @@ function(korvi_test name)
     endif()
     if("engine" IN_LIST ARG_LABELS)
         add_dependencies(engine_tests ${name})
+    endif()
+    if("threads" IN_LIST ARG_LABELS)
+        add_dependencies(thread_tests ${name})
     endif()
 endfunction()
 

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds the release and the
 # sanitizer configurations with warnings as errors, and runs every test: the
-# engine's under AddressSanitizer with UBSan and under ThreadSanitizer, then all.
+# engine's under AddressSanitizer with UBSan, those of code that shares state
+# between threads under ThreadSanitizer, then all.
 set -eu
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -14,10 +15,10 @@ cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=
 cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread $strict >/dev/null
 cmake --build build/release -j "$jobs"
 cmake --build build/sanitize -j "$jobs" --target engine_tests
-cmake --build build/thread -j "$jobs" --target engine_tests
+cmake --build build/thread -j "$jobs" --target thread_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/sanitize -L engine --output-on-failure -j "$jobs"
-ctest --test-dir build/thread -L engine --output-on-failure -j "$jobs"
+ctest --test-dir build/thread -L threads --output-on-failure -j "$jobs"
 ctest --test-dir build/release --output-on-failure -j "$jobs"
