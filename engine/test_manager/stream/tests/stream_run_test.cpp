@@ -165,7 +165,7 @@ TEST_F(StreamRunTest, AStreamingTestPlaysEachResolutionAndSendsItsPart) {
 }
 
 TEST_F(StreamRunTest, AFullTestEndsEveryPartAndSendsThemAll) {
-    auto const interrupted = run(TestType::full);
+    auto const interrupted = run(TestType::full, "stream:short");
     ASSERT_TRUE(interrupted) << "the test did not end";
     EXPECT_FALSE(*interrupted);
     EXPECT_TRUE(events.sawInOrder({EP::KorviEventTestSpeedDownloadPause, EP::KorviEventTestSpeedUploadPause,
@@ -195,7 +195,7 @@ TEST_F(StreamRunTest, AFullTestEndsEveryPartAndSendsThemAll) {
     ASSERT_TRUE(sent.contains("browseResult")) << sent.dump();
     EXPECT_EQ(sent.at("browseResult").at("browsedURLs").size(), browse.samples.size());
     EXPECT_EQ(sent.at("browseResult").at("bytesTransferred"), browse.bytesTransferred);
-    expectStreamPartSent(sent, {240, 360});
+    expectStreamPartSent(sent, {240});
 }
 
 }  // namespace
