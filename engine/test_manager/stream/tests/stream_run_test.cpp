@@ -110,6 +110,7 @@ protected:
             EXPECT_EQ(stream.samples[i].resolution, resolutions[i]);
             EXPECT_EQ(stream.samples[i].status, StatusType::ok);
             EXPECT_GT(stream.samples[i].bytesTransferred, 0u);
+            EXPECT_GT(stream.samples[i].performanceRate, 0.0);
         }
         EXPECT_GT(stream.bytesTransferred, 0u);
 
