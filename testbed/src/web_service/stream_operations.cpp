@@ -71,15 +71,20 @@ nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const&
                                        {"MaxInitMs", 5000},
                                        {"EngineStorageScript", ""}};
     }
-    nlohmann::json const config = {{"LoadingVideoTimeout", 7000},
-                                   {"BufferingVideoTimeout", 8000},
-                                   {"SkipNextVideoPR", 12.5},
-                                   {"MaxPlayingDuration", 2000},
-                                   {"WaitBetweenQualities", 1500},
-                                   {"PlayResolutions", {360, 240}},
-                                   {"Video", video},
-                                   {"MinTimeBetweenUrlsStarts", 0},
-                                   {"AddHeaders", {{"X-Korvi-Stream", "page"}, {"Accept-Language", "fr"}}}};
+    nlohmann::json config = {{"LoadingVideoTimeout", 7000},
+                             {"BufferingVideoTimeout", 8000},
+                             {"SkipNextVideoPR", 12.5},
+                             {"MaxPlayingDuration", 2000},
+                             {"WaitBetweenQualities", 1500},
+                             {"PlayResolutions", {360, 240}},
+                             {"Video", video},
+                             {"MinTimeBetweenUrlsStarts", 0},
+                             {"AddHeaders", {{"X-Korvi-Stream", "page"}, {"Accept-Language", "fr"}}}};
+    if (metadata == "stream:short") {
+        config["PlayResolutions"] = nlohmann::json::array({240});
+        config["MaxPlayingDuration"] = 1000;
+        config["WaitBetweenQualities"] = 0;
+    }
     nlohmann::json answer = {{"Status", metadata == "stream:disabled" ? "DISABLED" : "OK"},
                              {"DateTime", serviceDateTime()},
                              {"IP", network["IP"]},

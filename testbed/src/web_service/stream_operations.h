@@ -28,6 +28,7 @@ struct StreamOrigin {
 //   "stream:browser-fetch" fetch mode "browser" with one injection
 //   "stream:isp-start"    "IspApi" with a start call
 //   "stream:page:<name>"  the video on the page <name> (see streamsAnswer)
+//   "stream:short"        the plain video, 240 lines only, played for a second
 nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin);
 
 // The streams of the page in "pageBody" (Base64), by the name the page carries:
