@@ -1,7 +1,6 @@
 // The engine facade started on a machine with no routed interface: the whole test
 // program runs inside a network namespace that has only loopback, with the real
 // network detector and the stand-in started inside it.
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -10,9 +9,8 @@
 #include "api/engine_impl.h"
 #include "api/tests/engine_test_support.h"
 #include "detection/tests/network_namespace.h"
-#include "network/http/hostname_resolver.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
-#include "runtime/util/build_settings.h"
+#include "runtime/process/tests/offline_stand_in.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace korvi::api::test {
@@ -27,23 +25,8 @@ TEST(OfflineEngineStart, TheHostIsToldTheEngineStartedWithNoDefaultRoute) {
         GTEST_SKIP() << whyNot;
     // The main thread stays inside for good, so every thread the engine starts does too.
     ASSERT_TRUE(space->enter());
-    auto started = testbed::TestbedProcess::start({.testHostsNamespace = space->name()});
+    auto started = process::test::startOfflineStandIn(space->name());
     ASSERT_TRUE(started) << started.error();
-    auto& bed = **started;
-    bed.trustCa();
-    ASSERT_TRUE(network::http::HostnameResolver::instance().setServers("127.0.0.1:" + std::to_string(bed.dnsPort())));
-    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
-    setenv("KORVI_WEB_SERVICE_HOST", local(bed.httpsPort()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed.ipv4Port()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed.ipv6Port())).c_str(), 1);
-    setenv("KORVI_INFRA_CHECK_HOST", local(bed.checkPort()).c_str(), 1);
-    // Addresses beyond loopback, which nothing inside the namespace routes to: the
-    // route check finds no default route, as on a machine that is offline.
-    setenv("KORVI_ROUTE_RESOLVER_IPV4", "198.18.0.53", 1);
-    setenv("KORVI_ROUTE_RESOLVER_IPV6", "2001:db8:ff::53", 1);
-    setenv("KORVI_PORT_PROBE_IPV4_HOST", "127.0.0.1", 1);
-    setenv("KORVI_PORT_PROBE_IPV6_HOST", "::1", 1);
-    ASSERT_EQ(utils::endpointHosts().webService, local(bed.httpsPort()));
 
     korvi::test::CurrentLoop loop;
     database::testing::TempDirectory directory;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "step_manager/engine_impl.h"
@@ -70,15 +71,8 @@ TEST(ParseInjectionResult, ReadsTheLogAndTheStreamListOrSaysWhyThereIsNone) {
 
 // The step in the real headless browser on one of the stand-in's video pages, with
 // scripts that leave their answer in the page.
-class BrowserStreamFetchStepTest : public testing::Test {
+class BrowserStreamFetchStepTest : public browser::test::StandInSuite {
 protected:
-    static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
-    }
-    static void TearDownTestSuite() { s_bed.reset(); }
-
     BrowserStreamFetchStepTest() {
         bus.addListener(recorder);
         engine.test.emplace();
@@ -102,7 +96,6 @@ protected:
         return result && *result ? **result : StepType{0};
     }
 
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;

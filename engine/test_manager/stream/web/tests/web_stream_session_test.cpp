@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/module_path.h"
+#include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "step_manager/tests/step_fixture.h"
@@ -21,18 +22,16 @@ using EP = events::EventPosition;
 
 // One web stream run in the real headless browser on the stand-in's driver page, with
 // the step's sink keeping what the page reports.
-class WebStreamSessionTest : public testing::Test {
+class WebStreamSessionTest : public browser::test::StandInSuite {
 protected:
     static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
+        StandInSuite::SetUpTestSuite();
+        ASSERT_TRUE(s_bed);
         auto clip = s_bed->makeVideoClip("web-stream.webm",
                                          {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25", "-t", "1", "-c:v",
                                           "libvpx", "-deadline", "realtime", "-b:v", "200k"});
         ASSERT_TRUE(clip) << clip.error();
     }
-    static void TearDownTestSuite() { s_bed.reset(); }
 
     WebStreamSessionTest() {
         bus.addListener(recorder);
@@ -78,7 +77,6 @@ protected:
         return test;
     }
 
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;

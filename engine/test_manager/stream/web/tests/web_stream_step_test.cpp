@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "browser/module_path.h"
+#include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_catalogue.h"
@@ -25,18 +26,16 @@ using EP = events::EventPosition;
 
 // The web stream step over the real headless browser and the stand-in's driver page;
 // the warm-up, which would load an outside page, is left out.
-class WebStreamStepTest : public testing::Test {
+class WebStreamStepTest : public browser::test::StandInSuite {
 protected:
     static void SetUpTestSuite() {
-        auto started = testbed::TestbedProcess::start();
-        ASSERT_TRUE(started) << started.error();
-        s_bed = std::move(*started);
+        StandInSuite::SetUpTestSuite();
+        ASSERT_TRUE(s_bed);
         auto clip = s_bed->makeVideoClip("step.webm",
                                          {"-f", "lavfi", "-i", "testsrc2=size=320x180:rate=25", "-t", "1", "-c:v",
                                           "libvpx", "-deadline", "realtime", "-b:v", "200k"});
         ASSERT_TRUE(clip) << clip.error();
     }
-    static void TearDownTestSuite() { s_bed.reset(); }
 
     WebStreamStepTest() {
         bus.addListener(recorder);
@@ -87,7 +86,6 @@ protected:
         return kept;
     }
 
-    static inline std::unique_ptr<testbed::TestbedProcess> s_bed;
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;
