@@ -77,7 +77,7 @@ std::expected<StepType, std::string> prepareIspApi(std::optional<IspApiPlan>& pl
     if (plan || !ispApi)
         return fallbackNext;
     IspApiPlan prepared;
-    prepared.spec = ispApi->ApiSpec;
+    prepared.apiVersion = ispApi->ApiSpec;
     if (ispApi->ApiStartCall) {
         auto start = toIspApiRequest(*ispApi->ApiStartCall);
         if (!start)
@@ -113,7 +113,7 @@ std::expected<std::string, std::string> readIspApiUniqueId(std::string_view body
 std::optional<std::string> resolveIspApiEndUrl(IspApiPlan& plan, std::string_view startBody) {
     if (!plan.endRequest)
         return std::nullopt;
-    if (plan.spec == kUniqueIdSpec) {
+    if (plan.apiVersion == kUniqueIdApiVersion) {
         auto const placeholder = plan.endUrlTemplate.find(kUniqueIdPlaceholder);
         if (placeholder == std::string::npos)
             return std::nullopt;

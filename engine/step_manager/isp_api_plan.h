@@ -27,7 +27,7 @@ struct IspApiRequest {
 
 // The provider calls of one test run, from the first configuration answer that names them.
 struct IspApiPlan {
-    std::string spec;
+    std::string apiVersion;
     std::optional<IspApiRequest> startRequest;
     std::optional<IspApiRequest> endRequest;
     bool endUrlResolved = false;
@@ -36,7 +36,7 @@ struct IspApiPlan {
 };
 
 // The provider API version whose end URL carries the identifier the start call answered.
-inline constexpr std::string_view kUniqueIdSpec = "FR-ARCEP-V1";
+inline constexpr std::string_view kUniqueIdApiVersion = "FR-ARCEP-V1";
 inline constexpr std::string_view kUniqueIdPlaceholder = "{UNIQUE_ID}";
 
 // Method, headers, payload and time-out of a configured call; no URL yet.

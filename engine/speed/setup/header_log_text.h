@@ -14,7 +14,7 @@ struct HeaderLogText {
 
 }  // namespace korvi::speed
 
-// Accepts any specification valid for a string and ignores it, so a padded
+// Accepts any format a string accepts and ignores it, so a padded
 // placeholder still shows every header.
 template <>
 struct fmt::formatter<korvi::speed::HeaderLogText> : fmt::formatter<fmt::string_view> {

@@ -46,7 +46,7 @@ TEST(PrepareIspApi, StartAndEndCallsMakeThePlanAndTheTestRecord) {
     ASSERT_EQ(prepared.next, kPlanStartStep);
     ASSERT_TRUE(prepared.plan);
     auto const& plan = *prepared.plan;
-    EXPECT_EQ(plan.spec, "FR-ARCEP-V1");
+    EXPECT_EQ(plan.apiVersion, "FR-ARCEP-V1");
     ASSERT_TRUE(plan.startRequest && plan.startRequest->url);
     EXPECT_EQ(plan.startRequest->url->text(), "http://isp.test/start");
     EXPECT_EQ(plan.startRequest->method, HttpRequestMethod::Post);
@@ -169,7 +169,7 @@ TEST(ResolveIspApiEndUrl, EndUrlFromTheTemplateAndTheStartAnswer) {
     };
     for (auto const& c : cases) {
         IspApiPlan plan;
-        plan.spec = c.apiSpec;
+        plan.apiVersion = c.apiSpec;
         plan.endRequest.emplace();
         plan.endUrlTemplate = c.endTemplate;
         auto const failure = resolveIspApiEndUrl(plan, c.startBody);
@@ -186,7 +186,7 @@ TEST(ResolveIspApiEndUrl, EndUrlFromTheTemplateAndTheStartAnswer) {
 
 TEST(ResolveIspApiEndUrl, TheEncodedIdentifierStaysOnePathSegment) {
     IspApiPlan plan;
-    plan.spec = "FR-ARCEP-V1";
+    plan.apiVersion = "FR-ARCEP-V1";
     plan.endRequest.emplace();
     plan.endUrlTemplate = "http://isp.test:8080/end/{UNIQUE_ID}?k=v";
     ASSERT_FALSE(resolveIspApiEndUrl(plan, R"({"id":"x/../y?k=w@other.test"})"));
@@ -201,7 +201,7 @@ TEST(ResolveIspApiEndUrl, AnIdentifierOfDotsIsNoDotSegment) {
     for (auto const& [id, path] : {std::pair{".", "/end/%2E/x"}, std::pair{"..", "/end/%2E%2E/x"}}) {
         SCOPED_TRACE(id);
         IspApiPlan plan;
-        plan.spec = "FR-ARCEP-V1";
+        plan.apiVersion = "FR-ARCEP-V1";
         plan.endRequest.emplace();
         plan.endUrlTemplate = "http://isp.test/end/{UNIQUE_ID}/x";
         ASSERT_FALSE(resolveIspApiEndUrl(plan, std::string(R"({"id":")") + id + R"("})"));
@@ -211,7 +211,7 @@ TEST(ResolveIspApiEndUrl, AnIdentifierOfDotsIsNoDotSegment) {
 
 TEST(ResolveIspApiEndUrl, WithoutEndCallNothingHappens) {
     IspApiPlan plan;
-    plan.spec = "OTHER";
+    plan.apiVersion = "OTHER";
     EXPECT_FALSE(resolveIspApiEndUrl(plan, ""));
     EXPECT_FALSE(plan.endUrlResolved);
 }

@@ -42,9 +42,9 @@ protected:
         return {std::move(url), utils::HttpMethod::get, {}, "", timeoutMs};
     }
 
-    void prepare(std::string spec, web_service::IspApiCall start, std::optional<web_service::IspApiCall> end) {
+    void prepare(std::string apiVersion, web_service::IspApiCall start, std::optional<web_service::IspApiCall> end) {
         web_service::IspApiConfig record;
-        record.ApiSpec = std::move(spec);
+        record.ApiSpec = std::move(apiVersion);
         record.ApiStartCall = std::move(start);
         record.ApiEndCall = std::move(end);
         // As a configuration step would, on the step's own plan and running test.

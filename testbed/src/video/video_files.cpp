@@ -28,14 +28,14 @@ std::optional<ByteRange> parseRange(std::string const& header, std::uint64_t siz
     constexpr std::string_view kPrefix = "bytes=";
     if (header.rfind(kPrefix, 0) != 0)
         return std::nullopt;
-    auto const spec = std::string_view(header).substr(kPrefix.size());
-    auto const dash = spec.find('-');
+    auto const range = std::string_view(header).substr(kPrefix.size());
+    auto const dash = range.find('-');
     if (dash == std::string_view::npos)
         return std::nullopt;
-    auto const first = parseNumber(spec.substr(0, dash));
+    auto const first = parseNumber(range.substr(0, dash));
     if (!first || *first >= size)
         return std::nullopt;
-    auto const lastText = spec.substr(dash + 1);
+    auto const lastText = range.substr(dash + 1);
     std::uint64_t last = size - 1;
     if (!lastText.empty()) {
         auto const parsed = parseNumber(lastText);
