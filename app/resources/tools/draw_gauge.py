@@ -55,8 +55,8 @@ for i in range(15):
                  f'stroke-width="9" stroke-linecap="round"/>')
 lines += [' </g>',
           ' <g id="int">',
-          f'  <g id="bottom_x5F_up"><path fill="#F5F9FC" d="{band(360, 575, -58, -122)}"/></g>',
-          f'  <g id="bottom_x5F_down"><path fill="#F5F9FC" d="{band(585, 740, -62, -118)}"/></g>',
+          f'  <g id="bottom_x5F_up"><path fill="#F5F9FC" d="{band(360, 582.42, -60, -120)}"/></g>',
+          f'  <g id="bottom_x5F_down"><path fill="#F5F9FC" d="{band(582.42, 740, -62, -118)}"/></g>',
           f'  <circle cx="{CX}" cy="{CY}" r="360" fill="url(#innerMetal)"/>',
           f'  <circle cx="{CX}" cy="{CY}" r="338.222" fill="#232323" stroke="#DCDEE4" stroke-width="5"/>',
           f'  <path fill="#191D20" opacity="0.8" d="{band(365, 575, -120, -60, large=1)}"/>',
