@@ -71,10 +71,10 @@ void GalleryTest::dial() {
 }
 
 void GalleryTest::progress() {
-    auto page = card(560, 200);
+    auto page = card(560, 320);
     for (int i = 0; i < 3; ++i) {
         auto* curve = new CurveProgressBar(page.get());
-        curve->setGeometry(10 + i * 120, 10, 100, 180);
+        curve->setGeometry(10 + i * 120, 10, 100, 300);
         curve->setColor(QColor(0x94, 0xC1, 0x1C));
         curve->setVal(0.5f * static_cast<float>(i));
     }
