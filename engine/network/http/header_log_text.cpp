@@ -1,7 +1,7 @@
-#include "speed/setup/header_log_text.h"
+#include "network/http/header_log_text.h"
 
 fmt::format_context::iterator
-fmt::formatter<korvi::speed::HeaderLogText>::format(korvi::speed::HeaderLogText const& text,
+fmt::formatter<korvi::network::http::HeaderLogText>::format(korvi::network::http::HeaderLogText const& text,
                                                     fmt::format_context& context) const {
     auto out = context.out();
     for (auto const& [name, value] : text.headers)
