@@ -18,5 +18,6 @@ struct HeaderLogText {
 // placeholder still shows every header.
 template <>
 struct fmt::formatter<korvi::network::http::HeaderLogText> : fmt::formatter<fmt::string_view> {
-    fmt::format_context::iterator format(korvi::network::http::HeaderLogText const& text, fmt::format_context& context) const;
+    fmt::format_context::iterator format(korvi::network::http::HeaderLogText const& text,
+                                         fmt::format_context& context) const;
 };
