@@ -121,8 +121,12 @@ std::optional<ResumeReason> ResponseReader::fillNow() {
 
 ResumeReason ResponseReader::takeRead() {
     if (*m_source.count == 0) {
-        // The peer closed before the response was complete.
         m_source.context->discardLease();
+        if (m_closeEndsBody) {
+            m_peerClosed = true;
+            return kFinished;
+        }
+        // The peer closed before the response was complete.
         return kError;
     }
     m_source.report->bytesReceived = true;
@@ -206,6 +210,35 @@ Task<ResumeReason> ResponseReader::skipBytes(uint64_t n) {
     co_return kFinished;
 }
 
+Task<ResumeReason> ResponseReader::copyUntilClose(HttpResponse* sink) {
+    // The connection carries nothing after such a body: it leaves its pool now,
+    // whether the body then ends well or not.
+    m_source.context->discardLease();
+    m_closeEndsBody = true;
+    uint64_t total = 0;
+    for (;;) {
+        if (m_windowSize > 0) {
+            if (m_source.maxBodySize && m_windowSize > *m_source.maxBodySize - total)
+                co_return refuse(bodyTooLarge(*m_source.maxBodySize));
+            total += m_windowSize;
+            int result = sink->onBodyData(std::string_view(m_window, m_windowSize));
+            m_windowSize = 0;
+            if (result != 0)
+                co_return static_cast<ResumeReason>(result);
+        }
+        std::optional<ResumeReason> now = fillNow();
+        ResumeReason reason = kFinished;
+        if (now)
+            reason = *now;
+        else
+            reason = co_await fill();
+        if (reason != kFinished)
+            co_return reason;
+        if (m_peerClosed)
+            co_return kFinished;
+    }
+}
+
 Task<std::expected<uint64_t, ResumeReason>> ResponseReader::readChunkSize() {
     auto line = co_await readUntil("\r\n", kMaxResponseHeadSize);
     if (!line)
@@ -283,7 +316,9 @@ Task<ResumeReason> ResponseReader::readBody(HttpResponse* response) {
         ResumeReason reason = co_await readChunkedBody(response);
         co_return reason;
     }
-    co_return kFinished;
+    // Neither framing: the body is whatever comes until the server closes.
+    ResumeReason reason = co_await copyUntilClose(response);
+    co_return reason;
 }
 
 Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response) {
