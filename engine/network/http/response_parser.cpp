@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -175,11 +176,11 @@ Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
                 reason = *now;
             else
                 reason = co_await fill();
-            if (reason != kFinished)
+            if (reason != kFinished || m_peerClosed)
                 co_return reason;
         }
         size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
-        int result = sink->onBodyData(std::string_view(m_window, piece));
+        int result = sink ? sink->onBodyData(std::string_view(m_window, piece)) : 0;
         m_window += piece;
         m_windowSize -= piece;
         n -= piece;
@@ -190,24 +191,7 @@ Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
 }
 
 Task<ResumeReason> ResponseReader::skipBytes(uint64_t n) {
-    while (n > 0) {
-        if (m_windowSize == 0) {
-            // Reads on until the socket would block before the loop gets a turn.
-            std::optional<ResumeReason> now = fillNow();
-            ResumeReason reason = kFinished;
-            if (now)
-                reason = *now;
-            else
-                reason = co_await fill();
-            if (reason != kFinished)
-                co_return reason;
-        }
-        size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
-        m_window += piece;
-        m_windowSize -= piece;
-        n -= piece;
-    }
-    co_return kFinished;
+    return copyBytes(n, nullptr);
 }
 
 Task<ResumeReason> ResponseReader::copyUntilClose(HttpResponse* sink) {
@@ -215,28 +199,14 @@ Task<ResumeReason> ResponseReader::copyUntilClose(HttpResponse* sink) {
     // whether the body then ends well or not.
     m_source.context->discardLease();
     m_closeEndsBody = true;
-    uint64_t total = 0;
-    for (;;) {
-        if (m_windowSize > 0) {
-            if (m_source.maxBodySize && m_windowSize > *m_source.maxBodySize - total)
-                co_return refuse(bodyTooLarge(*m_source.maxBodySize));
-            total += m_windowSize;
-            int result = sink->onBodyData(std::string_view(m_window, m_windowSize));
-            m_windowSize = 0;
-            if (result != 0)
-                co_return static_cast<ResumeReason>(result);
-        }
-        std::optional<ResumeReason> now = fillNow();
-        ResumeReason reason = kFinished;
-        if (now)
-            reason = *now;
-        else
-            reason = co_await fill();
-        if (reason != kFinished)
-            co_return reason;
-        if (m_peerClosed)
-            co_return kFinished;
-    }
+    uint64_t const limit = m_source.maxBodySize.value_or(std::numeric_limits<uint64_t>::max());
+    ResumeReason reason = co_await copyBytes(limit, sink);
+    // At the limit, only the close may come next.
+    if (reason == kFinished && !m_peerClosed)
+        reason = co_await skipBytes(1);
+    if (reason == kFinished && !m_peerClosed)
+        co_return refuse(bodyTooLarge(limit));
+    co_return reason;
 }
 
 Task<std::expected<uint64_t, ResumeReason>> ResponseReader::readChunkSize() {

@@ -51,6 +51,8 @@ public:
     // due: one read, no allocation. None when the caller must await fill().
     std::optional<ResumeReason> fillNow();
     Task<std::expected<std::string, ResumeReason>> readUntil(std::string delimiter, size_t limit);
+    // Passes n bytes to the sink, or drops them without one; while reading a body
+    // delimited by the close, fewer when the peer closes first.
     Task<ResumeReason> copyBytes(uint64_t n, HttpResponse* sink);
     Task<ResumeReason> skipBytes(uint64_t n);
     Task<std::expected<uint64_t, ResumeReason>> readChunkSize();
