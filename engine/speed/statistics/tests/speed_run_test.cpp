@@ -99,7 +99,8 @@ TEST_F(SpeedRunTest, AServerUrlThatDoesNotParseEndsTheTestAsAConfigurationError)
     EXPECT_TRUE(*interrupted);
     EXPECT_EQ(events.count(EP::KorviEventTestSpeedGetConfigError), 1);
     EXPECT_EQ(events.count(EP::KorviEventTestSpeedDownloadConnect), 0);
-    EXPECT_NE(engine.test->globalStatus, StatusType::ok);
+    // The status the configuration error event gives the test.
+    EXPECT_EQ(engine.test->globalStatus, StatusType::failed);
     EXPECT_TRUE(requestsTo("/download").empty());
 }
 
