@@ -1,0 +1,195 @@
+// The map's items and zoom buttons under the mouse: hover, clicks, drags.
+#include <QGraphicsItem>
+#include <QLabel>
+#include <QTextDocument>
+#include <QGraphicsView>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+#include "map_tests.h"
+#include "widgets/map/placemark.h"
+#include "widgets/map/qgv_map.h"
+#include "widgets/map/qgv_widget_zoom.h"
+#include "widgets/map/result_map_render.h"
+#include "widgets/map/server_map_render.h"
+
+namespace {
+
+struct CountingCard : PlacemarkCard {
+    int opened = 0;
+    void openAndReveal() override { ++opened; }
+};
+
+struct CountingOwner : PlacemarkOwner {
+    int drags = 0;
+    void beginMarkerDrag() override { ++drags; }
+};
+
+// The pin's extent in view pixels.
+QRectF viewRect(QGVMap const& map, QGVDrawItem const& item) {
+    QGraphicsItem const* graphics = item.graphicsItem();
+    return graphics->deviceTransform(map.geoView()->viewportTransform()).mapRect(graphics->boundingRect());
+}
+
+void sendMouse(QGVMap& map, QEvent::Type type, QPoint pos, Qt::MouseButtons buttons) {
+    QWidget* viewport = map.geoView()->viewport();
+    Qt::MouseButton const button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, pos, viewport->mapToGlobal(pos), button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &event);
+}
+
+}  // namespace
+
+class MapItemsTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QGVMap> m_map;
+    // The view's centre, where the pins at 0, 0 stand.
+    QPoint const m_tip{200, 150};
+
+private slots:
+    void init() {
+        m_map = std::make_unique<QGVMap>();
+        m_map->resize(400, 300);
+        m_map->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_map.get()));
+        m_map->cameraTo(QPointF(0, 0), 1e-4);
+    }
+
+    void cleanup() { m_map.reset(); }
+
+    void hoverEnlargesThePinAboutItsTipAndShowsTheOpenHand() {
+        auto* pin = new Placemark({0, 0}, nullptr);
+        m_map->addItem(pin);
+        pin->setMapAndOwner(m_map.get(), nullptr);
+        QCOMPARE(viewRect(*m_map, *pin), QRectF(m_tip.x() - 12, m_tip.y() - 35, 25, 35));
+
+        sendMouse(*m_map, QEvent::MouseMove, m_tip - QPoint(0, 10), Qt::NoButton);
+        QVERIFY(pin->isFlag(QGV::ItemFlag::Highlighted));
+        QCOMPARE(viewRect(*m_map, *pin), QRectF(m_tip.x() - 12 * 1.2, m_tip.y() - 35 * 1.2, 25 * 1.2, 35 * 1.2));
+        QCOMPARE(m_map->cursor().shape(), Qt::OpenHandCursor);
+
+        sendMouse(*m_map, QEvent::MouseMove, {20, 20}, Qt::NoButton);
+        QVERIFY(!pin->isFlag(QGV::ItemFlag::Highlighted));
+        QCOMPARE(viewRect(*m_map, *pin), QRectF(m_tip.x() - 12, m_tip.y() - 35, 25, 35));
+        QCOMPARE(m_map->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void clickingAHistoryPinOpensItsCardAndNeverDrags() {
+        CountingCard card;
+        CountingCard other;
+        auto* pin = new Placemark({0, 0}, &card);
+        m_map->addItem(pin);
+        m_map->addItem(new Placemark({40, 40}, &other));
+        pin->setMapAndOwner(m_map.get(), nullptr);
+        sendMouse(*m_map, QEvent::MouseMove, m_tip - QPoint(0, 10), Qt::NoButton);
+        sendMouse(*m_map, QEvent::MouseButtonPress, m_tip - QPoint(0, 10), Qt::LeftButton);
+        sendMouse(*m_map, QEvent::MouseButtonRelease, m_tip - QPoint(0, 10), Qt::NoButton);
+        QCOMPARE(card.opened, 1);
+        QCOMPARE(other.opened, 0);
+        QVERIFY(!pin->isDragging());
+        QCOMPARE(pin->getOpacity(), 1.0);
+        QVERIFY(m_map->isMouseAction(QGV::MouseAction::Move));
+    }
+
+    void pressingTheLocationPinDragsItAndStopsThePanning() {
+        CountingOwner owner;
+        auto* pin = new Placemark({0, 0}, nullptr);
+        m_map->addItem(pin);
+        pin->setMapAndOwner(m_map.get(), &owner);
+        QPointF const center = m_map->getCenter();
+
+        QPoint const grip = m_tip - QPoint(0, 10);
+        sendMouse(*m_map, QEvent::MouseMove, grip, Qt::NoButton);
+        sendMouse(*m_map, QEvent::MouseButtonPress, grip, Qt::LeftButton);
+        QCOMPARE(owner.drags, 1);
+        QVERIFY(pin->isDragging());
+        QCOMPARE(pin->getOpacity(), 0.1);
+        QCOMPARE(m_map->cursor().shape(), Qt::ClosedHandCursor);
+        QVERIFY(!m_map->isMouseAction(QGV::MouseAction::Move));
+
+        sendMouse(*m_map, QEvent::MouseMove, grip + QPoint(60, 40), Qt::LeftButton);
+        QCOMPARE(m_map->getCenter(), center);
+        // Leaving the pin ends the drag and gives the map its panning back.
+        QVERIFY(!pin->isDragging());
+        QVERIFY(m_map->isMouseAction(QGV::MouseAction::Move));
+        sendMouse(*m_map, QEvent::MouseButtonRelease, grip + QPoint(60, 40), Qt::NoButton);
+
+        // The same drag on open map pans it.
+        sendMouse(*m_map, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
+        sendMouse(*m_map, QEvent::MouseMove, {110, 90}, Qt::LeftButton);
+        QCOMPARE(m_map->mapFromProj(center), QPointF(m_tip + QPoint(60, 40)));
+    }
+
+    void zoomButtonsSitTopRightAndStepTheScale() {
+        auto* zoom = new QGVWidgetZoom;
+        m_map->addWidget(zoom);
+        QCOMPARE(zoom->geometry(), QRect(400 - 10 - 25, 10, 25, 50));
+        QVERIFY(zoom->plusButton()->geometry().bottom() < zoom->minusButton()->geometry().top());
+        QCOMPARE(zoom->plusButton()->cursor().shape(), Qt::PointingHandCursor);
+        QString const common =
+            "QPushButton{font-weight: bold;border-width: 1px; border-style: solid;            color:rgb(35,35,35); "
+            "background-color:rgb(245,249,252);}            QPushButton:hover:!pressed{background-color:rgb(255,255,"
+            "255);}";
+        QCOMPARE(zoom->plusButton()->styleSheet(),
+                 common + "QPushButton{border-color: #f6f6f6 #f6f6f6 #f5f9fc #f6f6f6;border-top-left-radius: "
+                          "2px;border-top-right-radius: 2px;}");
+        QCOMPARE(zoom->minusButton()->styleSheet(),
+                 common + "QPushButton{border-color: #f6f6f6 #f6f6f6 #f6f6f6 #f6f6f6;border-bottom-left-radius: "
+                          "2px;border-bottom-right-radius: 2px;}");
+
+        double const scale = m_map->getScale();
+        QTest::mouseClick(zoom->plusButton(), Qt::LeftButton);
+        QCOMPARE(m_map->getScale(), scale * 2);
+        QTest::mouseClick(zoom->minusButton(), Qt::LeftButton);
+        QCOMPARE(m_map->getScale(), scale);
+
+        m_map->resize(500, 300);
+        QCOMPARE(zoom->geometry(), QRect(500 - 10 - 25, 10, 25, 50));
+    }
+
+    void theResultCardShowsTheGlyphOfAnExactNetworkName_data() {
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QString>("glyph");
+        QTest::newRow("Ethernet") << QStringList{"Ethernet"} << QString(QChar(0xe009));
+        QTest::newRow("Wifi") << QStringList{"Wifi"} << QString(QChar(0xe022));
+        QTest::newRow("Mobile") << QStringList{"Mobile"} << QString(QChar(0xe041));
+        QTest::newRow("lower case names nothing") << QStringList{"wifi"} << QString(".");
+        QTest::newRow("empty names nothing") << QStringList{""} << QString(".");
+        QTest::newRow("a second unknown fill keeps the first glyph")
+            << QStringList{"Mobile", "Satellite"} << QString(QChar(0xe041));
+    }
+    void theResultCardShowsTheGlyphOfAnExactNetworkName() {
+        QFETCH(QStringList, types);
+        QFETCH(QString, glyph);
+        ResultMapRender card;
+        for (auto const& type : types) {
+            card.setTexts("12/05/2026 10:42", type, "94.2 Mbit/s", "Paris");
+        }
+        auto* label = card.findChild<QLabel*>("LOGO_typeMapRender");
+        QVERIFY(label);
+        QTextDocument document;
+        document.setHtml(label->text());
+        QCOMPARE(document.toPlainText(), glyph);
+        QCOMPARE(card.findChild<QLabel*>("TXT_1")->text(), types.back());
+        QCOMPARE(card.findChild<QLabel*>("TXT_2")->text(), QString("94.2 Mbit/s"));
+    }
+
+    void aServerCardWithoutAFlagPictureKeepsTheRest() {
+        ServerMapRender card;
+        card.setServer("zz", "Paris 2", "cs");
+        QVERIFY(card.findChild<QLabel*>("FLAG_chooseServer")->pixmap().isNull());
+        QCOMPARE(card.findChild<QLabel*>("TXT_chooseServer")->text(), QString("Paris 2"));
+        QCOMPARE(card.findChild<QLabel*>("PICT_chooseServer")->pixmap().size(), QSize(108, 112));
+        card.setServer("fr", "Paris 2", "cs");
+        QVERIFY(!card.findChild<QLabel*>("FLAG_chooseServer")->pixmap().isNull());
+    }
+};
+
+QObject* makeMapItemsTest() { return new MapItemsTest; }
+
+#include "map_items_test.moc"
