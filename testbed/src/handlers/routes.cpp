@@ -11,6 +11,7 @@ void registerRoutes(Router& router) {
     registerStatus(router);
     registerRedirects(router);
     registerTiles(router);
+    registerPictures(router);
     registerBrowserPages(router);
 }
 

@@ -13,5 +13,6 @@ void registerEcho(Router& router);
 void registerStatus(Router& router);
 void registerRedirects(Router& router);
 void registerTiles(Router& router);
+void registerPictures(Router& router);
 
 }  // namespace korvi::testbed
