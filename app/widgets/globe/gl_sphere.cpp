@@ -7,7 +7,6 @@
 #include <QOpenGLShaderProgram>
 #include <QOpenGLTexture>
 #include <QWheelEvent>
-
 #include <cmath>
 
 #include "api/engine.h"
@@ -22,7 +21,6 @@ double gVelocityX = 0.0;
 double gVelocityY = 0.0;
 
 constexpr int kStride = globe::kFloatsPerVertex * static_cast<int>(sizeof(float));
-constexpr double kDegreesPerRadian = 57.29577951308232;
 // The hover band leaves the window's top and bottom 65 pixels alone.
 constexpr int kHoverMargin = 65;
 
@@ -32,7 +30,9 @@ QVector4D const kPinTop(243.0f / 300.0f, 145.0f / 300.0f, 0.0f, 1.0f);
 QVector4D const kCyan(0.0f, 1.0f, 1.0f, 1.0f);
 QVector4D const kPinShadow(0.0f, 0.0f, 0.0f, 0.2f);
 
-int vertexCount() { return static_cast<int>(gVertices.size()) / globe::kFloatsPerVertex; }
+int vertexCount() {
+    return static_cast<int>(gVertices.size()) / globe::kFloatsPerVertex;
+}
 
 globe::LatLng latLngOf(korvi::InfoPool const& pool) {
     return {static_cast<float>(pool.locationLatitude()), static_cast<float>(pool.locationLongitude())};
@@ -70,7 +70,9 @@ GLsphere::~GLsphere() {
     gVertices.clear();
 }
 
-void GLsphere::setCompactList(QWidget* compactList) { m_compactList = compactList; }
+void GLsphere::setCompactList(QWidget* compactList) {
+    m_compactList = compactList;
+}
 
 void GLsphere::setPools(QList<korvi::InfoPool> const& pools) {
     // Copies: the engine's own pool records may be replaced while the globe shows them.
@@ -140,7 +142,9 @@ void GLsphere::mouseReleaseEvent(QMouseEvent*) {
     emit clicked();
 }
 
-void GLsphere::wheelEvent(QWheelEvent* event) { zoom(event->angleDelta().y() > 0); }
+void GLsphere::wheelEvent(QWheelEvent* event) {
+    zoom(event->angleDelta().y() > 0);
+}
 
 void GLsphere::rotateBy(int xStep, int yStep) {
     gVelocityX = 0.5 * gVelocityX + 0.5 * xStep;
@@ -169,8 +173,8 @@ void GLsphere::hideCompactList() {
     }
 }
 
-std::unique_ptr<QOpenGLShaderProgram> GLsphere::buildProgram(
-    QString const& name, std::initializer_list<std::pair<char const*, int>> attributes) {
+std::unique_ptr<QOpenGLShaderProgram>
+GLsphere::buildProgram(QString const& name, std::initializer_list<std::pair<char const*, int>> attributes) {
     // Failures show as Qt's own warnings; the globe then draws what it can.
     auto program = std::make_unique<QOpenGLShaderProgram>();
     program->addShaderFromSourceFile(QOpenGLShader::Vertex, ":/src/3D/" + name + ".vs");
@@ -184,12 +188,14 @@ std::unique_ptr<QOpenGLShaderProgram> GLsphere::buildProgram(
 
 void GLsphere::initializeGL() {
     initializeOpenGLFunctions();
-    auto const glText = [this](GLenum name) { return QString::fromLatin1(reinterpret_cast<char const*>(glGetString(name))); };
-    qDebug() << " ----- OpenGL Support -----";
-    qDebug() << "        Vendor: " + glText(GL_VENDOR);
-    qDebug() << "      Renderer: " + glText(GL_RENDERER);
-    qDebug() << "OpenGL Version: " + glText(GL_VERSION);
-    qDebug() << "  GLSL Version: " + glText(GL_SHADING_LANGUAGE_VERSION);
+    auto const glText = [this](GLenum name) {
+        return QString::fromLatin1(reinterpret_cast<char const*>(glGetString(name)));
+    };
+    qDebug().noquote() << " ----- OpenGL Support -----";
+    qDebug().noquote() << "        Vendor: " + glText(GL_VENDOR);
+    qDebug().noquote() << "      Renderer: " + glText(GL_RENDERER);
+    qDebug().noquote() << "OpenGL Version: " + glText(GL_VERSION);
+    qDebug().noquote() << "  GLSL Version: " + glText(GL_SHADING_LANGUAGE_VERSION);
 
     setGeometry(1, 1, 550, 550);
 
@@ -295,10 +301,10 @@ void GLsphere::paintGL() {
     while (viewLat > 90.0f) {
         viewLat -= 180.0f;
     }
-    m_cosLat = static_cast<float>(std::cos(-viewLat / kDegreesPerRadian));
-    m_sinLat = static_cast<float>(std::sin(-viewLat / kDegreesPerRadian));
-    m_cosLng = static_cast<float>(std::cos(-viewLng / kDegreesPerRadian));
-    m_sinLng = static_cast<float>(std::sin(-viewLng / kDegreesPerRadian));
+    m_cosLat = static_cast<float>(std::cos(-viewLat / globe::kDegreesPerRadian));
+    m_sinLat = static_cast<float>(std::sin(-viewLat / globe::kDegreesPerRadian));
+    m_cosLng = static_cast<float>(std::cos(-viewLng / globe::kDegreesPerRadian));
+    m_sinLng = static_cast<float>(std::sin(-viewLng / globe::kDegreesPerRadian));
     m_rotation.setToIdentity();
     m_rotation.rotate(m_currentX / 16.0f, 1.0f, 0.0f, 0.0f);
     m_rotation.rotate(m_currentY / 16.0f, 0.0f, 1.0f, 0.0f);

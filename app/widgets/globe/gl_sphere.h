@@ -5,18 +5,18 @@
 #pragma once
 
 #include <QList>
-#include <QMatrix4x4>
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QPointer>
-#include <QVector3D>
-#include <QVector4D>
-
 #include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include <QMatrix4x4>
+#include <QVector3D>
+#include <QVector4D>
 
 #include "model/core/info_pool.h"
 #include "widgets/globe/globe_geometry.h"

@@ -7,14 +7,15 @@
 namespace globe {
 namespace {
 
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
 
 void appendVertex(std::vector<float>& vertices, QVector3D const& p, float u = 0.0f, float v = 0.0f) {
     vertices.insert(vertices.end(), {p.x(), p.y(), p.z(), u, v});
 }
 
-int vertexCount(std::vector<float> const& vertices) { return static_cast<int>(vertices.size()) / kFloatsPerVertex; }
+int vertexCount(std::vector<float> const& vertices) {
+    return static_cast<int>(vertices.size()) / kFloatsPerVertex;
+}
 
 QVector3D ringPoint(int ring, int point) {
     float const theta = static_cast<float>(ring) * std::numbers::pi_v<float> / kSphereRings;
@@ -22,8 +23,12 @@ QVector3D ringPoint(int ring, int point) {
     return {std::cos(phi) * std::sin(theta), std::cos(theta), std::sin(phi) * std::sin(theta)};
 }
 
-float textureU(int point) { return 1.0f - static_cast<float>(point) / kSpherePoints; }
-float textureV(int ring) { return 1.0f - static_cast<float>(ring) / kSphereRings; }
+float textureU(int point) {
+    return 1.0f - static_cast<float>(point) / kSpherePoints;
+}
+float textureV(int ring) {
+    return 1.0f - static_cast<float>(ring) / kSphereRings;
+}
 
 }  // namespace
 
@@ -39,8 +44,7 @@ void appendSphere(std::vector<float>& vertices, float ray, Range& northCap, Rang
     appendVertex(vertices, {0.0f, ray, 0.0f}, 0.5f, 1.0f);
     for (int j = kSpherePoints; j >= 0; --j) {
         QVector3D const p = ringPoint(1, j);
-        appendVertex(vertices, {-ray * p.x(), ray * p.y(), ray * p.z()}, ((j % 2) + 0.5f) / kSpherePoints,
-                     0.98333335f);
+        appendVertex(vertices, {-ray * p.x(), ray * p.y(), ray * p.z()}, ((j % 2) + 0.5f) / kSpherePoints, 0.98333335f);
     }
     northCap.count = vertexCount(vertices) - northCap.first;
 
@@ -178,7 +182,9 @@ void appendArc(std::vector<float>& vertices, Arc const& arc) {
     }
 }
 
-float zoomedRay(float ray, bool in) { return std::clamp(in ? ray * 1.1f : ray / 1.1f, kMinRay, kMaxRay); }
+float zoomedRay(float ray, bool in) {
+    return std::clamp(in ? ray * 1.1f : ray / 1.1f, kMinRay, kMaxRay);
+}
 
 std::optional<QVector3D> unprojectHover(float sx, float sy, float cosLat, float sinLat, float cosLng, float sinLng) {
     float const r2 = sx * sx + sy * sy;

@@ -3,10 +3,10 @@
 // Vertices are five floats: x, y, z, u, v.
 #pragma once
 
-#include <QVector3D>
-
 #include <optional>
 #include <vector>
+
+#include <QVector3D>
 
 namespace globe {
 
@@ -23,6 +23,7 @@ inline constexpr float kMarkerRadius = 0.01f;
 inline constexpr float kMinRay = 0.3f;
 inline constexpr float kMaxRay = 8.0f;
 inline constexpr float kInitialRay = 0.3f * 1.1f * 1.1f;
+inline constexpr double kDegreesPerRadian = 57.29577951308232;
 
 struct LatLng {
     float lat = 0.0f;

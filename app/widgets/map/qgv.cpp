@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 #include <QPointer>
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -41,21 +40,33 @@ QRectF geoToProj(GeoRect rect) {
     return QRectF(geoToProj(rect.topLeft), geoToProj(rect.bottomRight)).normalized();
 }
 
-QRectF worldRect() { return {-kHalfWorld, -kHalfWorld, 2 * kHalfWorld, 2 * kHalfWorld}; }
+QRectF worldRect() {
+    return {-kHalfWorld, -kHalfWorld, 2 * kHalfWorld, 2 * kHalfWorld};
+}
 
-int scaleToZoom(double scale) { return static_cast<int>(std::lround(17.0 + std::log2(scale))); }
+int scaleToZoom(double scale) {
+    return static_cast<int>(std::lround(17.0 + std::log2(scale)));
+}
 
 QRectF tileRect(GeoTilePos pos) {
     double const side = 2 * kHalfWorld / std::ldexp(1.0, pos.zoom);
     return {-kHalfWorld + pos.x * side, -kHalfWorld + pos.y * side, side, side};
 }
 
-void setNetworkManager(QNetworkAccessManager* manager) { networkManagerSlot() = manager; }
+void setNetworkManager(QNetworkAccessManager* manager) {
+    networkManagerSlot() = manager;
+}
 
-QNetworkAccessManager* getNetworkManager() { return networkManagerSlot(); }
+QNetworkAccessManager* getNetworkManager() {
+    return networkManagerSlot();
+}
 
-void setPrintDebug(bool on) { printDebugSlot() = on; }
+void setPrintDebug(bool on) {
+    printDebugSlot() = on;
+}
 
-bool isPrintDebug() { return printDebugSlot(); }
+bool isPrintDebug() {
+    return printDebugSlot();
+}
 
 }  // namespace QGV

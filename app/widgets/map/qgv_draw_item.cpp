@@ -1,10 +1,7 @@
 #include "widgets/map/qgv_draw_item.h"
 
 #include <QGraphicsItem>
-#include <QGraphicsScene>
 #include <QPainter>
-
-#include "widgets/map/qgv_map.h"
 
 class QGVDrawItem::Proxy : public QGraphicsItem {
 public:
@@ -33,7 +30,9 @@ void QGVDrawItem::setFlags(QGV::ItemFlags flags) {
     projOnFlags();
 }
 
-void QGVDrawItem::setFlag(QGV::ItemFlag flag, bool on) { setFlags(on ? (m_flags | flag) : (m_flags & ~QGV::ItemFlags(flag))); }
+void QGVDrawItem::setFlag(QGV::ItemFlag flag, bool on) {
+    setFlags(on ? (m_flags | flag) : (m_flags & ~QGV::ItemFlags(flag)));
+}
 
 void QGVDrawItem::setOpacity(double opacity) {
     m_opacity = opacity;
@@ -42,9 +41,13 @@ void QGVDrawItem::setOpacity(double opacity) {
     }
 }
 
-double QGVDrawItem::getOpacity() const { return m_opacity; }
+double QGVDrawItem::getOpacity() const {
+    return m_opacity;
+}
 
-void QGVDrawItem::refresh() { applyGeometry(); }
+void QGVDrawItem::refresh() {
+    applyGeometry();
+}
 
 void QGVDrawItem::repaint() {
     if (m_proxy) {
@@ -56,26 +59,23 @@ void QGVDrawItem::projOnMouseClick(QPointF const&) {}
 
 QTransform QGVDrawItem::createTransfromScale(QPointF const& anchor, double factor) {
     return QTransform::fromTranslate(-anchor.x(), -anchor.y()) * QTransform::fromScale(factor, factor) *
-           QTransform::fromTranslate(anchor.x(), anchor.y());
+        QTransform::fromTranslate(anchor.x(), anchor.y());
 }
 
-QGraphicsItem* QGVDrawItem::graphicsItem() const { return m_proxy.get(); }
+QGraphicsItem* QGVDrawItem::graphicsItem() const {
+    return m_proxy.get();
+}
 
-void QGVDrawItem::onProjection(QGVMap* map) {
+void QGVDrawItem::onProjection(QGVMap*) {
     m_proxy = std::make_unique<Proxy>(*this);
     m_proxy->setData(0, QVariant::fromValue(static_cast<QObject*>(this)));
     m_proxy->setOpacity(m_opacity);
-    map->scene()->addItem(m_proxy.get());
-    onZValue();
+    m_proxy->setParentItem(graphicsNode());
     applyGeometry();
 }
 
-void QGVDrawItem::onClean() { m_proxy.reset(); }
-
-void QGVDrawItem::onZValue() {
-    if (m_proxy) {
-        m_proxy->setZValue(effectiveZValue());
-    }
+void QGVDrawItem::onClean() {
+    m_proxy.reset();
 }
 
 void QGVDrawItem::applyGeometry() {

@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
-
 #include <memory>
 
 #include "widgets/map/qgv.h"
@@ -58,7 +57,6 @@ public:
 protected:
     void onProjection(QGVMap* map) override;
     void onClean() override;
-    void onZValue() override;
 
 private:
     class Proxy;

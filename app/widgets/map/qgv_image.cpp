@@ -25,11 +25,17 @@ void QGVImage::loadImage(QImage const& image) {
     refresh();
 }
 
-void QGVImage::loadImage(QString const& path) { loadImage(QImage(path)); }
+void QGVImage::loadImage(QString const& path) {
+    loadImage(QImage(path));
+}
 
-QPointF QGVImage::projAnchor() const { return m_anchor; }
+QPointF QGVImage::projAnchor() const {
+    return m_anchor;
+}
 
-QPointF QGVImage::projPosition() const { return m_geoRectProj.isNull() ? QGV::geoToProj(m_pos) : QPointF(); }
+QPointF QGVImage::projPosition() const {
+    return m_geoRectProj.isNull() ? QGV::geoToProj(m_pos) : QPointF();
+}
 
 QRectF QGVImage::projShape() const {
     return m_geoRectProj.isNull() ? QRectF(QPointF(), QSizeF(m_size)) : m_geoRectProj;

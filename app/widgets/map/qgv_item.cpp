@@ -1,6 +1,22 @@
 #include "widgets/map/qgv_item.h"
 
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <algorithm>
+
+#include "widgets/map/qgv_map.h"
+
+namespace {
+
+// Holds an item's children in the scene; draws nothing itself.
+class Node : public QGraphicsItem {
+public:
+    Node() { setFlag(QGraphicsItem::ItemHasNoContents); }
+    QRectF boundingRect() const override { return {}; }
+    void paint(QPainter*, QStyleOptionGraphicsItem const*, QWidget*) override {}
+};
+
+}  // namespace
 
 QGVItem::QGVItem(QGVItem* parent) {
     if (parent) {
@@ -43,10 +59,10 @@ void QGVItem::deleteItems() {
 
 void QGVItem::setZValue(double z) {
     m_z = z;
-    zValueChanged();
+    if (m_node) {
+        m_node->setZValue(z);
+    }
 }
-
-double QGVItem::effectiveZValue() const { return m_z + (m_parent ? m_parent->effectiveZValue() : 0.0); }
 
 void QGVItem::onProjection(QGVMap*) {}
 
@@ -56,6 +72,13 @@ void QGVItem::onCamera(QRectF const&, double) {}
 
 void QGVItem::attach(QGVMap* map) {
     m_map = map;
+    m_node = std::make_unique<Node>();
+    m_node->setZValue(m_z);
+    if (m_parent && m_parent->m_node) {
+        m_node->setParentItem(m_parent->m_node.get());
+    } else {
+        map->scene()->addItem(m_node.get());
+    }
     onProjection(map);
     for (auto* child : m_children) {
         child->attach(map);
@@ -70,6 +93,7 @@ void QGVItem::detach() {
         child->detach();
     }
     onClean();
+    m_node.reset();
     m_map = nullptr;
 }
 
@@ -79,13 +103,6 @@ void QGVItem::cameraChanged(QRectF const& visibleProj, double scale) {
     auto const children = m_children;
     for (auto* child : children) {
         child->cameraChanged(visibleProj, scale);
-    }
-}
-
-void QGVItem::zValueChanged() {
-    onZValue();
-    for (auto* child : m_children) {
-        child->zValueChanged();
     }
 }
 

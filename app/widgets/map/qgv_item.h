@@ -1,12 +1,15 @@
 // The tree of things shown on a map: an item belongs to a parent item (a layer, or
 // the map's root) and learns when it joins or leaves a map and when the camera moves.
+// On a map each item has a node in the scene under its parent's node, so an item
+// draws above its earlier siblings and everything in them, whenever it was drawn.
 #pragma once
 
 #include <QObject>
 #include <QRectF>
-
+#include <memory>
 #include <vector>
 
+class QGraphicsItem;
 class QGVMap;
 
 class QGVItem : public QObject {
@@ -26,28 +29,30 @@ public:
     void removeItem(QGVItem* item);
     void deleteItems();
 
-    // Stacking: the parent's effective z plus this one's; later siblings draw above.
+    // Stacking among siblings: higher above, later above earlier at the same value.
     void setZValue(double z);
-    double effectiveZValue() const;
+    double getZValue() const { return m_z; }
+
+    // The item's node in the map's scene while it is on a map; null otherwise.
+    QGraphicsItem* graphicsNode() const { return m_node.get(); }
 
 protected:
     virtual void onProjection(QGVMap* map);
     virtual void onClean();
     // The visible projected area or the scale changed.
     virtual void onCamera(QRectF const& visibleProj, double scale);
-    virtual void onZValue() {}
 
 private:
     friend class QGVMap;
     void attach(QGVMap* map);
     void detach();
     void cameraChanged(QRectF const& visibleProj, double scale);
-    void zValueChanged();
 
     QGVItem* m_parent = nullptr;
     QGVMap* m_map = nullptr;
     std::vector<QGVItem*> m_children;
     double m_z = 0.0;
+    std::unique_ptr<QGraphicsItem> m_node;
 };
 
 // A named group of items, drawn in the order the map received them.

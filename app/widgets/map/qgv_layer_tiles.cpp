@@ -1,7 +1,6 @@
 #include "widgets/map/qgv_layer_tiles.h"
 
 #include <QPainter>
-
 #include <algorithm>
 #include <cmath>
 
@@ -97,7 +96,7 @@ void QGVLayerTiles::onTile(QGV::GeoTilePos const& tilePos, QImage const& image) 
     }
     auto* item = new TileItem(tilePos, image, nullptr);
     // Nearer levels draw above farther ones while both are shown.
-    item->setZValue(tilePos.zoom * 1e-3);
+    item->setZValue(tilePos.zoom);
     addItem(item);
     m_tiles[tilePos] = item;
     dropOtherLevels();
@@ -120,8 +119,8 @@ void QGVLayerTiles::onClean() {
 }
 
 void QGVLayerTiles::dropOtherLevels() {
-    bool const settled = std::none_of(m_pending.begin(), m_pending.end(),
-                                      [this](auto const& pos) { return pos.zoom == m_zoom; });
+    bool const settled =
+        std::none_of(m_pending.begin(), m_pending.end(), [this](auto const& pos) { return pos.zoom == m_zoom; });
     if (!settled) {
         return;
     }

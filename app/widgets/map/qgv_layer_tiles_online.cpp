@@ -8,7 +8,9 @@
 QGVLayerTilesOnline::QGVLayerTilesOnline(QString referer, QGVItem* parent)
     : QGVLayerTiles(parent), m_referer(std::move(referer)) {}
 
-QGVLayerTilesOnline::~QGVLayerTilesOnline() { abortAll(); }
+QGVLayerTilesOnline::~QGVLayerTilesOnline() {
+    abortAll();
+}
 
 void QGVLayerTilesOnline::onProjection(QGVMap* map) {
     QGVLayerTiles::onProjection(map);

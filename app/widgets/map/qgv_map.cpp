@@ -5,7 +5,6 @@
 #include <QGraphicsView>
 #include <QMouseEvent>
 #include <QWheelEvent>
-
 #include <algorithm>
 #include <cmath>
 
@@ -59,14 +58,18 @@ QGVMap::~QGVMap() {
     m_root.reset();
 }
 
-QGraphicsView* QGVMap::geoView() const { return m_view; }
+QGraphicsView* QGVMap::geoView() const {
+    return m_view;
+}
 
 void QGVMap::addItem(QGVItem* item) {
     m_root->addItem(item);
     item->cameraChanged(projVisibleRect(), m_scale);
 }
 
-void QGVMap::removeItem(QGVItem* item) { m_root->removeItem(item); }
+void QGVMap::removeItem(QGVItem* item) {
+    m_root->removeItem(item);
+}
 
 void QGVMap::addWidget(QGVWidget* widget) {
     m_widgets.push_back(widget);
@@ -112,7 +115,9 @@ void QGVMap::cameraTo(QPointF const& projCenter, double scale) {
     applyCamera();
 }
 
-void QGVMap::scaleBy(double factor) { cameraTo(m_center, m_scale * factor); }
+void QGVMap::scaleBy(double factor) {
+    cameraTo(m_center, m_scale * factor);
+}
 
 QRectF QGVMap::projVisibleRect() const {
     QSizeF const view = m_view->viewport()->size();

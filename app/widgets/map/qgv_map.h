@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QRectF>
 #include <QWidget>
-
 #include <memory>
 #include <vector>
 

@@ -17,10 +17,8 @@ QGVWidgetZoom::QGVWidgetZoom(QWidget* parent) : QGVWidget(parent) {
     QString const frame = colorName(QColor(246, 246, 246));
     QString const background = colorName(QColor(245, 249, 252));
     QString const common = "QPushButton{font-weight: bold;border-width: 1px; border-style: solid;            color:" +
-                           colorToRgbText(QColor(35, 35, 35)) +
-                           "; background-color:" + colorToRgbText(QColor(245, 249, 252)) +
-                           ";}            QPushButton:hover:!pressed{background-color:" +
-                           colorToRgbText(QColor(255, 255, 255)) + ";}";
+        colorToRgbText(QColor(35, 35, 35)) + "; background-color:" + colorToRgbText(QColor(245, 249, 252)) +
+        ";}            QPushButton:hover:!pressed{background-color:" + colorToRgbText(QColor(255, 255, 255)) + ";}";
     setGeometry(0, 0, 25, 50);
 
     m_plus = new QPushButton(this);

@@ -5,7 +5,7 @@
 
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "widgets/svg.h"
+#include "widgets/svg_view.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "tiles/tile_picture.h"
 
-#include <zlib.h>
-
 #include <array>
 #include <stdexcept>
 #include <vector>
+
+#include <zlib.h>
 
 namespace korvi::testbed {
 namespace {
@@ -136,6 +136,8 @@ std::string drawTilePng(std::uint32_t zoom, std::uint32_t x, std::uint32_t y) {
     return png;
 }
 
-std::string gzipCompress(std::string_view body) { return deflateWith(body, 31); }
+std::string gzipCompress(std::string_view body) {
+    return deflateWith(body, 31);
+}
 
 }  // namespace korvi::testbed

@@ -8,14 +8,13 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
 #include <QRandomGenerator>
-
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "widgets/globe/gl_sphere.h"
 
@@ -27,8 +26,8 @@ constexpr int kRounds = 3;
 
 class ClearOnly : public QOpenGLWidget, protected QOpenGLFunctions {
 public:
-    using QOpenGLWidget::QOpenGLWidget;
     using QOpenGLWidget::paintGL;
+    using QOpenGLWidget::QOpenGLWidget;
 
 protected:
     void initializeGL() override { initializeOpenGLFunctions(); }

@@ -4,11 +4,10 @@
 #include <QDir>
 #include <QTest>
 #include <QWheelEvent>
-
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/globe/globe_geometry.h"
@@ -31,7 +30,9 @@ korvi::InfoPool pool(std::uint32_t id, double lat, double lng) {
     return value;
 }
 
-bool isCyan(QColor colour) { return colour.red() < 60 && colour.green() > 200 && colour.blue() > 200; }
+bool isCyan(QColor colour) {
+    return colour.red() < 60 && colour.green() > 200 && colour.blue() > 200;
+}
 
 }  // namespace
 
@@ -40,10 +41,11 @@ class GlobeTest : public QObject {
 
 private slots:
     void spherePointsFollowThePointRule() {
-        QVector3D const zero = globe::spherePoint(0, 0);
-        QVERIFY(qFuzzyCompare(zero, QVector3D(-1, 0, 0)));
-        QVERIFY(qFuzzyCompare(globe::spherePoint(90, 0) + QVector3D(1, 1, 1), QVector3D(1, 2, 1)));
-        QVERIFY(qFuzzyCompare(globe::spherePoint(0, 90) + QVector3D(1, 1, 1), QVector3D(1, 1, 0)));
+        auto const near = [](QVector3D a, QVector3D b) { return (a - b).length() < 1e-6f; };
+        QVERIFY(near(globe::spherePoint(0, 0), {-1, 0, 0}));
+        QVERIFY(near(globe::spherePoint(90, 0), {0, 1, 0}));
+        QVERIFY(near(globe::spherePoint(0, 90), {0, 0, -1}));
+        QVERIFY(near(globe::spherePoint(0, 180), {1, 0, 0}));
     }
 
     void poolsGroupWithinOneOverRayDegrees_data() {
@@ -104,8 +106,9 @@ private slots:
             }
         }
         if (chord) {
-            QVERIFY(qFuzzyCompare(arc.points.front(), group.normalized() * ray * 1.1f));
-            QVERIFY(qFuzzyCompare(arc.points.back(), home * ray * 1.1f));
+            // The chord runs from home to the group.
+            QVERIFY((arc.points.front() - home * ray * 1.1f).length() < 1e-5f);
+            QVERIFY((arc.points.back() - group * ray * 1.1f).length() < 1e-5f);
         } else if ((group - home).length() <= 1.65f) {
             // The ellipse leaves the pin, passes home half-way and comes back.
             QVERIFY((arc.points.front() - group * ray).length() < 1e-5f);
@@ -147,9 +150,9 @@ private slots:
         QWidget zone;
         zone.resize(552, 552);
         zone.show();
-        QList<korvi::InfoPool> const pools{pool(1, 48.85, 2.35),  pool(2, 51.5, -0.12), pool(3, 40.4, -3.7),
-                                           pool(4, 52.5, 13.4),   pool(5, 41.9, 12.5),  pool(6, 59.3, 18.1),
-                                           pool(7, 48.9, 2.4),    pool(8, 38.7, -9.1),  pool(9, 45.5, -73.6)};
+        QList<korvi::InfoPool> const pools{pool(1, 48.85, 2.35), pool(2, 51.5, -0.12), pool(3, 40.4, -3.7),
+                                           pool(4, 52.5, 13.4),  pool(5, 41.9, 12.5),  pool(6, 59.3, 18.1),
+                                           pool(7, 48.9, 2.4),   pool(8, 38.7, -9.1),  pool(9, 45.5, -73.6)};
         GLsphere sphere(nullptr, pools, &zone, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(&zone));
         sphere.jumpTo(35, 0);
@@ -163,7 +166,8 @@ private slots:
             if (message.contains("Renderer: ")) {
                 renderer = message.section("Renderer: ", 1);
             }
-            QVERIFY2(!message.startsWith(QString::number(QtWarningMsg)) && !message.startsWith(QString::number(QtCriticalMsg)),
+            QVERIFY2(!message.startsWith(QString::number(QtWarningMsg)) &&
+                         !message.startsWith(QString::number(QtCriticalMsg)),
                      qPrintable(message));
         }
         qInfo().noquote() << "GL renderer:" << renderer;

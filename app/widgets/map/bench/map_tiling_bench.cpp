@@ -9,7 +9,6 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -58,7 +57,8 @@ double curlTiles(QString const& caFile, QString const& urlTemplate, std::set<QGV
         url.replace("${z}", QString::number(tile.zoom))
             .replace("${x}", QString::number(tile.x))
             .replace("${y}", QString::number(tile.y));
-        arguments << "-o" << "/dev/null" << url;
+        arguments << "-o"
+                  << "/dev/null" << url;
     }
     QElapsedTimer timer;
     timer.start();
@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
     ssl.addCaCertificates(caFile);
     QSslConfiguration::setDefaultConfiguration(ssl);
     QString const urlTemplate = "https://127.0.0.1:" + QString::number((*testbed)->httpsPort()) +
-                                "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/${z}/${y}/${x}";
+        "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/${z}/${y}/${x}";
 
     std::map<std::string, std::vector<double>> times;
     std::size_t tileCount = 0;

@@ -1,12 +1,11 @@
 // The map's items and zoom buttons under the mouse: hover, clicks, drags.
 #include <QGraphicsItem>
-#include <QLabel>
-#include <QTextDocument>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
-
+#include <QTextDocument>
 #include <memory>
 
 #include "map_tests.h"
@@ -136,11 +135,13 @@ private slots:
             "background-color:rgb(245,249,252);}            QPushButton:hover:!pressed{background-color:rgb(255,255,"
             "255);}";
         QCOMPARE(zoom->plusButton()->styleSheet(),
-                 common + "QPushButton{border-color: #f6f6f6 #f6f6f6 #f5f9fc #f6f6f6;border-top-left-radius: "
-                          "2px;border-top-right-radius: 2px;}");
+                 common +
+                     "QPushButton{border-color: #f6f6f6 #f6f6f6 #f5f9fc #f6f6f6;border-top-left-radius: "
+                     "2px;border-top-right-radius: 2px;}");
         QCOMPARE(zoom->minusButton()->styleSheet(),
-                 common + "QPushButton{border-color: #f6f6f6 #f6f6f6 #f6f6f6 #f6f6f6;border-bottom-left-radius: "
-                          "2px;border-bottom-right-radius: 2px;}");
+                 common +
+                     "QPushButton{border-color: #f6f6f6 #f6f6f6 #f6f6f6 #f6f6f6;border-bottom-left-radius: "
+                     "2px;border-bottom-right-radius: 2px;}");
 
         double const scale = m_map->getScale();
         QTest::mouseClick(zoom->plusButton(), Qt::LeftButton);
@@ -181,7 +182,7 @@ private slots:
 
     void aServerCardWithoutAFlagPictureKeepsTheRest() {
         ServerMapRender card;
-        card.setServer("zz", "Paris 2", "cs");
+        card.setServer("qq", "Paris 2", "cs");
         QVERIFY(card.findChild<QLabel*>("FLAG_chooseServer")->pixmap().isNull());
         QCOMPARE(card.findChild<QLabel*>("TXT_chooseServer")->text(), QString("Paris 2"));
         QCOMPARE(card.findChild<QLabel*>("PICT_chooseServer")->pixmap().size(), QSize(108, 112));
@@ -190,6 +191,8 @@ private slots:
     }
 };
 
-QObject* makeMapItemsTest() { return new MapItemsTest; }
+QObject* makeMapItemsTest() {
+    return new MapItemsTest;
+}
 
 #include "map_items_test.moc"

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QTest>
-
 #include <memory>
 
 #include "map_tests.h"

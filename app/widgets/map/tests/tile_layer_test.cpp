@@ -6,15 +6,14 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 #include <set>
 
 #include "map_tests.h"
 #include "testbed/fixture/testbed_process.h"
 #include "widgets/map/map_tile_service.h"
-#include "widgets/map/qgv_layer_osm.h"
 #include "widgets/map/placemark.h"
+#include "widgets/map/qgv_layer_osm.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/map/qgv_widget_zoom.h"
 #include "widgets/map/result_map_render.h"
@@ -212,15 +211,15 @@ private slots:
         items->addItem(new Placemark(paris, nullptr));
         QTRY_VERIFY_WITH_TIMEOUT(layer->pendingTiles().empty(), 20000);
 
-        // The card's body is its light panel colour where the card stands.
         QImage const shot = map->grab().toImage();
-        QPointF const corner = map->mapFromProj(QGV::geoToProj(paris)) - QPointF(30, card.height() + 35);
-        QCOMPARE(shot.pixelColor((corner + QPointF(120, 75)).toPoint()), QColor(245, 249, 252));
         QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
         if (!folder.isEmpty()) {
             QDir().mkpath(folder);
             QVERIFY(shot.save(folder + "/map_placemark_card.png"));
         }
+        // The card's body is its light panel colour where the card stands.
+        QPointF const corner = map->mapFromProj(QGV::geoToProj(paris)) - QPointF(30, card.height() + 35);
+        QCOMPARE(shot.pixelColor((corner + QPointF(120, 75)).toPoint()), QColor(245, 249, 252));
     }
 
     void aCachedTileIsNotAskedTwice() {
@@ -240,6 +239,8 @@ private slots:
     }
 };
 
-QObject* makeTileLayerTest() { return new TileLayerTest; }
+QObject* makeTileLayerTest() {
+    return new TileLayerTest;
+}
 
 #include "tile_layer_test.moc"
