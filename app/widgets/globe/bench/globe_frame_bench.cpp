@@ -26,10 +26,8 @@ constexpr int kRounds = 3;
 
 class ClearOnly : public QOpenGLWidget, protected QOpenGLFunctions {
 public:
-    using QOpenGLWidget::paintGL;
     using QOpenGLWidget::QOpenGLWidget;
 
-protected:
     void initializeGL() override { initializeOpenGLFunctions(); }
     void paintGL() override {
         glClearColor(245 / 255.0f, 249 / 255.0f, 252 / 255.0f, 1.0f);

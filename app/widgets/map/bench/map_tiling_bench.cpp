@@ -38,7 +38,9 @@ Run tileMap(QString const& urlTemplate) {
     QGVMap map;
     map.resize(1000, 630);
     map.show();
-    QTest::qWaitForWindowExposed(&map);
+    if (!QTest::qWaitForWindowExposed(&map)) {
+        std::fprintf(stderr, "the map window was never shown\n");
+    }
     map.cameraTo(QGV::geoToProj(kCentre), kScale);
     QElapsedTimer timer;
     timer.start();
