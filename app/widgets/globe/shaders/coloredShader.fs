@@ -1,5 +1,5 @@
 #version 120
-uniform vec4 u_color;
+uniform lowp vec4 u_color;
 
 void main() {
     gl_FragColor = u_color;

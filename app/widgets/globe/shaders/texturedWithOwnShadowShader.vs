@@ -4,11 +4,11 @@ attribute vec4 a_vertex;
 attribute vec4 a_texCoos;
 uniform mat4 u_matrix_r;
 uniform mat4 u_matrix_pt;
-uniform float u_ray;
-uniform vec4 u_directionalLight;
-varying vec2 v_texCoos;
-varying float v_lighting;
-varying float v_ray;
+uniform lowp float u_ray;
+uniform lowp vec4 u_directionalLight;
+varying lowp vec2 v_texCoos;
+varying lowp float v_lighting;
+varying lowp float v_ray;
 
 void main() {
     vec4 p = u_matrix_r * a_vertex;
