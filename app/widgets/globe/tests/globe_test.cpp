@@ -11,6 +11,7 @@
 
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/globe/globe_geometry.h"
+#include "widgets/server_list_host.h"
 
 namespace {
 
@@ -29,6 +30,29 @@ korvi::InfoPool pool(std::uint32_t id, double lat, double lng) {
     value.fromJson(record.dump());
     return value;
 }
+
+struct CompactListCall {
+    bool show;
+    int x;
+    int y;
+    bool rebuild;
+    QList<std::uint32_t> pools;
+};
+
+class RecordingServerList : public ServerListHost {
+public:
+    QWidget page;
+    QList<CompactListCall> calls;
+
+    QWidget* pageWidget() override { return &page; }
+    void showCompactList(bool show, int x, int y, bool rebuild, QList<korvi::InfoPool> const& pools) override {
+        QList<std::uint32_t> ids;
+        for (auto const& pool : pools) {
+            ids.append(pool.poolId());
+        }
+        calls.append({show, x, y, rebuild, ids});
+    }
+};
 
 bool isCyan(QColor colour) {
     return colour.red() < 60 && colour.green() > 200 && colour.blue() > 200;
@@ -193,6 +217,56 @@ private slots:
             QDir().mkpath(folder);
             QVERIFY(withArc.save(folder + "/globe_pins_arc.png"));
         }
+    }
+
+    void hoveringAPinShowsItsGroupsCompactListOnceBuilt() {
+        QWidget zone;
+        zone.resize(552, 552);
+        zone.show();
+        RecordingServerList list;
+        QWidget compactList(&zone);
+        GLsphere sphere(nullptr, {pool(1, 48.85, 2.35), pool(2, 48.9, 2.4), pool(3, -33.9, 151.2)}, &zone, &list);
+        sphere.setCompactList(&compactList);
+        QVERIFY(QTest::qWaitForWindowExposed(&zone));
+        // The globe turned to the pin: it stands in the middle of the view.
+        sphere.jumpTo(48.875f, 2.375f);
+        sphere.grabFramebuffer();
+        sphere.showArcToPool(0, 0);
+        list.calls.clear();
+
+        QCursor::setPos(sphere.mapToGlobal(QPoint(276, 276)));
+        sphere.grabFramebuffer();
+        sphere.grabFramebuffer();
+        QCOMPARE(list.calls.size(), 2);
+        auto const& first = list.calls.front();
+        QVERIFY(first.show);
+        QVERIFY(first.rebuild);
+        QCOMPARE(first.pools, (QList<std::uint32_t>{1, 2}));
+        QVERIFY(std::abs(first.x - (552 / 2 + 10)) <= 1 && std::abs(first.y - (552 / 2 + 60)) <= 1);
+        QVERIFY(!list.calls.back().rebuild);
+        QCOMPARE(sphere.selectedGroup(), 0);
+
+        // In the top band the globe leaves the list alone and keeps its selection.
+        list.calls.clear();
+        QCursor::setPos(sphere.mapToGlobal(QPoint(276, 40)));
+        sphere.grabFramebuffer();
+        QVERIFY(list.calls.isEmpty());
+        QCOMPARE(sphere.selectedGroup(), 0);
+
+        // Off the pins inside the band the list is hidden.
+        QCursor::setPos(sphere.mapToGlobal(QPoint(120, 276)));
+        sphere.grabFramebuffer();
+        QCOMPARE(list.calls.size(), 1);
+        QVERIFY(!list.calls.front().show);
+        QCOMPARE(sphere.selectedGroup(), -1);
+
+        compactList.show();
+        sphere.rotateTo(0, 0);
+        QVERIFY(compactList.isHidden());
+        // An index past the pools clears the selection.
+        sphere.showArcToPool(7, 0);
+        QCOMPARE(sphere.selectedGroup(), -1);
+        QCursor::setPos(1900, 1060);
     }
 
     void aGlobeAtRestWithoutPoolsStopsDrawing() {
