@@ -3,7 +3,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/hover_button.h"
 #include "widgets/picture.h"
@@ -76,6 +78,11 @@ void ControlsTest::alphaFadesHidesAndShows() {
     auto opacity = [&layer] { return qobject_cast<QGraphicsOpacityEffect*>(layer.graphicsEffect()); };
     layer.setProperty("alphaProp", 0.5);
     QVERIFY(layer.isVisible());
+    layer.setGeometry(10, 10, 100, 40);
+    layer.setAttribute(Qt::WA_StyledBackground);
+    layer.setStyleSheet(Theme::darkBackgroundStyle);
+    parent.resize(120, 60);
+    saveScreenshot(parent.grab().toImage(), "alpha_half_opacity");
     QVERIFY(opacity() && opacity()->isEnabled());
     QCOMPARE(opacity()->opacity(), 0.5);
     layer.setProperty("alphaProp", 1.0);
@@ -109,6 +116,7 @@ void ControlsTest::pictureFitsTheDownloadedImage() {
     QVERIFY(QTest::qWaitFor([&calls] { return calls == 1; }, 10000));
     QCOMPARE(label.pixmap().size(), shown);
     QVERIFY(label.isVisibleTo(&parent));
+    saveScreenshot(label.grab().toImage(), QString("picture_%1").arg(QTest::currentDataTag()).replace(' ', '_'));
     QVERIFY(label.alignment() & Qt::AlignHCenter);
     QVERIFY(!(label.alignment() & Qt::AlignVCenter));
 }
