@@ -21,19 +21,20 @@ QGVWidgetZoom::QGVWidgetZoom(QWidget* parent) : QGVWidget(parent) {
         ";}            QPushButton:hover:!pressed{background-color:" + colorToRgbText(QColor(255, 255, 255)) + ";}";
     setGeometry(0, 0, 25, 50);
 
-    m_plus = new QPushButton(this);
-    m_plus->setStyleSheet(common + "QPushButton{border-color: " + frame + " " + frame + " " + background + " " + frame +
-                          ";border-top-left-radius: 2px;border-top-right-radius: 2px;}");
-    m_plus->setText("+");
-    m_plus->setCursor(Qt::PointingHandCursor);
-    connect(m_plus, &QPushButton::clicked, this, &QGVWidgetZoom::zoomPlus);
-
-    m_minus = new QPushButton(this);
-    m_minus->setStyleSheet(common + "QPushButton{border-color: " + frame + " " + frame + " " + frame + " " + frame +
-                           ";border-bottom-left-radius: 2px;border-bottom-right-radius: 2px;}");
-    m_minus->setText("-");
-    m_minus->setCursor(Qt::PointingHandCursor);
-    connect(m_minus, &QPushButton::clicked, this, &QGVWidgetZoom::zoomMinus);
+    auto const makeButton = [&](QString const& text, QString const& bottomBorder, QString const& corners,
+                                void (QGVWidgetZoom::*zoom)()) {
+        auto* button = new QPushButton(this);
+        button->setStyleSheet(common + "QPushButton{border-color: " + frame + " " + frame + " " + bottomBorder + " " +
+                              frame + ";" + corners + "}");
+        button->setText(text);
+        button->setCursor(Qt::PointingHandCursor);
+        connect(button, &QPushButton::clicked, this, zoom);
+        return button;
+    };
+    m_plus = makeButton("+", background, "border-top-left-radius: 2px;border-top-right-radius: 2px;",
+                        &QGVWidgetZoom::zoomPlus);
+    m_minus = makeButton("-", frame, "border-bottom-left-radius: 2px;border-bottom-right-radius: 2px;",
+                         &QGVWidgetZoom::zoomMinus);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
