@@ -1,4 +1,5 @@
 // The map's items and zoom buttons under the mouse: hover, clicks, drags.
+#include <QCursor>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -7,13 +8,17 @@
 #include <QTest>
 #include <QTextDocument>
 #include <memory>
+#include <tuple>
 
 #include "map_tests.h"
 #include "widgets/map/placemark.h"
+#include "widgets/map/placemark_2d_server.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/map/qgv_widget_zoom.h"
 #include "widgets/map/result_map_render.h"
+#include "widgets/map/ringmark.h"
 #include "widgets/map/server_map_render.h"
+#include "widgets/server_list_host.h"
 
 namespace {
 
@@ -122,6 +127,58 @@ private slots:
         sendMouse(*m_map, QEvent::MouseButtonPress, {50, 50}, Qt::LeftButton);
         sendMouse(*m_map, QEvent::MouseMove, {110, 90}, Qt::LeftButton);
         QCOMPARE(m_map->mapFromProj(center), QPointF(m_tip + QPoint(60, 40)));
+    }
+
+    void theServerPinDragsWithoutTellingTheOwnerAndTheRingBrightensWhenHighlighted() {
+        CountingOwner owner;
+        auto* server = new Servermark({0, 0}, nullptr);
+        m_map->addItem(server);
+        server->setMapAndOwner(m_map.get(), &owner);
+        QCOMPARE(viewRect(*m_map, *server), QRectF(m_tip.x() - 2, m_tip.y() - 7, 5, 7));
+        sendMouse(*m_map, QEvent::MouseButtonPress, m_tip - QPoint(0, 3), Qt::LeftButton);
+        QVERIFY(server->isDragging());
+        QCOMPARE(server->getOpacity(), 0.1);
+        QVERIFY(!m_map->isMouseAction(QGV::MouseAction::Move));
+        QCOMPARE(owner.drags, 0);
+
+        auto* ring = new Ringmark({10, 10}, 8.7);
+        m_map->addItem(ring);
+        QCOMPARE(ring->imageSize(), QSize(16, 16));
+        QCOMPARE(ring->getOpacity(), 0.5);
+        ring->setFlag(QGV::ItemFlag::Highlighted);
+        QCOMPARE(ring->getOpacity(), 1.0);
+    }
+
+    void hoveringAServerDotShowsItsPoolsAtTheCursor() {
+        struct Recorder : ServerListHost {
+            QWidget page;
+            QList<std::tuple<bool, int, int, bool, int>> calls;
+            QWidget* pageWidget() override { return &page; }
+            void showCompactList(bool show, int x, int y, bool rebuild, QList<korvi::InfoPool> const& pools) override {
+                calls.append({show, x, y, rebuild, static_cast<int>(pools.size())});
+            }
+        } list;
+        list.page.setGeometry(30, 20, 200, 100);
+        auto* dot = new Placemark2DServer({0, 0}, false, true);
+        dot->setPools(&list, {korvi::InfoPool(), korvi::InfoPool()});
+        m_map->addItem(dot);
+
+        QCursor::setPos(m_map->geoView()->viewport()->mapToGlobal(m_tip));
+        sendMouse(*m_map, QEvent::MouseMove, m_tip, Qt::NoButton);
+        QCOMPARE(list.calls.size(), 1);
+        QPoint const inPage = list.page.mapFromGlobal(QCursor::pos());
+        QCOMPARE(list.calls.front(), std::make_tuple(true, inPage.x() + 30, inPage.y() + 20, true, 2));
+
+        // Leaving upwards keeps the list for the cursor on its way into it; downwards hides it.
+        QCursor::setPos(QCursor::pos() - QPoint(0, 30));
+        sendMouse(*m_map, QEvent::MouseMove, m_tip - QPoint(0, 30), Qt::NoButton);
+        QCOMPARE(list.calls.size(), 1);
+        QCursor::setPos(m_map->geoView()->viewport()->mapToGlobal(m_tip));
+        sendMouse(*m_map, QEvent::MouseMove, m_tip, Qt::NoButton);
+        QCursor::setPos(QCursor::pos() + QPoint(0, 30));
+        sendMouse(*m_map, QEvent::MouseMove, m_tip + QPoint(0, 30), Qt::NoButton);
+        QCOMPARE(list.calls.size(), 3);
+        QCOMPARE(std::get<0>(list.calls.back()), false);
     }
 
     void zoomButtonsSitTopRightAndStepTheScale() {
