@@ -10,7 +10,7 @@ namespace korvi::testbed {
 
 inline constexpr int kTileSide = 256;
 
-// A 256x256 RGB PNG reading "z/x/y", tinted by the tile's parity.
+// A 256x256 PNG reading its zoom over "x/y", tinted by the tile's parity.
 std::string drawTilePng(std::uint32_t zoom, std::uint32_t x, std::uint32_t y);
 
 // The body compressed as a gzip member.
