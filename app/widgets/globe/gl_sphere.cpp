@@ -334,11 +334,12 @@ void GLsphere::hoverTest() {
     if (std::abs(gVelocityX) + std::abs(gVelocityY) >= 0.001 || m_remaining >= 2.0f || m_pressed) {
         return;
     }
+    QPoint const pointer = globalCursorPos();
     if (m_compactList && m_compactList->isVisible() &&
-        m_compactList->rect().contains(m_compactList->mapFromGlobal(QCursor::pos()))) {
+        m_compactList->rect().contains(m_compactList->mapFromGlobal(pointer))) {
         return;
     }
-    QPoint const cursor = mapFromGlobal(QCursor::pos());
+    QPoint const cursor = mapFromGlobal(pointer);
     int const mx = cursor.x();
     int const my = cursor.y();
     if (mx > 0 && mx < m_zoneW && my > kHoverMargin && my < m_zoneH - kHoverMargin) {
@@ -376,6 +377,10 @@ void GLsphere::hoverTest() {
     if (m_selectedGroup < 0 && m_serversList) {
         m_serversList->showCompactList(false, 0, 0, false, {});
     }
+}
+
+QPoint GLsphere::globalCursorPos() const {
+    return QCursor::pos();
 }
 
 void GLsphere::drawEarth() {

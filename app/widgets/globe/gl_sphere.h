@@ -57,6 +57,8 @@ protected:
     void initializeGL() override;
     void resizeGL(int w, int h) override;
     void paintGL() override;
+    // Where the pointer is on the screen: the hover test reads it every frame.
+    virtual QPoint globalCursorPos() const;
 
 private:
     void rotateBy(int xStep, int yStep);

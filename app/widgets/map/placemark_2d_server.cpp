@@ -24,12 +24,16 @@ QTransform Placemark2DServer::projTransform() const {
     return isFlag(QGV::ItemFlag::Highlighted) ? createTransfromScale(projAnchor(), 1.2) : QTransform();
 }
 
+QPoint Placemark2DServer::globalCursorPos() const {
+    return QCursor::pos();
+}
+
 void Placemark2DServer::projOnFlags() {
     if (!m_page || m_pools.isEmpty()) {
         return;
     }
     QWidget* const widget = m_page->pageWidget();
-    QPoint const cursor = widget->mapFromGlobal(QCursor::pos());
+    QPoint const cursor = widget->mapFromGlobal(globalCursorPos());
     if (isFlag(QGV::ItemFlag::Highlighted)) {
         m_hovered = true;
         m_page->showCompactList(true, cursor.x() + widget->x(), cursor.y() + widget->y(), true, m_pools);

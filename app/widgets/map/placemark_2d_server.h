@@ -21,6 +21,10 @@ public:
     QTransform projTransform() const override;
     void projOnFlags() override;
 
+protected:
+    // Where the pointer is on the screen: the list opens next to it.
+    virtual QPoint globalCursorPos() const;
+
 private:
     ServerListHost* m_page = nullptr;
     QList<korvi::InfoPool> m_pools;

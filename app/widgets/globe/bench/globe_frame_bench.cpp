@@ -3,7 +3,6 @@
 // median of 300 frames after 30 warm-up frames, glFinish before each reading;
 // rounds alternate the order.
 #include <QApplication>
-#include <QCursor>
 #include <QElapsedTimer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
@@ -39,6 +38,10 @@ class TimedSphere : public GLsphere {
 public:
     using GLsphere::GLsphere;
     using GLsphere::paintGL;
+
+protected:
+    // The pointer stays off the globe: frames never rebuild for a hovered pin.
+    QPoint globalCursorPos() const override { return {-10000, -10000}; }
 };
 
 QList<korvi::InfoPool> randomPools(int count) {
@@ -97,8 +100,6 @@ double measure(int pools) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The hover test reads the pointer: keep it off the globe.
-    QCursor::setPos(1900, 1060);
     std::vector<int> const kinds{-1, 0, 100, 1200};
     std::map<int, std::vector<double>> medians;
     for (int round = 0; round < kRounds; ++round) {

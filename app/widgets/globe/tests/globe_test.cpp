@@ -1,6 +1,5 @@
 // The globe: its grouping and arc as plain maths, and the widget itself on Mesa's
 // software renderer under Xvfb.
-#include <QCursor>
 #include <QDir>
 #include <QTest>
 #include <QWheelEvent>
@@ -52,6 +51,16 @@ public:
         }
         calls.append({show, x, y, rebuild, ids});
     }
+};
+
+// A globe whose pointer the test places; off every globe until then.
+class PointedSphere : public GLsphere {
+public:
+    using GLsphere::GLsphere;
+    QPoint pointer{-10000, -10000};
+
+protected:
+    QPoint globalCursorPos() const override { return pointer; }
 };
 
 bool isCyan(QColor colour) {
@@ -144,7 +153,7 @@ private slots:
         QWidget zone;
         zone.resize(552, 552);
         zone.show();
-        GLsphere sphere(nullptr, {}, &zone, nullptr);
+        PointedSphere sphere(nullptr, {}, &zone, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(&zone));
         auto const wheel = [&](int delta, int times) {
             for (int i = 0; i < times; ++i) {
@@ -163,11 +172,6 @@ private slots:
         QCOMPARE(sphere.ray(), globe::kMinRay);
     }
 
-    void initTestCase() {
-        // The hover test reads the pointer: keep it off every globe.
-        QCursor::setPos(1900, 1060);
-    }
-
     void theGlobeDrawsPinsAndTheArcWithoutShaderWarnings() {
         gMessages.clear();
         auto const previous = qInstallMessageHandler(recordMessage);
@@ -177,7 +181,7 @@ private slots:
         QList<korvi::InfoPool> const pools{pool(1, 48.85, 2.35), pool(2, 51.5, -0.12), pool(3, 40.4, -3.7),
                                            pool(4, 52.5, 13.4),  pool(5, 41.9, 12.5),  pool(6, 59.3, 18.1),
                                            pool(7, 48.9, 2.4),   pool(8, 38.7, -9.1),  pool(9, 45.5, -73.6)};
-        GLsphere sphere(nullptr, pools, &zone, nullptr);
+        PointedSphere sphere(nullptr, pools, &zone, nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(&zone));
         sphere.jumpTo(35, 0);
         QImage const frame = sphere.grabFramebuffer();
@@ -225,7 +229,7 @@ private slots:
         zone.show();
         RecordingServerList list;
         QWidget compactList(&zone);
-        GLsphere sphere(nullptr, {pool(1, 48.85, 2.35), pool(2, 48.9, 2.4), pool(3, -33.9, 151.2)}, &zone, &list);
+        PointedSphere sphere(nullptr, {pool(1, 48.85, 2.35), pool(2, 48.9, 2.4), pool(3, -33.9, 151.2)}, &zone, &list);
         sphere.setCompactList(&compactList);
         QVERIFY(QTest::qWaitForWindowExposed(&zone));
         // The globe turned to the pin: it stands in the middle of the view.
@@ -234,7 +238,7 @@ private slots:
         sphere.showArcToPool(0, 0);
         list.calls.clear();
 
-        QCursor::setPos(sphere.mapToGlobal(QPoint(276, 276)));
+        sphere.pointer = (sphere.mapToGlobal(QPoint(276, 276)));
         sphere.grabFramebuffer();
         sphere.grabFramebuffer();
         QCOMPARE(list.calls.size(), 2);
@@ -248,13 +252,13 @@ private slots:
 
         // In the top band the globe leaves the list alone and keeps its selection.
         list.calls.clear();
-        QCursor::setPos(sphere.mapToGlobal(QPoint(276, 40)));
+        sphere.pointer = (sphere.mapToGlobal(QPoint(276, 40)));
         sphere.grabFramebuffer();
         QVERIFY(list.calls.isEmpty());
         QCOMPARE(sphere.selectedGroup(), 0);
 
         // Off the pins inside the band the list is hidden.
-        QCursor::setPos(sphere.mapToGlobal(QPoint(120, 276)));
+        sphere.pointer = (sphere.mapToGlobal(QPoint(120, 276)));
         sphere.grabFramebuffer();
         QCOMPARE(list.calls.size(), 1);
         QVERIFY(!list.calls.front().show);
@@ -266,14 +270,13 @@ private slots:
         // An index past the pools clears the selection.
         sphere.showArcToPool(7, 0);
         QCOMPARE(sphere.selectedGroup(), -1);
-        QCursor::setPos(1900, 1060);
     }
 
     void aGlobeAtRestWithoutPoolsStopsDrawing() {
         QWidget zone;
         zone.resize(552, 552);
         zone.show();
-        GLsphere sphere(nullptr, {}, &zone, nullptr);
+        PointedSphere sphere(nullptr, {}, &zone, nullptr);
         sphere.jumpTo(0, 0);
         int frames = 0;
         connect(&sphere, &QOpenGLWidget::frameSwapped, this, [&frames] { ++frames; });

@@ -1,5 +1,4 @@
 // The map's items and zoom buttons under the mouse: hover, clicks, drags.
-#include <QCursor>
 #include <QGraphicsItem>
 #include <QGraphicsView>
 #include <QLabel>
@@ -25,6 +24,16 @@ namespace {
 struct CountingCard : PlacemarkCard {
     int opened = 0;
     void openAndReveal() override { ++opened; }
+};
+
+// A server dot whose pointer the test places.
+class PointedDot : public Placemark2DServer {
+public:
+    using Placemark2DServer::Placemark2DServer;
+    QPoint pointer;
+
+protected:
+    QPoint globalCursorPos() const override { return pointer; }
 };
 
 struct CountingOwner : PlacemarkOwner {
@@ -159,23 +168,24 @@ private slots:
             }
         } list;
         list.page.setGeometry(30, 20, 200, 100);
-        auto* dot = new Placemark2DServer({0, 0}, false, true);
+        auto* dot = new PointedDot({0, 0}, false, true);
         dot->setPools(&list, {korvi::InfoPool(), korvi::InfoPool()});
         m_map->addItem(dot);
 
-        QCursor::setPos(m_map->geoView()->viewport()->mapToGlobal(m_tip));
+        QPoint const over = m_map->geoView()->viewport()->mapToGlobal(m_tip);
+        dot->pointer = over;
         sendMouse(*m_map, QEvent::MouseMove, m_tip, Qt::NoButton);
         QCOMPARE(list.calls.size(), 1);
-        QPoint const inPage = list.page.mapFromGlobal(QCursor::pos());
+        QPoint const inPage = list.page.mapFromGlobal(over);
         QCOMPARE(list.calls.front(), std::make_tuple(true, inPage.x() + 30, inPage.y() + 20, true, 2));
 
         // Leaving upwards keeps the list for the cursor on its way into it; downwards hides it.
-        QCursor::setPos(QCursor::pos() - QPoint(0, 30));
+        dot->pointer = over - QPoint(0, 30);
         sendMouse(*m_map, QEvent::MouseMove, m_tip - QPoint(0, 30), Qt::NoButton);
         QCOMPARE(list.calls.size(), 1);
-        QCursor::setPos(m_map->geoView()->viewport()->mapToGlobal(m_tip));
+        dot->pointer = over;
         sendMouse(*m_map, QEvent::MouseMove, m_tip, Qt::NoButton);
-        QCursor::setPos(QCursor::pos() + QPoint(0, 30));
+        dot->pointer = over + QPoint(0, 30);
         sendMouse(*m_map, QEvent::MouseMove, m_tip + QPoint(0, 30), Qt::NoButton);
         QCOMPARE(list.calls.size(), 3);
         QCOMPARE(std::get<0>(list.calls.back()), false);
