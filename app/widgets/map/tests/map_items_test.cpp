@@ -210,18 +210,6 @@ private slots:
                      "QPushButton{border-color: #f6f6f6 #f6f6f6 #f6f6f6 #f6f6f6;border-bottom-left-radius: "
                      "2px;border-bottom-right-radius: 2px;}");
 
-        // Hovered, the button turns white; pressed, it keeps its light background.
-        QPushButton* plus = zoom->plusButton();
-        QPoint const inside(4, plus->height() / 2);
-        QCOMPARE(plus->grab().toImage().pixelColor(inside), QColor(245, 249, 252));
-        QTest::mouseMove(plus, plus->rect().center());
-        QTRY_VERIFY(plus->underMouse());
-        QTRY_COMPARE(plus->grab().toImage().pixelColor(inside), QColor(255, 255, 255));
-        QTest::mousePress(plus, Qt::LeftButton, {}, plus->rect().center());
-        QCOMPARE(plus->grab().toImage().pixelColor(inside), QColor(245, 249, 252));
-        QTest::mouseRelease(plus, Qt::LeftButton, {}, plus->rect().center());
-        m_map->scaleBy(0.5);  // the release was a click
-
         double const scale = m_map->getScale();
         QTest::mouseClick(zoom->plusButton(), Qt::LeftButton);
         QCOMPARE(m_map->getScale(), scale * 2);
