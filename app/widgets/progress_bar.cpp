@@ -20,7 +20,9 @@ void ProgressBar::setColor(QColor const& colour) {
     colour_ = colour;
     width_ = width();
     height_ = height();
-    setPourcent(0, false);
+    // Empty in either mode: a centred bar would otherwise come back full.
+    newItem()->setRect(0, 0, 0, height_);
+    scene_->addItem(item_);
     scene_->setSceneRect(0, 0, width_, height_);
 }
 
@@ -50,11 +52,16 @@ void ProgressBar::setPourcent(double fraction) {
     setPourcent(fraction, false);
 }
 
-void ProgressBar::setPourcent(double fraction, bool animated) {
+ProgressBarItem* ProgressBar::newItem() {
     scene_->clear();
     item_ = new ProgressBarItem();
     item_->setBrush(colour_);
     item_->setPen(QPen(Qt::transparent));
+    return item_;
+}
+
+void ProgressBar::setPourcent(double fraction, bool animated) {
+    newItem();
     bool const centred = mode_ == "Center";
     QRectF const full(0, 0, width_, height_);
     auto const filled = static_cast<int>(width_ * fraction);

@@ -41,6 +41,9 @@ public slots:
     void setPourcent(double fraction);
 
 private:
+    // Replaces the scene's item by a new one of the bar colour, not yet in the scene.
+    ProgressBarItem* newItem();
+
     QColor colour_{0x32, 0x32, 0x00};
     int width_ = 100;
     int height_ = 100;

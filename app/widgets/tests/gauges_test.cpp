@@ -257,6 +257,8 @@ void GaugesTest::progressBarCentreModeSwellsUntilStopped() {
     bar.setAlignmentMode("Center");
     bar.setPourcent(0.3, false);
     QCOMPARE(bar.item()->rect(), QRectF(0, 0, 200, 8));
+    bar.setColor(Qt::blue);
+    QCOMPARE(bar.item()->rect(), QRectF(0, 0, 0, 8));
     bar.setPourcent(0.3, true);
     QSequentialAnimationGroup* busy = bar.busyGroup();
     QVERIFY(busy);
