@@ -222,6 +222,28 @@ private slots:
         QCOMPARE(shot.pixelColor((corner + QPointF(120, 75)).toPoint()), QColor(245, 249, 252));
     }
 
+    void aTileThatFailsIsLeftOutAndTheOthersShown_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("server error") << 500 << QString("busy");
+        QTest::newRow("not a picture") << 200 << QString("<html>no tile here</html>");
+    }
+    void aTileThatFailsIsLeftOutAndTheOthersShown() {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        korvi::testbed::Fault fault;
+        fault.path = std::string(kTilePath) + "2/1/1";
+        fault.status = status;
+        fault.body = body.toStdString();
+        m_testbed->setFault(fault);
+        QGVLayerOSM* layer = nullptr;
+        auto map = showMap({512, 512}, {0, 0}, kScaleAtZoom2, &layer);
+        QVERIFY(map);
+        QTRY_VERIFY_WITH_TIMEOUT(layer->pendingTiles().empty(), 20000);
+        m_testbed->clearFaults();
+        QCOMPARE(layer->shownTiles(), (std::set<QGV::GeoTilePos>{{2, 2, 1}, {2, 1, 2}, {2, 2, 2}}));
+    }
+
     void aCachedTileIsNotAskedTwice() {
         QGVLayerOSM* layer = nullptr;
         auto map = showMap({512, 512}, {0, 0}, kScaleAtZoom2, &layer);
