@@ -9,7 +9,7 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
-libpng-dev chromium-headless-shell libnss3-tools
+libpng-dev zlib1g-dev chromium-headless-shell libnss3-tools
 libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 clang-format-14
