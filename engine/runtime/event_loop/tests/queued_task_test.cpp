@@ -9,6 +9,7 @@
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/recording_delegate.h"
 
 namespace korvi {
 namespace {
@@ -205,6 +206,35 @@ TEST(QueuedTask, DroppedOnAnotherThreadWhileTheLoopIsDestroyed) {
         loop.reset();
         dropper.join();
     }
+}
+
+TEST(QueuedTask, HostLoopRunsEachPostingOnceAndNothingItNoLongerHolds) {
+    test::RecordingDelegate host;
+    test::RecordingDelegate otherHost;
+    int runs = 0;
+    auto task = QueuedTask::post(host, [&] { ++runs; });
+    EXPECT_FALSE(QueuedTask::runPosted(otherHost, task.get()));
+    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(task->isPending());
+
+    task->post(host);
+    task->cancel();
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+
+    // Only the latest of two postings is run.
+    task->post(host);
+    task->post(host);
+    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_EQ(runs, 2);
+
+    task->post(host);
+    auto* const dropped = task.get();
+    task.reset();
+    EXPECT_FALSE(QueuedTask::runPosted(host, dropped));
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(QueuedTask, TaskMayCancelOrDropItselfFromInsideItsRun) {
