@@ -47,7 +47,9 @@ public:
     std::thread::id id() const { return m_thread.get_id(); }
 
     // Returns once every posting made before the call has been run or dropped.
-    void settle() { QueuedTask::post(delegate(), [] {})->waitForCompletion(); }
+    void settle() {
+        QueuedTask::post(delegate(), [] {})->waitForCompletion();
+    }
 
 private:
     struct Entry {

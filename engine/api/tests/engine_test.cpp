@@ -232,9 +232,10 @@ TEST_F(EngineTest, StartTestsWithoutAnAttachedDelegateIsRefusedWithALogLine) {
         RecordingDelegate gone;
         m_engine->setDelegate(&gone);
     }
-    test::LogLines log(*spdlog::default_logger_raw());
+    korvi::test::LogLines log(*spdlog::default_logger_raw());
     m_engine->startTests(std::vector<TestConfig>(1), "", true);
-    EXPECT_TRUE(log.contains("error: tests not started: no delegate attached")) << testing::PrintToString(log.leveledLines());
+    EXPECT_TRUE(log.contains("error: tests not started: no delegate attached"))
+        << testing::PrintToString(log.leveledLines());
     m_engine->setDelegate(&m_host);
     EXPECT_FALSE(m_engine->info().testsActive());
     m_engine->stopEngine();

@@ -155,9 +155,7 @@ private:
         std::unordered_map<QueuedTask const*, Entry> entries;
     };
 
-    Shard& shardOf(QueuedTask const* task) {
-        return m_shards[std::hash<QueuedTask const*>{}(task) % m_shards.size()];
-    }
+    Shard& shardOf(QueuedTask const* task) { return m_shards[std::hash<QueuedTask const*>{}(task) % m_shards.size()]; }
 
     std::array<Shard, 16> m_shards;
 };

@@ -83,14 +83,15 @@ TEST(MaskedKey, TheEnvelopeKeyIsTheGivenKeyElseTheDigestOfTheServiceTextElseTheB
         std::string expectedHex;  // empty: the built-in key
     };
     std::string const given(64, 'a');
-    for (auto const& c : {Case{{{"KORVI_ENVELOPE_KEY", given}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, given},
-                          Case{{{"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
-                          Case{{{"KORVI_ENVELOPE_KEY", ""}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
-                          Case{{{"KORVI_SERVICE_KEY_TEXT", ""}}, ""}}) {
+    for (auto const& c :
+         {Case{{{"KORVI_ENVELOPE_KEY", given}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, given},
+          Case{{{"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
+          Case{{{"KORVI_ENVELOPE_KEY", ""}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
+          Case{{{"KORVI_SERVICE_KEY_TEXT", ""}}, ""}}) {
         auto const masked = readEnvelopeKeyMasked(fakeEnvironment(c.environment), kBuiltIn);
-        auto const expected =
-            c.expectedHex.empty() ? kBuiltIn
-                                  : readMaskedKey(fakeEnvironment({{"KEY", c.expectedHex}}), "KEY", kBuiltIn);
+        auto const expected = c.expectedHex.empty()
+            ? kBuiltIn
+            : readMaskedKey(fakeEnvironment({{"KEY", c.expectedHex}}), "KEY", kBuiltIn);
         EXPECT_TRUE(masked == expected) << c.expectedHex;
     }
 }
