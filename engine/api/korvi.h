@@ -34,9 +34,9 @@
  *   for the engine thread, nor hold a lock that the engine thread holds while it
  *   calls korvi_run_queued_task;
  * - after cancel returns the task may be freed at once, even when the host's loop
- *   has already picked the posting: the loop then calls korvi_run_queued_task all
- *   the same, which claims the posting and runs nothing for one that was
- *   cancelled, already run or freed. The host never reads the task itself. */
+ *   has already picked the posting: the loop may still pass it to
+ *   korvi_run_queued_task, which claims the posting and runs nothing for one that
+ *   was cancelled, already run or freed. The host never reads the task itself. */
 typedef void* (*korvi_create_cb)(void* engine_object, void* user_data);
 typedef void (*korvi_cancel_cb)(void* host_handle, void* user_data);
 /* A view container for a browse or stream view of this size, or null. */
@@ -100,8 +100,8 @@ KORVI_C_API int korvi_socket_watcher_get_fd(void* watcher);
 KORVI_C_API int korvi_socket_watcher_get_events(void* watcher);
 KORVI_C_API void korvi_socket_watcher_on_events(void* watcher, int events);
 /* On the engine thread, outside any lock the queued-task cancel callback takes:
- * runs the posting of the task made through this adapter; a no-op for a posting
- * cancelled, already run, or of a task already freed (see the callbacks above). */
+ * claims the task's posting to a live adapter and runs it; a no-op for a posting
+ * cancelled or already run, or for a task already freed (see the callbacks above). */
 KORVI_C_API void korvi_run_queued_task(void* task);
 /* Only for a task the host knows to be alive: inside the create callback or its run. */
 KORVI_C_API void korvi_cancel_queued_task(void* task);

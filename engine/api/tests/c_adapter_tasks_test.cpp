@@ -1,13 +1,11 @@
 // Queued tasks through the flat interface's loop adapters, run by a host loop
 // that picks a posting under its lock and runs it after releasing the lock, while
 // other threads cancel and drop the tasks.
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <latch>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "api/c_loop_adapter.h"
 #include "api/korvi.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/loop_test_support.h"
 
 namespace korvi::api::test {
 namespace {
@@ -111,28 +110,11 @@ class CAdapterTasks : public testing::TestWithParam<bool> {};
 
 TEST_P(CAdapterTasks, TasksCancelledAndDroppedOnAnotherThreadNeverRunFreed) {
     HostLoop host(GetParam());
-    std::atomic<int> runs = 0;
-    std::atomic<int> intact = 0;
-    std::thread poster([&] {
-        for (int round = 0; round < 1000; ++round) {
-            std::vector<std::shared_ptr<QueuedTask>> batch;
-            for (int i = 0; i < 64; ++i)
-                batch.push_back(QueuedTask::post(host.delegate(), [&, witness = std::string(256, 'w')] {
-                    ++runs;
-                    if (witness == std::string(256, 'w'))
-                        ++intact;
-                }));
-            // Front to back, as the loop takes them; every other one is only dropped.
-            for (std::size_t i = 0; i < batch.size(); ++i) {
-                if (i % 2 == 0)
-                    batch[i]->cancel();
-                batch[i].reset();
-            }
-        }
-    });
+    korvi::test::DroppedTaskRuns seen;
+    std::thread poster([&] { korvi::test::postAndDropRounds(host.delegate(), seen); });
     poster.join();
     host.settle();
-    EXPECT_EQ(intact, runs);
+    EXPECT_EQ(seen.intact, seen.runs);
 }
 
 TEST_P(CAdapterTasks, PostingsThatAreKeptRunOnceEachOnTheLoopThread) {

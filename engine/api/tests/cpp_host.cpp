@@ -1,17 +1,17 @@
 // A host of the object interface built apart from the engine: it derives from
-// every class a host implements or extends and links the shared library only, so
-// each base class's type information must come from the library's exports.
+// every class a host implements or extends (the loop and its task handles in
+// ManualLoop) and links the shared library only, so each base class's type
+// information must come from the library's exports.
 // Exits non-zero, naming the check, when one fails.
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
 
 #include "api/delegate.h"
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/socket_watcher.h"
 #include "runtime/event_loop/task_handle.h"
+#include "runtime/event_loop/tests/manual_loop.h"
 #include "runtime/event_loop/timer.h"
 #include "runtime/process/view_container.h"
 
@@ -25,47 +25,6 @@ void check(bool passed, char const* what) {
         ++failures;
     }
 }
-
-class HostLoop final : public korvi::EventLoopDelegate {
-public:
-    std::unique_ptr<korvi::TaskHandle> createSocketWatcher(korvi::SocketWatcher*) override { return nullptr; }
-    std::unique_ptr<korvi::TaskHandle> createTimer(korvi::Timer*) override { return nullptr; }
-    std::unique_ptr<korvi::TaskHandle> postQueuedTask(korvi::QueuedTask* task) override {
-        std::lock_guard lock(m_mutex);
-        m_tasks.push_back(task);
-        return std::make_unique<Handle>(*this, task);
-    }
-
-    // Runs every posting taken so far, outside the lock.
-    int runAll() {
-        std::deque<korvi::QueuedTask*> tasks;
-        {
-            std::lock_guard lock(m_mutex);
-            tasks.swap(m_tasks);
-        }
-        int ran = 0;
-        for (auto* task : tasks)
-            ran += korvi::QueuedTask::runPosted(*this, task) ? 1 : 0;
-        return ran;
-    }
-
-private:
-    class Handle final : public korvi::TaskHandle {
-    public:
-        Handle(HostLoop& loop, korvi::QueuedTask* task) : m_loop(loop), m_task(task) {}
-        void cancel() override {
-            std::lock_guard lock(m_loop.m_mutex);
-            std::erase(m_loop.m_tasks, m_task);
-        }
-
-    private:
-        HostLoop& m_loop;
-        korvi::QueuedTask* m_task;
-    };
-
-    std::mutex m_mutex;
-    std::deque<korvi::QueuedTask*> m_tasks;
-};
 
 class CountingTask final : public korvi::QueuedTask {
 public:
@@ -112,16 +71,16 @@ public:
 }  // namespace
 
 int main() {
-    HostLoop loop;
+    korvi::test::ManualLoop loop;
     korvi::EventLoopDelegate* asLoop = &loop;
-    check(dynamic_cast<HostLoop*>(asLoop) != nullptr, "a host loop is found again from its base");
+    check(dynamic_cast<korvi::test::ManualLoop*>(asLoop) != nullptr, "a host loop is found again from its base");
 
     CountingTask task;
     task.post(loop);
     auto dropped = std::make_unique<CountingTask>();
     dropped->post(loop);
     dropped.reset();
-    check(loop.runAll() == 1, "only the posting still held runs");
+    check(loop.runQueued() == 1, "only the posting still held runs");
     check(task.runs == 1 && !task.isPending(), "a posted task of the host's own class runs once");
 
     CountingTimer timer;

@@ -166,27 +166,11 @@ TEST(QueuedTask, DestroyingTheLoopReleasesWaitersOfTasksItNeverRan) {
 // drops it; the task must stay alive until that run has ended.
 TEST(QueuedTask, CancelledAndDroppedOnAnotherThreadWhileTheLoopTakesIt) {
     LoopThread loop;
-    std::atomic<int> runs = 0;
-    std::atomic<int> intact = 0;
-    std::thread poster([&] {
-        for (int round = 0; round < 1000; ++round) {
-            std::vector<std::shared_ptr<QueuedTask>> batch;
-            for (int i = 0; i < 64; ++i)
-                batch.push_back(QueuedTask::post(loop.delegate(), [&, witness = std::string(256, 'w')] {
-                    ++runs;
-                    if (witness == std::string(256, 'w'))
-                        ++intact;
-                }));
-            // Cancelled and dropped front to back, as the loop drains them.
-            for (auto& task : batch) {
-                task->cancel();
-                task.reset();
-            }
-        }
-    });
+    test::DroppedTaskRuns seen;
+    std::thread poster([&] { test::postAndDropRounds(loop.delegate(), seen); });
     poster.join();
     loop.call([] {});
-    EXPECT_EQ(intact, runs);
+    EXPECT_EQ(seen.intact, seen.runs);
 }
 
 TEST(QueuedTask, DroppedOnAnotherThreadWhileTheLoopIsDestroyed) {
