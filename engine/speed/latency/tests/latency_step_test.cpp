@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -187,10 +189,15 @@ TEST_F(LatencyStepTest, EstablishedConnectionProtocolMeasuresOverOneKeptAliveCon
 
     ASSERT_EQ(sampleStatuses(), std::vector<StatusType>(2, StatusType::ok));
     // The server's delay is in every exchange (its own timer may round it down a little).
-    for (auto const& sample : latency().samples)
+    // A sample is the mean of exchanges that together filled the window, so it took at
+    // least window / mean of them: several on an idle machine, one on a very busy one.
+    std::size_t leastExchanges = 0;
+    for (auto const& sample : latency().samples) {
         EXPECT_GE(sample.latency, 10.0);
+        leastExchanges += std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(100.0 / sample.latency)));
+    }
     auto const requests = latencyRequests();
-    EXPECT_GE(requests.size(), 4U);
+    EXPECT_GE(requests.size(), leastExchanges);
     for (auto const& request : requests) {
         EXPECT_EQ(request.connectionId, requests[0].connectionId);
         EXPECT_EQ(request.header("Connection"), "keep-alive");
