@@ -5,9 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/tests/forwarding_delegate.h"
 #include "runtime/event_loop/timer.h"
 
 namespace korvi::test {
@@ -17,20 +16,14 @@ namespace korvi::test {
 // test waited for, however busy the machine. Watches, postings and other timers go
 // to the loop unchanged. Meant for single-shot deadlines: a released timer fires
 // once. Loop thread only; destroy it after every timer it holds.
-class HeldTimers final : public EventLoopDelegate {
+class HeldTimers final : public ForwardingDelegate {
 public:
-    HeldTimers(EventLoopDelegate& inner, std::chrono::milliseconds interval) : m_inner(inner), m_interval(interval) {
-        utils::event_loop::pushCurrentDelegate(*this);
-    }
-    ~HeldTimers() override { utils::event_loop::popCurrentDelegate(); }
+    HeldTimers(EventLoopDelegate& inner, std::chrono::milliseconds interval)
+        : ForwardingDelegate(inner), m_interval(interval) {}
 
-    std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override {
-        return m_inner.createSocketWatcher(watcher);
-    }
-    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return m_inner.postQueuedTask(task); }
     std::unique_ptr<TaskHandle> createTimer(Timer* timer) override {
         if (timer->interval() != m_interval)
-            return m_inner.createTimer(timer);
+            return ForwardingDelegate::createTimer(timer);
         auto held = std::make_unique<Held>(*this, timer);
         ++m_armed;
         if (m_released)
@@ -55,7 +48,7 @@ private:
         Held(HeldTimers& owner, Timer* timer) : m_owner(owner), m_timer(timer) {}
 
         void fireSoon() {
-            m_firing = QueuedTask::post(m_owner.m_inner, [timer = m_timer] { timer->timeout(); });
+            m_firing = QueuedTask::post(m_owner.inner(), [timer = m_timer] { timer->timeout(); });
         }
         void cancel() override {
             std::erase(m_owner.m_held, this);
@@ -72,7 +65,6 @@ private:
         std::shared_ptr<QueuedTask> m_firing;
     };
 
-    EventLoopDelegate& m_inner;
     std::chrono::milliseconds const m_interval;
     std::vector<Held*> m_held;
     std::vector<std::shared_ptr<QueuedTask>> m_spent;
