@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "network/http/http_client.h"
-#include "speed/setup/tests/speed_run_fixture.h"
+#include "step_manager/graph/tests/speed_run_fixture.h"
 #include "test_manager/browse/tests/recording_view.h"
 
 namespace korvi::stream {
