@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QApplication>
+
+// Applies the window-wide rules to every event of the program.
+class Application : public QApplication {
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    int m_sequencePosition = 0;
+};
+
+// Registers KorviEventType; organisation name and version.
+void registerEngineMetaTypes();
+QString openGlInfoText();

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+// Every engine log line since the program started, for the crash report's
+// "engine.log". Appended from any engine thread; keeps the newest whole lines
+// up to its capacity.
+class EngineLogBuffer {
+public:
+    static constexpr std::size_t kDefaultCapacity = 4 * 1024 * 1024;
+
+    explicit EngineLogBuffer(std::size_t capacity = kDefaultCapacity);
+
+    void append(std::string const& line);
+    std::string copy() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::size_t m_capacity;
+    std::string m_text;
+};
+
+// The process's buffer, the one the log callback fills.
+EngineLogBuffer& engineLogBuffer();
+// The callback given to korvi::internal::set_log_callback; the level is ignored.
+void engineLogSink(int level, std::string const& line);
