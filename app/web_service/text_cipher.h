@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <random>
 
 // The program's keyed scrambler for short texts it keeps on disk: version byte,
@@ -15,7 +16,7 @@ public:
     enum IntegrityProtectionMode { ProtectionNone = 0, ProtectionChecksum = 1, ProtectionHash = 2 };
     enum Error { ErrorNoError = 0, ErrorNoKeySet = 1, ErrorUnknownVersion = 2, ErrorIntegrityFailed = 3 };
 
-    // The salt generator is seeded from the system's secure source.
+    // Salts are drawn from the system's secure source.
     TextCipher();
     explicit TextCipher(std::uint64_t key);
     // Tests pin the salt sequence through an explicit seed.
@@ -42,5 +43,6 @@ private:
     int m_compressionPolicy = CompressionAuto;
     int m_integrityPolicy = ProtectionChecksum;
     int m_lastError = ErrorNoError;
-    std::mt19937 m_saltGenerator;
+    // Set only when a test pins the salts; otherwise each salt comes from the system's source.
+    std::optional<std::mt19937> m_pinnedSalts;
 };
