@@ -30,7 +30,8 @@ public:
     // "translations" folder when empty).
     void scanTranslations(QString const& translationsDir = {});
     // Chooses the language (stored "Lang", else the system's, else "en") and loads it.
-    void initLanguage(UserTable const& store);
+    void initLanguage(UserTable const& store, QString const& localeName = systemLocaleName());
+    static QString systemLocaleName();
 
     QHash<QString, QString> const& languages() const { return m_languages; }
     QStringList const& installedLanguages() const { return m_installedLanguages; }

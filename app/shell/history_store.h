@@ -3,9 +3,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "model/result/test_result.h"
 
