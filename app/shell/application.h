@@ -9,9 +9,12 @@ class Application : public QApplication {
 public:
     Application(int& argc, char** argv);
 
+    // The registry's main window while it exists; the window-wide rules need it.
+    void setMainWindow(QObject* mainWindow);
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    QObject* m_mainWindow = nullptr;
     int m_sequencePosition = 0;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +15,8 @@ struct SystemFacts {
     QString productType;
     QString productVersion;
 };
+
+Q_DECLARE_METATYPE(SystemFacts)
 
 // The web engine's flags for this system.
 QString webEngineFlags(SystemFacts const& facts);

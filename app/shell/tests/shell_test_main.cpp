@@ -4,6 +4,7 @@
 #include "tests/data_migration_test.h"
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
+#include "tests/program_test.h"
 #include "tests/settings_store_test.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     status |= QTest::qExec(&history, argc, argv);
     DataMigrationTest migration;
     status |= QTest::qExec(&migration, argc, argv);
+    ProgramTest program;
+    status |= QTest::qExec(&program, argc, argv);
     return status;
 }

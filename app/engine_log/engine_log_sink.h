@@ -1,7 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <mutex>
+#include <optional>
 #include <string>
 
 // Every engine log line since the program started, for the crash report's
@@ -15,9 +17,12 @@ public:
 
     void append(std::string const& line);
     std::string copy() const;
+    // The crash report's copy: a thread that died holding the lock must not hang
+    // the report, so the wait is bounded; nothing when the lock stays taken.
+    std::optional<std::string> copyWithin(std::chrono::milliseconds wait) const;
 
 private:
-    mutable std::mutex m_mutex;
+    mutable std::timed_mutex m_mutex;
     std::size_t m_capacity;
     std::string m_text;
 };
