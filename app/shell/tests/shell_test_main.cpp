@@ -6,6 +6,7 @@
 #include "tests/history_store_test.h"
 #include "tests/program_test.h"
 #include "tests/settings_store_test.h"
+#include "tests/tween_animation_test.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
     status |= QTest::qExec(&history, argc, argv);
     DataMigrationTest migration;
     status |= QTest::qExec(&migration, argc, argv);
+    TweenAnimationTest animation;
+    status |= QTest::qExec(&animation, argc, argv);
     ProgramTest program;
     status |= QTest::qExec(&program, argc, argv);
     return status;
