@@ -1,6 +1,6 @@
-#include <QApplication>
 #include <QTest>
 
+#include "shell/application.h"
 #include "tests/data_migration_test.h"
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
@@ -9,7 +9,7 @@
 #include "tests/tween_animation_test.h"
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     int status = 0;
     DisplayHelpersTest helpers;
     status |= QTest::qExec(&helpers, argc, argv);
