@@ -8,7 +8,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "tests/test_folder.h"
-#include "web_service/payload_envelope.h"
+#include "web_service/service_envelope.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "payload_envelope_test.h"
+#include "service_envelope_test.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -13,7 +13,7 @@
 #include <QTest>
 
 #include "testbed/fixture/testbed_process.h"
-#include "web_service/payload_envelope.h"
+#include "web_service/service_envelope.h"
 
 namespace {
 
