@@ -142,6 +142,13 @@ void ProgramTest::crashReportFolderIsPrivate() {
     QVERIFY(crash_report::init(options, folder.path("unused")));
     QCOMPARE(::lstat(QFile::encodeName(folder.path("loose")).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0700);
+    // Another user's folder gives way too (only root can make one here).
+    QDir().mkpath(folder.path("theirs"));
+    if (::chown(QFile::encodeName(folder.path("theirs")).constData(), 65534, 65534) == 0) {
+        options.databasePath = folder.path("theirs");
+        QVERIFY(crash_report::init(options, folder.path("ours")));
+        QCOMPARE(crash_report::databasePath(), QDir::cleanPath(folder.path("ours")));
+    }
     crash_report::close();
 }
 
