@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class Loader;
+class MainWindow;
+class ProgressBar;
+class QFrame;
+class QLabel;
+class QPushButton;
+class tweenAnimation;
+
+// The one overlay above every page: messages and errors, toasts, the start-up
+// progress, the busy veil, the consent dialog and the disabled-test notice. Every
+// part of the program tells the user something through display().
+class FrontOfAll : public QWidget {
+    Q_OBJECT
+
+public:
+    enum Kind {
+        Close = 0,
+        Message = 1,
+        Panel = 2,
+        Blocking = 3,
+        StartUp = 4,
+        Toast = 5,
+        Busy = 6,
+        Consent = 7,
+        TestDisabled = 8,
+    };
+    static constexpr int kToastMs = 3000;
+
+    FrontOfAll(QWidget* container, MainWindow* mainWindow);
+
+    void display(int kind, QString const& text, bool returnToPrevious = false, bool html = false);
+    void setupActionButton(int code);
+    void showLogo();
+    void returnToPreviousPage();
+
+    bool isShown() const { return m_shown; }
+    int currentKind() const { return m_currentKind; }
+    bool returnsToPrevious() const { return m_returnToPrevious; }
+    bool toastWaiting() const { return m_toastTimer.isActive(); }
+
+public slots:
+    void kill(bool = false);
+    void toastClosed();
+
+private slots:
+    void toastOpened();
+    void toastToClose();
+    void closeFrontOfAll(bool = false);
+
+private:
+    bool replaces(int kind) const;
+    void stopToast();
+    void restoreContentZone();
+    void resetActionButtonText();
+    void disconnectActionButton();
+    void boxLayout(int kind);
+    void toastLayout();
+    void testDisabledLayout();
+    void showGlyphOrImage(int kind);
+    void setCloseControls(int kind);
+
+    MainWindow* m_mainWindow;
+    QWidget* m_container;
+    bool m_shown = false;
+    bool m_returnToPrevious = false;
+    int m_currentKind = Close;
+    QTimer m_toastTimer;
+    QPointer<tweenAnimation> m_toastSlide;
+
+    QWidget* m_alpha;
+    QFrame* m_background;
+    QWidget* m_encapsuler;
+    QWidget* m_content;
+    QLabel* m_picture;
+    QLabel* m_glyph;
+    Loader* m_loader;
+    QLabel* m_text;
+    ProgressBar* m_progress;
+    QLabel* m_percent;
+    QPushButton* m_close;
+    QPushButton* m_continue;
+    QPushButton* m_noInteract;
+};

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QSize>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "shell/history_store.h"
+#include "shell/page_registry.h"
+
+class QLabel;
+class Loader;
+class TranslationCatalogues;
+
+namespace korvi {
+class TestResult;
+}
+
+// The program's single top-level window: 1000 x 680 logical pixels made of named
+// zones that the overlay, the bars, the menus and the pages are built into. It
+// shows one page at a time in ZONE_encapsuler (page ids below) and the results
+// page above it in ZONE_results.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Page ids; 0 is "no page yet".
+    enum PageId {
+        NoPage = 0,
+        StartPage = 5,
+        SpeedPage = 10,
+        BrowsePage = 20,
+        StreamPage = 30,
+        FullResultsPage = 40,
+        HistoryPage = 50,
+        AccountPage = 60,
+        ContactPage = 70,
+        InfoPage = 80,
+        ParametersPage = 90,
+        ResultsState = 100,
+    };
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 680;
+
+    // Builds a page into the page container and registers it; the page issues
+    // add theirs. An id without a builder shows no page.
+    using PageBuilder = std::function<QWidget*(QWidget* container)>;
+
+    MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    QString dataPath() const { return m_dataPath; }
+    QString tempPath() const { return m_tempPath; }
+    int connectionCount() const { return m_connectionCount; }
+    HistoryDatabase const* historyDatabase() const { return m_history ? &*m_history : nullptr; }
+    TranslationCatalogues* catalogues() const { return m_catalogues; }
+    bool isClosing() const { return m_closing; }
+    bool isRootMenuOpen() const { return m_rootMenuOpen; }
+    QSize windowSize() const { return m_windowSize; }
+
+    // Stores a finished result with status OK (1001) and a result id.
+    void storeLastResult(std::optional<korvi::TestResult> const& result);
+    // A diagnostic line sink; it keeps nothing.
+    void appendLog(QString const& line);
+    // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
+    void raiseFrontZone(bool front);
+
+    // Page switching.
+    void setPageBuilder(int pageId, RegistryEntry entry, PageBuilder builder);
+    bool showPage(int pageId);
+    void openMenuEntry(QString const& key);
+    void createResultsPage();
+    void showResults(int kind);
+    int currentPage() const { return m_currentPage; }
+    int previousPage() const { return m_previousPage; }
+    void setPageIds(int current, int previous);
+
+    // The transition zone shown while a page changes or a test is relaunched.
+    void clearTransition();
+    void setResultsLoading(bool done);
+    void relaunchTransition();
+
+signals:
+    void forceCancelSignal();
+    void updateLanguage();
+    void unminized();
+
+public slots:
+    void resizeDpi();
+    void toggleLog();
+    void hideTransition();
+    void closing();
+    void mainMenuClosed();
+    void triggerCrashReport();
+
+protected:
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct PageSlot {
+        RegistryEntry entry;
+        PageBuilder builder;
+    };
+
+    void buildForm();
+    void stackZones();
+    QWidget* zone(char const* name) const;
+    void tearDownPage(int pageId, int nextPageId);
+    void buildPage(int pageId);
+    void showStartEntry();
+
+    QWidget* m_centralWidget = nullptr;
+    int m_connectionCount = 0;
+    QSize m_windowSize{-1, -1};
+    bool m_rootMenuOpen = false;
+    QString m_dataPath;
+    QString m_tempPath;
+    std::optional<HistoryDatabase> m_history;
+    bool m_closing = false;
+    TranslationCatalogues* m_catalogues = nullptr;
+    int m_currentPage = NoPage;
+    int m_previousPage = NoPage;
+    std::map<int, PageSlot> m_pages;
+
+    QWidget* m_prevPageZone = nullptr;
+    QLabel* m_savedPicture = nullptr;
+    QLabel* m_loaderPanel = nullptr;
+    QLabel* m_loaderText = nullptr;
+    Loader* m_loader = nullptr;
+};
+
+// The registry's main window; null before it is built and after it is gone.
+MainWindow* mainWindow();
