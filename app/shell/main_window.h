@@ -16,7 +16,7 @@ class TranslationCatalogues;
 
 namespace korvi {
 class TestResult;
-}
+}  // namespace korvi
 
 // The program's single top-level window: 1000 x 680 logical pixels made of named
 // zones that the overlay, the bars, the menus and the pages are built into. It

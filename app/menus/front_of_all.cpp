@@ -1,0 +1,392 @@
+#include "menus/front_of_all.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+
+#include "shell/app_fonts.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "shell/tween_animation.h"
+#include "widgets/loader.h"
+#include "widgets/progress_bar.h"
+
+namespace {
+
+constexpr int kToastHeight = 150;
+constexpr int kTopOffset = 50;
+constexpr int kToastSlideMs = 150;
+constexpr int kEngineStop = 130;
+constexpr int kUpdateError = 560;
+constexpr int kGlyphSize = 146;
+constexpr QRect kFullZone{0, 0, 1000, 680};
+constexpr QRect kTextAboveBar{205, 350, 591, 51};
+constexpr QRect kTextAboveButton{205, 370, 591, 71};
+
+QFont fontOfSize(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    return font;
+}
+
+QString glyphText(char16_t code) {
+    return QString(QChar(code));
+}
+
+}  // namespace
+
+FrontOfAll::FrontOfAll(QWidget* container, MainWindow* mainWindow)
+    : QWidget(container), m_mainWindow(mainWindow), m_container(container) {
+    setObjectName(QStringLiteral("FrontOfAll"));
+    setGeometry(kFullZone);
+    m_toastTimer.setInterval(kToastMs);
+    m_toastTimer.setSingleShot(true);
+    connect(&m_toastTimer, &QTimer::timeout, this, &FrontOfAll::toastToClose);
+
+    AppFonts const& fonts = AppFonts::instance();
+    m_alpha = new QWidget(this);
+    m_alpha->setObjectName(QStringLiteral("ZONE_alpha"));
+    m_alpha->setGeometry(0, 50, 1000, 580);
+    m_alpha->setStyleSheet(Theme::whiteVeilStyle);
+    m_background = new QFrame(this);
+    m_background->setObjectName(QStringLiteral("ZONE_background"));
+    m_background->setGeometry(kFullZone);
+    m_encapsuler = new QWidget(this);
+    m_encapsuler->setObjectName(QStringLiteral("ZONE_encapsuler"));
+    m_encapsuler->setGeometry(kFullZone);
+    m_content = new QWidget(this);
+    m_content->setObjectName(QStringLiteral("ZONE_frontOfAll"));
+    m_content->setGeometry(kFullZone);
+
+    m_noInteract = new QPushButton(m_content);
+    m_noInteract->setObjectName(QStringLiteral("BUTTON_noInteract"));
+    m_noInteract->setGeometry(0, 50, 1000, 580);
+    m_noInteract->setCursor(Qt::PointingHandCursor);
+    m_noInteract->setStyleSheet(Theme::transparentLinkButtonStyle);
+    m_close = new QPushButton(glyphText(0xe039), m_content);
+    m_close->setObjectName(QStringLiteral("BUTTON_X_frontOfAll"));
+    m_close->setGeometry(970, 0, 30, 30);
+    m_close->setFixedSize(30, 30);
+    m_close->setFont(fontOfSize(fonts.iconFont(), 15));
+    m_close->setCursor(Qt::PointingHandCursor);
+    m_close->setStyleSheet(Theme::greenButtonStyle);
+    connect(m_close, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    m_loader = new Loader(m_content);
+    m_loader->setObjectName(QStringLiteral("LOADER_frontOfAll"));
+    m_loader->setGeometry(0, 270, 1000, 80);
+    m_text = new QLabel(m_content);
+    m_text->setObjectName(QStringLiteral("TXT_frontOfAll"));
+    m_text->setGeometry(kTextAboveButton);
+    m_text->setTextFormat(Qt::RichText);
+    m_text->setWordWrap(true);
+    m_text->setFont(fontOfSize(fonts.regularFont(), 14));
+    m_text->setStyleSheet(Theme::darkTextStyle);
+    m_percent = new QLabel(m_content);
+    m_percent->setObjectName(QStringLiteral("TXT_frontOfAll_pourc"));
+    m_percent->setGeometry(271, 405, 461, 20);
+    m_percent->setAlignment(Qt::AlignCenter);
+    m_percent->setFont(fontOfSize(fonts.regularFont(), 10));
+    m_percent->setStyleSheet(Theme::darkTextStyle);
+    m_percent->hide();
+    m_progress = new ProgressBar(m_content);
+    m_progress->setObjectName(QStringLiteral("HLOADER_frontOfAll"));
+    m_progress->setGeometry(50, 400, 901, 5);
+    m_progress->setBackgroundColor(Theme::paleBlue);
+    m_progress->setColor(Theme::blue);
+    m_progress->setAlignmentMode(QStringLiteral("Center"));
+    m_continue = new QPushButton(m_content);
+    m_continue->setObjectName(QStringLiteral("BUTTON_continue"));
+    m_continue->setGeometry(310, 440, 381, 51);
+    m_continue->setFont(fontOfSize(fonts.regularFont(), 20));
+    m_continue->setCursor(Qt::PointingHandCursor);
+    m_continue->setStyleSheet(Theme::greenButtonStyle);
+    m_continue->hide();
+    m_glyph = new QLabel(glyphText(0xe01f), m_content);
+    m_glyph->setObjectName(QStringLiteral("LOGO_frontOfAll"));
+    m_glyph->setGeometry(427, 210, kGlyphSize, kGlyphSize);
+    m_glyph->setFixedSize(kGlyphSize, kGlyphSize);
+    m_glyph->setFont(fontOfSize(fonts.iconFont(), 90));
+    m_glyph->setAlignment(Qt::AlignCenter);
+    m_glyph->setStyleSheet(Theme::greenTextStyle);
+    m_picture = new QLabel(m_content);
+    m_picture->setObjectName(QStringLiteral("PICT_frontOfAll"));
+    m_picture->setGeometry(427, 210, kGlyphSize, kGlyphSize);
+    m_picture->setFixedSize(kGlyphSize, kGlyphSize);
+    m_picture->setPixmap(QPixmap(QStringLiteral(":/src/logoKorvi.png")));
+    m_picture->setScaledContents(true);
+    m_picture->setAlignment(Qt::AlignCenter);
+}
+
+// Kinds 4, 6 and 8 give way to any other kind; a toast gives way to the kinds a
+// user must see or answer (1, 2, 3, 7), so none of them is swallowed.
+bool FrontOfAll::replaces(int kind) const {
+    switch (m_currentKind) {
+    case StartUp:
+    case Busy:
+    case TestDisabled:
+        return true;
+    case Toast:
+        return kind == Message || kind == Panel || kind == Blocking || kind == Consent;
+    default:
+        return false;
+    }
+}
+
+void FrontOfAll::stopToast() {
+    m_toastTimer.stop();
+    if (m_toastSlide) {
+        m_toastSlide->disconnect(this);
+        m_toastSlide->stop();
+    }
+    m_toastSlide = nullptr;
+}
+
+void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, bool) {
+    // A display the shown notice does not give way to changes nothing: a waiting
+    // toast keeps its timer and a message keeps its action button.
+    if (m_shown && kind != Close && !replaces(kind))
+        return;
+
+    stopToast();
+    m_percent->hide();
+    if (m_mainWindow)
+        m_mainWindow->clearTransition();
+    m_continue->hide();
+    resetActionButtonText();
+
+    if (kind == Close) {
+        m_returnToPrevious = returnToPrevious;
+        if (!m_shown)
+            return;
+        m_shown = false;
+        m_container->hide();
+        m_container->move(1000, 0);
+        m_loader->stop(false);
+        return;
+    }
+
+    if (m_currentKind == TestDisabled && kind != TestDisabled)
+        restoreContentZone();
+    m_returnToPrevious = returnToPrevious;
+    m_currentKind = kind;
+    m_shown = true;
+    m_container->move(0, 0);
+    m_container->show();
+    m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_text->setText(text);
+
+    if (m_mainWindow)
+        m_mainWindow->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
+
+    if (kind == StartUp) {
+        m_progress->setAlignmentMode(QStringLiteral("Center"));
+        m_progress->setPourcent(0, true);
+        m_progress->show();
+        m_text->setGeometry(kTextAboveBar);
+        m_background->setStyleSheet(Theme::pageBackgroundStyle);
+    } else {
+        m_progress->hide();
+        if (kind == TestDisabled)
+            testDisabledLayout();
+        else if (kind == Toast)
+            toastLayout();
+        else
+            boxLayout(kind);
+    }
+    if (kind != Busy)
+        showGlyphOrImage(kind);
+    setCloseControls(kind);
+}
+
+// Kind 8 narrows the content zone to a test page's live view and turns the glyph
+// red; every other kind is laid out on the full zone with the green glyph.
+void FrontOfAll::restoreContentZone() {
+    m_content->setGeometry(kFullZone);
+    m_content->setStyleSheet(QString());
+    m_glyph->setStyleSheet(Theme::greenTextStyle);
+}
+
+void FrontOfAll::boxLayout(int kind) {
+    m_background->setStyleSheet(Theme::pageBackgroundStyle);
+    m_text->setStyleSheet(Theme::darkTextStyle);
+    m_glyph->move(427, 210);
+    m_text->setAlignment(Qt::AlignHCenter);
+    m_text->setGeometry(235, 367, 531, 181);
+    m_alpha->show();
+    if (kind == Blocking || kind == Consent)
+        m_background->setGeometry(kFullZone);
+    else if (kind == Panel)
+        m_background->setGeometry(0, kTopOffset, 1000, 630);
+    else
+        m_background->setGeometry(200, 180, 600, 270);
+    m_background->lower();
+    m_alpha->lower();
+    m_text->raise();
+    m_glyph->raise();
+    if (kind == Busy) {
+        m_picture->hide();
+        m_glyph->hide();
+        m_loader->start(Theme::dark);
+        m_loader->show();
+        m_loader->raise();
+        m_encapsuler->hide();
+    }
+}
+
+void FrontOfAll::toastLayout() {
+    m_background->setStyleSheet(Theme::toastBandStyle);
+    m_background->setGeometry(100, 0, 800, kToastHeight);
+    m_text->setStyleSheet(Theme::lightTextStyle);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_text->setGeometry(250, 10, 500, 130);
+    m_glyph->move(100, 10);
+    m_alpha->hide();
+    m_container->move(0, 680);
+    m_toastSlide = new tweenAnimation(m_container, 0, 630 - kToastHeight, kToastSlideMs);
+    connect(m_toastSlide, &tweenAnimation::displacementFinished, this, &FrontOfAll::toastOpened);
+}
+
+void FrontOfAll::testDisabledLayout() {
+    QRect zone;
+    QPoint glyphCentre;
+    if (PageRegistry::widget(RegistryEntry::PageStreamingTest)) {
+        zone = QRect(16, 126, 609, 342);
+        glyphCentre = QPoint(304, 171);
+    } else if (PageRegistry::widget(RegistryEntry::PageBrowseTest)) {
+        zone = QRect(15, 125, 610, 355);
+        glyphCentre = QPoint(305, 177);
+    }
+    m_content->setStyleSheet(Theme::pageBackgroundStyle);
+    m_content->setGeometry(zone);
+    m_glyph->setStyleSheet(Theme::redTextStyle);
+    m_glyph->move(glyphCentre - QPoint(kGlyphSize / 2, kGlyphSize / 2));
+    m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_text->setStyleSheet(Theme::darkTextStyle);
+    m_text->setGeometry(0, glyphCentre.y() + kGlyphSize / 2, zone.width(), 50);
+}
+
+void FrontOfAll::showGlyphOrImage(int kind) {
+    m_loader->stop(true);
+    if (kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled) {
+        m_picture->hide();
+        m_glyph->show();
+        m_glyph->raise();
+    } else {
+        m_picture->show();
+        m_picture->raise();
+        m_glyph->hide();
+    }
+}
+
+void FrontOfAll::setCloseControls(int kind) {
+    disconnect(m_noInteract, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    if (kind == Consent) {
+        m_encapsuler->show();
+        m_encapsuler->raise();
+        m_background->show();
+        m_close->hide();
+        m_noInteract->hide();
+        return;
+    }
+    m_encapsuler->hide();
+    if (kind == Panel || kind == Message) {
+        m_close->move(kind == Panel ? QPoint(970, kTopOffset) : QPoint(770, 180));
+        m_background->show();
+        if (kind == Message)
+            connect(m_noInteract, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+        m_close->show();
+        m_close->raise();
+        m_noInteract->show();
+        return;
+    }
+    m_background->setVisible(kind != Busy && kind != TestDisabled);
+    m_close->hide();
+    m_noInteract->hide();
+}
+
+void FrontOfAll::resetActionButtonText() {
+    QString const text = translateText(m_mainWindow, "Retry").toUpper();
+    m_continue->setText(m_continue->fontMetrics().elidedText(text, Qt::ElideRight, m_continue->width()));
+}
+
+void FrontOfAll::disconnectActionButton() {
+    disconnect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+}
+
+void FrontOfAll::setupActionButton(int code) {
+    m_progress->stopAnimations();
+    m_progress->hide();
+    m_text->setGeometry(kTextAboveButton);
+    disconnectActionButton();
+    if (code == kEngineStop)
+        return;
+    char const* key = code == 0 ? "Download" : "Retry";
+    if (code != 0 && code != kUpdateError)
+        connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    QString const text = translateText(m_mainWindow, key).toUpper();
+    m_continue->setText(m_continue->fontMetrics().elidedText(text, Qt::ElideRight, m_continue->width()));
+    m_continue->show();
+    m_continue->raise();
+    m_returnToPrevious = true;
+}
+
+void FrontOfAll::showLogo() {
+    m_picture->hide();
+    m_glyph->show();
+}
+
+void FrontOfAll::kill(bool) {
+    display(Close, QStringLiteral("from FrontOfAll::kill"));
+}
+
+void FrontOfAll::closeFrontOfAll(bool) {
+    if (m_returnToPrevious)
+        returnToPreviousPage();
+    display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));
+}
+
+void FrontOfAll::returnToPreviousPage() {
+    if (!m_mainWindow)
+        return;
+    int const current = m_mainWindow->currentPage();
+    int const previous = m_mainWindow->previousPage();
+    if (current == 0 && previous == 0)
+        return;
+    if (current == 0 && previous == MainWindow::FullResultsPage) {
+        m_mainWindow->openMenuEntry(QStringLiteral("full"));
+        return;
+    }
+    int const page = current != 0 ? current : previous;
+    m_mainWindow->setPageIds(0, 0);
+    static std::map<int, char const*> const entries = {
+        {MainWindow::HistoryPage, "history"},
+        {MainWindow::AccountPage, "account"},
+        {MainWindow::InfoPage, "infos"},
+        {MainWindow::ParametersPage, "parameters"},
+    };
+    auto const found = entries.find(page);
+    if (found != entries.end())
+        m_mainWindow->openMenuEntry(QString::fromLatin1(found->second));
+}
+
+void FrontOfAll::toastOpened() {
+    m_toastSlide = nullptr;
+    if (m_returnToPrevious)
+        returnToPreviousPage();
+    m_toastTimer.start();
+}
+
+void FrontOfAll::toastToClose() {
+    m_alpha->hide();
+    m_toastSlide = new tweenAnimation(m_container, 0, 680, kToastSlideMs);
+    connect(m_toastSlide, &tweenAnimation::displacementFinished, this, &FrontOfAll::toastClosed);
+}
+
+void FrontOfAll::toastClosed() {
+    if (!m_shown)
+        return;
+    stopToast();
+    m_container->move(1000, 0);
+    m_container->hide();
+    m_shown = false;
+}

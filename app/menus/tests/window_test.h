@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void startsBehindTheLoadingOverlayAtItsFixedSize();
+    void overlayKindSequences_data();
+    void overlayKindSequences();
+    void toastEndsByItself();
+    void pageLeftFromItsOwnHandlerIsDeletedBackInTheLoop();
+    void samePageIsNotRebuiltAndUnknownIdsBuildNothing();
+    void overlayScreenshots();
+
+private:
+    QTemporaryDir m_home;
+};

@@ -1,0 +1,221 @@
+#include "shell/main_window.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <cmath>
+#include <cstdlib>
+
+#include "menus/front_of_all.h"
+#include "model/result/test_result.h"
+#include "shell/app_fonts.h"
+#include "shell/app_paths.h"
+#include "shell/text_lookup.h"
+#include "widgets/loader.h"
+
+namespace {
+
+constexpr int kResizeSettleMs = 1000;
+constexpr int kStatusOk = 1001;
+
+struct ZoneSpec {
+    char const* name;
+    QRect geometry;
+};
+
+// The window's zones as built, bottom to top before the re-stacking.
+constexpr ZoneSpec kZones[] = {
+    {"ZONE_FrontOfAll", {30, 30, 311, 621}},    {"ZONE_prevPage", {-400, 70, 1350, 550}},
+    {"ZONE_infos", {8, 420, 971, 210}},         {"ZONE_RootMenuBottom", {0, 630, 1000, 50}},
+    {"ZONE_RootMenu", {0, 80, 320, 580}},       {"ZONE_RootMenuTop", {0, 0, 1000, 80}},
+    {"ZONE_encapsuler", {210, 90, 990, 361}},   {"ZONE_results", {0, 80, 1000, 550}},
+    {"ZONE_coosTooltip", {245, 375, 450, 247}}, {"ZONE_CoosChoice", {0, 50, 1000, 630}},
+};
+
+QString loaderTextStyle() {
+    return QStringLiteral("color:") + QColor(0x23, 0x23, 0x23).name() + QStringLiteral(";border:0px;");
+}
+
+}  // namespace
+
+MainWindow* mainWindow() {
+    return PageRegistry::find<MainWindow>(RegistryEntry::MainWindow);
+}
+
+MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent)
+    : QMainWindow(parent), m_catalogues(new TranslationCatalogues(this)) {
+    setObjectName(QStringLiteral("MainWindow"));
+    PageRegistry::registerWidget(RegistryEntry::MainWindow, this);
+    connect(m_catalogues, &TranslationCatalogues::languageLoaded, this, &MainWindow::updateLanguage);
+
+    m_dataPath = std::move(dataPath);
+    if (!QDir().mkpath(m_dataPath))
+        qCritical().noquote() << "Failed to create peristent storage path" << m_dataPath;
+    m_tempPath = std::move(tempPath);
+    m_history = openHistoryDatabase(QDir(m_dataPath).filePath(QStringLiteral("history.db")));
+    m_connectionCount = connectionCount;
+    AppPaths::instance().migrateDataDirectory(historyDatabase());
+
+    QFont font = this->font();
+    font.setFamily(QStringLiteral("Webdings"));
+    setFont(font);
+    setAnimated(false);
+    setFixedSize(kWidth, kHeight);
+    buildForm();
+    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(zone("ZONE_FrontOfAll"), this));
+
+    PageRegistry::setRootMenuTop(zone("ZONE_RootMenuTop")->height() - 30);
+    zone("ZONE_results")->hide();
+    zone("ZONE_coosTooltip")->hide();
+
+    setWindowIcon(QIcon(QStringLiteral(":/src/logo.png")));
+    setWindowTitle(QStringLiteral("Korvi"));
+    QPalette pal = palette();
+    pal.setBrush(QPalette::All, backgroundRole(), QColor(0xF5, 0xF9, 0xFC));
+    setPalette(pal);
+    setAutoFillBackground(true);
+    m_loaderText->setStyleSheet(loaderTextStyle());
+
+    stackZones();
+    hideTransition();
+    m_loaderPanel->setStyleSheet(QStringLiteral("background-color:#FFF"));
+    m_prevPageZone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::StartUp, QStringLiteral("Loading"));
+
+    resizeDpi();
+    m_catalogues->loadFallbackTranslator();
+}
+
+MainWindow::~MainWindow() {
+    if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
+        PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);
+}
+
+void MainWindow::buildForm() {
+    m_centralWidget = new QWidget(this);
+    m_centralWidget->setObjectName(QStringLiteral("centralWidget"));
+    m_centralWidget->setFixedSize(kWidth, kHeight);
+    setCentralWidget(m_centralWidget);
+    for (ZoneSpec const& spec : kZones) {
+        auto* z = new QWidget(m_centralWidget);
+        z->setObjectName(QString::fromLatin1(spec.name));
+        z->setGeometry(spec.geometry);
+    }
+    QFont frontFont = zone("ZONE_FrontOfAll")->font();
+    frontFont.setFamily(QStringLiteral("Webdings"));
+    frontFont.setStyleStrategy(QFont::PreferAntialias);
+    zone("ZONE_FrontOfAll")->setFont(frontFont);
+
+    m_prevPageZone = zone("ZONE_prevPage");
+    m_savedPicture = new QLabel(m_prevPageZone);
+    m_savedPicture->setObjectName(QStringLiteral("PICT_saved"));
+    m_savedPicture->setGeometry(0, 0, 1000, 550);
+    m_savedPicture->setAlignment(Qt::AlignCenter);
+    m_loaderPanel = new QLabel(m_prevPageZone);
+    m_loaderPanel->setObjectName(QStringLiteral("PICT_misery_rightOut"));
+    m_loaderPanel->setGeometry(1000, 30, 350, 386);
+    m_loaderText = new QLabel(QStringLiteral("..."), m_prevPageZone);
+    m_loaderText->setObjectName(QStringLiteral("TXT_loader"));
+    m_loaderText->setGeometry(920, 270, 281, 26);
+    QFont loaderFont = AppFonts::instance().regularFont();
+    loaderFont.setPointSize(14);
+    m_loaderText->setFont(loaderFont);
+    m_loader = new Loader(m_prevPageZone);
+    m_loader->setObjectName(QStringLiteral("LOADER_"));
+    m_loader->setGeometry(1020, 180, 80, 80);
+    m_loader->setMaximumSize(1000, 1000);
+    m_loader->setInteractive(false);
+
+    for (char const* name :
+         {"ZONE_results", "ZONE_infos", "ZONE_RootMenuBottom", "ZONE_RootMenu", "ZONE_RootMenuTop", "ZONE_FrontOfAll",
+          "ZONE_coosTooltip", "ZONE_CoosChoice", "ZONE_prevPage", "ZONE_encapsuler"})
+        zone(name)->raise();
+}
+
+void MainWindow::stackZones() {
+    for (char const* name : {"ZONE_encapsuler", "ZONE_prevPage", "ZONE_results", "ZONE_RootMenuTop", "ZONE_infos",
+                             "ZONE_coosTooltip", "ZONE_RootMenu"})
+        zone(name)->raise();
+    QWidget* const rootMenu = zone("ZONE_RootMenu");
+    rootMenu->move(-rootMenu->width(), PageRegistry::rootMenuTop());
+    zone("ZONE_RootMenuBottom")->raise();
+    zone("ZONE_FrontOfAll")->raise();
+    zone("ZONE_infos")->hide();
+    zone("ZONE_CoosChoice")->lower();
+    zone("ZONE_CoosChoice")->hide();
+}
+
+QWidget* MainWindow::zone(char const* name) const {
+    return m_centralWidget->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void MainWindow::resizeDpi() {
+    setFixedSize(kWidth, kHeight);
+    float const w = static_cast<float>(width());
+    float const h = static_cast<float>(height());
+    setFixedSize(static_cast<int>(std::trunc(1000.0f / w * 1000.0f)),
+                 static_cast<int>(std::trunc(680.0f / h * 680.0f)));
+    m_windowSize = size();
+
+    QWidget* const front = zone("ZONE_FrontOfAll");
+    front->move(0, 0);
+    front->resize(m_windowSize);
+    int const top = zone("ZONE_RootMenuTop")->height();
+    for (char const* name : {"ZONE_encapsuler", "ZONE_results"}) {
+        zone(name)->move(0, top);
+        zone(name)->resize(1000, 550);
+    }
+    zone("ZONE_RootMenuBottom")->resize(1000, 50);
+}
+
+void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
+    if (m_history && result && static_cast<int>(result->globalStatus()) == kStatusOk && result->resultId() != 0)
+        insertHistoryResult(*m_history, *result);
+}
+
+void MainWindow::appendLog(QString const&) {}
+
+void MainWindow::raiseFrontZone(bool front) {
+    zone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
+}
+
+void MainWindow::toggleLog() {}
+
+void MainWindow::closing() {}
+
+void MainWindow::mainMenuClosed() {}
+
+void MainWindow::triggerCrashReport() {
+    // The crash-report client catches the abort and writes the report with the engine log.
+    std::abort();
+}
+
+void MainWindow::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    QTimer::singleShot(kResizeSettleMs, this, &MainWindow::resizeDpi);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    m_closing = true;
+    event->accept();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    Qt::WindowStates const old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    Qt::WindowStates const now = windowState();
+    if (now == old)
+        return;
+    bool const nowShown = now == Qt::WindowNoState || now == Qt::WindowMaximized;
+    if (old == Qt::WindowMinimized && nowShown)
+        emit unminized();
+}

@@ -1,0 +1,187 @@
+#include <QGraphicsEffect>
+#include <QLabel>
+
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/tween_animation.h"
+#include "widgets/loader.h"
+
+namespace {
+
+constexpr int kRelaunchSlideMs = 400;
+
+// The registry entries a page id leaves behind when another page replaces it.
+std::vector<RegistryEntry> entriesOf(int pageId, int nextPageId) {
+    switch (pageId) {
+    case MainWindow::SpeedPage:
+        return {RegistryEntry::PageSpeedTest};
+    case MainWindow::BrowsePage:
+        return {RegistryEntry::PageBrowseTest};
+    case MainWindow::StreamPage:
+        return {RegistryEntry::PageStreamingTest};
+    case MainWindow::HistoryPage:
+        return {RegistryEntry::PageHistory};
+    case MainWindow::ContactPage:
+        return {RegistryEntry::PageContact};
+    case MainWindow::ParametersPage:
+        return {RegistryEntry::PageParameters};
+    case MainWindow::InfoPage:
+        return {RegistryEntry::PageInfo};
+    case MainWindow::AccountPage:
+        return {RegistryEntry::PageUser, RegistryEntry::PageAccount};
+    case MainWindow::FullResultsPage:
+        return {RegistryEntry::ResultsFull, RegistryEntry::PageResults};
+    case MainWindow::ResultsState:
+        if (nextPageId == MainWindow::FullResultsPage)
+            return {RegistryEntry::PageSpeedTest, RegistryEntry::PageStreamingTest, RegistryEntry::PageBrowseTest};
+        return {RegistryEntry::PageResults, RegistryEntry::PageSpeedTest, RegistryEntry::PageStreamingTest,
+                RegistryEntry::PageBrowseTest};
+    default:
+        return {};
+    }
+}
+
+}  // namespace
+
+void MainWindow::setPageBuilder(int pageId, RegistryEntry entry, PageBuilder builder) {
+    m_pages[pageId] = PageSlot{entry, std::move(builder)};
+}
+
+void MainWindow::setPageIds(int current, int previous) {
+    m_currentPage = current;
+    m_previousPage = previous;
+}
+
+void MainWindow::tearDownPage(int pageId, int nextPageId) {
+    if (pageId == FullResultsPage && !PageRegistry::widget(RegistryEntry::ResultsFull))
+        return;
+    for (RegistryEntry entry : entriesOf(pageId, nextPageId))
+        PageRegistry::remove(entry);
+}
+
+bool MainWindow::showPage(int pageId) {
+    if (pageId == m_currentPage)
+        return false;
+    tearDownPage(m_currentPage, pageId);
+    zone("ZONE_results")->hide();
+    m_previousPage = m_currentPage;
+    m_currentPage = pageId;
+    // Whatever is left in the container goes too, once control is back in the
+    // loop: the handler that asked for this page may belong to one of them.
+    for (QWidget* child : zone("ZONE_encapsuler")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    buildPage(pageId);
+    return true;
+}
+
+void MainWindow::buildPage(int pageId) {
+    auto const found = m_pages.find(pageId);
+    if (found == m_pages.end())
+        return;
+    QWidget* const container = zone("ZONE_encapsuler");
+    QWidget* const page = found->second.builder(container);
+    if (!page)
+        return;
+    PageRegistry::registerWidget(found->second.entry, page);
+    page->setParent(container);
+    page->show();
+}
+
+void MainWindow::openMenuEntry(QString const& key) {
+    if (!m_centralWidget)
+        return;
+    static std::map<QString, int> const simplePages = {
+        {QStringLiteral("parameters"), ParametersPage}, {QStringLiteral("contact"), ContactPage},
+        {QStringLiteral("account"), AccountPage},       {QStringLiteral("full"), SpeedPage},
+        {QStringLiteral("speed"), SpeedPage},           {QStringLiteral("browse"), BrowsePage},
+        {QStringLiteral("stream"), StreamPage},
+    };
+    if (key == QStringLiteral("infos")) {
+        if (m_currentPage != InfoPage)
+            showPage(InfoPage);
+        return;
+    }
+    if (key == QStringLiteral("history")) {
+        if (m_currentPage == HistoryPage)
+            return;
+        zone("ZONE_results")->hide();
+        showPage(HistoryPage);
+        m_savedPicture->move(2000, 0);
+        return;
+    }
+    auto const found = simplePages.find(key);
+    if (found != simplePages.end() && m_currentPage != found->second)
+        showPage(found->second);
+}
+
+void MainWindow::createResultsPage() {
+    QWidget* const results = zone("ZONE_results");
+    for (QWidget* child : results->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    auto const found = m_pages.find(ResultsState);
+    if (found == m_pages.end())
+        return;
+    QWidget* const page = found->second.builder(results);
+    if (!page)
+        return;
+    PageRegistry::registerWidget(RegistryEntry::PageResults, page);
+    page->setParent(results);
+    page->show();
+}
+
+void MainWindow::showResults(int kind) {
+    m_previousPage = m_currentPage;
+    m_currentPage = ResultsState;
+    if (kind == FullResultsPage) {
+        showPage(FullResultsPage);
+        createResultsPage();
+    }
+    zone("ZONE_results")->show();
+}
+
+void MainWindow::hideTransition() {
+    if (!m_centralWidget)
+        return;
+    m_prevPageZone->move(1000, zone("ZONE_RootMenuTop")->height());
+    m_prevPageZone->hide();
+    if (QGraphicsEffect* effect = m_prevPageZone->graphicsEffect())
+        effect->setEnabled(false);
+    m_loader->stop(true);
+    m_loaderText->clear();
+}
+
+void MainWindow::clearTransition() {
+    m_prevPageZone->hide();
+    m_loader->stop(true);
+    m_loaderText->clear();
+}
+
+void MainWindow::setResultsLoading(bool done) {
+    if (done) {
+        m_loaderPanel->hide();
+        m_loader->stop(true);
+        m_loaderText->clear();
+        return;
+    }
+    m_loaderPanel->show();
+    m_loader->start(QColor(0x23, 0x23, 0x23));
+    m_loaderText->setText(translateText(this, "ResultsLoading"));
+}
+
+void MainWindow::relaunchTransition() {
+    setResultsLoading(false);
+    int const top = zone("ZONE_RootMenuTop")->height();
+    m_prevPageZone->move(640, top);
+    m_prevPageZone->show();
+    auto* out = new tweenAnimation(m_prevPageZone, 1000, top, kRelaunchSlideMs);
+    connect(out, &tweenAnimation::displacementFinished, this, &MainWindow::hideTransition);
+    QWidget* const pages = zone("ZONE_encapsuler");
+    pages->move(-330, top);
+    new tweenAnimation(pages, 0, top, kRelaunchSlideMs);
+}
