@@ -43,7 +43,8 @@ struct Browser::FrameRelease {
 Browser::Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
                  ImageConfig image, Page page)
     : m_process(std::move(process)),
-      m_channel(m_process.commandFd(), m_process.eventFd(), m_process.stderrFd()),
+      m_channel(m_process.commandFd(), m_process.eventFd(), m_process.stderrFd(),
+                detail::maxProgramMessageBytes(image.width, image.height)),
       m_listener(listener),
       m_queue(std::move(queue)),
       m_image(image),
@@ -160,6 +161,18 @@ void Browser::stop() {
             }
             m_closing = true;
             send("Browser.close", json::object(), false, [this](json const&) { m_quit = true; });
+            // A program that takes the close and never answers must not hold the loop:
+            // the handle's end terminates it.
+            post(
+                [this] {
+                    if (!m_quit) {
+                        log(Severity::Error,
+                            "The browser program did not answer the close within " + std::to_string(kCloseAnswerMs) +
+                                " ms");
+                        m_quit = true;
+                    }
+                },
+                detail::delayMicroseconds(kCloseAnswerMs));
         },
         0);
 }
@@ -293,7 +306,12 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     } else if (method == "Runtime.bindingCalled") {
         auto const name = params.at("name").get<std::string>();
         auto const payload = params.at("payload").get<std::string>();
-        if (name == detail::kPageMessageBinding) {
+        if (payload.size() > detail::kMaxPageMessageBytes) {
+            // Never quoted: the text is the page's and may be anything.
+            log(Severity::Error,
+                "Refused a page message of " + std::to_string(payload.size()) + " bytes, longer than " +
+                    std::to_string(detail::kMaxPageMessageBytes));
+        } else if (name == detail::kPageMessageBinding) {
             m_listener.on_page_message(payload.c_str());
         } else if (name == detail::kKeyValuesBinding) {
             for (auto const& [key, value] : detail::keyValuesFromPayload(payload)) {

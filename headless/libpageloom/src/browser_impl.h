@@ -24,6 +24,9 @@ namespace pageloom::pimpl {
 
 class Browser {
 public:
+    // How long the program may take to answer the close before the loop ends without it.
+    static constexpr std::uint64_t kCloseAnswerMs = 3000;
+
     struct Page {
         std::string url;     // as the program gets it (empty when it does not qualify)
         std::string script;  // run in every new document before the page's own scripts
@@ -31,8 +34,8 @@ public:
 
     Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
             ImageConfig image, Page page);
-    // Waits for the program to end (terminating it each second), then drops
-    // whatever is still queued.
+    // Waits for the program to end (terminating it each second, then killing it),
+    // then drops whatever is still queued.
     ~Browser();
     Browser(Browser const&) = delete;
     Browser& operator=(Browser const&) = delete;
