@@ -92,6 +92,13 @@ void Browser::setUpPage(json const& reply) {
     if (!m_page.script.empty()) {
         commands.push_back({"Page.addScriptToEvaluateOnNewDocument", {{"source", m_page.script}}});
     }
+    if (m_page.document) {
+        // Only the document requests of the base URL; its reloads get the same text.
+        json const pattern{{"urlPattern", detail::exactUrlPattern(m_page.url)},
+                           {"resourceType", "Document"},
+                           {"requestStage", "Request"}};
+        commands.push_back({"Fetch.enable", {{"patterns", json::array({pattern})}}});
+    }
     commands.push_back(
         {"Page.startScreencast",
          {{"format", "png"}, {"maxWidth", m_image.width}, {"maxHeight", m_image.height}, {"everyNthFrame", 1}}});
@@ -295,6 +302,8 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     } else if (method == "Page.lifecycleEvent") {
         report(m_tracker.lifecycleEvent(params.at("frameId"), params.at("loaderId"), params.at("name"),
                                         params.at("timestamp")));
+    } else if (method == "Fetch.requestPaused") {
+        servePausedRequest(params);
     } else if (method == "Inspector.targetCrashed") {
         report(m_tracker.pageCrashed());
     } else if (method == "Runtime.consoleAPICalled" || method == "Runtime.exceptionThrown" ||
@@ -352,6 +361,21 @@ void Browser::onScreencastFrame(json const& params) {
     auto* release = new FrameRelease{m_queue, this, std::move(*pixels), frameNumber};
     BrowserFrame const frame{release->pixels.data(), timestampS * 1000.0};
     m_listener.on_frame(&frame, &Browser::releaseFrame, release);
+}
+
+void Browser::servePausedRequest(json const& params) {
+    auto const requestId = params.at("requestId").get<std::string>();
+    if (!m_page.document) {
+        send("Fetch.continueRequest", {{"requestId", requestId}}, true, [](json const&) {});
+        return;
+    }
+    json const headers = json::array({{{"name", "Content-Type"}, {"value", m_page.document->contentType}}});
+    send("Fetch.fulfillRequest",
+         {{"requestId", requestId},
+          {"responseCode", 200},
+          {"responseHeaders", headers},
+          {"body", m_page.document->base64Body}},
+         true, [](json const&) {});
 }
 
 void Browser::releaseFrame(void* context) {
