@@ -65,9 +65,6 @@ public:
     // nothing the thread does from now on reaches the engine loop.
     void abandon(std::shared_ptr<void> keep);
 
-    // Whether the thread has ended, as far as the engine loop has heard.
-    bool hasEnded() const { return m_finished.isDelivered(); }
-
     CrossThreadSignal<int> startSignal;
     CrossThreadSignal<int> readySignal;
 
