@@ -31,10 +31,8 @@ TEST(WebStreamStop, ARunWhoseBrowserIgnoresItsStopStillEndsAndLeavesNoProgram) {
     utils::event_loop::AsyncContext step;
     WebStreamTest webStream(FakeBrowser::program(), WebStreamPage{"data:text/html;base64,PHA+aGk8L3A+", ""}, config,
                             injection, sink, &step);
-    auto run =
-        runWebStreamSession(&webStream, [&](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* {
-            return &view;
-        });
+    auto run = runWebStreamSession(
+        &webStream, [&](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return &view; });
     ASSERT_TRUE(loop.runUntil([&] { return fake.pid() > 0; }));
     int const pid = fake.pid();
     webStream.resume(ResumeReason::Cancelled);
