@@ -73,7 +73,7 @@ endforeach()
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/headless/libpageloom/include/pageloom DESTINATION include)
 
 # The engine finds the browser client beside itself.
-set_target_properties(korvi_engine PROPERTIES INSTALL_RPATH "$ORIGIN")
+set_target_properties(korvi_engine PROPERTIES INSTALL_RPATH "$ORIGIN" EXPORT_NAME engine)
 target_include_directories(korvi_engine INTERFACE $<INSTALL_INTERFACE:${KORVI_INCLUDE_DESTINATION}>)
 target_compile_features(korvi_engine INTERFACE cxx_std_23)
 install(TARGETS korvi_engine EXPORT KorviTargets LIBRARY DESTINATION lib)
