@@ -19,14 +19,15 @@ int interruptInput(void* opaque) {
 // A manifest is a document that lists other resources: FFmpeg reads it whole and
 // builds every entry without asking whether to stop.
 bool isManifest(AVInputFormat const* format) {
+    if (!format)
+        return false;
     std::string_view const name = format->name;
     return name == "dash" || name == "hls";
 }
 
 // Opens what FFmpeg asks for; the first resource is the input itself, and when it is
 // a manifest larger than anyone serves, it is closed before FFmpeg reads it.
-int openResource(AVFormatContext* context, AVIOContext** resource, char const* url, int flags,
-                 AVDictionary** options) {
+int openResource(AVFormatContext* context, AVIOContext** resource, char const* url, int flags, AVDictionary** options) {
     auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(context->opaque);
     int const code = callbacks->defaultOpen(context, resource, url, flags, options);
     if (code < 0 || callbacks->inputOpened)
@@ -34,9 +35,8 @@ int openResource(AVFormatContext* context, AVIOContext** resource, char const* u
     callbacks->inputOpened = true;
     // The probe's bytes stay in the resource's buffer for FFmpeg's own probe.
     AVInputFormat const* format = nullptr;
-    if (av_probe_input_buffer2(*resource, &format, url, context, 0,
-                               static_cast<unsigned>(context->format_probesize)) < 0 || !format ||
-        !isManifest(format))
+    auto const probeSize = static_cast<unsigned>(context->format_probesize);
+    if (av_probe_input_buffer2(*resource, &format, url, context, 0, probeSize) < 0 || !isManifest(format))
         return code;
     std::int64_t const size = avio_size(*resource);
     if (size <= kManifestLimitBytes)

@@ -181,8 +181,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::buffer(model::TestStreamSampleMo
     co_return std::nullopt;
 }
 
-Task<ResumeReason> StreamPlayer::showFrames(model::TestStreamSampleModel& sample,
-                                            browser::ViewContainerAdapter& view) {
+Task<ResumeReason> StreamPlayer::showFrames(model::TestStreamSampleModel& sample, browser::ViewContainerAdapter& view) {
     m_clockOrigin = Clock::now();
     m_playingStart = m_clockOrigin;
     for (;;) {
