@@ -13,8 +13,16 @@
 #   detection    engine/detection                  web_service, database, network, model, runtime
 #   process      engine/runtime/process            detection and everything below it
 #                                                  (the engine process owns the detectors)
-#   steps        engine/step_manager, speed, test_manager, results, browser
-#                                                  process and everything below it
+#   browser      engine/browser                    process and everything below it
+#   framework    engine/step_manager but graph     browser and everything below it
+#                                                  (the steps, their manager and contexts)
+#   speed        engine/speed                      framework and everything below it
+#   browse       engine/test_manager/browse        framework and everything below it
+#   stream       engine/test_manager/stream        framework and everything below it
+#   results      engine/results                    framework and everything below it
+#                (no step module includes another test part's module)
+#   graph        engine/step_manager/graph         every step module: the one place
+#                                                  that knows all the steps of a test
 #   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
 #   testbed      testbed                           nothing: the stand-in shares no engine code
@@ -32,7 +40,8 @@ if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_include_layers.cmake")
 endif()
 
-set(engine_layers runtime network model web_service database detection process steps interface)
+set(engine_layers runtime network model web_service database detection process browser framework speed browse stream
+                  results graph interface)
 set(allowed_runtime runtime)
 set(allowed_network network runtime)
 set(allowed_model model runtime)
@@ -40,9 +49,14 @@ set(allowed_web_service web_service network model database runtime)
 set(allowed_database database runtime)
 set(allowed_detection detection web_service database network model runtime)
 set(allowed_process process detection web_service database network model runtime)
-set(allowed_steps steps process detection web_service database network model runtime)
+set(allowed_browser browser process detection web_service database network model runtime)
+set(allowed_framework framework ${allowed_browser})
+foreach(part speed browse stream results)
+    set(allowed_${part} ${part} ${allowed_framework})
+endforeach()
+set(allowed_graph graph speed browse stream results ${allowed_framework})
 set(allowed_interface ${engine_layers})
-set(allowed_fuzz fuzz steps process detection web_service database network model runtime)
+set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
 
 # Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/ and
@@ -56,8 +70,14 @@ function(korvi_layer_of path out)
         set(layer ${CMAKE_MATCH_1})
     elseif(path MATCHES "^engine/detection/")
         set(layer detection)
-    elseif(path MATCHES "^engine/(step_manager|speed|test_manager|results|browser)/")
-        set(layer steps)
+    elseif(path MATCHES "^engine/step_manager/graph/")
+        set(layer graph)
+    elseif(path MATCHES "^engine/step_manager/")
+        set(layer framework)
+    elseif(path MATCHES "^engine/(speed|results|browser)/")
+        set(layer ${CMAKE_MATCH_1})
+    elseif(path MATCHES "^engine/test_manager/(browse|stream)/")
+        set(layer ${CMAKE_MATCH_1})
     elseif(path MATCHES "^engine/api/")
         set(layer interface)
     elseif(path MATCHES "^testbed/")

@@ -13,8 +13,8 @@
 #include "database/open_or_set_aside.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/process/host_call_guard.h"
+#include "step_manager/graph/test_scenario.h"
 #include "step_manager/runner_context.h"
-#include "step_manager/test_scenario.h"
 
 namespace korvi::api {
 namespace {

@@ -9,10 +9,10 @@
 
 #include "model/test/isp_api_record.h"
 #include "network/http/connection_pool.h"
+#include "network/http/header_log_text.h"
 #include "network/http/http_client.h"
 #include "network/http/request_options.h"
 #include "runtime/events/event_bus.h"
-#include "speed/setup/header_log_text.h"
 #include "step_manager/log.h"
 
 namespace korvi::step_manager {
@@ -63,13 +63,14 @@ Task<network::http::Result<HttpTextResponse>> IspApiStep::sendRequest(AsyncConte
     options.headers = request.headers;
     switch (request.method) {
     case HttpRequestMethod::Get: {
-        stepLogger().debug("request to {} (header: {})", request.url->text(), speed::HeaderLogText{request.headers});
+        stepLogger().debug("request to {} (header: {})", request.url->text(),
+                           network::http::HeaderLogText{request.headers});
         auto response = co_await network::http::HttpClient::getText(*request.url, std::move(options), step);
         co_return response;
     }
     case HttpRequestMethod::Post: {
         stepLogger().debug("request to {} (header: {}) with payload {}", request.url->text(),
-                           speed::HeaderLogText{request.headers}, request.payload);
+                           network::http::HeaderLogText{request.headers}, request.payload);
         auto response =
             co_await network::http::HttpClient::post(*request.url, request.payload, std::move(options), step);
         co_return response;

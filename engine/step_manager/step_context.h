@@ -2,18 +2,14 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "model/core/info_model.h"
-#include "network/http/ip_address.h"
 #include "runtime/util/url.h"
 #include "step_manager/isp_api_plan.h"
 #include "step_manager/test_phase.h"
-#include "test_manager/stream/fetch/stream_source.h"
-#include "test_manager/stream/readers/resolution_stream.h"
 
 namespace korvi::step_manager {
 
@@ -56,15 +52,6 @@ struct StepContext {
     // Absent at every run start; the first configuration answer naming provider calls makes it.
     std::optional<IspApiPlan> ispApiPlan;
     std::chrono::system_clock::time_point testStartTime;
-    // The stream list of the streaming test: the fetch steps fill it, the resolution
-    // loop plays it; the manifest address is present when the list came through one.
-    stream::ResolutionStreams resolutionStreams;
-    std::optional<utils::Url> dashManifestUrl;
-    // What the stream configuration chose: the video, and the extra headers and IP
-    // family of the requests for its page and manifest. No source before it ran.
-    std::optional<stream::StreamSource> streamSource;
-    std::map<std::string, std::string> streamRequestHeaders;
-    network::http::IpFamily streamIpFamily = network::http::IpFamily::Unspecified;
     // What the streaming test leaves for the uploaded result: the indexes of its fetch
     // and stream modes, the injected script's version and the browser's own texts.
     std::uint32_t streamFetchMode = 0;

@@ -1,7 +1,5 @@
 #include "step_manager/isp_api_steps.h"
 
-#include <functional>
-
 #include <gtest/gtest.h>
 
 #include "network/http/tests/loop_support.h"
@@ -9,7 +7,6 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_catalogue.h"
 #include "step_manager/step_manager.h"
-#include "step_manager/test_runner.h"
 #include "step_manager/tests/step_fixture.h"
 
 namespace korvi::step_manager {
@@ -215,27 +212,6 @@ TEST_F(IspApiStepsTest, WithoutPlanTheGateGoesToTheResult) {
 
     EXPECT_TRUE(recorder.positions.empty()) << "neither the gate nor a skipped end step publishes";
     EXPECT_EQ(context.testPhase, TestPhase::Finishing);
-}
-
-TEST(IspApiStepGraph, EachTestRegistersItsStartVariantAndTheClosingSteps) {
-    struct Case {
-        TestType type;
-        StepType start;
-        std::function<bool(BaseStep const*)> isStart;
-    };
-    Case const cases[] = {
-        {TestType::speed, 4, [](BaseStep const* s) { return dynamic_cast<SpeedIspApiStartStep const*>(s); }},
-        {TestType::full, 4, [](BaseStep const* s) { return dynamic_cast<SpeedIspApiStartStep const*>(s); }},
-        {TestType::browse, 18, [](BaseStep const* s) { return dynamic_cast<BrowseIspApiStartStep const*>(s); }},
-        {TestType::streaming, 24, [](BaseStep const* s) { return dynamic_cast<StreamIspApiStartStep const*>(s); }},
-    };
-    for (auto const& c : cases) {
-        test::RunnerFixture fixture;
-        auto runner = fixture.makeRunner(test::configOfType(c.type));
-        EXPECT_TRUE(c.isStart(runner->steps().find(c.start))) << c.start;
-        EXPECT_TRUE(dynamic_cast<IspApiGateStep const*>(runner->steps().find(39))) << c.start;
-        EXPECT_TRUE(dynamic_cast<IspApiEndStep const*>(runner->steps().find(38))) << c.start;
-    }
 }
 
 }  // namespace

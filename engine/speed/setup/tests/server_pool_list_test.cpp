@@ -11,7 +11,7 @@
 #include "runtime/events/event_listener.h"
 #include "runtime/util/tests/log_lines.h"
 #include "speed/setup/log.h"
-#include "speed/setup/tests/speed_run_fixture.h"
+#include "speed/setup/tests/server_list_answers.h"
 #include "web_service/tests/component_fixture.h"
 
 namespace korvi::speed {

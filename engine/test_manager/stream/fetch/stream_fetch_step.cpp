@@ -11,8 +11,8 @@ namespace korvi::stream {
 
 StreamFetchStep::StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
                                  step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                                 web_service::WebServiceComponent* webService)
-    : InterruptibleStep(owner, next, bus, engine, context), m_webService(webService) {}
+                                 StreamRunState& run, web_service::WebServiceComponent* webService)
+    : InterruptibleStep(owner, next, bus, engine, context), m_run(run), m_webService(webService) {}
 
 StepResult StreamFetchStep::fail() {
     publish(events::EventPosition::KorviEventTestStreamFetchError);
@@ -20,7 +20,7 @@ StepResult StreamFetchStep::fail() {
 }
 
 Task<StepResult> StreamFetchStep::process() {
-    auto& state = context();
+    auto& state = m_run;
     if (!state.streamSource) {
         spdlog::error("failed to fetch page {}: {}", "", "no stream source");
         co_return fail();
@@ -76,8 +76,8 @@ Task<StepResult> StreamFetchStep::process() {
 
 StreamFetchMpdStep::StreamFetchMpdStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
                                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                                       web_service::WebServiceComponent* webService)
-    : InterruptibleStep(owner, next, bus, engine, context), m_webService(webService) {}
+                                       StreamRunState& run, web_service::WebServiceComponent* webService)
+    : InterruptibleStep(owner, next, bus, engine, context), m_run(run), m_webService(webService) {}
 
 StepResult StreamFetchMpdStep::fail() {
     publish(events::EventPosition::KorviEventTestStreamFetchMpdError);
@@ -85,7 +85,7 @@ StepResult StreamFetchMpdStep::fail() {
 }
 
 Task<StepResult> StreamFetchMpdStep::process() {
-    auto& state = context();
+    auto& state = m_run;
     // The analysis step sends the test here only with an address; without one there is nothing to fetch.
     if (!state.dashManifestUrl || !state.streamSource) {
         spdlog::error("failed to fetch page {}: {}", "", "no dash manifest url");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "step_manager/interruptible_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::web_service {
 class WebServiceComponent;
@@ -23,7 +24,7 @@ class StreamFetchStep final
 public:
     // `webService` may be null (a runner without the web service): the call then fails.
     StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                    step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                    step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                     web_service::WebServiceComponent* webService);
 
     Task<StepResult> process() override;
@@ -31,6 +32,7 @@ public:
 private:
     StepResult fail();
 
+    StreamRunState& m_run;
     web_service::WebServiceComponent* m_webService;
 };
 
@@ -43,7 +45,7 @@ class StreamFetchMpdStep final
                                              events::EventPosition::KorviEventTestStreamFetchMpdFreeze> {
 public:
     StreamFetchMpdStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                       step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                       step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                        web_service::WebServiceComponent* webService);
 
     Task<StepResult> process() override;
@@ -51,6 +53,7 @@ public:
 private:
     StepResult fail();
 
+    StreamRunState& m_run;
     web_service::WebServiceComponent* m_webService;
 };
 

@@ -27,9 +27,11 @@ network::http::IpFamily familyOfVersion(std::uint8_t ipVersion) {
 
 StreamGetConfigStep::StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
                                          step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                                         web_service::WebServiceComponent* webService, bool dontSendResult,
-                                         std::function<void()> onPublicIpChanged, StreamTestKind kind)
+                                         StreamRunState& run, web_service::WebServiceComponent* webService,
+                                         bool dontSendResult, std::function<void()> onPublicIpChanged,
+                                         StreamTestKind kind)
     : InterruptibleStep(owner, next, bus, engine, context),
+      m_run(run),
       m_webService(webService),
       m_dontSendResult(dontSendResult),
       m_onPublicIpChanged(std::move(onPublicIpChanged)),
@@ -95,11 +97,11 @@ Task<StepResult> StreamGetConfigStep::process() {
     auto& state = context();
     state.streamMode = static_cast<std::uint32_t>(response->StreamConfig.Video.StreamMode);
     state.streamFetchMode = static_cast<std::uint32_t>(source->fetchMode);
-    state.streamSource = std::move(*source);
-    state.resolutionStreams.clear();
-    state.streamRequestHeaders = response->StreamConfig.AddHeaders;
-    state.dashManifestUrl.reset();
-    state.streamIpFamily = familyOfVersion(response->IPVersion);
+    m_run.streamSource = std::move(*source);
+    m_run.resolutionStreams.clear();
+    m_run.streamRequestHeaders = response->StreamConfig.AddHeaders;
+    m_run.dashManifestUrl.reset();
+    m_run.streamIpFamily = familyOfVersion(response->IPVersion);
 
     publish(events::EventPosition::KorviEventTestStreamGetConfigReady);
     co_return next;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "step_manager/interruptible_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::web_service {
 class WebServiceComponent;
@@ -31,7 +32,7 @@ class StreamGetConfigStep final
 public:
     // `webService` may be null (a runner without the web service): the step then fails.
     StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                         web_service::WebServiceComponent* webService, bool dontSendResult,
                         std::function<void()> onPublicIpChanged, StreamTestKind kind);
 
@@ -42,6 +43,7 @@ public:
 private:
     StepResult fail();
 
+    StreamRunState& m_run;
     web_service::WebServiceComponent* m_webService;
     bool m_dontSendResult;
     std::function<void()> m_onPublicIpChanged;

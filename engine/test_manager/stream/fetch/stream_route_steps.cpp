@@ -12,8 +12,13 @@ StepType selectStreamFetch(StreamSource const& source) {
     return kStreamFetchStepType;
 }
 
+StreamFetchSelectStep::StreamFetchSelectStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                             step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                             StreamRunState& run)
+    : PlainStep(owner, next, bus, engine, context), m_run(run) {}
+
 Task<StepResult> StreamFetchSelectStep::process() {
-    auto const& source = context().streamSource;
+    auto const& source = m_run.streamSource;
     // The configuration step always leaves a source before this step runs; without one
     // there is nothing to fetch, and the resolution set-up records every resolution skipped.
     if (!source)
@@ -21,9 +26,14 @@ Task<StepResult> StreamFetchSelectStep::process() {
     co_return selectStreamFetch(*source);
 }
 
+StreamAnalyzeStep::StreamAnalyzeStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                     step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                     StreamRunState& run)
+    : InterruptibleStep(owner, next, bus, engine, context), m_run(run) {}
+
 Task<StepResult> StreamAnalyzeStep::process() {
     publish(events::EventPosition::KorviEventTestStreamAnalyzeReady);
-    co_return context().dashManifestUrl ? kStreamFetchMpdStepType : kStreamSetConfigStepType;
+    co_return m_run.dashManifestUrl ? kStreamFetchMpdStepType : kStreamSetConfigStepType;
 }
 
 Task<StepResult> StreamAnalyzeMpdStep::process() {

@@ -2,6 +2,7 @@
 
 #include "step_manager/interruptible_step.h"
 #include "step_manager/plain_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 #include "test_manager/stream/fetch/stream_source.h"
 
 namespace korvi::stream {
@@ -27,9 +28,13 @@ inline constexpr StepType kWebStreamStepType = 33;
 // interruption leaves it alone. Engine thread only.
 class StreamFetchSelectStep final : public step_manager::PlainStep<25, step_manager::TestPhase::Stream> {
 public:
-    using PlainStep::PlainStep;
+    StreamFetchSelectStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                          step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
 
     Task<StepResult> process() override;
+
+private:
+    StreamRunState& m_run;
 };
 
 // After the stream list: the DASH manifest first when the list named one, else
@@ -39,9 +44,13 @@ class StreamAnalyzeStep final
                                              events::EventPosition::KorviEventTestStreamAnalyze,
                                              events::EventPosition::KorviEventTestStreamAnalyzeFreeze> {
 public:
-    using InterruptibleStep::InterruptibleStep;
+    StreamAnalyzeStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                      step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
 
     Task<StepResult> process() override;
+
+private:
+    StreamRunState& m_run;
 };
 
 // Closes the DASH analysis and hands the manifest's streams to the resolution loop.

@@ -49,9 +49,10 @@ StatusType sampleStatus(std::int32_t code) {
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
                                          events::EventBus& bus, step_manager::EngineImpl& engine,
-                                         step_manager::StepContext& context,
+                                         step_manager::StepContext& context, StreamRunState& run,
                                          browser::ViewContainerProvider viewProvider)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
+      m_run(run),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {
           return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider);
@@ -59,8 +60,8 @@ StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
                                          events::EventBus& bus, step_manager::EngineImpl& engine,
-                                         step_manager::StepContext& context, ResolutionPlay play)
-    : StreamSetConfigStepBase(owner, next, bus, engine, context), m_play(std::move(play)) {}
+                                         step_manager::StepContext& context, StreamRunState& run, ResolutionPlay play)
+    : StreamSetConfigStepBase(owner, next, bus, engine, context), m_run(run), m_play(std::move(play)) {}
 
 Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, utils::Url const& url) {
     auto& test = engine().test.value();
@@ -92,13 +93,13 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
     part.player = streamPlayerName();
     part.playerVersion = streamPlayerVersion();
     part.samples.reserve(part.samples.size() + configuration.resolutions.size());
-    bool const viaManifest = context().dashManifestUrl.has_value();
+    bool const viaManifest = m_run.dashManifestUrl.has_value();
 
     std::int32_t last = kGoOn;
     int played = 0;
     double rateSum = 0.0;
     for (std::uint16_t const resolution : configuration.resolutions) {
-        auto const& stream = context().resolutionStreams[resolution];
+        auto const& stream = m_run.resolutionStreams[resolution];
         auto& sample = part.samples.emplace_back(initialSample(resolution, stream, viaManifest));
         if (last == kCancelled || last == kStopHere) {
             step_manager::stepLogger().info("skipping resolution {}", resolution);

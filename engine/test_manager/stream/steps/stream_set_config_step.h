@@ -8,6 +8,7 @@
 #include "model/test/sample_models.h"
 #include "runtime/util/url.h"
 #include "step_manager/interruptible_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::stream {
 
@@ -32,11 +33,12 @@ public:
 
     // Plays with the engine's own player on the host's stream view.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                         browser::ViewContainerProvider viewProvider);
     // Plays with the given player instead.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context, ResolutionPlay play);
+                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                        ResolutionPlay play);
 
     Task<step_manager::StepResult> execute(Timer* watchdog) override;
 
@@ -44,6 +46,7 @@ private:
     // 0 go on, 1 cancelled, 4 stop here.
     Task<std::int32_t> playResolution(model::TestStreamSampleModel& sample, utils::Url const& url);
 
+    StreamRunState& m_run;
     ResolutionPlay m_play;
 };
 

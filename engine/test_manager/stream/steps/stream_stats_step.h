@@ -2,6 +2,7 @@
 
 #include "step_manager/interruptible_step.h"
 #include "step_manager/plain_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::stream {
 
@@ -25,9 +26,14 @@ public:
 // recorded as skipped and nothing is played. Not announced, not interruptible.
 class StreamResolutionSetupStep final : public step_manager::PlainStep<31, step_manager::TestPhase::Stream> {
 public:
-    using PlainStep::PlainStep;
+    StreamResolutionSetupStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
+                              step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                              StreamRunState& run);
 
     Task<step_manager::StepResult> process() override;
+
+private:
+    StreamRunState& m_run;
 };
 
 }  // namespace korvi::stream

@@ -77,6 +77,11 @@ InjectionResult parseInjectionResult(std::string_view text) {
     return result;
 }
 
+BrowserStreamFetchStep::BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                                               step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                               StreamRunState& run)
+    : InterruptibleStep(owner, next, bus, engine, context), m_run(run) {}
+
 std::chrono::milliseconds BrowserStreamFetchStep::freezeTimeout() const {
     if (!engine().test)
         return kFreezeTimeout;
@@ -92,15 +97,15 @@ Task<StepResult> BrowserStreamFetchStep::process() {
         co_return StepResult{step_manager::kTestEndStepType};
     }
     auto& state = context();
-    if (!state.streamSource) {
+    if (!m_run.streamSource) {
         log.error("failed parse injection result: no stream source");
         publish(EP::KorviEventTestStreamAnalyzeError);
         co_return StepResult{step_manager::kTestEndStepType};
     }
     std::vector<browser::injection::StreamInjection> injections;
-    for (auto const& item : state.streamSource->injections)
+    for (auto const& item : m_run.streamSource->injections)
         injections.push_back({item.scriptLoad, item.scriptWait, item.waitLoopMs, item.maxWaitMs});
-    browser::injection::InjectionContext run(this, *program, state.streamSource->url, engine().device.os,
+    browser::injection::InjectionContext run(this, *program, m_run.streamSource->url, engine().device.os,
                                              engine().device.osVersion);
     auto injected = browser::injection::runInjections(&run, std::move(injections));
     auto outcome = co_await std::move(injected);
@@ -135,7 +140,7 @@ Task<StepResult> BrowserStreamFetchStep::process() {
         publish(EP::KorviEventTestStreamAnalyzeError);
         co_return StepResult{step_manager::kTestEndStepType};
     }
-    state.resolutionStreams = std::move(*parsed.streams);
+    m_run.resolutionStreams = std::move(*parsed.streams);
     publish(EP::KorviEventTestStreamFetchReady);
     co_return StepResult{kStreamSetConfig};
 }

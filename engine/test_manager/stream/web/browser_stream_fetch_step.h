@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "step_manager/interruptible_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 #include "test_manager/stream/readers/resolution_stream.h"
 
 namespace korvi::stream {
@@ -31,10 +32,14 @@ class BrowserStreamFetchStep final
                                              events::EventPosition::KorviEventTestStreamFetch,
                                              events::EventPosition::KorviEventTestStreamFetchFreeze> {
 public:
-    using InterruptibleStep::InterruptibleStep;
+    BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
+                           step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
 
     std::chrono::milliseconds freezeTimeout() const override;
     Task<StepResult> process() override;
+
+private:
+    StreamRunState& m_run;
 };
 
 }  // namespace korvi::stream

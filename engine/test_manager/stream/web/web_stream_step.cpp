@@ -24,9 +24,12 @@ WebStreamServices defaultWebStreamServices() {
 }
 
 WebStreamStep::WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                             step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                             step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                              browser::ViewContainerProvider views, WebStreamServices services)
-    : BoundStep(owner, next, bus, engine, context), m_views(std::move(views)), m_services(std::move(services)) {}
+    : BoundStep(owner, next, bus, engine, context),
+      m_run(run),
+      m_views(std::move(views)),
+      m_services(std::move(services)) {}
 
 std::optional<ResumeReason> WebStreamStep::pendingResumeReason() const {
     if (m_interrupted)
@@ -62,7 +65,7 @@ Task<StepResult> WebStreamStep::execute(Timer* watchdog) {
         publish(EP::KorviEventTestStreamFetchFreeze);
         co_return StepResult{step_manager::kTestEndStepType};
     }
-    auto const& source = context().streamSource;
+    auto const& source = m_run.streamSource;
     if (!source || !source->webStreamPage) {
         step_manager::stepLogger().error("Browser mode but no web stream injection");
         publish(EP::KorviEventTestStreamFetchError);

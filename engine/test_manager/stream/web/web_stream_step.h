@@ -7,6 +7,7 @@
 #include "browser/view_container.h"
 #include "runtime/events/event_position.h"
 #include "step_manager/bound_step.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::stream {
 
@@ -31,7 +32,7 @@ public:
     static constexpr StepType kStepType = 33;
 
     WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                  step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                  step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
                   browser::ViewContainerProvider views, WebStreamServices services = defaultWebStreamServices());
 
     StepType stepType() const override { return kStepType; }
@@ -45,6 +46,7 @@ public:
     events::EventPosition currentStepEvent() const { return m_currentStepEvent; }
 
 private:
+    StreamRunState& m_run;
     browser::ViewContainerProvider m_views;
     WebStreamServices m_services;
     events::EventPosition m_currentStepEvent = events::EventPosition::KorviEventTestStreamFetch;

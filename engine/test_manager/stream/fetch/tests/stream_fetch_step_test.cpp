@@ -25,14 +25,14 @@ protected:
     void SetUp() override {
         StreamStepTest::SetUp();
         // What an earlier list left; a failed fetch keeps it.
-        context.resolutionStreams[4320] = {};
-        context.streamRequestHeaders = {{"X-Korvi-Stream", "page"}};
+        streamRun.resolutionStreams[4320] = {};
+        streamRun.streamRequestHeaders = {{"X-Korvi-Stream", "page"}};
     }
 
-    StreamFetchStep& fetchStep() { return add<StreamFetchStep>(0, &component()); }
-    StreamFetchMpdStep& mpdStep() { return add<StreamFetchMpdStep>(0, &component()); }
+    StreamFetchStep& fetchStep() { return add<StreamFetchStep>(0, streamRun, &component()); }
+    StreamFetchMpdStep& mpdStep() { return add<StreamFetchMpdStep>(0, streamRun, &component()); }
 
-    void onPage(std::string const& name) { context.streamSource = sourceOn(bed().streamPageUrl(name)); }
+    void onPage(std::string const& name) { streamRun.streamSource = sourceOn(bed().streamPageUrl(name)); }
 };
 
 TEST_F(StreamFetchStepTest, PageListIsStoredWithItsStreamsAndTheServiceGetsThePage) {
@@ -41,12 +41,12 @@ TEST_F(StreamFetchStepTest, PageListIsStoredWithItsStreamsAndTheServiceGetsThePa
     EXPECT_EQ(visit(fetchStep()), StepResult{27});
 
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetch", "KorviEventTestStreamFetchReady"}));
-    EXPECT_EQ(keysOf(context.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
-    auto const& stream = context.resolutionStreams.at(360);
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
+    auto const& stream = streamRun.resolutionStreams.at(360);
     EXPECT_EQ(stream.width, 640);
     ASSERT_TRUE(stream.url);
     EXPECT_EQ(stream.url->text(), bed().dashManifestUrl());
-    EXPECT_FALSE(context.dashManifestUrl);
+    EXPECT_FALSE(streamRun.dashManifestUrl);
     EXPECT_TRUE(defaultLog.contains("info: X-Korvi-Stream: page"));
 
     bool pageAsked = false;
@@ -68,8 +68,8 @@ TEST_F(StreamFetchStepTest, PageListIsStoredWithItsStreamsAndTheServiceGetsThePa
 TEST_F(StreamFetchStepTest, ManifestAddressOfTheListIsKeptForTheAnalysis) {
     onPage("dash");
     EXPECT_EQ(visit(fetchStep()), StepResult{27});
-    ASSERT_TRUE(context.dashManifestUrl);
-    EXPECT_EQ(context.dashManifestUrl->text(), bed().dashManifestUrl());
+    ASSERT_TRUE(streamRun.dashManifestUrl);
+    EXPECT_EQ(streamRun.dashManifestUrl->text(), bed().dashManifestUrl());
 }
 
 TEST_F(StreamFetchStepTest, UnusableAnswersAndPagesGoToTheResolutionSetUpKeepingTheOldList) {
@@ -114,14 +114,14 @@ TEST_F(StreamFetchStepTest, UnusableAnswersAndPagesGoToTheResolutionSetUpKeeping
         } else {
             EXPECT_TRUE(log.contains(c.line)) << testing::PrintToString(lines);
         }
-        EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
-        EXPECT_FALSE(context.dashManifestUrl);
+        EXPECT_EQ(keysOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{4320});
+        EXPECT_FALSE(streamRun.dashManifestUrl);
     }
 }
 
 TEST_F(StreamFetchStepTest, RequestThatCannotBeBuiltIsNeverSent) {
     onPage("plain");
-    context.streamSource->provider = static_cast<StreamProviderType>(4503);
+    streamRun.streamSource->provider = static_cast<StreamProviderType>(4503);
     EXPECT_EQ(visit(fetchStep()), StepResult{31});
     EXPECT_TRUE(defaultLog.contains("error: getStreams request error invalid provider 4503"));
     EXPECT_TRUE(operationBodies("getStreams").empty());
@@ -132,7 +132,7 @@ TEST_F(StreamFetchStepTest, WithoutATokenTheStepGoesOnWithTheOldList) {
     m_authenticator.answer = std::unexpected(web_service::AuthenticationOutcome::Failed);
     EXPECT_EQ(visit(fetchStep()), StepResult{31});
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetch", "KorviEventTestStreamFetchError"}));
-    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{4320});
 }
 
 TEST_F(StreamFetchStepTest, FailedCallInterruptsTheTestWhichEnds) {
@@ -166,18 +166,18 @@ TEST_F(StreamFetchStepTest, InterruptionDuringThePageRequestCancelsItAndEndsTheT
     EXPECT_TRUE(stepLog.contains("info: step KorviEventTestStreamFetch interrupted"));
     EXPECT_TRUE(defaultLog.contains("error: failed to fetch page " + bed().streamPageUrl("plain") + ": cancelled"))
         << testing::PrintToString(defaultLog.leveledLines());
-    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{4320});
 }
 
 TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
-    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
-    context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+    streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
 
     EXPECT_EQ(visit(mpdStep()), StepResult{29});
 
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetchMpd", "KorviEventTestStreamFetchMpdReady"}));
-    EXPECT_EQ(keysOf(context.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
-    EXPECT_EQ(context.resolutionStreams.at(240).width, 426);
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
+    EXPECT_EQ(streamRun.resolutionStreams.at(240).width, 426);
     auto const bodies = operationBodies("getStreamsMpd");
     ASSERT_EQ(bodies.size(), 1u);
     EXPECT_TRUE(bodies[0].at("mpd").get<std::string>().starts_with("<?xml"));
@@ -186,11 +186,11 @@ TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
 }
 
 TEST_F(StreamFetchStepTest, RedirectedManifestIsFollowedToItsText) {
-    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
-    context.dashManifestUrl =
+    streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    streamRun.dashManifestUrl =
         utils::Url::parse(bed().url(testbed::kHttp, "/redirect/2?absolute=1&to=/stream/dash/manifest.mpd")).value();
     EXPECT_EQ(visit(mpdStep()), StepResult{29}) << testing::PrintToString(defaultLog.leveledLines());
-    EXPECT_EQ(keysOf(context.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
 }
 
 TEST_F(StreamFetchStepTest, ManifestStreamWithAnUnreadableUrlKeepsTheOldList) {
@@ -199,14 +199,14 @@ TEST_F(StreamFetchStepTest, ManifestStreamWithAnUnreadableUrlKeepsTheOldList) {
                               R"("Width":426,"Height":240,"URL":"http://127.0.0.1/240"},)"
                               R"("Stream720p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
                               R"("Width":1280,"Height":720,"URL":"not a url"}})");
-    context.streamSource = sourceOn(bed().streamPageUrl("dash"));
-    context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+    streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
+    streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
 
     EXPECT_EQ(visit(mpdStep()), StepResult{31});
 
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetchMpd", "KorviEventTestStreamFetchMpdError"}));
     EXPECT_TRUE(defaultLog.contains("error: failed parsing streams"));
-    EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
+    EXPECT_EQ(keysOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{4320});
 }
 
 TEST_F(StreamFetchStepTest, UnusableManifestsGoToTheResolutionSetUpKeepingTheList) {
@@ -222,14 +222,14 @@ TEST_F(StreamFetchStepTest, UnusableManifestsGoToTheResolutionSetUpKeepingTheLis
         auto fault = c.fault;
         fault.path = "/stream/dash/manifest.mpd";
         bed().setFault(fault);
-        context.streamSource = sourceOn(bed().streamPageUrl("dash"));
-        context.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+        streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
+        streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
 
         EXPECT_EQ(visit(mpdStep()), StepResult{31});
 
         EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamFetchMpd", c.event}));
-        EXPECT_EQ(keysOf(context.resolutionStreams), std::vector<std::uint16_t>{4320});
-        EXPECT_TRUE(context.dashManifestUrl);
+        EXPECT_EQ(keysOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{4320});
+        EXPECT_TRUE(streamRun.dashManifestUrl);
         EXPECT_TRUE(operationBodies("getStreamsMpd").empty());
     }
 }

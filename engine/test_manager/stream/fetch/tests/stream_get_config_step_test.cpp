@@ -15,7 +15,7 @@ class StreamGetConfigStepTest : public test::StreamStepTest {
 protected:
     StreamGetConfigStep& addStep(StreamTestKind kind = StreamTestKind::StreamOnly) {
         return add<StreamGetConfigStep>(
-            25, &component(), true, [this] { ++ipChanges; }, kind);
+            25, streamRun, &component(), true, [this] { ++ipChanges; }, kind);
     }
 
     void setMetadata(std::string const& metadata) { engine.test->config.metadata = metadata; }
@@ -24,8 +24,8 @@ protected:
 };
 
 TEST_F(StreamGetConfigStepTest, UsableAnswerFillsTheSettingsTheTestAndTheRunsStreamState) {
-    context.resolutionStreams[1080] = {};
-    context.dashManifestUrl = utils::Url::parse("http://127.0.0.1/old.mpd").value();
+    streamRun.resolutionStreams[1080] = {};
+    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1/old.mpd").value();
     auto& step = addStep();
 
     EXPECT_EQ(visit(step), StepResult{25});
@@ -42,15 +42,15 @@ TEST_F(StreamGetConfigStepTest, UsableAnswerFillsTheSettingsTheTestAndTheRunsStr
     EXPECT_EQ(test.stream->videoId, 7u);
     EXPECT_EQ(test.stream->ipDefaultStack, 4);
 
-    ASSERT_TRUE(context.streamSource);
-    EXPECT_EQ(context.streamSource->url.text(), bed().streamPageUrl("plain"));
-    EXPECT_EQ(context.streamSource->fetchMode, utils::StreamFetchMode::legacy);
-    EXPECT_EQ(context.streamRequestHeaders,
+    ASSERT_TRUE(streamRun.streamSource);
+    EXPECT_EQ(streamRun.streamSource->url.text(), bed().streamPageUrl("plain"));
+    EXPECT_EQ(streamRun.streamSource->fetchMode, utils::StreamFetchMode::legacy);
+    EXPECT_EQ(streamRun.streamRequestHeaders,
               (std::map<std::string, std::string>{{"Accept-Language", "fr"}, {"X-Korvi-Stream", "page"}}));
-    EXPECT_EQ(context.streamIpFamily, network::http::IpFamily::Ipv4);
+    EXPECT_EQ(streamRun.streamIpFamily, network::http::IpFamily::Ipv4);
     EXPECT_EQ(context.streamFetchMode, 1u);
-    EXPECT_TRUE(context.resolutionStreams.empty());
-    EXPECT_FALSE(context.dashManifestUrl);
+    EXPECT_TRUE(streamRun.resolutionStreams.empty());
+    EXPECT_FALSE(streamRun.dashManifestUrl);
     EXPECT_FALSE(context.ispApiPlan);
 
     auto const bodies = operationBodies("getStreamConfig");
@@ -95,7 +95,7 @@ TEST_F(StreamGetConfigStepTest, RefusedAnswersEndTheTestAndChangeNothing) {
         EXPECT_TRUE(engine.test->config.stream.resolutions.empty());
         EXPECT_EQ(engine.test->config.stream.preloadingTimeout, 10000u);
         EXPECT_EQ(engine.test->stream->videoId, 0u);
-        EXPECT_FALSE(context.streamSource);
+        EXPECT_FALSE(streamRun.streamSource);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(StreamGetConfigStepTest, FailedCallPublishesItsOwnEventThenTheStepsAndEnd
                      "KorviEventTestStreamGetConfigError"}));
     EXPECT_TRUE(defaultLog.contains("error: getStreamConfig error Internal Server Error"))
         << testing::PrintToString(defaultLog.leveledLines());
-    EXPECT_FALSE(context.streamSource);
+    EXPECT_FALSE(streamRun.streamSource);
 }
 
 TEST_F(StreamGetConfigStepTest, WithoutATokenNothingIsAskedAndOnlyTheStepsErrorIsPublished) {

@@ -17,11 +17,12 @@ protected:
     // Steps 22 to 29 as a streaming test registers them, and the resolution loop
     // ending the run.
     step_manager::LoopOutcome runPart() {
-        add<StreamGetConfigStep>(25, &component(), false, std::function<void()>(), StreamTestKind::StreamOnly);
-        add<StreamFetchSelectStep>(0);
-        add<StreamFetchStep>(0, &component());
-        add<StreamAnalyzeStep>(0);
-        add<StreamFetchMpdStep>(0, &component());
+        add<StreamGetConfigStep>(25, streamRun, &component(), false, std::function<void()>(),
+                                 StreamTestKind::StreamOnly);
+        add<StreamFetchSelectStep>(0, streamRun);
+        add<StreamFetchStep>(0, streamRun, &component());
+        add<StreamAnalyzeStep>(0, streamRun);
+        add<StreamFetchMpdStep>(0, streamRun, &component());
         add<StreamAnalyzeMpdStep>(0);
         add<step_manager::PlaceholderStep<32, step_manager::TestPhase::Stream>>(0, "StreamSetConfigStep", StepType{0});
         auto outcome = m_loop.run(manager->run());
@@ -42,7 +43,7 @@ TEST_F(StreamPartTest, PageWithAManifestGoesThroughTheManifestStepsToTheResoluti
                "KorviEventTestStreamFetchReady", "KorviEventTestStreamAnalyze", "KorviEventTestStreamAnalyzeReady",
                "KorviEventTestStreamFetchMpd", "KorviEventTestStreamFetchMpdReady", "KorviEventTestStreamAnalyzeMpd",
                "KorviEventTestStreamAnalyzeMpdReady"}));
-    EXPECT_EQ(context.resolutionStreams.size(), 2u);
+    EXPECT_EQ(streamRun.resolutionStreams.size(), 2u);
     EXPECT_EQ(engine.test->config.stream.resolutions, (std::vector<std::uint16_t>{240, 360}));
 }
 
@@ -52,7 +53,7 @@ TEST_F(StreamPartTest, PageWithoutAManifestGoesStraightToTheResolutionLoop) {
         eventNames(),
         (Names{"KorviEventTestStreamGetConfig", "KorviEventTestStreamGetConfigReady", "KorviEventTestStreamFetch",
                "KorviEventTestStreamFetchReady", "KorviEventTestStreamAnalyze", "KorviEventTestStreamAnalyzeReady"}));
-    EXPECT_EQ(context.resolutionStreams.size(), 2u);
+    EXPECT_EQ(streamRun.resolutionStreams.size(), 2u);
 }
 
 }  // namespace

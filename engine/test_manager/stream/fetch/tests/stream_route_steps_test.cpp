@@ -48,9 +48,9 @@ TEST(StreamFetchSelectionTest, FirstMatchingRuleChoosesTheFetch) {
 
 class StreamRouteStepTest : public testing::Test, protected step_manager::test::StepFixture {
 protected:
-    template <typename S>
-    StepResult visit() {
-        manager.addStep<S>(step_manager::StepType{0}, bus, engine, context);
+    template <typename S, typename... Args>
+    StepResult visit(Args&... args) {
+        manager.addStep<S>(step_manager::StepType{0}, bus, engine, context, args...);
         auto run = manager.find(S::kStepType)->run(nullptr);
         EXPECT_TRUE(run.isReady());
         return step_manager::test::resultOf(run);
@@ -62,22 +62,24 @@ protected:
             names.emplace_back(events::EventCatalogue::descriptor(position).name);
         return names;
     }
+
+    StreamRunState streamRun;
 };
 
 TEST_F(StreamRouteStepTest, SelectionLeavesNoTraceInTheEvents) {
-    context.streamSource = plainSource();
-    EXPECT_EQ(visit<StreamFetchSelectStep>(), StepResult{26});
+    streamRun.streamSource = plainSource();
+    EXPECT_EQ(visit<StreamFetchSelectStep>(streamRun), StepResult{26});
     EXPECT_TRUE(recorder.positions.empty());
     EXPECT_EQ(context.testPhase, step_manager::TestPhase::Stream);
 }
 
 TEST_F(StreamRouteStepTest, AnalysisGoesToTheManifestOnlyWhenTheListNamedOne) {
-    EXPECT_EQ(visit<StreamAnalyzeStep>(), StepResult{32});
+    EXPECT_EQ(visit<StreamAnalyzeStep>(streamRun), StepResult{32});
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamAnalyze", "KorviEventTestStreamAnalyzeReady"}));
     EXPECT_EQ(engine.test->step, EventType::KorviEventTestStreamAnalyze);
 
-    context.dashManifestUrl = utils::Url::parse("http://127.0.0.1/manifest.mpd").value();
-    EXPECT_EQ(visit<StreamAnalyzeStep>(), StepResult{28});
+    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1/manifest.mpd").value();
+    EXPECT_EQ(visit<StreamAnalyzeStep>(streamRun), StepResult{28});
 }
 
 TEST_F(StreamRouteStepTest, ManifestAnalysisHandsOverToTheResolutionLoop) {

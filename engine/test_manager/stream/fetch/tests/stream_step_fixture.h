@@ -12,6 +12,7 @@
 #include "runtime/util/tests/log_lines.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 #include "test_manager/stream/fetch/stream_source.h"
 #include "web_service/tests/component_fixture.h"
 
@@ -95,6 +96,7 @@ protected:
     step_manager::test::EventRecorder recorder;
     step_manager::EngineImpl engine;
     step_manager::StepContext context;
+    StreamRunState streamRun;
     std::optional<step_manager::StepManager> manager{std::in_place, m_root, step_manager::StepType{22}};
     // The engine's default logger, where the stream steps write their failures.
     korvi::test::LogLines defaultLog{*spdlog::default_logger_raw()};

@@ -58,7 +58,7 @@ protected:
     step_manager::BaseStep& resolutionLoop(std::vector<Play> script) {
         m_script = std::move(script);
         manager.addStep<StreamSetConfigStep>(
-            0, bus, engine, context,
+            0, bus, engine, context, streamRun,
             ResolutionPlay([this](AsyncContext&, model::TestStreamSampleModel& sample, std::string const& url) {
                 playedUrls.push_back(url);
                 Play const play = m_script.at(playedUrls.size() - 1);
@@ -85,6 +85,7 @@ protected:
     }
 
     std::vector<std::string> playedUrls;
+    StreamRunState streamRun;
 
 private:
     std::vector<Play> m_script;
@@ -109,7 +110,7 @@ TEST_P(ResolutionLoopDecisions, SamplesOutcomeAndNextStep) {
     configuration().resolutions = c.resolutions;
     configuration().skipPerformanceLimit = c.skipLimit;
     for (auto height : c.listed)
-        context.resolutionStreams[height] = streamWithUrl(height);
+        streamRun.resolutionStreams[height] = streamWithUrl(height);
     auto visit = resolutionLoop(c.plays).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
@@ -194,8 +195,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StreamStepsTest, EverySampleStartsFromItsStreamListEntry) {
     configuration().resolutions = {720, 1080};
-    context.resolutionStreams[720] = streamWithUrl(720);
-    context.dashManifestUrl = utils::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
+    streamRun.resolutionStreams[720] = streamWithUrl(720);
+    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
     auto visit = resolutionLoop({{0, 100}}).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
@@ -221,8 +222,8 @@ TEST_F(StreamStepsTest, TheLoopLogsWhatItTestsAndSkips) {
     korvi::test::LogLines log(step_manager::stepLogger());
     configuration().resolutions = {240, 480};
     configuration().skipPerformanceLimit = 50;
-    context.resolutionStreams[240] = streamWithUrl(240);
-    context.resolutionStreams[480] = streamWithUrl(480);
+    streamRun.resolutionStreams[240] = streamWithUrl(240);
+    streamRun.resolutionStreams[480] = streamWithUrl(480);
     auto visit = resolutionLoop({{0, 20}}).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
@@ -235,8 +236,8 @@ protected:
     ResolutionLoopPause() {
         configuration().resolutions = {240, 480};
         configuration().idleTimeBeforeNextResolution = 500;
-        context.resolutionStreams[240] = streamWithUrl(240);
-        context.resolutionStreams[480] = streamWithUrl(480);
+        streamRun.resolutionStreams[240] = streamWithUrl(240);
+        streamRun.resolutionStreams[480] = streamWithUrl(480);
     }
 };
 
@@ -348,9 +349,9 @@ TEST(ResolutionRestTest, ALongRestIsCountedDownEveryHalfSecond) {
 // Skipping every resolution when no stream list could be had.
 TEST_F(StreamStepsTest, WithoutAStreamListEveryResolutionIsSkippedAndTheListIsCut) {
     configuration().resolutions = {360, 720};
-    context.resolutionStreams[720] = streamWithUrl(720);
+    streamRun.resolutionStreams[720] = streamWithUrl(720);
     part().samples.resize(5);
-    manager.addStep<StreamResolutionSetupStep>(0, bus, engine, context);
+    manager.addStep<StreamResolutionSetupStep>(0, bus, engine, context, streamRun);
     auto visit = manager.find(31)->run(nullptr);
     ASSERT_TRUE(visit.isReady());
     EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{34});

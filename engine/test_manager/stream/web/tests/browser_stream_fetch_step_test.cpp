@@ -76,12 +76,12 @@ protected:
     BrowserStreamFetchStepTest() {
         bus.addListener(recorder);
         engine.test.emplace();
-        context.resolutionStreams[1080] = ResolutionStream{};
+        streamRun.resolutionStreams[1080] = ResolutionStream{};
     }
 
     // The page's scripts answer with `answer`, a JavaScript expression.
     StepType runWith(std::string const& pageUrl, std::string const& answer) {
-        context.streamSource =
+        streamRun.streamSource =
             StreamSource{7,
                          StreamProviderType::none,
                          0,
@@ -90,7 +90,7 @@ protected:
                          utils::Url::parse(pageUrl).value(),
                          {{"window.korviAnswer = " + answer + ";", "window.korviAnswer", 100, 10000}},
                          std::nullopt};
-        manager.addStep<BrowserStreamFetchStep>(StepType{0}, bus, engine, context);
+        manager.addStep<BrowserStreamFetchStep>(StepType{0}, bus, engine, context, streamRun);
         auto result = loop.run(manager.find(30)->run(nullptr), std::chrono::seconds(90));
         EXPECT_TRUE(result && *result) << "the step did not end";
         return result && *result ? **result : StepType{0};
@@ -101,6 +101,7 @@ protected:
     step_manager::test::EventRecorder recorder;
     step_manager::EngineImpl engine;
     step_manager::StepContext context;
+    StreamRunState streamRun;
     step_manager::AsyncContext root;
     step_manager::StepManager manager{root, 1};
 };
@@ -110,8 +111,8 @@ TEST_F(BrowserStreamFetchStepTest, TheScriptsAnswerReplacesTheStreamListAndTheRu
         R"({AStream240p: )" + kVariant240 + "}})";
     EXPECT_EQ(runWith(s_bed->streamPageUrl("plain"), answer), 32);
 
-    EXPECT_EQ(resolutionsOf(context.resolutionStreams), std::vector<std::uint16_t>{240});
-    EXPECT_EQ(context.resolutionStreams.at(240).codecName, "h264");
+    EXPECT_EQ(resolutionsOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{240});
+    EXPECT_EQ(streamRun.resolutionStreams.at(240).codecName, "h264");
     EXPECT_EQ(context.jsLog, "read Video plain");
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetchReady), 1);
 }
@@ -120,7 +121,7 @@ TEST_F(BrowserStreamFetchStepTest, AnAnswerThatIsNoObjectEndsTheTestAndLeavesThe
     context.jsLog = "earlier";
     EXPECT_EQ(runWith(s_bed->streamPageUrl("plain"), "\"5\""), 36);
 
-    EXPECT_EQ(resolutionsOf(context.resolutionStreams), std::vector<std::uint16_t>{1080});
+    EXPECT_EQ(resolutionsOf(streamRun.resolutionStreams), std::vector<std::uint16_t>{1080});
     EXPECT_EQ(context.jsLog, "earlier");
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamAnalyzeError), 1);
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetchReady), 0);

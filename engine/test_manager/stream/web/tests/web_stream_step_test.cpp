@@ -52,10 +52,10 @@ protected:
         injection.maxInitMs = 30000;
         injection.html = s_bed->webStreamHtml("step.webm", scenario);
         injection.script = "window.korviWebStream = {qualities: {{QUALITIES}}, config: {{TEST_CONFIG}}};";
-        context.streamSource = StreamSource{7,      StreamProviderType::none,
-                                            1,      utils::StreamFetchMode::none,
-                                            "clip", utils::Url::parse("http://127.0.0.1/").value(),
-                                            {},     injection};
+        streamRun.streamSource = StreamSource{7,      StreamProviderType::none,
+                                              1,      utils::StreamFetchMode::none,
+                                              "clip", utils::Url::parse("http://127.0.0.1/").value(),
+                                              {},     injection};
     }
 
     WebStreamServices services() {
@@ -69,7 +69,7 @@ protected:
 
     StepType runStep() {
         manager.addStep<WebStreamStep>(
-            StepType{0}, bus, engine, context,
+            StepType{0}, bus, engine, context, streamRun,
             [this](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return &view; }, services());
         auto result = loop.run(manager.find(33)->run(nullptr), std::chrono::seconds(90));
         EXPECT_TRUE(result && *result) << "the step did not end";
@@ -91,6 +91,7 @@ protected:
     step_manager::test::EventRecorder recorder;
     step_manager::EngineImpl engine;
     step_manager::StepContext context;
+    StreamRunState streamRun;
     AsyncContext root;
     step_manager::StepManager manager{root, 1};
     test::RecordingView view;

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "speed/setup/tests/speed_run_fixture.h"
+#include "step_manager/graph/tests/speed_run_fixture.h"
 #include "test_manager/browse/tests/recording_view.h"
 
 namespace korvi::stream {

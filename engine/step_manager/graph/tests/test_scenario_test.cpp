@@ -1,4 +1,4 @@
-#include "step_manager/test_scenario.h"
+#include "step_manager/graph/test_scenario.h"
 
 #include <chrono>
 #include <memory>
@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "runtime/events/event_catalogue.h"
-#include "step_manager/tests/series_reactions.h"
-#include "step_manager/tests/step_fixture.h"
+#include "step_manager/graph/tests/runner_fixture.h"
+#include "step_manager/graph/tests/series_reactions.h"
 
 namespace korvi::step_manager {
 namespace {

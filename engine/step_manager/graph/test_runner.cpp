@@ -1,10 +1,11 @@
-#include "step_manager/test_runner.h"
+#include "step_manager/graph/test_runner.h"
 
 #include <chrono>
 #include <utility>
 
 #include "model/test/test_config_validation.h"
 #include "step_manager/engine_impl.h"
+#include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::step_manager {
 namespace {
@@ -56,6 +57,8 @@ Task<bool> TestRunner::run() {
     m_engine->info.testsCurrentIndex = m_testIndex;
     m_engine->test = newTestRecord();
     m_context = StepContext{};
+    if (m_streamRun)
+        *m_streamRun = {};
     m_context.testStartTime = std::chrono::system_clock::now();
     auto loop = m_steps.run();
     auto const outcome = co_await std::move(loop);

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "step_manager/test_scenario.h"
-#include "step_manager/tests/series_reactions.h"
-#include "step_manager/tests/step_fixture.h"
+#include "step_manager/graph/test_scenario.h"
+#include "step_manager/graph/tests/runner_fixture.h"
+#include "step_manager/graph/tests/series_reactions.h"
 
 // A stop of the series that reaches a test interrupted earlier is not
 // forwarded to its steps; the waits of its closing steps must end anyway.

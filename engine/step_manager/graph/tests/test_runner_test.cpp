@@ -1,12 +1,12 @@
-#include "step_manager/test_runner.h"
+#include "step_manager/graph/test_runner.h"
 
 #include <chrono>
 #include <optional>
 
 #include <gtest/gtest.h>
 
+#include "step_manager/graph/tests/runner_fixture.h"
 #include "step_manager/plain_step.h"
-#include "step_manager/tests/step_fixture.h"
 
 namespace korvi::step_manager {
 namespace {

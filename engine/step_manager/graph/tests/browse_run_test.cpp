@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "step_manager/test_runner.h"
+#include "step_manager/graph/test_runner.h"
 #include "step_manager/tests/step_fixture.h"
 #include "step_manager/text_result_context.h"
 #include "test_manager/browse/tests/recording_view.h"

@@ -8,9 +8,9 @@
 #include "runtime/util/tests/log_lines.h"
 #include "speed/transfer/download_steps.h"
 #include "speed/upload/upload_steps.h"
+#include "step_manager/graph/tests/runner_fixture.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
-#include "step_manager/tests/step_fixture.h"
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 

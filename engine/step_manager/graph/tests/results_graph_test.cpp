@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "step_manager/tests/step_fixture.h"
+#include "step_manager/graph/tests/runner_fixture.h"
 
 namespace korvi::results {
 namespace {

@@ -1,8 +1,8 @@
-#include "step_manager/test_scenario.h"
+#include "step_manager/graph/test_scenario.h"
 
 #include <vector>
 
-#include "step_manager/test_runner.h"
+#include "step_manager/graph/test_runner.h"
 
 namespace korvi::step_manager {
 

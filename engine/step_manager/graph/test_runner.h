@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "model/test/test_config_models.h"
 #include "model/test/test_model.h"
@@ -10,6 +11,10 @@
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/test_part_mask.h"
+
+namespace korvi::stream {
+struct StreamRunState;
+}  // namespace korvi::stream
 
 namespace korvi::step_manager {
 
@@ -33,6 +38,8 @@ public:
     StepManager const& steps() const { return m_steps; }
     StepManager& steps() { return m_steps; }
     StepContext& stepContext() { return m_context; }
+    // The stream part's own state; none in a test without a stream part.
+    stream::StreamRunState* streamRunState() { return m_streamRun.get(); }
 
 private:
     void buildSteps(TestType nextTestType, bool lastTest, RunnerContext const& context, ScenarioOptions const& options);
@@ -43,6 +50,7 @@ private:
 
     StepManager m_steps;
     StepContext m_context;
+    std::unique_ptr<stream::StreamRunState> m_streamRun;
     model::TestConfigModel m_configuration;
     TestPartMask m_partMask;
     std::uint32_t m_testIndex;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "speed/setup/tests/speed_run_fixture.h"
+#include "step_manager/graph/tests/speed_run_fixture.h"
 
 namespace korvi::speed::statistics {
 namespace {

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "runtime/events/event_catalogue.h"
-#include "speed/setup/tests/speed_run_fixture.h"
+#include "step_manager/graph/tests/speed_run_fixture.h"
 
 namespace korvi::speed::transfer {
 namespace {

@@ -1,3 +1,4 @@
+#include <memory>
 #include <utility>
 
 #include "results/result_queue.h"
@@ -12,12 +13,12 @@
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
 #include "step_manager/engine_impl.h"
+#include "step_manager/graph/test_runner.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
 #include "step_manager/metadata_steps.h"
 #include "step_manager/next_test_step.h"
 #include "step_manager/pause_steps.h"
-#include "step_manager/test_runner.h"
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
 #include "test_manager/browse/browse_steps.h"
@@ -61,23 +62,25 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
     previous = add<TestEndStep>(previous);
 
     if (has(test_part::kStream)) {
+        m_streamRun = std::make_unique<stream::StreamRunState>();
+        auto& streamRun = *m_streamRun;
         previous = add<StreamPauseStep>(previous);
         previous = add<stream::StreamStatsStep>(0);
         previous = add<stream::StreamDisabledStep>(previous);
-        previous = add<stream::StreamResolutionSetupStep>(0);
-        previous = add<stream::WebStreamStep>(0, context.streamViewContainerProvider);
-        previous = add<stream::StreamSetConfigStep>(0, context.streamViewContainerProvider);
-        previous = add<stream::StreamAnalyzeStep>(0);
+        previous = add<stream::StreamResolutionSetupStep>(0, streamRun);
+        previous = add<stream::WebStreamStep>(0, streamRun, context.streamViewContainerProvider);
+        previous = add<stream::StreamSetConfigStep>(0, streamRun, context.streamViewContainerProvider);
+        previous = add<stream::StreamAnalyzeStep>(0, streamRun);
         previous = add<stream::StreamAnalyzeMpdStep>(0);
-        previous = add<stream::StreamFetchStep>(0, m_services->webService);
-        previous = add<stream::StreamFetchMpdStep>(0, m_services->webService);
-        previous = add<stream::BrowserStreamFetchStep>(0);
-        previous = add<stream::StreamFetchSelectStep>(0);
+        previous = add<stream::StreamFetchStep>(0, streamRun, m_services->webService);
+        previous = add<stream::StreamFetchMpdStep>(0, streamRun, m_services->webService);
+        previous = add<stream::BrowserStreamFetchStep>(0, streamRun);
+        previous = add<stream::StreamFetchSelectStep>(0, streamRun);
         if (type == TestType::streaming)
             previous = add<StreamIspApiStartStep>(previous);
-        previous = add<stream::StreamGetConfigStep>(25, m_services->webService, dontSend, context.onPublicIpChanged,
-                                                    type == TestType::streaming ? stream::StreamTestKind::StreamOnly
-                                                                                : stream::StreamTestKind::Full);
+        previous = add<stream::StreamGetConfigStep>(
+            25, streamRun, m_services->webService, dontSend, context.onPublicIpChanged,
+            type == TestType::streaming ? stream::StreamTestKind::StreamOnly : stream::StreamTestKind::Full);
     }
 
     if (has(test_part::kBrowse)) {

@@ -1,0 +1,3 @@
+#pragma once
+#include "step_manager/step.h"
+#include "test_manager/browse/page.h"
