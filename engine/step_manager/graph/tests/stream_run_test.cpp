@@ -166,8 +166,8 @@ TEST_F(StreamRunTest, AStreamingTestPlaysEachResolutionAndSendsItsPart) {
 }
 
 TEST_F(StreamRunTest, AResolutionWithoutAStreamIsSkippedAndTheTestGoesOn) {
-    // The stream list gives 360 lines a URL that does not parse.
-    auto const interrupted = run(TestType::streaming, "stream:page:bad-variant");
+    // The configuration plays 240 and 360 lines; the stream list has 240 only.
+    auto const interrupted = run(TestType::streaming, "stream:page:no-360");
     ASSERT_TRUE(interrupted) << "the test did not end";
     EXPECT_FALSE(*interrupted);
     EXPECT_EQ(events.count(EP::KorviEventTestStreamNoResolutionUrl), 1);
