@@ -26,6 +26,10 @@
 #   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
 #   testbed      testbed                           nothing: the stand-in shares no engine code
+#   app          app (the desktop program)         the engine's public interface only: the
+#                                                  headers engine/api/engine.h, delegate.h and
+#                                                  korvi.h and the engine headers they include,
+#                                                  directly or not; nothing else includes app/
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
 # which drive code the way its tests do) follows the row of the
 # module it tests; a tests/ folder belongs to its module's layer, so a test may
@@ -58,9 +62,11 @@ set(allowed_graph graph speed browse stream results ${allowed_framework})
 set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
+set(allowed_app app)
+set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/korvi.h)
 
-# Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/ and
-# testbed/, or "none" for an engine folder that has no layer yet.
+# Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/,
+# testbed/ and app/, or "none" for an engine folder that has no layer yet.
 function(korvi_layer_of path out)
     if(path MATCHES "^engine/runtime/process/")
         set(layer process)
@@ -82,6 +88,8 @@ function(korvi_layer_of path out)
         set(layer interface)
     elseif(path MATCHES "^testbed/")
         set(layer testbed)
+    elseif(path MATCHES "^app/")
+        set(layer app)
     elseif(path MATCHES "^engine/[^/]+/")
         set(layer none)
     else()
@@ -100,10 +108,10 @@ endfunction()
 
 # Sets <out> to the included file relative to ROOT, or "" when it is not in the
 # tree (system and generated headers). The including file's folder comes first,
-# then the include folders the build gives engine and stand-in code.
+# then the include folders the build gives engine, stand-in and program code.
 function(korvi_resolve_include from included out)
     get_filename_component(from_dir ${ROOT}/${from} DIRECTORY)
-    foreach(dir ${from_dir} ${ROOT}/engine ${ROOT}/testbed/src ${ROOT})
+    foreach(dir ${from_dir} ${ROOT}/engine ${ROOT}/testbed/src ${ROOT} ${ROOT}/app)
         if(EXISTS ${dir}/${included} AND NOT IS_DIRECTORY ${dir}/${included})
             get_filename_component(absolute ${dir}/${included} ABSOLUTE)
             file(RELATIVE_PATH relative ${ROOT} ${absolute})
@@ -114,9 +122,42 @@ function(korvi_resolve_include from included out)
     set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# Sets <out> to the quoted includes of <source> that resolve inside the tree.
+function(korvi_tree_includes source out)
+    file(STRINGS ${ROOT}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    set(found "")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
+        korvi_resolve_include(${source} ${included} target)
+        if(NOT target STREQUAL "")
+            list(APPEND found ${target})
+        endif()
+    endforeach()
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The engine's public interface: its entry headers and everything they include.
+set(engine_public_headers "")
+set(pending "")
+foreach(entry ${engine_public_entries})
+    if(EXISTS ${ROOT}/${entry})
+        list(APPEND pending ${entry})
+    endif()
+endforeach()
+while(pending)
+    list(POP_FRONT pending header)
+    if(header IN_LIST engine_public_headers)
+        continue()
+    endif()
+    list(APPEND engine_public_headers ${header})
+    korvi_tree_includes(${header} included_headers)
+    list(APPEND pending ${included_headers})
+endwhile()
+
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/engine/*.h ${ROOT}/engine/*.hpp ${ROOT}/engine/*.c ${ROOT}/engine/*.cpp
-     ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp)
+     ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp
+     ${ROOT}/app/*.h ${ROOT}/app/*.cpp)
 list(SORT sources)
 
 set(offences "")
@@ -154,6 +195,8 @@ foreach(source ${sources})
         if(target_is_test AND NOT source_is_test)
             list(APPEND offences "${where}: code outside tests includes test code")
         elseif(source_is_test AND NOT layer STREQUAL "testbed" AND target MATCHES "^testbed/fixture/")
+            continue()
+        elseif(layer STREQUAL "app" AND target IN_LIST engine_public_headers)
             continue()
         elseif(NOT target_layer IN_LIST allowed_${layer})
             list(APPEND offences "${where}")

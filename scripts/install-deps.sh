@@ -9,12 +9,15 @@ libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
 libsqlite3-dev libsqlitecpp-dev
-libpng-dev chromium-headless-shell libnss3-tools
+libpng-dev zlib1g-dev chromium-headless-shell libnss3-tools
 libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 clang-format-14
 curl ca-certificates iproute2
 nginx-light iperf3
+qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
+xvfb xauth x11-utils libgl1-mesa-dri
+python3-fontforge fonts-roboto-unhinted iso-flags-png-320x240 xplanet-images
 "
 
 missing=""

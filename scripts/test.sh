@@ -2,9 +2,9 @@
 # Installs what is missing, checks the formatting, builds the release and the
 # sanitizer configurations with warnings as errors, and runs every test: the
 # engine's under AddressSanitizer with UBSan, those of code that shares state
-# between threads under ThreadSanitizer, then the release tree's. Every phase
-# runs even when one before it failed; the failed ones are named at the end and
-# the exit status is then non-zero.
+# between threads under ThreadSanitizer, then the release tree's, the desktop
+# program's under Xvfb. Every phase runs even when one before it failed; the
+# failed ones are named at the end and the exit status is then non-zero.
 set -u
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
@@ -39,7 +39,9 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$jobs"
 phase "ThreadSanitizer tests" ctest --test-dir build/thread -L threads --output-on-failure -j "$thread_jobs"
-phase "release tests" ctest --test-dir build/release --output-on-failure -j "$jobs"
+# The desktop program's tests draw on one virtual screen, with Mesa's software renderer.
+phase "release tests" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
+    GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 if [ -n "$failed" ]; then
     echo "failed phases: ${failed#, }" >&2

@@ -1,4 +1,5 @@
 #include <nlohmann/json.hpp>
+#include <zlib.h>
 
 #include "testbed_test.h"
 
@@ -161,6 +162,47 @@ TEST_F(HttpTest, CurlFetchesTheCheckDocumentWithTheCa) {
                    " https://localhost:" + std::to_string(testbed->httpsPort()) + "/bytes/4 2>&1");
     EXPECT_EQ(namedStatus, 0) << named;
     EXPECT_EQ(named, "ABCD");
+}
+
+// Inflates a gzip member; empty when it is not one.
+std::string gunzip(std::string const& member) {
+    z_stream stream{};
+    if (inflateInit2(&stream, 31) != Z_OK) {
+        return {};
+    }
+    std::string out(1 << 20, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(member.data()));
+    stream.avail_in = static_cast<uInt>(member.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    bool const done = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+    out.resize(done ? stream.total_out : 0);
+    inflateEnd(&stream);
+    return out;
+}
+
+TEST_F(HttpTest, TilesArePngsGzippedOnlyWhenAcceptedOnBothListeners) {
+    std::string const tile = "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/3/5/2";
+    auto https = secure();
+    ASSERT_TRUE(https);
+    auto const identity = https->request("GET", tile);
+    ASSERT_TRUE(identity);
+    EXPECT_EQ(identity->status, 200);
+    EXPECT_EQ(identity->header("Content-Type"), "image/png");
+    EXPECT_FALSE(identity->header("Content-Encoding"));
+    EXPECT_EQ(identity->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+
+    auto http = plain();
+    ASSERT_TRUE(http);
+    auto const zipped = http->request("GET", tile, {{"Accept-Encoding", "gzip, deflate"}});
+    ASSERT_TRUE(zipped);
+    EXPECT_EQ(zipped->header("Content-Encoding"), "gzip");
+    EXPECT_EQ(gunzip(zipped->body), identity->body);
+
+    EXPECT_NE(http->request("GET", tile.substr(0, tile.size() - 1) + "3")->body, identity->body);
+    EXPECT_EQ(http->request("GET", "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/3/8/0")->status, 404);
+    EXPECT_EQ(http->request("GET", "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/3/x/0")->status, 400);
+    EXPECT_EQ(http->request("GET", "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/23/0/0")->status, 400);
 }
 
 }  // namespace

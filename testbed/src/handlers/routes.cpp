@@ -10,6 +10,8 @@ void registerRoutes(Router& router) {
     registerEcho(router);
     registerStatus(router);
     registerRedirects(router);
+    registerTiles(router);
+    registerPictures(router);
     registerBrowserPages(router);
 }
 

@@ -12,5 +12,7 @@ void registerBytes(Router& router);
 void registerEcho(Router& router);
 void registerStatus(Router& router);
 void registerRedirects(Router& router);
+void registerTiles(Router& router);
+void registerPictures(Router& router);
 
 }  // namespace korvi::testbed

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QObject>
+
+class DisplayHelpersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void formatsNumbers_data();
+    void formatsNumbers();
+    void namesCodesAndSystems();
+    void poolTexts();
+    void colourTexts();
+    void styleTexts();
+    void widgetUtilities();
+};

@@ -1,0 +1,111 @@
+#include "widgets/chart_rate_flow.h"
+
+#include <QPainter>
+#include <QPolygon>
+#include <algorithm>
+
+#include "widgets/sample_window.h"
+
+ChartRateFlow::ChartRateFlow(QWidget* parent) : QWidget(parent) {}
+
+void ChartRateFlow::setup(QColor const& areaColour, QColor const& peakColour, int) {
+    area_ = areaColour;
+    peak_ = peakColour;
+    start_ = 0;
+}
+
+void ChartRateFlow::clear() {
+    points_.clear();
+    update();
+}
+
+void ChartRateFlow::addSamples(std::vector<korvi::TestBitrateSample> const& samples) {
+    if (samples.empty() || samples.back().slowStartPeriod()) {
+        return;
+    }
+    if (start_ == 0) {
+        start_ = static_cast<int>(samples.size()) - 1;
+        return;
+    }
+    SampleWindow const window = sampleWindow(samples, samples.size() - 1);
+    if (window.durationSum <= 0) {
+        // Samples without duration give no rate: nothing to draw.
+        return;
+    }
+    points_.push_back({1000 * window.rateSum / window.durationSum, samples.back().timeProgressExcludingSlowStart()});
+    update();
+}
+
+namespace {
+
+// The area outline cut at the level line: points above it are pulled down to
+// it, and where a segment crosses it the crossing is added.
+QPolygon clippedOutline(std::vector<QPoint> const& shown, std::vector<ChartRateFlow::Point> const& values, double level,
+                        int levelY, int width, int height) {
+    QPolygon outline;
+    outline << QPoint(0, height);
+    ChartRateFlow::Point previous{0, 0};
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        ChartRateFlow::Point const& point = values[i];
+        bool const above = point.value > level;
+        bool const previousAbove = previous.value > level;
+        bool crossed = false;
+        if (above != previousAbove) {
+            double const t = (level - previous.value) / (point.value - previous.value);
+            double const time = previous.time + t * (point.time - previous.time);
+            outline << QPoint(static_cast<int>(width / 100.0 * time), levelY);
+            crossed = true;
+        }
+        // Rising through the level, the crossing stands for the point above it.
+        if (!(crossed && above)) {
+            outline << (above ? QPoint(shown[i].x(), levelY) : shown[i]);
+        }
+        previous = point;
+    }
+    outline << QPoint(outline.back().x(), height);
+    return outline;
+}
+
+}  // namespace
+
+void ChartRateFlow::paintEvent(QPaintEvent*) {
+    int const w = width();
+    int const h = height();
+    QPainter painter(this);
+    auto const first = std::min(points_.size(), static_cast<std::size_t>(std::max(start_, 0)));
+    std::vector<Point> const shownValues(points_.begin() + static_cast<std::ptrdiff_t>(first), points_.end());
+    double top = 0;
+    for (Point const& point : shownValues) {
+        top = std::max(top, point.value);
+    }
+    double ratio = 0;
+    if (!points_.empty() && shownValues.empty()) {
+        ratio = 1;
+    }
+    if (!shownValues.empty() && top > 0) {
+        ratio = shownValues.back().value / top;
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Qt::black, 0.1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        std::vector<QPoint> shown;
+        QPolygon full;
+        full << QPoint(0, h);
+        for (Point const& point : shownValues) {
+            shown.emplace_back(static_cast<int>(w / 100.0 * point.time), static_cast<int>((1 - point.value / top) * h));
+            full << shown.back();
+        }
+        full << QPoint(shown.back().x(), h);
+        painter.setBrush(peak_);
+        painter.drawPolygon(full);
+        int const levelY = static_cast<int>((1 - ratio) * h);
+        painter.setBrush(area_);
+        painter.drawPolygon(clippedOutline(shown, shownValues, ratio * top, levelY, w, h));
+    }
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, 1, Qt::SolidLine));
+    painter.drawLine(0, h - 1, w, h - 1);
+    painter.drawLine(0, h, 0, -h);
+    painter.setPen(QPen(Qt::black, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
+    auto const levelLine = static_cast<qint16>(static_cast<int>(h * (1 - ratio)));
+    painter.drawLine(0, levelLine, w, levelLine);
+}

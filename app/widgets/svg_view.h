@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QStringList>
+#include <memory>
+
+class QGraphicsScene;
+class QGraphicsSvgItem;
+class QSvgRenderer;
+
+// Shows one SVG template of the resources, recoloured by plain text replacement
+// in its source and fitted into the view at the time of the load.
+class SVG : public QGraphicsView {
+public:
+    explicit SVG(QWidget* parent);
+    ~SVG() override;
+
+    // Shows ":/src/<name>.svg" with every search text i replaced by replacement
+    // text i, pair after pair, and shows the view. A template that is missing or
+    // no longer parses draws nothing.
+    void loadFromResource(QString const& name, QStringList const& search, QStringList const& replacements,
+                          bool keepAspect);
+
+private:
+    QGraphicsScene* scene_;
+    QGraphicsSvgItem* item_ = nullptr;
+    // Feeds the item of a recoloured load; released with the item it feeds.
+    std::unique_ptr<QSvgRenderer> renderer_;
+};
+
+// Reads the template and applies the replacement pairs in order, so a later
+// pair can match what an earlier one wrote. Empty when the file cannot be read.
+QByteArray recolouredTemplate(QString const& path, QStringList const& search, QStringList const& replacements);

@@ -1,0 +1,48 @@
+#include "tests/widget_test_support.h"
+
+#include <QDir>
+#include <QPainter>
+#include <cmath>
+
+QImage renderToImage(QWidget& widget) {
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool slowStart, double progress) {
+    korvi::TestBitrateSample sample;
+    QString const json = QString(R"({"bitrate":%1,"duration":%2,"slowStartPeriod":%3,)"
+                                 R"("timeProgressExcludingSlowStart":%4})")
+                             .arg(bitrate, 0, 'g', 17)
+                             .arg(duration)
+                             .arg(slowStart ? "true" : "false")
+                             .arg(progress, 0, 'g', 17);
+    sample.fromJson(json.toStdString());
+    return sample;
+}
+
+std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slowStart) {
+    std::vector<korvi::TestBitrateSample> samples;
+    int const measured = std::max(n - slowStart, 1);
+    for (int i = 0; i < n; ++i) {
+        double const climb = 1 - std::exp(-i / 25.0);
+        double const waver = 1 + 0.08 * std::sin(i / 7.0) + 0.05 * std::sin(i / 2.3);
+        // Bits per 100 ms sample: the chart divides by the duration in ms and scales by 1000.
+        double const bits = rate * climb * waver * 100 / 1000;
+        bool const inSlowStart = i < slowStart;
+        double const progress = inSlowStart ? 0 : 100.0 * (i - slowStart + 1) / measured;
+        samples.push_back(bitrateSample(bits, 100, inSlowStart, progress));
+    }
+    return samples;
+}
+
+void saveScreenshot(QImage const& image, QString const& name) {
+    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (folder.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(folder);
+    image.save(folder + "/" + name + ".png");
+}

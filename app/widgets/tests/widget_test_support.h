@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+#include "model/test/test_samples.h"
+
+// The main window as the widgets know it: a widget with the signal unminized().
+class StandInWindow : public QWidget {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+
+signals:
+    void unminized();
+};
+
+// The widget drawn alone into a transparent picture of its size.
+QImage renderToImage(QWidget& widget);
+// One bitrate sample as the engine records it.
+korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool slowStart = false, double progress = 0);
+// A download phase: n samples of 100 ms whose rate climbs to `rate` and wavers
+// around it, the first `slowStart` of them in slow start.
+std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slowStart);
+// Saves the picture as <name>.png in the folder KORVI_SCREENSHOTS_DIR names; a
+// run without that folder saves nothing.
+void saveScreenshot(QImage const& image, QString const& name);

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "testbed/fixture/testbed_process.h"
+
+class SvgLoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void replacementsApplyInOrder();
+    void searchIsCaseSensitive();
+    void fitsTheViewAtTheTopLeft();
+    void hidingAGroupKeepsTheRest();
+    void loaderKeepsItsColourWhileRunning();
+    void loaderStopHidesDrawingOrView();
+};
+
+class ControlsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void buttonTellsItsOwner();
+    void buttonWithoutOwnerTellsItsParent();
+    void alphaFadesHidesAndShows();
+    void pictureFitsTheDownloadedImage_data();
+    void pictureFitsTheDownloadedImage();
+    void pictureEmptyAddressHidesAndKeepsCallback();
+    void pictureKeepsItsImageOnAFailedDownload();
+
+private:
+    std::unique_ptr<korvi::testbed::TestbedProcess> standIn_;
+};
+
+class GaugesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void gradientArcEndsWhereTheValueSays();
+    void unitGaugeLightsTicksUpToTheValue();
+    void unitGaugeRestartsFromTheValueReached();
+    void gradientGaugeStaysStillWhileHidden();
+    void curveProgressBarWithoutColourDrawsNothing();
+    void waitingGaugeItemGeometry();
+    void waitingGaugeNeedsItsWindow();
+    void waitingGaugeStaysStillWhileHidden();
+    void waitingGaugeGrowsCappedAndShrinks();
+    void progressBarFillsFromTheLeft();
+    void progressBarAnimatesFromEmptyEachTime();
+    void progressBarCentreModeSwellsUntilStopped();
+};
+
+class ChartsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rateFlowWaitsForSlowStartAndAStartIndex();
+    void rateFlowUsesTheLastSixteenSamples();
+    void rateFlowWithZeroDurationsDrawsNothing();
+    void interactFlowPointsAndReadOuts();
+    void interactFlowNeedsBothLists();
+    void interactFlowAllZeroDrawsNothing();
+    void latencyLayout_data();
+    void latencyLayout();
+    void latencyLostSampleIsACross();
+    void latencyHighlightRepaintsOnce();
+    void latencyFewSamplesLeaveSlotsEmpty();
+};
+
+// Saves every widget in its telling states to the screenshots folder.
+class GalleryTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void dial();
+    void progress();
+    void waiting();
+    void charts();
+    void templatesAndGlyphs();
+};

@@ -1,0 +1,63 @@
+#include "widgets/unit_gauge.h"
+
+#include <QPainter>
+
+namespace {
+
+// Start of the quarter-degree arc that draws a tick at percentage p.
+int tickAngle(float p) {
+    return static_cast<int>(p * -4800.0f / 100.0f) - 1920;
+}
+
+// The second stroke of a tick lies a seventh of a percent towards the middle.
+float shiftedTick(int p) {
+    float const seventh = 0.14285715f;
+    return p <= 49 ? static_cast<float>(p) + seventh : static_cast<float>(p) - seventh;
+}
+
+}  // namespace
+
+UnitGauge::UnitGauge(QWidget* parent) : QWidget(parent), animation_(this, "val") {
+    animation_.setDuration(500);
+}
+
+void UnitGauge::setVal(float value) {
+    val_ = value;
+    update();
+}
+
+void UnitGauge::setValue(float fraction) {
+    animation_.stop();
+    animation_.setStartValue(val_);
+    animation_.setEndValue(fraction);
+    animation_.start();
+}
+
+void UnitGauge::stopAnimation() {
+    animation_.stop();
+}
+
+void UnitGauge::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), Qt::transparent);
+    QRectF const tickRect(83.5, 82.5, width() - 165, height() - 165);
+    QPen pen;
+    pen.setWidth(65);
+    pen.setCapStyle(Qt::FlatCap);
+    auto pass = [&](bool litPass, bool shifted, QColor const& colour) {
+        pen.setColor(colour);
+        painter.setPen(pen);
+        for (int tick : ticks) {
+            if (lit(tick, val_) != litPass) {
+                continue;
+            }
+            float const at = shifted ? shiftedTick(tick) : static_cast<float>(tick);
+            painter.drawArc(tickRect, tickAngle(at), 4);
+        }
+    };
+    pass(true, false, QColor(0xDC, 0xDE, 0xE4, 127));
+    pass(true, true, QColor(0x5D, 0x5D, 0x5D, 127));
+    pass(false, false, QColor(0x59, 0x56, 0x56, 127));
+    pass(false, true, QColor(0x00, 0x00, 0x00, 75));
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPropertyAnimation>
+#include <QWidget>
+
+// A ring of 14 tick marks over the dial's 300-degree scale; those at or below
+// the value are lit.
+class UnitGauge : public QWidget {
+    Q_OBJECT
+    Q_PROPERTY(float val READ val WRITE setVal)
+
+public:
+    explicit UnitGauge(QWidget* parent);
+
+    float val() const { return val_; }
+    // Sets the value at once.
+    void setVal(float value);
+    // Animates from the value reached so far to fraction over 500 ms.
+    void setValue(float fraction);
+    void stopAnimation();
+
+    QPropertyAnimation const& animation() const { return animation_; }
+
+    // The tick positions, in percent of the scale.
+    static constexpr int ticks[] = {0, 20, 40, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+    static bool lit(int tick, float value) { return value * 100 >= static_cast<float>(tick); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPropertyAnimation animation_;
+    float val_ = 0;
+};

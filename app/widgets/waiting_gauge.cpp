@@ -1,0 +1,173 @@
+#include "widgets/waiting_gauge.h"
+
+#include <QGraphicsScene>
+#include <QPropertyAnimation>
+#include <algorithm>
+
+#include "widgets/arc_items.h"
+#include "widgets/unminized.h"
+
+WaitingGauge::WaitingGauge(QWidget* parent)
+    : QGraphicsView(parent),
+      gradientAnimation_(new QPropertyAnimation(this)),
+      solidAnimation_(new QPropertyAnimation(this)),
+      percentAnimation_(new QPropertyAnimation(this)),
+      scene_(new QGraphicsScene(this)) {
+    scene_->setObjectName("WaitingGauge_" + (parent ? parent->objectName() : QString()));
+    setScene(scene_);
+    setRenderHint(QPainter::Antialiasing);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setStyleSheet("background: transparent");
+}
+
+WaitingGauge::~WaitingGauge() {
+    for (QPropertyAnimation* animation : {gradientAnimation_, solidAnimation_, percentAnimation_}) {
+        animation->stop();
+        animation->deleteLater();
+    }
+}
+
+void WaitingGauge::setMainWindow(QWidget* window) {
+    mainWindow_ = window;
+    connectUnminized(window, this);
+}
+
+bool WaitingGauge::gate() {
+    if (!mainWindow_) {
+        return false;
+    }
+    if (blocked_) {
+        stopAll();
+        return false;
+    }
+    return true;
+}
+
+void WaitingGauge::stopAll() {
+    gradientAnimation_->stop();
+    solidAnimation_->stop();
+    percentAnimation_->stop();
+    scene_->clear();
+    gradient_ = nullptr;
+    solid_ = nullptr;
+    growing_ = nullptr;
+    stale_ = true;
+}
+
+QRectF WaitingGauge::itemRect() const {
+    return QRectF(0, 0, width() - 2, height() - 2);
+}
+
+void WaitingGauge::newGrowingItem() {
+    growing_ = new GrowthingSolidArcItem(itemRect());
+    scene_->addItem(growing_);
+    stale_ = false;
+}
+
+void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
+    stale_ = false;
+    animation->stop();
+    animation->setTargetObject(item);
+    animation->setPropertyName("rotation");
+    animation->setDuration(1000);
+    animation->setStartValue(0.0);
+    animation->setEndValue(360.0);
+    animation->setLoopCount(-1);
+    animation->start();
+    lastAnimation_ = animation;
+}
+
+void WaitingGauge::startGradientRotation() {
+    if (!gate()) {
+        return;
+    }
+    stopAll();
+    gradient_ = new GradientArcItem(itemRect());
+    scene_->addItem(gradient_);
+    rotate(gradientAnimation_, gradient_);
+}
+
+void WaitingGauge::startSolidRotation() {
+    if (!gate()) {
+        return;
+    }
+    stopAll();
+    solid_ = new SolidArcItem(itemRect());
+    scene_->addItem(solid_);
+    rotate(solidAnimation_, solid_);
+}
+
+void WaitingGauge::setPercent(double percentage) {
+    percentAnimation_->stop();
+    if (stale_) {
+        newGrowingItem();
+    }
+    if (growing_) {
+        growing_->setPercent(percentage / 100);
+    }
+}
+
+void WaitingGauge::animatePercentTo(std::uint16_t duration, double percentage) {
+    if (!gate()) {
+        return;
+    }
+    solidAnimation_->stop();
+    if (shrunk_) {
+        stopAll();
+        shrunk_ = false;
+    }
+    if (stale_ || !growing_) {
+        stopAll();
+        newGrowingItem();
+    }
+    percentAnimation_->stop();
+    percentAnimation_->setTargetObject(growing_);
+    percentAnimation_->setPropertyName("percent");
+    percentAnimation_->setDuration(duration);
+    percentAnimation_->setStartValue(static_cast<double>(lastTarget_));
+    float const target = std::min(static_cast<float>(percentage / 100), 1.0f);
+    percentAnimation_->setEndValue(static_cast<double>(target));
+    percentAnimation_->setLoopCount(1);
+    lastTarget_ = target;
+    percentAnimation_->start();
+    lastAnimation_ = percentAnimation_;
+}
+
+void WaitingGauge::animatePercent(std::uint16_t duration) {
+    if (!mainWindow_ || blocked_) {
+        return;
+    }
+    stopAll();
+    newGrowingItem();
+    percentAnimation_->setTargetObject(growing_);
+    percentAnimation_->setPropertyName("percent");
+    percentAnimation_->setDuration(duration);
+    percentAnimation_->setStartValue(static_cast<double>(lastTarget_));
+    percentAnimation_->setEndValue(0.0);
+    percentAnimation_->setLoopCount(1);
+    percentAnimation_->start();
+    lastTarget_ = 0;
+    shrunk_ = true;
+    lastAnimation_ = percentAnimation_;
+}
+
+void WaitingGauge::hideEvent(QHideEvent* event) {
+    blocked_ = true;
+    stopAll();
+    QGraphicsView::hideEvent(event);
+}
+
+void WaitingGauge::unminized() {
+    scene_->setSceneRect(0, 0, width(), height());
+    lastTarget_ = 0;
+    if (!lastAnimation_) {
+        return;
+    }
+    blocked_ = false;
+    if (lastAnimation_ == gradientAnimation_) {
+        startGradientRotation();
+    } else if (lastAnimation_ == solidAnimation_) {
+        startSolidRotation();
+    }
+}

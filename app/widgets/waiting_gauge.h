@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <cstdint>
+
+class GradientArcItem;
+class GrowthingSolidArcItem;
+class QPropertyAnimation;
+class SolidArcItem;
+
+// The ring animation of the test pages: a short arc turning forever while a
+// test prepares, or a green ring growing with the latency phase. Hidden, it
+// empties itself and waits for the main window to return from the minimised
+// state, then resumes the rotation it showed last.
+class WaitingGauge : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    explicit WaitingGauge(QWidget* parent);
+    ~WaitingGauge() override;
+
+    // Until a window is given, the animated operations do nothing.
+    void setMainWindow(QWidget* window);
+    void startGradientRotation();
+    void startSolidRotation();
+    // Sets the growing arc to percentage at once.
+    void setPercent(double percentage);
+    // Grows or shrinks the green arc from the last target to percentage (at most 100).
+    void animatePercentTo(std::uint16_t duration, double percentage);
+    // Shrinks the green arc from the last target to nothing, on a new item.
+    void animatePercent(std::uint16_t duration);
+
+    bool blocked() const { return blocked_; }
+    float lastTarget() const { return lastTarget_; }
+    QPropertyAnimation* gradientAnimation() const { return gradientAnimation_; }
+    QPropertyAnimation* solidAnimation() const { return solidAnimation_; }
+    QPropertyAnimation* percentAnimation() const { return percentAnimation_; }
+    GradientArcItem* gradientItem() const { return gradient_; }
+    SolidArcItem* solidItem() const { return solid_; }
+    GrowthingSolidArcItem* growingItem() const { return growing_; }
+
+public slots:
+    void unminized();
+
+protected:
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    bool gate();
+    void stopAll();
+    QRectF itemRect() const;
+    void newGrowingItem();
+    void rotate(QPropertyAnimation* animation, QObject* item);
+
+    float lastTarget_ = 0;
+    QPropertyAnimation* lastAnimation_ = nullptr;
+    QPropertyAnimation* gradientAnimation_;
+    QPropertyAnimation* solidAnimation_;
+    QPropertyAnimation* percentAnimation_;
+    QGraphicsScene* scene_;
+    GradientArcItem* gradient_ = nullptr;
+    SolidArcItem* solid_ = nullptr;
+    GrowthingSolidArcItem* growing_ = nullptr;
+    bool stale_ = true;
+    bool blocked_ = false;
+    bool shrunk_ = false;
+    QWidget* mainWindow_ = nullptr;
+};

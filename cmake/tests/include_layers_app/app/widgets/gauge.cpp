@@ -1,0 +1,4 @@
+#include "widgets/gauge.h"
+
+#include "api/engine_impl.h"
+#include "runtime/util/hidden.h"

@@ -1,0 +1,3 @@
+#include "widgets/gauge.h"
+
+#include "fixture/stand_in.h"

@@ -1,0 +1,2 @@
+#pragma once
+#include "../../runtime/util/export.h"
