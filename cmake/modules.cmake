@@ -50,6 +50,17 @@ add_custom_target(engine_tests)
 # what the ThreadSanitizer configuration builds and runs.
 add_custom_target(thread_tests)
 
+# korvi_benchmark_executable(<name> sources...): a benchmark program's target,
+# left out of the build with KORVI_BENCHMARKS off; still defined, so that the
+# settings a folder gives its program apply.
+function(korvi_benchmark_executable name)
+    if(KORVI_BENCHMARKS)
+        add_executable(${name} ${ARGN})
+    else()
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+    endif()
+endfunction()
+
 # korvi_test(<name> SOURCES ... LIBS ... [LABELS ...] [END_TO_END])
 # One GoogleTest program registered with CTest as a single test. A unit test
 # program (labelled "engine", not END_TO_END) is left out of a tree configured
@@ -91,11 +102,8 @@ endfunction()
 # korvi_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program, not run
 # by CTest, built only with KORVI_BENCHMARKS on.
 function(korvi_benchmark name)
-    if(NOT KORVI_BENCHMARKS)
-        return()
-    endif()
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    korvi_benchmark_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
     korvi_use_pch(${name})
 endfunction()
