@@ -24,13 +24,14 @@ thread_jobs=$((jobs > 1 ? jobs / 2 : 1))
 # checks. The sanitizer trees start the release tree's stand-in, a process of its own.
 strict="-DKORVI_WARNINGS_AS_ERRORS=ON -DKORVI_BENCHMARKS=OFF"
 testbed=-DKORVI_TESTBED_PROGRAM="$PWD/build/release/testbed/korvi-testbed"
+keys=-DKORVI_KEY_DIR="$PWD/build/release/keys"
 phase "format check" scripts/check-format.sh
 phase "release configuration" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $strict \
     -DKORVI_UNIT_TESTS=OFF >/dev/null
 phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON \
-    $strict "$testbed" >/dev/null
+    $strict "$testbed" "$keys" >/dev/null
 phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread \
-    $strict "$testbed" >/dev/null
+    $strict "$testbed" "$keys" >/dev/null
 phase "release build" cmake --build build/release -j "$jobs"
 phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target engine_tests
 phase "ThreadSanitizer build" cmake --build build/thread -j "$jobs" --target thread_tests
