@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class PayloadEnvelopeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void envelopeShape();
+    void ivTextsAreFreshAndInAlphabet();
+    void opensslReadsOurCipherText();
+    void weReadOpensslCipherText_data();
+    void weReadOpensslCipherText();
+    void emptyOrForeignRepliesGiveEmptyText();
+    void storedTextsRoundTrip();
+    void standInReadsOursAndWeReadItsEnvelope();
+    void differentKeysFailWithTheEnvelopeError();
+};
