@@ -4,7 +4,7 @@
 #include <array>
 
 #include "shell/application_setting.h"
-#include "web_service/payload_envelope.h"
+#include "web_service/service_envelope.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QWidget>
 
 tweenAnimation::tweenAnimation(QWidget* target, double x, double y, double durationMs)
-    : QPropertyAnimation(target, "geometry") {
+    : QPropertyAnimation(target, "geometry", target) {
     setDuration(int(durationMs));
     QRect const from = target->geometry();
     setStartValue(from);

@@ -4,8 +4,9 @@
 
 class QWidget;
 
-// Slides a widget to (x, y) over `durationMs`, starting at once; deletes itself
-// when it stops and says so through displacementFinished.
+// Slides a widget to (x, y) over `durationMs`, starting at once; a child of the
+// widget, so it goes with it. Deletes itself when it stops and says so through
+// displacementFinished.
 class tweenAnimation : public QPropertyAnimation {
     Q_OBJECT
 

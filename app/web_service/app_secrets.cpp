@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "korvi_build/app_keys.h"
+#include "web_service/text_cipher.h"
 
 namespace {
 
@@ -47,4 +48,9 @@ QByteArray serviceKeyText() {
     for (std::size_t i = 0; i < masked.size(); ++i)
         text.append(char(masked[i] ^ korvi::build::kAppKeyMask[i % korvi::build::kAppKeyMask.size()]));
     return text;
+}
+
+TextCipher& tokenCipher() {
+    static TextCipher cipher(tokenFileKey());
+    return cipher;
 }

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <cstdint>
 
+class TextCipher;
+
 // The program's own secrets, given to the build (generated once per build tree
 // unless given) and overridable at run time; never written to a log.
 
@@ -12,3 +14,7 @@ std::uint64_t tokenFileKey();
 std::uint64_t storedTextKey();
 // KORVI_SERVICE_KEY_TEXT, else the build's service key text.
 QByteArray serviceKeyText();
+
+// The cipher of the account token file, made on first use and kept for the whole
+// run; GUI thread only.
+TextCipher& tokenCipher();

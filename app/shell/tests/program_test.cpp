@@ -1,6 +1,7 @@
 #include "program_test.h"
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLocalServer>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -9,7 +10,10 @@
 #include <csignal>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include "engine_log/engine_log_sink.h"
+#include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
 #include "shell/runtime_check.h"
@@ -39,6 +43,17 @@ QStringList settingsRows(QString const& path) {
     QSqlDatabase::removeDatabase("program-settings");
     return rows;
 }
+
+// Stands in for the main window's crash slot.
+class CrashSlot : public QObject {
+    Q_OBJECT
+
+public:
+    int calls = 0;
+
+public slots:
+    void triggerCrashReport() { ++calls; }
+};
 
 }  // namespace
 
@@ -127,7 +142,67 @@ void ProgramTest::crashReportFolderIsPrivate() {
     QVERIFY(crash_report::init(options, folder.path("unused")));
     QCOMPARE(::lstat(QFile::encodeName(folder.path("loose")).constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 0777), 0700);
+    // Another user's folder gives way too (only root can make one here).
+    QDir().mkpath(folder.path("theirs"));
+    if (::chown(QFile::encodeName(folder.path("theirs")).constData(), 65534, 65534) == 0) {
+        options.databasePath = folder.path("theirs");
+        QVERIFY(crash_report::init(options, folder.path("ours")));
+        QCOMPARE(crash_report::databasePath(), QDir::cleanPath(folder.path("ours")));
+    }
     crash_report::close();
+}
+
+void ProgramTest::crashReportCarriesTheEngineLog() {
+    TestFolder folder;
+    pid_t const child = ::fork();
+    if (child == 0) {
+        crash_report::Options options;
+        options.databasePath = folder.path("reports");
+        options.release = "korviv2@2.15.11.1";
+        options.attachments = [] {
+            return std::map<std::string, std::string>{{"engine.log", engineLogBuffer().copy()}};
+        };
+        crash_report::init(options, folder.path("fallback"));
+        crash_report::setUser("42", "Zoë Ł", "zoë@例え.jp");
+        crash_report::setDeviceContext({{"model", "Bench"}});
+        engineLogSink(2, "[engine] started\n");
+        engineLogSink(5, "[engine] about to fail\n");
+        ::abort();
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGABRT);
+    QStringList const reports = QDir(folder.path("reports")).entryList({"report-*.txt"}, QDir::Files);
+    QCOMPARE(reports.size(), 1);
+    QByteArray const text = folder.read("reports/" + reports.first());
+    QVERIFY(text.contains("user: id=42 name=Zoë Ł email=zoë@例え.jp\n"));
+    QVERIFY(text.contains("context device:\n  model: Bench\n"));
+    QVERIFY(text.contains("--- attachment engine.log"));
+    QVERIFY(text.endsWith("[engine] started\n[engine] about to fail\n"));
+}
+
+void ProgramTest::hiddenSequenceTriggersTheCrashReport() {
+    auto* application = qobject_cast<Application*>(QCoreApplication::instance());
+    QVERIFY(application);
+    CrashSlot window;
+    QObject nativeWindow;
+    nativeWindow.setObjectName("MainWindowWindow");
+    auto type = [&](QString const& keys) {
+        for (QChar key : keys) {
+            QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(key));
+            QCoreApplication::sendEvent(&nativeWindow, &release);
+        }
+    };
+    application->setMainWindow(&window);
+    // An interrupting key restarts the count and is not taken as a first letter.
+    type("korvik");
+    type("orvicrsh");
+    QCoreApplication::processEvents();
+    QCOMPARE(window.calls, 0);
+    type("korvicrsh");
+    QTRY_COMPARE(window.calls, 1);
+    application->setMainWindow(nullptr);
 }
 
 void ProgramTest::runsOnceAndLeavesACrashReport() {
@@ -171,3 +246,5 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     QVERIFY(text.contains("--- stacktrace\n"));
     QVERIFY(text.contains("--- attachment engine.log"));
 }
+
+#include "program_test.moc"

@@ -13,5 +13,7 @@ private slots:
     void commandLine_data();
     void commandLine();
     void crashReportFolderIsPrivate();
+    void crashReportCarriesTheEngineLog();
+    void hiddenSequenceTriggersTheCrashReport();
     void runsOnceAndLeavesACrashReport();
 };

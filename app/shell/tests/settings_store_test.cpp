@@ -8,7 +8,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "tests/test_folder.h"
-#include "web_service/payload_envelope.h"
+#include "web_service/service_envelope.h"
 
 namespace {
 
@@ -163,11 +163,15 @@ void SettingsStoreTest::textLookup() {
     catalogues->loadLanguage("fr");
     QCOMPARE(settings.unitName(), QStringLiteral("Mbit/s"));
     QCOMPARE(translateText(&window, "TestCanceled"), QStringLiteral("Le test a été annulé."));
-    QCOMPARE(translateText(&window, "englishOnly"), QStringLiteral("Only in English"));
+    QCOMPARE(translateText(&window, "Account"), QStringLiteral("Account"));
+    QCOMPARE(translateText(&window, "WhyTitle"), QStringLiteral("Why sign up?"));
     QCOMPARE(translateText(&window, "noCatalogueHasThis"), QStringLiteral("noCatalogueHasThis"));
-    QCOMPARE(translateText(&window, "lookupDollar"), QStringLiteral("Prix en $"));
-    QCOMPARE(translateText(&window, "lookupTwoLines", true), QStringLiteral("Première ligne<br/>Deuxième ligne"));
-    QCOMPARE(translateText(&window, "lookupTwoLines"), QStringLiteral("Première ligne\nDeuxième ligne"));
+    // "$" and the character after it go; a last "$" stays.
+    QCOMPARE(translateText(&window, "Pri$xce in $"), QStringLiteral("Price in $"));
+    QCOMPARE(translateText(&window, "WhyRegisteringHtml", true),
+             QStringLiteral("With an account, your results follow you<br/>on every device."));
+    QCOMPARE(translateText(&window, "WhyRegisteringHtml"),
+             QStringLiteral("With an account, your results follow you\non every device."));
     // A language without a catalogue still announces itself; lookups go to English.
     QSignalSpy loaded(catalogues, &TranslationCatalogues::languageLoaded);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("KorviGui_xx.qm.*not found"));

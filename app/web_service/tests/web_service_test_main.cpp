@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <QTest>
 
-#include "payload_envelope_test.h"
+#include "service_envelope_test.h"
 #include "text_cipher_test.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "web_service/payload_envelope.h"
+#include "web_service/service_envelope.h"
 
 #include <QCryptographicHash>
 #include <QJsonDocument>

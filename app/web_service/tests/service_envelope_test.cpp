@@ -1,4 +1,4 @@
-#include "payload_envelope_test.h"
+#include "service_envelope_test.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>
@@ -13,7 +13,9 @@
 #include <QTest>
 
 #include "testbed/fixture/testbed_process.h"
-#include "web_service/payload_envelope.h"
+#include "web_service/app_secrets.h"
+#include "web_service/service_envelope.h"
+#include "web_service/text_cipher.h"
 
 namespace {
 
@@ -137,6 +139,20 @@ void PayloadEnvelopeTest::storedTextsRoundTrip() {
     QCOMPARE(decryptStoredText(QStringLiteral("not a cipher text")), QString());
     // The key table never carries the key text itself.
     QVERIFY(!serviceKeyTable().value(kServiceKeyId).contains(kServiceText));
+}
+
+void PayloadEnvelopeTest::keysComeFromTheEnvironment() {
+    QByteArray const builtIn = QByteArray::number(qulonglong(storedTextKey()), 16);
+    qputenv("KORVI_STORED_TEXT_KEY", "0123456789abcdef");
+    QString const stored = encryptStoredText(QStringLiteral("credential"));
+    QCOMPARE(TextCipher(0x0123456789abcdefULL).decryptToString(stored), QStringLiteral("credential"));
+    // A malformed key is refused for the built-in one.
+    qputenv("KORVI_STORED_TEXT_KEY", "not-hex");
+    QCOMPARE(QByteArray::number(qulonglong(storedTextKey()), 16), builtIn);
+    qunsetenv("KORVI_STORED_TEXT_KEY");
+    QCOMPARE(tokenCipher().decryptToString(tokenCipher().encryptToString(QStringLiteral("token"))),
+             QStringLiteral("token"));
+    QCOMPARE(&tokenCipher(), &tokenCipher());
 }
 
 void PayloadEnvelopeTest::standInReadsOursAndWeReadItsEnvelope() {

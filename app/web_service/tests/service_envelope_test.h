@@ -14,6 +14,7 @@ private slots:
     void weReadOpensslCipherText();
     void emptyOrForeignRepliesGiveEmptyText();
     void storedTextsRoundTrip();
+    void keysComeFromTheEnvironment();
     void standInReadsOursAndWeReadItsEnvelope();
     void differentKeysFailWithTheEnvelopeError();
 };
