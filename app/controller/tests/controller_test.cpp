@@ -1,5 +1,4 @@
 #include <QMap>
-#include <QSignalSpy>
 #include <QtTest>
 #include <vector>
 
@@ -359,6 +358,19 @@ private slots:
         QVERIFY(!harness.controller.streamDisabled);
         harness.controller.receiveFromEngine(40020);
         QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
+    }
+
+    void engineLifecycleEvents() {
+        Harness harness(false);
+        harness.controller.receiveFromEngine(20010);
+        QVERIFY(harness.frontEnd.version.startsWith('v'));
+        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        harness.controller.receiveFromEngine(20100);
+        QCOMPARE(harness.frontEnd.logos, 1);
+        harness.controller.receiveFromEngine(20020);
+        QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, "unexpected_error_occured AE130", false}));
+        QCOMPARE(harness.frontEnd.actionButtons.back(), 130);
+        QCOMPARE(harness.controller.lastEngineEvent, 20020u);
     }
 
     void browseContainerSizes() {
