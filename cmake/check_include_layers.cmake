@@ -28,7 +28,10 @@
 #   testbed      testbed                           nothing: the stand-in shares no engine code
 #   app          app (the desktop program)         the engine's public interface only: the
 #                                                  headers engine/api/engine.h, delegate.h and
-#                                                  korvi.h and the engine headers they include,
+#                                                  korvi.h, the host event-loop headers of
+#                                                  engine/runtime/event_loop (the loop delegate,
+#                                                  queued task, socket watcher, timer, default
+#                                                  loop) and the engine headers they include,
 #                                                  directly or not; nothing else includes app/
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
 # which drive code the way its tests do) follows the row of the
@@ -63,7 +66,12 @@ set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
 set(allowed_app app)
-set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/korvi.h)
+# A host that runs the engine on its own loop implements the event-loop interface
+# and drives its tasks, timers and watchers, so those headers are public too.
+set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/korvi.h
+    engine/runtime/event_loop/event_loop_delegate.h engine/runtime/event_loop/queued_task.h
+    engine/runtime/event_loop/socket_watcher.h engine/runtime/event_loop/timer.h
+    engine/runtime/event_loop/default_event_loop.h)
 
 # Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/,
 # testbed/ and app/, or "none" for an engine folder that has no layer yet.

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QLayout>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "api/engine.h"
+#include "event_loop/qt_event_loop_delegate.h"
+
+namespace korvi {
+class Delegate;
+}  // namespace korvi
+
+namespace ui {
+class LiveView;
+}  // namespace ui
+
+class AccountClient;
+class AccountPlaceholder;
+
+// The public code of "no event": what callers pass that have no interrupting event.
+inline constexpr auto kNoEngineEvent = static_cast<std::uint32_t>(korvi::EventType::KorviEventNone);
+class ControllerFrontEnd;
+
+// The desktop program's hub: starts the engine on the Qt loop, runs the start-up
+// sequence, receives every engine event and shows application errors. One
+// exists, a never-shown child of the main window.
+class ApplicationController : public QWidget {
+    Q_OBJECT
+
+public:
+    enum cliType { None = 0, Full = 1, Speed = 2, Browse = 3, Stream = 4, Download = 5, Upload = 6, Latency = 7 };
+    Q_ENUM(cliType)
+    enum AppType {
+        Test = 0,
+        List = 1,
+        ExportCount = 2,
+        ExportIds = 3,
+        Export_Id = 4,
+        Export_Type = 5,
+        Delete_Ids = 6,
+        Synchronize = 7,
+        Delete_Queue = 8,
+        SetUser = 9,
+        Gui = 10
+    };
+    Q_ENUM(AppType)
+    enum KorviAppErrorType {
+        KorviAppErrorNone = 0,
+        KorviAppErrorEngineAuthorizationFailure = 100,
+        KorviAppErrorEngineInitializationFailure = 110,
+        KorviAppErrorEngineStop = 130,
+        KorviAppErrorNetworkWsError = 200,
+        KorviAppErrorSynchroError = 210,
+        KorviAppErrorNoGdprNoNetwork = 500,
+        KorviAppErrorNoGdprAuthenticationFailed = 510,
+        KorviAppErrorNoGdprHelloFailed = 520,
+        KorviAppErrorNoGdprHelloNoVersion = 530,
+        KorviAppErrorLaunchTimeout = 540,
+        KorviAppErrorEngineDisabled = 550,
+        KorviAppErrorUpdate = 560
+    };
+    Q_ENUM(KorviAppErrorType)
+
+    // `account` is the account web-service client; without one the controller
+    // answers its start-up requests through the placeholder.
+    ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
+    ~ApplicationController() override;
+
+    void resetInitSteps();
+    bool initStepsDone() const;
+    void setDelegate(korvi::Delegate* engineDelegate);
+    // Performs the pending action; Gui shows the start page.
+    void runAppAction();
+
+    // Every engine event's category code, on the engine's thread (the GUI thread).
+    void receiveFromEngine(std::uint32_t code);
+
+    void showAppError(int code, std::uint32_t eventCode);
+    void showEngineCriticalError(std::uint16_t errorCode);
+    void showSignInFailure();
+    void registerFinished(bool success, QString const& errorText);
+    void showContactResult(bool success);
+    bool checkGDPRexist();
+    void updateUser(QString const& name, int tests, int testsOnDevice);
+    void loginFinished(bool success);
+    void countFinishedTest(int testType);
+
+    std::uint32_t lastEngineEvent = kNoEngineEvent;
+    cliType testKind = None;
+    bool testRunning = false;
+    bool browseDisabled = false;
+    bool streamDisabled = false;
+    AppType appAction = Test;
+    std::vector<std::uint64_t> historyIdsToDelete;
+    bool autoPool = true;
+    bool updateInProgress = false;
+    std::optional<korvi::InfoPool> selectedPool;
+    std::vector<korvi::TestConfig> testConfigs;
+    AccountClient* webService = nullptr;
+    QPointer<QLayout> browseViewLayout;
+    QPointer<ui::LiveView> browseLiveView;
+    QPointer<QLayout> streamViewLayout;
+    QPointer<ui::LiveView> streamLiveView;
+    QWidget* mainWindow = nullptr;
+    korvi::Engine* engine = nullptr;
+    korvi::Delegate* delegate = nullptr;
+    QString currentInitStep;
+    QStringList initSteps;
+    std::vector<korvi::EventType> customInterruptEvents;
+    app::event_loop::QtEventLoopDelegate eventLoopDelegate;
+
+public slots:
+    void initRefs();
+    void initializeAC_nextStep(QString const& specialTreatment = {});
+
+private:
+    void runInitStep(QString const& step);
+    void endInitSequence();
+    void stepCheckNetwork();
+    void stepHello();
+    void stepGdpr();
+    void stepCheckDeleteHistories();
+    void stepCheckVersion();
+    QString cancelText() const;
+
+    ControllerFrontEnd& m_frontEnd;
+    std::unique_ptr<AccountPlaceholder> m_placeholder;
+};

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+// What the controller asks of the main window, its front overlay, its top and
+// bottom bars and the stores it opened. The main window implements it; the
+// controller's tests record it.
+class ControllerFrontEnd {
+public:
+    virtual ~ControllerFrontEnd() = default;
+
+    // The data folder, ending with "/".
+    virtual QString dataPath() const = 0;
+    // The text of a text key in the interface language.
+    virtual QString text(char const* key, bool htmlBreaks = false) const = 0;
+    // The user settings store's value of `key` ("Credential" deciphered); empty when none.
+    virtual QString userValue(QString const& key) const = 0;
+    virtual void deleteHistoryResults(std::vector<std::uint64_t> const& ids) = 0;
+
+    // The front overlay: kind 0 closes it, the others show a notice, a toast or the consent dialog.
+    virtual void display(int kind, QString const& text, bool flag, bool flag2) = 0;
+    virtual void setupActionButton(int appErrorCode) = 0;
+    virtual void showLogo() = 0;
+
+    virtual void showPage(int pageId, bool flag) = 0;
+    // The results page rebuilt empty, when the program has one.
+    virtual void rebuildResultsPage() = 0;
+    virtual void setCurrentPageId(int pageId) = 0;
+    virtual void setVersion(QString const& version, QString const& style) = 0;
+    virtual void setTitle(QString const& title) = 0;
+    virtual void setInfosActive(bool active) = 0;
+    virtual void setUserCard(QString const& name, int tests, int testsOnDevice) = 0;
+    virtual bool isClosing() const = 0;
+    virtual void setCrashReportUser(QString const& id, QString const& name, QString const& email) = 0;
+    virtual void setCrashReportDevice(QString const& uuid) = 0;
+    // Discards the line; a place for a log sink.
+    virtual void appendLog(QString const& line) = 0;
+};

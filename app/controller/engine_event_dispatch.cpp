@@ -1,0 +1,87 @@
+#include <QCoreApplication>
+#include <QTime>
+#include <algorithm>
+#include <array>
+
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+
+// Calls into the pages and bars of later issues (the speed, browse and
+// streaming pages, the results views, the hardware view) are added by the
+// issue that builds each of them; until then their codes only record.
+
+namespace {
+
+constexpr std::uint32_t code(korvi::EventType type) {
+    return static_cast<std::uint32_t>(type);
+}
+
+// The steps whose interruption is a web-service or connection failure worth telling.
+constexpr std::array<std::uint32_t, 15> kReportedInterruptSteps = {
+    31100, 32030, 32400, 33030, 33400, 34010, 34420, 35000, 35300, 36000, 36100, 36120, 36200, 36300, 36720};
+
+bool hasResultsPageKind(korvi::TestType type) {
+    auto const value = static_cast<int>(type);
+    return value == 4 || value == 5 || value == 6 || value == 7;
+}
+
+}  // namespace
+
+void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
+    m_frontEnd.appendLog(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) +
+                         QStringLiteral("] Received event: ") + QString::number(eventCode));
+    auto& facade = korvi::Engine::getInstance();
+    switch (eventCode) {
+    case code(korvi::EventType::KorviEventEngineStart):
+        m_frontEnd.setVersion(QStringLiteral("v") + QString::fromStdString(facade.info().app().appVersion()), {});
+        initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        break;
+    case code(korvi::EventType::KorviEventEngineStop):
+        showAppError(KorviAppErrorEngineStop, kNoEngineEvent);
+        QCoreApplication::quit();
+        break;
+    case code(korvi::EventType::KorviEventEngineCriticalError):
+        showEngineCriticalError(static_cast<std::uint16_t>(facade.errorCode()));
+        break;
+    case 30100:
+        if (auto const test = facade.test()) {
+            browseDisabled = false;
+            streamDisabled = false;
+            m_frontEnd.setInfosActive(true);
+            if (hasResultsPageKind(test->config().type()))
+                m_frontEnd.rebuildResultsPage();
+            testRunning = true;
+        }
+        break;
+    case 30300:
+        testRunning = false;
+        break;
+    case 30500:
+        if (auto const test = facade.test()) {
+            m_frontEnd.setInfosActive(false);
+            if (test->interruptEvent() == korvi::EventType::KorviEventAppForceCancelTest) {
+                m_frontEnd.display(5, m_frontEnd.text("TestCanceled"), true, false);
+                // The window is going: the previous event stays the last one handled.
+                if (m_frontEnd.isClosing())
+                    return;
+            } else if (auto const step = static_cast<std::uint32_t>(test->interruptStep());
+                       std::ranges::find(kReportedInterruptSteps, step) != kReportedInterruptSteps.end()) {
+                showAppError(KorviAppErrorNetworkWsError, step);
+            }
+        }
+        break;
+    case 30600:
+        showAppError(KorviAppErrorEngineDisabled, kNoEngineEvent);
+        if (lastEngineEvent == 35010)
+            browseDisabled = true;
+        else if (lastEngineEvent == 36010)
+            streamDisabled = true;
+        break;
+    case 40020:
+        showAppError(KorviAppErrorEngineAuthorizationFailure, kNoEngineEvent);
+        break;
+    default:
+        break;
+    }
+    lastEngineEvent = eventCode;
+}

@@ -1,0 +1,423 @@
+#include <QMap>
+#include <QtTest>
+#include <vector>
+
+#include "controller/account_client.h"
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "controller/delegate.h"
+#include "controller/live_view.h"
+#include "controller/version_compare.h"
+#include "controller/view_container.h"
+
+namespace {
+
+struct Shown {
+    int kind;
+    QString text;
+    bool flag;
+    bool operator==(Shown const&) const = default;
+};
+
+// Records what the controller shows; `steps` is the order in which start-up
+// steps touched the account side or the stores.
+class RecordingFrontEnd final : public ControllerFrontEnd {
+public:
+    QString dataPath() const override { return {}; }
+    QString text(char const* key, bool) const override {
+        auto const text = QString::fromLatin1(key);
+        return text == QLatin1String("unexpected_error_occured") ? text + QStringLiteral(" %1") : text;
+    }
+    QString userValue(QString const& key) const override {
+        noteStep();
+        return values.value(key);
+    }
+    void deleteHistoryResults(std::vector<std::uint64_t> const& ids) override { deleted = ids; }
+    void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
+    void setupActionButton(int code) override { actionButtons.push_back(code); }
+    void showLogo() override { ++logos; }
+    void showPage(int pageId, bool) override { pages.push_back(pageId); }
+    void rebuildResultsPage() override {}
+    void setCurrentPageId(int) override {}
+    void setVersion(QString const& version, QString const&) override { this->version = version; }
+    void setTitle(QString const&) override {}
+    void setInfosActive(bool) override {}
+    void setUserCard(QString const& name, int, int) override { userCards.push_back(name); }
+    bool isClosing() const override { return false; }
+    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
+    void setCrashReportDevice(QString const&) override {}
+    void appendLog(QString const&) override {}
+
+    void noteStep() const {
+        if (controller && !controller->currentInitStep.isEmpty() &&
+            (steps.isEmpty() || steps.back() != controller->currentInitStep))
+            steps.push_back(controller->currentInitStep);
+    }
+
+    ApplicationController* controller = nullptr;
+    QMap<QString, QString> values;
+    mutable QStringList steps;
+    std::vector<Shown> displays;
+    std::vector<int> actionButtons;
+    std::vector<int> pages;
+    std::vector<std::uint64_t> deleted;
+    QString version;
+    QStringList userCards;
+    int logos = 0;
+};
+
+// The account side as the tests set it: each request answers at once.
+class FakeAccount final : public AccountClient {
+public:
+    explicit FakeAccount(RecordingFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
+
+    bool checkConnectivity() override {
+        m_frontEnd.noteStep();
+        return online;
+    }
+    void startAuthentication() override {
+        m_frontEnd.noteStep();
+        if (authenticationAnswers401)
+            m_frontEnd.values.value(QStringLiteral("GDPR")).isEmpty()
+                ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed, 20000)
+                : controller->initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
+        else
+            controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationDoneNotice));
+    }
+    void hello() override {
+        m_frontEnd.noteStep();
+        if (helloFails) {
+            controller->initializeAC_nextStep(QStringLiteral("Error&Hello"));
+            return;
+        }
+        answer = helloAnswerToGive;
+        controller->initializeAC_nextStep(QStringLiteral("HelloResponse"));
+    }
+    void getAppConfig() override {
+        m_frontEnd.noteStep();
+        config = configToGive;
+        controller->initializeAC_nextStep(QStringLiteral("GetAppConfig"));
+    }
+    void synchronizeHistory(QString const&, std::vector<std::uint64_t> const& ids) override { synchronized = ids; }
+    HelloAnswer* helloAnswer() override {
+        m_frontEnd.noteStep();
+        return answer ? &*answer : nullptr;
+    }
+    std::optional<AppConfigAnswer> appConfig() const override {
+        m_frontEnd.noteStep();
+        return config;
+    }
+
+    ApplicationController* controller = nullptr;
+    bool online = true;
+    bool authenticationAnswers401 = false;
+    bool helloFails = false;
+    HelloAnswer helloAnswerToGive;
+    AppConfigAnswer configToGive;
+    std::optional<HelloAnswer> answer;
+    std::optional<AppConfigAnswer> config;
+    std::vector<std::uint64_t> synchronized;
+
+private:
+    RecordingFrontEnd& m_frontEnd;
+};
+
+struct Harness {
+    explicit Harness(bool withFake = true)
+        : account(frontEnd), controller(nullptr, frontEnd, withFake ? &account : nullptr) {
+        frontEnd.controller = &controller;
+        account.controller = &controller;
+        controller.appAction = ApplicationController::Gui;
+    }
+    RecordingFrontEnd frontEnd;
+    FakeAccount account;
+    ApplicationController controller;
+};
+
+Shown const kClosed{0, QStringLiteral("from EOF initializeAC_nextStep"), false};
+
+QImage grab(ui::LiveView& view) {
+    QImage image(view.size(), QImage::Format_RGB32);
+    image.fill(Qt::black);
+    // Without the widget's background: what the view itself paints.
+    view.render(&image, {}, {}, QWidget::RenderFlags());
+    return image;
+}
+
+}  // namespace
+
+class ControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpSequence_data() {
+        QTest::addColumn<bool>("online");
+        QTest::addColumn<bool>("answers401");
+        QTest::addColumn<bool>("helloFails");
+        QTest::addColumn<QString>("consent");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<int>("error");
+        auto const all = QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
+                                     "GDPR",         "CheckDeleteHistories", "CheckVersion"};
+        QTest::newRow("online, authenticated, hello answers") << true << false << false << "" << all << -1;
+        QTest::newRow("hello error with consent")
+            << true << false << true << "3" << QStringList{"CheckNetwork", "Authentification", "Hello", "CheckGDPR"}
+            << -1;
+        QTest::newRow("hello error without consent")
+            << true << false << true << "" << QStringList{"CheckNetwork", "Authentification", "Hello", "CheckGDPR"}
+            << 520;
+        QTest::newRow("401 with consent")
+            << true << true << false << "3" << QStringList{"CheckNetwork", "Authentification"} << -1;
+        QTest::newRow("401 without consent")
+            << true << true << false << "" << QStringList{"CheckNetwork", "Authentification"} << 510;
+        QTest::newRow("offline with consent") << false << false << false << "3" << QStringList{"CheckNetwork"} << -1;
+        QTest::newRow("offline without consent") << false << false << false << "" << QStringList{"CheckNetwork"} << 500;
+    }
+
+    void startUpSequence() {
+        QFETCH(bool, online);
+        QFETCH(bool, answers401);
+        QFETCH(bool, helloFails);
+        QFETCH(QString, consent);
+        QFETCH(QStringList, steps);
+        QFETCH(int, error);
+        Harness harness;
+        harness.account.online = online;
+        harness.account.authenticationAnswers401 = answers401;
+        harness.account.helloFails = helloFails;
+        if (!consent.isEmpty())
+            harness.frontEnd.values[QStringLiteral("GDPR")] = consent;
+        QVERIFY(!harness.controller.initStepsDone());
+
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+
+        QCOMPARE(harness.frontEnd.steps, steps);
+        if (error < 0) {
+            QVERIFY(harness.controller.initStepsDone());
+            QCOMPARE(harness.controller.currentInitStep, QString());
+            QCOMPARE(harness.frontEnd.displays.back(), kClosed);
+            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        } else {
+            QVERIFY(harness.frontEnd.pages.empty());
+            QVERIFY(std::ranges::none_of(harness.frontEnd.displays, [](auto const& d) { return d.kind == 0; }));
+            auto const shown = harness.frontEnd.displays.back().text;
+            QVERIFY2(error == 510 ? shown == "CancelTestError" : shown.endsWith("AE" + QString::number(error)),
+                     qPrintable(shown));
+        }
+    }
+
+    void placeholderReachesTheStartPage() {
+        Harness harness(false);
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        QVERIFY(harness.controller.initStepsDone());
+        QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{kClosed});
+        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+    }
+
+    void helloErrorWithFiveStepsLeftRunsOnlyTheConsentCheck() {
+        Harness harness;
+        harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
+        harness.controller.initSteps = {"CheckGDPR", "GetAppConfig", "GDPR", "CheckDeleteHistories", "CheckVersion"};
+        harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
+        QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
+        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+    }
+
+    void helloErrorOnAnEmptyQueueDoesNothing() {
+        Harness harness;
+        harness.controller.initSteps.clear();
+        harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
+        QVERIFY(harness.frontEnd.displays.empty());
+        QVERIFY(harness.frontEnd.pages.empty());
+        // Any other notice on an empty queue ends the sequence again.
+        harness.controller.initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
+        QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{kClosed});
+    }
+
+    void consentVersions_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("same version") << "3"
+                                      << "3"
+                                      << "";
+        QTest::newRow("newer than stored") << "4"
+                                           << "3"
+                                           << "false";
+        QTest::newRow("none stored") << "1"
+                                     << ""
+                                     << "true";
+        QTest::newRow("not a number") << "x"
+                                      << ""
+                                      << "";
+    }
+
+    void consentVersions() {
+        QFETCH(QString, offered);
+        QFETCH(QString, stored);
+        QFETCH(QString, dialog);
+        Harness harness;
+        harness.account.configToGive.eulaVersion = offered;
+        if (!stored.isEmpty())
+            harness.frontEnd.values[QStringLiteral("GDPR")] = stored;
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        if (dialog.isEmpty()) {
+            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        } else {
+            QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, dialog, false}));
+            QCOMPARE(harness.controller.currentInitStep, QStringLiteral("GDPR"));
+            QVERIFY(harness.frontEnd.pages.empty());
+        }
+    }
+
+    void updateOffer_data() {
+        QTest::addColumn<QString>("offered");
+        QTest::addColumn<bool>("offer");
+        QTest::newRow("none") << "" << false;
+        QTest::newRow("equal") << "2.15.11" << false;
+        QTest::newRow("lower") << "2.15.10" << false;
+        QTest::newRow("more components, same numbers") << "2.15.11.1" << false;
+        QTest::newRow("much older with more components") << "1.0.0.0" << false;
+        QTest::newRow("newer") << "2.16.0" << true;
+        QTest::newRow("newer by its fourth number") << "2.15.11.2" << true;
+    }
+
+    void updateOffer() {
+        QFETCH(QString, offered);
+        QFETCH(bool, offer);
+        Harness harness;
+        harness.account.configToGive.newAppVersion = offered;
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        if (offer) {
+            QCOMPARE(harness.frontEnd.displays.back(), (Shown{2, "NewVersionAvailable_" + offered, true}));
+            QCOMPARE(harness.frontEnd.actionButtons, std::vector<int>{0});
+            QVERIFY(harness.frontEnd.pages.empty());
+        } else {
+            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        }
+    }
+
+    void versionsCompareNumberByNumber() {
+        QVERIFY(isNewerVersion("2.35", "2.9"));
+        QVERIFY(!isNewerVersion("2.9", "2.35"));
+        QVERIFY(isNewerVersion("2.100", "2.35"));
+        QVERIFY(!isNewerVersion("2.15.11.0", "2.15.11"));
+        QVERIFY(!isNewerVersion("2.15.11", "2.15.11.0"));
+    }
+
+    void historyDeletionWithoutIdentityStaysLocal() {
+        Harness harness;
+        harness.account.helloAnswerToGive.deleteFromHistory = {7, 8, 9};
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        QCOMPARE(harness.frontEnd.deleted, (std::vector<std::uint64_t>{7, 8, 9}));
+        QVERIFY(harness.account.synchronized.empty());
+        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+    }
+
+    void appErrors_data() {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<std::vector<int>>("buttons");
+        QTest::newRow("engine stop") << 130 << 3 << "unexpected_error_occured AE130" << std::vector<int>{130};
+        QTest::newRow("no network, no consent")
+            << 500 << 1 << "unexpected_error_occured AE500" << std::vector<int>{500};
+        QTest::newRow("synchronisation") << 210 << 1 << "unexpected_error_occured AE210" << std::vector<int>{};
+        QTest::newRow("authentication failed") << 510 << 2 << "CancelTestError" << std::vector<int>{};
+        QTest::newRow("disabled") << 550 << 8 << "testui_v2_test_disabled" << std::vector<int>{};
+        QTest::newRow("launch time-out") << 540 << -1 << "" << std::vector<int>{};
+    }
+
+    void appErrors() {
+        QFETCH(int, code);
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(std::vector<int>, buttons);
+        Harness harness;
+        harness.controller.showAppError(code, 20000);
+        if (kind < 0) {
+            QVERIFY(harness.frontEnd.displays.empty());
+        } else {
+            QCOMPARE(harness.frontEnd.displays.size(), std::size_t{1});
+            QCOMPARE(harness.frontEnd.displays[0].kind, kind);
+            QCOMPARE(harness.frontEnd.displays[0].text, text);
+        }
+        QCOMPARE(harness.frontEnd.actionButtons, buttons);
+    }
+
+    void dispatchRecordsAndKeepsDisabledFlags() {
+        Harness harness;
+        harness.controller.receiveFromEngine(30000);
+        QCOMPARE(harness.controller.lastEngineEvent, 30000u);
+        harness.controller.receiveFromEngine(35010);
+        harness.controller.receiveFromEngine(30600);
+        QVERIFY(harness.controller.browseDisabled);
+        QVERIFY(!harness.controller.streamDisabled);
+        QCOMPARE(harness.frontEnd.displays.back().kind, 8);
+        harness.controller.receiveFromEngine(30600);
+        QVERIFY(!harness.controller.streamDisabled);
+        harness.controller.receiveFromEngine(40020);
+        QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
+    }
+
+    void engineLifecycleEvents() {
+        Harness harness(false);
+        harness.controller.receiveFromEngine(20010);
+        QVERIFY(harness.frontEnd.version.startsWith('v'));
+        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        harness.controller.receiveFromEngine(20100);
+        QCOMPARE(harness.frontEnd.logos, 1);
+        harness.controller.receiveFromEngine(20020);
+        QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, "unexpected_error_occured AE130", false}));
+        QCOMPARE(harness.frontEnd.actionButtons.back(), 130);
+        QCOMPARE(harness.controller.lastEngineEvent, 20020u);
+    }
+
+    void browseContainerSizes() {
+        Harness harness;
+        ui::LiveView view;
+        harness.controller.browseLiveView = &view;
+        Delegate delegate(&harness.controller);
+        for (auto [width, height, expectedWidth, expectedHeight] :
+             {std::tuple{0u, 0u, 1280u, 720u}, std::tuple{800u, 0u, 800u, 720u}}) {
+            auto* container = delegate.browseViewContainer(width, height);
+            auto const size = container->size();
+            QCOMPARE(size.format, 0u);
+            QCOMPARE(size.width, expectedWidth);
+            QCOMPARE(size.height, expectedHeight);
+            container->destroy();
+        }
+    }
+
+    void liveViewLetterboxes() {
+        QCOMPARE(ui::LiveView::targetRect({400, 400}, {1280, 720}), QRect(0, 87, 400, 225));
+        QCOMPARE(ui::LiveView::targetRect({1000, 300}, {1280, 720}), QRect(233, 0, 533, 300));
+
+        ui::LiveView view;
+        view.resize(400, 400);
+        view.setAutoFillBackground(false);
+        QVERIFY2(grab(view).pixelColor(200, 200) == Qt::black, "nothing before the first frame");
+        ViewContainer container(&view, 1280, 720);
+        std::vector<std::uint8_t> frame(1280 * 720 * 3, 255);
+        container.onFrame(frame);
+        auto const image = grab(view);
+        QCOMPARE(image.pixelColor(200, 87), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(200, 311), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(200, 86), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(200, 312), QColor(Qt::black));
+    }
+
+    void framesOfAnotherSizeOrForAGoneViewAreDropped() {
+        auto* view = new ui::LiveView;
+        ViewContainer container(view, 4, 2);
+        std::vector<std::uint8_t> shortFrame(4 * 2 * 3 - 1, 255);
+        container.onFrame(shortFrame);
+        QVERIFY(view->frame().isNull());
+        delete view;
+        std::vector<std::uint8_t> frame(4 * 2 * 3, 255);
+        container.onFrame(frame);
+    }
+};
+
+QTEST_MAIN(ControllerTest)
+#include "controller_test.moc"
