@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "controller/application_controller.h"
+#include "controller/delegate.h"
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
 #include "shell/app_fonts.h"
@@ -59,17 +61,26 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_connectionCount = connectionCount;
     AppPaths::instance().migrateDataDirectory(historyDatabase());
 
+    m_controller = new ApplicationController(this, *this);
+    // A widget only to be a child of the window; shown, it would catch clicks over the top bar.
+    m_controller->hide();
+    m_delegate = new Delegate(m_controller);
+    m_delegate->setParent(this);
+    m_controller->setDelegate(m_delegate);
+
     QFont font = this->font();
     font.setFamily(QStringLiteral("Webdings"));
     setFont(font);
     setAnimated(false);
     setFixedSize(kWidth, kHeight);
     buildForm();
-    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(zone("ZONE_FrontOfAll"), this));
+    m_motion = new MotionController;
+    m_motion->setParent(this);
+    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(formZone("ZONE_FrontOfAll"), this));
 
-    PageRegistry::setRootMenuTop(zone("ZONE_RootMenuTop")->height() - 30);
-    zone("ZONE_results")->hide();
-    zone("ZONE_coosTooltip")->hide();
+    PageRegistry::setRootMenuTop(formZone("ZONE_RootMenuTop")->height() - 30);
+    formZone("ZONE_results")->hide();
+    formZone("ZONE_coosTooltip")->hide();
 
     setWindowIcon(QIcon(QStringLiteral(":/src/logo.png")));
     setWindowTitle(QStringLiteral("Korvi"));
@@ -87,6 +98,13 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();
+
+    m_controller->appAction = ApplicationController::Gui;
+    auto* engineStart = new QTimer(this);
+    engineStart->setObjectName(QStringLiteral("engineStartTimer"));
+    engineStart->setSingleShot(true);
+    connect(engineStart, &QTimer::timeout, m_controller, &ApplicationController::initRefs);
+    engineStart->start(kEngineStartMs);
 }
 
 MainWindow::~MainWindow() {
@@ -104,12 +122,12 @@ void MainWindow::buildForm() {
         z->setObjectName(QString::fromLatin1(spec.name));
         z->setGeometry(spec.geometry);
     }
-    QFont frontFont = zone("ZONE_FrontOfAll")->font();
+    QFont frontFont = formZone("ZONE_FrontOfAll")->font();
     frontFont.setFamily(QStringLiteral("Webdings"));
     frontFont.setStyleStrategy(QFont::PreferAntialias);
-    zone("ZONE_FrontOfAll")->setFont(frontFont);
+    formZone("ZONE_FrontOfAll")->setFont(frontFont);
 
-    m_prevPageZone = zone("ZONE_prevPage");
+    m_prevPageZone = formZone("ZONE_prevPage");
     m_savedPicture = new QLabel(m_prevPageZone);
     m_savedPicture->setObjectName(QStringLiteral("PICT_saved"));
     m_savedPicture->setGeometry(0, 0, 1000, 550);
@@ -132,23 +150,25 @@ void MainWindow::buildForm() {
     for (char const* name :
          {"ZONE_results", "ZONE_infos", "ZONE_RootMenuBottom", "ZONE_RootMenu", "ZONE_RootMenuTop", "ZONE_FrontOfAll",
           "ZONE_coosTooltip", "ZONE_CoosChoice", "ZONE_prevPage", "ZONE_encapsuler"})
-        zone(name)->raise();
+        formZone(name)->raise();
 }
 
 void MainWindow::stackZones() {
     for (char const* name : {"ZONE_encapsuler", "ZONE_prevPage", "ZONE_results", "ZONE_RootMenuTop", "ZONE_infos",
                              "ZONE_coosTooltip", "ZONE_RootMenu"})
-        zone(name)->raise();
-    QWidget* const rootMenu = zone("ZONE_RootMenu");
+        formZone(name)->raise();
+    QWidget* const rootMenu = formZone("ZONE_RootMenu");
     rootMenu->move(-rootMenu->width(), PageRegistry::rootMenuTop());
-    zone("ZONE_RootMenuBottom")->raise();
-    zone("ZONE_FrontOfAll")->raise();
-    zone("ZONE_infos")->hide();
-    zone("ZONE_CoosChoice")->lower();
-    zone("ZONE_CoosChoice")->hide();
+    formZone("ZONE_RootMenuBottom")->raise();
+    formZone("ZONE_FrontOfAll")->raise();
+    formZone("ZONE_infos")->hide();
+    formZone("ZONE_CoosChoice")->lower();
+    formZone("ZONE_CoosChoice")->hide();
 }
 
-QWidget* MainWindow::zone(char const* name) const {
+QWidget* MainWindow::formZone(char const* name) const {
+    if (!m_centralWidget)
+        return nullptr;
     return m_centralWidget->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
 
@@ -159,16 +179,17 @@ void MainWindow::resizeDpi() {
     setFixedSize(static_cast<int>(std::trunc(1000.0f / w * 1000.0f)),
                  static_cast<int>(std::trunc(680.0f / h * 680.0f)));
     m_windowSize = size();
+    m_motion->setUp(this, m_controller, m_windowSize.width());
 
-    QWidget* const front = zone("ZONE_FrontOfAll");
+    QWidget* const front = formZone("ZONE_FrontOfAll");
     front->move(0, 0);
     front->resize(m_windowSize);
-    int const top = zone("ZONE_RootMenuTop")->height();
+    int const top = formZone("ZONE_RootMenuTop")->height();
     for (char const* name : {"ZONE_encapsuler", "ZONE_results"}) {
-        zone(name)->move(0, top);
-        zone(name)->resize(1000, 550);
+        formZone(name)->move(0, top);
+        formZone(name)->resize(1000, 550);
     }
-    zone("ZONE_RootMenuBottom")->resize(1000, 50);
+    formZone("ZONE_RootMenuBottom")->resize(1000, 50);
 }
 
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
@@ -179,7 +200,7 @@ void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result)
 void MainWindow::appendLog(QString const&) {}
 
 void MainWindow::raiseFrontZone(bool front) {
-    zone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
+    formZone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
 }
 
 void MainWindow::toggleLog() {}

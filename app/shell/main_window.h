@@ -7,10 +7,15 @@
 #include <map>
 #include <optional>
 
+#include "controller/controller_front_end.h"
 #include "shell/history_store.h"
+#include "shell/motion_controller.h"
 #include "shell/page_registry.h"
 
+class ApplicationController;
+class Delegate;
 class QLabel;
+class QTimer;
 class Loader;
 class TranslationCatalogues;
 
@@ -22,7 +27,7 @@ class TestResult;
 // zones that the overlay, the bars, the menus and the pages are built into. It
 // shows one page at a time in ZONE_encapsuler (page ids below) and the results
 // page above it in ZONE_results.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public ControllerFrontEnd, public MotionHost {
     Q_OBJECT
 
 public:
@@ -51,19 +56,24 @@ public:
     MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent = nullptr);
     ~MainWindow() override;
 
-    QString dataPath() const { return m_dataPath; }
+    // The engine starts this long after construction, behind the loading overlay.
+    static constexpr int kEngineStartMs = 100;
+
+    ApplicationController* controller() const { return m_controller; }
+    MotionController* motionController() const { return m_motion; }
+    QString dataPath() const override { return m_dataPath; }
     QString tempPath() const { return m_tempPath; }
     int connectionCount() const { return m_connectionCount; }
     HistoryDatabase const* historyDatabase() const { return m_history ? &*m_history : nullptr; }
     TranslationCatalogues* catalogues() const { return m_catalogues; }
-    bool isClosing() const { return m_closing; }
+    bool isClosing() const override { return m_closing; }
     bool isRootMenuOpen() const { return m_rootMenuOpen; }
     QSize windowSize() const { return m_windowSize; }
 
     // Stores a finished result with status OK (1001) and a result id.
     void storeLastResult(std::optional<korvi::TestResult> const& result);
     // A diagnostic line sink; it keeps nothing.
-    void appendLog(QString const& line);
+    void appendLog(QString const& line) override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
     void raiseFrontZone(bool front);
 
@@ -79,8 +89,29 @@ public:
 
     // The transition zone shown while a page changes or a test is relaunched.
     void clearTransition();
-    void setResultsLoading(bool done);
+    void setResultsLoading(bool done) override;
     void relaunchTransition();
+
+    // What the controller asks of the window.
+    QString text(char const* key, bool htmlBreaks = false) const override;
+    QString userValue(QString const& key) const override;
+    void deleteHistoryResults(std::vector<std::uint64_t> const& ids) override;
+    void display(int kind, QString const& text, bool returnToPrevious, bool html) override;
+    void setupActionButton(int appErrorCode) override;
+    void showLogo() override;
+    void showPage(int pageId, bool) override;
+    void rebuildResultsPage() override;
+    void setCurrentPageId(int pageId) override;
+    void setVersion(QString const& version, QString const& style) override;
+    void setTitle(QString const& title) override;
+    void setInfosActive(bool active) override;
+    void setUserCard(QString const& name, int tests, int testsOnDevice) override;
+    void setCrashReportUser(QString const& id, QString const& name, QString const& email) override;
+    void setCrashReportDevice(QString const& uuid) override;
+
+    // What the page slides ask of the window.
+    QWidget* formZone(char const* name) const override;
+    int currentPageId() const override { return m_currentPage; }
 
 signals:
     void forceCancelSignal();
@@ -109,7 +140,6 @@ private:
 
     void buildForm();
     void stackZones();
-    QWidget* zone(char const* name) const;
     void tearDownPage(int pageId, int nextPageId);
     void buildPage(int pageId);
     void showStartEntry();
@@ -126,6 +156,9 @@ private:
     int m_currentPage = NoPage;
     int m_previousPage = NoPage;
     std::map<int, PageSlot> m_pages;
+    ApplicationController* m_controller = nullptr;
+    Delegate* m_delegate = nullptr;
+    MotionController* m_motion = nullptr;
 
     QWidget* m_prevPageZone = nullptr;
     QLabel* m_savedPicture = nullptr;

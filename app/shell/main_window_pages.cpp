@@ -63,12 +63,12 @@ bool MainWindow::showPage(int pageId) {
     if (pageId == m_currentPage)
         return false;
     tearDownPage(m_currentPage, pageId);
-    zone("ZONE_results")->hide();
+    formZone("ZONE_results")->hide();
     m_previousPage = m_currentPage;
     m_currentPage = pageId;
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
-    for (QWidget* child : zone("ZONE_encapsuler")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (QWidget* child : formZone("ZONE_encapsuler")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->hide();
         child->setParent(nullptr);
         child->deleteLater();
@@ -81,7 +81,7 @@ void MainWindow::buildPage(int pageId) {
     auto const found = m_pages.find(pageId);
     if (found == m_pages.end())
         return;
-    QWidget* const container = zone("ZONE_encapsuler");
+    QWidget* const container = formZone("ZONE_encapsuler");
     QWidget* const page = found->second.builder(container);
     if (!page)
         return;
@@ -107,7 +107,7 @@ void MainWindow::openMenuEntry(QString const& key) {
     if (key == QStringLiteral("history")) {
         if (m_currentPage == HistoryPage)
             return;
-        zone("ZONE_results")->hide();
+        formZone("ZONE_results")->hide();
         showPage(HistoryPage);
         m_savedPicture->move(2000, 0);
         return;
@@ -118,7 +118,7 @@ void MainWindow::openMenuEntry(QString const& key) {
 }
 
 void MainWindow::createResultsPage() {
-    QWidget* const results = zone("ZONE_results");
+    QWidget* const results = formZone("ZONE_results");
     for (QWidget* child : results->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         child->hide();
         child->setParent(nullptr);
@@ -142,13 +142,13 @@ void MainWindow::showResults(int kind) {
         showPage(FullResultsPage);
         createResultsPage();
     }
-    zone("ZONE_results")->show();
+    formZone("ZONE_results")->show();
 }
 
 void MainWindow::hideTransition() {
     if (!m_centralWidget)
         return;
-    m_prevPageZone->move(1000, zone("ZONE_RootMenuTop")->height());
+    m_prevPageZone->move(1000, formZone("ZONE_RootMenuTop")->height());
     m_prevPageZone->hide();
     if (QGraphicsEffect* effect = m_prevPageZone->graphicsEffect())
         effect->setEnabled(false);
@@ -176,12 +176,12 @@ void MainWindow::setResultsLoading(bool done) {
 
 void MainWindow::relaunchTransition() {
     setResultsLoading(false);
-    int const top = zone("ZONE_RootMenuTop")->height();
+    int const top = formZone("ZONE_RootMenuTop")->height();
     m_prevPageZone->move(640, top);
     m_prevPageZone->show();
     auto* out = new tweenAnimation(m_prevPageZone, 1000, top, kRelaunchSlideMs);
     connect(out, &tweenAnimation::displacementFinished, this, &MainWindow::hideTransition);
-    QWidget* const pages = zone("ZONE_encapsuler");
+    QWidget* const pages = formZone("ZONE_encapsuler");
     pages->move(-330, top);
     new tweenAnimation(pages, 0, top, kRelaunchSlideMs);
 }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include <memory>
 
+#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
 #include "widgets/tests/widget_test_support.h"
@@ -49,6 +50,9 @@ void WindowTest::startsBehindTheLoadingOverlayAtItsFixedSize() {
     QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), QStringLiteral("Loading"));
     QCOMPARE(window->currentPage(), 0);
+    QVERIFY(window->controller());
+    QVERIFY(!window->controller()->isVisible());
+    QCOMPARE(window->controller()->appAction, ApplicationController::Gui);
     saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_startup_overlay"));
     window.reset();
     QCOMPARE(mainWindow(), nullptr);

@@ -1,0 +1,72 @@
+#include "menus/front_of_all.h"
+#include "shell/crash_reporter.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+
+namespace {
+
+FrontOfAll* overlay() {
+    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+}  // namespace
+
+QString MainWindow::text(char const* key, bool htmlBreaks) const {
+    return translateText(m_catalogues->parent(), key, htmlBreaks);
+}
+
+// The settings store is opened by the start-up code; until it is handed to the
+// window, the controller sees no stored identity.
+QString MainWindow::userValue(QString const&) const {
+    return {};
+}
+
+void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
+    if (m_history)
+        ::deleteHistoryResults(*m_history, ids);
+}
+
+void MainWindow::display(int kind, QString const& text, bool returnToPrevious, bool html) {
+    if (FrontOfAll* front = overlay())
+        front->display(kind, text, returnToPrevious, html);
+}
+
+void MainWindow::setupActionButton(int appErrorCode) {
+    if (FrontOfAll* front = overlay())
+        front->setupActionButton(appErrorCode);
+}
+
+void MainWindow::showLogo() {
+    if (FrontOfAll* front = overlay())
+        front->showLogo();
+}
+
+void MainWindow::showPage(int pageId, bool) {
+    showPage(pageId);
+}
+
+void MainWindow::rebuildResultsPage() {
+    createResultsPage();
+}
+
+void MainWindow::setCurrentPageId(int pageId) {
+    m_currentPage = pageId;
+}
+
+// The top and bottom bars and the side menu's account card come with their own
+// widgets; until then there is nothing to show these on.
+void MainWindow::setVersion(QString const&, QString const&) {}
+
+void MainWindow::setTitle(QString const&) {}
+
+void MainWindow::setInfosActive(bool) {}
+
+void MainWindow::setUserCard(QString const&, int, int) {}
+
+void MainWindow::setCrashReportUser(QString const& id, QString const& name, QString const& email) {
+    crash_report::setUser(id, name, email);
+}
+
+void MainWindow::setCrashReportDevice(QString const& uuid) {
+    crash_report::setDeviceContext({{"uuid", uuid.toStdString()}});
+}
