@@ -191,3 +191,15 @@ void WindowTest::overlayScreenshots() {
     QTRY_VERIFY(front->toastWaiting());
     saveScreenshot(window->grab().toImage(), QStringLiteral("overlay_kind_5"));
 }
+
+// The engine's start event, as the controller receives it, walks the start-up
+// sequence behind the loading overlay to the start page.
+void WindowTest::engineStartReachesTheStartPage() {
+    auto window = makeWindow(m_home);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(overlay()->isShown());
+    window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+    QTRY_COMPARE(window->currentPage(), int(MainWindow::StartPage));
+    QVERIFY(!overlay()->isShown());
+    saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_start_page"));
+}

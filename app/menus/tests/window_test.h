@@ -16,6 +16,7 @@ private slots:
     void pageLeftFromItsOwnHandlerIsDeletedBackInTheLoop();
     void samePageIsNotRebuiltAndUnknownIdsBuildNothing();
     void overlayScreenshots();
+    void engineStartReachesTheStartPage();
 
 private:
     QTemporaryDir m_home;
