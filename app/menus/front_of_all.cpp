@@ -152,7 +152,7 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
     if (m_mainWindow)
         m_mainWindow->clearTransition();
     m_continue->hide();
-    resetActionButtonText();
+    setActionButtonText("Retry");
 
     if (kind == Close) {
         m_returnToPrevious = returnToPrevious;
@@ -304,8 +304,8 @@ void FrontOfAll::setCloseControls(int kind) {
     m_noInteract->hide();
 }
 
-void FrontOfAll::resetActionButtonText() {
-    QString const text = translateText(m_mainWindow, "Retry").toUpper();
+void FrontOfAll::setActionButtonText(char const* key) {
+    QString const text = translateText(m_mainWindow, key).toUpper();
     m_continue->setText(m_continue->fontMetrics().elidedText(text, Qt::ElideRight, m_continue->width()));
 }
 
@@ -320,11 +320,9 @@ void FrontOfAll::setupActionButton(int code) {
     disconnectActionButton();
     if (code == kEngineStop)
         return;
-    char const* key = code == 0 ? "Download" : "Retry";
     if (code != 0 && code != kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
-    QString const text = translateText(m_mainWindow, key).toUpper();
-    m_continue->setText(m_continue->fontMetrics().elidedText(text, Qt::ElideRight, m_continue->width()));
+    setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();
     m_returnToPrevious = true;

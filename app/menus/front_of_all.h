@@ -58,7 +58,8 @@ private:
     bool replaces(int kind) const;
     void stopToast();
     void restoreContentZone();
-    void resetActionButtonText();
+    // The key's text in upper case, elided to the button's width.
+    void setActionButtonText(char const* key);
     void disconnectActionButton();
     void boxLayout(int kind);
     void toastLayout();

@@ -41,6 +41,15 @@ std::vector<RegistryEntry> entriesOf(int pageId, int nextPageId) {
     }
 }
 
+// Hides the zone's children at once and deletes them back in the loop.
+void removeChildren(QWidget* zone) {
+    for (QWidget* child : zone->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+}
+
 }  // namespace
 
 void MainWindow::setPageBuilder(int pageId, RegistryEntry entry, PageBuilder builder) {
@@ -68,11 +77,7 @@ bool MainWindow::showPage(int pageId) {
     m_currentPage = pageId;
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
-    for (QWidget* child : formZone("ZONE_encapsuler")->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    removeChildren(formZone("ZONE_encapsuler"));
     buildPage(pageId);
     return true;
 }
@@ -119,11 +124,7 @@ void MainWindow::openMenuEntry(QString const& key) {
 
 void MainWindow::createResultsPage() {
     QWidget* const results = formZone("ZONE_results");
-    for (QWidget* child : results->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-        child->hide();
-        child->setParent(nullptr);
-        child->deleteLater();
-    }
+    removeChildren(results);
     auto const found = m_pages.find(ResultsState);
     if (found == m_pages.end())
         return;
