@@ -23,13 +23,13 @@ namespace {
 constexpr int kResizeSettleMs = 1000;
 constexpr int kStatusOk = 1001;
 
-struct ZoneSpec {
+struct ZoneLayout {
     char const* name;
     QRect geometry;
 };
 
 // The window's zones as built, bottom to top before the re-stacking.
-constexpr ZoneSpec kZones[] = {
+constexpr ZoneLayout kZones[] = {
     {"ZONE_FrontOfAll", {30, 30, 311, 621}},    {"ZONE_prevPage", {-400, 70, 1350, 550}},
     {"ZONE_infos", {8, 420, 971, 210}},         {"ZONE_RootMenuBottom", {0, 630, 1000, 50}},
     {"ZONE_RootMenu", {0, 80, 320, 580}},       {"ZONE_RootMenuTop", {0, 0, 1000, 80}},
@@ -117,10 +117,10 @@ void MainWindow::buildForm() {
     m_centralWidget->setObjectName(QStringLiteral("centralWidget"));
     m_centralWidget->setFixedSize(kWidth, kHeight);
     setCentralWidget(m_centralWidget);
-    for (ZoneSpec const& spec : kZones) {
+    for (ZoneLayout const& zoneLayout : kZones) {
         auto* z = new QWidget(m_centralWidget);
-        z->setObjectName(QString::fromLatin1(spec.name));
-        z->setGeometry(spec.geometry);
+        z->setObjectName(QString::fromLatin1(zoneLayout.name));
+        z->setGeometry(zoneLayout.geometry);
     }
     QFont frontFont = formZone("ZONE_FrontOfAll")->font();
     frontFont.setFamily(QStringLiteral("Webdings"));
