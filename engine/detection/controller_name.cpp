@@ -8,11 +8,10 @@ extern "C" {
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 #include <libudev.h>
-
-#include "detection/log.h"
 
 namespace korvi::detection {
 namespace {
@@ -61,31 +60,35 @@ std::expected<std::string, std::string> pciName(udev_device* device, std::string
 
 }  // namespace
 
-std::expected<std::string, std::string> findControllerName(std::string const& name, udev* context, pci_access* pci) {
+std::expected<std::string, ControllerError> findControllerName(std::string const& name, udev* context,
+                                                               pci_access* pci) {
+    auto const failed = [](std::string message) {
+        return std::unexpected(ControllerError{ControllerMiss::LookupFailed, std::move(message)});
+    };
     if (!context)
-        return std::unexpected("Cannot open udev");
+        return failed("Cannot open udev");
     std::unique_ptr<udev_enumerate, EnumerateRelease> const enumerate(udev_enumerate_new(context));
     if (!enumerate)
-        return std::unexpected(fmt::format("Cannot scan for network interface: {}", name));
+        return failed(fmt::format("Cannot scan for network interface: {}", name));
     udev_enumerate_add_match_sysname(enumerate.get(), name.c_str());
     if (udev_enumerate_scan_devices(enumerate.get()) < 0)
-        return std::unexpected(fmt::format("Cannot scan for network interface: {}", name));
+        return failed(fmt::format("Cannot scan for network interface: {}", name));
     udev_list_entry* entry = udev_enumerate_get_list_entry(enumerate.get());
     if (!entry)
-        return std::unexpected(fmt::format("Cannot find syspath for network interface: {}", name));
+        return failed(fmt::format("Cannot find syspath for network interface: {}", name));
     std::unique_ptr<udev_device, DeviceRelease> const device(
         udev_device_new_from_syspath(context, udev_list_entry_get_name(entry)));
     if (!device)
-        return std::unexpected(fmt::format("Cannot find network interface: {}", name));
+        return failed(fmt::format("Cannot find network interface: {}", name));
 
-    auto named = pciName(device.get(), name, pci);
-    if (named)
-        return named;
-    networkLogger().warn("{}", named.error());
+    // No PCI device is common (USB adapters, virtual interfaces): the modalias then names the controller.
+    if (auto named = pciName(device.get(), name, pci))
+        return std::move(*named);
     udev_device* parent = udev_device_get_parent(device.get());
     char const* modalias = parent ? udev_device_get_property_value(parent, "MODALIAS") : nullptr;
     if (!modalias)
-        return std::unexpected(fmt::format("No modalias found for interface: {}", name));
+        return std::unexpected(
+            ControllerError{ControllerMiss::NoController, fmt::format("No modalias found for interface: {}", name)});
     return std::string(modalias);
 }
 

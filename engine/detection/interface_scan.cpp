@@ -131,6 +131,20 @@ ScanState::~ScanState() {
         udev_unref(udevContext);
 }
 
+namespace {
+
+// Once per interface: the scan runs every second, and its answer does not change.
+void reportControllerMiss(ScanState& state, std::string const& name, ControllerError const& error) {
+    if (!state.toldControllerMisses.insert(name).second)
+        return;
+    if (error.kind == ControllerMiss::NoController)
+        networkLogger().debug("{}", error.message);
+    else
+        networkLogger().warn("{}", error.message);
+}
+
+}  // namespace
+
 ScanResult scanInterfaces(ScanState& state) {
     auto& log = networkLogger();
     log.debug("start scanning interfaces");
@@ -161,7 +175,7 @@ ScanResult scanInterfaces(ScanState& state) {
     if (auto controller = findControllerName(snapshot.name, state.udevContext, state.pci)) {
         snapshot.controllerName = std::move(*controller);
     } else {
-        log.error("{}", controller.error());
+        reportControllerMiss(state, snapshot.name, controller.error());
         snapshot.controllerName = snapshot.name;
     }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -57,6 +58,8 @@ public:
     udev* udevContext = nullptr;
     pci_access* pci = nullptr;
     RouteResolvers resolvers;
+    // The interfaces whose missing controller name was already reported.
+    std::set<std::string> toldControllerMisses;
 };
 
 ScanResult scanInterfaces(ScanState& state);

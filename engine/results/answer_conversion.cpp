@@ -10,8 +10,8 @@ std::int64_t parseResultTimestamp(std::string const& text) {
     std::tm broken{};
     std::istringstream stream(text);
     stream >> std::get_time(&broken, "%Y-%m-%dT %H:%M:%S");
-    broken.tm_isdst = 0;
-    return static_cast<std::int64_t>(std::mktime(&broken));
+    // The service's dates are UTC, whatever the machine's zone.
+    return static_cast<std::int64_t>(timegm(&broken));
 }
 
 model::TestResultStatModel toResultStat(web_service::IspStats const& stats) {

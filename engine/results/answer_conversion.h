@@ -11,9 +11,8 @@
 
 namespace korvi::results {
 
-// "%Y-%m-%dT %H:%M:%S" read as local time without daylight saving, in seconds since
-// the Unix epoch. A text that does not match is not refused: what was read before
-// the mismatch counts, the rest stays zero.
+// "%Y-%m-%dT %H:%M:%S" read as UTC, in seconds since the Unix epoch. A text that does not match is not refused: what
+// was read before the mismatch counts, the rest stays zero.
 std::int64_t parseResultTimestamp(std::string const& text);
 
 model::TestResultStatModel toResultStat(web_service::IspStats const& stats);

@@ -99,8 +99,12 @@ Task<ResultQueue::Iteration> ResultQueue::sendFirst() {
         if (!delivered && !rejected)
             co_return Iteration::Stop;
     }
-    if (auto const removed = m_database->removeResult(id); !removed)
+    if (auto const removed = m_database->removeResult(id); !removed) {
+        // Going on would send this same row again at every iteration: the row
+        // stays, and the next flush tries it again.
         resultQueueLogger().error("failed removing result {}: {}", id, removed.error().message);
+        co_return Iteration::Stop;
+    }
     co_return Iteration::RowDone;
 }
 

@@ -57,8 +57,9 @@ void ResultsPrepareStep::prepareResult() {
     result.locationEnd = state.locationEnd;
     result.locationUser = state.locationUser;
     result.locationGeocoding = state.locationGeocoding;
-    result.environmentStart = state.environmentStart;
-    result.environmentEnd = state.environmentEnd;
+    // Always present: hosts and the web service read them whether or not the metadata steps ran.
+    result.environmentStart = state.environmentStart.value_or(model::EnvironmentModel{});
+    result.environmentEnd = state.environmentEnd.value_or(model::EnvironmentModel{});
     result.speed = test.speed;
     result.browse = test.browse;
     result.stream = test.stream;

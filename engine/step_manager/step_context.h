@@ -25,8 +25,9 @@ struct BrowseUrl {
 struct StepContext {
     std::optional<model::InfoPoolModel> pool;
     std::vector<model::InfoServerModel> servers;
-    // One "/tcpinfo" URL per server whose download URL parses, in server order.
-    std::vector<utils::Url> tcpInfoUrls;
+    // Each server's "/tcpinfo" URL, in server order: none for a server whose
+    // download URL does not parse, so the i-th URL is always the i-th server's.
+    std::vector<std::optional<utils::Url>> tcpInfoUrls;
     // Each transfer phase's connection id, and whether every server echoed it;
     // the statistics steps ask the servers about that id only when they did.
     std::string downloadConnectionId;

@@ -40,13 +40,22 @@ TEST(InterfaceQueries, LoopbackIsNoWifiAndHasNoDefaultRoute) {
 }
 
 TEST(ControllerName, FailureTexts) {
-    EXPECT_EQ(findControllerName("lo", nullptr, nullptr).error(), "Cannot open udev");
+    auto const missOf = [](std::expected<std::string, ControllerError> const& found) {
+        EXPECT_FALSE(found);
+        return found ? ControllerError{} : found.error();
+    };
+    auto const noUdev = missOf(findControllerName("lo", nullptr, nullptr));
+    EXPECT_EQ(noUdev.kind, ControllerMiss::LookupFailed);
+    EXPECT_EQ(noUdev.message, "Cannot open udev");
     std::unique_ptr<udev, decltype(&udev_unref)> const context(udev_new(), udev_unref);
     ASSERT_TRUE(context);
-    EXPECT_EQ(findControllerName("kd-none-such", context.get(), nullptr).error(),
-              "Cannot find syspath for network interface: kd-none-such");
-    // Loopback is a virtual device: no PCI parent and no modalias.
-    EXPECT_EQ(findControllerName("lo", context.get(), nullptr).error(), "No modalias found for interface: lo");
+    auto const gone = missOf(findControllerName("kd-none-such", context.get(), nullptr));
+    EXPECT_EQ(gone.kind, ControllerMiss::LookupFailed);
+    EXPECT_EQ(gone.message, "Cannot find syspath for network interface: kd-none-such");
+    // Loopback is a virtual device: no PCI parent and no modalias, which is no failure.
+    auto const virtualDevice = missOf(findControllerName("lo", context.get(), nullptr));
+    EXPECT_EQ(virtualDevice.kind, ControllerMiss::NoController);
+    EXPECT_EQ(virtualDevice.message, "No modalias found for interface: lo");
 }
 
 }  // namespace

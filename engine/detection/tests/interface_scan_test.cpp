@@ -1,12 +1,15 @@
 #include "detection/interface_scan.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "detection/log.h"
 #include "detection/tests/network_namespace.h"
+#include "runtime/util/tests/log_lines.h"
 
 namespace korvi::detection {
 namespace {
@@ -172,6 +175,32 @@ TEST_F(InterfaceScanTest, BothFamiliesOverOneInterface) {
     EXPECT_EQ(result.snapshot->ipv6->gateway, address("2001:db8:1::1"));
     EXPECT_EQ(result.families.allInterfaces, IpFamily::Unspecified);
     EXPECT_EQ(result.families.defaultInterface, IpFamily::Unspecified);
+}
+
+// A veth, bridge or tunnel has no controller: the scan names the interface itself and
+// says so once, at debug level, however often it runs.
+TEST_F(InterfaceScanTest, AnInterfaceWithoutControllerIsToldOnceAtDebugLevel) {
+    link("kd-a", 1);
+    ASSERT_TRUE(m_machine->ip("address add 10.1.0.2/24 dev kd-a"));
+    ASSERT_TRUE(m_machine->ip("route add default via 10.1.0.1"));
+    korvi::test::LogLines log(networkLogger());
+    std::vector<ScanResult> results;
+    bool const ownSysfs = m_machine->runWithOwnSysfs([&] {
+        ScanState state(m_resolvers);
+        for (int scan = 0; scan < 3; ++scan)
+            results.push_back(scanInterfaces(state));
+    });
+    if (!ownSysfs)
+        GTEST_SKIP() << "cannot mount the namespace's own /sys";
+    for (auto const& result : results) {
+        ASSERT_TRUE(result.snapshot);
+        EXPECT_EQ(result.snapshot->controllerName, "kd-a");
+    }
+    auto const lines = log.leveledLines();
+    EXPECT_EQ(std::ranges::count(lines, "debug: No modalias found for interface: kd-a"), 1)
+        << testing::PrintToString(lines);
+    for (auto const& line : lines)
+        EXPECT_FALSE(line.starts_with("error: ") || line.starts_with("warning: ")) << line;
 }
 
 // The worker hands its results over from its own thread and stops when asked,

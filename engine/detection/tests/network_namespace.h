@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 namespace korvi::detection::test {
@@ -73,6 +74,21 @@ public:
         inside.join();
         if (!entered)
             throw std::runtime_error("cannot enter network namespace " + m_name);
+    }
+
+    // The same, with the namespace's own /sys mounted in a mount namespace of that
+    // thread's, so that udev sees the namespace's interfaces; false when it cannot be.
+    template <typename Function>
+    bool runWithOwnSysfs(Function&& function) const {
+        bool mounted = false;
+        run([&] {
+            mounted = ::unshare(CLONE_NEWNS) == 0 &&
+                ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                ::mount("sysfs", "/sys", "sysfs", 0, nullptr) == 0;
+            if (mounted)
+                function();
+        });
+        return mounted;
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -121,8 +122,12 @@ std::optional<ResumeReason> ResponseReader::fillNow() {
 
 ResumeReason ResponseReader::takeRead() {
     if (*m_source.count == 0) {
-        // The peer closed before the response was complete.
         m_source.context->discardLease();
+        if (m_closeEndsBody) {
+            m_peerClosed = true;
+            return kFinished;
+        }
+        // The peer closed before the response was complete.
         return kError;
     }
     m_source.report->bytesReceived = true;
@@ -171,11 +176,11 @@ Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
                 reason = *now;
             else
                 reason = co_await fill();
-            if (reason != kFinished)
+            if (reason != kFinished || m_peerClosed)
                 co_return reason;
         }
         size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
-        int result = sink->onBodyData(std::string_view(m_window, piece));
+        int result = sink ? sink->onBodyData(std::string_view(m_window, piece)) : 0;
         m_window += piece;
         m_windowSize -= piece;
         n -= piece;
@@ -186,24 +191,22 @@ Task<ResumeReason> ResponseReader::copyBytes(uint64_t n, HttpResponse* sink) {
 }
 
 Task<ResumeReason> ResponseReader::skipBytes(uint64_t n) {
-    while (n > 0) {
-        if (m_windowSize == 0) {
-            // Reads on until the socket would block before the loop gets a turn.
-            std::optional<ResumeReason> now = fillNow();
-            ResumeReason reason = kFinished;
-            if (now)
-                reason = *now;
-            else
-                reason = co_await fill();
-            if (reason != kFinished)
-                co_return reason;
-        }
-        size_t piece = static_cast<size_t>(std::min<uint64_t>(n, m_windowSize));
-        m_window += piece;
-        m_windowSize -= piece;
-        n -= piece;
-    }
-    co_return kFinished;
+    return copyBytes(n, nullptr);
+}
+
+Task<ResumeReason> ResponseReader::copyUntilClose(HttpResponse* sink) {
+    // The connection carries nothing after such a body: it leaves its pool now,
+    // whether the body then ends well or not.
+    m_source.context->discardLease();
+    m_closeEndsBody = true;
+    uint64_t const limit = m_source.maxBodySize.value_or(std::numeric_limits<uint64_t>::max());
+    ResumeReason reason = co_await copyBytes(limit, sink);
+    // At the limit, only the close may come next.
+    if (reason == kFinished && !m_peerClosed)
+        reason = co_await skipBytes(1);
+    if (reason == kFinished && !m_peerClosed)
+        co_return refuse(bodyTooLarge(limit));
+    co_return reason;
 }
 
 Task<std::expected<uint64_t, ResumeReason>> ResponseReader::readChunkSize() {
@@ -283,7 +286,9 @@ Task<ResumeReason> ResponseReader::readBody(HttpResponse* response) {
         ResumeReason reason = co_await readChunkedBody(response);
         co_return reason;
     }
-    co_return kFinished;
+    // Neither framing: the body is whatever comes until the server closes.
+    ResumeReason reason = co_await copyUntilClose(response);
+    co_return reason;
 }
 
 Task<ResumeReason> HttpResponseParser(ReaderSource source, HttpResponse* response) {

@@ -51,10 +51,15 @@ public:
     // due: one read, no allocation. None when the caller must await fill().
     std::optional<ResumeReason> fillNow();
     Task<std::expected<std::string, ResumeReason>> readUntil(std::string delimiter, size_t limit);
+    // Passes n bytes to the sink, or drops them without one; while reading a body
+    // delimited by the close, fewer when the peer closes first.
     Task<ResumeReason> copyBytes(uint64_t n, HttpResponse* sink);
     Task<ResumeReason> skipBytes(uint64_t n);
     Task<std::expected<uint64_t, ResumeReason>> readChunkSize();
     Task<ResumeReason> readChunkedBody(HttpResponse* sink);
+    // A body with neither length nor chunks: everything up to the peer's close.
+    // The connection leaves its pool, since nothing can follow such a body.
+    Task<ResumeReason> copyUntilClose(HttpResponse* sink);
     // The head of the final answer, interim (1xx) answers read and dropped on the way.
     Task<ResumeReason> readFinalHead(HttpResponse* response);
     Task<ResumeReason> readBody(HttpResponse* response);
@@ -71,6 +76,9 @@ private:
     ReaderSource m_source;
     char const* m_window = nullptr;
     size_t m_windowSize = 0;
+    // Set while reading a body delimited by the close: a read of no bytes then ends it.
+    bool m_closeEndsBody = false;
+    bool m_peerClosed = false;
 };
 
 // Reads one response into `response`: finished, or the reason that ended it

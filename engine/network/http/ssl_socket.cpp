@@ -193,6 +193,9 @@ SocketResult SSLSocket::read(char* buffer, size_t& count) {
         m_blockedOn = eventsWanted(error);
         return SocketResult::WouldBlock;
     }
+    // The peer's close_notify: a clean end of stream, as a plain socket reports it.
+    if (error == SSL_ERROR_ZERO_RETURN)
+        return SocketResult::Done;
     return drainErrors();
 }
 

@@ -13,7 +13,7 @@
 namespace korvi::results {
 namespace {
 
-// The answer's times are local; the tests pin the zone.
+// The answer's times are UTC whatever the machine's zone; the tests pin the zone.
 class ZonePin {
 public:
     explicit ZonePin(char const* zone) {
@@ -34,7 +34,7 @@ private:
     std::optional<std::string> m_previous;
 };
 
-TEST(ParseResultTimestamp, ReadsLocalTimeWithoutDaylightSavingAndKeepsWhatWasReadBeforeAMismatch) {
+TEST(ParseResultTimestamp, ReadsUtcInEveryZoneAndKeepsWhatWasReadBeforeAMismatch) {
     struct Case {
         char const* zone;
         char const* text;
@@ -43,11 +43,12 @@ TEST(ParseResultTimestamp, ReadsLocalTimeWithoutDaylightSavingAndKeepsWhatWasRea
     for (auto const& c :
          {Case{"UTC", "2024-03-05T07:08:09", 1709622489}, Case{"UTC", "2024-03-05T   07:08:09", 1709622489},
           Case{"UTC", "2024-03-05t07:08:09", 1709622489}, Case{"UTC", "2024-03-05T07:08", 1709622480},
-          // Standard time all year: summer dates are read one hour off.
-          Case{"Europe/Paris", "2024-07-01T12:00:00", 1719831600},
-          Case{"Europe/Paris", "2024-01-01T12:00:00", 1704106800},
+          // Neither the zone nor its summer time moves a date.
+          Case{"Europe/Paris", "2024-07-01T12:00:00", 1719835200},
+          Case{"Europe/Paris", "2024-01-01T12:00:00", 1704110400},
+          Case{"Asia/Tokyo", "2024-03-05T07:08:09", 1709622489},
           // Nothing read: day 0 of January 1900.
-          Case{"UTC", "", -2209075200}}) {
+          Case{"UTC", "", -2209075200}, Case{"Europe/Paris", "", -2209075200}}) {
         SCOPED_TRACE(testing::Message() << c.zone << " " << c.text);
         ZonePin zone(c.zone);
         EXPECT_EQ(parseResultTimestamp(c.text), c.seconds);

@@ -6,8 +6,10 @@
 
 #include <stdexcept>
 
+#include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
+#include "database/encrypted_vfs.h"
 #include "results/log.h"
 #include "results/tests/queue_fixture.h"
 #include "runtime/util/tests/log_lines.h"
@@ -132,6 +134,27 @@ TEST_F(ResultQueueTest, RowRejectedAsABadRequestIsDroppedAndTheFlushGoesOn) {
     flushAndWait(false);
     EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"malformed", "fine"}));
     EXPECT_EQ(recorder.count(kUpdated), 2);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+// A full disk, or anything else that keeps a sent row from leaving the table.
+TEST_F(ResultQueueTest, SentRowThatCannotBeRemovedEndsTheFlushAndStaysForTheNextOne) {
+    queueRows({"first", "second", "third"});
+    auto const firstId = database->firstResult().value().first;
+    SQLite::Database side(directory.file("engine.db"), SQLite::OPEN_READWRITE, 0, database::kEncryptedVfsName);
+    side.exec("CREATE TRIGGER refuse_delete BEFORE DELETE ON results BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    korvi::test::LogLines log(resultQueueLogger());
+
+    flushAndWait(false);
+
+    EXPECT_EQ(sentRunIds(), std::vector<std::string>{"first"});
+    EXPECT_EQ(queueEvents(), (std::vector<std::pair<EventPosition, std::uint32_t>>{{kStart, 3}, {kStop, 3}}));
+    EXPECT_EQ(rowCount(), 3);
+    EXPECT_EQ(log.countStartingWith("failed removing result " + std::to_string(firstId) + ": "), 1u);
+
+    side.exec("DROP TRIGGER refuse_delete");
+    flushAndWait(false);
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"first", "first", "second", "third"}));
     EXPECT_EQ(rowCount(), 0);
 }
 

@@ -62,6 +62,18 @@ TEST_F(ResultsPrepareStepTest, NewResultReplacesThePreviousOneWhole) {
     EXPECT_TRUE(engine.lastResult->countryStats.empty());
 }
 
+TEST_F(ResultsPrepareStepTest, EnvironmentsArePresentWithDefaultsWhenNothingFilledThem) {
+    ASSERT_FALSE(engine.environmentStart || engine.environmentEnd);
+    visit(false);
+    auto const& result = *engine.lastResult;
+    for (auto const* environment : {&result.environmentStart, &result.environmentEnd}) {
+        ASSERT_TRUE(*environment);
+        EXPECT_EQ((*environment)->batteryLevel, 0.0);
+        EXPECT_FALSE((*environment)->batteryCharging);
+        EXPECT_EQ((*environment)->metadata, "");
+    }
+}
+
 TEST_F(ResultsPrepareStepTest, ResultCopiesTheTestAndTheEngineStateAsTheyAreNow) {
     auto& test = *engine.test;
     test.interrupted = true;

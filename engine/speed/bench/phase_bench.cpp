@@ -105,6 +105,12 @@ void printRow(std::string const& scheme, char const* client, int round, Figures 
     std::fflush(stdout);
 }
 
+void printGoodput(PhaseOutcome const& outcome) {
+    std::printf("goodput_bps %.0f\n", outcome.averageExcludingSlowStart);
+    std::printf("including_slow_start_bps %.0f\n", outcome.figures.bitsPerSecond);
+    std::printf("peak_bps %.0f\n", outcome.peak);
+}
+
 int benchMain(int argc, char** argv, std::function<int(Options const&)> const& goodput,
               std::function<int(Options const&)> const& compare) {
     // The per-tick sample lines would drown the figures.

@@ -28,7 +28,12 @@ struct PhaseOutcome {
     int result = -1;
     Figures figures;
     double averageExcludingSlowStart = 0;
+    double peak = 0;
 };
+
+// The goodput mode's lines: "goodput_bps", the average without the slow start
+// that a host reads, then the one including it and the peak.
+void printGoodput(PhaseOutcome const& outcome);
 
 // CPU seconds (user and system) of RUSAGE_SELF or RUSAGE_CHILDREN.
 double cpuSeconds(int who);

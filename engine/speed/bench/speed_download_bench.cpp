@@ -7,7 +7,8 @@
 //       resident memory.
 //   korvi_speed_bench --goodput URL[,URL...] [--threads N] [--duration-ms D] [--slow-start-ms S]
 //       Runs the download phase against those servers and prints "goodput_bps <n>",
-//       the phase's average bitrate without its slow start.
+//       the phase's average bitrate without its slow start, then the average
+//       including it and the peak.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +71,7 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const&
     outcome.figures.bitsPerSecond = record.averageIncludingSlowStart;
     outcome.figures.cpuSecondsPerGb = cpu / (static_cast<double>(record.bytesTransferred) / 1e9);
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
+    outcome.peak = record.peak;
     return outcome;
 }
 
@@ -84,7 +86,7 @@ int goodput(Options const& options) {
         std::fprintf(stderr, "download phase ended with %d\n", outcome.result);
         return 1;
     }
-    std::printf("goodput_bps %.0f\n", outcome.averageExcludingSlowStart);
+    bench::printGoodput(outcome);
     return 0;
 }
 

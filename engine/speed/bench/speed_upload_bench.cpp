@@ -8,7 +8,8 @@
 //       peak resident memory.
 //   korvi_speed_upload_bench --goodput URL[,URL...] [--threads N] [--duration-ms D] [--slow-start-ms S]
 //       Runs the upload phase against those upload URLs and prints
-//       "goodput_bps <n>", the phase's average bitrate without its slow start.
+//       "goodput_bps <n>", the phase's average bitrate without its slow start, then
+//       the average including it and the peak.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -82,6 +83,7 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string co
     outcome.figures.bitsPerSecond = record.averageIncludingSlowStart;
     outcome.figures.cpuSecondsPerGb = cpu / (static_cast<double>(record.bytesTransferred) / 1e9);
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
+    outcome.peak = record.peak;
     return outcome;
 }
 
@@ -124,7 +126,7 @@ int goodput(Options const& options) {
         std::fprintf(stderr, "upload phase ended with %d\n", outcome.result);
         return 1;
     }
-    std::printf("goodput_bps %.0f\n", outcome.averageExcludingSlowStart);
+    bench::printGoodput(outcome);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_set>
 #include <utility>
 
 #include "runtime/events/event_bus.h"
@@ -83,6 +84,9 @@ Task<void> ServerPoolList::loadPools(std::optional<ProtocolType> protocol) {
         fail(ids.error());
         co_return;
     }
+    // A repeated identifier would ask for, and list, its pool twice.
+    std::unordered_set<std::uint32_t> seen;
+    std::erase_if(*ids, [&seen](std::uint32_t id) { return !seen.insert(id).second; });
     auto& list = m_engine->info.serversPoolsList;
     list.clear();
     m_bus->publishEvent(EventPosition::KorviEventTestSpeedServersPoolsReady);
@@ -123,18 +127,21 @@ ServerPoolList::fetchPools(std::optional<ProtocolType> protocol, std::vector<std
     auto request = buildPoolListRequest(protocol, false);
     if (!request)
         co_return std::unexpected(std::move(request).error());
-    request->poolIds = std::move(ids);
+    request->poolIds = ids;
     auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
                                                                  web_service::IpFamily::Unspecified);
     if (!answer)
         co_return std::unexpected("response error: " + answer.error().message);
     if (!answer->PoolList)
         co_return std::unexpected(std::string("missing PoolList in response"));
-    // As returned: repeated or unrequested pools are kept.
+    // Only the pools asked for, each once, in answer order: an answer that
+    // brings more cannot grow the list past the identifiers.
+    std::unordered_set<std::uint32_t> wanted(ids.begin(), ids.end());
     std::vector<model::InfoPoolModel> pools;
-    pools.reserve(answer->PoolList->size());
+    pools.reserve(std::min(answer->PoolList->size(), wanted.size()));
     for (auto const& pool : *answer->PoolList)
-        pools.push_back(web_service::toServerPoolEntry(pool));
+        if (wanted.erase(pool.Id) == 1)
+            pools.push_back(web_service::toServerPoolEntry(pool));
     co_return pools;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
 #include "runtime/util/url.h"
 #include "step_manager/log.h"
 #include "web_service/public_code_conversions.h"
@@ -95,6 +97,27 @@ ProtocolType checkServerUrlScheme(std::vector<web_service::SpeedServer> const& s
     return *protocol;
 }
 
+std::expected<void, std::string> checkServerUrls(std::vector<web_service::SpeedServer> const& servers,
+                                                 TestPartMask partMask) {
+    struct Checked {
+        TestPartMask group;
+        std::string web_service::SpeedServer::*url;
+        char const* name;
+    };
+    Checked const checked[] = {{test_part::kDownloadGroup, &web_service::SpeedServer::DownloadURL, "download"},
+                               {test_part::kUploadGroup, &web_service::SpeedServer::UploadURL, "upload"},
+                               {test_part::kLatency, &web_service::SpeedServer::LatencyURL, "latency"}};
+    for (auto const& server : servers)
+        for (auto const& [group, url, name] : checked) {
+            if (!step_manager::hasPart(partMask, group))
+                continue;
+            if (auto const parsed = utils::Url::parse(server.*url); !parsed)
+                return std::unexpected(fmt::format("server {} has an invalid {} url {}: {}", server.Id, name,
+                                                   server.*url, parsed.error()));
+        }
+    return {};
+}
+
 void storeServers(step_manager::StepContext& context, std::vector<web_service::SpeedServer> const& servers) {
     for (auto const& server : servers) {
         model::InfoServerModel entry;
@@ -114,10 +137,11 @@ void storeServers(step_manager::StepContext& context, std::vector<web_service::S
         auto const download = utils::Url::parse(server.DownloadURL);
         if (!download) {
             stepLogger().error("invalid downlaod url {}", download.error());
+            context.tcpInfoUrls.emplace_back();
             continue;
         }
-        context.tcpInfoUrls.emplace_back(download->scheme(), download->host(), download->port(), "/tcpinfo",
-                                         utils::Url::QueryMap{});
+        context.tcpInfoUrls.emplace_back(
+            utils::Url(download->scheme(), download->host(), download->port(), "/tcpinfo", utils::Url::QueryMap{}));
     }
 }
 

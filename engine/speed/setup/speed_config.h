@@ -1,6 +1,8 @@
 #pragma once
 
+#include <expected>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,12 @@ void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext&
 // The protocol of the first server's download URL; http when it has none we know.
 ProtocolType checkServerUrlScheme(std::vector<web_service::SpeedServer> const& servers);
 
-// Appends the servers, and a "/tcpinfo" URL for each whose download URL parses.
+// Whether every server's URL of each part in the mask parses; the first that
+// does not, named with its server, otherwise. A test cannot run on such an answer.
+std::expected<void, std::string> checkServerUrls(std::vector<web_service::SpeedServer> const& servers,
+                                                 step_manager::TestPartMask partMask);
+
+// Appends the servers, and each one's "/tcpinfo" URL: none when its download URL does not parse.
 void storeServers(step_manager::StepContext& context, std::vector<web_service::SpeedServer> const& servers);
 
 void storePool(step_manager::StepContext& context, web_service::ServerPool const& pool);

@@ -83,6 +83,10 @@ step_manager::Task<StepResult> SpeedGetConfigStep::process() {
         publish(EventPosition::KorviEventTestSpeedGetConfigEmptyServerList);
         co_return step_manager::kTestEndStepType;
     }
+    if (auto const urls = checkServerUrls(answer->ServerList, m_partMask); !urls) {
+        spdlog::error("getServers error {}", urls.error());
+        co_return fail();
+    }
     if (config.speed.protocolAuto)
         config.speed.protocol = checkServerUrlScheme(answer->ServerList);
     storeServers(context(), answer->ServerList);

@@ -45,16 +45,18 @@ void writePhaseValues(step_manager::BoundStep& step, TransferPhase phase, TcpSta
 }  // namespace
 
 utils::event_loop::Task<bool> collectTcpStats(step_manager::BoundStep* step, TransferPhase phase,
-                                              std::vector<utils::Url> urls, std::string connectionId) {
+                                              std::vector<std::optional<utils::Url>> urls, std::string connectionId) {
     TcpStatsTotals phaseTotals;
     bool allData = true;
     auto const count = serversStatsOf(*step, phase).size();
     for (std::size_t i = 0; i < count; ++i) {
-        // A server without a statistics URL cannot answer.
-        if (i >= urls.size())
-            co_return false;
+        // A server without a statistics URL has nothing to tell; the later ones still do.
+        if (i >= urls.size() || !urls[i]) {
+            allData = false;
+            continue;
+        }
         auto const ipVersion = serversStatsOf(*step, phase).at(i).server.ipVersion;
-        auto answer = co_await TcpStatsRequest(step, urls[i], ipVersion, connectionId);
+        auto answer = co_await TcpStatsRequest(step, *urls[i], ipVersion, connectionId);
         if (!answer)
             co_return false;
         if (answer->status == kTcpStatsNoData) {

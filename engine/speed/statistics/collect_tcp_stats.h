@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ enum class TransferPhase { Download, Upload };
 
 // Asks every server of the phase, in order and one at a time, for the TCP
 // statistics of `connectionId`, as children of the step, and writes each
-// answering server's values. Only when every server answered with data are
+// answering server's values. `urls` holds the i-th server's URL at i; a server
+// without one is passed over like one without data. Only when every server answered with data are
 // the phase's values and the test's source port range written. False when a
 // server gave no answer: the later servers are not asked. Reads the running
 // test's records afresh after every request. Engine thread only.
 utils::event_loop::Task<bool> collectTcpStats(step_manager::BoundStep* step, TransferPhase phase,
-                                              std::vector<utils::Url> urls, std::string connectionId);
+                                              std::vector<std::optional<utils::Url>> urls, std::string connectionId);
 
 }  // namespace korvi::speed::statistics

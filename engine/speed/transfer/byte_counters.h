@@ -9,7 +9,8 @@ namespace korvi::speed::transfer {
 // sampler on the engine thread; the atomics are all that is shared, so
 // neither side ever takes a lock for them.
 struct ByteCounters {
-    // Every byte read from the connection: heads and bodies, after deciphering.
+    // Download: every byte read from the connection, heads and bodies, after
+    // deciphering. Upload: every byte written that the server acknowledged.
     std::atomic<std::uint64_t> socketBytes{0};
     std::atomic<std::uint64_t> bodyBytes{0};
 

@@ -29,7 +29,7 @@ public:
     }
     // When a new socket of the connection is ready.
     virtual void onSocketTimings(ConnectTimings const&) {}
-    // After the write that first made the connection's socket bytes non-zero.
+    // After the connection's first write that sent bytes.
     virtual void onFirstByteSent() {}
     virtual void onReadError() {}
     virtual void onWriteError() {}

@@ -17,8 +17,11 @@ constexpr std::chrono::milliseconds kSamplePeriod{100};
 // The smoothed bitrate spans the new tick and up to this many before it.
 constexpr std::size_t kSmoothingSamples = 20;
 
-// Bits per second; the byte product stays integral until the division.
+// Bits per second; the byte product stays integral until the division. Over no
+// time at all nothing can be said: 0, never an infinite or undefined rate.
 double bitsPerSecond(std::uint64_t bytes, std::uint64_t milliseconds) {
+    if (milliseconds == 0)
+        return 0.0;
     return static_cast<double>(bytes * 8000) / static_cast<double>(milliseconds);
 }
 
@@ -221,18 +224,17 @@ void Sampler::updatePeak(std::vector<model::TestBitrateSampleModel> const& list,
     auto const window = static_cast<std::size_t>(m_peakWindow);
     if (list.size() < window)
         return;
+    // A whole window of regular samples only: one that still reaches into the
+    // slow start would hold a sample or two, and a single tick is no peak.
     std::uint64_t bytes = 0;
     std::uint64_t milliseconds = 0;
-    bool regular = false;
     for (auto it = list.end() - static_cast<std::ptrdiff_t>(window); it != list.end(); ++it) {
         if (it->slowStartPeriod)
-            continue;
-        regular = true;
+            return;
         bytes += it->bytesTransferred;
         milliseconds += it->duration;
     }
-    if (regular)
-        peak = std::max(peak, bitsPerSecond(bytes, milliseconds));
+    peak = std::max(peak, bitsPerSecond(bytes, milliseconds));
 }
 
 }  // namespace korvi::speed::transfer

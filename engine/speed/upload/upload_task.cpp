@@ -1,6 +1,10 @@
 #include "speed/upload/upload_task.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 
 #include "network/http/http_client.h"
 #include "network/http/http_response.h"
@@ -20,22 +24,57 @@ using network::http::ErrorKind;
 // Shut down the sending side only: the server then ends its side and the wait ends.
 constexpr std::uint32_t kShutdownSending = 1;
 
+// A tenth of the sampler's period: each sample is then off by at most that.
+constexpr std::chrono::milliseconds kDeliveryCountPeriod{10};
+
+// Bytes the kernel holds for the socket, sent or not, until the peer acknowledges
+// them; none when it cannot tell. Under TLS these are enciphered bytes, a few per
+// thousand more than the plain ones counted as written: the count errs low by that.
+std::uint64_t unacknowledgedBytes(int fd) {
+    int queued = 0;
+    if (fd < 0 || ::ioctl(fd, SIOCOUTQ, &queued) != 0 || queued < 0)
+        return 0;
+    return static_cast<std::uint64_t>(queued);
+}
+
 }  // namespace
 
 UploadStream::UploadStream(std::shared_ptr<network::http::SocketConnection> socket, ByteCounters& counters,
-                           ConnectionListener& listener)
+                           ConnectionListener& listener, bool& firstByteSent)
     : TimedSocket(std::move(socket), [&listener](ConnectTimings const& timings) { listener.onSocketTimings(timings); }),
       m_counters(counters),
-      m_listener(listener) {}
+      m_listener(listener),
+      m_firstByteSent(firstByteSent) {}
 
 network::http::SocketResult UploadStream::write(char const* data, size_t& count) {
     network::http::SocketResult result = m_inner->write(data, count);
     if (result == network::http::SocketResult::Done && count != 0) {
-        std::uint64_t const before = m_counters.socketBytes.fetch_add(count, std::memory_order_relaxed);
-        if (before == 0)
+        m_written += count;
+        if (!m_firstByteSent) {
+            m_firstByteSent = true;
             m_listener.onFirstByteSent();
+        }
     }
+    countDelivered();
     return result;
+}
+
+void UploadStream::countDelivered() {
+    // A closed socket's descriptor may already belong to another connection.
+    if (m_inner->status(false) != network::http::SocketState::Connected)
+        return;
+    std::uint64_t const delivered = m_written - std::min(m_written, unacknowledgedBytes(m_inner->nativeHandle()));
+    if (delivered <= m_counted)
+        return;
+    m_counters.addSocketBytes(delivered - m_counted);
+    m_counted = delivered;
+}
+
+DeliveryWatch::DeliveryWatch() : Timer(kDeliveryCountPeriod, false) {}
+
+void DeliveryWatch::onTimeout() {
+    if (auto stream = m_stream.lock())
+        stream->countDelivered();
 }
 
 UploadTask::UploadTask(transfer::ConnectionWorker& worker, UploadParameters const& parameters,
@@ -52,16 +91,19 @@ UploadTask::UploadTask(transfer::ConnectionWorker& worker, UploadParameters cons
           std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
               .count())),
       m_partSize(parameters.partSize),
-      m_pool(
-          [counters = &worker.counters(), listener = &listener](std::shared_ptr<network::http::SocketConnection> socket)
-              -> std::shared_ptr<network::http::SocketConnection> {
-              return std::make_shared<UploadStream>(std::move(socket), *counters, *listener);
-          }) {
+      m_pool([this](std::shared_ptr<network::http::SocketConnection> socket)
+                 -> std::shared_ptr<network::http::SocketConnection> {
+          auto stream =
+              std::make_shared<UploadStream>(std::move(socket), m_worker.counters(), m_listener, m_firstByteSent);
+          m_deliveryWatch.watch(stream);
+          return stream;
+      }) {
     m_requestHeaders.insert_or_assign("Content-Type",
                                       fmt::format("multipart/form-data; boundary={}", parameters.boundary));
 }
 
 Task<int> UploadTask::run() {
+    m_deliveryWatch.start();
     if (m_form == UploadForm::File)
         return runFile();
     return runTimed();

@@ -7,6 +7,7 @@
 
 #include "network/http/connection_pool.h"
 #include "network/http/http_request.h"
+#include "runtime/event_loop/timer.h"
 #include "speed/setup/timed_socket.h"
 #include "speed/setup/transfer_context.h"
 #include "speed/transfer/byte_counters.h"
@@ -38,17 +39,44 @@ struct UploadParameters {
     std::chrono::milliseconds ioTimeout{15000};
 };
 
-// A new socket of an upload, timed, whose every successful write is counted at once.
+// A new socket of an upload, timed, that counts what reached the server: the
+// bytes written minus those the kernel still holds unsent or unacknowledged.
+// Bytes waiting in the send buffers have not crossed the link, and counting
+// them would show the buffers' fill as speed. Connection thread only.
 class UploadStream final : public TimedSocket {
 public:
+    // `firstByteSent`: the connection's flag, so that the listener hears of its
+    // first written byte once, however many sockets it goes through.
     UploadStream(std::shared_ptr<network::http::SocketConnection> socket, ByteCounters& counters,
-                 ConnectionListener& listener);
+                 ConnectionListener& listener, bool& firstByteSent);
 
     network::http::SocketResult write(char const* data, size_t& count) override;
+    // Adds to the counters what the server acknowledged since the last count;
+    // after each write, and between writes as often as the caller wants.
+    void countDelivered();
 
 private:
     ByteCounters& m_counters;
     ConnectionListener& m_listener;
+    bool& m_firstByteSent;
+    std::uint64_t m_written = 0;
+    std::uint64_t m_counted = 0;
+};
+
+// Counts what the connection's current socket delivered every few milliseconds,
+// so the sampler sees acknowledgements also while no write happens (a full send
+// buffer, the wait for a part's answer). Connection thread only.
+class DeliveryWatch final : public Timer {
+public:
+    DeliveryWatch();
+
+    void watch(std::weak_ptr<UploadStream> stream) { m_stream = std::move(stream); }
+
+protected:
+    void onTimeout() override;
+
+private:
+    std::weak_ptr<UploadStream> m_stream;
 };
 
 // The work of one upload connection on its own thread: POSTs of multipart
@@ -78,6 +106,8 @@ private:
     std::string m_multipartTrailer;
     utils::Url m_url;
     std::uint64_t m_partSize;
+    bool m_firstByteSent = false;
+    DeliveryWatch m_deliveryWatch;
     network::http::ConfiguredConnectionPool m_pool;
 };
 

@@ -58,7 +58,15 @@ TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
         {"length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", false, {}, 200, "hello", "OK"},
         {"no body", "HTTP/1.1 204 No Content\r\n\r\n", false, {}, 204, "", "No Content"},
         {"empty reason", "HTTP/1.1 200 \r\nContent-Length: 0\r\n\r\n", false, {}, 200, "", ""},
-        {"two digit major", "HTTP/10.7 200 OK\r\n\r\n", false, {}, 200, "", "OK"},
+        {"two digit major", "HTTP/10.7 204 OK\r\n\r\n", false, {}, 204, "", "OK"},
+        {"no framing runs to the close",
+         "HTTP/1.1 200 OK\r\nServer: x\r\n\r\nhello world",
+         true,
+         {},
+         200,
+         "hello world",
+         "OK"},
+        {"no framing and nothing before the close", "HTTP/1.1 200 OK\r\n\r\n", true, {}, 200, "", "OK"},
         {"length with letters", "HTTP/1.1 200 OK\r\nContent-Length: 2ab\r\n\r\nxy", false, {}, 200, "xy", "OK"},
         {"chunked",
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1a;ext=1\r\nabcdefghijklmnopqrstuvwxyz\r\n0\r\n\r\n",
@@ -138,7 +146,7 @@ TEST_F(ResponseParserTest, FramingAndMalformedAnswers) {
 }
 
 TEST_F(ResponseParserTest, HeaderWithoutSpaceRunsToTheNextSeparator) {
-    m_pair.send("HTTP/1.1 200 OK\r\nA:b\r\nC: d\r\n\r\n");
+    m_pair.send("HTTP/1.1 200 OK\r\nA:b\r\nC: d\r\nContent-Length: 0\r\n\r\n");
     Parsed parsed = parse(4096);
     ASSERT_FALSE(parsed.error);
     EXPECT_EQ(parsed.response.header("A:b\r\nC"), "d");
@@ -214,6 +222,9 @@ TEST_F(ResponseParserTest, CollectedBodyIsBoundedAndAStreamedOneIsNot) {
          "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n01234\r\n6\r\n56789a\r\n0\r\n\r\n", true, true},
         {"huge announced length", "HTTP/1.1 200 OK\r\nContent-Length: 536870912\r\n\r\n", true, true},
         {"streamed past the bound", "HTTP/1.1 200 OK\r\nContent-Length: 11\r\n\r\n0123456789a", false, false},
+        {"close-delimited at the bound", "HTTP/1.1 200 OK\r\n\r\n0123456789", true, false},
+        {"close-delimited past the bound", "HTTP/1.1 200 OK\r\n\r\n0123456789a", true, true},
+        {"close-delimited streamed past the bound", "HTTP/1.1 200 OK\r\n\r\n0123456789a", false, false},
     };
     struct Counting : HttpResponse {
         int onBodyData(std::string_view data) override {
@@ -227,6 +238,7 @@ TEST_F(ResponseParserTest, CollectedBodyIsBoundedAndAStreamedOneIsNot) {
         SocketPair pair;
         auto lease = std::make_shared<ConnectionLease>(std::make_shared<FdConnection>(pair.client), nullptr);
         pair.send(c.bytes);
+        pair.closePeer();
         HttpRequestOptions options;
         options.maxBodySize = 10;
         std::optional<std::optional<Error>> error;
@@ -258,6 +270,21 @@ TEST_F(ResponseParserTest, BytesPastTheAnswerEndTheConnectionsReuse) {
         EXPECT_EQ(parsed.response.bodyText(), "hello");
         EXPECT_EQ(pool.size(), extra ? 0u : 1u);
     }
+}
+
+TEST_F(ResponseParserTest, BodyWithoutFramingIsReadToTheCloseAndEndsTheConnectionsReuse) {
+    SocketPair pair;
+    HttpConnectionPool pool;
+    auto lease = pool.insert(utils::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
+    lease->setConnection(std::make_shared<FdConnection>(pair.client));
+    // Many reads: the body cannot come with the head's read alone.
+    std::string const body(32 * 1024, 'b');
+    pair.send("HTTP/1.1 200 OK\r\nConnection: keep-alive\r\n\r\n" + body);
+    pair.closePeer();
+    Parsed parsed = parse(4096, lease);
+    ASSERT_FALSE(parsed.error) << parsed.error->message;
+    EXPECT_EQ(parsed.response.bodyText().size(), body.size());
+    EXPECT_EQ(pool.size(), 0u);
 }
 
 // Sends one piece to the peer end at every tick of the loop's timer.

@@ -32,12 +32,13 @@ inline Json poolJson(std::uint32_t id, std::string name = "Pool") {
             {"LogoURI", ""}};
 }
 
-// One server of the answer; the URLs a test does not use keep placeholders.
+// One server of the answer; the URLs a test does not use keep placeholders
+// that parse, since a test cannot run on a server URL that does not.
 struct ServerJson {
     std::uint32_t id = 1;
     std::string downloadUrl;
-    std::string uploadUrl = "u";
-    std::string latencyUrl = "l";
+    std::string uploadUrl = "http://h/u";
+    std::string latencyUrl = "http://h/l";
     int ipVersion = 4;
 };
 

@@ -308,7 +308,7 @@ Json poolJson(std::uint32_t id) {
     return run_fixture::poolJson(id, "P");
 }
 
-TEST_F(ServerPoolListTest, PoolsAreAppendedAsReturned) {
+TEST_F(ServerPoolListTest, OnlyThePoolsAskedForAreListedEachOnce) {
     struct Case {
         char const* name;
         Json pools;
@@ -316,7 +316,10 @@ TEST_F(ServerPoolListTest, PoolsAreAppendedAsReturned) {
     };
     Case const cases[] = {
         {"none", Json::array(), {}},
-        {"repeated and unrequested", Json::array({poolJson(5), poolJson(5), poolJson(99)}), {5, 5, 99}},
+        {"as asked", Json::array({poolJson(2), poolJson(1)}), {2, 1}},
+        {"repeated and unrequested",
+         Json::array({poolJson(5), poolJson(2), poolJson(2), poolJson(99), poolJson(1)}),
+         {2, 1}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -334,6 +337,21 @@ TEST_F(ServerPoolListTest, PoolsAreAppendedAsReturned) {
         EXPECT_EQ(events.positions, (std::vector<EP>{kReady, kReady, kReset}));
         EXPECT_EQ(listedIds(), c.listed);
     }
+}
+
+TEST_F(ServerPoolListTest, ARepeatedIdentifierIsAskedForAndListedOnce) {
+    bed().setWebServiceAnswer("getPoolList", Json{{"PoolListIds", {3, 1, 3, 1}}}.dump());
+    events.react = [&](EP position) {
+        if (position == kReady && engine.info.serversPoolsList.empty())
+            bed().setWebServiceAnswer("getPoolList",
+                                      Json{{"PoolList", Json::array({poolJson(3), poolJson(1), poolJson(3)})}}.dump());
+    };
+    refreshAndWait();
+    events.react = nullptr;
+    auto const bodies = poolListRequests();
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_EQ(bodies[1].at("poolIds"), Json({3, 1}));
+    EXPECT_EQ(listedIds(), (std::vector<std::uint32_t>{3, 1}));
 }
 
 TEST_F(ServerPoolListTest, ARefreshAskedForWhileOneRunsIsDropped) {

@@ -94,11 +94,10 @@ public:
         return bodies;
     }
 
-    // A whole answer of our own, to change and set: three servers, the second
-    // without a URL, the third on IPv6.
+    // A whole answer of our own, to change and set: three servers, the third on IPv6.
     static nlohmann::json answer() {
-        nlohmann::json const servers = {server(1, 4, "http://127.0.0.1:9/download"), server(2, 4, "nothing-like-a-url"),
-                                        server(3, 6, "https://[::1]:10/d")};
+        nlohmann::json const servers = {server(1, 4, "http://127.0.0.1:9/download"),
+                                        server(2, 4, "http://127.0.0.2:9/d"), server(3, 6, "https://[::1]:10/d")};
         return run_fixture::poolFoundAnswer(
             run_fixture::poolJson(7), servers,
 

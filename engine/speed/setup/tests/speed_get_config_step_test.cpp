@@ -63,7 +63,8 @@ TEST_F(SpeedGetConfigStepTest, StoresPoolServersAndSettingsFromTheStandInAndGoes
     EXPECT_EQ(context.servers[0].downloadUrl, https + "/download");
     EXPECT_EQ(context.servers[1].latencyUrl, https + "/latency");
     ASSERT_EQ(context.tcpInfoUrls.size(), 2u);
-    EXPECT_EQ(context.tcpInfoUrls[0].text(), https + "/tcpinfo");
+    ASSERT_TRUE(context.tcpInfoUrls[0]);
+    EXPECT_EQ(context.tcpInfoUrls[0]->text(), https + "/tcpinfo");
     ASSERT_TRUE(context.pool);
     EXPECT_EQ(context.pool->poolId, 1u);
     EXPECT_EQ(context.pool->hoster, "Hoster 1");
@@ -213,7 +214,36 @@ TEST_F(SpeedGetConfigStepTest, EveryFailureEndsTheTestWithItsEvent) {
     // The infrastructure check finds the service up (no maintenance document), so a
     // failed exchange keeps its own event.
     auto const serviceUp = [] { bed().setFault({.path = "/check.json", .status = 404}); };
+    // The second server's URL of one kind replaced by one that does not parse.
+    auto const secondServerWith = [](char const* key) {
+        return [key](SpeedGetConfigStepTest& t) {
+            Json document = answer();
+            document["ServerList"][1][key] = "nothing-like-a-url";
+            t.setAnswer(document);
+        };
+    };
     Case const cases[] = {
+        {"a download url that does not parse",
+         secondServerWith("DownloadURL"),
+         {EP::KorviEventTestSpeedGetConfigError},
+         "getServers error server 2 has an invalid download url nothing-like-a-url",
+         "",
+         true,
+         0},
+        {"an upload url that does not parse",
+         secondServerWith("UploadURL"),
+         {EP::KorviEventTestSpeedGetConfigError},
+         "getServers error server 2 has an invalid upload url nothing-like-a-url",
+         "",
+         true,
+         0},
+        {"a latency url that does not parse",
+         secondServerWith("LatencyURL"),
+         {EP::KorviEventTestSpeedGetConfigError},
+         "getServers error server 2 has an invalid latency url nothing-like-a-url",
+         "",
+         true,
+         0},
         {"unknown pool",
          [](SpeedGetConfigStepTest& t) {
              t.engine.test->config.speed.poolIdAuto = false;
@@ -350,20 +380,27 @@ TEST_F(SpeedGetConfigStepTest, EveryFailureEndsTheTestWithItsEvent) {
     }
 }
 
-TEST_F(SpeedGetConfigStepTest, KeepsEveryServerButGivesStatisticsUrlsOnlyToThoseWithAUrl) {
-    setAnswer(answer());
+TEST_F(SpeedGetConfigStepTest, KeepsEveryServerAndGivesEachItsOwnStatisticsUrl) {
+    // An upload test never uses the download URL: one that does not parse leaves
+    // its server without statistics URL, and the next server keeps its own.
+    Json document = answer();
+    document["ServerList"][1]["DownloadURL"] = "nothing-like-a-url";
+    setAnswer(document);
+    configure(TestType::speedUpload);
     korvi::test::LogLines stepLog(step_manager::stepLogger());
-    EXPECT_EQ(visit(), StepResult{kFirstMeasurement});
+    EXPECT_EQ(visit(step_manager::testPartMask(TestType::speedUpload)), StepResult{kFirstMeasurement});
     ASSERT_EQ(context.servers.size(), 3u);
     EXPECT_EQ(context.servers[1].downloadUrl, "nothing-like-a-url");
-    ASSERT_EQ(context.tcpInfoUrls.size(), 2u);
-    EXPECT_EQ(context.tcpInfoUrls[0].text(), "http://127.0.0.1:9/tcpinfo");
-    EXPECT_EQ(context.tcpInfoUrls[1].text(), "https://[::1]:10/tcpinfo");
+    ASSERT_EQ(context.tcpInfoUrls.size(), 3u);
+    ASSERT_TRUE(context.tcpInfoUrls[0] && context.tcpInfoUrls[2]);
+    EXPECT_EQ(context.tcpInfoUrls[0]->text(), "http://127.0.0.1:9/tcpinfo");
+    EXPECT_FALSE(context.tcpInfoUrls[1]);
+    EXPECT_EQ(context.tcpInfoUrls[2]->text(), "https://[::1]:10/tcpinfo");
     EXPECT_EQ(stepLog.countStartingWith("invalid downlaod url "), 1u);
     // The first server's scheme.
     EXPECT_EQ(engine.test->config.speed.protocol, ProtocolType::http);
     // The IP version is a number in the log, not a character.
-    EXPECT_TRUE(stepLog.contains("info: \t server-3 (ip : 6) https://[::1]:10/d u l"));
+    EXPECT_TRUE(stepLog.contains("info: \t server-3 (ip : 6) https://[::1]:10/d http://h/u http://h/l"));
     EXPECT_EQ(context.pool->poolId, 7u);
 }
 
@@ -379,7 +416,6 @@ TEST_F(SpeedGetConfigStepTest, FirstServerSchemeDecidesTheProtocolOnlyWhileItIsO
         {"ws://h/d", true, ProtocolType::ws, ""},
         {"HTTPS://h/d", true, ProtocolType::http, "warning: unknown sheme HTTPS"},
         {"ftp://h/d", true, ProtocolType::http, "warning: unknown sheme ftp"},
-        {"no url", true, ProtocolType::http, "error: unknown protocol for url no url"},
         {"wss://h/d", false, ProtocolType::https, ""},
     };
     for (auto const& c : cases) {

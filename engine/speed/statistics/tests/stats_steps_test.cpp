@@ -135,6 +135,24 @@ TEST_F(StatsStepsTest, DownloadAnswersFillServerAndPhaseValuesAndThePortRange) {
               (std::vector<EP>{EP::KorviEventTestSpeedDownloadStats, EP::KorviEventTestSpeedDownloadStatsReady}));
 }
 
+TEST_F(StatsStepsTest, EachServerIsAskedAtItsOwnUrlAndOneWithoutAUrlIsPassedOver) {
+    // Three servers, the middle one without a statistics URL.
+    download().serversStats.resize(3);
+    context.tcpInfoUrls = {context.tcpInfoUrls[0], std::nullopt,
+                           *utils::Url::parse(bed().url(testbed::kHttp, path(2)))};
+    answer(0, answerWith(portsFrom(40001, 4), 3, 20000, 4000));
+    answer(2, answerWith(portsFrom(40005, 4), 1, 40000, 2000));
+    EXPECT_EQ(run(add<DownloadStatsStep>()), StepResult{7});
+
+    EXPECT_EQ(askedPaths(), (std::vector<std::string>{path(0), path(2)}));
+    EXPECT_EQ(download().serversStats[0].tcpLoadedLatency, 20);
+    EXPECT_EQ(download().serversStats[1].tcpLoadedLatency, 0);
+    EXPECT_EQ(download().serversStats[2].tcpLoadedLatency, 40);
+    // Not every server had data: the phase keeps its values.
+    EXPECT_EQ(download().tcpLoadedLatency, 0);
+    EXPECT_EQ(speed().sourcePortRangeMin, 0);
+}
+
 TEST_F(StatsStepsTest, UploadWritesNoLossAndMergesItsPortsWithTheDownloads) {
     speed().sourcePortRangeMin = 40001;
     speed().sourcePortRangeMax = 40008;

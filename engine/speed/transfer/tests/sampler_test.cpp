@@ -148,12 +148,56 @@ TEST_F(SamplerTest, SlowStartTicksAreFlaggedAndLeftOutOfTheRegularFigures) {
     EXPECT_FALSE(download().samples.back().slowStartPeriod);
     EXPECT_EQ(download().slowStartDuration, 1500U);
     EXPECT_DOUBLE_EQ(download().averageExcludingSlowStart, 480000.0);
-    // The window's only regular sample makes the peak.
-    EXPECT_DOUBLE_EQ(download().peak, 480000.0);
+    // The window still reaches into the slow start.
+    EXPECT_EQ(download().peak, 0.0);
     receive(10, 0, 2000, 2000);
     sampler.tick(1700);
     EXPECT_EQ(download().duration, 100U);
     EXPECT_EQ(count(kDownloadEvents.regularPeriod), 1);
+}
+
+// A burst in the first regular tick (send buffers filling) would be a peak of
+// one sample if windows reaching into the slow start counted.
+TEST_F(SamplerTest, ThePeakComesOnlyFromWindowsOfRegularSamples) {
+    Sampler sampler(setup(5000, 1000));
+    ASSERT_EQ(sampler.peakWindow(), 15);
+    auto const& server = download().serversStats[0];
+    std::uint64_t now = 100;
+    for (; now <= 1000; now += 100) {
+        receive(10, 0, 1000, 1000);
+        sampler.tick(now);
+    }
+    receive(10, 0, 50000, 50000);
+    sampler.tick(now);
+    // 14 more regular ticks: the window after them is the first without slow start.
+    for (int tick = 0; tick < 14; ++tick) {
+        now += 100;
+        EXPECT_EQ(download().peak, 0.0) << now;
+        EXPECT_EQ(server.peak, 0.0) << now;
+        receive(10, 0, 1000, 1000);
+        sampler.tick(now);
+    }
+    double const window = (50000.0 + 14 * 1000) * 8000 / 1500;
+    EXPECT_DOUBLE_EQ(download().peak, window);
+    EXPECT_DOUBLE_EQ(server.peak, window);
+    // The burst leaves the window; the peak stays the highest one seen.
+    now += 100;
+    receive(10, 0, 1000, 1000);
+    sampler.tick(now);
+    EXPECT_DOUBLE_EQ(download().peak, window);
+}
+
+TEST_F(SamplerTest, ATickAtTheLoopsStartGivesNoRateRatherThanAnInfiniteOne) {
+    Sampler sampler(setup(5000, 0));
+    receive(10, 0, 1000, 1000);
+    sampler.tick(0);
+    ASSERT_EQ(download().samples.size(), 1U);
+    EXPECT_EQ(download().averageIncludingSlowStart, 0.0);
+    EXPECT_EQ(download().samples.back().bitrate, 0.0);
+    EXPECT_EQ(download().serversStats[0].averageIncludingSlowStart, 0.0);
+    receive(10, 0, 1000, 1000);
+    sampler.tick(100);
+    EXPECT_DOUBLE_EQ(download().averageIncludingSlowStart, 2000.0 * 8000 / 100);
 }
 
 TEST_F(SamplerTest, TheBitrateIsSmoothedOverTheLastTwentyOneTicks) {

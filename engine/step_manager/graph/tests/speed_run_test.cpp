@@ -81,6 +81,29 @@ TEST_F(SpeedRunTest, DownloadStatisticsAskEveryServerForTheKernelFiguresOfThePha
     EXPECT_LE(speed.sourcePortRangeMin, speed.sourcePortRangeMax);
 }
 
+// Measuring against a server the test cannot reach would report a part that
+// ended early as a test that went well.
+TEST_F(SpeedRunTest, AServerUrlThatDoesNotParseEndsTheTestAsAConfigurationError) {
+    Json servers = Json::array();
+    for (std::uint32_t i = 0; i < 2; ++i)
+        servers.push_back(run_fixture::serverJson(
+            {.id = i + 1,
+             .downloadUrl = bed().measurementUrl(kServers[i], "/download"),
+             .uploadUrl = i == 1 ? "nothing-like-a-url" : bed().measurementUrl(kServers[i], "/upload"),
+             .latencyUrl = bed().measurementUrl(kServers[i], "/latency")}));
+    bed().setWebServiceAnswer(
+        "getServers",
+        run_fixture::poolFoundAnswer(run_fixture::poolJson(7), servers, run_fixture::shortSpeedConfig(5)).dump());
+    auto const interrupted = runTest(TestType::speed);
+    ASSERT_TRUE(interrupted);
+    EXPECT_TRUE(*interrupted);
+    EXPECT_EQ(events.count(EP::KorviEventTestSpeedGetConfigError), 1);
+    EXPECT_EQ(events.count(EP::KorviEventTestSpeedDownloadConnect), 0);
+    // The status the configuration error event gives the test.
+    EXPECT_EQ(engine.test->globalStatus, StatusType::failed);
+    EXPECT_TRUE(requestsTo("/download").empty());
+}
+
 TEST_F(SpeedRunTest, LatencyTestMeasuresTheFirstServerAndGoesThroughItsStatisticsAndPause) {
     auto const interrupted = runTest(TestType::speedLatency);
     ASSERT_TRUE(interrupted);
