@@ -94,7 +94,7 @@ in_server() { ip netns exec "$server_ns" "$@"; }
 in_client() { ip netns exec "$client_ns" "$@"; }
 # A long client-side run, waited for so that a signal reaches the traps at once.
 in_client_waited() {
-    ip netns exec "$client_ns" "$@" &
+    ip netns exec "$client_ns" "$@" 3>&- &
     child_pid=$!
     status=0
     wait "$child_pid" || status=$?
@@ -151,7 +151,7 @@ control() {
     tail -n 1 "$work/testbed.out"
 }
 
-ip netns exec "$server_ns" iperf3 -s -B "$server_ip" >"$work/iperf-server.log" 2>&1 &
+ip netns exec "$server_ns" iperf3 -s -B "$server_ip" >"$work/iperf-server.log" 2>&1 3>&- &
 iperf_pid=$!
 tries=0
 until in_server ss -Hltn "sport = :5201" | grep -q .; do
