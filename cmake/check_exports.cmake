@@ -1,7 +1,8 @@
 # Fails when LIBRARY exports a defined symbol that does not match ALLOWED, a
 # regular expression for the library's interface. Class data the compiler emits
 # for an exported class (typeinfo, vtable, thunks) counts as the class's name.
-#   cmake -DLIBRARY=<shared library> "-DALLOWED=<regex>" -P check_exports.cmake
+# REQUIRED, optional, lists demangled symbols that must be exported.
+#   cmake -DLIBRARY=<shared library> "-DALLOWED=<regex>" ["-DREQUIRED=<symbol>;..."] -P check_exports.cmake
 if(NOT LIBRARY OR NOT ALLOWED)
     message(FATAL_ERROR "usage: cmake -DLIBRARY=<shared library> -DALLOWED=<regex> -P check_exports.cmake")
 endif()
@@ -11,6 +12,17 @@ if(NOT rc EQUAL 0)
     message(FATAL_ERROR "nm failed on ${LIBRARY}")
 endif()
 string(REPLACE "\n" ";" lines "${out}")
+set(missing "")
+foreach(symbol ${REQUIRED})
+    string(FIND "${out}" " ${symbol}\n" at)
+    if(at EQUAL -1)
+        list(APPEND missing "${symbol}")
+    endif()
+endforeach()
+if(missing)
+    list(JOIN missing "\n  " text)
+    message(FATAL_ERROR "${name} does not export:\n  ${text}")
+endif()
 set(bad "")
 foreach(line ${lines})
     string(REGEX REPLACE "^[0-9a-f]+ [A-Za-z] " "" symbol "${line}")

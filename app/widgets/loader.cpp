@@ -5,18 +5,15 @@
 #include <QGraphicsScene>
 #include <algorithm>
 
+#include "widgets/graphics_view_setup.h"
+
 loaderToRotate::loaderToRotate() : QGraphicsSvgItem(":/src/loader.svg") {}
 
 Loader::Loader(QWidget* parent)
     : QGraphicsView(parent),
       owner_(std::make_shared<loaderToRotate>()),
-      scene_(new QGraphicsScene(this)),
+      scene_(setUpGraphicsView(this, "Loader", parent)),
       item_(owner_.get()) {
-    scene_->setObjectName("Loader_" + (parent ? parent->objectName() : QString()));
-    setScene(scene_);
-    setRenderHint(QPainter::Antialiasing);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setStyleSheet("QGraphicsView { border-style: none; background: transparent;}");
 }
 

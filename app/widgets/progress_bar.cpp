@@ -6,13 +6,10 @@
 #include <QSequentialAnimationGroup>
 
 #include "shell/display_helpers.h"
+#include "widgets/graphics_view_setup.h"
 
-ProgressBar::ProgressBar(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this)) {
-    scene_->setObjectName("ProgressBar_" + (parent ? parent->objectName() : QString()));
-    setScene(scene_);
-    setRenderHint(QPainter::Antialiasing);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+ProgressBar::ProgressBar(QWidget* parent)
+    : QGraphicsView(parent), scene_(setUpGraphicsView(this, "ProgressBar", parent)) {
     setBackgroundColor(QColor(0xF5, 0xF9, 0xFC));
 }
 

@@ -7,18 +7,15 @@
 #include <QSvgRenderer>
 #include <algorithm>
 
+#include "widgets/graphics_view_setup.h"
+
 namespace {
 
 QString const transparentViewStyle = "QGraphicsView { border-style: none; background: transparent;}";
 
 }  // namespace
 
-SVG::SVG(QWidget* parent) : QGraphicsView(parent), scene_(new QGraphicsScene(this)) {
-    scene_->setObjectName("SVG_" + (parent ? parent->objectName() : QString()));
-    setScene(scene_);
-    setRenderHint(QPainter::Antialiasing);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+SVG::SVG(QWidget* parent) : QGraphicsView(parent), scene_(setUpGraphicsView(this, "SVG", parent)) {
     setStyleSheet(transparentViewStyle);
 }
 

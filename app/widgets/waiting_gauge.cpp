@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "widgets/arc_items.h"
+#include "widgets/graphics_view_setup.h"
 #include "widgets/unminized.h"
 
 WaitingGauge::WaitingGauge(QWidget* parent)
@@ -12,12 +13,7 @@ WaitingGauge::WaitingGauge(QWidget* parent)
       gradientAnimation_(new QPropertyAnimation(this)),
       solidAnimation_(new QPropertyAnimation(this)),
       percentAnimation_(new QPropertyAnimation(this)),
-      scene_(new QGraphicsScene(this)) {
-    scene_->setObjectName("WaitingGauge_" + (parent ? parent->objectName() : QString()));
-    setScene(scene_);
-    setRenderHint(QPainter::Antialiasing);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      scene_(setUpGraphicsView(this, "WaitingGauge", parent)) {
     setStyleSheet("background: transparent");
 }
 
@@ -121,17 +117,9 @@ void WaitingGauge::animatePercentTo(std::uint16_t duration, double percentage) {
         stopAll();
         newGrowingItem();
     }
-    percentAnimation_->stop();
-    percentAnimation_->setTargetObject(growing_);
-    percentAnimation_->setPropertyName("percent");
-    percentAnimation_->setDuration(duration);
-    percentAnimation_->setStartValue(static_cast<double>(lastTarget_));
     float const target = std::min(static_cast<float>(percentage / 100), 1.0f);
-    percentAnimation_->setEndValue(static_cast<double>(target));
-    percentAnimation_->setLoopCount(1);
+    animateGrowingItem(duration, target);
     lastTarget_ = target;
-    percentAnimation_->start();
-    lastAnimation_ = percentAnimation_;
 }
 
 void WaitingGauge::animatePercent(std::uint16_t duration) {
@@ -140,15 +128,20 @@ void WaitingGauge::animatePercent(std::uint16_t duration) {
     }
     stopAll();
     newGrowingItem();
+    animateGrowingItem(duration, 0);
+    lastTarget_ = 0;
+    shrunk_ = true;
+}
+
+void WaitingGauge::animateGrowingItem(std::uint16_t duration, float target) {
+    percentAnimation_->stop();
     percentAnimation_->setTargetObject(growing_);
     percentAnimation_->setPropertyName("percent");
     percentAnimation_->setDuration(duration);
     percentAnimation_->setStartValue(static_cast<double>(lastTarget_));
-    percentAnimation_->setEndValue(0.0);
+    percentAnimation_->setEndValue(static_cast<double>(target));
     percentAnimation_->setLoopCount(1);
     percentAnimation_->start();
-    lastTarget_ = 0;
-    shrunk_ = true;
     lastAnimation_ = percentAnimation_;
 }
 

@@ -51,6 +51,8 @@ private:
     QRectF itemRect() const;
     void newGrowingItem();
     void rotate(QPropertyAnimation* animation, QObject* item);
+    // Runs the growing arc from the last target to target.
+    void animateGrowingItem(std::uint16_t duration, float target);
 
     float lastTarget_ = 0;
     QPropertyAnimation* lastAnimation_ = nullptr;

@@ -1,10 +1,12 @@
 // The flat interface's engine, host and event-loop functions.
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "api/c_loop_adapter.h"
 #include "api/delegate.h"
 #include "api/engine.h"
 #include "api/korvi.h"
@@ -51,6 +53,38 @@ std::unique_ptr<TaskHandle> arm(CallbackTriplet const& callbacks, void* engineOb
     return std::make_unique<CTaskHandle>(callbacks.userData, hostHandle, callbacks.cancel);
 }
 
+// The loops of the live adapters, so that a posted task can be claimed from the
+// loop it was posted to; a process has one or two.
+struct LiveLoops {
+    std::mutex mutex;
+    std::vector<EventLoopDelegate const*> loops;
+};
+
+LiveLoops& liveLoops() {
+    static LiveLoops live;
+    return live;
+}
+
+// Lists its adapter's loop for as long as the adapter lives.
+class LiveLoop {
+public:
+    explicit LiveLoop(EventLoopDelegate const& loop) : m_loop(&loop) {
+        auto& live = liveLoops();
+        std::lock_guard lock(live.mutex);
+        live.loops.push_back(m_loop);
+    }
+    ~LiveLoop() {
+        auto& live = liveLoops();
+        std::lock_guard lock(live.mutex);
+        std::erase(live.loops, m_loop);
+    }
+    LiveLoop(LiveLoop const&) = delete;
+    LiveLoop& operator=(LiveLoop const&) = delete;
+
+private:
+    EventLoopDelegate const* m_loop;
+};
+
 // Either kind of event-loop adapter, as the handle the host holds.
 class CLoopAdapter {
 public:
@@ -73,6 +107,9 @@ public:
     }
     std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override { return arm(timer, engineTimer); }
     std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task); }
+
+private:
+    LiveLoop m_live{*this};
 };
 
 // Watches sockets itself; a socket-watcher triplet set on it is kept and never used.
@@ -83,6 +120,9 @@ public:
 
     std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override { return arm(timer, engineTimer); }
     std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task); }
+
+private:
+    LiveLoop m_live{*this};
 };
 
 class CEngineDelegate final : public Delegate {
@@ -139,7 +179,25 @@ CEngineDelegate* delegateOf(void* delegate) {
     return static_cast<CEngineDelegate*>(delegate);
 }
 
+// The claim only compares the loop's address, so a copy of the list will do.
+void runPostedOnAnyAdapter(QueuedTask* task) {
+    std::vector<EventLoopDelegate const*> loops;
+    {
+        auto& live = liveLoops();
+        std::lock_guard lock(live.mutex);
+        loops = live.loops;
+    }
+    for (auto const* loop : loops)
+        if (QueuedTask::runPosted(*loop, task))
+            return;
+}
+
 }  // namespace
+
+EventLoopDelegate& adapterLoop(void* adapter) {
+    return adapterOf(adapter)->loop();
+}
+
 }  // namespace korvi::api
 
 using namespace korvi;
@@ -305,7 +363,7 @@ void korvi_socket_watcher_on_events(void* watcher, int events) {
 }
 
 void korvi_run_queued_task(void* task) {
-    guardBoundary([&] { static_cast<QueuedTask*>(task)->run(); });
+    guardBoundary([&] { api::runPostedOnAnyAdapter(static_cast<QueuedTask*>(task)); });
 }
 
 void korvi_cancel_queued_task(void* task) {

@@ -200,6 +200,10 @@ void EngineImpl::startTests(std::vector<model::TestConfigModel> configurations, 
     }
     if (state.info.testsActive || !active())
         return;
+    if (!m_delegate) {
+        spdlog::error("tests not started: no delegate attached");
+        return;
+    }
     m_testsTask = runTests(std::move(configurations), std::move(metadata), noResultsSend);
 }
 
@@ -208,8 +212,11 @@ Task<void> EngineImpl::runTests(std::vector<model::TestConfigModel> configuratio
     // The host often starts tests from its handler of the start event, before the start ends.
     if (m_startTask.valid() && !m_startTask.isReady())
         co_await m_startTask;
-    if (!m_delegate)
-        throw std::runtime_error("no delegate attached");
+    // Detached while the start was finishing.
+    if (!m_delegate) {
+        spdlog::error("tests not started: no delegate attached");
+        co_return;
+    }
     co_await runTestSequence(std::move(configurations), std::move(metadata), noResultsSend);
 }
 

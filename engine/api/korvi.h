@@ -26,11 +26,25 @@
 #endif
 
 /* Host callbacks. A create callback returns the host's own handle for the engine
- * object; the matching cancel callback receives that handle back and releases it. */
+ * object; the matching cancel callback receives that handle back and releases it.
+ *
+ * Queued tasks cross threads, so their two callbacks come with a contract:
+ * - create and cancel are called from any thread, cancel also from inside the
+ *   task's own run and while the engine holds a lock of the task: neither may wait
+ *   for the engine thread, nor hold a lock that the engine thread holds while it
+ *   calls korvi_run_queued_task;
+ * - after cancel returns the task may be freed at once, even when the host's loop
+ *   has already picked the posting: the loop may still pass it to
+ *   korvi_run_queued_task, which claims the posting and runs nothing for one that
+ *   was cancelled, already run or freed. The host never reads the task itself. */
 typedef void* (*korvi_create_cb)(void* engine_object, void* user_data);
 typedef void (*korvi_cancel_cb)(void* host_handle, void* user_data);
 /* A view container for a browse or stream view of this size, or null. */
 typedef void* (*korvi_view_container_cb)(uint32_t width, uint32_t height);
+/* An event, on the engine thread. The records behind korvi_engine_get_ and their
+ * getters are views that live only until the engine changes them: a host that
+ * reads a record after the callback returned (an event forwarded to another
+ * thread or a later turn of its loop) takes a _copy inside the callback. */
 typedef void (*korvi_event_cb)(uint32_t code);
 typedef void (*korvi_view_size_cb)(uint32_t* format, uint32_t* width, uint32_t* height, void* user_data);
 typedef void (*korvi_view_frame_cb)(uint8_t const* frame, size_t length, void* user_data);
@@ -85,7 +99,11 @@ KORVI_C_API void korvi_timer_on_timeout(void* timer);
 KORVI_C_API int korvi_socket_watcher_get_fd(void* watcher);
 KORVI_C_API int korvi_socket_watcher_get_events(void* watcher);
 KORVI_C_API void korvi_socket_watcher_on_events(void* watcher, int events);
+/* On the engine thread, outside any lock the queued-task cancel callback takes:
+ * claims the task's posting to a live adapter and runs it; a no-op for a posting
+ * cancelled or already run, or for a task already freed (see the callbacks above). */
 KORVI_C_API void korvi_run_queued_task(void* task);
+/* Only for a task the host knows to be alive: inside the create callback or its run. */
 KORVI_C_API void korvi_cancel_queued_task(void* task);
 
 /* Host delegate and view containers. A delegate belongs to the host and is
@@ -109,7 +127,7 @@ KORVI_C_API void korvi_text_free(char* text);
  * nothing on a record that is not present. Getter texts are borrowed until the
  * setting changes or the record is freed. Part getters return the part inside its
  * parent (borrowed, never null); part setters copy the given part into the parent. */
-#include "api/korvi_config_table.h"
+#include "korvi_config_table.h"
 
 #define KORVI_C_DECLARE_CONFIG(prefix, Model)                                                                          \
     KORVI_C_API void* prefix##_copy(void* record);                                                                     \
@@ -155,7 +173,7 @@ KORVI_C_API void* korvi_test_config_new(void);
 /* Environment, information, test progress and result records: read only. Texts
  * and nested handles are borrowed from the record; absent optional parts, list
  * indexes out of range and absent map keys give null. */
-#include "api/korvi_record_table.h"
+#include "korvi_record_table.h"
 
 #define KORVI_C_DECLARE_RECORD(prefix, Model) KORVI_C_DECLARE_CONFIG(prefix, Model)
 #define KORVI_C_DECLARE_VALUE(prefix, member, Model, field, ctype)                                                     \

@@ -1,6 +1,7 @@
 #include "browser/frame_sink_listener.h"
 
 #include <memory>
+#include <utility>
 
 namespace korvi::browser {
 
@@ -14,10 +15,30 @@ FrameSinkListener::~FrameSinkListener() {
 
 void FrameSinkListener::on_frame(pageloom::BrowserFrame const* frame, pageloom::FrameRelease release,
                                  void* release_context) {
-    auto pixels = std::make_shared<std::vector<std::uint8_t>>(m_converter->convert(frame->data));
+    auto pixels = std::make_unique<std::vector<std::uint8_t>>(m_converter->convert(frame->data));
     // The browser's buffer goes back as soon as it has been read.
     release(release_context);
-    m_frameTasks.post([container = m_container, pixels] { container->onFrame(*pixels); });
+    std::unique_ptr<std::vector<std::uint8_t>> replaced;
+    bool post = false;
+    {
+        std::lock_guard lock(m_mutex);
+        replaced = std::exchange(m_waiting, std::move(pixels));
+        post = !std::exchange(m_showPosted, true);
+    }
+    // The set is closed before this listener goes, so the work never outlives it.
+    if (post)
+        m_frameTasks.post([this] { showWaiting(); });
+}
+
+void FrameSinkListener::showWaiting() {
+    std::unique_ptr<std::vector<std::uint8_t>> pixels;
+    {
+        std::lock_guard lock(m_mutex);
+        pixels = std::move(m_waiting);
+        m_showPosted = false;
+    }
+    if (pixels)
+        m_container->onFrame(*pixels);
 }
 
 }  // namespace korvi::browser

@@ -82,6 +82,9 @@ std::expected<Envelope, std::string> Envelope::load() {
     if (char const* given = std::getenv("KORVI_ENVELOPE_KEY"); given != nullptr && *given != '\0') {
         return fromHex(given);
     }
+    if (char const* text = std::getenv("KORVI_SERVICE_KEY_TEXT"); text != nullptr && *text != '\0') {
+        return fromServiceText(text);
+    }
     std::ifstream file(korvi::build::kEnvelopeKeyFile);
     if (!file) {
         return std::unexpected("no envelope key: set KORVI_ENVELOPE_KEY or configure the build");
@@ -89,6 +92,15 @@ std::expected<Envelope, std::string> Envelope::load() {
     std::stringstream text;
     text << file.rdbuf();
     return fromHex(text.str());
+}
+
+std::expected<Envelope, std::string> Envelope::fromServiceText(std::string_view text) {
+    std::array<unsigned char, 32> key{};
+    unsigned int length = 0;
+    if (EVP_Digest(text.data(), text.size(), key.data(), &length, EVP_sha256(), nullptr) != 1 || length != key.size()) {
+        return std::unexpected("the service key text could not be hashed");
+    }
+    return Envelope(key);
 }
 
 std::string Envelope::seal(std::string_view plain) const {

@@ -14,9 +14,12 @@ inline constexpr unsigned kEnvelopeKeyId = 40;
 
 class Envelope {
 public:
-    // The key from KORVI_ENVELOPE_KEY (64 hex digits) or else the build tree's generated key file.
+    // The key from KORVI_ENVELOPE_KEY (64 hex digits), else the SHA-256 of
+    // KORVI_SERVICE_KEY_TEXT, else the build tree's generated key file.
     static std::expected<Envelope, std::string> load();
     static std::expected<Envelope, std::string> fromHex(std::string_view hex);
+    // The key the web service derives from its key text: the text's SHA-256.
+    static std::expected<Envelope, std::string> fromServiceText(std::string_view text);
 
     // Enciphers a JSON text into the envelope text, with a fresh initialisation vector.
     std::string seal(std::string_view plain) const;

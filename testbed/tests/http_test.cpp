@@ -164,6 +164,30 @@ TEST_F(HttpTest, CurlFetchesTheCheckDocumentWithTheCa) {
     EXPECT_EQ(named, "ABCD");
 }
 
+TEST_F(HttpTest, PicturesAreDrawnAtTheAskedSize) {
+    auto client = plain();
+    ASSERT_TRUE(client);
+    auto const png = client->request("GET", "/pictures/3x2.png");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(png->status, 200);
+    EXPECT_EQ(png->header("Content-Type"), "image/png");
+    ASSERT_GT(png->body.size(), 33u);
+    EXPECT_EQ(png->body.substr(0, 8), std::string("\x89PNG\r\n\x1a\n"));
+    // IHDR: width 3, height 2, 8-bit RGBA.
+    EXPECT_EQ(png->body.substr(12, 4), "IHDR");
+    EXPECT_EQ(png->body.substr(16, 8), std::string("\0\0\0\x03\0\0\0\x02", 8));
+    EXPECT_EQ(png->body.substr(24, 2), std::string("\x08\x06", 2));
+    EXPECT_EQ(png->body.substr(png->body.size() - 8, 4), "IEND");
+    auto const svg = client->request("GET", "/pictures/40x20.svg");
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->status, 200);
+    EXPECT_EQ(svg->header("Content-Type"), "image/svg+xml");
+    EXPECT_NE(svg->body.find("width=\"40\" height=\"20\""), std::string::npos);
+    for (char const* wrong : {"/pictures/0x2.png", "/pictures/3x2001.png", "/pictures/3x2.gif", "/pictures/3.png"}) {
+        EXPECT_EQ(client->request("GET", wrong)->status, 404) << wrong;
+    }
+}
+
 // Inflates a gzip member; empty when it is not one.
 std::string gunzip(std::string const& member) {
     z_stream stream{};

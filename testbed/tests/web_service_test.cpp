@@ -1,3 +1,8 @@
+#include <expected>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <nlohmann/json.hpp>
 
 #include "envelope.h"
@@ -100,18 +105,31 @@ TEST_F(WebServiceTest, BodiesTheEnvelopeCannotOpenAreRefused) {
 
 TEST(WebServiceKeyTest, KeyFromTheEnvironmentReplacesTheBuildKey) {
     std::string const hex(64, 'a');
-    auto started = TestbedProcess::start({.environment = {{"KORVI_ENVELOPE_KEY", hex}}});
-    ASSERT_TRUE(started) << started.error();
-    auto& testbed = **started;
-    auto const given = Envelope::fromHex(hex);
+    struct Case {
+        std::vector<std::pair<std::string, std::string>> environment;
+        std::expected<Envelope, std::string> expected;
+    };
+    Case const cases[] = {
+        {{{"KORVI_ENVELOPE_KEY", hex}}, Envelope::fromHex(hex)},
+        {{{"KORVI_SERVICE_KEY_TEXT", "a service"}}, Envelope::fromServiceText("a service")},
+        // The key goes first: the text is the same key in another form.
+        {{{"KORVI_ENVELOPE_KEY", hex}, {"KORVI_SERVICE_KEY_TEXT", "a service"}}, Envelope::fromHex(hex)},
+    };
     auto const built = Envelope::load();
-    ASSERT_TRUE(given && built);
-    for (auto [envelope, status] : {std::pair{&*given, 200}, {&*built, 400}}) {
-        auto client = TestClient::connect("127.0.0.1", testbed.httpsPort(), TlsSettings{testbed.caFile(), "127.0.0.1"});
-        ASSERT_TRUE(client);
-        auto const reply = client->request("POST", "/ruvaV2/authentication", {}, envelope->seal("{}"));
-        ASSERT_TRUE(reply);
-        EXPECT_EQ(reply->status, status);
+    ASSERT_TRUE(built);
+    for (auto const& c : cases) {
+        auto started = TestbedProcess::start({.environment = c.environment});
+        ASSERT_TRUE(started) << started.error();
+        auto& testbed = **started;
+        ASSERT_TRUE(c.expected);
+        for (auto [envelope, status] : {std::pair{&*c.expected, 200}, {&*built, 400}}) {
+            auto client =
+                TestClient::connect("127.0.0.1", testbed.httpsPort(), TlsSettings{testbed.caFile(), "127.0.0.1"});
+            ASSERT_TRUE(client);
+            auto const reply = client->request("POST", "/ruvaV2/authentication", {}, envelope->seal("{}"));
+            ASSERT_TRUE(reply);
+            EXPECT_EQ(reply->status, status) << c.environment.front().first;
+        }
     }
 }
 

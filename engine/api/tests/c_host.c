@@ -113,6 +113,8 @@ static void run_tasks(void) {
         pthread_mutex_unlock(&tasks_lock);
         if (!task)
             return;
+        /* Another thread may cancel and free the task from here on: the call
+         * claims the posting and runs nothing then. */
         korvi_run_queued_task(task);
     }
 }

@@ -12,6 +12,7 @@
 #include "api/engine_impl.h"
 #include "api/tests/engine_test_support.h"
 #include "model/test/test_config.h"
+#include "runtime/util/tests/log_lines.h"
 
 namespace korvi::api::test {
 namespace {
@@ -221,6 +222,25 @@ TEST_F(EngineTest, DestroyingTheAttachedDelegateDetachesIt) {
     EXPECT_EQ(m_engine->delegate(), nullptr);
     m_engine->startTests({}, "", false);
     EXPECT_TRUE(m_host.codes.empty());
+}
+
+TEST_F(EngineTest, StartTestsWithoutAnAttachedDelegateIsRefusedWithALogLine) {
+    openStorage();
+    start();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
+    {
+        RecordingDelegate gone;
+        m_engine->setDelegate(&gone);
+    }
+    korvi::test::LogLines log(*spdlog::default_logger_raw());
+    m_engine->startTests(std::vector<TestConfig>(1), "", true);
+    EXPECT_TRUE(log.contains("error: tests not started: no delegate attached"))
+        << testing::PrintToString(log.leveledLines());
+    m_engine->setDelegate(&m_host);
+    EXPECT_FALSE(m_engine->info().testsActive());
+    m_engine->stopEngine();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStop));
+    EXPECT_EQ(m_host.count(EventPosition::KorviEventTestStart), 0);
 }
 
 TEST_F(EngineTest, EventNameOfAnUnknownCodeIsInvalidEvent) {

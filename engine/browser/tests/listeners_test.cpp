@@ -8,6 +8,7 @@
 #include "browser/frame_sink_listener.h"
 #include "browser/log.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/manual_loop.h"
 #include "runtime/util/tests/log_lines.h"
 
 namespace korvi::browser {
@@ -77,6 +78,40 @@ TEST(FrameSinkListener, AFrameStillQueuedWhenTheListenerGoesNeverReachesTheView)
     ASSERT_TRUE(loop.runUntil([&] { return ran; }));
     EXPECT_TRUE(view.frames.empty());
     EXPECT_EQ(release.count, 1);
+}
+
+// A host whose loop is busy while a moving page sends frame after frame: one
+// frame waits, each new one replacing it, and the view gets the newest.
+TEST(FrameSinkListener, ABusyHostHoldsOnlyTheNewestFrame) {
+    korvi::test::ManualLoop host;
+    CountingView view;
+    ViewSize const size{0, 2, 1};
+    FrameConverter const converter(size);
+    FrameSinkListener listener(host, nullptr, nullptr, view, converter);
+    Release release;
+    LoopThread browserThread;
+    browserThread.call([&] {
+        for (std::uint8_t i = 0; i < 120; ++i) {
+            std::vector<std::uint8_t> const bgra(8, i);
+            pageloom::BrowserFrame const frame{bgra.data(), 0.0};
+            listener.on_frame(&frame, &Release::call, &release);
+        }
+    });
+    EXPECT_EQ(release.count, 120);
+    EXPECT_EQ(host.queued(), 1u);
+    EXPECT_EQ(host.runQueued(), 1u);
+    ASSERT_EQ(view.frames.size(), 1u);
+    EXPECT_EQ(view.frames[0], std::vector<std::uint8_t>(6, 119));
+
+    // Once shown, the next frame is posted anew.
+    browserThread.call([&] {
+        std::vector<std::uint8_t> const bgra(8, 7);
+        pageloom::BrowserFrame const frame{bgra.data(), 0.0};
+        listener.on_frame(&frame, &Release::call, &release);
+    });
+    EXPECT_EQ(host.runQueued(), 1u);
+    ASSERT_EQ(view.frames.size(), 2u);
+    EXPECT_EQ(view.frames[1], std::vector<std::uint8_t>(6, 7));
 }
 
 }  // namespace

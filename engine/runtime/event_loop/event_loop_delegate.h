@@ -26,9 +26,13 @@ public:
     virtual std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) = 0;
     // Reads the interval and single-shot flag now; calls timeout() on the loop's thread.
     virtual std::unique_ptr<TaskHandle> createTimer(Timer* timer) = 0;
-    // Callable from any thread: runs the task's run() once, later, on the loop's
-    // thread, in posting order. The handle's cancel must work from any thread, from
-    // inside that very run, and must never wait for the loop's thread.
+    // Callable from any thread: calls QueuedTask::runPosted(*this, task) once,
+    // later, on the loop's thread, in posting order, outside any lock that the
+    // handle's cancel takes. The handle's cancel must work from any thread, from
+    // inside that very run and under the task's own lock, so it must never wait
+    // for the loop's thread. Once cancel returned the task may be freed, also while
+    // the loop is about to run it: runPosted then does nothing, so the loop may
+    // keep the pointer until then but never dereferences it itself.
     virtual std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) = 0;
 };
 

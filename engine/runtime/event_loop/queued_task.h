@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -30,9 +31,17 @@ public:
     void post(EventLoopDelegate& delegate);
     // The same on the calling thread's current delegate; without one nothing happens.
     void post();
-    // Called by the loop: onRun, then completion, also when onRun throws (the
-    // exception then leaves run after the waiters were released).
+    // onRun, then completion, also when onRun throws (the exception then leaves
+    // run after the waiters were released). Only for a caller that keeps the task
+    // alive itself; a host loop runs its postings through runPosted.
     void run();
+    // How a host's loop runs what its postQueuedTask was given, on the loop's
+    // thread, outside any lock that the posting's cancel takes: claims the
+    // posting of `task` to `loop` and runs it, as run does. Nothing happens, and
+    // `task` is not touched, when that posting was cancelled, already run, or the
+    // task is gone; false then. A destruction on another thread waits for a
+    // claimed run to end, so the host never needs to keep the task alive.
+    static bool runPosted(EventLoopDelegate const& loop, QueuedTask* task);
     void cancel();
     bool isPending() const;
 
@@ -55,11 +64,15 @@ protected:
 private:
     friend class utils::event_loop::DefaultEventLoopDelegate;
     struct State;
+    class HostPostings;
 
     // Taken by the default loop under its lock while the posting is still listed,
     // so the task is alive: marks the calling thread as about to run it, and a
-    // destruction on another thread waits until run or cancelClaimed has ended.
-    void claimRun();
+    // destruction on another thread waits until runClaimed or cancelClaimed has
+    // ended. Returns the posting claimed.
+    std::uint64_t claimRun();
+    // Runs the claimed posting unless it was cancelled or replaced meanwhile.
+    bool runClaimed(std::uint64_t posting);
     void cancelClaimed();
 
     std::shared_ptr<State> m_state;

@@ -9,6 +9,7 @@
 
 #include "korvi_build/build_keys.h"
 #include "korvi_build/endpoints.h"
+#include "runtime/util/digest.h"
 
 namespace korvi::utils {
 namespace {
@@ -79,13 +80,28 @@ Key32 readMaskedKey(EnvironmentLookup const& lookup, char const* variable, Key32
     return masked;
 }
 
+Key32 readEnvelopeKeyMasked(EnvironmentLookup const& lookup, Key32 const& builtIn) {
+    char const* given = lookup("KORVI_ENVELOPE_KEY");
+    char const* text = lookup("KORVI_SERVICE_KEY_TEXT");
+    if ((given && *given) || !text || !*text)
+        return readMaskedKey(lookup, "KORVI_ENVELOPE_KEY", builtIn);
+    auto digest = sha256Digest(text);
+    if (!digest) {
+        fmt::print(stderr, "KORVI_SERVICE_KEY_TEXT could not be hashed; the built-in key is used\n");
+        return builtIn;
+    }
+    const Key32 masked = unmaskKey(*digest);
+    OPENSSL_cleanse(digest->data(), digest->size());
+    return masked;
+}
+
 EndpointHosts const& endpointHosts() {
     static const EndpointHosts hosts = readEndpointHosts(processEnvironment);
     return hosts;
 }
 
 Key32 const& envelopeKeyMasked() {
-    static const Key32 key = readMaskedKey(processEnvironment, "KORVI_ENVELOPE_KEY", build::kEnvelopeKeyMasked);
+    static const Key32 key = readEnvelopeKeyMasked(processEnvironment, build::kEnvelopeKeyMasked);
     return key;
 }
 

@@ -24,7 +24,9 @@ EndpointHosts const& endpointHosts();
 
 // The masked envelope key (web-service key id 40) and engine database key: the
 // build's, or the raw key given as 64 hex digits in KORVI_ENVELOPE_KEY or
-// KORVI_DATABASE_KEY, masked when read. Read once, on first use; unmask with unmaskKey.
+// KORVI_DATABASE_KEY, masked when read. The envelope key may also come as the
+// SHA-256 of KORVI_SERVICE_KEY_TEXT, the text the web service knows the key by;
+// KORVI_ENVELOPE_KEY goes first. Read once, on first use; unmask with unmaskKey.
 Key32 const& envelopeKeyMasked();
 Key32 const& databaseKeyMasked();
 
@@ -34,5 +36,8 @@ EndpointHosts readEndpointHosts(EnvironmentLookup const& lookup);
 // is not 64 hex digits is refused with a note on the standard error stream that never
 // repeats the value.
 Key32 readMaskedKey(EnvironmentLookup const& lookup, char const* variable, Key32 const& builtIn);
+// The masked envelope key from KORVI_ENVELOPE_KEY, else from KORVI_SERVICE_KEY_TEXT,
+// else `builtIn`.
+Key32 readEnvelopeKeyMasked(EnvironmentLookup const& lookup, Key32 const& builtIn);
 
 }  // namespace korvi::utils

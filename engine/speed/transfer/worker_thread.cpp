@@ -1,6 +1,9 @@
 #include "speed/transfer/worker_thread.h"
 
+#include <system_error>
+
 #include "runtime/util/assert.h"
+#include "speed/setup/log.h"
 #include "speed/transfer/connection_worker.h"
 
 namespace korvi::speed::transfer {
@@ -8,10 +11,17 @@ namespace korvi::speed::transfer {
 WorkerThread::WorkerThread(ConnectionWorker& worker, ConnectionListener& listener, AsyncContext* parent,
                            EventLoopDelegate& owner)
     : m_context(parent), m_signal(&m_context, owner) {
-    m_thread = std::thread([this, &worker, &listener] {
-        worker.threadMain(listener);
+    try {
+        m_thread = std::thread([this, &worker, &listener] {
+            worker.threadMain(listener);
+            m_signal.complete(0);
+        });
+    } catch (std::system_error const& error) {
+        // Out of threads: the connection fails as one whose stream broke at once.
+        taskExecutorLogger().error("cannot start a connection thread: {}", error.what());
+        listener.onStreamError();
         m_signal.complete(0);
-    });
+    }
 }
 
 WorkerThread::~WorkerThread() {
@@ -23,7 +33,8 @@ utils::event_loop::Task<int> joinWorkerThread(WorkerThread* thread) {
         co_return 0;
     CrossThreadSignal<int>& signal = thread->signal();
     std::expected<int, ResumeReason> result = co_await signal;
-    thread->join();
+    if (thread->joinable())
+        thread->join();
     co_return result.value_or(0);
 }
 

@@ -119,6 +119,21 @@ TEST_F(WebServiceCallTest, EveryAnswerOtherThanAReadableTwoHundredIsAnErrorWithI
     }
 }
 
+// The engine and a stand-in that know key id 40 by different texts: the stand-in
+// cannot open the request, the call ends with the refusal's error and event, and
+// both go on serving.
+TEST_F(WebServiceCallTest, AServiceWithAnotherKeyRefusesTheEnvelopeAndBothGoOn) {
+    auto other = testbed::TestbedProcess::start({.environment = {{"KORVI_SERVICE_KEY_TEXT", "another service"}}});
+    ASSERT_TRUE(other) << other.error();
+    build(std::nullopt, kWebServiceTimeoutMs, (*other)->url(testbed::kHttp, "/ruvaV2"));
+    for (int attempt = 0; attempt < 2; ++attempt)
+        expectError(call(helloFor("1"), "token"),
+                    {ErrorKind::badRequest, EventPosition::KorviEventNetworkWsErrorSystem, "bad request"},
+                    "another key");
+    build(std::nullopt);
+    EXPECT_TRUE(call(helloFor("1"), token()));
+}
+
 TEST_F(WebServiceCallTest, AnEnvelopeWhoseRecordIsIncompleteIsAReadingError) {
     std::string const token = this->token();
     bed().setWebServiceAnswer("hello", R"({"ISP":{},"DateTime":"2024-05-01 10:00:00"})");

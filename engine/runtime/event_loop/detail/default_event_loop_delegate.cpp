@@ -31,8 +31,8 @@ DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
     KORVI_ASSERT(m_runningThread.load() == 0, "destroying a loop while a thread runs it");
     KORVI_ASSERT(armedHandles() == 0, "destroying a loop with watches or timers still armed");
     // A poster on another thread may still wait for a task this loop will never run.
-    while (auto* task = claimFirstPending())
-        task->cancelClaimed();
+    while (auto claimed = claimFirstPending())
+        claimed.task->cancelClaimed();
     if (!m_loopReady)
         return;
     uv_walk(
@@ -144,19 +144,19 @@ std::size_t DefaultEventLoopDelegate::armedHandles() {
 
 // Claimed under the mutex, while its posting is listed and so the task alive: a
 // thread that cancels and drops it meanwhile then waits for the run to end.
-QueuedTask* DefaultEventLoopDelegate::claimFirstPending() {
+DefaultEventLoopDelegate::Claimed DefaultEventLoopDelegate::claimFirstPending() {
     std::lock_guard lock(m_mutex);
     auto* task = m_first ? m_first->task() : nullptr;
-    if (task)
-        task->claimRun();
-    return task;
+    if (!task)
+        return {};
+    return {task, task->claimRun()};
 }
 
 // The task's run completes it, which unlinks its handle; tasks posted meanwhile
 // are picked up by the same drain.
 void DefaultEventLoopDelegate::drain() {
-    while (auto* task = claimFirstPending())
-        runGuarded("QueuedTask::run", [&] { task->run(); });
+    while (auto claimed = claimFirstPending())
+        runGuarded("QueuedTask::run", [&] { claimed.task->runClaimed(claimed.posting); });
 }
 
 }  // namespace korvi::utils::event_loop

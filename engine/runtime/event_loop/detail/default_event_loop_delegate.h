@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 
 #include <pthread.h>
@@ -39,7 +40,12 @@ private:
     static void onStop(uv_async_t* async);
     void drain();
     std::size_t armedHandles();
-    QueuedTask* claimFirstPending();
+    struct Claimed {
+        QueuedTask* task = nullptr;
+        std::uint64_t posting = 0;
+        explicit operator bool() const { return task != nullptr; }
+    };
+    Claimed claimFirstPending();
 
     uv_loop_t m_loop{};
     uv_async_t m_wakeUp{};

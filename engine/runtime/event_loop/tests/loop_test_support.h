@@ -3,13 +3,17 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/async/task.h"
 #include "runtime/event_loop/default_event_loop.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/timer.h"
 
@@ -83,5 +87,31 @@ private:
 
     std::optional<DefaultEventLoop> m_storage;
 };
+
+// What the tasks of postAndDropRounds saw: each run counts, and counts as intact
+// when the captures it read were still alive.
+struct DroppedTaskRuns {
+    std::atomic<int> runs{0};
+    std::atomic<int> intact{0};
+};
+
+// From the calling thread: 1000 rounds of 64 tasks posted to the loop, each round
+// dropped front to back as the loop drains it, every other task cancelled first.
+inline void postAndDropRounds(EventLoopDelegate& loop, DroppedTaskRuns& seen) {
+    for (int round = 0; round < 1000; ++round) {
+        std::vector<std::shared_ptr<QueuedTask>> batch;
+        for (int i = 0; i < 64; ++i)
+            batch.push_back(QueuedTask::post(loop, [&seen, witness = std::string(256, 'w')] {
+                ++seen.runs;
+                if (witness == std::string(256, 'w'))
+                    ++seen.intact;
+            }));
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i % 2 == 0)
+                batch[i]->cancel();
+            batch[i].reset();
+        }
+    }
+}
 
 }  // namespace korvi::test

@@ -9,6 +9,7 @@
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/recording_delegate.h"
 
 namespace korvi {
 namespace {
@@ -165,27 +166,11 @@ TEST(QueuedTask, DestroyingTheLoopReleasesWaitersOfTasksItNeverRan) {
 // drops it; the task must stay alive until that run has ended.
 TEST(QueuedTask, CancelledAndDroppedOnAnotherThreadWhileTheLoopTakesIt) {
     LoopThread loop;
-    std::atomic<int> runs = 0;
-    std::atomic<int> intact = 0;
-    std::thread poster([&] {
-        for (int round = 0; round < 1000; ++round) {
-            std::vector<std::shared_ptr<QueuedTask>> batch;
-            for (int i = 0; i < 64; ++i)
-                batch.push_back(QueuedTask::post(loop.delegate(), [&, witness = std::string(256, 'w')] {
-                    ++runs;
-                    if (witness == std::string(256, 'w'))
-                        ++intact;
-                }));
-            // Cancelled and dropped front to back, as the loop drains them.
-            for (auto& task : batch) {
-                task->cancel();
-                task.reset();
-            }
-        }
-    });
+    test::DroppedTaskRuns seen;
+    std::thread poster([&] { test::postAndDropRounds(loop.delegate(), seen); });
     poster.join();
     loop.call([] {});
-    EXPECT_EQ(intact, runs);
+    EXPECT_EQ(seen.intact, seen.runs);
 }
 
 TEST(QueuedTask, DroppedOnAnotherThreadWhileTheLoopIsDestroyed) {
@@ -205,6 +190,35 @@ TEST(QueuedTask, DroppedOnAnotherThreadWhileTheLoopIsDestroyed) {
         loop.reset();
         dropper.join();
     }
+}
+
+TEST(QueuedTask, HostLoopRunsEachPostingOnceAndNothingItNoLongerHolds) {
+    test::RecordingDelegate host;
+    test::RecordingDelegate otherHost;
+    int runs = 0;
+    auto task = QueuedTask::post(host, [&] { ++runs; });
+    EXPECT_FALSE(QueuedTask::runPosted(otherHost, task.get()));
+    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(task->isPending());
+
+    task->post(host);
+    task->cancel();
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+
+    // Only the latest of two postings is run.
+    task->post(host);
+    task->post(host);
+    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_EQ(runs, 2);
+
+    task->post(host);
+    auto* const dropped = task.get();
+    task.reset();
+    EXPECT_FALSE(QueuedTask::runPosted(host, dropped));
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(QueuedTask, TaskMayCancelOrDropItselfFromInsideItsRun) {

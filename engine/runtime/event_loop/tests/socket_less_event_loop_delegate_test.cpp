@@ -55,7 +55,7 @@ public:
             ASSERT_FALSE(m_queue.empty());
             posting = m_queue.front();
         }
-        posting->task->run();
+        QueuedTask::runPosted(*this, posting->task);
     }
 
 private:

@@ -73,6 +73,29 @@ TEST(MaskedKey, AMalformedOverrideIsRefusedWithoutRepeatingIt) {
     }
 }
 
+// "hello" and its SHA-256.
+constexpr char kServiceText[] = "hello";
+constexpr char kServiceTextDigest[] = "2cf24dba5fb0a30e26e83b2ac5b9e29e1b161e5c1fa7425e73043362938b9824";
+
+TEST(MaskedKey, TheEnvelopeKeyIsTheGivenKeyElseTheDigestOfTheServiceTextElseTheBuilds) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        std::string expectedHex;  // empty: the built-in key
+    };
+    std::string const given(64, 'a');
+    for (auto const& c :
+         {Case{{{"KORVI_ENVELOPE_KEY", given}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, given},
+          Case{{{"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
+          Case{{{"KORVI_ENVELOPE_KEY", ""}, {"KORVI_SERVICE_KEY_TEXT", kServiceText}}, kServiceTextDigest},
+          Case{{{"KORVI_SERVICE_KEY_TEXT", ""}}, ""}}) {
+        auto const masked = readEnvelopeKeyMasked(fakeEnvironment(c.environment), kBuiltIn);
+        auto const expected = c.expectedHex.empty()
+            ? kBuiltIn
+            : readMaskedKey(fakeEnvironment({{"KEY", c.expectedHex}}), "KEY", kBuiltIn);
+        EXPECT_TRUE(masked == expected) << c.expectedHex;
+    }
+}
+
 TEST(MaskedKey, ProcessKeysAreStableAcrossCalls) {
     EXPECT_EQ(&envelopeKeyMasked(), &envelopeKeyMasked());
     EXPECT_EQ(&databaseKeyMasked(), &databaseKeyMasked());

@@ -1,11 +1,14 @@
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
@@ -13,6 +16,20 @@
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "speed/transfer/connection_set.h"
+
+// Set while a test plays a process that has reached its thread limit.
+std::atomic<bool> refuseThreads{false};
+
+// Takes the place of the C library's thread creation in this program, so that
+// a test can make std::thread fail as it does at the thread limit.
+extern "C" int pthread_create(pthread_t* thread, pthread_attr_t const* attributes, void* (*start)(void*),
+                              void* argument) {
+    using Create = int (*)(pthread_t*, pthread_attr_t const*, void* (*)(void*), void*);
+    static auto const next = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    if (refuseThreads.load())
+        return EAGAIN;
+    return next(thread, attributes, start, argument);
+}
 
 namespace korvi::speed::transfer {
 namespace {
@@ -118,6 +135,27 @@ TEST_F(ConnectionSetTest, AWorkerInterruptedBeforeItsThreadBuiltTheTaskIsCancell
     ASSERT_TRUE(joinAll());
     EXPECT_EQ(m_outcomes.runs.load(), 1);
     EXPECT_EQ(m_outcomes.cancelled.load(), 1);
+}
+
+class StreamErrorListener final : public ConnectionListener {
+public:
+    void onStreamError() override { ++streamErrors; }
+    int streamErrors = 0;
+};
+
+TEST_F(ConnectionSetTest, AThreadThatCannotStartFailsItsConnectionAndJoinsAtOnce) {
+    auto worker = std::make_unique<FakeWorker>(Behaviour::WaitForCancel, m_outcomes);
+    auto listener = std::make_unique<StreamErrorListener>();
+    auto* errors = listener.get();
+    refuseThreads.store(true);
+    std::unique_ptr<WorkerThread> thread;
+    EXPECT_NO_THROW(thread = std::make_unique<WorkerThread>(*worker, *listener, utils::event_loop::loopRootContext(),
+                                                            m_loop.loop().delegate()));
+    refuseThreads.store(false);
+    EXPECT_EQ(errors->streamErrors, 1);
+    m_set.add(std::move(worker), std::move(thread), std::move(listener), 1);
+    ASSERT_TRUE(joinAll());
+    EXPECT_EQ(m_outcomes.runs.load(), 0);
 }
 
 TEST_F(ConnectionSetTest, ATaskThatThrowsStillEndsItsThreadNormally) {

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "network/http/http_client.h"
 #include "step_manager/graph/tests/speed_run_fixture.h"
 #include "test_manager/browse/tests/recording_view.h"
 
@@ -54,6 +55,12 @@ protected:
                                   speed::run_fixture::poolFoundAnswer(speed::run_fixture::poolJson(7), servers,
                                                                       speed::run_fixture::shortSpeedConfig(3))
                                       .dump());
+        // The stand-in encodes its DASH presentation on the first request for it: made
+        // here, that encoding stays out of the first resolution's loading time-out.
+        auto const manifest =
+            m_loop.run(network::http::HttpClient::getText(*utils::Url::parse(bed().dashManifestUrl()), {}, &m_root));
+        ASSERT_TRUE(manifest && *manifest);
+        ASSERT_EQ((*manifest)->statusCode(), 200);
     }
 
     // Runs one test to its end with results sent: whether it ended interrupted; none

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+class QGraphicsScene;
+class QGraphicsView;
+class QWidget;
+
+// Gives a graphics-view widget its own scene, a child named after the widget's
+// class, "_" and the parent's object name, antialiased drawing and no scroll bars.
+QGraphicsScene* setUpGraphicsView(QGraphicsView* view, QString const& className, QWidget* parent);
