@@ -8,7 +8,9 @@ set(KORVI_ENVELOPE_KEY "" CACHE STRING "Envelope key, 64 hex digits (the SHA-256
 set(KORVI_DATABASE_KEY "" CACHE STRING "Engine database key, 64 hex digits (generated when empty)")
 mark_as_advanced(KORVI_SERVICE_KEY_TEXT KORVI_ENVELOPE_KEY KORVI_DATABASE_KEY)
 
-set(KORVI_KEY_DIR ${PROJECT_BINARY_DIR}/keys)
+# A tree that starts another tree's stand-in (KORVI_TESTBED_PROGRAM) shares that
+# tree's keys, so that the two speak the same envelope.
+set(KORVI_KEY_DIR ${PROJECT_BINARY_DIR}/keys CACHE PATH "Folder of the build keys (another tree's to share them)")
 file(MAKE_DIRECTORY ${KORVI_KEY_DIR})
 
 function(korvi_random_hex out)

@@ -4,7 +4,7 @@
 set -eu
 
 packages="
-build-essential cmake ninja-build ccache pkg-config git
+build-essential cmake ninja-build ccache lld pkg-config git
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev

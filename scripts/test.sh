@@ -2,9 +2,9 @@
 # Installs what is missing, checks the formatting, builds the release and the
 # sanitizer configurations with warnings as errors, and runs every test: the
 # engine's under AddressSanitizer with UBSan, those of code that shares state
-# between threads under ThreadSanitizer, then all, the desktop program's under
-# Xvfb. Every phase runs even when one before it failed; the failed ones are
-# named at the end and the exit status is then non-zero.
+# between threads under ThreadSanitizer, then the release tree's, the desktop
+# program's under Xvfb. Every phase runs even when one before it failed; the
+# failed ones are named at the end and the exit status is then non-zero.
 set -u
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
@@ -19,11 +19,19 @@ phase() {
 jobs=$(nproc)
 # ThreadSanitizer slows every program several times over: fewer of them at once than cores.
 thread_jobs=$((jobs > 1 ? jobs / 2 : 1))
-strict=-DKORVI_WARNINGS_AS_ERRORS=ON
+# Benchmarks are never run here. The unit test programs are built and run in
+# the sanitizer trees only; the release tree keeps the whole tests and the build
+# checks. The sanitizer trees start the release tree's stand-in, a process of its own.
+strict="-DKORVI_WARNINGS_AS_ERRORS=ON -DKORVI_BENCHMARKS=OFF"
+testbed=-DKORVI_TESTBED_PROGRAM="$PWD/build/release/testbed/korvi-testbed"
+keys=-DKORVI_KEY_DIR="$PWD/build/release/keys"
 phase "format check" scripts/check-format.sh
-phase "release configuration" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $strict >/dev/null
-phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON $strict >/dev/null
-phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread $strict >/dev/null
+phase "release configuration" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $strict \
+    -DKORVI_UNIT_TESTS=OFF >/dev/null
+phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON \
+    $strict "$testbed" "$keys" >/dev/null
+phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread \
+    $strict "$testbed" "$keys" >/dev/null
 phase "release build" cmake --build build/release -j "$jobs"
 phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target engine_tests
 phase "ThreadSanitizer build" cmake --build build/thread -j "$jobs" --target thread_tests

@@ -172,6 +172,23 @@ TEST_F(StreamRunTest, AStreamingTestPlaysEachResolutionAndSendsItsPart) {
     }
 }
 
+TEST_F(StreamRunTest, AResolutionWithoutAStreamIsSkippedAndTheTestGoesOn) {
+    // The configuration plays 240 and 360 lines; the stream list has 240 only.
+    auto const interrupted = run(TestType::streaming, "stream:page:no-360");
+    ASSERT_TRUE(interrupted) << "the test did not end";
+    EXPECT_FALSE(*interrupted);
+    EXPECT_EQ(events.count(EP::KorviEventTestStreamNoResolutionUrl), 1);
+    EXPECT_TRUE(events.sawInOrder({EP::KorviEventTestStreamNoResolutionUrl, EP::KorviEventTestStreamStats,
+                                   EP::KorviEventTestStreamStatsReady, EP::KorviEventTestResultsSend}));
+    auto const& stream = engine.test->stream.value();
+    EXPECT_EQ(stream.status, StatusType::ok);
+    ASSERT_EQ(stream.samples.size(), 2U);
+    for (auto const& sample : stream.samples) {
+        SCOPED_TRACE(sample.resolution);
+        EXPECT_EQ(sample.status, sample.resolution == 360 ? StatusType::skipped : StatusType::ok);
+    }
+}
+
 TEST_F(StreamRunTest, AFullTestEndsEveryPartAndSendsThemAll) {
     auto const interrupted = run(TestType::full, "stream:short");
     ASSERT_TRUE(interrupted) << "the test did not end";

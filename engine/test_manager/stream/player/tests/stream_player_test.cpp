@@ -79,6 +79,10 @@ protected:
                                       "-preset", "ultrafast", "-qp", "0", "-g", "5", "-movflags", "+faststart"});
         ASSERT_TRUE(paced) << paced.error();
         s_pacedBytes = std::filesystem::file_size(*paced);
+        // Streams whose times do not start at 0: shifted as a live or DASH stream is, and
+        // a plain transport stream, which starts at 1.4 s.
+        clip("shifted.mkv", {"-output_ts_offset", "10", "-f", "matroska"});
+        clip("late.ts", {"-f", "mpegts"});
     }
     static void TearDownTestSuite() {
         delete s_testbed;
@@ -246,6 +250,62 @@ TEST_F(StreamPlayerTest, AnInterruptionWhilePlayingEndsThePlayAndKeepsItsMeasure
     EXPECT_GT(sample().performanceRate, 0.0);
     EXPECT_GT(test.stream->timeElapsed, 0U);
     EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
+    for (auto const* name : {"shifted.mkv", "late.ts"}) {
+        SCOPED_TRACE(name);
+        StreamPlayer player{bus, test, &step};
+        FakeView shown;
+        auto playing = player.play(s_testbed->videoUrl(name), 10000, false, sample(),
+                                   [&shown](std::uint32_t, std::uint32_t) { return &shown; });
+        auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+        ASSERT_TRUE(result) << "the play did not end";
+        EXPECT_EQ(*result, 0);
+        EXPECT_EQ(shown.frames, kClipFrames);
+        // Time played counts from the stream's start.
+        EXPECT_EQ(sample().playingTime, kLastFrameMs);
+    }
+}
+
+TEST_F(StreamPlayerTest, APlayThatShowsNoFrameIsAnError) {
+    test.config.stream.durationLimit = 0;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 3);
+    EXPECT_EQ(view.frames, 0);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AConnectionCutMidPlayEndsThePlayWithAnError) {
+    // The answer announces the whole clip and ends after 60% of it, sent at three times the
+    // playing speed: the play is showing frames when the connection closes.
+    s_testbed->cutVideoAfter("clip.mp4", s_clipBytes * 6 / 10);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))), 3);
+    EXPECT_GT(view.frames, 0);
+    EXPECT_LT(view.frames, kClipFrames);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AManifestLargerThanTheLimitIsRefusedBeforeFfmpegReadsIt) {
+    s_testbed->clearRequests();
+    // About 3 MiB of representations.
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000)), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+    // FFmpeg, had it read the manifest, would have asked for the representations' segments.
+    auto const requests = s_testbed->requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().path, "/stream/dash/manifest.mpd");
+}
+
+TEST_F(StreamPlayerTest, AnInterruptionWhileFfmpegBuildsAManifestEndsThePlayAtOnce) {
+    s_testbed->clearRequests();
+    // Below the limit: FFmpeg builds every representation without asking whether to stop.
+    auto playing = play(s_testbed->dashManifestUrl(2000), 600000);
+    s_testbed->waitForRequests(1);
+    step.resume(ResumeReason::Cancelled);
+    auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+    ASSERT_TRUE(result) << "the play did not end";
+    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(requestedWidth, 0U);
 }
 
 TEST(StreamPlayerIdentity, NamesFfmpegAndTheLibrariesItWasBuiltWith) {
