@@ -8,7 +8,9 @@ set(KORVI_ENVELOPE_KEY "" CACHE STRING "Envelope key, 64 hex digits (the SHA-256
 set(KORVI_DATABASE_KEY "" CACHE STRING "Engine database key, 64 hex digits (generated when empty)")
 mark_as_advanced(KORVI_SERVICE_KEY_TEXT KORVI_ENVELOPE_KEY KORVI_DATABASE_KEY)
 
-set(KORVI_KEY_DIR ${PROJECT_BINARY_DIR}/keys)
+# A tree that starts another tree's stand-in (KORVI_TESTBED_PROGRAM) shares that
+# tree's keys, so that the two speak the same envelope.
+set(KORVI_KEY_DIR ${PROJECT_BINARY_DIR}/keys CACHE PATH "Folder of the build keys (another tree's to share them)")
 file(MAKE_DIRECTORY ${KORVI_KEY_DIR})
 
 function(korvi_random_hex out)
@@ -20,9 +22,15 @@ function(korvi_random_hex out)
     set(${out} ${hex} PARENT_SCOPE)
 endfunction()
 
+# korvi_check_hex_key(name hex [digits]): a key of `digits` hex digits, 64 unless given.
 function(korvi_check_hex_key name hex)
-    if(NOT hex MATCHES "^[0-9a-f]+$" OR NOT hex MATCHES "^................................................................$")
-        message(FATAL_ERROR "The ${name} key must be 64 hex digits")
+    set(digits 64)
+    if(ARGC GREATER 2)
+        set(digits ${ARGV2})
+    endif()
+    string(LENGTH "${hex}" length)
+    if(NOT hex MATCHES "^[0-9a-f]+$" OR NOT length EQUAL digits)
+        message(FATAL_ERROR "The ${name} key must be ${digits} hex digits")
     endif()
 endfunction()
 
@@ -32,15 +40,21 @@ function(korvi_write_key name text)
     file(CHMOD ${KORVI_KEY_DIR}/${name}.key PERMISSIONS OWNER_READ OWNER_WRITE)
 endfunction()
 
-# Reads key <name> from its option, or from the build tree, generating it once.
+# korvi_build_key(name option out [digits]): key <name> of `digits` hex digits (64
+# unless given) from its option, or from the build tree, generating it once.
 function(korvi_build_key name option out)
+    set(digits 64)
+    if(ARGC GREATER 3)
+        set(digits ${ARGV3})
+    endif()
     set(file ${KORVI_KEY_DIR}/${name}.key)
     if(option)
         string(TOLOWER "${option}" hex)
-        korvi_check_hex_key(${name} "${hex}")
+        korvi_check_hex_key(${name} "${hex}" ${digits})
         korvi_write_key(${name} ${hex})
     elseif(NOT EXISTS ${file})
         korvi_random_hex(hex)
+        string(SUBSTRING ${hex} 0 ${digits} hex)
         korvi_write_key(${name} ${hex})
     endif()
     file(READ ${file} hex)

@@ -22,6 +22,16 @@ elseif(NOT sanitize MATCHES "^(OFF|NO|FALSE|N|0|)$")
     message(FATAL_ERROR "KORVI_SANITIZE is \"${KORVI_SANITIZE}\": use OFF, ON (AddressSanitizer with UBSan) or thread")
 endif()
 
+# lld links the large test programs and the sanitizer builds in half the time of
+# the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld KORVI_HAVE_LLD)
+if(KORVI_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()
+
+# ccache serves developers' repeat builds; CCACHE_DISABLE=1 in the environment
+# compiles everything afresh.
 find_program(KORVI_CCACHE ccache)
 if(KORVI_CCACHE)
     # Precompiled headers need these relaxations or ccache never hits.

@@ -50,10 +50,31 @@ add_custom_target(engine_tests)
 # what the ThreadSanitizer configuration builds and runs.
 add_custom_target(thread_tests)
 
-# korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
-# One GoogleTest program registered with CTest as a single test.
+# korvi_benchmark_executable(<name> sources...): a benchmark program's target,
+# left out of the build with KORVI_BENCHMARKS off; still defined, so that the
+# settings a folder gives its program apply.
+function(korvi_benchmark_executable name)
+    if(KORVI_BENCHMARKS)
+        add_executable(${name} ${ARGN})
+    else()
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARGN})
+    endif()
+endfunction()
+
+# korvi_test(<name> SOURCES ... LIBS ... [LABELS ...] [END_TO_END])
+# One GoogleTest program registered with CTest as a single test. A unit test
+# program (labelled "engine", not END_TO_END) is left out of a tree configured
+# with KORVI_UNIT_TESTS off: the test command builds it in the sanitizer trees
+# only, and keeps whole tests through the stand-in and the real browser
+# (END_TO_END) in the release tree as well.
 function(korvi_test name)
-    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "END_TO_END" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT KORVI_UNIT_TESTS AND "engine" IN_LIST ARG_LABELS AND NOT ARG_END_TO_END)
+        # Still defined, so that the settings a folder gives its program apply.
+        add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
+        target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+        return()
+    endif()
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvi_test_pch GTest::gtest GTest::gmock GTest::gtest_main
                           Threads::Threads)
@@ -78,10 +99,11 @@ function(korvi_test name)
     endif()
 endfunction()
 
-# korvi_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program, not run by CTest.
+# korvi_benchmark(<name> SOURCES ... LIBS ...): a Google Benchmark program, not run
+# by CTest, built only with KORVI_BENCHMARKS on.
 function(korvi_benchmark name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_executable(${name} ${ARG_SOURCES})
+    korvi_benchmark_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
     korvi_use_pch(${name})
 endfunction()

@@ -4,7 +4,7 @@
 set -eu
 
 packages="
-build-essential cmake ninja-build ccache pkg-config git
+build-essential cmake ninja-build ccache lld pkg-config git
 libgtest-dev libgmock-dev googletest libbenchmark-dev
 libuv1-dev libspdlog-dev libfmt-dev nlohmann-json3-dev
 libssl-dev openssl libc-ares-dev libboost-stacktrace-dev libdw-dev
@@ -15,7 +15,7 @@ libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ff
 clang-format-14
 curl ca-certificates iproute2
 nginx-light iperf3
-qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev
+qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools
 xvfb xauth x11-utils libgl1-mesa-dri
 python3-fontforge fonts-roboto-unhinted iso-flags-png-320x240 xplanet-images
 "

@@ -10,6 +10,7 @@
 
 #include "api/delegate.h"
 #include "api/view_container_adapter.h"
+#include "browser/browser_session.h"
 #include "database/open_or_set_aside.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/process/host_call_guard.h"
@@ -181,6 +182,8 @@ Task<void> EngineImpl::stop() {
             spdlog::error("engine stop: {}", error.what());
         }
     }
+    // A browser left running by a test must not outlive the engine: the host may exit next.
+    co_await browser::awaitAbandonedBrowsers();
     abandonStart();
     m_stopping = false;
     bus.publishEvent(EventPosition::KorviEventEngineStop);

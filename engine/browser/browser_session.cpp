@@ -1,10 +1,12 @@
 #include "browser/browser_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
 #include "browser/log.h"
 #include "runtime/async/owner_timer.h"
+#include "runtime/async/sleep_context.h"
 
 namespace korvi::browser {
 namespace {
@@ -15,13 +17,32 @@ pageloom::BrowserOptions plainOptions(SessionOptions const& options) {
             options.remoteDebugging};
 }
 
-// Threads that never ended, with what they use: reachable for the rest of the process.
-void keepForever(std::shared_ptr<void> keep) {
-    static std::mutex mutex;
-    static auto* kept = new std::vector<std::shared_ptr<void>>();
-    std::lock_guard lock(mutex);
-    kept->push_back(std::move(keep));
+// Threads left running, each with its end flag and what it uses: reachable for the
+// rest of the process, since the thread may still use it.
+struct AbandonedRun {
+    std::shared_ptr<std::atomic<bool>> ended;
+    std::shared_ptr<void> keep;
+};
+
+struct AbandonedRuns {
+    std::mutex mutex;
+    std::vector<AbandonedRun> runs;
+};
+
+AbandonedRuns& abandonedRuns() {
+    static auto* runs = new AbandonedRuns();
+    return *runs;
 }
+
+bool allAbandonedEnded() {
+    auto& abandoned = abandonedRuns();
+    std::lock_guard lock(abandoned.mutex);
+    return std::ranges::all_of(abandoned.runs, [](AbandonedRun const& run) { return run.ended->load(); });
+}
+
+// How often the engine's stop looks at the threads left running: they reach the loop
+// no more, so it must look.
+constexpr std::chrono::milliseconds kAbandonedPoll{50};
 
 }  // namespace
 
@@ -42,17 +63,19 @@ std::expected<pageloom::Browser, std::int32_t> createBrowser(std::string const& 
 }
 
 BrowserSession::BrowserSession(std::string url, pageloom::ImageConfig imageConfig, SessionOptions options,
-                               std::string programPath, BrowserListenerBase& listener, EventLoopDelegate& engineLoop,
+                               std::string programPath, BrowserListenerBase& listener, LoopGate& engineLoop,
                                AsyncContext* parent)
     : AsyncContext(parent),
       startSignal(this, engineLoop),
       readySignal(nullptr, engineLoop),
       m_listener(listener),
+      m_gate(engineLoop),
       m_finished(nullptr, engineLoop) {
     // The signals exist before the thread that completes them.
-    m_thread = std::thread([this, url = std::move(url), imageConfig, options = std::move(options),
-                            programPath = std::move(programPath)]() mutable {
+    m_thread = std::thread([this, ended = m_threadEnded, url = std::move(url), imageConfig,
+                            options = std::move(options), programPath = std::move(programPath)]() mutable {
         run(std::move(url), imageConfig, std::move(options), std::move(programPath));
+        ended->store(true);
     });
 }
 
@@ -87,7 +110,7 @@ void BrowserSession::run(std::string url, pageloom::ImageConfig imageConfig, Ses
         m_browser = nullptr;
     }
     m_listener.browser.store(nullptr);
-    // Waits for the program to exit, terminating it each second until it does.
+    // Waits for the program to exit, terminating it each second, then killing it.
     { auto ended = std::move(*created); }
     m_finished.complete(0);
 }
@@ -126,9 +149,33 @@ Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) 
 }
 
 void BrowserSession::abandon(std::shared_ptr<void> keep) {
+    m_gate.close();
     if (m_thread.joinable())
         m_thread.detach();
-    keepForever(std::move(keep));
+    auto& abandoned = abandonedRuns();
+    std::lock_guard lock(abandoned.mutex);
+    abandoned.runs.push_back({m_threadEnded, std::move(keep)});
+}
+
+Task<void> stopWithin(BrowserSession& session, std::shared_ptr<void> run, std::chrono::milliseconds bound) {
+    bool const joined = co_await session.stop(bound);
+    if (joined)
+        co_return;
+    browserLog().error("browser did not stop within {}ms, left running", bound.count());
+    session.abandon(std::move(run));
+}
+
+Task<bool> awaitAbandonedBrowsers(std::chrono::milliseconds bound) {
+    auto const deadline = std::chrono::steady_clock::now() + bound;
+    while (!allAbandonedEnded()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            browserLog().error("a browser left running did not end within {}ms", bound.count());
+            co_return false;
+        }
+        utils::event_loop::SleepContext pause(kAbandonedPoll, nullptr);
+        co_await pause;
+    }
+    co_return true;
 }
 
 int signalCode(std::expected<int, ResumeReason> const& ended) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <expected>
@@ -12,6 +13,7 @@
 #include <pageloom/browser.h>
 
 #include "browser/browser_listener_base.h"
+#include "browser/loop_gate.h"
 #include "runtime/async/task.h"
 
 namespace korvi::browser {
@@ -39,11 +41,14 @@ std::expected<pageloom::Browser, std::int32_t> createBrowser(std::string const& 
 
 // One headless browser on a worker thread of its own, which creates it, runs its loop
 // until it is stopped and destroys it. The engine thread reaches it only through the
-// signals, stop and the join. Destroy it only after stop has returned. Engine thread only.
+// signals, stop and the join. Everything the run posts to the engine loop, the
+// listener's signals and task sets included, goes through one gate, which the caller
+// owns and which outlives the session. Destroy it only after stop has returned.
+// Engine thread only.
 class BrowserSession final : public AsyncContext {
 public:
     BrowserSession(std::string url, pageloom::ImageConfig imageConfig, SessionOptions options, std::string programPath,
-                   BrowserListenerBase& listener, EventLoopDelegate& engineLoop, AsyncContext* parent);
+                   BrowserListenerBase& listener, LoopGate& engineLoop, AsyncContext* parent);
     ~BrowserSession() override;
     BrowserSession(BrowserSession const&) = delete;
     BrowserSession& operator=(BrowserSession const&) = delete;
@@ -56,11 +61,9 @@ public:
     // and whatever it uses must then outlive it, see abandon.
     Task<bool> stop(std::optional<std::chrono::milliseconds> bound = std::nullopt);
     // Lets a thread that did not end go on alone, keeping `keep` (the listener and what
-    // it uses) alive for as long as the process runs.
+    // it uses) alive for as long as the process runs. The gate is closed first, so
+    // nothing the thread does from now on reaches the engine loop.
     void abandon(std::shared_ptr<void> keep);
-
-    // Whether the thread has ended, as far as the engine loop has heard.
-    bool hasEnded() const { return m_finished.isDelivered(); }
 
     CrossThreadSignal<int> startSignal;
     CrossThreadSignal<int> readySignal;
@@ -69,12 +72,29 @@ private:
     void run(std::string url, pageloom::ImageConfig imageConfig, SessionOptions options, std::string programPath);
 
     BrowserListenerBase& m_listener;
+    LoopGate& m_gate;
+    // Set by the thread as its last act; read by the wait for abandoned threads.
+    std::shared_ptr<std::atomic<bool>> m_threadEnded = std::make_shared<std::atomic<bool>>(false);
     // No parent: the end of the thread is awaited whatever happens to the caller.
     CrossThreadSignal<int> m_finished;
     std::mutex m_browserMutex;
     pageloom::Browser* m_browser = nullptr;  // while the worker's handle may take a stop
     std::thread m_thread;
 };
+
+// How long a stop is awaited before the browser is left running: past the client's
+// own end of a program that answers nothing (its close bound, three terminate signals
+// a second apart, then a kill).
+inline constexpr std::chrono::milliseconds kStopBound{10000};
+
+// The one way a run stops its browser: within the bound, else the session is
+// abandoned with `run`, which holds the session, its listener and what they use.
+Task<void> stopWithin(BrowserSession& session, std::shared_ptr<void> run, std::chrono::milliseconds bound = kStopBound);
+
+// Waits on the engine loop, at most `bound`, until every browser thread left running
+// has ended (and so has ended its program); true when none is left. The engine's
+// stop awaits it, so that no browser outlives the engine.
+Task<bool> awaitAbandonedBrowsers(std::chrono::milliseconds bound = kStopBound);
 
 // The value an int signal gave, or the code of the reason its wait ended with.
 int signalCode(std::expected<int, ResumeReason> const& ended);

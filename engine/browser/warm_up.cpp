@@ -20,9 +20,10 @@ constexpr pageloom::ImageConfig kWarmUpImage{128, 128};
 // left with both.
 struct WarmUpRun {
     WarmUpRun(EventLoopDelegate& loop, std::string programPath, AsyncContext* parent)
-        : context(parent),
-          listener(loop, &context),
-          session(warmUpPageUrl(), kWarmUpImage, options(), std::move(programPath), listener, loop, &context) {}
+        : gate(loop),
+          context(parent),
+          listener(gate, &context),
+          session(warmUpPageUrl(), kWarmUpImage, options(), std::move(programPath), listener, gate, &context) {}
 
     static SessionOptions options() {
         SessionOptions options;
@@ -30,20 +31,12 @@ struct WarmUpRun {
         return options;
     }
 
+    LoopGate gate;
     // Every wait of the warm-up, so that one bound can end them.
     AsyncContext context;
     WarmUpListener listener;
     BrowserSession session;
 };
-
-// Stops the browser within the page's own bound; one that does not stop is left running.
-utils::event_loop::Task<void> stopWarmUp(std::shared_ptr<WarmUpRun> run) {
-    bool const joined = co_await run->session.stop(kWarmUpPageTimeout);
-    if (!joined) {
-        browserLog().error("browser did not stop within {}ms, left running", kWarmUpPageTimeout.count());
-        run->session.abandon(run);
-    }
-}
 
 }  // namespace
 
@@ -73,7 +66,7 @@ utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext
     int const started = co_await run->session.waitStarted();
     startBound.reset();
     if (started != 0) {
-        co_await stopWarmUp(run);
+        co_await stopWithin(run->session, run);
         co_return started;
     }
     auto const ended = co_await utils::event_loop::awaitWithTimeout(&run->listener.pageSignal, kWarmUpPageTimeout,
@@ -83,7 +76,7 @@ utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext
         browserLog().warn("browser warm up failed");
     else
         browserLog().debug("browser warm up succeed");
-    co_await stopWarmUp(run);
+    co_await stopWithin(run->session, run);
     co_return outcome;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/async/owner_timer.h"
 #include "runtime/async/sleep_context.h"
 #include "runtime/event_loop/delegate_stack.h"
+#include "runtime/util/service_duration.h"
 
 namespace korvi::browser::injection {
 namespace {
@@ -34,10 +35,12 @@ struct ScriptCall {
 // ends them all at once.
 class PassContext final : public AsyncContext {
 public:
-    PassContext(InjectionContext* context, std::vector<StreamInjection> injections)
-        : AsyncContext(context), context(context), injections(std::move(injections)) {}
+    PassContext(InjectionContext* context, EventLoopDelegate& loop, std::vector<StreamInjection> injections)
+        : AsyncContext(context), context(context), loop(&loop), injections(std::move(injections)) {}
 
     InjectionContext* context;
+    // The run's gate to the engine loop.
+    EventLoopDelegate* loop;
     std::vector<StreamInjection> injections;
     std::optional<Error> pageState;
     std::list<std::unique_ptr<ScriptCall>> pendingCalls;
@@ -53,8 +56,8 @@ Error errorOf(std::optional<ResumeReason> reason) {
 
 Task<Result<std::string>> executeScript(PassContext* pass, std::string script, pageloom::Browser* browser,
                                         std::uint64_t timeoutMs) {
-    auto& call = *pass->pendingCalls.emplace_back(
-        std::make_unique<ScriptCall>(browser, std::move(script), pass, pass->context->engineLoop()));
+    auto& call =
+        *pass->pendingCalls.emplace_back(std::make_unique<ScriptCall>(browser, std::move(script), pass, *pass->loop));
     browser->post_task({[](void* data) {
                             auto* call = static_cast<ScriptCall*>(data);
                             call->browser->execute_javascript(call->script.c_str(),
@@ -166,6 +169,44 @@ Error firstPageEventError(std::optional<ResumeReason> reason) {
     return Error::Unexpected;
 }
 
+// The browser, its listener and what they report to, kept together so that a browser
+// that never ends can be left with all of it; released in member order reversed.
+struct InjectionRun {
+    InjectionRun(InjectionContext* context, std::vector<StreamInjection> injections)
+        : gate(context->engineLoop()),
+          pass(context, gate, std::move(injections)),
+          pageLoaded(context),
+          listener(gate, context, collector, [this](std::uint64_t event) { onPageEvent(event); }),
+          session(std::string(context->pageUrl().text()), kInjectionImage, options(), context->browserPath(), listener,
+                  gate, context) {}
+
+    static SessionOptions options() {
+        SessionOptions options;
+        options.proxyServer = proxyFromEnvironment();
+        return options;
+    }
+
+    void onPageEvent(std::uint64_t event) {
+        if (event & kPageLoadedBit) {
+            if (static_cast<std::uint32_t>(event) >= kFirstErrorStatus)
+                pass.pageState = Error::PageStatusError;
+            else
+                pass.pageState.reset();
+        } else {
+            pass.pageState = static_cast<std::uint32_t>(event) == 1 ? Error::Cancelled : Error::PageLoadFailed;
+        }
+        pass.resume(ResumeReason::OtherReason);
+        pageLoaded.resume(ResumeReason::Finished);
+    }
+
+    LoopGate gate;
+    PassContext pass;
+    AwaitableContext pageLoaded;
+    ConsoleLogCollector collector;
+    InjectionListener listener;
+    BrowserSession session;
+};
+
 }  // namespace
 
 InjectionContext::InjectionContext(AsyncContext* parent, std::string browserPath, utils::Url const& pageUrl,
@@ -207,45 +248,26 @@ void InjectionListener::post(std::uint64_t event) {
 
 Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<StreamInjection> injections,
                                      std::chrono::milliseconds firstPageEventTimeout) {
-    auto& loop = context->engineLoop();
-    auto pass = std::make_unique<PassContext>(context, std::move(injections));
-    auto pageLoaded = std::make_unique<AwaitableContext>(context);
-    auto collector = std::make_unique<ConsoleLogCollector>();
-    auto* passPointer = pass.get();
-    auto* pageLoadedPointer = pageLoaded.get();
-    auto listener = std::make_unique<InjectionListener>(
-        loop, context, *collector, [passPointer, pageLoadedPointer](std::uint64_t event) {
-            if (event & kPageLoadedBit) {
-                if (static_cast<std::uint32_t>(event) >= kFirstErrorStatus)
-                    passPointer->pageState = Error::PageStatusError;
-                else
-                    passPointer->pageState.reset();
-            } else {
-                passPointer->pageState =
-                    static_cast<std::uint32_t>(event) == 1 ? Error::Cancelled : Error::PageLoadFailed;
-            }
-            passPointer->resume(ResumeReason::OtherReason);
-            pageLoadedPointer->resume(ResumeReason::Finished);
-        });
-    SessionOptions options;
-    options.proxyServer = proxyFromEnvironment();
-    auto session =
-        std::make_unique<BrowserSession>(std::string(context->pageUrl().text()), kInjectionImage, std::move(options),
-                                         context->browserPath(), *listener, loop, context);
+    for (auto& item : injections) {
+        item.WaitLoopMs = utils::serviceDuration(injectionLog(), "WaitLoopMs", item.WaitLoopMs, kMaxPollMs);
+        item.MaxWaitMs = utils::serviceDuration(injectionLog(), "MaxWaitMs", item.MaxWaitMs, kMaxScriptWaitMs);
+    }
+    auto run = std::make_shared<InjectionRun>(context, std::move(injections));
+    auto* passPointer = &run->pass;
     Result<std::string> result = std::string();
-    int const started = co_await session->waitStarted();
+    int const started = co_await run->session.waitStarted();
     injectionLog().info("{} {}", "wait_started", started);
     if (started == static_cast<int>(ResumeReason::Cancelled)) {
         result = std::unexpected(Error::Cancelled);
     } else if (started != 0) {
         result = std::unexpected(Error::BrowserStartFailed);
     } else {
-        auto deadline = std::make_unique<OwnerTimer>(firstPageEventTimeout, pageLoadedPointer, ResumeReason::TimedOut);
-        AwaitableContext& firstPageEvent = *pageLoaded;
+        auto deadline = std::make_unique<OwnerTimer>(firstPageEventTimeout, &run->pageLoaded, ResumeReason::TimedOut);
+        AwaitableContext& firstPageEvent = run->pageLoaded;
         auto const firstEvent = co_await firstPageEvent;
         deadline.reset();
         if (firstEvent == ResumeReason::Finished) {
-            auto rounds = runInjectionRounds(passPointer, listener->browser.load());
+            auto rounds = runInjectionRounds(passPointer, run->listener.browser.load());
             result = co_await std::move(rounds);
         } else {
             // Nothing was run: an empty text here would read as a result.
@@ -253,15 +275,8 @@ Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<Stre
             injectionLog().info("stopped with error {}", result.error());
         }
     }
-    co_await session->stop();
-    InjectionOutcome outcome{std::move(result), collector->takeText()};
-    // The session before the listener, the listener before what it reports to.
-    session.reset();
-    listener.reset();
-    collector.reset();
-    pageLoaded.reset();
-    pass.reset();
-    co_return outcome;
+    co_await stopWithin(run->session, run);
+    co_return InjectionOutcome{std::move(result), run->collector.takeText()};
 }
 
 }  // namespace korvi::browser::injection

@@ -82,9 +82,13 @@ inline constexpr std::chrono::milliseconds kFirstPageEventTimeout{30000};
 // A page that reloads during every pass stops the run after this many passes.
 inline constexpr int kMaxPasses = 5;
 
+// The most an item's times may be, in milliseconds: its poll, and its whole wait.
+inline constexpr std::uint64_t kMaxPollMs = 10000;
+inline constexpr std::uint64_t kMaxScriptWaitMs = 120000;
+
 // Loads the page in a browser of its own and runs the list in it, again from its
-// first item whenever the page reloads. The browser is stopped before the outcome
-// is handed back, on every path.
+// first item whenever the page reloads; each item's times held to the ceilings above. The browser is stopped before the
+// outcome is handed back, on every path.
 Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<StreamInjection> injections,
                                      std::chrono::milliseconds firstPageEventTimeout = kFirstPageEventTimeout);
 

@@ -1,6 +1,8 @@
 #include "browser/browser_session.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -30,19 +32,42 @@ using test::FakeBrowser;
 constexpr pageloom::ImageConfig kImage{64, 48};
 
 // A listener with a session on the fake or a missing program.
+template <typename Listener = BrowserListenerBase>
 struct Session {
     Session(CurrentLoop& loop, std::string program, AsyncContext* parent = nullptr)
-        : listener(loop.loop().delegate(), parent, nullptr),
-          session("http://127.0.0.1:9/", kImage, {}, std::move(program), listener, loop.loop().delegate(), parent) {}
+        : gate(loop.loop().delegate()),
+          listener(gate, parent, nullptr),
+          session("http://127.0.0.1:9/", kImage, {}, std::move(program), listener, gate, parent) {}
 
-    BrowserListenerBase listener;
+    LoopGate gate;
+    Listener listener;
     BrowserSession session;
 };
+
+// A listener whose start report waits until the test lets it go, so that the
+// browser's thread cannot end before then.
+class HeldListener final : public BrowserListenerBase {
+public:
+    using BrowserListenerBase::BrowserListenerBase;
+
+    void on_started() override {
+        entered.store(true);
+        released.wait(false);
+        BrowserListenerBase::on_started();
+    }
+
+    std::atomic<bool> entered{false};
+    std::atomic<bool> released{false};
+};
+
+bool processExists(int pid) {
+    return kill(pid, 0) == 0 || errno != ESRCH;
+}
 
 TEST(BrowserSession, StartsOnItsThreadAndStopsOnRequest) {
     CurrentLoop loop;
     FakeBrowser fake;
-    Session run(loop, FakeBrowser::program());
+    Session<> run(loop, FakeBrowser::program());
     EXPECT_EQ(loop.run(run.session.waitStarted()), 0);
     EXPECT_NE(run.listener.browser.load(), nullptr);
     EXPECT_EQ(loop.run(run.session.stop()), true);
@@ -54,7 +79,7 @@ TEST(BrowserSession, StartsOnItsThreadAndStopsOnRequest) {
 TEST(BrowserSession, AMissingProgramFailsTheStartWithOneLineAndStopsWithoutStoppingABrowser) {
     CurrentLoop loop;
     korvi::test::LogLines log(browserLog());
-    Session run(loop, "/nonexistent/headless_shell");
+    Session<> run(loop, "/nonexistent/headless_shell");
     EXPECT_EQ(loop.run(run.session.waitStarted()), 3);
     EXPECT_EQ(loop.run(run.session.stop()), true);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Failed to start browser (/nonexistent/headless_shell): 0"}));
@@ -64,7 +89,7 @@ TEST(BrowserSession, CancellingTheCallersContextEndsTheStartWaitWithCancelled) {
     CurrentLoop loop;
     FakeBrowser fake(nlohmann::json{{"silent", nlohmann::json::array({"Target.createTarget"})}});
     AsyncContext caller;
-    Session run(loop, FakeBrowser::program(), &caller);
+    Session<> run(loop, FakeBrowser::program(), &caller);
     auto started = run.session.waitStarted();
     caller.resume(ResumeReason::Cancelled);
     EXPECT_EQ(loop.run(std::move(started)), 1);
@@ -72,16 +97,48 @@ TEST(BrowserSession, CancellingTheCallersContextEndsTheStartWaitWithCancelled) {
     EXPECT_EQ(loop.run(run.session.stop()), true);
 }
 
-TEST(BrowserSession, ABoundedStopLeavesABrowserThatNeverAnswersAndItsThreadEndsWhenTheProgramDies) {
+// A program that answers neither the close nor the terminate signal: its browser is
+// left running by a stop whose bound has passed, and is gone once the wait for the
+// browsers left running has returned.
+TEST(BrowserSession, NoBrowserLeftRunningOutlivesTheWaitForThem) {
     CurrentLoop loop;
-    FakeBrowser fake(nlohmann::json{{"silent", nlohmann::json::array({"Browser.close"})}, {"stayAfterClose", true}});
-    auto run = std::make_shared<Session>(loop, FakeBrowser::program());
+    FakeBrowser fake(nlohmann::json{
+        {"silent", nlohmann::json::array({"Browser.close"})}, {"stayAfterClose", true}, {"ignoreTerm", 1000}});
+    korvi::test::LogLines log(browserLog());
+    auto run = std::make_shared<Session<>>(loop, FakeBrowser::program());
     ASSERT_EQ(loop.run(run->session.waitStarted()), 0);
-    EXPECT_EQ(loop.run(run->session.stop(50ms)), false);
-    run->session.abandon(run);
-    // The thread is left with what it uses; it ends once its program has gone.
-    FakeBrowser::killAll();
-    EXPECT_TRUE(loop.runUntil([&] { return run->session.hasEnded(); }));
+    auto stopped = stopWithin(run->session, run, 0ms);
+    ASSERT_TRUE(loop.runUntil([&] { return stopped.isReady(); }));
+    EXPECT_TRUE(run->gate.isClosed());
+    EXPECT_TRUE(log.contains("error: browser did not stop within 0ms, left running"));
+    int const pid = fake.pid();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(processExists(pid));
+    run.reset();
+
+    EXPECT_EQ(loop.run(awaitAbandonedBrowsers(), 30s), true);
+    EXPECT_FALSE(processExists(pid));
+}
+
+// The host frees its loop once the engine has stopped; a browser thread left running
+// that ends later must reach nothing of it (AddressSanitizer watches this one).
+TEST(BrowserSession, ARunLeftRunningReachesNoLoopOnceTheHostHasFreedIt) {
+    FakeBrowser fake;
+    auto loop = std::make_unique<CurrentLoop>();
+    auto run = std::make_shared<Session<HeldListener>>(*loop, FakeBrowser::program());
+    auto& listener = run->listener;
+    ASSERT_TRUE(loop->runUntil([&] { return listener.entered.load(); }));
+    auto stopped = stopWithin(run->session, run, 0ms);
+    ASSERT_TRUE(loop->runUntil([&] { return stopped.isReady(); }));
+    run.reset();
+    stopped = {};
+    loop.reset();
+
+    // Completes the listener's start signal, then the thread ends and completes its own.
+    listener.released.store(true);
+    listener.released.notify_all();
+    CurrentLoop later;
+    EXPECT_EQ(later.run(awaitAbandonedBrowsers(), 30s), true);
 }
 
 TEST(WarmUp, AMissingProgramEndsItWithThreeAndNoWarmUpLine) {
@@ -115,9 +172,9 @@ protected:
     // The warm-up listener's page outcome for the page.
     int pageOutcome(std::string const& url) {
         CurrentLoop loop;
-        WarmUpListener listener(loop.loop().delegate(), nullptr);
-        BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, loop.loop().delegate(),
-                               nullptr);
+        LoopGate gate(loop.loop().delegate());
+        WarmUpListener listener(gate, nullptr);
+        BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, gate, nullptr);
         EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
         auto const outcome = loop.run(utils::event_loop::awaitWithTimeout(&listener.pageSignal, 20000ms,
                                                                           &listener.pageSignal, ResumeReason::TimedOut),

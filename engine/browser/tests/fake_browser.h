@@ -43,6 +43,17 @@ public:
         return methods;
     }
 
+    // The program's process id, or -1 before it started.
+    int pid() const {
+        std::ifstream record(m_dir + "/record.jsonl");
+        for (std::string line; std::getline(record, line);) {
+            auto const entry = nlohmann::json::parse(line, nullptr, false);
+            if (entry.is_object() && entry.contains("pid"))
+                return entry["pid"].get<int>();
+        }
+        return -1;
+    }
+
     // Kills the programs this test program started from the fake, as a browser that
     // dies would end.
     static void killAll() {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "runtime/util/service_duration.h"
 #include "runtime/util/url.h"
 #include "step_manager/log.h"
 #include "web_service/public_code_conversions.h"
@@ -12,6 +13,7 @@ namespace korvi::speed {
 
 using step_manager::stepLogger;
 using step_manager::TestPartMask;
+using utils::serviceDuration;
 namespace test_part = step_manager::test_part;
 
 std::optional<ProtocolType> protocolFromScheme(std::string_view scheme) {
@@ -39,7 +41,7 @@ void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext&
         if (download.threadsAuto)
             download.threads = answer.Threads;
         if (download.durationAuto)
-            download.duration = answer.Duration;
+            download.duration = serviceDuration(stepLogger(), "Download.Duration", answer.Duration, kMaxTransferMs);
         if (download.slowStartPeriodAuto && answer.CacheDuration)
             download.slowStartPeriod = static_cast<std::uint16_t>(*answer.CacheDuration);
         if (download.fileSizeAuto && answer.FileSize)
@@ -51,7 +53,7 @@ void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext&
         if (upload.threadsAuto)
             upload.threads = answer.Threads;
         if (upload.durationAuto)
-            upload.duration = answer.Duration;
+            upload.duration = serviceDuration(stepLogger(), "Upload.Duration", answer.Duration, kMaxTransferMs);
         if (upload.slowStartPeriodAuto)
             upload.slowStartPeriod = static_cast<std::uint16_t>(answer.CacheDuration);
         if (upload.fileSizeAuto && answer.FileSize)
@@ -71,9 +73,11 @@ void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext&
         if (latency.samplesAuto)
             latency.samples = static_cast<std::uint8_t>(answer.Samples);
         if (latency.samplesIntervalAuto)
-            latency.samplesInterval = answer.Interval;
+            latency.samplesInterval = static_cast<std::uint16_t>(serviceDuration(
+                stepLogger(), "Latency.Interval", std::uint32_t{answer.Interval}, kMaxSampleIntervalMs));
         if (latency.samplesTimeoutAuto)
-            latency.samplesTimeout = answer.Timeout;
+            latency.samplesTimeout = static_cast<std::uint16_t>(
+                serviceDuration(stepLogger(), "Latency.Timeout", std::uint32_t{answer.Timeout}, kMaxSampleTimeoutMs));
         if (latency.protocolAuto)
             latency.protocol = answer.Protocol == utils::LatencyProtocol::tcpEc ? LatencyProtocolType::tcpEc
                                                                                 : LatencyProtocolType::tcpOc;

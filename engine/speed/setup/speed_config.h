@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -19,8 +20,14 @@ namespace korvi::speed {
 std::optional<ProtocolType> protocolFromScheme(std::string_view scheme);
 bool isSecureProtocol(ProtocolType protocol);
 
-// Writes the answer into the Auto settings of the parts in the mask, and the
-// upload and latency tuning into the step context.
+// The most the service may set, in milliseconds: a download or upload phase, and a
+// latency sample's interval and time-out (the most a host may set).
+inline constexpr std::uint32_t kMaxTransferMs = 60000;
+inline constexpr std::uint32_t kMaxSampleIntervalMs = 1000;
+inline constexpr std::uint32_t kMaxSampleTimeoutMs = 10000;
+
+// Writes the answer into the Auto settings of the parts in the mask, each duration held
+// to its ceiling, and the upload and latency tuning into the step context.
 void applySpeedConfig(model::TestConfigModel& config, step_manager::StepContext& context,
                       web_service::SpeedConfig const& speedConfig, step_manager::TestPartMask partMask);
 

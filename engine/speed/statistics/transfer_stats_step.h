@@ -35,17 +35,11 @@ public:
     // Bounds the whole collection, however many servers there are.
     static constexpr std::chrono::milliseconds kTcpStatsTimeLimit{8000};
 
-    TransferStatsStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                      step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                      std::chrono::milliseconds tcpStatsTimeLimit = kTcpStatsTimeLimit)
-        : Base(owner, next, bus, engine, context), m_tcpStatsTimeLimit(tcpStatsTimeLimit) {}
+    using Base::Base;
 
     utils::event_loop::Task<StepResult> execute(Timer* watchdog) override {
-        return runTransferStats(this, kPhase, {kReady, kConnectionLost}, kNext, m_tcpStatsTimeLimit, watchdog);
+        return runTransferStats(this, kPhase, {kReady, kConnectionLost}, kNext, kTcpStatsTimeLimit, watchdog);
     }
-
-private:
-    std::chrono::milliseconds m_tcpStatsTimeLimit;
 };
 
 }  // namespace korvi::speed::statistics

@@ -2,8 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "runtime/util/service_duration.h"
+#include "step_manager/log.h"
+
 namespace korvi::test_manager::browse {
 namespace {
+
+using utils::serviceDuration;
 
 std::string urlFailure(std::string const& text) {
     return fmt::format("failed to parse url {}", text);
@@ -39,16 +44,18 @@ parseConfiguredUrls(std::vector<std::string> const& urls) {
 
 void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::BrowseConfig const& service,
                        std::vector<step_manager::BrowseUrl> const& serviceUrls) {
+    auto& log = step_manager::stepLogger();
     if (settings.globalTimeoutAuto)
-        settings.globalTimeout = service.GlobalTimeout;
+        settings.globalTimeout = serviceDuration(log, "GlobalTimeout", service.GlobalTimeout, kMaxGlobalTimeoutMs);
     if (settings.urlTimeoutAuto)
-        settings.urlTimeout = service.PageTimeout;
+        settings.urlTimeout = serviceDuration(log, "PageTimeout", service.PageTimeout, kMaxPageTimeoutMs);
     if (settings.fcpTimeoutAuto)
-        settings.fcpTimeout = service.FCPTimeout;
+        settings.fcpTimeout = serviceDuration(log, "FCPTimeout", service.FCPTimeout, kMaxPageTimeoutMs);
     if (settings.idleTimeBeforeNextUrlAuto)
-        settings.idleTimeBeforeNextUrl = service.WaitBetweenTests;
+        settings.idleTimeBeforeNextUrl = serviceDuration(log, "WaitBetweenTests", service.WaitBetweenTests, kMaxWaitMs);
     if (settings.minTimeBetweenUrlsStartsAuto && service.MinTimeBetweenUrlsStarts)
-        settings.minTimeBetweenUrlsStarts = *service.MinTimeBetweenUrlsStarts;
+        settings.minTimeBetweenUrlsStarts =
+            serviceDuration(log, "MinTimeBetweenUrlsStarts", *service.MinTimeBetweenUrlsStarts, kMaxWaitMs);
     if (settings.urlsAuto) {
         settings.urls.clear();
         for (auto const& entry : serviceUrls)

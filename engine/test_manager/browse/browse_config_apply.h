@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <expected>
 #include <string>
 #include <vector>
@@ -20,8 +21,15 @@ parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls);
 [[nodiscard]] std::expected<std::vector<step_manager::BrowseUrl>, std::string>
 parseConfiguredUrls(std::vector<std::string> const& urls);
 
-// Copies the service's values into every setting whose Auto flag is set; settings the
-// host chose keep their values and no Auto flag changes.
+// The most the service may set, in milliseconds: the whole browse test, one page (and
+// its first paint), and a rest between pages.
+inline constexpr std::uint32_t kMaxGlobalTimeoutMs = 600000;
+inline constexpr std::uint32_t kMaxPageTimeoutMs = 120000;
+inline constexpr std::uint32_t kMaxWaitMs = 60000;
+
+// Copies the service's values into every setting whose Auto flag is set, each time
+// held to its ceiling; settings the host chose keep their values and no Auto flag
+// changes.
 void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::BrowseConfig const& service,
                        std::vector<step_manager::BrowseUrl> const& serviceUrls);
 

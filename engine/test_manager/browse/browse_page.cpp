@@ -21,12 +21,13 @@ using utils::event_loop::OwnerTimer;
 struct PageRun {
     PageRun(BrowsePageContext* context, browser::ViewContainerAdapter& container, browser::ViewSize viewSize,
             utils::Url const& url)
-        : size(viewSize),
+        : gate(utils::event_loop::currentEventLoopDelegate()),
+          size(viewSize),
           converter(size),
           waits(context),
-          listener(utils::event_loop::currentEventLoopDelegate(), &waits, container, converter),
-          session(std::string(url.text()), {size.width, size.height}, options(), context->programPath(), listener,
-                  utils::event_loop::currentEventLoopDelegate(), &waits) {}
+          listener(gate, &waits, container, converter),
+          session(std::string(url.text()), {size.width, size.height}, options(), context->programPath(), listener, gate,
+                  &waits) {}
 
     static browser::SessionOptions options() {
         browser::SessionOptions options;
@@ -34,6 +35,7 @@ struct PageRun {
         return options;
     }
 
+    browser::LoopGate gate;
     browser::ViewSize const size;
     browser::FrameConverter converter;
     // Parent of every wait of the run, so that one deadline ends them all.
@@ -47,15 +49,11 @@ std::unique_ptr<OwnerTimer> bound(PageRun& run, std::uint32_t urlTimeoutMs) {
     return std::make_unique<OwnerTimer>(std::chrono::milliseconds(urlTimeoutMs), &run.waits, ResumeReason::TimedOut);
 }
 
-// Stops the browser within the URL's time-out; one that does not end is left running
-// with its listener, whose frames no longer reach the view.
-Task<void> stopPage(std::shared_ptr<PageRun> run, std::uint32_t urlTimeoutMs) {
-    bool const joined = co_await run->session.stop(std::chrono::milliseconds(urlTimeoutMs));
-    if (joined)
-        co_return;
-    browseLog().error("browser did not stop within {}ms, left running", urlTimeoutMs);
+// Stops the browser; one that does not end is left running with its listener, whose
+// frames no longer reach the view.
+Task<void> stopPage(std::shared_ptr<PageRun> run) {
     run->listener.detachView();
-    run->session.abandon(run);
+    co_await browser::stopWithin(run->session, run);
 }
 
 }  // namespace
@@ -104,7 +102,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
     startBound.reset();
     if (started != 0) {
         context->sample().status = StatusType::error;
-        co_await stopPage(run, urlTimeoutMs);
+        co_await stopPage(run);
         run.reset();
         container->destroy();
         co_return started;
@@ -122,7 +120,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
             co_await firstFrame;
             frameBound.reset();
         }
-        co_await stopPage(run, urlTimeoutMs);
+        co_await stopPage(run);
         browseLog().info("loaded url {} in {}ms, first contentful paint at {}ms, loaded {} bytes", url.text(),
                          metrics->load_time_ms, metrics->first_contentful_paint_ms, metrics->bytes_loaded);
         auto& sample = context->sample();
@@ -136,7 +134,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
         test.browse->bytesTransferred += metrics->bytes_loaded;
         test.globalBytesTransferred += metrics->bytes_loaded;
     } else {
-        co_await stopPage(run, urlTimeoutMs);
+        co_await stopPage(run);
         switch (std::get<int>(outcome.value)) {
         case 3:
             context->sample().status = StatusType::error;

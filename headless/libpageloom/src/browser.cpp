@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "browser_impl.h"
@@ -72,7 +73,20 @@ CreateResult create(char const* program_path, char const* url, ImageConfig const
     pimpl::Browser::Page page{
         .url = detail::urlForProgram(url),
         .script = options.script != nullptr ? options.script : "",
+        .document = std::nullopt,
     };
+    if (options.base_url != nullptr && *options.base_url != '\0' && std::string_view(options.base_url) != url) {
+        auto const base = detail::urlForProgram(options.base_url);
+        auto document = detail::base64DataDocument(url);
+        if (!base.empty() && document) {
+            page.url = base;
+            page.document = std::move(*document);
+        } else {
+            detail::log(
+                detail::Severity::Error,
+                "The base URL applies only to a page given as a base64 data URL; the page keeps its own address");
+        }
+    }
     auto* impl = new pimpl::Browser(std::move(*process), listener, std::move(queue), image_config, std::move(page));
     impl->start();
     return CreateResult(Browser(impl));

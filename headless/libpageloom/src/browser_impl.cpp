@@ -43,7 +43,8 @@ struct Browser::FrameRelease {
 Browser::Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
                  ImageConfig image, Page page)
     : m_process(std::move(process)),
-      m_channel(m_process.commandFd(), m_process.eventFd(), m_process.stderrFd()),
+      m_channel(m_process.commandFd(), m_process.eventFd(), m_process.stderrFd(),
+                detail::maxProgramMessageBytes(image.width, image.height)),
       m_listener(listener),
       m_queue(std::move(queue)),
       m_image(image),
@@ -90,6 +91,13 @@ void Browser::setUpPage(json const& reply) {
     };
     if (!m_page.script.empty()) {
         commands.push_back({"Page.addScriptToEvaluateOnNewDocument", {{"source", m_page.script}}});
+    }
+    if (m_page.document) {
+        // Only the document requests of the base URL; its reloads get the same text.
+        json const pattern{{"urlPattern", detail::exactUrlPattern(m_page.url)},
+                           {"resourceType", "Document"},
+                           {"requestStage", "Request"}};
+        commands.push_back({"Fetch.enable", {{"patterns", json::array({pattern})}}});
     }
     commands.push_back(
         {"Page.startScreencast",
@@ -160,6 +168,18 @@ void Browser::stop() {
             }
             m_closing = true;
             send("Browser.close", json::object(), false, [this](json const&) { m_quit = true; });
+            // A program that takes the close and never answers must not hold the loop:
+            // the handle's end terminates it.
+            post(
+                [this] {
+                    if (!m_quit) {
+                        log(Severity::Error,
+                            "The browser program did not answer the close within " + std::to_string(kCloseAnswerMs) +
+                                " ms");
+                        m_quit = true;
+                    }
+                },
+                detail::delayMicroseconds(kCloseAnswerMs));
         },
         0);
 }
@@ -282,6 +302,8 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     } else if (method == "Page.lifecycleEvent") {
         report(m_tracker.lifecycleEvent(params.at("frameId"), params.at("loaderId"), params.at("name"),
                                         params.at("timestamp")));
+    } else if (method == "Fetch.requestPaused") {
+        servePausedRequest(params);
     } else if (method == "Inspector.targetCrashed") {
         report(m_tracker.pageCrashed());
     } else if (method == "Runtime.consoleAPICalled" || method == "Runtime.exceptionThrown" ||
@@ -293,7 +315,12 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     } else if (method == "Runtime.bindingCalled") {
         auto const name = params.at("name").get<std::string>();
         auto const payload = params.at("payload").get<std::string>();
-        if (name == detail::kPageMessageBinding) {
+        if (payload.size() > detail::kMaxPageMessageBytes) {
+            // Never quoted: the text is the page's and may be anything.
+            log(Severity::Error,
+                "Refused a page message of " + std::to_string(payload.size()) + " bytes, longer than " +
+                    std::to_string(detail::kMaxPageMessageBytes));
+        } else if (name == detail::kPageMessageBinding) {
             m_listener.on_page_message(payload.c_str());
         } else if (name == detail::kKeyValuesBinding) {
             for (auto const& [key, value] : detail::keyValuesFromPayload(payload)) {
@@ -334,6 +361,21 @@ void Browser::onScreencastFrame(json const& params) {
     auto* release = new FrameRelease{m_queue, this, std::move(*pixels), frameNumber};
     BrowserFrame const frame{release->pixels.data(), timestampS * 1000.0};
     m_listener.on_frame(&frame, &Browser::releaseFrame, release);
+}
+
+void Browser::servePausedRequest(json const& params) {
+    auto const requestId = params.at("requestId").get<std::string>();
+    if (!m_page.document) {
+        send("Fetch.continueRequest", {{"requestId", requestId}}, true, [](json const&) {});
+        return;
+    }
+    json const headers = json::array({{{"name", "Content-Type"}, {"value", m_page.document->contentType}}});
+    send("Fetch.fulfillRequest",
+         {{"requestId", requestId},
+          {"responseCode", 200},
+          {"responseHeaders", headers},
+          {"body", m_page.document->base64Body}},
+         true, [](json const&) {});
 }
 
 void Browser::releaseFrame(void* context) {

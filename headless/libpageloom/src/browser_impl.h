@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,20 +20,27 @@
 #include "page_load_tracker.h"
 #include "pageloom/browser.h"
 #include "task_queue.h"
+#include "url_rule.h"
 
 namespace pageloom::pimpl {
 
 class Browser {
 public:
+    // How long the program may take to answer the close before the loop ends without it.
+    static constexpr std::uint64_t kCloseAnswerMs = 3000;
+
     struct Page {
         std::string url;     // as the program gets it (empty when it does not qualify)
         std::string script;  // run in every new document before the page's own scripts
+        // When set, the text served as the document at `url` (the base URL), so that
+        // the page has that address and origin.
+        std::optional<detail::DataDocument> document;
     };
 
     Browser(detail::ChildProcess process, BrowserListener& listener, std::shared_ptr<detail::TaskQueue> queue,
             ImageConfig image, Page page);
-    // Waits for the program to end (terminating it each second), then drops
-    // whatever is still queued.
+    // Waits for the program to end (terminating it each second, then killing it),
+    // then drops whatever is still queued.
     ~Browser();
     Browser(Browser const&) = delete;
     Browser& operator=(Browser const&) = delete;
@@ -62,6 +70,7 @@ private:
     void navigate();
     void report(detail::LoadReport const& report);
     void onScreencastFrame(nlohmann::json const& params);
+    void servePausedRequest(nlohmann::json const& params);
     void acknowledgeFrame(std::int64_t frameNumber);
 
     detail::ChildProcess m_process;

@@ -22,6 +22,9 @@ namespace {
 // Descriptors we hand to the child are first moved above the ones it expects, so
 // that duplicating them onto 2, 3 and 4 never collides with a source descriptor.
 constexpr int kFirstFreeFd = 10;
+// A program that has not exited after this many terminate signals, a second apart,
+// is killed: one that ignores them would otherwise hold its caller for ever.
+constexpr int kTerminateSignals = 3;
 
 void closeFd(int& fd) {
     if (fd >= 0) {
@@ -119,8 +122,10 @@ void ChildProcess::endProcess() {
     if (m_pid < 0) {
         return;
     }
+    int terminations = 0;
     while (!waitExit(1000)) {
-        ::kill(m_pid, SIGTERM);
+        ::kill(m_pid, terminations < kTerminateSignals ? SIGTERM : SIGKILL);
+        ++terminations;
     }
     m_pid = -1;
     closeFd(m_pidFd);

@@ -28,7 +28,8 @@ public:
     pid_t pid() const { return m_pid; }
 
     // Waits up to a second for the program to exit; while it has not, sends it the
-    // terminate signal and waits again, until it has exited and is reaped.
+    // terminate signal and waits again, three times, then kills it; returns once it
+    // has exited and is reaped.
     void endProcess();
 
 private:

@@ -1,5 +1,6 @@
 #include "devtools_events.h"
 
+#include <algorithm>
 #include <map>
 
 namespace pageloom::detail {
@@ -113,6 +114,17 @@ std::string scriptResultText(json const& reply) {
     } catch (json::exception const&) {
         return {};
     }
+}
+
+std::size_t maxProgramMessageBytes(std::uint32_t width, std::uint32_t height) {
+    // Room for a message's own members around its frame or text.
+    constexpr std::size_t kEnvelope = 64 * 1024;
+    // A PNG that does not compress holds its pixels and a little more; base64 adds a third.
+    std::size_t const framePixels = std::size_t{width} * height * 4;
+    std::size_t const frame = (framePixels + framePixels / 8 + kEnvelope) / 3 * 4 + kEnvelope;
+    // "\u0000" is the longest escape of one byte.
+    std::size_t const text = 6 * kMaxPageMessageBytes + kEnvelope;
+    return std::max(frame, text);
 }
 
 }  // namespace pageloom::detail

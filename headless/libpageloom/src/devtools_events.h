@@ -3,6 +3,7 @@
 // so a caller drops such a message whole before any listener call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,6 +16,13 @@ namespace pageloom::detail {
 // Names under which pages hand the client a message and key/value pairs.
 inline constexpr char const* kPageMessageBinding = "pageloomMessage";
 inline constexpr char const* kKeyValuesBinding = "pageloomKeyValues";
+// The longest text a page may hand over through either name; a longer one is refused.
+inline constexpr std::size_t kMaxPageMessageBytes = std::size_t{1} << 20;
+
+// The longest message the program may send a browser whose window is `width` by
+// `height`: a frame of it, even one that does not compress, or a page's longest
+// text with every character escaped.
+std::size_t maxProgramMessageBytes(std::uint32_t width, std::uint32_t height);
 
 struct ConsoleLine {
     std::uint32_t level = 1;  // 0 debug, 1 info, 2 warning, 3 error

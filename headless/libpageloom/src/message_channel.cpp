@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include <poll.h>
 #include <sys/socket.h>
@@ -14,6 +15,8 @@ namespace pageloom::detail {
 namespace {
 
 constexpr std::size_t kReadChunk = 65536;
+// Chunks of input read in one wait at most; the rest waits for the next turn of the loop.
+constexpr int kChunksPerWait = 64;
 
 // Moves every complete piece ended by `delimiter` from `buffer` into `pieces`.
 void splitOff(std::string& buffer, char delimiter, std::vector<std::string>& pieces) {
@@ -77,7 +80,7 @@ void MessageChannel::flush() {
 
 void MessageChannel::readMessages(Input& input) {
     char buffer[kReadChunk];
-    while (!m_lost) {
+    for (int chunk = 0; chunk < kChunksPerWait && !m_lost; ++chunk) {
         auto const got = ::read(m_eventFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -86,20 +89,45 @@ void MessageChannel::readMessages(Input& input) {
             return;
         }
         if (got <= 0) {
-            if (!m_inbound.empty()) {
+            if (!m_inbound.empty() || m_skipping) {
                 log(Severity::Error, "Dropped an incomplete message from the browser program");
             }
             breakWith(got == 0 ? "the browser program closed its channel" : std::strerror(errno));
             return;
         }
-        m_inbound.append(buffer, static_cast<std::size_t>(got));
-        splitOff(m_inbound, '\0', input.messages);
+        takeMessages(std::string_view(buffer, static_cast<std::size_t>(got)), input);
+    }
+}
+
+void MessageChannel::takeMessages(std::string_view bytes, Input& input) {
+    while (!bytes.empty()) {
+        auto const end = bytes.find('\0');
+        auto const piece = bytes.substr(0, end);
+        if (!m_skipping) {
+            m_inbound.append(piece);
+            if (m_inbound.size() > m_maxMessageBytes) {
+                log(Severity::Error,
+                    "Dropped a message from the browser program longer than " + std::to_string(m_maxMessageBytes) +
+                        " bytes");
+                m_inbound.clear();
+                m_skipping = true;
+            }
+        }
+        if (end == std::string_view::npos) {
+            return;
+        }
+        if (!m_skipping) {
+            input.messages.push_back(std::move(m_inbound));
+        }
+        m_inbound.clear();
+        m_skipping = false;
+        bytes.remove_prefix(end + 1);
     }
 }
 
 void MessageChannel::readLogLines(Input& input) {
     char buffer[kReadChunk];
-    for (;;) {
+    for (int chunk = 0; chunk < kChunksPerWait; ++chunk) {
         auto const got = ::read(m_stderrFd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
@@ -120,6 +148,7 @@ void MessageChannel::breakWith(std::string reason) {
     m_lost = std::move(reason);
     m_outbound.clear();
     m_inbound.clear();
+    m_skipping = false;
 }
 
 }  // namespace pageloom::detail

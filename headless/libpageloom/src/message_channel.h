@@ -3,6 +3,7 @@
 // The descriptors stay owned by the caller. Loop thread only.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,8 +13,10 @@ namespace pageloom::detail {
 
 class MessageChannel {
 public:
-    MessageChannel(int commandFd, int eventFd, int stderrFd)
-        : m_commandFd(commandFd), m_eventFd(eventFd), m_stderrFd(stderrFd) {}
+    // An inbound message longer than `maxMessageBytes` is dropped as it arrives,
+    // never held whole.
+    MessageChannel(int commandFd, int eventFd, int stderrFd, std::size_t maxMessageBytes)
+        : m_commandFd(commandFd), m_eventFd(eventFd), m_stderrFd(stderrFd), m_maxMessageBytes(maxMessageBytes) {}
 
     struct Input {
         std::vector<std::string> messages;  // complete messages, in arrival order
@@ -28,19 +31,23 @@ public:
     std::optional<std::string> const& lost() const { return m_lost; }
 
     // Waits until the wake-up descriptor is readable, input arrives, queued output
-    // can go out, or `timeoutMs` passes (-1: no limit); then moves what is ready.
+    // can go out, or `timeoutMs` passes (-1: no limit); then moves what is ready,
+    // reading a bounded amount so that a flood of input cannot starve the loop.
     Input wait(int wakeFd, int timeoutMs);
 
 private:
     void flush();
     void readMessages(Input& input);
+    void takeMessages(std::string_view bytes, Input& input);
     void readLogLines(Input& input);
     void breakWith(std::string reason);
 
     int m_commandFd;
     int m_eventFd;
     int m_stderrFd;
+    std::size_t m_maxMessageBytes;
     bool m_stderrOpen = true;
+    bool m_skipping = false;  // inside a message too long to keep, until its NUL
     std::optional<std::string> m_lost;
     std::string m_inbound;   // bytes read past the last NUL
     std::string m_outbound;  // bytes not yet written

@@ -51,4 +51,36 @@ std::string urlForProgram(std::string const& text) {
     return text;
 }
 
+std::optional<DataDocument> base64DataDocument(std::string const& url) {
+    constexpr std::string_view kScheme = "data:";
+    constexpr std::string_view kBase64 = ";base64";
+    if (!url.starts_with(kScheme)) {
+        return std::nullopt;
+    }
+    auto const comma = url.find(',');
+    if (comma == std::string::npos) {
+        return std::nullopt;
+    }
+    std::string_view const header = std::string_view(url).substr(kScheme.size(), comma - kScheme.size());
+    if (!header.ends_with(kBase64)) {
+        return std::nullopt;
+    }
+    std::string contentType(header.substr(0, header.size() - kBase64.size()));
+    if (contentType.empty() || contentType.front() == ';') {
+        contentType.insert(0, "text/plain");
+    }
+    return DataDocument{std::move(contentType), url.substr(comma + 1)};
+}
+
+std::string exactUrlPattern(std::string const& url) {
+    std::string pattern;
+    for (char const c : url) {
+        if (c == '*' || c == '?' || c == '\\') {
+            pattern.push_back('\\');
+        }
+        pattern.push_back(c);
+    }
+    return pattern;
+}
+
 }  // namespace pageloom::detail

@@ -1,5 +1,5 @@
 // A stand-in for the browser program in the client's tests. It speaks the client's
-// channel (NUL-ended JSON on descriptors 3 and 4), records its command line, every
+// channel (NUL-ended JSON on descriptors 3 and 4), records its command line and pid, every
 // command and every terminate signal into $PAGELOOM_FAKE_DIR/record.jsonl, and
 // plays what $PAGELOOM_FAKE_DIR/script.json asks for:
 //   "results":  {method: result}      reply result (an object with "error" replies an error)
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) {
         args.push_back(argv[i]);
     }
-    record(json{{"argv", args}}.dump());
+    record(json{{"argv", args}, {"pid", ::getpid()}}.dump());
     for (auto const& line : script.value("stderr", json::array())) {
         std::cerr << line.get<std::string>() << std::endl;
     }

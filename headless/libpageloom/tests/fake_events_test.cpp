@@ -123,6 +123,30 @@ TEST(MessageCheckTest, MalformedAndIncompleteMessagesNeverReachTheListener) {
     EXPECT_GE(logs.lines().size(), 9u);
 }
 
+TEST(MessageCheckTest, OverlongPageMessagesAreRefusedUnquotedAndLaterOnesStillArrive) {
+    std::string const atLimit(std::size_t{1} << 20, 'a');
+    FakeBrowserDir fake(afterNavigation({
+        pageMessage(atLimit),
+        pageMessage(std::string((std::size_t{1} << 20) + 1, 'b')),
+        // Past what the channel keeps for a window this small: dropped as it arrives.
+        pageMessage(std::string(std::size_t{7} << 20, 'c')),
+        pageMessage("done"),
+    }));
+    LogCapture logs;
+    RecordingListener listener;
+    listener.stopOn = "message done";
+    runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
+
+    // Compared as a whole, a failure would print megabytes.
+    EXPECT_TRUE(listener.calls == (std::vector<std::string>{"started", "message " + atLimit, "message done"}));
+    EXPECT_TRUE(logs.contains("Refused a page message of 1048577 bytes, longer than 1048576"));
+    EXPECT_TRUE(logs.contains("Dropped a message from the browser program longer than "));
+    for (auto const& line : logs.lines()) {
+        EXPECT_EQ(line.find("bbbb"), std::string::npos);
+        EXPECT_EQ(line.find("cccc"), std::string::npos);
+    }
+}
+
 TEST(PageEventTest, EventsReachTheListenerAsTheProgramReportsThem) {
     json const stack{{"callFrames", {{{"url", "http://127.0.0.1/p"}, {"lineNumber", 4}}}}};
     FakeBrowserDir fake(json{

@@ -1,9 +1,11 @@
 // How a browser's program ends: after close, when it ignores the terminate signal,
 // when the handle goes without running, and when the program dies under a run.
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include "test_support.h"
 
@@ -42,8 +44,22 @@ INSTANTIATE_TEST_SUITE_P(
     Ends, ProgramEndTest,
     ::testing::Values(EndCase{"ExitsAfterClose", json::object(), true, 0},
                       EndCase{"IgnoresTerminateTwice", {{"stayAfterClose", true}, {"ignoreTerm", 2}}, true, 3},
+                      EndCase{"IgnoresTerminateAlways", {{"stayAfterClose", true}, {"ignoreTerm", 1000}}, true, 3},
                       EndCase{"NeverRun", json::object(), false, 1}),
     [](auto const& info) { return std::string(info.param.name); });
+
+TEST(ProgramEndTest, AProgramThatNeitherAnswersTheCloseNorHeedsTerminateEndsTheRunAndIsKilled) {
+    FakeBrowserDir fake({{"silent", {"Browser.close"}}, {"stayAfterClose", true}, {"ignoreTerm", 1000}});
+    LogCapture logs;
+    RecordingListener listener;
+    runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
+
+    EXPECT_TRUE(logs.contains("The browser program did not answer the close within 3000 ms"));
+    EXPECT_EQ(fake.terminations(), 3);
+    ASSERT_GT(fake.pid(), 0);
+    EXPECT_EQ(::kill(fake.pid(), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+}
 
 TEST(ProgramEndTest, MovingIntoAHandleEndsTheProgramItHeld) {
     RecordingListener firstListener;

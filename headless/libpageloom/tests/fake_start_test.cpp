@@ -127,6 +127,45 @@ TEST(StartTest, ScriptRunsInEveryNewDocument) {
     EXPECT_EQ(scripts[0].at("params").at("source"), "window.marker = 1;");
 }
 
+// A page given as data with a base URL is served as the document at that URL; any
+// other page, or no base URL, keeps its own address and nothing is intercepted.
+TEST(StartTest, ADataPageWithABaseUrlIsServedAsTheDocumentAtThatUrl) {
+    std::string const paused =
+        R"({"method":"Fetch.requestPaused","sessionId":"S1","params":{"requestId":"R7","resourceType":"Document",)"
+        R"("request":{"url":"http://127.0.0.1:8080/a?b*c"}}})";
+    std::string const served =
+        R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{"name":"pageloomMessage","payload":"served"}})";
+    FakeBrowserDir fake(json{{"events", {{"Page.navigate", {paused}}, {"Fetch.fulfillRequest", {served}}}}});
+    RecordingListener listener;
+    listener.stopOn = "message served";
+    auto options = plainOptions();
+    options.base_url = "http://127.0.0.1:8080/a?b*c";
+    runBrowser(kFakeBrowser, "data:text/html;charset=UTF-8;base64,PHA+aGk8L3A+", listener, options);
+
+    auto const enable = fake.commands("Fetch.enable");
+    ASSERT_EQ(enable.size(), 1u);
+    EXPECT_EQ(enable[0].at("params").at("patterns"),
+              json::array({{{"urlPattern", R"(http://127.0.0.1:8080/a\?b\*c)"},
+                            {"resourceType", "Document"},
+                            {"requestStage", "Request"}}}));
+    EXPECT_EQ(fake.commands("Page.navigate").at(0).at("params").at("url"), "http://127.0.0.1:8080/a?b*c");
+    auto const fulfilled = fake.commands("Fetch.fulfillRequest");
+    ASSERT_EQ(fulfilled.size(), 1u);
+    EXPECT_EQ(
+        fulfilled[0].at("params"),
+        (json{{"requestId", "R7"},
+              {"responseCode", 200},
+              {"responseHeaders", json::array({{{"name", "Content-Type"}, {"value", "text/html;charset=UTF-8"}}})},
+              {"body", "PHA+aGk8L3A+"}}));
+    EXPECT_EQ(fulfilled[0].at("sessionId"), "S1");
+
+    FakeBrowserDir plain;
+    RecordingListener other;
+    runBrowser(kFakeBrowser, "http://127.0.0.1:8080/page", other, options);
+    EXPECT_TRUE(plain.commands("Fetch.enable").empty());
+    EXPECT_EQ(plain.commands("Page.navigate").at(0).at("params").at("url"), "http://127.0.0.1:8080/page");
+}
+
 struct EarlyScript {
     Browser* browser;
     std::function<void(char const*)>* callback;

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base64.h"
 #include "recording_listener.h"
 #include "testbed/fixture/closed_port.h"
 #include "testbed/fixture/testbed_process.h"
@@ -163,6 +164,24 @@ TEST_F(RealBrowserTest, PageMessageArrives) {
     runBrowser(kBrowserProgram, page("/pages/message"), listener, plainOptions(), kView);
 
     EXPECT_EQ(callsStartingWith(listener, "message"), (std::vector<std::string>{"message hello from the page"}));
+}
+
+// The web stream's page is given as data with the service's address as its base: it
+// runs at that address, so a relative request reaches the service.
+TEST_F(RealBrowserTest, ADataPageWithABaseUrlRunsThereAndFetchesRelativePaths) {
+    std::string const html =
+        "<!doctype html><script>fetch('plain').then("
+        "r => pageloomMessage(location.href + ' ' + r.status),"
+        "e => pageloomMessage('failed ' + e));</script>";
+    std::string const base = page("/pages/base");
+    RecordingListener listener;
+    listener.stopOn = "message";
+    auto options = plainOptions();
+    options.base_url = base.c_str();
+    runBrowser(kBrowserProgram, "data:text/html;charset=UTF-8;base64," + korvi::testbed::toBase64(html), listener,
+               options, kView);
+
+    EXPECT_EQ(callsStartingWith(listener, "message"), (std::vector<std::string>{"message " + base + " 200"}));
 }
 
 // A temporary home folder for the browser program, with an NSS database that trusts

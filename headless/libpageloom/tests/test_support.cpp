@@ -42,6 +42,15 @@ std::vector<std::string> FakeBrowserDir::argv() const {
     return {};
 }
 
+int FakeBrowserDir::pid() const {
+    for (auto const& line : record()) {
+        if (line.contains("pid")) {
+            return line.at("pid").get<int>();
+        }
+    }
+    return -1;
+}
+
 std::vector<json> FakeBrowserDir::commands(std::string const& method) const {
     std::vector<json> found;
     for (auto const& line : record()) {

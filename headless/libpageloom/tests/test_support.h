@@ -29,6 +29,8 @@ public:
 
     std::vector<nlohmann::json> record() const;
     std::vector<std::string> argv() const;
+    // The program's process id, or -1 before it started.
+    int pid() const;
     // The commands of that method, in the order received.
     std::vector<nlohmann::json> commands(std::string const& method) const;
     std::vector<std::string> methods() const;

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include "handlers/number.h"
 #include "router.h"
 
 extern char** environ;
@@ -110,6 +111,26 @@ Response htmlPage(std::string const& name) {
     return response;
 }
 
+// The manifest with its first Representation repeated until it lists `count`: a
+// manifest as large as a test wants, which still names real segments.
+std::string manifestWithRepresentations(std::string manifest, std::uint64_t count) {
+    auto const first = manifest.find("<Representation ");
+    constexpr std::string_view kEnd = "</Representation>";
+    auto const end = manifest.find(kEnd, first);
+    if (first == std::string::npos || end == std::string::npos) {
+        return manifest;
+    }
+    auto const after = end + kEnd.size();
+    std::string const representation = manifest.substr(first, after - first) + "\n";
+    std::string copies;
+    copies.reserve(representation.size() * count);
+    for (std::uint64_t i = 1; i < count; ++i) {
+        copies += representation;
+    }
+    manifest.insert(after, "\n" + copies);
+    return manifest;
+}
+
 Response dashFile(DashPresentation& presentation, Request const& request) {
     if (auto const problem = presentation.ensure()) {
         return plainResponse(500, *problem);
@@ -128,7 +149,11 @@ Response dashFile(DashPresentation& presentation, Request const& request) {
     Response response;
     response.headers.emplace_back("Content-Type",
                                   name.ends_with(".mpd") ? "application/dash+xml" : "video/iso.segment");
-    response.body = bytes.str();
+    std::string body = bytes.str();
+    if (auto const count = request.query.find("representations"); count != request.query.end()) {
+        body = manifestWithRepresentations(std::move(body), parseNumber(count->second).value_or(1));
+    }
+    response.body = std::move(body);
     return response;
 }
 

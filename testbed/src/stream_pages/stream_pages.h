@@ -12,6 +12,7 @@ class Router;
 inline constexpr char const* kStreamPagePrefix = "/stream/page/";
 // "/stream/dash/manifest.mpd" and its segments: two H.264 renditions (240 and 360
 // lines, 2 s) made with the ffmpeg program into `<stateDir>/dash` on the first request.
+// The manifest's query "representations=<n>" repeats its first Representation to n.
 inline constexpr char const* kStreamDashPrefix = "/stream/dash/";
 
 void registerStreamPages(Router& router, std::string const& stateDir);

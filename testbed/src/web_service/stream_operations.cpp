@@ -129,6 +129,8 @@ nlohmann::json streamsAnswer(OperationCall const& call, StreamOrigin const& orig
         answer["AStream480p"] = nlohmann::json::array();
     } else if (name == "bad-manifest-url") {
         answer["DashManifestURL"] = "::";
+    } else if (name == "no-360") {
+        answer.erase("AStream360p");
     }
     return answer;
 }

@@ -35,6 +35,7 @@ nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const&
 //   "plain"             240 and 360 lines       "dash"          the same and "DashManifestURL"
 //   "text-variant"      240, 720 as a text, 1080 "bad-variant"   360 with a URL that does not parse
 //   "empty-variant"     480 as an empty array   "bad-manifest-url" a "DashManifestURL" that does not parse
+//   "no-360"            240 lines only
 // A page without a name gets no streams.
 nlohmann::json streamsAnswer(OperationCall const& call, StreamOrigin const& origin);
 

@@ -460,7 +460,8 @@ inline constexpr std::array<EventDescriptor, kEventCount> kEventTable{{
      kNo, "", 1000, 1000},
     {36430, "KorviEventTestStreamTimeBeforeNextResolutionUpdate", kYes, kComputed,
      EventType::KorviEventTestStreamTimeBeforeNextResolutionUpdate, kNo, kNo, "", 1000, 1000},
-    {36435, "KorviEventTestStreamNoResolutionUrl", kYes, kNo, EventType::KorviEventTestStreamNoResolutionUrl, kYes, kNo,
+    // A resolution the stream list lacks is recorded skipped, and the loop goes on.
+    {36435, "KorviEventTestStreamNoResolutionUrl", kYes, kNo, EventType::KorviEventTestStreamNoResolutionUrl, kNo, kNo,
      "unexpected_error", 1003, 1003},
     {36440, "KorviEventTestStreamError", kYes, kNo, EventType::KorviEventTestStreamError, kYes, kNo, "unexpected_error",
      1003, 1003},

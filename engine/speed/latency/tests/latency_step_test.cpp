@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -9,8 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "network/http/tests/testbed_support.h"
-#include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/event_loop_delegate.h"
+#include "runtime/event_loop/tests/forwarding_delegate.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "speed/latency/latency_start_sample_step.h"
 #include "step_manager/tests/step_fixture.h"
@@ -28,19 +29,12 @@ using step_manager::test::resultOf;
 // The engine thread's loop as the phase sees it: forwards everything to the
 // test's loop and counts the postings made from other threads, so that a test
 // can wait for a worker's postings while the engine thread runs nothing.
-class PostingCounter final : public EventLoopDelegate {
+class PostingCounter final : public korvi::test::ForwardingDelegate {
 public:
-    explicit PostingCounter(EventLoopDelegate& inner) : m_inner(inner) {
-        utils::event_loop::pushCurrentDelegate(*this);
-    }
-    ~PostingCounter() override { utils::event_loop::popCurrentDelegate(); }
+    using ForwardingDelegate::ForwardingDelegate;
 
-    std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override {
-        return m_inner.createSocketWatcher(watcher);
-    }
-    std::unique_ptr<TaskHandle> createTimer(Timer* timer) override { return m_inner.createTimer(timer); }
     std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override {
-        auto handle = m_inner.postQueuedTask(task);
+        auto handle = ForwardingDelegate::postQueuedTask(task);
         if (std::this_thread::get_id() != m_owner) {
             std::lock_guard lock(m_mutex);
             ++m_foreign;
@@ -56,7 +50,6 @@ public:
     }
 
 private:
-    EventLoopDelegate& m_inner;
     std::thread::id const m_owner = std::this_thread::get_id();
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -187,10 +180,15 @@ TEST_F(LatencyStepTest, EstablishedConnectionProtocolMeasuresOverOneKeptAliveCon
 
     ASSERT_EQ(sampleStatuses(), std::vector<StatusType>(2, StatusType::ok));
     // The server's delay is in every exchange (its own timer may round it down a little).
-    for (auto const& sample : latency().samples)
+    // A sample is the mean of exchanges that together filled the window, so it took at
+    // least window / mean of them: several on an idle machine, one on a very busy one.
+    std::size_t leastExchanges = 0;
+    for (auto const& sample : latency().samples) {
         EXPECT_GE(sample.latency, 10.0);
+        leastExchanges += std::max<std::size_t>(1, static_cast<std::size_t>(std::floor(100.0 / sample.latency)));
+    }
     auto const requests = latencyRequests();
-    EXPECT_GE(requests.size(), 4U);
+    EXPECT_GE(requests.size(), leastExchanges);
     for (auto const& request : requests) {
         EXPECT_EQ(request.connectionId, requests[0].connectionId);
         EXPECT_EQ(request.header("Connection"), "keep-alive");

@@ -6,6 +6,7 @@
 #include "network/http/connection_pool.h"
 #include "network/http/http_client.h"
 #include "network/http/tests/testbed_support.h"
+#include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/util/tests/log_lines.h"
 #include "speed/statistics/log.h"
@@ -69,9 +70,15 @@ protected:
         }
     }
 
-    StepResult run(std::chrono::milliseconds limit = DownloadStatsStep::kTcpStatsTimeLimit) {
-        manager.addStep<DownloadStatsStep>(StepType{0}, bus, engine, context, limit);
+    // The step's time limit runs out only when asked to, and then only once the first server was asked.
+    StepResult run(bool limitRunsOut = false) {
+        korvi::test::HeldTimers limit(loop.loop().delegate(), DownloadStatsStep::kTcpStatsTimeLimit);
+        manager.addStep<DownloadStatsStep>(StepType{0}, bus, engine, context);
         auto visit = manager.find(6)->run(nullptr);
+        if (limitRunsOut) {
+            EXPECT_TRUE(loop.runUntil([&] { return !askedServers().empty(); }));
+            limit.release();
+        }
         EXPECT_TRUE(loop.runUntil([&] { return visit.isReady(); }));
         return resultOf(visit);
     }
@@ -116,21 +123,21 @@ TEST_F(MeasuredStatsTest, ScriptedAnswersOfTheFirstServer) {
     struct Case {
         std::string name;
         testbed::TcpInfoScript script;
-        std::chrono::milliseconds limit;
+        bool limitRunsOut;
         std::size_t serversAsked;
         bool secondWritten;
     };
     for (auto const& c : std::vector<Case>{
-             {"no data: the next server is asked", testbed::TcpInfoScript::NoData, 8000ms, 2, true},
-             {"garbage: the next server is not asked", testbed::TcpInfoScript::Garbage, 8000ms, 1, false},
-             {"no answer: the time limit ends the collection", testbed::TcpInfoScript::Silent, 100ms, 1, false},
+             {"no data: the next server is asked", testbed::TcpInfoScript::NoData, false, 2, true},
+             {"garbage: the next server is not asked", testbed::TcpInfoScript::Garbage, false, 1, false},
+             {"no answer: the time limit ends the collection", testbed::TcpInfoScript::Silent, true, 1, false},
          }) {
         SCOPED_TRACE(c.name);
         prepare();
         transfer();
         bed().clearRequests();
         bed().scriptTcpInfo(kServers[0], c.script);
-        EXPECT_EQ(run(c.limit), StepResult{7});
+        EXPECT_EQ(run(c.limitRunsOut), StepResult{7});
         EXPECT_EQ(askedServers().size(), c.serversAsked);
         EXPECT_EQ(download().serversStats[0].tcpLoadedLatency, kUnwritten);
         EXPECT_EQ(download().serversStats[1].tcpLoadedLatency != kUnwritten, c.secondWritten);

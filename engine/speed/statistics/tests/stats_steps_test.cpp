@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "network/http/tests/testbed_support.h"
+#include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/timer.h"
 #include "runtime/util/tests/log_lines.h"
@@ -82,8 +83,8 @@ protected:
     }
 
     template <typename S>
-    BaseStep& add(std::chrono::milliseconds limit = S::kTcpStatsTimeLimit) {
-        manager.addStep<S>(StepType{0}, bus, engine, context, limit);
+    BaseStep& add() {
+        manager.addStep<S>(StepType{0}, bus, engine, context);
         return *manager.find(S::kStepType);
     }
 
@@ -275,9 +276,15 @@ TEST_F(StatsStepsTest, TimeLimitCancelsTheRequestInFlightAndTheStepGoesOn) {
     stall(0);
     answer(1, answerWith({40002}, 1, 1000, 1000));
     korvi::test::LogLines log(tcpStatsLogger());
-    // A short limit stands for the 8000 ms one, which the step's type declares.
     ASSERT_EQ(DownloadStatsStep::kTcpStatsTimeLimit, 8000ms);
-    EXPECT_EQ(run(add<DownloadStatsStep>(50ms)), StepResult{7});
+    // The limit runs out once the request is in flight, not when the machine gets round to it.
+    korvi::test::HeldTimers limit(loop.loop().delegate(), DownloadStatsStep::kTcpStatsTimeLimit);
+    auto visit = add<DownloadStatsStep>().run(nullptr);
+    ASSERT_TRUE(loop.runUntil([&] { return !bed().requests().empty(); }));
+    EXPECT_EQ(limit.armed(), 1);
+    limit.release();
+    ASSERT_TRUE(loop.runUntil([&] { return visit.isReady(); }));
+    EXPECT_EQ(resultOf(visit), StepResult{7});
     EXPECT_EQ(log.countStartingWith("tcp stats failed: "), 1U);
     EXPECT_EQ(askedPaths(), (std::vector<std::string>{path(0)}));
     EXPECT_EQ(download().serversStats[1].tcpLoadedLatency, 0);

@@ -1,10 +1,13 @@
 #include "speed/upload/upload_test.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -101,9 +104,26 @@ protected:
 
     // Once the servers closed their connections, so that every part that arrived is recorded.
     std::vector<testbed::UploadPartRecord> partsOf(std::vector<std::string_view> names) {
-        std::vector<testbed::UploadPartRecord> parts;
         for (auto name : names)
             s_testbed->waitMeasurementConnectionsClosed(name);
+        return partsSoFar(names);
+    }
+
+    // Holds the engine thread where the measurement starts until the stand-in has
+    // received what the test looks for, while the connections go on uploading from
+    // their own threads. The duration counts from that start, so the phase then ends
+    // at its next tick, which counts every byte sent meanwhile.
+    void holdMeasurementUntil(std::function<bool()> received) {
+        m_hold = m_bus.subscribe(EventPosition::KorviEventTestSpeedUploadRegularPeriod,
+                                 [received = std::move(received)](events::Event const&) {
+                                     auto const bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                                     while (!received() && std::chrono::steady_clock::now() < bound)
+                                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                                 });
+    }
+
+    static std::vector<testbed::UploadPartRecord> partsSoFar(std::vector<std::string_view> const& names) {
+        std::vector<testbed::UploadPartRecord> parts;
         for (auto name : names)
             for (auto& part : s_testbed->uploadParts(name))
                 parts.push_back(std::move(part));
@@ -119,6 +139,7 @@ protected:
     test::CurrentLoop m_loop;
     events::EventBus m_bus;
     std::vector<events::Subscription> m_subscriptions;
+    events::Subscription m_hold;
     std::vector<EventPosition> m_events;
     std::set<std::uint8_t> m_threadsSeen;
     utils::event_loop::ReasonContext m_parent;
@@ -137,6 +158,15 @@ TEST_F(UploadTestTest, ConnectionsSpreadOverTheServersAndEveryPartIsByteExact) {
     std::vector<std::string_view> const names{testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1};
     useServers(names);
     configure(5, 400, false);
+    // Every connection has sent a part, and one part was quick enough to grow the size.
+    holdMeasurementUntil([&names] {
+        std::set<int> connections;
+        for (auto const& request : s_testbed->requests())
+            connections.insert(connectionIndexOf(request));
+        auto const parts = partsSoFar(names);
+        return connections.size() == 5 &&
+            std::any_of(parts.begin(), parts.end(), [](auto const& part) { return part.dataBytes > 3072; });
+    });
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
 
     std::string const id(connectionIdText(m_upload->connectionId()));
@@ -194,6 +224,13 @@ TEST_F(UploadTestTest, ContentTooLargeHalvesThePartsAndTheirCeiling) {
     s_testbed->setUploadLimit(testbed::kMeasureHttp1, 40000);
     useServers({testbed::kMeasureHttp1});
     configure(1, 500, false);
+    // A part was refused and the connection went on with the next.
+    holdMeasurementUntil([] {
+        auto const parts = partsSoFar({testbed::kMeasureHttp1});
+        auto const refused =
+            std::find_if(parts.begin(), parts.end(), [](auto const& part) { return part.status == 413; });
+        return refused != parts.end() && refused + 1 != parts.end();
+    });
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
     auto const parts = partsOf({testbed::kMeasureHttp1});
     auto const refused = std::find_if(parts.begin(), parts.end(), [](auto const& part) { return part.status == 413; });
@@ -213,6 +250,7 @@ TEST_F(UploadTestTest, AServerClosingAfterEveryPartGetsEachOnANewConnection) {
     s_testbed->setUploadClose(testbed::kMeasureHttp2, true);
     useServers({testbed::kMeasureHttp2});
     configure(1, 300, false);
+    holdMeasurementUntil([] { return s_testbed->uploadParts(testbed::kMeasureHttp2).size() >= 3; });
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
     auto const parts = partsOf({testbed::kMeasureHttp2});
     ASSERT_GE(parts.size(), 3U);
@@ -294,6 +332,7 @@ TEST_F(UploadTestTest, ARefusedServerReportsStreamErrorsWhileThePhaseGoesOn) {
     refused.uploadUrl = "http://127.0.0.1:" + std::to_string(s_testbed->refusedPort()) + "/upload";
     m_servers.push_back(refused);
     configure(2, 400, false);
+    holdMeasurementUntil([] { return !s_testbed->uploadParts(testbed::kMeasureHttp1).empty(); });
     ASSERT_EQ(runUpload(UploadForm::Timed), 0);
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedUploadStreamError), 1);
     EXPECT_GT(record().serversStats[0].bytesTransferred, 0U);

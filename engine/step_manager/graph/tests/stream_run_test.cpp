@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "network/http/http_client.h"
 #include "step_manager/graph/tests/speed_run_fixture.h"
 #include "test_manager/browse/tests/recording_view.h"
 
@@ -54,6 +55,12 @@ protected:
                                   speed::run_fixture::poolFoundAnswer(speed::run_fixture::poolJson(7), servers,
                                                                       speed::run_fixture::shortSpeedConfig(3))
                                       .dump());
+        // The stand-in encodes its DASH presentation on the first request for it: made
+        // here, that encoding stays out of the first resolution's loading time-out.
+        auto const manifest =
+            m_loop.run(network::http::HttpClient::getText(*utils::Url::parse(bed().dashManifestUrl()), {}, &m_root));
+        ASSERT_TRUE(manifest && *manifest);
+        ASSERT_EQ((*manifest)->statusCode(), 200);
     }
 
     // Runs one test to its end with results sent: whether it ended interrupted; none
@@ -162,6 +169,23 @@ TEST_F(StreamRunTest, AStreamingTestPlaysEachResolutionAndSendsItsPart) {
         auto const sent = savedResult();
         expectStreamPartSent(sent, {240, 360});
         EXPECT_EQ(sent.at("scenarioRunId"), "e2e");
+    }
+}
+
+TEST_F(StreamRunTest, AResolutionWithoutAStreamIsSkippedAndTheTestGoesOn) {
+    // The configuration plays 240 and 360 lines; the stream list has 240 only.
+    auto const interrupted = run(TestType::streaming, "stream:page:no-360");
+    ASSERT_TRUE(interrupted) << "the test did not end";
+    EXPECT_FALSE(*interrupted);
+    EXPECT_EQ(events.count(EP::KorviEventTestStreamNoResolutionUrl), 1);
+    EXPECT_TRUE(events.sawInOrder({EP::KorviEventTestStreamNoResolutionUrl, EP::KorviEventTestStreamStats,
+                                   EP::KorviEventTestStreamStatsReady, EP::KorviEventTestResultsSend}));
+    auto const& stream = engine.test->stream.value();
+    EXPECT_EQ(stream.status, StatusType::ok);
+    ASSERT_EQ(stream.samples.size(), 2U);
+    for (auto const& sample : stream.samples) {
+        SCOPED_TRACE(sample.resolution);
+        EXPECT_EQ(sample.status, sample.resolution == 360 ? StatusType::skipped : StatusType::ok);
     }
 }
 

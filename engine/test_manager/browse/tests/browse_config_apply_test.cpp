@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/util/tests/log_lines.h"
+#include "step_manager/log.h"
 #include "test_manager/browse/browse_config_request.h"
+#include "web_service/messages/json_members.h"
 
 namespace korvi::test_manager::browse {
 namespace {
@@ -54,6 +57,25 @@ TEST(ApplyBrowseConfig, EachAutoSettingTakesTheServiceValueAndEachHostSettingSta
         EXPECT_EQ(chosen.*c.value, 12345u);
         EXPECT_FALSE(chosen.*c.flag);
     }
+}
+
+// A negative time-out reads as a huge unsigned one; neither it nor an absurd one may
+// make the test unbounded.
+TEST(ApplyBrowseConfig, ServiceTimesPastTheirCeilingsAreHeldToThemWithAWarning) {
+    korvi::test::LogLines log(step_manager::stepLogger());
+    auto const service = web_service::readMessage<web_service::BrowseConfig>(
+        R"({"FCPTimeout":1e308,"PageTimeout":1e308,"GlobalTimeout":-5,"WaitBetweenTests":4294967295,)"
+        R"("MinTimeBetweenUrlsStarts":-1,"URLs":[]})");
+    ASSERT_TRUE(service) << service.error();
+    model::TestConfigBrowseModel settings;
+    applyBrowseConfig(settings, *service, {});
+    EXPECT_LE(settings.urlTimeout, kMaxPageTimeoutMs);
+    EXPECT_LE(settings.fcpTimeout, kMaxPageTimeoutMs);
+    EXPECT_EQ(settings.globalTimeout, kMaxGlobalTimeoutMs);
+    EXPECT_EQ(settings.idleTimeBeforeNextUrl, kMaxWaitMs);
+    EXPECT_EQ(settings.minTimeBetweenUrlsStarts, kMaxWaitMs);
+    EXPECT_TRUE(log.contains("warning: the service's GlobalTimeout of 4294967291 ms is held to 600000 ms"));
+    EXPECT_TRUE(log.contains("warning: the service's WaitBetweenTests of 4294967295 ms is held to 60000 ms"));
 }
 
 TEST(ApplyBrowseConfig, AbsentMinimumLeavesTheSettingAndUrlsFollowTheirFlag) {

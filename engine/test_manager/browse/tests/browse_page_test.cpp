@@ -197,7 +197,9 @@ TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
         SCOPED_TRACE(c.name);
         FakeBrowser fake(c.script);
         korvi::test::LogLines log(browser::browserLog());
-        test.config.browse.urlTimeout = 1300;
+        // Seconds past the fake browser's one-second metrics wait, so that only the waits
+        // without an end of their own run into it, however busy the machine.
+        test.config.browse.urlTimeout = 3000;
         EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), c.result);
         FakeBrowser::killAll();
         EXPECT_TRUE(loop.runUntil([&] { return log.countStartingWith("browser loop ended") > 0; }));

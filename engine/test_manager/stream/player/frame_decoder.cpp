@@ -27,9 +27,6 @@ struct FreeFrame {
     void operator()(AVFrame* frame) const { av_frame_free(&frame); }
 };
 
-// How taking the decoder's pictures ended, beside FFmpeg's own codes.
-constexpr int kFramesClosed = 1;
-
 class Decoding {
 public:
     Decoding(FrameQueue& frames, browser::ViewSize view, SwsContext* sws, FrameCheck const& check)
@@ -41,7 +38,7 @@ public:
           m_check(check) {}
 
     // Takes every picture the decoder has ready; EAGAIN when it wants input,
-    // AVERROR_EOF when drained or stopped, kFramesClosed when nobody shows frames.
+    // AVERROR_EOF when drained or stopped, kRingClosed when nobody shows frames.
     int receiveAll() {
         for (;;) {
             int const code = avcodec_receive_frame(m_decoder, m_frame.get());
@@ -50,7 +47,7 @@ public:
             bool const converted = convert();
             av_frame_unref(m_frame.get());
             if (!converted)
-                return kFramesClosed;
+                return kRingClosed;
             if (!m_check())
                 return AVERROR_EOF;
         }
@@ -60,7 +57,7 @@ public:
         if (!m_frame)
             return std::unexpected(formatAvError("Failed to send packet to decoder", AVERROR(ENOMEM)));
         int const code = runDecodeLoop(*this);
-        if (code == kFramesClosed)
+        if (code == kRingClosed)
             return {};
         if (code == AVERROR_EOF)
             return commitEnd();

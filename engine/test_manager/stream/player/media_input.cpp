@@ -1,4 +1,7 @@
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "test_manager/stream/player/av_error.h"
 #include "test_manager/stream/player/frame_queue.h"
@@ -9,8 +12,39 @@ namespace korvi::stream {
 namespace {
 
 int interruptInput(void* opaque) {
-    auto const* tokens = static_cast<PacketQueue::InterruptTokens const*>(opaque);
-    return tokens->open.stop_requested() || tokens->play.stop_requested() ? 1 : 0;
+    auto const* callbacks = static_cast<PacketQueue::InputCallbacks const*>(opaque);
+    return callbacks->open.stop_requested() || callbacks->play.stop_requested() ? 1 : 0;
+}
+
+// A manifest is a document that lists other resources: FFmpeg reads it whole and
+// builds every entry without asking whether to stop.
+bool isManifest(AVInputFormat const* format) {
+    if (!format)
+        return false;
+    std::string_view const name = format->name;
+    return name == "dash" || name == "hls";
+}
+
+// Opens what FFmpeg asks for; the first resource is the input itself, and when it is
+// a manifest larger than anyone serves, it is closed before FFmpeg reads it.
+int openResource(AVFormatContext* context, AVIOContext** resource, char const* url, int flags, AVDictionary** options) {
+    auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(context->opaque);
+    int const code = callbacks->defaultOpen(context, resource, url, flags, options);
+    if (code < 0 || callbacks->inputOpened)
+        return code;
+    callbacks->inputOpened = true;
+    // The probe's bytes stay in the resource's buffer for FFmpeg's own probe.
+    AVInputFormat const* format = nullptr;
+    auto const probeSize = static_cast<unsigned>(context->format_probesize);
+    if (av_probe_input_buffer2(*resource, &format, url, context, 0, probeSize) < 0 || !isManifest(format))
+        return code;
+    std::int64_t const size = avio_size(*resource);
+    if (size <= kManifestLimitBytes)
+        return code;
+    callbacks->refusedManifestBytes = size;
+    context->io_close2(context, *resource);
+    *resource = nullptr;
+    return AVERROR(EFBIG);
 }
 
 constexpr AVRational kMicroseconds{1, 1000000};
@@ -18,15 +52,22 @@ constexpr AVRational kMicroseconds{1, 1000000};
 }  // namespace
 
 MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_token open, std::stop_token play) {
-    auto& tokens = packets.interruptTokens();
-    tokens = {std::move(open), std::move(play)};
+    auto& callbacks = packets.inputCallbacks();
+    callbacks = {std::move(open), std::move(play)};
     AVFormatContext* input = avformat_alloc_context();
     if (!input)
         return std::unexpected(formatAvError("Failed to open input stream", AVERROR(ENOMEM)));
-    input->interrupt_callback = {interruptInput, &tokens};
+    input->interrupt_callback = {interruptInput, &callbacks};
+    input->opaque = &callbacks;
+    callbacks.defaultOpen = input->io_open;
+    input->io_open = openResource;
     // On failure the library frees the context itself.
-    if (int const code = avformat_open_input(&input, url.c_str(), nullptr, nullptr); code < 0)
+    if (int const code = avformat_open_input(&input, url.c_str(), nullptr, nullptr); code < 0) {
+        if (callbacks.refusedManifestBytes > 0)
+            return std::unexpected(fmt::format("Failed to open input stream: a manifest of {} bytes, more than {}",
+                                               callbacks.refusedManifestBytes, kManifestLimitBytes));
         return std::unexpected(formatAvError("Failed to open input stream", code));
+    }
     packets.setInput(input);
 
     // The stream information is read from the input too: a server that stops sending
@@ -34,9 +75,9 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     if (int const code = avformat_find_stream_info(input, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to find stream info", code));
     // Cut short, the examination may still answer success with half the stream's parameters.
-    if (tokens.open.stop_requested() || tokens.play.stop_requested())
+    if (callbacks.open.stop_requested() || callbacks.play.stop_requested())
         return std::unexpected(formatAvError("Failed to find stream info", AVERROR_EXIT));
-    tokens.open = {};
+    callbacks.open = {};
     int const index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::unexpected(formatAvError("Failed to find best stream", index));

@@ -20,9 +20,15 @@ class PacketQueue;
 
 using MediaResult = std::expected<void, std::string>;
 
+// The largest manifest (a DASH or HLS document) opened. Real ones are tens of
+// kilobytes; FFmpeg builds a larger one for minutes without a chance to stop.
+inline constexpr std::int64_t kManifestLimitBytes = 2 * 1024 * 1024;
+
 // Opens the input into the queue, chooses its video stream and sizes the packet
 // ring. The opening stops when either token is asked to; the play's token keeps
-// interrupting the input's reads afterwards, the opening's no longer does.
+// interrupting the input's reads afterwards, the opening's no longer does. An
+// input that is a manifest announcing more than kManifestLimitBytes is refused
+// before FFmpeg reads it.
 MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_token open, std::stop_token play);
 
 // Creates and opens the decoder of the chosen stream into the frame queue.

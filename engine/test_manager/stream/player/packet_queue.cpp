@@ -56,14 +56,21 @@ void PacketQueue::endOfStream(bool discard) {
 
 AVPacket* PacketQueue::takeReadSlot() {
     std::unique_lock lock(m_mutex);
-    m_packetReady.wait(lock, [this] { return m_readCount != m_writeCount; });
+    m_packetReady.wait(lock, [this] { return m_closed || m_readCount != m_writeCount; });
+    if (m_closed)
+        return nullptr;
+    m_held = m_readCount;
     return m_slots[m_readCount % m_slots.size()];
 }
 
 void PacketQueue::releaseRead() {
     {
         std::lock_guard lock(m_mutex);
-        m_readCount = std::min(m_writeCount, m_readCount + 1);
+        // A discard since the take already moved the count past the held packet,
+        // up to the end marker, which must still be read.
+        if (m_held == m_readCount)
+            m_readCount = std::min(m_writeCount, m_readCount + 1);
+        m_held.reset();
     }
     m_slotFree.notify_all();
 }
@@ -75,6 +82,7 @@ void PacketQueue::close() {
         m_closed = true;
     }
     m_slotFree.notify_all();
+    m_packetReady.notify_all();
 }
 
 void PacketQueue::resize(std::size_t capacity) {

@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -33,14 +34,15 @@ public:
     AVPacket* takeWriteSlot();
     void commit();
     // Commits the slot just taken (a blank packet) as the end of the packets,
-    // dropping the queued ones first when asked.
+    // dropping the queued ones first when asked. A packet the decoder holds then
+    // is dropped too: its release does not move past the end.
     void endOfStream(bool discard);
 
-    // Reader side: the packet of readCount, waiting for one.
+    // Reader side: the packet of readCount, waiting for one; none once closed.
     AVPacket* takeReadSlot();
     void releaseRead();
-    // The reader side is gone: the queued packets are dropped, and a writer waiting
-    // for room, or asking later, gets none.
+    // Either side is gone: the queued packets are dropped, and a writer waiting
+    // for room or a decoder waiting for a packet, now or later, gets none.
     void close();
 
     void resize(std::size_t capacity);
@@ -57,13 +59,18 @@ public:
     // Total bytes read from the input.
     std::atomic<std::int64_t> bytesRead{0};
 
-    // What the input's interrupt callback consults: the opening's own stop and the
-    // play's stop. The opening's is dropped once the stream information is read.
-    struct InterruptTokens {
+    // What the input's callbacks consult. The interrupt: the opening's own stop and
+    // the play's stop; the opening's is dropped once the stream information is read.
+    // The opening of the input's own resource: FFmpeg's opener, and the size of a
+    // manifest refused before FFmpeg read it.
+    struct InputCallbacks {
         std::stop_token open;
         std::stop_token play;
+        int (*defaultOpen)(AVFormatContext*, AVIOContext**, char const*, int, AVDictionary**) = nullptr;
+        bool inputOpened = false;
+        std::int64_t refusedManifestBytes = 0;
     };
-    InterruptTokens& interruptTokens() { return m_tokens; }
+    InputCallbacks& inputCallbacks() { return m_callbacks; }
 
 private:
     mutable std::mutex m_mutex;
@@ -71,12 +78,14 @@ private:
     std::condition_variable m_packetReady;
     std::uint64_t m_writeCount = 0;
     std::uint64_t m_readCount = 0;
+    // Count of the packet the decoder holds, if it holds one.
+    std::optional<std::uint64_t> m_held;
     bool m_closed = false;
     std::vector<AVPacket*> m_slots;
     AVFormatContext* m_input = nullptr;
     AVStream* m_stream = nullptr;
     std::int64_t const m_windowUs;
-    InterruptTokens m_tokens;
+    InputCallbacks m_callbacks;
 };
 
 }  // namespace korvi::stream

@@ -21,7 +21,7 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
         }
         if (code < 0) {
             // A read cut short by the play's stop is the stop, not a failure of the input.
-            if (packets.interruptTokens().play.stop_requested()) {
+            if (packets.inputCallbacks().play.stop_requested()) {
                 packets.endOfStream(discardPendingAtEnd);
                 return {};
             }

@@ -1,17 +1,14 @@
 #include "test_manager/stream/player/stream_player.h"
 
 #include <algorithm>
-#include <optional>
 #include <thread>
 #include <utility>
 
 #include "runtime/async/interval_context.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/async/reason_context.h"
-#include "runtime/async/resumable_context.h"
 #include "runtime/async/sleep_context.h"
 #include "runtime/event_loop/delegate_stack.h"
-#include "runtime/event_loop/queued_task_set.h"
 #include "runtime/events/event_bus.h"
 #include "test_manager/stream/player/log.h"
 #include "test_manager/stream/player/media_pipeline.h"
@@ -19,119 +16,194 @@
 namespace korvi::stream {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::QueuedTaskSet;
 using Microseconds = std::chrono::microseconds;
 
 constexpr AVRational kPlayerMicroseconds{1, 1000000};
 constexpr std::int64_t kBufferThresholdUs = 200000;
 
-// The opening's wait: it ends only with the opener's outcome. Any resume (the
-// opening's time limit, or an interruption reaching it) just asks the opener to stop.
-class OpenerOutcome final : public utils::event_loop::ResumableContext {
-public:
-    using ResumableContext::ResumableContext;
-
-    bool await_ready() const { return m_outcome.has_value(); }
-    void await_suspend(std::coroutine_handle<> waiter) { attach(waiter); }
-    MediaResult await_resume() { return std::move(*m_outcome); }
-
-    void resume(ResumeReason) override { m_stop.request_stop(); }
-
-    void complete(MediaResult outcome) {
-        m_outcome = std::move(outcome);
-        ResumableContext::resume(ResumeReason::Finished);
-    }
-
-    std::stop_token token() const { return m_stop.get_token(); }
-
-private:
-    std::stop_source m_stop;
-    std::optional<MediaResult> m_outcome;
-};
-
-std::int32_t reasonCode(std::optional<ResumeReason> reason) {
-    return static_cast<std::int32_t>(reason.value_or(ResumeReason::Finished));
+std::int32_t codeOf(ResumeReason reason) {
+    return static_cast<std::int32_t>(reason);
 }
 
 std::int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration_cast<Microseconds>(std::chrono::steady_clock::now() - start).count();
 }
 
+std::int64_t millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent)
-    : AsyncContext(parent), m_bus(&bus), m_test(&test) {}
+    : AsyncContext(parent),
+      m_bus(&bus),
+      m_test(&test),
+      m_state(std::make_shared<PlaybackState>(kWindowUs, utils::event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
 
-StreamPlayer::~StreamPlayer() = default;
+StreamPlayer::~StreamPlayer() {
+    // A worker let go gives up its reads, and posts nothing to a player that is gone.
+    m_state->stop.request_stop();
+    m_state->closeWakeUps();
+}
 
 void StreamPlayer::resume(ResumeReason reason) {
-    m_stop.request_stop();
+    m_state->stop.request_stop();
     AsyncContext::resume(reason);
 }
 
 Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t openTimeoutMs) {
     if (pendingResumeReason())
-        co_return static_cast<std::int32_t>(ResumeReason::Cancelled);
-    QueuedTaskSet tasks(utils::event_loop::currentEventLoopDelegate());
-    OpenerOutcome outcome(this);
-    std::thread opener([this, &url, &outcome, &tasks, openToken = outcome.token()] {
-        auto opened = openInput(m_packets, url, openToken, m_stop.get_token());
-        tasks.post([&outcome, opened = std::move(opened)]() mutable { outcome.complete(std::move(opened)); });
-    });
-    std::optional<utils::event_loop::OwnerTimer> limit;
-    limit.emplace(std::chrono::milliseconds(openTimeoutMs), &outcome, ResumeReason::TimedOut);
-    auto opened = co_await outcome;
-    limit.reset();
-    opener.join();
-    if (!opened) {
-        playerLogger().error(opened.error());
+        co_return codeOf(ResumeReason::Cancelled);
+    // The opener's own stop and outcome are shared with it: it may outlive this wait.
+    std::stop_source openStop;
+    auto outcome = std::make_shared<MediaResult>();
+    std::optional<PlayerThread> opener;
+    opener.emplace(utils::event_loop::currentEventLoopDelegate(),
+                   [state = m_state, url, token = openStop.get_token(), outcome] {
+                       *outcome = openInput(state->packets, url, token, state->stop.get_token());
+                   });
+    auto const ended = co_await opener->join(this, std::chrono::milliseconds(openTimeoutMs));
+    if (ended != ResumeReason::Finished) {
+        // FFmpeg may not give up at once (a manifest is built without asking): the
+        // opener finishes alone and its outcome is dropped.
+        openStop.request_stop();
+        opener.reset();
+        if (ended != ResumeReason::TimedOut)
+            co_return codeOf(ResumeReason::Cancelled);
+        playerLogger().error("Failed to open input stream: not open within {} ms", openTimeoutMs);
+        co_return codeOf(ResumeReason::Error);
+    }
+    opener.reset();
+    if (!*outcome) {
+        playerLogger().error(outcome->error());
         // The user's stop cut the opening short: a cancellation, not a fault of the stream.
-        if (m_stop.stop_requested())
-            co_return static_cast<std::int32_t>(ResumeReason::Cancelled);
-        co_return static_cast<std::int32_t>(ResumeReason::Error);
+        if (m_state->stop.stop_requested())
+            co_return codeOf(ResumeReason::Cancelled);
+        co_return codeOf(ResumeReason::Error);
     }
 
-    AVStream const* stream = m_packets.stream();
+    AVStream const* stream = m_state->packets.stream();
+    if (stream->start_time != AV_NOPTS_VALUE)
+        m_state->setStreamStart(av_rescale_q(stream->start_time, stream->time_base, kPlayerMicroseconds));
     std::int64_t const limitUs = std::int64_t{configuration().durationLimit} * 1000;
     // A container that does not know its duration plays up to the duration limit.
-    m_playLimitUs = stream->duration == AV_NOPTS_VALUE
+    m_state->playLimitUs = stream->duration == AV_NOPTS_VALUE
         ? limitUs
         : std::min(av_rescale_q(stream->duration, stream->time_base, kPlayerMicroseconds), limitUs);
-    m_progressFactor = 100.0 / (static_cast<double>(m_playLimitUs) / 1e6);
-    if (auto decoder = openDecoder(m_frames); !decoder) {
+    m_progressFactor = 100.0 / (static_cast<double>(m_state->playLimitUs) / 1e6);
+    if (auto decoder = openDecoder(m_state->frames); !decoder) {
         playerLogger().error(decoder.error());
-        co_return static_cast<std::int32_t>(ResumeReason::Error);
+        co_return codeOf(ResumeReason::Error);
     }
     co_return 0;
 }
 
-Task<std::int32_t> StreamPlayer::waitForWakeUp(AwaitableContext& wakeUp, std::int64_t budgetMs) {
-    // A wake-up posted before this wait belongs to an earlier one.
-    wakeUp.takeResumeReason();
-    if (budgetMs <= 0) {
-        m_stop.request_stop();
-        co_return static_cast<std::int32_t>(ResumeReason::TimedOut);
-    }
-    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
-    auto reason = co_await wakeUp;
-    co_return reasonCode(reason);
+void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAtEnd) {
+    m_state->readerDone.store(false);
+    m_state->bufferThresholdUs.store(-1);
+    // The workers hold the state themselves: either may be let go at the end.
+    m_reader.emplace(utils::event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
+        std::thread decoder([&state, viewSize] {
+            auto decoded = decodeFrames(state->frames, viewSize, [&state] { return state->checkFrame(); });
+            if (!decoded) {
+                playerLogger().error(decoded.error());
+                state->failed.store(true);
+            }
+            state->decoderDone.store(true);
+            state->wakePlay();
+        });
+        auto read = readPackets(state->packets, discardPendingAtEnd,
+                                [&state](AVPacket const& packet) { return state->checkPacket(packet); });
+        if (!read) {
+            playerLogger().error(read.error());
+            state->failed.store(true);
+        }
+        state->readerDone.store(true);
+        state->wakePlay();
+        decoder.join();
+    });
 }
 
-Task<std::int32_t> StreamPlayer::present(DecodedFrame const& frame, browser::ViewContainerAdapter& view) {
+Task<ResumeReason> StreamPlayer::waitForWakeUp(std::int64_t budgetMs) {
+    // A wake-up posted before this wait belongs to an earlier one.
+    m_wakeUp.takeResumeReason();
+    if (budgetMs <= 0) {
+        m_state->stop.request_stop();
+        co_return ResumeReason::TimedOut;
+    }
+    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
+    auto reason = co_await m_wakeUp;
+    co_return reason.value_or(ResumeReason::Finished);
+}
+
+Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& frame,
+                                                        browser::ViewContainerAdapter& view) {
     if (frame.pixels.empty())
-        co_return 4;
-    auto const due = m_clockOrigin + Microseconds(frame.ptsUs);
+        co_return ResumeReason::Finished;
+    std::int64_t const ptsUs = m_state->sincePlayStart(frame.ptsUs);
+    auto const due = m_clockOrigin + Microseconds(ptsUs);
     auto const delayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(due - Clock::now()).count();
     if (delayNs >= 1000000) {
         utils::event_loop::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
         auto reason = co_await sleep;
-        if (reasonCode(reason) != 0)
-            co_return reasonCode(reason);
+        if (reason && *reason != ResumeReason::Finished)
+            co_return *reason;
     }
-    m_presentedUs.store(frame.ptsUs);
+    m_state->presentedUs.store(ptsUs);
     view.onFrame(frame.pixels);
-    co_return 0;
+    ++m_framesShown;
+    co_return std::nullopt;
+}
+
+Task<std::optional<ResumeReason>> StreamPlayer::waitForLastFrames() {
+    // Only the decoder's last frames are to come: wait for one of them, bounded by the play limit.
+    auto const leftMs = (m_state->playLimitUs - microsecondsSince(m_playingStart)) / 1000 + 1;
+    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(leftMs), &m_wakeUp, ResumeReason::Finished);
+    auto reason = co_await m_wakeUp;
+    if (reason && *reason != ResumeReason::Finished)
+        co_return *reason;
+    co_return std::nullopt;
+}
+
+Task<std::optional<ResumeReason>> StreamPlayer::buffer(model::TestStreamSampleModel& sample) {
+    auto const stallStart = Clock::now();
+    m_state->bufferThresholdUs.store(kBufferThresholdUs);
+    auto const budget =
+        std::max<std::int64_t>(0, std::int64_t{configuration().bufferingTimeout} - sample.bufferingTime);
+    auto const reason = co_await waitForWakeUp(budget);
+    auto const stallUs = microsecondsSince(stallStart);
+    m_clockOrigin += Microseconds(stallUs);
+    sample.bufferingTime += static_cast<std::uint32_t>(stallUs / 1000);
+    sample.bufferingCount += 1;
+    if (reason != ResumeReason::Finished)
+        co_return reason;
+    co_return std::nullopt;
+}
+
+Task<ResumeReason> StreamPlayer::showFrames(model::TestStreamSampleModel& sample, browser::ViewContainerAdapter& view) {
+    m_clockOrigin = Clock::now();
+    m_playingStart = m_clockOrigin;
+    for (;;) {
+        if (microsecondsSince(m_playingStart) >= m_state->playLimitUs)
+            co_return ResumeReason::Finished;
+        // Read before the peek: a decoder seen done has committed its last frame.
+        bool const decoderDone = m_state->decoderDone.load();
+        DecodedFrame const* frame = m_state->frames.peek();
+        std::optional<ResumeReason> ended;
+        if (frame) {
+            ended = co_await present(*frame, view);
+            m_state->frames.release();
+        } else if (decoderDone) {
+            ended = ResumeReason::Finished;
+        } else if (m_state->readerDone.load()) {
+            ended = co_await waitForLastFrames();
+        } else {
+            ended = co_await buffer(sample);
+        }
+        if (ended)
+            co_return *ended;
+    }
 }
 
 Task<void> StreamPlayer::trackProgress(AsyncContext& scope, model::TestStreamSampleModel& sample) {
@@ -143,46 +215,56 @@ Task<void> StreamPlayer::trackProgress(AsyncContext& scope, model::TestStreamSam
     utils::event_loop::IntervalContext tick(std::chrono::milliseconds(100), &scope);
     for (;;) {
         auto reason = co_await tick;
-        std::int64_t const bytes = m_packets.bytesRead.load();
+        std::int64_t const bytes = m_state->packets.bytesRead.load();
         auto const delta = static_cast<std::uint64_t>(bytes - previousBytes);
         m_test->globalBytesTransferred += delta;
         part.bytesTransferred += delta;
         sample.bytesTransferred += delta;
-        double const playing = std::min(100.0, static_cast<double>(m_presentedUs.load()) / 1e6 * m_progressFactor);
-        double const loading = std::min(100.0, static_cast<double>(m_readUs.load()) / 1e6 * m_progressFactor);
+        double const playing =
+            std::min(100.0, static_cast<double>(m_state->presentedUs.load()) / 1e6 * m_progressFactor);
+        double const loading = std::min(100.0, static_cast<double>(m_state->readUs.load()) / 1e6 * m_progressFactor);
         part.globalProgress = ((samples - 1) * 100.0 + playing) / resolutions;
         bool const changed = playing != part.currentPlayingProgress || loading != part.currentLoadingProgress;
         part.currentPlayingProgress = playing;
         part.currentLoadingProgress = loading;
         if (changed)
             m_bus->publishEvent(events::EventPosition::KorviEventTestStreamVideoProgressUpdate);
-        if (reasonCode(reason) != 0)
+        if (reason.value_or(ResumeReason::Finished) != ResumeReason::Finished)
             co_return;
         previousBytes = bytes;
     }
 }
 
-int StreamPlayer::checkPacket(AVPacket const& packet, std::function<void()> const& wakePlay) {
-    std::int64_t const readUs = m_readUs.load();
-    std::int64_t const presentedUs = m_presentedUs.load();
-    if (m_frames.isFull()) {
-        std::int64_t const threshold = m_bufferThresholdUs.exchange(0);
-        if (readUs - presentedUs >= threshold)
-            wakePlay();
-    }
-    if (m_stop.stop_requested())
-        return 1;
-    // Raw streams leave presentation times to the decoder: their packets go by decoding time, or
-    // by none at all, in which case they count as read without moving the reader's clock.
-    std::int64_t const time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
-    if (time == AV_NOPTS_VALUE)
-        return 0;
-    AVStream const* stream = m_packets.stream();
-    std::int64_t const startUs = av_rescale_q(time - packet.duration, stream->time_base, kPlayerMicroseconds);
-    if (startUs > readUs) {
-        m_readUs.store(startUs);
-        if (startUs > m_playLimitUs)
-            return 1;
+void StreamPlayer::recordPlay(model::TestStreamSampleModel& sample, Clock::time_point playStart) const {
+    sample.playingTime = static_cast<std::uint32_t>(std::max<std::int64_t>(0, m_state->presentedUs.load()) / 1000);
+    double const totalSeconds = static_cast<double>(microsecondsSince(playStart)) / 1e6;
+    double const playingSeconds = static_cast<double>(microsecondsSince(m_playingStart)) / 1e6;
+    sample.performanceRate = std::min(1.0, playingSeconds / totalSeconds) * 100.0;
+    // Milliseconds of loading and milliseconds of playing: one unit for the whole total.
+    streamPart().timeElapsed += sample.loadingTime + static_cast<std::uint32_t>(millisecondsSince(m_playingStart));
+}
+
+Task<void> StreamPlayer::endWorkers() {
+    m_state->stop.request_stop();
+    // Wakes a decoder waiting for a free frame slot or for a packet.
+    m_state->frames.close();
+    m_state->packets.close();
+    auto const ended = co_await m_reader->join(this, kReaderEndBound);
+    if (ended == ResumeReason::TimedOut)
+        playerLogger().warn("the stream's reader did not stop within {} ms: left to finish alone",
+                            kReaderEndBound.count());
+    m_reader.reset();
+}
+
+std::int32_t StreamPlayer::resultOf(ResumeReason ended) const {
+    if (ended != ResumeReason::Finished)
+        return codeOf(ended);
+    // The reader or decoder logged its failure: the stream was not played whole.
+    if (m_state->failed.load())
+        return codeOf(ResumeReason::Error);
+    if (m_framesShown == 0) {
+        playerLogger().error("the stream showed no frame");
+        return codeOf(ResumeReason::Error);
     }
     return 0;
 }
@@ -191,106 +273,38 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
                                       model::TestStreamSampleModel& sample,
                                       browser::ViewContainerProvider viewProvider) {
     auto const playStart = Clock::now();
-    auto& delegate = utils::event_loop::currentEventLoopDelegate();
-    auto opened = co_await open(url, openTimeoutMs);
+    auto const opened = co_await open(url, openTimeoutMs);
     if (opened != 0)
         co_return opened;
 
-    AVCodecParameters const* parameters = m_packets.stream()->codecpar;
+    AVCodecParameters const* parameters = m_state->packets.stream()->codecpar;
     browser::ViewContainerAdapter* view = viewProvider
         ? viewProvider(static_cast<std::uint32_t>(parameters->width), static_cast<std::uint32_t>(parameters->height))
         : nullptr;
     if (!view) {
         // A host without a view for the video gets an error, not a player writing into nothing.
         playerLogger().error("no view container for the stream");
-        co_return static_cast<std::int32_t>(ResumeReason::Error);
+        co_return codeOf(ResumeReason::Error);
     }
-    browser::ViewSize const viewSize = view->size();
+    startReader(view->size(), discardPendingAtEnd);
 
-    m_readerDone.store(false);
-    m_bufferThresholdUs.store(-1);
-    QueuedTaskSet tasks(delegate);
-    AwaitableContext wakeUp(this);
-    // The reader's end is awaited whatever happens to the player, so it hangs under no one.
-    AwaitableContext readerEnd(nullptr);
-    auto const wakePlay = [&tasks, &wakeUp] { tasks.post([&wakeUp] { wakeUp.resume(ResumeReason::Finished); }); };
-    auto const frameCheck = [this, &wakePlay] {
-        // Once the reader is done, the play waits for each frame the decoder still makes.
-        if (m_readerDone.load())
-            wakePlay();
-        return !m_stop.stop_requested();
-    };
-    auto const packetCheck = [this, &wakePlay](AVPacket const& packet) { return checkPacket(packet, wakePlay); };
-
-    std::thread reader([&] {
-        std::thread decoder([&] {
-            auto decoded = decodeFrames(m_frames, viewSize, frameCheck);
-            if (!decoded)
-                playerLogger().error(decoded.error());
-            wakePlay();
-        });
-        auto read = readPackets(m_packets, discardPendingAtEnd, packetCheck);
-        m_readerDone.store(true);
-        wakePlay();
-        if (!read)
-            playerLogger().error(read.error());
-        decoder.join();
-        tasks.post([&readerEnd] { readerEnd.resume(ResumeReason::Finished); });
-    });
-
-    auto const preloadBudget = std::int64_t{configuration().preloadingTimeout} -
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - playStart).count();
-    std::int32_t result = co_await waitForWakeUp(wakeUp, preloadBudget);
-    sample.loadingTime = static_cast<std::uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - playStart).count());
+    auto const preloaded =
+        co_await waitForWakeUp(std::int64_t{configuration().preloadingTimeout} - millisecondsSince(playStart));
+    sample.loadingTime = static_cast<std::uint32_t>(millisecondsSince(playStart));
 
     utils::event_loop::ReasonContext progressScope(this);
     auto progress = trackProgress(progressScope, sample);
+    m_playingStart = Clock::now();
+    auto ended = preloaded;
+    if (ended == ResumeReason::Finished)
+        ended = co_await showFrames(sample, *view);
+    m_state->stop.request_stop();
+    recordPlay(sample, playStart);
 
-    m_clockOrigin = Clock::now();
-    auto const playingStart = m_clockOrigin;
-    while (result == 0) {
-        DecodedFrame const* frame = m_frames.peek();
-        if (microsecondsSince(playingStart) >= m_playLimitUs) {
-            result = 4;
-        } else if (frame) {
-            result = co_await present(*frame, *view);
-        } else if (m_readerDone.load()) {
-            // Only the decoder's last frames are to come: wait for one of them, bounded by the play limit.
-            auto const leftMs = (m_playLimitUs - microsecondsSince(playingStart)) / 1000 + 1;
-            utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(leftMs), &wakeUp, ResumeReason::Finished);
-            auto reason = co_await wakeUp;
-            result = reasonCode(reason);
-        } else {
-            auto const stallStart = Clock::now();
-            m_bufferThresholdUs.store(kBufferThresholdUs);
-            auto const budget =
-                std::max<std::int64_t>(0, std::int64_t{configuration().bufferingTimeout} - sample.bufferingTime);
-            result = co_await waitForWakeUp(wakeUp, budget);
-            auto const stallUs = microsecondsSince(stallStart);
-            m_clockOrigin += Microseconds(stallUs);
-            sample.bufferingTime += static_cast<std::uint32_t>(stallUs / 1000);
-            sample.bufferingCount += 1;
-        }
-        if (frame)
-            m_frames.release();
-    }
-    m_stop.request_stop();
-
-    sample.playingTime = static_cast<std::uint32_t>(m_presentedUs.load() / 1000);
-    double const totalSeconds = static_cast<double>(microsecondsSince(playStart)) / 1e6;
-    double const playingSeconds = static_cast<double>(microsecondsSince(playingStart)) / 1e6;
-    sample.performanceRate = std::min(1.0, playingSeconds / totalSeconds) * 100.0;
-    // Milliseconds of loading and milliseconds of playing: one unit for the whole total.
-    streamPart().timeElapsed += sample.loadingTime + static_cast<std::uint32_t>(microsecondsSince(playingStart) / 1000);
-
-    m_frames.close();
-    co_await readerEnd;
-    reader.join();
+    co_await endWorkers();
     progressScope.resume(ResumeReason::Cancelled);
-    tasks.close();
     view->destroy();
-    co_return result == 4 ? 0 : result;
+    co_return resultOf(ended);
 }
 
 }  // namespace korvi::stream

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <stop_token>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "browser/view_container.h"
@@ -11,8 +11,8 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/task.h"
-#include "test_manager/stream/player/frame_queue.h"
-#include "test_manager/stream/player/packet_queue.h"
+#include "test_manager/stream/player/playback_state.h"
+#include "test_manager/stream/player/player_thread.h"
 
 namespace korvi::events {
 class EventBus;
@@ -31,8 +31,12 @@ using utils::event_loop::Task;
 class StreamPlayer final : public AsyncContext {
 public:
     static constexpr std::int64_t kWindowUs = 500000;
+    // How long the end of a play waits for its reader, which was asked to stop, before
+    // letting it finish alone.
+    static constexpr std::chrono::milliseconds kReaderEndBound{10000};
 
-    // Result codes of a play, as resume reasons: 0 played, 1 cancelled, 2 timed out, 3 error.
+    // Result codes of a play, as resume reasons: 0 played, 1 cancelled, 2 timed out,
+    // 3 error (also a stream cut short, or one that showed no frame).
     StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent);
     ~StreamPlayer() override;
 
@@ -46,28 +50,35 @@ private:
     using Clock = std::chrono::steady_clock;
 
     Task<std::int32_t> open(std::string const& url, std::uint32_t openTimeoutMs);
+    void startReader(browser::ViewSize viewSize, bool discardPendingAtEnd);
+    // Shows the frames at their times until the stream or the play limit is reached
+    // (finished), or a wait ends otherwise (that reason).
+    Task<ResumeReason> showFrames(model::TestStreamSampleModel& sample, browser::ViewContainerAdapter& view);
+    // Shows one frame at its time: none while the play goes on, else how it ends.
+    Task<std::optional<ResumeReason>> present(DecodedFrame const& frame, browser::ViewContainerAdapter& view);
+    Task<std::optional<ResumeReason>> waitForLastFrames();
+    Task<std::optional<ResumeReason>> buffer(model::TestStreamSampleModel& sample);
     // Waits on the wake-up for at most the budget; a time-out stops the play.
-    Task<std::int32_t> waitForWakeUp(utils::event_loop::AwaitableContext& wakeUp, std::int64_t budgetMs);
-    Task<std::int32_t> present(DecodedFrame const& frame, browser::ViewContainerAdapter& view);
+    Task<ResumeReason> waitForWakeUp(std::int64_t budgetMs);
     Task<void> trackProgress(AsyncContext& scope, model::TestStreamSampleModel& sample);
-    // The packet check of the reader thread.
-    int checkPacket(AVPacket const& packet, std::function<void()> const& wakePlay);
+    void recordPlay(model::TestStreamSampleModel& sample, Clock::time_point playStart) const;
+    // Stops the workers and waits, bounded, for the reader (which joins the decoder).
+    Task<void> endWorkers();
+    std::int32_t resultOf(ResumeReason ended) const;
 
     model::TestStreamModel& streamPart() const { return m_test->stream.value(); }
     model::TestConfigStreamModel const& configuration() const { return m_test->config.stream; }
 
     events::EventBus* m_bus;
     model::TestModel* m_test;
-    std::stop_source m_stop;
-    PacketQueue m_packets{kWindowUs};
-    FrameQueue m_frames{m_packets};
+    utils::event_loop::AwaitableContext m_wakeUp{this};
+    std::shared_ptr<PlaybackState> m_state;
+    std::optional<PlayerThread> m_reader;
     double m_progressFactor = 0.0;
+    // When media time 0 is due on screen; moved on by every stall.
     Clock::time_point m_clockOrigin{};
-    std::int64_t m_playLimitUs = 0;
-    std::atomic<std::int64_t> m_presentedUs{0};
-    std::atomic<std::int64_t> m_readUs{0};
-    std::atomic<std::int64_t> m_bufferThresholdUs{0};
-    std::atomic<bool> m_readerDone{false};
+    Clock::time_point m_playingStart{};
+    std::int64_t m_framesShown = 0;
 };
 
 }  // namespace korvi::stream

@@ -7,6 +7,7 @@
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/event_loop/delegate_stack.h"
+#include "runtime/util/service_duration.h"
 #include "test_manager/stream/web/log.h"
 #include "test_manager/stream/web/script_text.h"
 
@@ -15,6 +16,9 @@ namespace {
 
 using utils::event_loop::AwaitableContext;
 using utils::event_loop::OwnerTimer;
+
+// The most the service may give the browser to start, in milliseconds.
+constexpr std::uint32_t kMaxStartMs = 120000;
 
 constexpr std::uint16_t kSetConfig = 36300;
 constexpr std::uint16_t kStreamInfo = 36401;
@@ -38,11 +42,17 @@ Record eventData(PageMessage const& message, Record fallback) {
     return std::move(*parsed);
 }
 
-// The browser, its listener and what they use; released in member order reversed.
+// The browser, its listener and what they use; released in member order reversed, or
+// kept with a browser left running.
 struct SessionParts {
     SessionParts(WebStreamTest& test, browser::ViewContainerAdapter& view, browser::ViewSize size)
-        : converter(size), listener(test, collector, view, converter) {}
+        : gate(test.eventLoop()),
+          storageCalls(test.storageCalls()),
+          converter(size),
+          listener(test, gate, collector, view, converter) {}
 
+    browser::LoopGate gate;
+    std::shared_ptr<void> storageCalls;
     browser::ConsoleLogCollector collector;
     browser::FrameConverter converter;
     WebStreamListener listener;
@@ -82,7 +92,7 @@ void WebStreamTest::getEngineStorage(pageloom::Browser* browser) {
     if (!browser)
         return;
     auto const escaped = escapeForScriptString(m_engineStorage);
-    auto& call = m_storageCalls.emplace_back(StorageCall{
+    auto& call = m_storageCalls->emplace_back(StorageCall{
         browser, replacePlaceholders(m_injection->engineStorageScript, jsonPlaceholderPattern(), {escaped})});
     browser->post_task(
         {[](void* data) {
@@ -148,11 +158,10 @@ void WebStreamTest::forwardPageEvent(PageMessage const& message) {
     }
 }
 
-WebStreamListener::WebStreamListener(WebStreamTest& test, browser::ConsoleLogCollector& collector,
-                                     browser::ViewContainerAdapter& container, browser::FrameConverter const& converter)
-    : FrameSinkListener(test.eventLoop(), &test, &collector, container, converter),
-      m_test(&test),
-      m_pageTasks(test.eventLoop()) {}
+WebStreamListener::WebStreamListener(WebStreamTest& test, browser::LoopGate& gate,
+                                     browser::ConsoleLogCollector& collector, browser::ViewContainerAdapter& container,
+                                     browser::FrameConverter const& converter)
+    : FrameSinkListener(gate, &test, &collector, container, converter), m_test(&test), m_pageTasks(gate) {}
 
 WebStreamListener::~WebStreamListener() {
     m_pageTasks.close();
@@ -198,22 +207,23 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
         view->destroy();
         co_return WebStreamSessionResult{3, "", ""};
     }
-    auto parts = std::make_unique<SessionParts>(*test, *view, size);
+    auto parts = std::make_shared<SessionParts>(*test, *view, size);
     browser::SessionOptions options;
     options.proxyServer = browser::proxyFromEnvironment();
     options.baseUrl = std::string(test->injection().baseUrl.text());
     options.script = test->page().script;
     parts->session.emplace(test->page().url, pageloom::ImageConfig{size.width, size.height}, std::move(options),
-                           test->browserPath(), parts->listener, test->eventLoop(), test);
+                           test->browserPath(), parts->listener, parts->gate, test);
 
-    auto startBound = std::make_unique<OwnerTimer>(std::chrono::milliseconds(test->injection().maxInitMs), test,
-                                                   ResumeReason::TimedOut);
+    auto const startMs =
+        utils::serviceDuration(webStreamLogger(), "MaxInitMs", test->injection().maxInitMs, kMaxStartMs);
+    auto startBound = std::make_unique<OwnerTimer>(std::chrono::milliseconds(startMs), test, ResumeReason::TimedOut);
     int const started = co_await parts->session->waitStarted();
     startBound.reset();
     WebStreamSessionResult result;
     if (started != 0) {
         parts->listener.stopDelivery();
-        co_await parts->session->stop();
+        co_await browser::stopWithin(*parts->session, parts);
         result.reason = started;
     } else {
         auto runBound = std::make_unique<OwnerTimer>(webStreamRunBound(test->config()), test, ResumeReason::TimedOut);
@@ -221,7 +231,7 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
         auto const reason = co_await run;
         runBound.reset();
         parts->listener.stopDelivery();
-        co_await parts->session->stop();
+        co_await browser::stopWithin(*parts->session, parts);
         result = {static_cast<std::int32_t>(reason.value_or(ResumeReason::OtherReason)), test->takePageLog(),
                   parts->collector.takeText()};
     }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 
 #include "browser/console_log_collector.h"
 #include "browser/frame_sink_listener.h"
+#include "browser/loop_gate.h"
 #include "browser/view_container.h"
 #include "model/test/test_config_models.h"
 #include "runtime/async/task.h"
@@ -55,6 +57,14 @@ public:
     std::string takePageLog() { return std::move(m_pageLog); }
     std::string const& engineStorage() const { return m_engineStorage; }
 
+    // Storage scripts handed to the browser's thread; they stay until the browser has
+    // gone, so a run that leaves its browser running keeps them too.
+    struct StorageCall {
+        pageloom::Browser* browser;
+        std::string script;
+    };
+    std::shared_ptr<std::list<StorageCall>> const& storageCalls() const { return m_storageCalls; }
+
 private:
     void forwardPageEvent(PageMessage const& message);
 
@@ -66,13 +76,7 @@ private:
     EventLoopDelegate* m_eventLoop;
     std::string m_pageLog;
     std::string m_engineStorage = "{}";
-    // Storage scripts handed to the browser's thread; they stay until the browser has
-    // gone, which the run awaits before the test ends.
-    struct StorageCall {
-        pageloom::Browser* browser;
-        std::string script;
-    };
-    std::list<StorageCall> m_storageCalls;
+    std::shared_ptr<std::list<StorageCall>> m_storageCalls = std::make_shared<std::list<StorageCall>>();
     std::optional<ResumeReason> m_endReason;
 };
 
@@ -80,7 +84,8 @@ private:
 // engine thread, none of them once the run is stopping.
 class WebStreamListener final : public browser::FrameSinkListener {
 public:
-    WebStreamListener(WebStreamTest& test, browser::ConsoleLogCollector& collector,
+    // Reaches the test's loop through `gate`.
+    WebStreamListener(WebStreamTest& test, browser::LoopGate& gate, browser::ConsoleLogCollector& collector,
                       browser::ViewContainerAdapter& container, browser::FrameConverter const& converter);
     ~WebStreamListener() override;
 

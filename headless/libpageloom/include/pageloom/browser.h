@@ -18,7 +18,7 @@ class Browser;
 
 // Move-only handle. Destroy it (and move-assign into it) on the loop thread after
 // run has returned: destruction waits for the program to exit, sending it the
-// terminate signal each second until it does.
+// terminate signal each second, and kills it when three did not end it.
 class PAGELOOM_EXPORT Browser {
 public:
     explicit Browser(pimpl::Browser* impl);
@@ -31,7 +31,8 @@ public:
     // Loop thread only: runs the browser's loop until the program has answered
     // stop, or has gone away.
     void run();
-    // Any thread: asks the program to close.
+    // Any thread: asks the program to close. A program that does not answer within
+    // three seconds ends run all the same.
     void stop();
     // Any thread: runs the task on the loop thread.
     void post_task(Function<> task);

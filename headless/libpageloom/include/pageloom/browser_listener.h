@@ -24,6 +24,7 @@ public:
     // level: 0 debug, 1 info, 2 warning, 3 error; line counts from 1.
     virtual void on_console_message(std::uint32_t level, char const* message, std::uint32_t line,
                                     char const* source) = 0;
+    // A message longer than 1 MiB is refused with a log line and never reaches it.
     virtual void on_page_message(char const* message) = 0;
     virtual void on_browser_log(char const* line) = 0;
 

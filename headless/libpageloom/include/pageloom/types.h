@@ -16,9 +16,12 @@ struct ImageConfig {
 struct BrowserOptions {
     std::uint32_t log_level;   // value of the program's log-level switch
     char const* proxy_server;  // null: no proxy switch; empty: the bare switch
-    char const* base_url;      // accepted but not applied: the page keeps its own address
-    char const* script;        // null: the empty text
-    bool remote_debugging;     // only the lowest bit is read
+    // null or empty: none. Otherwise a page given as a base64 data URL is served as
+    // the document at this address, which becomes its address and origin; any other
+    // page keeps its own address.
+    char const* base_url;
+    char const* script;     // null: the empty text
+    bool remote_debugging;  // only the lowest bit is read
 };
 
 // A closure of two machine words, called as fn(user_data, args...).

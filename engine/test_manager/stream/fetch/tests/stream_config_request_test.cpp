@@ -161,6 +161,21 @@ TEST(StreamConfigApplyTest, AutoSettingsTakeTheServicesValuesAndResolutionsEndSo
     EXPECT_TRUE(settings.resolutionsAuto);
 }
 
+// A negative duration reads as a huge unsigned one: neither may make the test unbounded.
+TEST(StreamConfigApplyTest, ServiceDurationsPastTheirCeilingsAreHeldToThem) {
+    auto config = serviceConfig();
+    config.LoadingVideoTimeout = 4294967291u;
+    config.BufferingVideoTimeout = kMaxVideoTimeoutMs + 1;
+    config.MaxPlayingDuration = 4294967295u;
+    config.WaitBetweenQualities = 4294967295u;
+    model::TestConfigStreamModel settings;
+    applyStreamConfig(settings, config);
+    EXPECT_EQ(settings.preloadingTimeout, kMaxVideoTimeoutMs);
+    EXPECT_EQ(settings.bufferingTimeout, kMaxVideoTimeoutMs);
+    EXPECT_EQ(settings.durationLimit, kMaxPlayingMs);
+    EXPECT_EQ(settings.minTimeBetweenResolutionsStarts, kMaxWaitBetweenQualitiesMs);
+}
+
 TEST(StreamConfigApplyTest, HostsSettingsStayAndItsResolutionsAreSorted) {
     model::TestConfigStreamModel settings;
     settings.preloadingTimeoutAuto = settings.bufferingTimeoutAuto = settings.durationLimitAuto = false;

@@ -40,16 +40,53 @@ INSTANTIATE_TEST_SUITE_P(Streams, PacketRingCapacity,
                                            CapacityCase{"noSize", {25, 1}, 0, 0, 1}),
                          [](auto const& info) { return std::string(info.param.name); });
 
+TEST(PacketQueue, AReadErrorWhileTheDecoderHoldsAPacketKeepsTheEndMarker) {
+    PacketQueue packets(500000);
+    packets.resize(4);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NE(packets.takeWriteSlot(), nullptr);
+        packets.commit();
+    }
+    AVPacket* held = packets.takeReadSlot();
+    ASSERT_NE(held, nullptr);
+    // The reader fails while the decoder sends the packet: the rest is dropped.
+    AVPacket* marker = packets.takeWriteSlot();
+    packets.endOfStream(true);
+    packets.releaseRead();
+    ASSERT_EQ(packets.size(), 1U);
+    EXPECT_EQ(packets.takeReadSlot(), marker);
+}
+
+TEST(PacketQueue, ADecoderWaitingForAPacketWakesWhenTheRingCloses) {
+    PacketQueue packets(500000);
+    packets.resize(2);
+    std::atomic<bool> waiting{false};
+    AVPacket* taken = reinterpret_cast<AVPacket*>(1);
+    std::thread decoder([&] {
+        waiting.store(true);
+        taken = packets.takeReadSlot();
+    });
+    while (!waiting.load())
+        std::this_thread::yield();
+    packets.close();
+    decoder.join();
+    EXPECT_EQ(taken, nullptr);
+    EXPECT_EQ(packets.takeWriteSlot(), nullptr);
+}
+
 // A decoder that refuses a packet until its pictures are taken.
 struct RefusingPort {
     std::vector<int> sendAnswers;  // answers of the successive sends
     std::vector<int> receiveAnswers;
     std::vector<int> packetsSent{};
     int nextPacket = 0;
+    int closeAt = -1;  // the ring closes before this packet
     int current = 0;
     int released = 0;
 
     int* takePacket() {
+        if (nextPacket == closeAt)
+            return nullptr;
         current = nextPacket++;
         return &current;
     }
@@ -80,6 +117,12 @@ TEST(DecodeLoop, AFailureWhileTakingPicturesForARefusedPacketEndsTheLoop) {
     EXPECT_EQ(runDecodeLoop(port), AVERROR(EINVAL));
     EXPECT_EQ(port.packetsSent, (std::vector<int>{0}));
     EXPECT_EQ(port.released, 1);
+}
+
+TEST(DecodeLoop, AClosedPacketRingEndsTheLoopWithoutDraining) {
+    RefusingPort port{.sendAnswers = {0}, .receiveAnswers = {AVERROR(EAGAIN)}, .closeAt = 1};
+    EXPECT_EQ(runDecodeLoop(port), kRingClosed);
+    EXPECT_EQ(port.packetsSent, (std::vector<int>{0}));
 }
 
 // Clips made once for the suite by the ffmpeg program, read from their files.

@@ -24,6 +24,10 @@ namespace {
 // losslessly so that the opening reads only the first part of the file.
 constexpr int kClipFrames = 50;
 constexpr std::int64_t kLastFrameMs = 1960;
+// Four seconds of small video at 5 frames per second: decoding never falls behind the
+// play, however busy the machine, so the only stalls are those the server makes.
+constexpr int kPacedFrames = 20;
+constexpr std::int64_t kPacedLastFrameMs = 3800;
 
 class FakeView final : public browser::ViewContainerAdapter {
 public:
@@ -69,6 +73,16 @@ protected:
         clip("live.mkv", {"-live", "1", "-f", "matroska"});
         // A raw stream: neither its container nor its packets tell any time.
         clip("raw.h264", {"-f", "h264"});
+        auto const paced =
+            s_testbed->makeVideoClip("paced.mp4",
+                                     {"-f", "lavfi", "-i", "testsrc2=size=160x120:rate=5", "-t", "4", "-c:v", "libx264",
+                                      "-preset", "ultrafast", "-qp", "0", "-g", "5", "-movflags", "+faststart"});
+        ASSERT_TRUE(paced) << paced.error();
+        s_pacedBytes = std::filesystem::file_size(*paced);
+        // Streams whose times do not start at 0: shifted as a live or DASH stream is, and
+        // a plain transport stream, which starts at 1.4 s.
+        clip("shifted.mkv", {"-output_ts_offset", "10", "-f", "matroska"});
+        clip("late.ts", {"-f", "mpegts"});
     }
     static void TearDownTestSuite() {
         delete s_testbed;
@@ -104,6 +118,7 @@ protected:
 
     static inline testbed::TestbedProcess* s_testbed = nullptr;
     static inline std::uintmax_t s_clipBytes = 0;
+    static inline std::uintmax_t s_pacedBytes = 0;
 
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
@@ -161,26 +176,28 @@ TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
 }
 
 TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
-    // Sent at three times the playing speed, the clip pauses half-way for longer than
-    // the video before it, while the play shows its first frames.
-    auto const query = "rate=" + std::to_string(s_clipBytes * 3 / 2) + "&pause_at=" + std::to_string(s_clipBytes / 2) +
-        "&pause_ms=1500";
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", query)), 0);
+    // Sent at three times the playing speed, the clip pauses after its first quarter for
+    // longer than the video before it, while the play shows that quarter; the play limit
+    // leaves seconds of play after the pause.
+    auto const query = "rate=" + std::to_string(s_pacedBytes * 3 / 4) +
+        "&pause_at=" + std::to_string(s_pacedBytes / 4) + "&pause_ms=2000";
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", query)), 0);
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_GT(sample().bufferingTime, 0U);
-    // The play limit runs on during the stall: what it took is missing at the end.
-    EXPECT_GT(sample().playingTime, kLastFrameMs / 2);
-    EXPECT_LT(sample().playingTime, kLastFrameMs);
+    // Frames past the pause were shown; the play limit runs on during the stall, so what
+    // it took is missing at the end.
+    EXPECT_GT(sample().playingTime, kPacedLastFrameMs / 4);
+    EXPECT_LT(sample().playingTime, kPacedLastFrameMs);
     EXPECT_EQ(view.destroyed, 1);
 }
 
 TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
     test.config.stream.bufferingTimeout = 700;
-    s_testbed->stallVideoAfter("clip.mp4", s_clipBytes / 2);
+    s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
     // Sent at three times the playing speed: the play is showing frames when the answer stops.
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))), 2);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", "rate=" + std::to_string(s_pacedBytes * 3 / 4))), 2);
     EXPECT_EQ(sample().bufferingCount, 1);
-    EXPECT_LT(view.frames, kClipFrames);
+    EXPECT_LT(view.frames, kPacedFrames);
     EXPECT_EQ(view.destroyed, 1);
 }
 
@@ -233,6 +250,62 @@ TEST_F(StreamPlayerTest, AnInterruptionWhilePlayingEndsThePlayAndKeepsItsMeasure
     EXPECT_GT(sample().performanceRate, 0.0);
     EXPECT_GT(test.stream->timeElapsed, 0U);
     EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
+    for (auto const* name : {"shifted.mkv", "late.ts"}) {
+        SCOPED_TRACE(name);
+        StreamPlayer player{bus, test, &step};
+        FakeView shown;
+        auto playing = player.play(s_testbed->videoUrl(name), 10000, false, sample(),
+                                   [&shown](std::uint32_t, std::uint32_t) { return &shown; });
+        auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+        ASSERT_TRUE(result) << "the play did not end";
+        EXPECT_EQ(*result, 0);
+        EXPECT_EQ(shown.frames, kClipFrames);
+        // Time played counts from the stream's start.
+        EXPECT_EQ(sample().playingTime, kLastFrameMs);
+    }
+}
+
+TEST_F(StreamPlayerTest, APlayThatShowsNoFrameIsAnError) {
+    test.config.stream.durationLimit = 0;
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 3);
+    EXPECT_EQ(view.frames, 0);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AConnectionCutMidPlayEndsThePlayWithAnError) {
+    // The answer announces the whole clip and ends after 60% of it, sent at three times the
+    // playing speed: the play is showing frames when the connection closes.
+    s_testbed->cutVideoAfter("clip.mp4", s_clipBytes * 6 / 10);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))), 3);
+    EXPECT_GT(view.frames, 0);
+    EXPECT_LT(view.frames, kClipFrames);
+    EXPECT_EQ(view.destroyed, 1);
+}
+
+TEST_F(StreamPlayerTest, AManifestLargerThanTheLimitIsRefusedBeforeFfmpegReadsIt) {
+    s_testbed->clearRequests();
+    // About 3 MiB of representations.
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000)), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+    // FFmpeg, had it read the manifest, would have asked for the representations' segments.
+    auto const requests = s_testbed->requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().path, "/stream/dash/manifest.mpd");
+}
+
+TEST_F(StreamPlayerTest, AnInterruptionWhileFfmpegBuildsAManifestEndsThePlayAtOnce) {
+    s_testbed->clearRequests();
+    // Below the limit: FFmpeg builds every representation without asking whether to stop.
+    auto playing = play(s_testbed->dashManifestUrl(2000), 600000);
+    s_testbed->waitForRequests(1);
+    step.resume(ResumeReason::Cancelled);
+    auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+    ASSERT_TRUE(result) << "the play did not end";
+    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(requestedWidth, 0U);
 }
 
 TEST(StreamPlayerIdentity, NamesFfmpegAndTheLibrariesItWasBuiltWith) {

@@ -6,6 +6,7 @@
 
 #include "browser/module_path.h"
 #include "browser/tests/stand_in_suite.h"
+#include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "step_manager/tests/step_fixture.h"
@@ -132,6 +133,12 @@ TEST_F(WebStreamSessionTest, APageThatNeverEndsIsStoppedByTheRunBoundAsTimedOut)
     config.preloadingTimeout = 100;
     config.bufferingTimeout = 100;
     config.idleTimeBeforeNextResolution = 100;
+    // The bound runs out once the page has spoken, however long the browser took to start it.
+    korvi::test::HeldTimers runBound(loop.loop().delegate(), webStreamRunBound(config));
+    recorder.react = [&runBound](events::Event const& event) {
+        if (event.position == EP::KorviEventTestStreamSetConfig)
+            runBound.release();
+    };
 
     auto const result = run("silent");
 

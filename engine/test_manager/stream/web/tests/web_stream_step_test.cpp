@@ -8,6 +8,7 @@
 
 #include "browser/module_path.h"
 #include "browser/tests/stand_in_suite.h"
+#include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_catalogue.h"
@@ -17,6 +18,7 @@
 #include "step_manager/tests/step_fixture.h"
 #include "test_manager/stream/web/tests/recording_view.h"
 #include "test_manager/stream/web/tests/test_injection.h"
+#include "test_manager/stream/web/web_stream_test.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace korvi::stream {
@@ -127,6 +129,12 @@ TEST_F(WebStreamStepTest, ARunPastItsBoundEndsTheTestWithAFreeze) {
     config.preloadingTimeout = 100;
     config.bufferingTimeout = 100;
     config.idleTimeBeforeNextResolution = 100;
+    // The bound runs out once the page has spoken, however long the browser took to start it.
+    korvi::test::HeldTimers runBound(loop.loop().delegate(), webStreamRunBound(config));
+    recorder.react = [&runBound](events::Event const& event) {
+        if (event.position == EP::KorviEventTestStreamSetConfig)
+            runBound.release();
+    };
     EXPECT_EQ(runStep(), 36);
 
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetchFreeze), 1);

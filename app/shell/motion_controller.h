@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QPixmap>
+
+class ApplicationController;
+class QWidget;
+
+// What the page slides need of the main window: its form's zones by name, the
+// current page id and the results loader.
+class MotionHost {
+public:
+    // The form's widget of that object name ("ZONE_encapsuler", ...), or null
+    // while the form does not exist.
+    virtual QWidget* formZone(char const* name) const = 0;
+    virtual int currentPageId() const = 0;
+    virtual void setResultsLoading(bool hidden) = 0;
+
+protected:
+    ~MotionHost() = default;
+};
+
+// The main window's page-change animator: a still picture of the page being left
+// slides out while the new page slides in.
+class MotionController : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr int kStartPageId = 5;
+    static constexpr int kResultsPageId = 100;
+
+    void setUp(MotionHost* mainWindow, ApplicationController* controller, int pageWidth);
+    // Offset 0 brings the new page in from the right, 2000 from the left.
+    void slidePage(int offset);
+    void slideToResultsLoading();
+
+    QPixmap const& snapshot() const { return m_snapshot; }
+
+private:
+    QPixmap m_snapshot;
+    MotionHost* m_mainWindow = nullptr;
+    ApplicationController* m_controller = nullptr;
+    int m_pageWidth = 0;
+    int m_topOffset = 0;
+};

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QObject>
+
+class HistoryStoreTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void listsTheNewest500();
+    void saveUpdatesExistingRows();
+    void damagedRowIsCountedNotListed();
+    void openFailsInAMissingFolder();
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void libraryVersions_data();
+    void libraryVersions();
+    void webEngineFlags_data();
+    void webEngineFlags();
+    void commandLine_data();
+    void commandLine();
+    void crashReportFolderIsPrivate();
+    void crashReportCarriesTheEngineLog();
+    void hiddenSequenceTriggersTheCrashReport();
+    void runsOnceAndLeavesACrashReport();
+};

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+inline constexpr char kAppVersion[] = "2.15.11.1";
+
+// a.b.c.d -> a*10^9 + b*10^6 + c*10^3 + d; parts that are not numbers add nothing.
+std::uint64_t versionToNumber(QString const& version);

@@ -1,0 +1,496 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_GB">
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>Account</source>
+        <translation>Account</translation>
+    </message>
+    <message>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>AppVersion</source>
+        <translation>Application version</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatic</translation>
+    </message>
+    <message>
+        <source>AutomaticServerSelection</source>
+        <translation>Automatic server selection</translation>
+    </message>
+    <message>
+        <source>Avg</source>
+        <translation>Avg</translation>
+    </message>
+    <message>
+        <source>BChooseYourServer</source>
+        <translation>Choose your server</translation>
+    </message>
+    <message>
+        <source>BConnectMe</source>
+        <translation>Sign in</translation>
+    </message>
+    <message>
+        <source>BCoosTooltipModify</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>BReStartTest</source>
+        <translation>Run the test again</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>BrowsePerfTitle</source>
+        <translation>Browsing performance</translation>
+    </message>
+    <message>
+        <source>BrowseTitle</source>
+        <translation>Browse test</translation>
+    </message>
+    <message>
+        <source>Browsing</source>
+        <translation>Browsing</translation>
+    </message>
+    <message>
+        <source>BSend</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>BShare</source>
+        <translation>Share</translation>
+    </message>
+    <message>
+        <source>button_cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>BUTTON_send</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>ButtonHostServer</source>
+        <translation>Host a server</translation>
+    </message>
+    <message>
+        <source>CantSignIn</source>
+        <translation>We could not sign you in. Check your e-mail address and password.</translation>
+    </message>
+    <message>
+        <source>Closing</source>
+        <translation>Closing…</translation>
+    </message>
+    <message>
+        <source>CompareNotEnoughData</source>
+        <translation>Not enough data to compare yet.</translation>
+    </message>
+    <message>
+        <source>ContactResponse</source>
+        <translation>We will answer you by e-mail.</translation>
+    </message>
+    <message>
+        <source>ContactSent</source>
+        <translation>Your message was sent.</translation>
+    </message>
+    <message>
+        <source>ContactTitle</source>
+        <translation>Contact us</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentGPS</source>
+        <translation>Your location was found automatically.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentUser</source>
+        <translation>You chose this location.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipTitle</source>
+        <translation>Your location</translation>
+    </message>
+    <message>
+        <source>CreateMineTitle</source>
+        <translation>Create my account</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Customer</translation>
+    </message>
+    <message>
+        <source>dataSentToServerKO</source>
+        <translation>The result could not be sent to the server.</translation>
+    </message>
+    <message>
+        <source>DateFormat</source>
+        <translation>yyyy-MM-dd hh:mm</translation>
+    </message>
+    <message>
+        <source>DescLocal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>DescNational</source>
+        <translation>National</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Device</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>down</translation>
+    </message>
+    <message>
+        <source>Download</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Duration</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsPercentRange</source>
+        <translation>Share of pages that loaded within this time.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangePoor</source>
+        <translation>Playback was poor at this resolution.</translation>
+    </message>
+    <message>
+        <source>FetchError</source>
+        <translation>The page could not be fetched.</translation>
+    </message>
+    <message>
+        <source>FilterTitle</source>
+        <translation>Filter</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Free</translation>
+    </message>
+    <message>
+        <source>Full</source>
+        <translation>Full test</translation>
+    </message>
+    <message>
+        <source>full</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <source>FullTests</source>
+        <translation>Full tests</translation>
+    </message>
+    <message>
+        <source>GDPR</source>
+        <translation>Terms of use</translation>
+    </message>
+    <message>
+        <source>GDPR1_init</source>
+        <translation>Please read and accept our terms of use and privacy policy to continue.</translation>
+    </message>
+    <message>
+        <source>GeoIp</source>
+        <translation>Location from your address</translation>
+    </message>
+    <message>
+        <source>GeoModeTitle</source>
+        <translation>Location</translation>
+    </message>
+    <message>
+        <source>GetPoolError</source>
+        <translation>The list of servers could not be loaded.</translation>
+    </message>
+    <message>
+        <source>GetServerConfig</source>
+        <translation>Loading the server configuration…</translation>
+    </message>
+    <message>
+        <source>history</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>ipV6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <source>Jit</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>kbps</source>
+        <translation>kbps</translation>
+    </message>
+    <message>
+        <source>kiops</source>
+        <translation>Kibit/s</translation>
+    </message>
+    <message>
+        <source>Latency</source>
+        <translation>Latency</translation>
+    </message>
+    <message>
+        <source>Loading</source>
+        <translation>Loading…</translation>
+    </message>
+    <message>
+        <source>LoadingWebservice</source>
+        <translation>Connecting to the service…</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>ManualDescription</source>
+        <translation>Choose the server yourself.</translation>
+    </message>
+    <message>
+        <source>map_last_update</source>
+        <translation>Map last updated</translation>
+    </message>
+    <message>
+        <source>MapsRetreivingInfo</source>
+        <translation>Retrieving map information…</translation>
+    </message>
+    <message>
+        <source>Mbps</source>
+        <translation>Mbps</translation>
+    </message>
+    <message>
+        <source>Miops</source>
+        <translation>Mibit/s</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>NetChanged</source>
+        <translation>Your network changed during the test.</translation>
+    </message>
+    <message>
+        <source>NewApp</source>
+        <translation>A new version is available.</translation>
+    </message>
+    <message>
+        <source>NoConnection</source>
+        <translation>No internet connection.</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>Perform</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>playingTime</source>
+        <translation>Playing time</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocol</translation>
+    </message>
+    <message>
+        <source>provider</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>ResultsLoading</source>
+        <translation>Loading your results…</translation>
+    </message>
+    <message>
+        <source>Retry</source>
+        <translation>Retry</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>SelectServerPoolContent</source>
+        <translation>Select a group of servers.</translation>
+    </message>
+    <message>
+        <source>Soon</source>
+        <translation>Soon</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>speed</translation>
+    </message>
+    <message>
+        <source>SpeedTest</source>
+        <translation>Speed test</translation>
+    </message>
+    <message>
+        <source>Stats</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>status</translation>
+    </message>
+    <message>
+        <source>Stream144p</source>
+        <translation>144p</translation>
+    </message>
+    <message>
+        <source>Streaming</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
+        <source>StreamPerfTitle</source>
+        <translation>Streaming performance</translation>
+    </message>
+    <message>
+        <source>streamtest_analyzing_streams</source>
+        <translation>Analysing the streams…</translation>
+    </message>
+    <message>
+        <source>streamtest_analyzing_streams_manifest</source>
+        <translation>Analysing the stream manifest…</translation>
+    </message>
+    <message>
+        <source>streamtest_fetching_streams</source>
+        <translation>Fetching the streams…</translation>
+    </message>
+    <message>
+        <source>streamtest_fetching_streams_manifest</source>
+        <translation>Fetching the stream manifest…</translation>
+    </message>
+    <message>
+        <source>StreamTitle</source>
+        <translation>Streaming test</translation>
+    </message>
+    <message>
+        <source>SynchronizeYour</source>
+        <translation>Synchronise your results</translation>
+    </message>
+    <message>
+        <source>TestCanceled</source>
+        <translation>The test was cancelled.</translation>
+    </message>
+    <message>
+        <source>TestSavedWithStatus</source>
+        <translation>The test was saved with status</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>Timed out</translation>
+    </message>
+    <message>
+        <source>TitleContract</source>
+        <translation>Terms of use</translation>
+    </message>
+    <message>
+        <source>unexpected_error_occured</source>
+        <translation>An unexpected error occurred.</translation>
+    </message>
+    <message>
+        <source>UnitMio</source>
+        <translation>Mibit/s</translation>
+    </message>
+    <message>
+        <source>update_downloading</source>
+        <translation>Downloading the update…</translation>
+    </message>
+    <message>
+        <source>Upload</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Confirm</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>Waiting…</translation>
+    </message>
+    <message>
+        <source>WannaHostServer</source>
+        <translation>Would you like to host a measurement server?</translation>
+    </message>
+    <message>
+        <source>warning_hello_failed</source>
+        <translation>The service could not be reached.</translation>
+    </message>
+    <message>
+        <source>WarningNoLocation</source>
+        <translation>Your location is unknown.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterClosed</source>
+        <translation>Registration is closed for now.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterError</source>
+        <translation>Your account could not be created.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorEmail</source>
+        <translation>This e-mail address cannot be used.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPassword</source>
+        <translation>The password is not strong enough.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPasswordVerify</source>
+        <translation>The two passwords differ.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorTimezone</source>
+        <translation>The time zone is not valid.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorUsername</source>
+        <translation>This name cannot be used.</translation>
+    </message>
+    <message>
+        <source>WhyRegisteringHtml</source>
+        <translation>With an account, your results follow you
+on every device.</translation>
+    </message>
+    <message>
+        <source>WhyTitle</source>
+        <translation>Why sign up?</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>YourScore</source>
+        <translation>Your score</translation>
+    </message>
+    <message>
+        <source>YourTest</source>
+        <translation>Your test</translation>
+    </message>
+</context>
+</TS>

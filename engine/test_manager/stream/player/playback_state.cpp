@@ -1,0 +1,61 @@
+#include "test_manager/stream/player/playback_state.h"
+
+namespace korvi::stream {
+namespace {
+
+constexpr AVRational kPlaybackMicroseconds{1, 1000000};
+
+}  // namespace
+
+PlaybackState::PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine,
+                             utils::event_loop::AwaitableContext& wakeUp)
+    : packets(windowUs), m_wakeUps(engine), m_wakeUp(wakeUp) {}
+
+int PlaybackState::checkPacket(AVPacket const& packet) {
+    std::int64_t const read = readUs.load();
+    std::int64_t const presented = presentedUs.load();
+    if (frames.isFull()) {
+        std::int64_t const threshold = bufferThresholdUs.exchange(0);
+        if (read - presented >= threshold)
+            wakePlay();
+    }
+    if (stop.stop_requested())
+        return 1;
+    // Raw streams leave presentation times to the decoder: their packets go by decoding time, or
+    // by none at all, in which case they count as read without moving the reader's clock.
+    std::int64_t const time = packet.pts != AV_NOPTS_VALUE ? packet.pts : packet.dts;
+    if (time == AV_NOPTS_VALUE)
+        return 0;
+    AVRational const timeBase = packets.stream()->time_base;
+    std::int64_t expected = kUnknownStart;
+    m_startUs.compare_exchange_strong(expected, av_rescale_q(time, timeBase, kPlaybackMicroseconds));
+    std::int64_t const startUs = sincePlayStart(av_rescale_q(time - packet.duration, timeBase, kPlaybackMicroseconds));
+    if (startUs > read) {
+        readUs.store(startUs);
+        if (startUs > playLimitUs)
+            return 1;
+    }
+    return 0;
+}
+
+bool PlaybackState::checkFrame() {
+    // Once the reader is done, the play waits for each frame the decoder still makes.
+    if (readerDone.load())
+        wakePlay();
+    return !stop.stop_requested();
+}
+
+void PlaybackState::wakePlay() {
+    m_wakeUps.post([this] { m_wakeUp.resume(utils::event_loop::ResumeReason::Finished); });
+}
+
+void PlaybackState::setStreamStart(std::int64_t startUs) {
+    m_startUs.store(startUs);
+}
+
+std::int64_t PlaybackState::sincePlayStart(std::int64_t streamUs) const {
+    std::int64_t const start = m_startUs.load();
+    return start == kUnknownStart ? streamUs : streamUs - start;
+}
+
+}  // namespace korvi::stream

@@ -1,0 +1,84 @@
+#include "test_manager/stream/player/player_thread.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/tests/loop_test_support.h"
+
+namespace korvi::stream {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A worker that does not give up: it runs until the test lets it end.
+struct Gate {
+    std::atomic<bool> open{false};
+    std::atomic<bool> entered{false};
+
+    void pass() {
+        entered.store(true);
+        entered.notify_all();
+        open.wait(false);
+    }
+    void release() {
+        open.store(true);
+        open.notify_all();
+    }
+};
+
+class PlayerThreadTest : public ::testing::Test {
+protected:
+    // Workers let go are joined in the background once they end: counted, never waited on by time.
+    bool runningAloneDropsTo(std::size_t count) {
+        return loop.runUntil([count] { return PlayerThread::runningAlone() <= count; }, 60s);
+    }
+
+    korvi::test::CurrentLoop loop;
+    utils::event_loop::AsyncContext step;
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+};
+
+TEST_F(PlayerThreadTest, AWorkerThatEndsIsJoined) {
+    std::atomic<int> runs{0};
+    PlayerThread thread(loop.loop().delegate(), [&runs] { ++runs; });
+    auto ended = loop.run(thread.join(&step, 60s));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, ResumeReason::Finished);
+    EXPECT_EQ(runs.load(), 1);
+}
+
+TEST_F(PlayerThreadTest, AWorkerPastItsBoundIsLetGoAndJoinedOnceItEnds) {
+    std::size_t const before = PlayerThread::runningAlone();
+    std::optional<PlayerThread> thread;
+    thread.emplace(loop.loop().delegate(), [gate = gate] { gate->pass(); });
+    gate->entered.wait(false);
+    auto ended = loop.run(thread->join(&step, 50ms));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, ResumeReason::TimedOut);
+    thread.reset();
+    EXPECT_EQ(PlayerThread::runningAlone(), before + 1);
+    gate->release();
+    EXPECT_TRUE(runningAloneDropsTo(before));
+}
+
+TEST_F(PlayerThreadTest, AStopEndsTheWaitAtOnceAndLetsTheWorkerGo) {
+    std::size_t const before = PlayerThread::runningAlone();
+    std::optional<PlayerThread> thread;
+    thread.emplace(loop.loop().delegate(), [gate = gate] { gate->pass(); });
+    gate->entered.wait(false);
+    auto joining = thread->join(&step, 600s);
+    step.resume(ResumeReason::Cancelled);
+    auto ended = loop.run(std::move(joining));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, ResumeReason::Cancelled);
+    thread.reset();
+    gate->release();
+    EXPECT_TRUE(runningAloneDropsTo(before));
+}
+
+}  // namespace
+}  // namespace korvi::stream
