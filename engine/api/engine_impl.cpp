@@ -14,6 +14,7 @@
 #include "database/open_or_set_aside.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/process/host_call_guard.h"
+#include "runtime/process/log.h"
 #include "step_manager/graph/test_scenario.h"
 #include "step_manager/runner_context.h"
 
@@ -38,7 +39,8 @@ void FacadeListener::handleEvent(events::Event const& event) {
     if (!engine.m_delegate)
         return;
     auto const& snapshot = event.snapshot;
-    spdlog::info("new event {}", snapshot.name());
+    // Every event passes here, so the trace stays below the host's usual level.
+    process::engineProcessLogger().debug("new event {}", snapshot.name());
     if (engine.m_runtime) {
         scenario::Interruption const interruption{static_cast<std::uint32_t>(snapshot.category()),
                                                   static_cast<std::uint32_t>(snapshot.testStatus()),

@@ -1,19 +1,30 @@
 #!/bin/sh
 # Accuracy harness: a shaped link between two network namespaces, the stand-in's measurement
-# server and iperf3 -s on one side, a client on the other. Prints iperf3's goodput (1 and 8
-# streams), the client's goodput and their ratios. Needs root (namespaces, veth, tc).
+# server and iperf3 -s on one side, a client on the other. Runs pairs of an iperf3 run and a
+# client run of the same length, the order alternating (iperf3 first in odd pairs), and prints
+# per pair iperf3's receiver goodput, the client's figures, the stand-in's receiver-side count of
+# an upload over the client's own windows, their ratios to iperf3, the load average, and then
+# the min, median and max of each ratio. Needs root (namespaces, veth, tc).
 #
 #   scripts/bench/speed_link.sh [--rate RATE] [--direction download|upload] [--size BYTES]
-#                               [--seconds S] [--build DIR] --client "COMMAND"
+#                               [--seconds S] [--slow-start-ms MS] [--pairs N] [--streams N]
+#                               [--build DIR] --client "COMMAND"
 #
 # --rate: tbf rate of each direction of the link, as tc writes it (100mbit, 1gbit); none: unshaped
 # --direction: what the client measures (default download)
 # --size: bytes of the stand-in's download body, also the {size} given to the client (default 50000000)
-# --seconds: length of each iperf3 run (default 5)
-# --client: run in the client namespace; it prints a line "goodput_bps <number>". These words are
-#   replaced: {url} the stand-in's URL for the direction (download: "/download/<size>", upload:
-#   "/upload"), {download_url}, {upload_url}, {latency_url}, {server} (its "http://host:port"),
-#   {size}. Example: --client "scripts/bench/curl_client.sh download {url}"
+# --seconds: length of each run, iperf3's and the client's (default 10)
+# --slow-start-ms: the client's slow start within those seconds (default 2000)
+# --pairs: pairs of runs (default 3, at least 3)
+# --streams: iperf3's parallel streams, as many as the client's connections (default 8)
+# --client: run in the client namespace; it prints "goodput_bps <n>" (the figure a host reads, the
+#   average without the slow start) and may print "including_slow_start_bps <n>", "peak_bps <n>"
+#   and "window_ns <start> <regular start> <end>" (steady clock) as the speed benches' goodput
+#   mode does. These words are replaced: {url} the stand-in's URL for the direction (download:
+#   "/download/<size>", upload: "/upload"), {download_url}, {upload_url}, {latency_url}, {server}
+#   (its "http://host:port"), {size}, {slow_start_ms}, {duration_ms} (the run less the slow start).
+#   Example: --client "build/rel/engine/speed/bench/korvi_speed_upload_bench --goodput {url}
+#   --slow-start-ms {slow_start_ms} --duration-ms {duration_ms}"
 #
 # The namespaces, the link and every process started here are removed on any exit.
 set -eu
@@ -22,7 +33,10 @@ cd "$(dirname "$0")/../.."
 rate=""
 direction=download
 size=50000000
-seconds=5
+seconds=10
+slow_start_ms=2000
+pairs=3
+streams=8
 build=build/rel
 client=""
 while [ $# -gt 0 ]; do
@@ -31,13 +45,19 @@ while [ $# -gt 0 ]; do
     --direction) direction=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
+    --slow-start-ms) slow_start_ms=$2; shift 2 ;;
+    --pairs) pairs=$2; shift 2 ;;
+    --streams) streams=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --client) client=$2; shift 2 ;;
-    *) sed -n '2,20p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$client" ] || { echo "--client is required" >&2; exit 2; }
 case "$direction" in download | upload) ;; *) echo "--direction: download or upload" >&2; exit 2 ;; esac
+[ "$pairs" -ge 3 ] || { echo "--pairs: at least 3" >&2; exit 2; }
+duration_ms=$((seconds * 1000 - slow_start_ms))
+[ "$duration_ms" -gt 0 ] || { echo "--slow-start-ms must be shorter than --seconds" >&2; exit 2; }
 [ "$(id -u)" -eq 0 ] || { echo "needs root for network namespaces" >&2; exit 1; }
 testbed=$(realpath "$build/testbed/korvi-testbed")
 [ -x "$testbed" ] || { echo "no $testbed: build the korvi-testbed target first" >&2; exit 1; }
@@ -57,6 +77,7 @@ child_pid=""
 cleanup() {
     # Every step runs, whatever the one before it gave.
     set +e
+    exec 3>&- 2>/dev/null
     for pid in $child_pid $testbed_pid $iperf_pid; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -73,7 +94,7 @@ in_server() { ip netns exec "$server_ns" "$@"; }
 in_client() { ip netns exec "$client_ns" "$@"; }
 # A long client-side run, waited for so that a signal reaches the traps at once.
 in_client_waited() {
-    ip netns exec "$client_ns" "$@" &
+    ip netns exec "$client_ns" "$@" 3>&- &
     child_pid=$!
     status=0
     wait "$child_pid" || status=$?
@@ -100,10 +121,13 @@ if [ -n "$rate" ]; then
     in_client tc qdisc add dev "$client_dev" root tbf rate "$rate" burst 256kb latency 100ms
 fi
 
-# The stand-in on its fixed ports, its measurement servers also on the link's address.
-# Started through ip itself, which becomes the program: $! is the process to stop.
-ip netns exec "$server_ns" "$testbed" --bind "$server_ip" </dev/null >"$work/testbed.out" 2>"$work/testbed.log" &
+# The stand-in on its fixed ports, its measurement servers also on the link's address, its
+# control channel on a pipe. Started through ip itself, which becomes the program: $! is the
+# process to stop.
+mkfifo "$work/control"
+ip netns exec "$server_ns" "$testbed" --bind "$server_ip" <"$work/control" >"$work/testbed.out" 2>"$work/testbed.log" &
 testbed_pid=$!
+exec 3>"$work/control"
 tries=0
 until grep -q '^ca-file:' "$work/testbed.out" 2>/dev/null; do
     tries=$((tries + 1))
@@ -114,7 +138,20 @@ done
 server_url=$(sed -n "s|^listening: measure-http-1 \(http://$server_ip:[0-9]*\)$|\1|p" "$work/testbed.out")
 [ -n "$server_url" ] || { echo "the stand-in does not serve on $server_ip" >&2; exit 1; }
 
-ip netns exec "$server_ns" iperf3 -s -B "$server_ip" >"$work/iperf-server.log" 2>&1 &
+# One control command; prints the answer line.
+control() {
+    lines=$(wc -l <"$work/testbed.out")
+    printf '%s\n' "$1" >&3
+    tries=0
+    until [ "$(wc -l <"$work/testbed.out")" -gt "$lines" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || { echo "the stand-in did not answer $1" >&2; exit 1; }
+        sleep 0.05
+    done
+    tail -n 1 "$work/testbed.out"
+}
+
+ip netns exec "$server_ns" iperf3 -s -B "$server_ip" >"$work/iperf-server.log" 2>&1 3>&- &
 iperf_pid=$!
 tries=0
 until in_server ss -Hltn "sport = :5201" | grep -q .; do
@@ -123,11 +160,11 @@ until in_server ss -Hltn "sport = :5201" | grep -q .; do
     sleep 0.1
 done
 
-# Goodput of iperf3 over `streams` streams, bits per second, in the measured direction.
+# iperf3's goodput at the receiver, bits per second, in the measured direction.
 iperf_goodput() {
     reverse=""
     [ "$direction" = download ] && reverse=-R
-    in_client_waited iperf3 -c "$server_ip" -P "$1" -t "$seconds" $reverse --json >"$work/iperf.json"
+    in_client_waited iperf3 -c "$server_ip" -P "$streams" -t "$seconds" $reverse --json >"$work/iperf.json"
     awk '/"sum_received"/ { found = 1 } found && /"bits_per_second"/ { gsub(/[^0-9.e+]/, "", $2); print $2; exit }' \
         "$work/iperf.json"
 }
@@ -137,18 +174,71 @@ upload_url="$server_url/upload"
 if [ "$direction" = download ]; then url=$download_url; else url=$upload_url; fi
 command=$(printf '%s' "$client" | sed -e "s|{url}|$url|g" -e "s|{download_url}|$download_url|g" \
     -e "s|{upload_url}|$upload_url|g" -e "s|{latency_url}|$server_url/latency|g" \
-    -e "s|{server}|$server_url|g" -e "s|{size}|$size|g")
+    -e "s|{server}|$server_url|g" -e "s|{size}|$size|g" -e "s|{slow_start_ms}|$slow_start_ms|g" \
+    -e "s|{duration_ms}|$duration_ms|g")
 
-one=$(iperf_goodput 1)
-eight=$(iperf_goodput 8)
-in_client_waited sh -c "$command" >"$work/client.out"
-measured=$(sed -n 's/^goodput_bps \([0-9.eE+]*\)$/\1/p' "$work/client.out" | tail -n 1)
-[ -n "$measured" ] || { echo "the client printed no goodput_bps line:" >&2; cat "$work/client.out" >&2; exit 1; }
+value() { sed -n "s/^$1 \([0-9.eE+-]*\)$/\1/p" "$work/client.out" | tail -n 1; }
 
-awk -v rate="${rate:-unshaped}" -v direction="$direction" -v one="$one" -v eight="$eight" -v client="$measured" 'BEGIN {
-    printf "link %s, %s\n", rate, direction
-    printf "iperf3 1 stream   %12.3f Mbit/s\n", one / 1e6
-    printf "iperf3 8 streams  %12.3f Mbit/s\n", eight / 1e6
-    printf "client            %12.3f Mbit/s\n", client / 1e6
-    printf "ratio client/iperf3 1 stream %.3f, 8 streams %.3f\n", client / one, client / eight
-}'
+# Runs the client; sets measured, including, peak, and the stand-in's receiver-side averages
+# over the client's windows (upload with window_ns only; empty otherwise).
+client_run() {
+    in_client_waited sh -c "$command" >"$work/client.out"
+    measured=$(value goodput_bps)
+    [ -n "$measured" ] || { echo "the client printed no goodput_bps line:" >&2; cat "$work/client.out" >&2; exit 1; }
+    including=$(value including_slow_start_bps)
+    peak=$(value peak_bps)
+    received_incl=""
+    received_excl=""
+    window=$(sed -n 's/^window_ns \([0-9]*\) \([0-9]*\) \([0-9]*\)$/\1,\2,\3/p' "$work/client.out" | tail -n 1)
+    if [ "$direction" = upload ] && [ -n "$window" ]; then
+        answer=$(control "{\"cmd\":\"measure_traffic\",\"server\":\"measure-http-1\",\"at_ns\":[$window]}")
+        counts=$(printf '%s' "$answer" | grep -o '"received":[0-9]*' | head -n 3 | sed 's/.*://' | tr '\n' ' ')
+        set -- $(printf '%s' "$window" | tr ',' ' ') $counts
+        received_incl=$(awk -v t0="$1" -v t2="$3" -v b0="$4" -v b2="$6" 'BEGIN { printf "%.0f", (b2 - b0) * 8e9 / (t2 - t0) }')
+        received_excl=$(awk -v t1="$2" -v t2="$3" -v b1="$5" -v b2="$6" 'BEGIN { printf "%.0f", (b2 - b1) * 8e9 / (t2 - t1) }')
+    fi
+}
+
+echo "link ${rate:-unshaped}, $direction, $pairs pairs of ${seconds} s runs (client slow start $slow_start_ms ms), iperf3 $streams streams"
+printf '%-4s %-6s %10s %10s %10s %10s %10s %10s %8s %8s %8s   %s\n' pair first iperf3 client incl peak \
+    recv_incl recv_excl c/i incl/i peak/i "load average"
+: >"$work/ratios"
+pair=1
+while [ $pair -le "$pairs" ]; do
+    if [ $((pair % 2)) -eq 1 ]; then
+        first=iperf3
+        iperf=$(iperf_goodput)
+        client_run
+    else
+        first=client
+        client_run
+        iperf=$(iperf_goodput)
+    fi
+    load=$(cut -d' ' -f1-3 /proc/loadavg)
+    awk -v pair=$pair -v first=$first -v iperf="$iperf" -v client="$measured" -v incl="${including:-0}" \
+        -v peak="${peak:-0}" -v ri="${received_incl:-0}" -v re="${received_excl:-0}" -v load="$load" 'BEGIN {
+        printf "%-4d %-6s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.4f %8.4f %8.4f   %s\n", pair, first,
+               iperf / 1e6, client / 1e6, incl / 1e6, peak / 1e6, ri / 1e6, re / 1e6,
+               client / iperf, incl / iperf, peak / iperf, load
+    }'
+    awk -v iperf="$iperf" -v client="$measured" -v incl="${including:-0}" -v peak="${peak:-0}" \
+        -v ri="${received_incl:-0}" -v re="${received_excl:-0}" 'BEGIN {
+        printf "%.6f %.6f %.6f %.6f %.6f\n", client / iperf, incl / iperf, peak / iperf,
+               (ri > 0 ? client / re : 0), (ri > 0 ? incl / ri : 0)
+    }' >>"$work/ratios"
+    pair=$((pair + 1))
+done
+echo "(Mbit/s; recv_*: the stand-in's received bytes over the client's windows, upload only)"
+for column in 1 2 3 4 5; do
+    case $column in
+    1) name="client/iperf3" ;; 2) name="incl/iperf3" ;; 3) name="peak/iperf3" ;;
+    4) name="client/recv_excl" ;; 5) name="incl/recv_incl" ;;
+    esac
+    cut -d' ' -f$column "$work/ratios" | sort -g | awk -v name="$name" '
+        { v[NR] = $1 }
+        END {
+            if (v[NR] == 0) exit
+            median = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2
+            printf "%-17s min %.4f  median %.4f  max %.4f\n", name, v[1], median, v[NR]
+        }'
+done

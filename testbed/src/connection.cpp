@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "connection_registry.h"
+#include "counting_stream.h"
 #include "fault_table.h"
 #include "filler.h"
 #include "handlers/number.h"
@@ -208,6 +209,12 @@ Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServ
     }
     if (!stream) {
         return Closing::Abrupt;
+    }
+    if (services.watch != nullptr) {
+        CountingStream counted(*stream, fd, *services.watch);
+        Closing const closing = RequestLoop(fd, id, counted, setup, services).run();
+        counted.finish(closing);
+        return closing;
     }
     Closing const closing = RequestLoop(fd, id, *stream, setup, services).run();
     stream->finish(closing);

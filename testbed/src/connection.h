@@ -29,6 +29,8 @@ public:
     virtual void answering(Request const& request, Response& response) = 0;
     // Before the socket is closed.
     virtual void closing(std::uint64_t id, int fd) = 0;
+    // Bytes read from the connection, and bytes its writes delivered, as they happen.
+    virtual void traffic(std::uint64_t received, std::uint64_t delivered) = 0;
 
 protected:
     ~ConnectionWatch() = default;

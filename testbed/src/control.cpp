@@ -91,7 +91,8 @@ json setHandshake(Testbed& testbed, json const& command) {
     return json::object();
 }
 
-json requestsJson(std::vector<RecordedRequest> const& requests) {
+// The kept requests, and how many older ones the log no longer keeps.
+json requestsJson(std::vector<RecordedRequest> const& requests, std::uint64_t dropped) {
     json out = json::array();
     for (auto const& request : requests) {
         out.push_back({{"id", request.id},
@@ -108,7 +109,7 @@ json requestsJson(std::vector<RecordedRequest> const& requests) {
                        {"deciphered_base64", request.deciphered ? json(toBase64(*request.deciphered)) : json(nullptr)},
                        {"time_ms", request.timeMs}});
     }
-    return {{"requests", out}};
+    return {{"requests", out}, {"dropped", dropped}};
 }
 
 json waitRequests(Testbed& testbed, json const& command) {
@@ -117,7 +118,7 @@ json waitRequests(Testbed& testbed, json const& command) {
     if (!requests) {
         throw CommandError("timed out waiting for requests");
     }
-    return requestsJson(*requests);
+    return requestsJson(*requests, testbed.log().dropped());
 }
 
 json connections(Testbed& testbed, json const& command) {
@@ -255,7 +256,7 @@ std::map<std::string, Command> const& commands() {
                  return json::object();
              }},
             {"set_handshake", setHandshake},
-            {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all()); }},
+            {"requests", [](Testbed& t, json const&) { return requestsJson(t.log().all(), t.log().dropped()); }},
             {"wait_requests", waitRequests},
             {"clear_requests",
              [](Testbed& t, json const&) {

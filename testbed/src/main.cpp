@@ -66,7 +66,9 @@ int main(int argc, char** argv) {
     testbed->shutdown();
     testbed->removeTemporaryState();
     // The control thread may still be inside a command, so the stand-in is left undestroyed
-    // and the process ends without running destructors under it.
-    std::fflush(nullptr);
+    // and the process ends without running destructors under it. Only the output streams are
+    // flushed: the control thread holds stdin's lock while it waits for a line.
+    std::fflush(stdout);
+    std::fflush(stderr);
     _exit(0);
 }

@@ -22,6 +22,10 @@ std::uint64_t RequestLog::add(Request const& request, std::size_t keptBodyBytes)
         std::lock_guard lock(m_mutex);
         id = record.id = m_nextId++;
         m_requests.push_back(std::move(record));
+        if (m_requests.size() > m_capacity) {
+            m_requests.pop_front();
+            ++m_dropped;
+        }
     }
     m_added.notify_all();
     return id;
@@ -29,30 +33,38 @@ std::uint64_t RequestLog::add(Request const& request, std::size_t keptBodyBytes)
 
 void RequestLog::setDeciphered(std::uint64_t id, std::string text) {
     std::lock_guard lock(m_mutex);
-    for (auto& record : m_requests) {
-        if (record.id == id) {
-            record.deciphered = std::move(text);
+    // The record is among the newest, or already dropped.
+    for (auto record = m_requests.rbegin(); record != m_requests.rend(); ++record) {
+        if (record->id == id) {
+            record->deciphered = std::move(text);
+            return;
         }
     }
 }
 
 std::vector<RecordedRequest> RequestLog::all() const {
     std::lock_guard lock(m_mutex);
-    return m_requests;
+    return {m_requests.begin(), m_requests.end()};
+}
+
+std::uint64_t RequestLog::dropped() const {
+    std::lock_guard lock(m_mutex);
+    return m_dropped;
 }
 
 std::optional<std::vector<RecordedRequest>> RequestLog::waitFor(std::size_t count,
                                                                 std::chrono::milliseconds timeout) const {
     std::unique_lock lock(m_mutex);
-    if (!m_added.wait_for(lock, timeout, [&] { return m_requests.size() >= count; })) {
+    if (!m_added.wait_for(lock, timeout, [&] { return m_dropped + m_requests.size() >= count; })) {
         return std::nullopt;
     }
-    return m_requests;
+    return std::vector<RecordedRequest>(m_requests.begin(), m_requests.end());
 }
 
 void RequestLog::clear() {
     std::lock_guard lock(m_mutex);
     m_requests.clear();
+    m_dropped = 0;
 }
 
 }  // namespace korvi::testbed

@@ -1,5 +1,9 @@
+#include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <set>
+#include <thread>
 
 #include "testbed_test.h"
 
@@ -38,6 +42,25 @@ TEST(TestbedProcessTest, EndingTheFixtureStopsTheChildAndRemovesItsStateFolder) 
     }
     EXPECT_FALSE(std::filesystem::exists(stateDir));
     EXPECT_NE(kill(pid, 0), 0) << "the child was reaped";
+}
+
+TEST(TestbedProcessTest, AStopSignalEndsItWhileItsControlChannelIsOpen) {
+    auto started = TestbedProcess::start();
+    ASSERT_TRUE(started) << started.error();
+    pid_t const pid = (*started)->pid();
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    // Ended: a zombie until the fixture reaps it. The bound only ends a hang.
+    auto const ended = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string fields;
+        std::getline(stat, fields);
+        return fields.empty() || fields.substr(fields.rfind(')') + 2, 1) == "Z";
+    };
+    auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!ended() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(ended());
 }
 
 TEST(TestbedProcessTest, TwoStandInsRunSideBySide) {

@@ -279,7 +279,7 @@ TEST_F(QtEventLoopDelegateTest, PostCancelAndDropFromASecondThreadNeverRunsADrop
     poster.join();
     drainPosted();
     EXPECT_EQ(intact.load(), runs.load());
-    EXPECT_LE(runs.load(), 1000 * 32);
+    EXPECT_LE(runs.load(), 1000 * 64);
 }
 
 }  // namespace

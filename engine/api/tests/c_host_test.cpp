@@ -3,6 +3,7 @@
 #include "api/tests/c_host.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "api/engine_impl.h"
 #include "database/tests/temp_directory.h"
 #include "runtime/process/tests/process_test_support.h"
+#include "speed/setup/tests/server_list_answers.h"
 
 namespace korvi::api::test {
 namespace {
@@ -28,59 +30,15 @@ protected:
     }
 
     static Json serversAnswer() {
-        Json const server = {{"Id", 1},
-                             {"Name", "server-1"},
-                             {"Hostname", "h"},
-                             {"IP", "127.0.0.1"},
-                             {"IPVersion", 4},
-                             {"TLSPort", 443},
-                             {"DownloadURL", bed().measurementUrl(testbed::kMeasureHttp1, "/download")},
-                             {"UploadURL", bed().measurementUrl(testbed::kMeasureHttp1, "/upload")},
-                             {"FlashDownloadURL1", ""},
-                             {"FlashDownloadURL2", ""},
-                             {"FlashUploadURL1", ""},
-                             {"FlashUploadURL2", ""},
-                             {"TCPPort", 80},
-                             {"TCPProtocol", "tcp"},
-                             {"LatencyURL", bed().measurementUrl(testbed::kMeasureHttp1, "/latency")},
-                             {"UpLink", 1},
-                             {"DownLink", 2}};
-        return {{"Status", "POOL_FOUND_OK"},
-                {"DateTime", "2026-01-01 00:00:00"},
-                {"IP", "127.0.0.1"},
-                {"IPVersion", 4},
-                {"Pool",
-                 {{"Id", 7},
-                  {"Name", "Pool"},
-                  {"Hoster", "H"},
-                  {"Operator", "O"},
-                  {"IPv6", false},
-                  {"LocationCountryIso3166", "FR"},
-                  {"LocationCity", "C"},
-                  {"LocationAAL1", ""},
-                  {"LocationAAL2", ""},
-                  {"LocationAAL3", ""},
-                  {"LocationLat", 1.0},
-                  {"LocationLng", 2.0},
-                  {"GlobalBandwidth", 3},
-                  {"Type", "os"},
-                  {"SponsorURL", ""},
-                  {"LogoURI", ""}}},
-                {"ServerList", {server}},
-                {"SpeedConfig",
-                 {{"Download", {{"Threads", 2}, {"MaxReceiveBuffer", 1}, {"Duration", 1000}}},
-                  {"Upload",
-                   {{"Threads", 1},
-                    {"ThreadsMax", 1},
-                    {"MaxSendBuffer", 1},
-                    {"Duration", 1000},
-                    {"CacheDuration", 700},
-                    {"MaxBlockSize", 100},
-                    {"RandomBufferSize", 200}}},
-                  {"Latency",
-                   {{"Samples", 5}, {"Interval", 20}, {"Timeout", 900}, {"TASThreshold", 0.5}, {"Protocol", "tcp-oc"}}},
-                  {"ConnectionTimeout", 15000},
-                  {"IOTimeout", 15000}}}};
+        using namespace speed::run_fixture;
+        Json config = shortSpeedConfig(5);
+        config["Download"]["Threads"] = 2;
+        return poolFoundAnswer(
+            poolJson(7),
+            Json::array({serverJson({.downloadUrl = bed().measurementUrl(testbed::kMeasureHttp1, "/download"),
+                                     .uploadUrl = bed().measurementUrl(testbed::kMeasureHttp1, "/upload"),
+                                     .latencyUrl = bed().measurementUrl(testbed::kMeasureHttp1, "/latency")})}),
+            std::move(config));
     }
 
     // The stand-in reports the engine's public address as 127.0.0.1, which the

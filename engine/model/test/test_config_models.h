@@ -15,11 +15,13 @@
 // engine decides) and its value, in that order; parts have no Auto flag.
 namespace korvi::model {
 
-struct TestConfigSpeedDownloadModel {
+// The download's and the upload's settings; only the slow-start default differs.
+template <std::uint16_t DefaultSlowStartPeriod>
+struct TestConfigSpeedTransferModel {
     bool durationAuto = true;
     std::uint32_t duration = 5000;
     bool slowStartPeriodAuto = true;
-    std::uint16_t slowStartPeriod = 0;
+    std::uint16_t slowStartPeriod = DefaultSlowStartPeriod;
     bool fileSizeAuto = true;
     std::uint64_t fileSize = 10485760;
     bool fileTypeAuto = true;
@@ -43,34 +45,8 @@ struct TestConfigSpeedDownloadModel {
     }
 };
 
-// The same settings as the download; only the slow-start default differs.
-struct TestConfigSpeedUploadModel {
-    bool durationAuto = true;
-    std::uint32_t duration = 5000;
-    bool slowStartPeriodAuto = true;
-    std::uint16_t slowStartPeriod = 1500;
-    bool fileSizeAuto = true;
-    std::uint64_t fileSize = 10485760;
-    bool fileTypeAuto = true;
-    std::string fileType = "dat";
-    bool threadsAuto = true;
-    std::uint8_t threads = 8;
-    bool writable = false;
-
-    template <typename Self, typename Visit>
-    static void fields(Self& self, Visit&& visit) {
-        visit("durationAuto", self.durationAuto);
-        visit("duration", self.duration);
-        visit("slowStartPeriodAuto", self.slowStartPeriodAuto);
-        visit("slowStartPeriod", self.slowStartPeriod);
-        visit("fileSizeAuto", self.fileSizeAuto);
-        visit("fileSize", self.fileSize);
-        visit("fileTypeAuto", self.fileTypeAuto);
-        visit("fileType", self.fileType);
-        visit("threadsAuto", self.threadsAuto);
-        visit("threads", self.threads);
-    }
-};
+using TestConfigSpeedDownloadModel = TestConfigSpeedTransferModel<0>;
+using TestConfigSpeedUploadModel = TestConfigSpeedTransferModel<1500>;
 
 struct TestConfigSpeedLatencyModel {
     bool samplesAuto = true;

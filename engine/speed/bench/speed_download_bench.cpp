@@ -2,21 +2,19 @@
 //
 //   korvi_speed_bench [--threads N] [--duration-ms D] [--rounds R]
 //       Starts the stand-in; each round runs the engine's timed download phase
-//       with N connections, then N curl processes fetching the same bodies, and
-//       prints throughput and CPU seconds per GB of each, then the engine's peak
-//       resident memory.
+//       with N connections and N curl processes fetching endless bodies, the
+//       order alternating, and prints each side's throughput and CPU seconds per
+//       GB over the same D ms window from its start (bytes as the stand-in
+//       delivered them), the min, median and max of the engine/curl ratios, and
+//       the bench process's peak resident set.
 //   korvi_speed_bench --goodput URL[,URL...] [--threads N] [--duration-ms D] [--slow-start-ms S]
 //       Runs the download phase against those servers and prints "goodput_bps <n>",
 //       the phase's average bitrate without its slow start, then the average
-//       including it and the peak.
+//       including it, the peak and the sampler's window.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "runtime/async/reason_context.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
@@ -28,13 +26,10 @@
 namespace korvi::speed::transfer {
 namespace {
 
-using bench::cpuSeconds;
-using bench::Figures;
 using bench::Options;
-using bench::peakResidentKb;
+using bench::PhaseClock;
 using bench::PhaseOutcome;
-using bench::printHeader;
-using bench::printRow;
+using events::EventPosition;
 
 // Bodies large enough that a connection fetches a few of them in a phase.
 constexpr std::uint64_t kBodyBytes = 1ULL << 30;
@@ -42,6 +37,10 @@ constexpr std::uint64_t kBodyBytes = 1ULL << 30;
 PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const& options) {
     test::CurrentLoop loop;
     events::EventBus bus;
+    PhaseOutcome outcome;
+    PhaseClock clock(bus, EventPosition::KorviEventTestSpeedDownloadSlowStartPeriod,
+                     EventPosition::KorviEventTestSpeedDownloadRegularPeriod,
+                     EventPosition::KorviEventTestSpeedDownloadNewSample, outcome);
     utils::event_loop::ReasonContext parent;
     model::TestModel test;
     test.speed.emplace();
@@ -58,26 +57,15 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const&
     DownloadTest download(&parent, DownloadForm::Timed, test, servers,
                           TransferIdentity{"desktop", "korvi.desktop", "bench", "bench"}, bus);
     download.resetRecord();
-    double const cpuStart = cpuSeconds(RUSAGE_SELF);
     auto running = download.run([] {});
-    PhaseOutcome outcome;
     outcome.result =
         loop.run(std::move(running), std::chrono::milliseconds(options.durationMs) + std::chrono::minutes(1))
             .value_or(-1);
-    double const cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
     auto const& record = *test.speed->download;
-    outcome.figures.bytes = record.bytesTransferred;
-    // What the engine itself measured over the sampled period, start-up and joining left out.
-    outcome.figures.bitsPerSecond = record.averageIncludingSlowStart;
-    outcome.figures.cpuSecondsPerGb = cpu / (static_cast<double>(record.bytesTransferred) / 1e9);
+    outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
     outcome.peak = record.peak;
     return outcome;
-}
-
-std::optional<Figures> runCurl(std::string const& url, std::string const& caFile, int parallel) {
-    return bench::runCurls({"-s", "-o", "/dev/null", "--cacert", caFile, url}, parallel,
-                           kBodyBytes * static_cast<std::uint64_t>(parallel));
 }
 
 int goodput(Options const& options) {
@@ -91,35 +79,18 @@ int goodput(Options const& options) {
 }
 
 int compare(Options const& options) {
-    auto started = testbed::TestbedProcess::start();
-    if (!started) {
-        std::fprintf(stderr, "stand-in: %s\n", started.error().c_str());
-        return 1;
-    }
-    auto& bed = **started;
-    bed.trustCa();
     std::string const path = "/download/" + std::to_string(kBodyBytes);
-    printHeader();
-    for (auto server : {testbed::kMeasureHttp1, testbed::kMeasureHttps1}) {
-        std::string const url = bed.measurementUrl(server, path);
-        std::string const scheme = bed.measurementServer(server).scheme;
-        for (int round = 1; round <= options.rounds; ++round) {
-            PhaseOutcome engine = runEnginePhase({url}, options);
-            if (engine.result != 0) {
-                std::fprintf(stderr, "download phase ended with %d\n", engine.result);
-                return 1;
-            }
-            printRow(scheme, "engine", round, engine.figures);
-            auto curl = runCurl(url, bed.caFile(), options.threads);
-            if (!curl) {
-                std::fprintf(stderr, "curl failed\n");
-                return 1;
-            }
-            printRow(scheme, "curl", round, *curl);
-        }
-    }
-    std::printf("engine peak resident memory: %.1f MB\n", static_cast<double>(peakResidentKb()) / 1024);
-    return 0;
+    bench::Comparison comparison;
+    comparison.upload = false;
+    comparison.engine = [&](testbed::TestbedProcess& bed, std::string_view server) {
+        return runEnginePhase({bed.measurementUrl(server, path)}, options).result == 0;
+    };
+    // An endless body: the window's end stops curl.
+    comparison.curl = [](testbed::TestbedProcess& bed, std::string_view server) {
+        return std::vector<std::string>{"-s",       "-o",         "/dev/null",
+                                        "--cacert", bed.caFile(), bed.measurementUrl(server, "/download")};
+    };
+    return bench::compareWithCurl(options, comparison);
 }
 
 }  // namespace

@@ -2,23 +2,22 @@
 //
 //   korvi_speed_upload_bench [--threads N] [--duration-ms D] [--rounds R]
 //       Starts the stand-in; each round runs the engine's timed upload phase with
-//       N connections (no doubling), then N curl processes posting the same
-//       amount in parts of the engine's largest size over kept-alive connections,
-//       and prints throughput and CPU seconds per GB of each, then the engine's
-//       peak resident memory.
+//       N connections (no doubling) and N curl processes posting parts of the
+//       engine's largest size over kept-alive connections, the order alternating,
+//       and prints each side's throughput and CPU seconds per GB over the same D ms
+//       window from its start (bytes as the stand-in received them), the min,
+//       median and max of the engine/curl ratios, and the bench process's peak
+//       resident set.
 //   korvi_speed_upload_bench --goodput URL[,URL...] [--threads N] [--duration-ms D] [--slow-start-ms S]
 //       Runs the upload phase against those upload URLs and prints
 //       "goodput_bps <n>", the phase's average bitrate without its slow start, then
-//       the average including it and the peak.
+//       the average including it, the peak and the sampler's window.
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "runtime/async/reason_context.h"
@@ -33,23 +32,26 @@
 namespace korvi::speed::upload {
 namespace {
 
-using bench::cpuSeconds;
-using bench::Figures;
 using bench::Options;
-using bench::peakResidentKb;
+using bench::PhaseClock;
 using bench::PhaseOutcome;
-using bench::printHeader;
-using bench::printRow;
+using events::EventPosition;
 
 // What the web service gives the upload by default: parts grow to 1 MiB over
 // 128 KiB of generated data.
 constexpr std::uint64_t kMaxBlockSize = 1048576;
 constexpr std::uint32_t kRandomBufferSize = 131072;
+// More than any loopback link carries, so that curl's list of parts outlasts the window.
+constexpr double kCeilingBytesPerSecond = 8e9;
 
 PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string const& uploadData,
                             Options const& options) {
     test::CurrentLoop loop;
     events::EventBus bus;
+    PhaseOutcome outcome;
+    PhaseClock clock(bus, EventPosition::KorviEventTestSpeedUploadSlowStartPeriod,
+                     EventPosition::KorviEventTestSpeedUploadRegularPeriod,
+                     EventPosition::KorviEventTestSpeedUploadNewSample, outcome);
     utils::event_loop::ReasonContext parent;
     model::TestModel test;
     test.speed.emplace();
@@ -70,18 +72,12 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string co
     UploadTest upload(&parent, UploadForm::Timed, test, servers, uploadData, tuning,
                       TransferIdentity{"desktop", "korvi.desktop", "bench", "bench"}, bus);
     upload.resetRecord();
-    double const cpuStart = cpuSeconds(RUSAGE_SELF);
     auto running = upload.run([] {});
-    PhaseOutcome outcome;
     outcome.result =
         loop.run(std::move(running), std::chrono::milliseconds(options.durationMs) + std::chrono::minutes(1))
             .value_or(-1);
-    double const cpu = cpuSeconds(RUSAGE_SELF) - cpuStart;
     auto const& record = *test.speed->upload;
-    outcome.figures.bytes = record.bytesTransferred;
-    // What the engine itself measured over the sampled period, start-up and joining left out.
-    outcome.figures.bitsPerSecond = record.averageIncludingSlowStart;
-    outcome.figures.cpuSecondsPerGb = cpu / (static_cast<double>(record.bytesTransferred) / 1e9);
+    outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
     outcome.peak = record.peak;
     return outcome;
@@ -102,21 +98,11 @@ std::string writePartFile(std::string const& uploadData, std::string const& boun
     return path;
 }
 
-// Each of `parallel` curl processes posts `partsEach` parts over one kept-alive connection.
-std::optional<Figures> runCurl(std::string const& url, std::string const& caFile, std::string const& partFile,
-                               std::string const& boundary, int parallel, std::uint64_t partsEach) {
-    std::string const configPath = partFile + ".curlrc";
-    {
-        std::ofstream config(configPath);
-        for (std::uint64_t i = 0; i < partsEach; ++i)
-            config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
-    }
-    std::string const contentType = "Content-Type: multipart/form-data; boundary=" + boundary;
-    auto figures = bench::runCurls({"-s", "--cacert", caFile, "-H", "Expect:", "-H", contentType, "--data-binary",
-                                    "@" + partFile, "-K", configPath},
-                                   parallel, kMaxBlockSize * partsEach * static_cast<std::uint64_t>(parallel));
-    std::remove(configPath.c_str());
-    return figures;
+// Each curl process posts `parts` parts over one kept-alive connection, as listed in a config file.
+void writeCurlConfig(std::string const& path, std::string const& url, std::uint64_t parts) {
+    std::ofstream config(path);
+    for (std::uint64_t i = 0; i < parts; ++i)
+        config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
 }
 
 int goodput(Options const& options) {
@@ -131,42 +117,36 @@ int goodput(Options const& options) {
 }
 
 int compare(Options const& options) {
-    auto started = testbed::TestbedProcess::start();
-    if (!started) {
-        std::fprintf(stderr, "stand-in: %s\n", started.error().c_str());
-        return 1;
-    }
-    auto& bed = **started;
-    bed.trustCa();
     std::string const uploadData = utils::randomAlphanumeric(kRandomBufferSize);
     std::string const boundary = utils::randomAlphanumeric(14);
     std::string const partFile = writePartFile(uploadData, boundary);
-    printHeader();
-    for (auto server : {testbed::kMeasureHttp1, testbed::kMeasureHttps1}) {
-        std::string const url = bed.measurementUrl(server, "/upload");
-        std::string const scheme = bed.measurementServer(server).scheme;
-        for (int round = 1; round <= options.rounds; ++round) {
-            bed.resetMeasurementServer(server);
-            PhaseOutcome engine = runEnginePhase({url}, uploadData, options);
-            if (engine.result != 0) {
-                std::fprintf(stderr, "upload phase ended with %d\n", engine.result);
-                return 1;
-            }
-            printRow(scheme, "engine", round, engine.figures);
-            bed.resetMeasurementServer(server);
-            std::uint64_t const partsEach =
-                engine.figures.bytes / kMaxBlockSize / static_cast<std::uint64_t>(options.threads) + 1;
-            auto curl = runCurl(url, bed.caFile(), partFile, boundary, options.threads, partsEach);
-            if (!curl) {
-                std::fprintf(stderr, "curl failed\n");
-                return 1;
-            }
-            printRow(scheme, "curl", round, *curl);
-        }
-    }
+    auto const parts = static_cast<std::uint64_t>(kCeilingBytesPerSecond * (options.durationMs / 1000.0 + 5) /
+                                                  kMaxBlockSize / options.threads) +
+        1;
+    std::string const configPath = partFile + ".curlrc";
+    bench::Comparison comparison;
+    comparison.upload = true;
+    comparison.engine = [&](testbed::TestbedProcess& bed, std::string_view server) {
+        return runEnginePhase({bed.measurementUrl(server, "/upload")}, uploadData, options).result == 0;
+    };
+    comparison.curl = [&](testbed::TestbedProcess& bed, std::string_view server) {
+        writeCurlConfig(configPath, bed.measurementUrl(server, "/upload"), parts);
+        return std::vector<std::string>{"-s",
+                                        "--cacert",
+                                        bed.caFile(),
+                                        "-H",
+                                        "Expect:",
+                                        "-H",
+                                        "Content-Type: multipart/form-data; boundary=" + boundary,
+                                        "--data-binary",
+                                        "@" + partFile,
+                                        "-K",
+                                        configPath};
+    };
+    int const status = bench::compareWithCurl(options, comparison);
+    std::remove(configPath.c_str());
     std::remove(partFile.c_str());
-    std::printf("engine peak resident memory: %.1f MB\n", static_cast<double>(peakResidentKb()) / 1024);
-    return 0;
+    return status;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "network/http/connection_pool.h"
 #include "network/http/http_client.h"
+#include "runtime/async/resume_reason.h"
 #include "speed/setup/server_headers.h"
 #include "speed/setup/shutdown_pooled_connections.h"
 #include "speed/setup/test_request.h"
@@ -12,6 +13,7 @@ namespace korvi::speed::transfer {
 namespace {
 
 using network::http::ErrorKind;
+using utils::event_loop::ResumeReason;
 
 // Shut down both directions: the answer is complete or no longer wanted.
 constexpr std::uint32_t kShutdownBoth = 2;

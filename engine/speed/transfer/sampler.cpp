@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <spdlog/spdlog.h>
-
 #include "runtime/async/interval_context.h"
 #include "runtime/events/event_bus.h"
 #include "speed/setup/log.h"
@@ -201,9 +199,10 @@ model::TestBitrateSampleModel Sampler::computeSample(std::uint64_t delta, std::u
             cappedPercent(static_cast<double>(bodyBytes) * 100 / static_cast<double>(m_setup.content.contentLength));
     sample.slowStartPeriod = m_inSlowStart;
     double const raw = bitsPerSecond(delta, intervalMs);
-    spdlog::info("sample at {} TpESS : {} TpISS {}, SpISS {}, regular <- now {}, start <- now {}, bytes {}, bitrate {}",
-                 m_elapsedMs, sample.timeProgressExcludingSlowStart, sample.timeProgressIncludingSlowStart,
-                 sample.sizeProgressIncludingSlowStart, m_regularMs, m_sinceFirstMs, delta, raw);
+    samplerLogger().debug(
+        "sample at {} TpESS : {} TpISS {}, SpISS {}, regular <- now {}, start <- now {}, bytes {}, bitrate {}",
+        m_elapsedMs, sample.timeProgressExcludingSlowStart, sample.timeProgressIncludingSlowStart,
+        sample.sizeProgressIncludingSlowStart, m_regularMs, m_sinceFirstMs, delta, raw);
     sample.bitrate = raw;
     if (!list.empty()) {
         std::uint64_t bytes = delta;

@@ -4,6 +4,7 @@
 
 #include "runtime/util/assert.h"
 #include "speed/setup/log.h"
+#include "speed/transfer/connection_listener.h"
 #include "speed/transfer/connection_worker.h"
 
 namespace korvi::speed::transfer {

@@ -51,6 +51,19 @@ json uploadParts(Testbed& testbed, json const& command) {
     return {{"parts", parts}, {"bytes", server.uploadedBytes()}};
 }
 
+// The counts at each of "at_ns" (steady clock nanoseconds), and now.
+json traffic(Testbed& testbed, json const& command) {
+    TrafficCounter const& counter = commandServer(testbed, command).traffic();
+    auto const countsJson = [](TrafficCounts const& counts) {
+        return json{{"at_ns", counts.atNs}, {"received", counts.received}, {"delivered", counts.delivered}};
+    };
+    json at = json::array();
+    for (auto const time : command.value("at_ns", std::vector<std::int64_t>{})) {
+        at.push_back(countsJson(counter.at(time)));
+    }
+    return {{"at", at}, {"now", countsJson(counter.now())}};
+}
+
 json waitClosed(Testbed& testbed, json const& command) {
     auto const timeout = std::chrono::milliseconds(command.value("timeout_ms", 10000));
     if (!commandServer(testbed, command).waitConnectionsClosed(timeout)) {
@@ -79,6 +92,7 @@ std::map<std::string, ControlCommand> measurementCommands() {
     return {{"measure_settings", setSettings},
             {"measure_upload_parts", uploadParts},
             {"measure_reset", reset},
+            {"measure_traffic", traffic},
             {"measure_wait_closed", waitClosed}};
 }
 

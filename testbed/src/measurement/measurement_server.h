@@ -13,6 +13,7 @@
 #include "connection.h"
 #include "fault_table.h"
 #include "measurement/tcp_info_table.h"
+#include "measurement/traffic_counter.h"
 #include "router.h"
 
 namespace korvi::testbed {
@@ -57,12 +58,15 @@ public:
     std::map<std::string, std::uint64_t> uploadedBytes() const;
     // Waits until every connection of this server has closed; false after `timeout`.
     bool waitConnectionsClosed(std::chrono::milliseconds timeout) const { return m_tcpInfo.waitAllClosed(timeout); }
+    // What the clients sent and received, by time; a reset leaves it, as it is read by time.
+    TrafficCounter const& traffic() const { return m_traffic; }
     // Default settings, no faults, no upload records, no statistics of closed connections.
     void reset();
 
     void opened(std::uint64_t id, int fd) override;
     void answering(Request const& request, Response& response) override;
     void closing(std::uint64_t id, int fd) override;
+    void traffic(std::uint64_t received, std::uint64_t delivered) override { m_traffic.add(received, delivered); }
 
 private:
     Response download(Request const& request) const;
@@ -73,6 +77,7 @@ private:
     Router m_router;
     FaultTable m_faults;
     TcpInfoTable m_tcpInfo;
+    TrafficCounter m_traffic;
     mutable std::mutex m_mutex;
     MeasurementSettings m_settings;
     std::vector<UploadPart> m_parts;

@@ -1,5 +1,10 @@
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 
+#include <expected>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include <spdlog/spdlog.h>
 
 #include "test_manager/stream/fetch/stream_list_requests.h"
@@ -8,6 +13,32 @@
 #include "web_service/authorized_web_service_call.h"
 
 namespace korvi::stream {
+namespace {
+
+// Both stream lists, from the page and from the manifest, are asked for the same way
+// and log their failures under the same texts; nothing when the step must fail.
+template <typename Request>
+Task<std::optional<web_service::ResponseOf<Request>>> askForStreams(web_service::WebServiceComponent* webService,
+                                                                    std::expected<Request, std::string> request,
+                                                                    utils::event_loop::AsyncContext* owner) {
+    if (!request) {
+        spdlog::error("getStreams request error {}", request.error());
+        co_return std::nullopt;
+    }
+    if (!webService) {
+        spdlog::error("getStreams error {}", "no web service");
+        co_return std::nullopt;
+    }
+    auto response = co_await web_service::authorizedWebServiceCall(*webService, std::move(*request), owner,
+                                                                   web_service::IpFamily::Unspecified);
+    if (!response) {
+        spdlog::error("getStreams error {}", response.error().message);
+        co_return std::nullopt;
+    }
+    co_return std::move(*response);
+}
+
+}  // namespace
 
 StreamFetchStep::StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
                                  step_manager::EngineImpl& engine, step_manager::StepContext& context,
@@ -36,22 +67,10 @@ Task<StepResult> StreamFetchStep::process() {
         publish(events::EventPosition::KorviEventTestStreamFetchFailure);
         co_return kStreamResolutionSetupStepType;
     }
-    auto request = buildGetStreamsRequest(engine(), source.provider, *page);
-    if (!request) {
-        spdlog::error("getStreams request error {}", request.error());
-        co_return fail();
-    }
-    if (!m_webService) {
-        spdlog::error("getStreams error {}", "no web service");
-        co_return fail();
-    }
-    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
-                                                      web_service::IpFamily::Unspecified);
+    auto call = askForStreams(m_webService, buildGetStreamsRequest(engine(), source.provider, *page), this);
     auto response = co_await std::move(call);
-    if (!response) {
-        spdlog::error("getStreams error {}", response.error().message);
+    if (!response)
         co_return fail();
-    }
     auto streams = collectStreamList(*response);
     if (!streams) {
         spdlog::error("failed parsing streams");
@@ -102,22 +121,11 @@ Task<StepResult> StreamFetchMpdStep::process() {
         publish(events::EventPosition::KorviEventTestStreamFetchMpdFailure);
         co_return kStreamResolutionSetupStepType;
     }
-    auto request = buildStreamsMpdRequest(engine(), state.streamSource->provider, std::move(*manifest));
-    if (!request) {
-        spdlog::error("getStreams request error {}", request.error());
-        co_return fail();
-    }
-    if (!m_webService) {
-        spdlog::error("getStreams error {}", "no web service");
-        co_return fail();
-    }
-    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
-                                                      web_service::IpFamily::Unspecified);
+    auto call = askForStreams(
+        m_webService, buildStreamsMpdRequest(engine(), state.streamSource->provider, std::move(*manifest)), this);
     auto response = co_await std::move(call);
-    if (!response) {
-        spdlog::error("getStreams error {}", response.error().message);
+    if (!response)
         co_return fail();
-    }
     auto streams = collectResolutionStreams(*response);
     if (!streams) {
         spdlog::error("failed parsing streams");

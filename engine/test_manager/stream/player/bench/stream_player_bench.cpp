@@ -1,9 +1,15 @@
 // CPU time per second of 1080p video: the stream player playing a clip from the
 // stand-in in real time onto a 1920 x 1080 RGB24 view (decoding and conversion),
 // beside the ffmpeg program decoding the same clip to nothing as fast as it can.
-// Counter "cpu_per_video_second" is user plus system CPU seconds per second of video.
+// Five rounds of each, the order alternating (single runs vary by a third); each
+// round's figures go to stderr. Counters: the median user plus system CPU seconds
+// per second of video of each side, and the min, median and max of the per-round
+// player/ffmpeg ratio.
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,53 +70,86 @@ public:
     int frames = 0;
 };
 
-void BM_StreamPlayer1080p(benchmark::State& state) {
-    auto const url = bed().process->videoUrl("hd.mp4");
-    double perSecond = 0;
-    for (auto _ : state) {
-        korvi::test::CurrentLoop loop;
-        events::EventBus bus;
-        model::TestModel test;
-        test.config.stream.durationLimit = 60000;
-        test.config.stream.resolutions = {1080};
-        test.stream.emplace().samples.resize(1);
-        AsyncContext parent;
-        StreamPlayer player(bus, test, &parent);
-        NullView view;
-        double const before = processCpuSeconds();
-        auto result = loop.run(player.play(url, 10000, false, test.stream->samples.front(),
-                                           [&view](std::uint32_t, std::uint32_t) { return &view; }),
-                               std::chrono::seconds(60));
-        double const cpu = processCpuSeconds() - before;
-        if (!result || *result != 0 || view.frames == 0)
-            state.SkipWithError("the play failed");
-        perSecond = cpu / (static_cast<double>(test.stream->samples.front().playingTime) / 1000.0);
-    }
-    state.counters["cpu_per_video_second"] = perSecond;
-}
-BENCHMARK(BM_StreamPlayer1080p)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+constexpr int kRounds = 5;
 
-void BM_FfmpegProgramNullDecode1080p(benchmark::State& state) {
+std::optional<double> playerCpuPerVideoSecond() {
+    auto const url = bed().process->videoUrl("hd.mp4");
+    korvi::test::CurrentLoop loop;
+    events::EventBus bus;
+    model::TestModel test;
+    test.config.stream.durationLimit = 60000;
+    test.config.stream.resolutions = {1080};
+    test.stream.emplace().samples.resize(1);
+    AsyncContext parent;
+    StreamPlayer player(bus, test, &parent);
+    NullView view;
+    double const before = processCpuSeconds();
+    auto result = loop.run(player.play(url, 10000, false, test.stream->samples.front(),
+                                       [&view](std::uint32_t, std::uint32_t) { return &view; }),
+                           std::chrono::seconds(60));
+    double const cpu = processCpuSeconds() - before;
+    auto const playingTime = test.stream->samples.front().playingTime;
+    if (!result || *result != 0 || view.frames == 0 || playingTime == 0)
+        return std::nullopt;
+    return cpu / (static_cast<double>(playingTime) / 1000.0);
+}
+
+std::optional<double> ffmpegCpuPerVideoSecond() {
     std::vector<std::string> arguments{"ffmpeg", "-nostdin", "-v", "error", "-i", bed().clip, "-f", "null", "-"};
     std::vector<char*> argv;
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    double perSecond = 0;
-    for (auto _ : state) {
-        pid_t pid = -1;
-        if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot start ffmpeg");
-            break;
-        }
-        int status = 0;
-        rusage usage{};
-        wait4(pid, &status, 0, &usage);
-        perSecond = cpuSeconds(usage) / kClipSeconds;
-    }
-    state.counters["cpu_per_video_second"] = perSecond;
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, "ffmpeg", nullptr, nullptr, argv.data(), environ) != 0)
+        return std::nullopt;
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return cpuSeconds(usage) / kClipSeconds;
 }
-BENCHMARK(BM_FfmpegProgramNullDecode1080p)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    std::size_t const n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void BM_StreamPlayerBesideFfmpeg1080p(benchmark::State& state) {
+    std::vector<double> player;
+    std::vector<double> ffmpeg;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        for (int round = 1; round <= kRounds; ++round) {
+            std::optional<double> ours;
+            std::optional<double> theirs;
+            // Odd rounds play first, even rounds decode with ffmpeg first.
+            if (round % 2 == 1) {
+                ours = playerCpuPerVideoSecond();
+                theirs = ffmpegCpuPerVideoSecond();
+            } else {
+                theirs = ffmpegCpuPerVideoSecond();
+                ours = playerCpuPerVideoSecond();
+            }
+            if (!ours || !theirs) {
+                state.SkipWithError(ours ? "ffmpeg failed" : "the play failed");
+                return;
+            }
+            std::fprintf(stderr, "round %d: player %.3f, ffmpeg %.3f CPU s per video s\n", round, *ours, *theirs);
+            player.push_back(*ours);
+            ffmpeg.push_back(*theirs);
+            ratios.push_back(*ours / *theirs);
+        }
+    }
+    state.counters["player_cpu_per_video_s"] = median(player);
+    state.counters["ffmpeg_cpu_per_video_s"] = median(ffmpeg);
+    state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+    state.counters["ratio_median"] = median(ratios);
+    state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+}
+BENCHMARK(BM_StreamPlayerBesideFfmpeg1080p)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace korvi::stream
