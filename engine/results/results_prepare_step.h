@@ -11,6 +11,7 @@ namespace korvi::results {
 
 using step_manager::StepResult;
 using step_manager::StepType;
+using utils::event_loop::Task;
 
 using ResultsPrepareStepBase =
     step_manager::PlainStep<40, step_manager::TestPhase::Finishing, events::EventPosition::KorviEventTestResultsPrepare,

@@ -12,6 +12,7 @@ class ResultQueue;
 
 using step_manager::StepResult;
 using step_manager::StepType;
+using utils::event_loop::Task;
 
 using ResultsSendStepBase =
     step_manager::PlainStep<41, step_manager::TestPhase::Finishing, events::EventPosition::KorviEventTestResultsSend,

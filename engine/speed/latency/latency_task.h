@@ -13,6 +13,7 @@
 #include "runtime/async/task.h"
 #include "runtime/event_loop/default_event_loop.h"
 #include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/timer.h"
 #include "speed/latency/latency_job.h"
 #include "speed/latency/latency_sample_sink.h"
 #include "speed/setup/timed_socket.h"
