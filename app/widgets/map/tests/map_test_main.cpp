@@ -1,15 +1,12 @@
 #include <QApplication>
-#include <QTest>
 #include <memory>
 
 #include "map_tests.h"
+#include "tests/run_test_objects.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    int failures = 0;
-    for (auto* make : {makeTileLayerTest, makeMapItemsTest}) {
-        std::unique_ptr<QObject> test(make());
-        failures += QTest::qExec(test.get(), argc, argv);
-    }
-    return failures == 0 ? 0 : 1;
+    std::unique_ptr<QObject> const tiles(makeTileLayerTest());
+    std::unique_ptr<QObject> const items(makeMapItemsTest());
+    return runTestObjects(argc, argv, {tiles.get(), items.get()});
 }
