@@ -190,6 +190,7 @@ void MainWindow::resizeDpi() {
         formZone(name)->resize(1000, 550);
     }
     formZone("ZONE_RootMenuBottom")->resize(1000, 50);
+    placeFloatingWindows();
 }
 
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
@@ -216,6 +217,7 @@ void MainWindow::triggerCrashReport() {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    placeFloatingWindows();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

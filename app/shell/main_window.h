@@ -113,6 +113,21 @@ public:
     QWidget* formZone(char const* name) const override;
     int currentPageId() const override { return m_currentPage; }
 
+    // Floating windows: the one frameless popup carrying a web view and the 3-D
+    // server window, kept over their areas of the window.
+    QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
+    void setNoBorderWindowVisible(bool visible);
+    void closeNoBorderWindow();
+    void placeFloatingWindows();
+    void set3DViewVisible(bool visible);
+    void closeServerWindow();
+    bool browseViewInactive() const;
+    // The server list marks its 3-D window while it shows one.
+    bool serverWindowMarked() const { return m_serverWindowMarked; }
+    void setServerWindowMarked(bool marked) { m_serverWindowMarked = marked; }
+    // When the popup was last closed (ms since the epoch), 0 before.
+    qint64 noBorderWindowClosedAt() const { return m_noBorderWindowClosedAt; }
+
 signals:
     void forceCancelSignal();
     void updateLanguage();
@@ -165,6 +180,9 @@ private:
     QLabel* m_loaderPanel = nullptr;
     QLabel* m_loaderText = nullptr;
     Loader* m_loader = nullptr;
+
+    bool m_serverWindowMarked = false;
+    qint64 m_noBorderWindowClosedAt = 0;
 };
 
 // The registry's main window; null before it is built and after it is gone.

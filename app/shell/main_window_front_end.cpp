@@ -1,6 +1,7 @@
 #include "menus/front_of_all.h"
 #include "shell/crash_reporter.h"
 #include "shell/main_window.h"
+#include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 
 namespace {
@@ -15,10 +16,10 @@ QString MainWindow::text(char const* key, bool htmlBreaks) const {
     return translateText(m_catalogues->parent(), key, htmlBreaks);
 }
 
-// The settings store is opened by the start-up code; until it is handed to the
-// window, the controller sees no stored identity.
-QString MainWindow::userValue(QString const&) const {
-    return {};
+// The settings store is opened by the start-up code on the same data folder.
+QString MainWindow::userValue(QString const& key) const {
+    QSqlDatabase const store = userTableOf(m_dataPath);
+    return store.isOpen() ? readUserValue(store, key) : QString();
 }
 
 void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
