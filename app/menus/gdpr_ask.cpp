@@ -65,10 +65,9 @@ GDPRask::GDPRask(QWidget* parent, MainWindow* mainWindow, ApplicationController*
     m_header = textLabel(m_desc, "TXT_GDPR_header", {30, 10, 631, 51}, fontOfSize(fonts.boldFont(), 16));
     m_header->setTextFormat(Qt::PlainText);
     m_headerBis = textLabel(m_desc, "TXT_GDPR_header_bis", {30, 50, 631, 41}, regular16);
-    m_privacy = handButton(m_desc, "BUTTON_GDPR_privacy", {30, 120, 611, 30}, regular16,
-                           Theme::transparentLinkButtonStyle);
-    m_terms =
-        handButton(m_desc, "BUTTON_GDPR_terms", {30, 160, 611, 30}, regular16, Theme::transparentLinkButtonStyle);
+    m_privacy =
+        handButton(m_desc, "BUTTON_GDPR_privacy", {30, 120, 611, 30}, regular16, Theme::transparentLinkButtonStyle);
+    m_terms = handButton(m_desc, "BUTTON_GDPR_terms", {30, 160, 611, 30}, regular16, Theme::transparentLinkButtonStyle);
     m_footer = textLabel(m_desc, "TXT_GDPR_footer", {30, 220, 631, 31}, regular16);
 
     m_no = handButton(this, "BUTTON_GDPR_no", {310, 550, 391, 51}, regular20, Theme::greyButtonStyle);

@@ -108,6 +108,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
 }
 
 MainWindow::~MainWindow() {
+    closeNoBorderWindow();
     if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
         PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);
 }

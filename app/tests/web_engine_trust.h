@@ -4,6 +4,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
 #include <unistd.h>
 
 // What a test needs before the web engine loads a page of the stand-in: the
@@ -30,12 +31,12 @@ inline QString trustCaInNssDatabase(QString const& home, QString const& caFile) 
         if (!certutil.waitForFinished(60000) || certutil.exitStatus() != QProcess::NormalExit ||
             certutil.exitCode() != 0)
             return QStringLiteral("certutil ") + arguments.join(QLatin1Char(' ')) + QStringLiteral(": ") +
-                   QString::fromLocal8Bit(certutil.readAll()) + certutil.errorString();
+                QString::fromLocal8Bit(certutil.readAll()) + certutil.errorString();
         return {};
     };
     if (!QDir(dir).exists(QStringLiteral("cert9.db"))) {
-        if (QString failed = run({QStringLiteral("-N"), QStringLiteral("-d"), database,
-                                  QStringLiteral("--empty-password")});
+        if (QString failed =
+                run({QStringLiteral("-N"), QStringLiteral("-d"), database, QStringLiteral("--empty-password")});
             !failed.isEmpty())
             return failed;
     }

@@ -59,9 +59,8 @@ QImage screenOf(QWidget const& window) {
 
 bool sawRequest(korvi::testbed::TestbedProcess& testbed, std::string const& target) {
     auto const requests = testbed.requests();
-    return std::any_of(requests.begin(), requests.end(), [&](auto const& request) {
-        return request.listener == "https" && request.target == target;
-    });
+    return std::any_of(requests.begin(), requests.end(),
+                       [&](auto const& request) { return request.listener == "https" && request.target == target; });
 }
 
 QString pageText(QWebEngineView& view) {
@@ -181,6 +180,12 @@ void ConsentTest::placementFollowsTheConsentAreaWhileAPageIsOpen() {
 
     popup()->move(5, 5);
     m_window->placeFloatingWindows();
+    QCOMPARE(popup()->pos(), popupArea());
+
+    // Losing the focus puts it back too.
+    popup()->move(5, 5);
+    QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QCoreApplication::sendEvent(popup(), &focusOut);
     QCOMPARE(popup()->pos(), popupArea());
 
     // Moving the main window takes the popup along.

@@ -44,9 +44,9 @@ Handler consentPage(std::string path, std::string title) {
         response.headers.emplace_back("Content-Type", "text/html; charset=utf-8");
         response.headers.emplace_back("Cache-Control", "no-store");
         response.body = "<!DOCTYPE html>\n<html lang=\"" + lang + "\"><head><meta charset=\"utf-8\"><title>" + title +
-                        "</title></head>\n<body style=\"font-family:sans-serif;color:#232323;margin:24px\">\n<h1>" +
-                        title + "</h1>\n<p>Page " + path + ", language " + lang +
-                        ".</p>\n<p>The stand-in's text in place of the application web host's.</p>\n</body></html>\n";
+            "</title></head>\n<body style=\"font-family:sans-serif;color:#232323;margin:24px\">\n<h1>" + title +
+            "</h1>\n<p>Page " + path + ", language " + lang +
+            ".</p>\n<p>The stand-in's text in place of the application web host's.</p>\n</body></html>\n";
         return response;
     };
 }
