@@ -1,6 +1,8 @@
 #include "consent_test.h"
 
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
@@ -57,10 +59,11 @@ QImage screenOf(QWidget const& window) {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-bool sawRequest(korvi::testbed::TestbedProcess& testbed, std::string const& target) {
+bool sawRequest(korvi::testbed::TestbedProcess& testbed, std::string const& target,
+                std::string_view listener = korvi::testbed::kHttps) {
     auto const requests = testbed.requests();
     return std::any_of(requests.begin(), requests.end(),
-                       [&](auto const& request) { return request.listener == "https" && request.target == target; });
+                       [&](auto const& request) { return request.listener == listener && request.target == target; });
 }
 
 QString pageText(QWebEngineView& view) {
@@ -329,6 +332,33 @@ void ConsentTest::closeEndsTheProgramAndStoresNothing() {
 
     UserTable store(home.filePath(QStringLiteral("data/")));
     QCOMPARE(readUserValue(store.database(), QStringLiteral("GDPR")), QString());
+}
+
+// The stand-in's CA is trusted and nothing else: a certificate from another CA
+// fails in Qt Network and in the web engine alike, and no page is shown.
+void ConsentTest::untrustedHostIsNeverShown() {
+    QNetworkAccessManager network;
+    auto const fetch = [&](int port) {
+        std::unique_ptr<QNetworkReply> reply(
+            network.get(QNetworkRequest(QUrl(QStringLiteral("https://127.0.0.1:%1/eula?lang=en").arg(port)))));
+        QSignalSpy finished(reply.get(), &QNetworkReply::finished);
+        return finished.wait(30000) ? reply->error() : QNetworkReply::TimeoutError;
+    };
+    QCOMPARE(fetch(m_testbed->httpsPort()), QNetworkReply::NoError);
+    QCOMPARE(fetch(m_testbed->port(korvi::testbed::kTlsUnknownCa)), QNetworkReply::SslHandshakeFailedError);
+
+    QByteArray const trusted = qgetenv("KORVI_APP_WEB_HOST");
+    qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
+    openWindow(QString(), QStringLiteral("3"));
+    overlay()->display(FrontOfAll::Consent, QStringLiteral("true"));
+    QSignalSpy loaded(dialog()->webView(), &QWebEngineView::loadFinished);
+    QTest::mouseClick(dialogChild<QPushButton>("BUTTON_GDPR_terms"), Qt::LeftButton);
+    bool const waited = loaded.wait(kPageLoadMs);
+    qputenv("KORVI_APP_WEB_HOST", trusted);
+    QVERIFY(waited);
+    QCOMPARE(loaded.last().at(0).toBool(), false);
+    QVERIFY(!pageText(*dialog()->webView()).contains(QStringLiteral("Page /eula")));
+    QVERIFY(!sawRequest(*m_testbed, "/eula?lang=en&nobg=true&style=light", korvi::testbed::kTlsUnknownCa));
 }
 
 int runConsentCloseChild() {

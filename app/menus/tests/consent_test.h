@@ -33,6 +33,7 @@ private slots:
     void continueStoresTheVersionAndResumesTheStartUp_data();
     void continueStoresTheVersionAndResumesTheStartUp();
     void closeEndsTheProgramAndStoresNothing();
+    void untrustedHostIsNeverShown();
 
 private:
     // A shown main window over a fresh data folder whose settings hold `storedConsent`,
