@@ -180,9 +180,9 @@ void GDPRask::say_yes(bool) {
     hide();
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
         overlay->display(FrontOfAll::Close, QStringLiteral("close GDPR"));
-    auto const config = m_controller ? m_controller->webService->appConfig() : std::nullopt;
-    writeUserValue(userTableOf(m_mainWindow->dataPath()), QStringLiteral("GDPR"),
-                   config ? config->eulaVersion : QString());
+    // The version text exactly as the service gave it.
+    if (auto const config = m_controller ? m_controller->webService->appConfig() : std::nullopt)
+        writeUserValue(userTableOf(m_mainWindow->dataPath()), QStringLiteral("GDPR"), config->eulaVersion);
     if (m_controller)
         m_controller->initializeAC_nextStep(QString());
     m_webViewOpen = false;
