@@ -25,6 +25,7 @@ enum class RegistryEntry {
     PageParameters,
     PageResults,
     PageCoosChoice,
+    PageServersList,
     NoBorderWindow,
     NoBorder3D,
 };
