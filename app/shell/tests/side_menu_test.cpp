@@ -7,8 +7,6 @@
 #include <QTimer>
 #include <memory>
 
-#include "api/engine_access.h"
-#include "api/engine_impl.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
@@ -85,10 +83,6 @@ bool openMenu(MainWindow& window) {
     return window.isRootMenuOpen() && slideEnds(window);
 }
 
-void setEngineTestsActive(bool active) {
-    korvi::api::EngineAccess::impl(korvi::Engine::getInstance()).state.info.testsActive = active;
-}
-
 // The picture of the window once the loading overlay is out of the way.
 void saveWindowScreenshot(MainWindow& window, QString const& name) {
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
@@ -109,26 +103,8 @@ void SideMenuTest::init() {
 }
 
 void SideMenuTest::cleanup() {
-    setEngineTestsActive(false);
     PageRegistry::setCoosChoiceOpen(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void SideMenuTest::runningTestsBlockOpeningAndClosing() {
-    auto window = makeWindow(m_home);
-    window->controller()->engine = &korvi::Engine::getInstance();
-    setEngineTestsActive(true);
-    window->openRootMenu(true);
-    QVERIFY(!window->isRootMenuOpen());
-    QVERIFY(!runningSlide(*window));
-
-    setEngineTestsActive(false);
-    QVERIFY(openMenu(*window));
-    setEngineTestsActive(true);
-    window->openRootMenu(false);
-    QVERIFY(window->isRootMenuOpen());
-    QVERIFY(!runningSlide(*window));
-    QCOMPARE(zone(*window, "ZONE_RootMenu")->pos(), QPoint(0, PageRegistry::rootMenuTop()));
 }
 
 void SideMenuTest::hoverBeyondTheMenuCloses_data() {

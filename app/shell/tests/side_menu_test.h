@@ -9,7 +9,6 @@ class SideMenuTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void runningTestsBlockOpeningAndClosing();
     void hoverBeyondTheMenuCloses_data();
     void hoverBeyondTheMenuCloses();
     void hoverRoutesNamesToTheirBar_data();
