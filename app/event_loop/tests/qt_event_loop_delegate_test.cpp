@@ -266,6 +266,21 @@ TEST_F(QtEventLoopDelegateTest, TaskPostedFromInsideARunRunsAfterIt) {
     EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
 }
 
+TEST_F(QtEventLoopDelegateTest, TaskSpinningANestedQtLoopLeavesLaterPostingsUntilItReturns) {
+    std::vector<int> order;
+    std::shared_ptr<korvi::QueuedTask> second;
+    auto first = korvi::QueuedTask::post(loop, [&] {
+        second = korvi::QueuedTask::post(loop, [&] { order.push_back(2); });
+        // Delivers the second posting's wake-up inside this run.
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+        order.push_back(1);
+    });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    drainPosted();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
 TEST_F(QtEventLoopDelegateTest, DestroyingTheDelegateCompletesItsPostedTasksAsCancelled) {
     auto doomed = std::make_unique<QtEventLoopDelegate>();
     std::atomic<int> ran = 0;
