@@ -17,6 +17,7 @@
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
 #include "widgets/loader.h"
+#include "widgets/svg_view.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ void MainWindow::buildForm() {
          {"ZONE_results", "ZONE_infos", "ZONE_RootMenuBottom", "ZONE_RootMenu", "ZONE_RootMenuTop", "ZONE_FrontOfAll",
           "ZONE_coosTooltip", "ZONE_CoosChoice", "ZONE_prevPage", "ZONE_encapsuler"})
         formZone(name)->raise();
+    buildPhilactere();
 }
 
 void MainWindow::stackZones() {
@@ -165,6 +167,8 @@ void MainWindow::stackZones() {
     formZone("ZONE_infos")->hide();
     formZone("ZONE_CoosChoice")->lower();
     formZone("ZONE_CoosChoice")->hide();
+    m_philactere->raise();
+    m_philactere->hide();
 }
 
 QWidget* MainWindow::formZone(char const* name) const {
@@ -208,8 +212,6 @@ void MainWindow::raiseFrontZone(bool front) {
 void MainWindow::toggleLog() {}
 
 void MainWindow::closing() {}
-
-void MainWindow::mainMenuClosed() {}
 
 void MainWindow::triggerCrashReport() {
     // The crash-report client catches the abort and writes the report with the engine log.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -18,6 +19,8 @@ class QLabel;
 class QTimer;
 class Loader;
 class TranslationCatalogues;
+class SVG;
+class tweenAnimation;
 
 namespace korvi {
 class TestResult;
@@ -183,6 +186,39 @@ private:
 
     bool m_serverWindowMarked = false;
     qint64 m_noBorderWindowClosedAt = 0;
+
+    // The side menu, the two panels, their bubble and the location choice.
+public:
+    static constexpr int kSideMenuSlideMs = 150;
+    // Beyond this x in window coordinates a hover closes the side menu.
+    static constexpr int kSideMenuReach = 270;
+
+    void openRootMenu(bool open);
+    // Every Enter event of any object: routes its name to the bar or menu it belongs to.
+    void hoverChanged(QObject* object);
+    void swapHardwareInfo(bool open, bool wasShown);
+    void swapCoosTooltip(bool open, bool wasShown);
+    void showPhilactere(int x, int y, QString const& colour, bool on3DWindow);
+    void openCoosChoice(bool open);
+    // Builds the location choice page into ZONE_CoosChoice; its issue gives it.
+    void setCoosChoiceBuilder(PageBuilder builder);
+    // Shows a still image of a floating window in the placeholder and hides the window.
+    void freezeFloatingWindow(QWidget* window, QLabel* placeholder);
+    bool isCoosTooltipOpen() const { return m_coosTooltipOpen; }
+    bool isHardwareInfoOpen() const { return m_hardwareInfoOpen; }
+
+private:
+    void buildPhilactere();
+    // The information page and the popup exist and the page still loads: nothing may cover it.
+    bool infoPageLoading() const;
+    void freezeFloatingWindows(bool forSideMenu);
+    void restoreFloatingWindows();
+
+    bool m_coosTooltipOpen = false;
+    bool m_hardwareInfoOpen = false;
+    QPointer<tweenAnimation> m_menuClosingAnimation;
+    PageBuilder m_coosChoiceBuilder;
+    SVG* m_philactere = nullptr;
 };
 
 // The registry's main window; null before it is built and after it is gone.

@@ -8,6 +8,7 @@
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
 #include "shell/main_window.h"
+#include "shell/window_part_hosts.h"
 
 namespace {
 
@@ -24,22 +25,16 @@ GDPRask* consentDialog() {
     return overlay ? overlay->consentDialog() : nullptr;
 }
 
-// The speed page's server list, which owns the 3-D window's area.
-QWidget* serverList() {
-    QWidget* speed = registered(RegistryEntry::PageSpeedTest);
-    return speed ? speed->findChild<QWidget*>(QStringLiteral("PageServersList")) : nullptr;
+// A page that owns a floating window's area puts the window back over it.
+void placeOver(RegistryEntry page, QWidget* window) {
+    if (auto* area = PageRegistry::host<FloatingAreaHost>(page))
+        area->placeFloatingWindow(window);
 }
 
-// A page that owns a floating window's area answers placeFloatingWindow(QWidget*).
-void placeOver(QWidget* page, QWidget* window) {
-    QMetaObject::invokeMethod(page, "placeFloatingWindow", Qt::DirectConnection, Q_ARG(QWidget*, window));
-}
-
-// The browse page tells whether its live view is shown; a page that cannot say counts as inactive.
-bool browseLiveViewActive(QWidget* browse) {
-    bool active = false;
-    QMetaObject::invokeMethod(browse, "isLiveViewActive", Qt::DirectConnection, Q_RETURN_ARG(bool, active));
-    return active;
+// A browse page that cannot tell counts as showing no live view.
+bool browseLiveViewActive() {
+    auto const* browse = PageRegistry::host<LiveViewHost>(RegistryEntry::PageBrowseTest);
+    return browse && browse->isLiveViewActive();
 }
 
 }  // namespace
@@ -63,14 +58,13 @@ void MainWindow::setNoBorderWindowVisible(bool visible) {
     window->setVisible(visible);
     if (!visible)
         return;
-    if (QWidget* browse = registered(RegistryEntry::PageBrowseTest)) {
-        if (browseLiveViewActive(browse))
-            placeOver(browse, window);
+    if (registered(RegistryEntry::PageBrowseTest)) {
+        if (browseLiveViewActive())
+            placeOver(RegistryEntry::PageBrowseTest, window);
         else
             window->hide();
     }
-    if (QWidget* info = registered(RegistryEntry::PageInfo))
-        placeOver(info, window);
+    placeOver(RegistryEntry::PageInfo, window);
     if (GDPRask* consent = consentDialog())
         consent->placeFloatingWindow(window);
 }
@@ -90,12 +84,12 @@ void MainWindow::placeFloatingWindows() {
     QWidget* const globe = registered(RegistryEntry::NoBorder3D);
     QWidget* const browse = registered(RegistryEntry::PageBrowseTest);
     QWidget* const info = registered(RegistryEntry::PageInfo);
-    if (QWidget* list = serverList(); list && globe) {
-        placeOver(list, globe);
+    if (registered(RegistryEntry::PageServersList) && globe) {
+        placeOver(RegistryEntry::PageServersList, globe);
     } else if (browse && window) {
-        placeOver(browse, window);
+        placeOver(RegistryEntry::PageBrowseTest, window);
     } else if (!browse && info && window) {
-        placeOver(info, window);
+        placeOver(RegistryEntry::PageInfo, window);
     } else if (GDPRask* consent = consentDialog(); consent && window && window->isVisible()) {
         consent->placeFloatingWindow(window);
     }
@@ -114,18 +108,18 @@ void MainWindow::closeServerWindow() {
     if (!m_serverWindowMarked)
         return;
     m_serverWindowMarked = false;
-    if (QWidget* list = serverList())
+    if (QWidget* list = registered(RegistryEntry::PageServersList))
         list->deleteLater();
     QWidget* globe = registered(RegistryEntry::NoBorder3D);
     if (!globe)
         return;
-    QMetaObject::invokeMethod(globe, "beforeClose", Qt::DirectConnection);
+    if (auto* window = PageRegistry::host<BubbleWindowHost>(RegistryEntry::NoBorder3D))
+        window->beforeClose();
     globe->deleteLater();
     globe->close();
     PageRegistry::registerWidget(RegistryEntry::NoBorder3D, nullptr);
 }
 
 bool MainWindow::browseViewInactive() const {
-    QWidget* browse = registered(RegistryEntry::PageBrowseTest);
-    return browse && !browseLiveViewActive(browse);
+    return registered(RegistryEntry::PageBrowseTest) && !browseLiveViewActive();
 }
