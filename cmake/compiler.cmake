@@ -6,11 +6,18 @@ endif()
 
 # KORVI_SANITIZE: OFF, ON (AddressSanitizer with UBSan) or thread (ThreadSanitizer).
 # KORVI_SANITIZER_TEST_ENVIRONMENT is what every test of the build then runs with.
+# KORVI_TEST_CODE_OPTIONS is what a test program's own code is compiled with on top.
 string(TOUPPER "${KORVI_SANITIZE}" sanitize)
 set(KORVI_SANITIZER_TEST_ENVIRONMENT "")
+set(KORVI_TEST_CODE_OPTIONS "")
 if(sanitize MATCHES "^(ON|YES|TRUE|Y|1)$")
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
+    # The undefined-behaviour checks of a test program's own code (its assertions,
+    # fixtures and fakes) cost two fifths of its compile time and guard only the
+    # test's arithmetic and casts. The code under test keeps every check, and the
+    # test code keeps AddressSanitizer, which sees what it reads of the engine.
+    set(KORVI_TEST_CODE_OPTIONS -fno-sanitize=undefined)
     set(KORVI_SANITIZER_TEST_ENVIRONMENT
         "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0")
 elseif(sanitize STREQUAL "THREAD")

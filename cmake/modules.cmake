@@ -14,7 +14,7 @@ target_precompile_headers(korvi_pch PRIVATE
 # -fPIC, as the test programs are, so both may use it.
 add_library(korvi_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_test_pch PUBLIC korvi_pch GTest::gtest GTest::gmock)
-target_compile_options(korvi_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+target_compile_options(korvi_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> ${KORVI_TEST_CODE_OPTIONS})
 target_precompile_headers(korvi_test_pch PRIVATE
     <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>
@@ -61,15 +61,14 @@ function(korvi_benchmark_executable name)
     endif()
 endfunction()
 
-# korvi_test(<name> SOURCES ... LIBS ... [LABELS ...] [END_TO_END])
-# One GoogleTest program registered with CTest as a single test. A unit test
-# program (labelled "engine", not END_TO_END) is left out of a tree configured
-# with KORVI_UNIT_TESTS off: the test command builds it in the sanitizer trees
-# only, and keeps whole tests through the stand-in and the real browser
-# (END_TO_END) in the release tree as well.
+# korvi_test(<name> SOURCES ... LIBS ... [LABELS ...])
+# One GoogleTest program registered with CTest as a single test. A program of the
+# engine's tests (labelled "engine"), whole tests through the stand-in and the real
+# browser included, is left out of a tree configured with KORVI_ENGINE_TESTS off:
+# the test command builds and runs those in the sanitizer trees only.
 function(korvi_test name)
-    cmake_parse_arguments(ARG "END_TO_END" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
-    if(NOT KORVI_UNIT_TESTS AND "engine" IN_LIST ARG_LABELS AND NOT ARG_END_TO_END)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+    if(NOT KORVI_ENGINE_TESTS AND "engine" IN_LIST ARG_LABELS)
         # Still defined, so that the settings a folder gives its program apply.
         add_executable(${name} EXCLUDE_FROM_ALL ${ARG_SOURCES})
         target_link_libraries(${name} PRIVATE ${ARG_LIBS})
@@ -82,7 +81,7 @@ function(korvi_test name)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
     # The code under test keeps its optimisation; the test code itself gains
     # nothing from -O2 but triple the compile time.
-    target_compile_options(${name} PRIVATE -fPIC $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+    target_compile_options(${name} PRIVATE -fPIC $<$<CONFIG:RelWithDebInfo,Release>:-O1> ${KORVI_TEST_CODE_OPTIONS})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)
