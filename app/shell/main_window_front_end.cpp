@@ -1,6 +1,8 @@
+#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/crash_reporter.h"
 #include "shell/main_window.h"
+#include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 
 namespace {
@@ -15,10 +17,10 @@ QString MainWindow::text(char const* key, bool htmlBreaks) const {
     return translateText(m_catalogues->parent(), key, htmlBreaks);
 }
 
-// The settings store is opened by the start-up code; until it is handed to the
-// window, the controller sees no stored identity.
-QString MainWindow::userValue(QString const&) const {
-    return {};
+QString MainWindow::userValue(QString const& key) const {
+    if (!m_controller || !m_controller->userStore)
+        return {};
+    return readUserValue(m_controller->userStore->database(), key);
 }
 
 void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
