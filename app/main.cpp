@@ -43,6 +43,8 @@ int main(int argc, char** argv) {
     registerEngineMetaTypes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<Application>(argc, argv);
+    // The engine's stop event ends the program, not the window's close.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (singleInstanceClient())
         return 0;
 

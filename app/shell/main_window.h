@@ -168,7 +168,7 @@ private:
 
     // Closing: how long the engine's stop event is awaited before the program
     // ends without it (an engine whose start was refused sends none).
-    static constexpr int kEngineStopWaitMs = 10000;
+    static constexpr int kEngineStopWaitMs = 5000;
     QTimer* m_stopWatch = nullptr;
 };
 
