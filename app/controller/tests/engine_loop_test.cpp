@@ -149,6 +149,33 @@ private slots:
         QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStop)), 1);
     }
 
+    // The top bar's cancel reaches the engine, which interrupts the running test
+    // as the user's cancel; the window shows its toast.
+    void forceCancelStopsTheRunningTest() {
+        // The test's server configuration never comes, so the test is still running when cancelled.
+        m_standIn->setFault({.path = "/ruvaV2/getServers", .action = korvi::testbed::FaultAction::StallAfter});
+        ReceivedEvents events;
+        TestFolder folder;
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.active(), kEngineWaitMs);
+        std::vector<korvi::TestConfig> configurations(1);
+        configurations[0].setType(korvi::TestType::speedLatency);
+        engine.startTests(configurations, "", true);
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+
+        emit window.forceCancelSignal();
+        QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
+        QCOMPARE(overlay()->currentKind(), 5);
+        QCOMPARE(overlayText(window), window.text("TestCanceled"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        m_standIn->clearFaults();
+
+        window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
+    }
+
 private:
     std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
 };
