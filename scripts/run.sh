@@ -36,6 +36,7 @@ export SSL_CERT_FILE="$ca_file"
 export KORVI_WEB_SERVICE_HOST="$(listener https)"
 export KORVI_WEB_SERVICE_IPV4_HOST="$(listener ipv4)"
 export KORVI_INFRA_CHECK_HOST="$(listener check)"
+export KORVI_APP_WEB_HOST="$(listener https)"
 export KORVI_ROUTE_RESOLVER_IPV4=127.0.0.53 KORVI_ROUTE_RESOLVER_IPV6=::1
 # The web engine's sandbox cannot run as root.
 if [ "$(id -u)" -eq 0 ]; then

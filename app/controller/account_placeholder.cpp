@@ -12,7 +12,7 @@ void AccountPlaceholder::hello() {
 }
 
 void AccountPlaceholder::getAppConfig() {
-    m_config = AppConfigAnswer{};
+    m_config = m_nextConfig;
     m_controller.initializeAC_nextStep(QStringLiteral("GetAppConfig"));
 }
 

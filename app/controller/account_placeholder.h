@@ -1,5 +1,7 @@
 #pragma once
 
+#include <utility>
+
 #include "controller/account_client.h"
 
 class ApplicationController;
@@ -18,6 +20,10 @@ public:
     void getAppConfig() override;
     void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) override;
 
+    // The configuration the next getAppConfig answers, e.g. a consent version
+    // to accept; by default none.
+    void setAppConfig(AppConfigAnswer config) { m_nextConfig = std::move(config); }
+
     HelloAnswer* helloAnswer() override { return m_hello ? &*m_hello : nullptr; }
     std::optional<AppConfigAnswer> appConfig() const override { return m_config; }
 
@@ -25,4 +31,5 @@ private:
     ApplicationController& m_controller;
     std::optional<HelloAnswer> m_hello;
     std::optional<AppConfigAnswer> m_config;
+    AppConfigAnswer m_nextConfig;
 };

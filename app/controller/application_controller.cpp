@@ -186,3 +186,7 @@ void ApplicationController::stepCheckVersion() {
     m_frontEnd.display(2, text, true, false);
     m_frontEnd.setupActionButton(KorviAppErrorNone);
 }
+
+bool ApplicationController::testsActive() const {
+    return engine && engine->info().testsActive();
+}

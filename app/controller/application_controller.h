@@ -99,6 +99,8 @@ public:
     void updateUser(QString const& name, int tests, int testsOnDevice);
     void loginFinished(bool success);
     void countFinishedTest(int testType);
+    // The engine runs tests; false before the engine is set.
+    bool testsActive() const;
 
     std::uint32_t lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;

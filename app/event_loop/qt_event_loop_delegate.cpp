@@ -4,7 +4,6 @@
 #include <QEvent>
 
 #include "event_loop/qt_task_handles.h"
-#include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/socket_watcher.h"
 
 namespace app::event_loop {
@@ -15,15 +14,6 @@ QEvent::Type taskEventType() {
     static auto const type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
-
-class TaskEvent final : public QEvent {
-public:
-    explicit TaskEvent(std::shared_ptr<TaskData> data) : QEvent(taskEventType()), m_data(std::move(data)) {}
-    TaskData& data() const { return *m_data; }
-
-private:
-    std::shared_ptr<TaskData> m_data;
-};
 
 }  // namespace
 
@@ -42,18 +32,23 @@ std::unique_ptr<korvi::TaskHandle> QtEventLoopDelegate::createTimer(korvi::Timer
 }
 
 std::unique_ptr<korvi::TaskHandle> QtEventLoopDelegate::postQueuedTask(korvi::QueuedTask* task) {
-    auto data = std::make_shared<TaskData>(task);
-    QCoreApplication::postEvent(this, new TaskEvent(data), Qt::NormalEventPriority);
-    return std::make_unique<QueuedTaskHandle>(std::move(data));
+    auto handle = m_posted.delegate().postQueuedTask(task);
+    if (handle)
+        QCoreApplication::postEvent(this, new QEvent(taskEventType()), Qt::NormalEventPriority);
+    return handle;
 }
 
 bool QtEventLoopDelegate::event(QEvent* event) {
     if (event->type() != taskEventType())
         return QObject::event(event);
-    // The claim runs the task outside any lock a cancel takes, and does nothing
-    // when the posting was cancelled or the task is gone meanwhile.
-    if (auto* task = static_cast<TaskEvent*>(event)->data().task.exchange(nullptr))
-        korvi::QueuedTask::runPosted(*this, task);
+    if (m_running)
+        return true;
+    m_running = true;
+    // One pass runs every posting listed by then, also those of earlier
+    // wake-ups; the stop asked first makes it return at once when none is left.
+    m_posted.stop();
+    m_posted.runOnce();
+    m_running = false;
     return true;
 }
 

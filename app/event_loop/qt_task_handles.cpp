@@ -48,9 +48,4 @@ void TimerHandler::cancel() {
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
-void QueuedTaskHandle::cancel() {
-    if (auto data = std::exchange(m_data, nullptr))
-        data->task.store(nullptr);
-}
-
 }  // namespace app::event_loop

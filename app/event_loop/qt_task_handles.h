@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QSocketNotifier>
 #include <QTimer>
-#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -11,7 +10,6 @@
 #include "runtime/event_loop/task_handle.h"
 
 namespace korvi {
-class QueuedTask;
 class SocketWatcher;
 class Timer;
 }  // namespace korvi
@@ -39,24 +37,6 @@ public:
 
 private:
     QTimer m_timer;
-};
-
-// What a posted task's event and its handle share: the task until it is
-// cancelled or claimed. Never dereferenced here: the engine's claim decides.
-struct TaskData {
-    explicit TaskData(korvi::QueuedTask* posted) : task(posted) {}
-    std::atomic<korvi::QueuedTask*> task;
-};
-
-// Cancel marks the posting dropped and never waits, so it is safe from any
-// thread, from inside the task's own run and under the task's own lock.
-class QueuedTaskHandle final : public korvi::TaskHandle {
-public:
-    explicit QueuedTaskHandle(std::shared_ptr<TaskData> data) : m_data(std::move(data)) {}
-    void cancel() override;
-
-private:
-    std::shared_ptr<TaskData> m_data;
 };
 
 }  // namespace app::event_loop

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "menus/gdpr_ask.h"
 #include "shell/app_fonts.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
@@ -23,11 +24,6 @@ constexpr int kGlyphSize = 146;
 constexpr QRect kFullZone{0, 0, 1000, 680};
 constexpr QRect kTextAboveBar{205, 350, 591, 51};
 constexpr QRect kTextAboveButton{205, 370, 591, 71};
-
-QFont fontOfSize(QFont font, int pixels) {
-    font.setPixelSize(pixels);
-    return font;
-}
 
 QString glyphText(char16_t code) {
     return QString(QChar(code));
@@ -195,7 +191,24 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
     }
     if (kind != Busy)
         showGlyphOrImage(kind);
+    if (kind == Consent)
+        showConsentDialog(text);
     setCloseControls(kind);
+}
+
+GDPRask* FrontOfAll::consentDialog() const {
+    return m_consentDialog;
+}
+
+// The dialog lives in ZONE_encapsuler from its first display on; "true" asks for
+// the first consent, anything else for the new terms.
+void FrontOfAll::showConsentDialog(QString const& mode) {
+    if (!m_consentDialog && m_mainWindow) {
+        m_consentDialog = new GDPRask(m_encapsuler, m_mainWindow, m_mainWindow->controller());
+        m_consentDialog->show();
+    }
+    if (m_consentDialog)
+        m_consentDialog->setMode(mode == QLatin1String("true"));
 }
 
 // Kind 8 narrows the content zone to a test page's live view and turns the glyph

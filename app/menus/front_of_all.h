@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <QWidget>
 
+class GDPRask;
 class Loader;
 class MainWindow;
 class ProgressBar;
@@ -44,6 +45,8 @@ public:
     int currentKind() const { return m_currentKind; }
     bool returnsToPrevious() const { return m_returnToPrevious; }
     bool toastWaiting() const { return m_toastTimer.isActive(); }
+    // Null until the first consent display creates it.
+    GDPRask* consentDialog() const;
 
 public slots:
     void kill(bool = false);
@@ -66,7 +69,9 @@ private:
     void testDisabledLayout();
     void showGlyphOrImage(int kind);
     void setCloseControls(int kind);
+    void showConsentDialog(QString const& mode);
 
+    QPointer<GDPRask> m_consentDialog;
     MainWindow* m_mainWindow;
     QWidget* m_container;
     bool m_shown = false;

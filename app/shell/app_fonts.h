@@ -23,3 +23,9 @@ private:
     QFont regular_;
     QFont bold_;
 };
+
+// A copy of `font` at `pixels` pixels, as the forms size their fonts.
+inline QFont fontOfSize(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    return font;
+}

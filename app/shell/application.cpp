@@ -7,6 +7,7 @@
 #include <QOpenGLFunctions>
 
 #include "runtime/events/event_type.h"
+#include "shell/tls_trust.h"
 #include "shell/version_number.h"
 
 namespace {
@@ -21,7 +22,9 @@ QString glString(QOpenGLFunctions* functions, GLenum name) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    trustCaFileFromEnvironment();
+}
 
 void Application::setMainWindow(QObject* mainWindow) {
     m_mainWindow = mainWindow;

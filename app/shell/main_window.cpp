@@ -19,6 +19,7 @@
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
 #include "widgets/loader.h"
+#include "widgets/svg_view.h"
 
 // The window's diagnostic lines, off unless QT_LOGGING_RULES turns "korvi.gui.debug" on.
 Q_LOGGING_CATEGORY(guiLog, "korvi.gui", QtWarningMsg)
@@ -117,6 +118,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
 }
 
 MainWindow::~MainWindow() {
+    closeNoBorderWindow();
     if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
         PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);
 }
@@ -160,6 +162,7 @@ void MainWindow::buildForm() {
          {"ZONE_results", "ZONE_infos", "ZONE_RootMenuBottom", "ZONE_RootMenu", "ZONE_RootMenuTop", "ZONE_FrontOfAll",
           "ZONE_coosTooltip", "ZONE_CoosChoice", "ZONE_prevPage", "ZONE_encapsuler"})
         formZone(name)->raise();
+    buildPhilactere();
 }
 
 void MainWindow::stackZones() {
@@ -173,6 +176,8 @@ void MainWindow::stackZones() {
     formZone("ZONE_infos")->hide();
     formZone("ZONE_CoosChoice")->lower();
     formZone("ZONE_CoosChoice")->hide();
+    m_philactere->raise();
+    m_philactere->hide();
 }
 
 QWidget* MainWindow::formZone(char const* name) const {
@@ -199,6 +204,7 @@ void MainWindow::resizeDpi() {
         formZone(name)->resize(1000, 550);
     }
     formZone("ZONE_RootMenuBottom")->resize(1000, 50);
+    placeFloatingWindows();
 }
 
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
@@ -218,8 +224,6 @@ void MainWindow::toggleLog() {}
 
 void MainWindow::closing() {}
 
-void MainWindow::mainMenuClosed() {}
-
 void MainWindow::triggerCrashReport() {
     // The crash-report client catches the abort and writes the report with the engine log.
     std::abort();
@@ -227,6 +231,7 @@ void MainWindow::triggerCrashReport() {
 
 void MainWindow::moveEvent(QMoveEvent* event) {
     QMainWindow::moveEvent(event);
+    placeFloatingWindows();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -18,6 +19,8 @@ class QLabel;
 class QTimer;
 class Loader;
 class TranslationCatalogues;
+class SVG;
+class tweenAnimation;
 
 namespace korvi {
 class TestResult;
@@ -113,6 +116,21 @@ public:
     QWidget* formZone(char const* name) const override;
     int currentPageId() const override { return m_currentPage; }
 
+    // Floating windows: the one frameless popup carrying a web view and the 3-D
+    // server window, kept over their areas of the window.
+    QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
+    void setNoBorderWindowVisible(bool visible);
+    void closeNoBorderWindow();
+    void placeFloatingWindows();
+    void set3DViewVisible(bool visible);
+    void closeServerWindow();
+    bool browseViewInactive() const;
+    // The server list marks its 3-D window while it shows one.
+    bool serverWindowMarked() const { return m_serverWindowMarked; }
+    void setServerWindowMarked(bool marked) { m_serverWindowMarked = marked; }
+    // When the popup was last closed (ms since the epoch), 0 before.
+    qint64 noBorderWindowClosedAt() const { return m_noBorderWindowClosedAt; }
+
 signals:
     void forceCancelSignal();
     void updateLanguage();
@@ -165,6 +183,42 @@ private:
     QLabel* m_loaderPanel = nullptr;
     QLabel* m_loaderText = nullptr;
     Loader* m_loader = nullptr;
+
+    bool m_serverWindowMarked = false;
+    qint64 m_noBorderWindowClosedAt = 0;
+
+    // The side menu, the two panels, their bubble and the location choice.
+public:
+    static constexpr int kSideMenuSlideMs = 150;
+    // Beyond this x in window coordinates a hover closes the side menu.
+    static constexpr int kSideMenuReach = 270;
+
+    void openRootMenu(bool open);
+    // Every Enter event of any object: routes its name to the bar or menu it belongs to.
+    void hoverChanged(QObject* object);
+    void swapHardwareInfo(bool open, bool wasShown);
+    void swapCoosTooltip(bool open, bool wasShown);
+    void showPhilactere(int x, int y, QString const& colour, bool on3DWindow);
+    void openCoosChoice(bool open);
+    // Builds the location choice page into ZONE_CoosChoice; its issue gives it.
+    void setCoosChoiceBuilder(PageBuilder builder);
+    // Shows a still image of a floating window in the placeholder and hides the window.
+    void freezeFloatingWindow(QWidget* window, QLabel* placeholder);
+    bool isCoosTooltipOpen() const { return m_coosTooltipOpen; }
+    bool isHardwareInfoOpen() const { return m_hardwareInfoOpen; }
+
+private:
+    void buildPhilactere();
+    // The information page and the popup exist and the page still loads: nothing may cover it.
+    bool infoPageLoading() const;
+    void freezeFloatingWindows(bool forSideMenu);
+    void restoreFloatingWindows();
+
+    bool m_coosTooltipOpen = false;
+    bool m_hardwareInfoOpen = false;
+    QPointer<tweenAnimation> m_menuClosingAnimation;
+    PageBuilder m_coosChoiceBuilder;
+    SVG* m_philactere = nullptr;
 
     // Closing: how long the engine's stop event is awaited before the program
     // ends without it (an engine whose start was refused sends none).

@@ -1,4 +1,3 @@
-#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/crash_reporter.h"
 #include "shell/main_window.h"
@@ -17,10 +16,10 @@ QString MainWindow::text(char const* key, bool htmlBreaks) const {
     return translateText(m_catalogues->parent(), key, htmlBreaks);
 }
 
+// The settings store is opened by the start-up code on the same data folder.
 QString MainWindow::userValue(QString const& key) const {
-    if (!m_controller || !m_controller->userStore)
-        return {};
-    return readUserValue(m_controller->userStore->database(), key);
+    QSqlDatabase const store = userTableOf(m_dataPath);
+    return store.isOpen() ? readUserValue(store, key) : QString();
 }
 
 void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {

@@ -25,6 +25,7 @@ enum class RegistryEntry {
     PageParameters,
     PageResults,
     PageCoosChoice,
+    PageServersList,
     NoBorderWindow,
     NoBorder3D,
 };
@@ -35,6 +36,12 @@ QWidget* widget(RegistryEntry entry);
 template <typename T>
 T* find(RegistryEntry entry) {
     return qobject_cast<T*>(widget(entry));
+}
+// The entry's widget as one of the parts it answers (shell/window_part_hosts.h);
+// null when the entry is absent or does not answer that part.
+template <typename Host>
+Host* host(RegistryEntry entry) {
+    return dynamic_cast<Host*>(widget(entry));
 }
 void registerWidget(RegistryEntry entry, QWidget* widget);
 // Hides the widget, forgets it at once and deletes it when control returns to

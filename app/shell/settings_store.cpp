@@ -59,6 +59,10 @@ QSqlDatabase UserTable::database() const {
     return QSqlDatabase::database(m_connectionName, false);
 }
 
+QSqlDatabase userTableOf(QString const& dataPath) {
+    return QSqlDatabase::database(dataPath + QStringLiteral("settings.db"), false);
+}
+
 QString readUserValue(QSqlDatabase const& db, QString const& key) {
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT Value FROM user WHERE Key = :key;"));

@@ -22,6 +22,8 @@ private:
     QString m_connectionName;
 };
 
+// The connection a UserTable opened on `dataPath`; a closed one while there is none.
+QSqlDatabase userTableOf(QString const& dataPath);
 // The value of `key`, empty when there is none; "Credential" comes back deciphered.
 QString readUserValue(QSqlDatabase const& db, QString const& key);
 // Sets the value of the existing row of `key`; no row is added.

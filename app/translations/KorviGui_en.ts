@@ -44,6 +44,14 @@
         <translation>Change</translation>
     </message>
     <message>
+        <source>BGeneralTermsOfService</source>
+        <translation>Terms of use</translation>
+    </message>
+    <message>
+        <source>BPrivacyPolicy</source>
+        <translation>Privacy policy</translation>
+    </message>
+    <message>
         <source>BReStartTest</source>
         <translation>Run the test again</translation>
     </message>
@@ -88,6 +96,10 @@
         <translation>We could not sign you in. Check your e-mail address and password.</translation>
     </message>
     <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
+    <message>
         <source>Closing</source>
         <translation>Closing…</translation>
     </message>
@@ -106,6 +118,10 @@
     <message>
         <source>ContactTitle</source>
         <translation>Contact us</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continue</translation>
     </message>
     <message>
         <source>CoosTooltipContentGPS</source>
@@ -198,6 +214,22 @@
     <message>
         <source>GDPR1_init</source>
         <translation>Please read and accept our terms of use and privacy policy to continue.</translation>
+    </message>
+    <message>
+        <source>GDPR1_update</source>
+        <translation>Our terms of use and privacy policy have changed.</translation>
+    </message>
+    <message>
+        <source>GDPR2_init</source>
+        <translation>Both open from the links below.</translation>
+    </message>
+    <message>
+        <source>GDPR2_update</source>
+        <translation>Please read the new versions and accept them to continue.</translation>
+    </message>
+    <message>
+        <source>GDPR5</source>
+        <translation>By continuing you accept both documents.</translation>
     </message>
     <message>
         <source>GeoIp</source>

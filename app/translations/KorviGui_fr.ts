@@ -4,12 +4,28 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>BGeneralTermsOfService</source>
+        <translation>Conditions d'utilisation</translation>
+    </message>
+    <message>
+        <source>BPrivacyPolicy</source>
+        <translation>Politique de confidentialité</translation>
+    </message>
+    <message>
         <source>BrowseTitle</source>
         <translation>Test de navigation</translation>
     </message>
     <message>
         <source>button_cancel</source>
         <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Continue</source>
+        <translation>Continuer</translation>
     </message>
     <message>
         <source>dataSentToServerKO</source>
@@ -26,6 +42,22 @@
     <message>
         <source>GDPR1_init</source>
         <translation>Veuillez lire et accepter nos conditions d'utilisation et notre politique de confidentialité pour continuer.</translation>
+    </message>
+    <message>
+        <source>GDPR1_update</source>
+        <translation>Nos conditions d'utilisation et notre politique de confidentialité ont changé.</translation>
+    </message>
+    <message>
+        <source>GDPR2_init</source>
+        <translation>Les deux s'ouvrent depuis les liens ci-dessous.</translation>
+    </message>
+    <message>
+        <source>GDPR2_update</source>
+        <translation>Veuillez lire les nouvelles versions et les accepter pour continuer.</translation>
+    </message>
+    <message>
+        <source>GDPR5</source>
+        <translation>En continuant, vous acceptez les deux documents.</translation>
     </message>
     <message>
         <source>history</source>

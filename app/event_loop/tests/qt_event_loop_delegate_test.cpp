@@ -254,6 +254,62 @@ TEST_F(QtEventLoopDelegateTest, CancelFromAWorkerWhileTheTaskRunsReturnsWithoutW
     EXPECT_TRUE(cancelReturnedDuringRun);
 }
 
+TEST_F(QtEventLoopDelegateTest, TaskPostedFromInsideARunRunsAfterIt) {
+    std::vector<int> order;
+    std::shared_ptr<korvi::QueuedTask> second;
+    auto first = korvi::QueuedTask::post(loop, [&] {
+        order.push_back(1);
+        second = korvi::QueuedTask::post(loop, [&] { order.push_back(2); });
+        order.push_back(3);
+    });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 3; }));
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
+}
+
+TEST_F(QtEventLoopDelegateTest, TaskSpinningANestedQtLoopLeavesLaterPostingsUntilItReturns) {
+    std::vector<int> order;
+    std::shared_ptr<korvi::QueuedTask> second;
+    auto first = korvi::QueuedTask::post(loop, [&] {
+        second = korvi::QueuedTask::post(loop, [&] { order.push_back(2); });
+        // Delivers the second posting's wake-up inside this run.
+        for (int pass = 0; pass < 10; ++pass)
+            QCoreApplication::processEvents();
+        order.push_back(1);
+    });
+    ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    drainPosted();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(QtEventLoopDelegateTest, DestroyingTheDelegateCompletesItsPostedTasksAsCancelled) {
+    auto doomed = std::make_unique<QtEventLoopDelegate>();
+    std::atomic<int> ran = 0;
+    std::vector<std::shared_ptr<korvi::QueuedTask>> tasks;
+    for (int i = 0; i < 3; ++i)
+        tasks.push_back(korvi::QueuedTask::init([&] { ++ran; }));
+    std::promise<void> posted;
+    std::promise<void> returned;
+    auto workerReturned = returned.get_future();
+    std::thread worker([&] {
+        for (auto const& task : tasks)
+            task->post(*doomed);
+        posted.set_value();
+        tasks.back()->waitForCompletion();
+        returned.set_value();
+    });
+    posted.get_future().wait();
+    doomed.reset();
+    bool const released = workerReturned.wait_for(kHangGuard) == std::future_status::ready;
+    if (!released)
+        tasks.back()->cancel();
+    worker.join();
+    EXPECT_TRUE(released);
+    EXPECT_TRUE(std::ranges::none_of(tasks, [](auto const& task) { return task->isPending(); }));
+    // Nothing of the destroyed delegate runs later either.
+    drainPosted();
+    EXPECT_EQ(ran.load(), 0);
+}
+
 TEST_F(QtEventLoopDelegateTest, PostCancelAndDropFromASecondThreadNeverRunsADroppedTask) {
     std::atomic<int> runs = 0;
     std::atomic<int> intact = 0;

@@ -1,9 +1,13 @@
 #include <QTest>
 
 #include "shell/application.h"
+#include "tests/web_engine_trust.h"
 #include "window_test.h"
 
 int main(int argc, char** argv) {
+    // The consent display builds the dialog's web view.
+    disableWebEngineSandboxForRoot();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     WindowTest window;
     return QTest::qExec(&window, argc, argv);

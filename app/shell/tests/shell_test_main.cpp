@@ -6,6 +6,7 @@
 #include "tests/program_test.h"
 #include "tests/run_test_objects.h"
 #include "tests/settings_store_test.h"
+#include "tests/side_menu_test.h"
 #include "tests/tween_animation_test.h"
 
 int main(int argc, char** argv) {
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     TweenAnimationTest animation;
     MotionControllerTest motion;
     ProgramTest program;
-    return runTestObjects(argc, argv, {&helpers, &settings, &history, &migration, &animation, &motion, &program});
+    SideMenuTest sideMenu;
+    return runTestObjects(argc, argv,
+                          {&helpers, &settings, &history, &migration, &animation, &motion, &program, &sideMenu});
 }

@@ -1,6 +1,7 @@
 #include "handlers/routes.h"
 
 #include "pages/browser_pages.h"
+#include "pages/consent_pages.h"
 
 namespace korvi::testbed {
 
@@ -13,6 +14,7 @@ void registerRoutes(Router& router) {
     registerTiles(router);
     registerPictures(router);
     registerBrowserPages(router);
+    registerConsentPages(router);
 }
 
 }  // namespace korvi::testbed

@@ -1,0 +1,281 @@
+#include <QCursor>
+#include <QLabel>
+#include <array>
+#include <string_view>
+
+#include "controller/application_controller.h"
+#include "shell/main_window.h"
+#include "shell/tween_animation.h"
+#include "shell/window_part_hosts.h"
+#include "widgets/svg_view.h"
+
+namespace {
+
+// Both panel bubbles share the panel colour.
+QString panelColour() {
+    return QColor(12, 102, 172).name();
+}
+
+bool exists(RegistryEntry entry) {
+    return PageRegistry::widget(entry) != nullptr;
+}
+
+enum class HoverTarget { Nowhere, TopBar, SideMenu, BottomBar };
+
+HoverTarget hoverTarget(QString const& name) {
+    struct Route {
+        std::string_view name;
+        HoverTarget target;
+    };
+    static constexpr std::array kRoutes = {
+        Route{"BUTTON_rootMenu", HoverTarget::TopBar},
+        Route{"ZONE_menuTop_subtitle", HoverTarget::TopBar},
+        Route{"ZONE_menuTop_title", HoverTarget::TopBar},
+        Route{"BUTTON_history_full", HoverTarget::TopBar},
+        Route{"BUTTON_history_speed", HoverTarget::TopBar},
+        Route{"ZONE_history_tabs", HoverTarget::TopBar},
+        Route{"BUTTON_history_browse", HoverTarget::TopBar},
+        Route{"BUTTON_history_stream", HoverTarget::TopBar},
+        Route{"TXT_menuTop_title", HoverTarget::TopBar},
+        Route{"BACK_history", HoverTarget::TopBar},
+        Route{"CELL_menu_0", HoverTarget::SideMenu},
+        Route{"CELL_menu_1", HoverTarget::SideMenu},
+        Route{"CELL_menu_2", HoverTarget::SideMenu},
+        Route{"CELL_menu_3", HoverTarget::SideMenu},
+        Route{"CELL_menu_4", HoverTarget::SideMenu},
+        Route{"CELL_menu_5", HoverTarget::SideMenu},
+        Route{"CELL_menu_B0", HoverTarget::SideMenu},
+        Route{"CELL_menu_B1", HoverTarget::SideMenu},
+        Route{"CELL_menu_B2", HoverTarget::SideMenu},
+        Route{"ZONE_bckgrd_bottom", HoverTarget::SideMenu},
+        Route{"ZONE_menu_out", HoverTarget::SideMenu},
+        Route{"LOGO_menuBottom_infos", HoverTarget::BottomBar},
+        Route{"BUTTON_menuBottom_coos", HoverTarget::BottomBar},
+        Route{"ZONE_encapsuler", HoverTarget::BottomBar},
+        Route{"ZONE_menuBottom", HoverTarget::BottomBar},
+        Route{"ZONE_infos", HoverTarget::BottomBar},
+    };
+    QByteArray const key = name.toUtf8();
+    std::string_view const wanted(key.constData(), std::size_t(key.size()));
+    for (Route const& route : kRoutes)
+        if (route.name == wanted)
+            return route.target;
+    return HoverTarget::Nowhere;
+}
+
+}  // namespace
+
+void MainWindow::buildPhilactere() {
+    m_philactere = new SVG(m_centralWidget);
+    m_philactere->setObjectName(QStringLiteral("TXT_philactere"));
+    m_philactere->setGeometry(490, 490, 21, 12);
+    m_philactere->raise();
+}
+
+void MainWindow::setCoosChoiceBuilder(PageBuilder builder) {
+    m_coosChoiceBuilder = std::move(builder);
+}
+
+bool MainWindow::infoPageLoading() const {
+    auto const* info = PageRegistry::host<InfoPageHost>(RegistryEntry::PageInfo);
+    return info && exists(RegistryEntry::NoBorderWindow) && info->isLoading();
+}
+
+// Top-level windows stay above the window's own widgets, so whatever is about
+// to cover one replaces it by a still image first. The caller has checked
+// that the information page is not loading.
+void MainWindow::freezeFloatingWindows(bool forSideMenu) {
+    bool const popupOverInfo = exists(RegistryEntry::PageInfo) && exists(RegistryEntry::NoBorderWindow);
+    if (popupOverInfo) {
+        if (auto const* info = PageRegistry::host<InfoPageHost>(RegistryEntry::PageInfo))
+            freezeFloatingWindow(PageRegistry::widget(RegistryEntry::NoBorderWindow), info->webViewArea());
+    }
+    if (popupOverInfo && !forSideMenu)
+        return;
+    auto const* servers = PageRegistry::host<ServerGlobeHost>(RegistryEntry::PageServersList);
+    if (servers && exists(RegistryEntry::NoBorder3D))
+        freezeFloatingWindow(PageRegistry::widget(RegistryEntry::NoBorder3D), servers->globeArea());
+}
+
+void MainWindow::restoreFloatingWindows() {
+    if (exists(RegistryEntry::PageInfo) && exists(RegistryEntry::NoBorderWindow))
+        setNoBorderWindowVisible(true);
+    else if (exists(RegistryEntry::PageServersList) && m_serverWindowMarked)
+        set3DViewVisible(true);
+}
+
+void MainWindow::freezeFloatingWindow(QWidget* window, QLabel* placeholder) {
+    if (!window || !placeholder)
+        return;
+    QWidget* source = window;
+    if (auto const* popup = dynamic_cast<PopupHost*>(window); popup && popup->browserZone())
+        source = popup->browserZone();
+    QPoint const topLeft = source->mapToGlobal(QPoint(0, 0));
+    QWidget const* area = placeholder->parentWidget();
+    placeholder->setGeometry(QRect(area ? area->mapFromGlobal(topLeft) : topLeft, source->size()));
+    placeholder->setPixmap(source->grab());
+    placeholder->show();
+    window->hide();
+}
+
+void MainWindow::openRootMenu(bool open) {
+    if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() || open == m_rootMenuOpen)
+        return;
+    QWidget* const zone = formZone("ZONE_RootMenu");
+    int const top = PageRegistry::rootMenuTop();
+    if (!open) {
+        // One closing slide at a time: every hover outside the menu asks again.
+        if (m_menuClosingAnimation)
+            return;
+        zone->setFixedSize(kSideMenuReach, zone->height());
+        m_menuClosingAnimation = new tweenAnimation(zone, -zone->width(), top, kSideMenuSlideMs);
+        connect(m_menuClosingAnimation, &tweenAnimation::displacementFinished, this, &MainWindow::mainMenuClosed);
+        return;
+    }
+    // Refused outright while the information page loads: a flag left set would
+    // ignore every later request.
+    if (infoPageLoading())
+        return;
+    m_rootMenuOpen = true;
+    freezeFloatingWindows(true);
+    if (auto* menu = PageRegistry::host<SideMenuHost>(RegistryEntry::RootMenus))
+        menu->resetCellStyles();
+    new tweenAnimation(zone, 0, top, kSideMenuSlideMs);
+}
+
+void MainWindow::mainMenuClosed() {
+    if (!m_coosTooltipOpen && !m_hardwareInfoOpen) {
+        if (exists(RegistryEntry::PageInfo) && exists(RegistryEntry::NoBorderWindow))
+            setNoBorderWindowVisible(true);
+        if (exists(RegistryEntry::NoBorder3D) && exists(RegistryEntry::PageServersList))
+            set3DViewVisible(true);
+    }
+    m_rootMenuOpen = false;
+    m_menuClosingAnimation = nullptr;
+    QWidget* const zone = formZone("ZONE_RootMenu");
+    zone->move(-zone->width(), PageRegistry::rootMenuTop());
+}
+
+void MainWindow::hoverChanged(QObject* object) {
+    if (!object)
+        return;
+    QString const name = object->objectName();
+    switch (hoverTarget(name)) {
+    case HoverTarget::TopBar:
+        if (auto* bar = PageRegistry::host<HoverBarHost>(RegistryEntry::RootMenuTop))
+            bar->hoverChanged(name);
+        break;
+    case HoverTarget::SideMenu:
+        if (auto* menu = PageRegistry::host<SideMenuHost>(RegistryEntry::RootMenus))
+            menu->hoverChanged(name, object);
+        break;
+    case HoverTarget::BottomBar:
+        if (auto* bar = PageRegistry::host<HoverBarHost>(RegistryEntry::RootMenuBottom))
+            bar->hoverChanged(name);
+        if (name == QLatin1String("ZONE_encapsuler"))
+            openRootMenu(false);
+        break;
+    case HoverTarget::Nowhere:
+        break;
+    }
+    if (m_rootMenuOpen && mapFromGlobal(QCursor::pos()).x() > kSideMenuReach)
+        openRootMenu(false);
+}
+
+void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
+    if (open) {
+        if (!m_rootMenuOpen && infoPageLoading())
+            return;
+        m_hardwareInfoOpen = true;
+        if (!m_rootMenuOpen)
+            freezeFloatingWindows(false);
+        formZone("ZONE_infos")->show();
+        if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
+            panel->show();
+        formZone("ZONE_coosTooltip")->hide();
+        showPhilactere(19, height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height(), panelColour(),
+                       false);
+        return;
+    }
+    m_hardwareInfoOpen = false;
+    if (!wasShown)
+        return;
+    restoreFloatingWindows();
+    if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
+        panel->hide();
+    formZone("ZONE_infos")->hide();
+    showPhilactere(30, height(), QString(), false);
+}
+
+void MainWindow::swapCoosTooltip(bool open, bool wasShown) {
+    QWidget* const zone = formZone("ZONE_coosTooltip");
+    if (open) {
+        if (!m_rootMenuOpen && infoPageLoading())
+            return;
+        m_coosTooltipOpen = true;
+        if (!m_rootMenuOpen)
+            freezeFloatingWindows(false);
+        zone->show();
+        zone->raise();
+        showPhilactere(289, height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height(),
+                       panelColour(), false);
+        return;
+    }
+    m_coosTooltipOpen = false;
+    if (!wasShown)
+        return;
+    restoreFloatingWindows();
+    zone->hide();
+    zone->lower();
+    showPhilactere(290, height(), QString(), false);
+}
+
+void MainWindow::showPhilactere(int x, int y, QString const& colour, bool on3DWindow) {
+    SVG* bubble = m_philactere;
+    if (auto const* window = on3DWindow ? PageRegistry::host<BubbleWindowHost>(RegistryEntry::NoBorder3D) : nullptr)
+        bubble = window->bubbleLabel();
+    if (!bubble)
+        return;
+    if (colour.isEmpty()) {
+        bubble->hide();
+        return;
+    }
+    bubble->move(x, y + 2);
+    bubble->raise();
+    bubble->show();
+    bubble->loadFromResource(
+        QStringLiteral("toolTip"), {QStringLiteral("fill=\"#7F7F7F\""), QStringLiteral("stroke=\"#000000\"")},
+        {QStringLiteral("fill=\"%1\"").arg(colour), QStringLiteral("stroke=\"%1\"").arg(colour)}, false);
+}
+
+void MainWindow::openCoosChoice(bool open) {
+    if (open && infoPageLoading())
+        return;
+    formZone("ZONE_coosTooltip")->hide();
+    QWidget* const zone = formZone("ZONE_CoosChoice");
+    // The page closes itself through here: it goes from sight and from the
+    // registry now and is deleted back in the loop, never under its own handler.
+    PageRegistry::remove(RegistryEntry::PageCoosChoice);
+    for (QWidget* child : zone->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        child->hide();
+        child->setParent(nullptr);
+        child->deleteLater();
+    }
+    PageRegistry::setCoosChoiceOpen(open);
+    if (!open) {
+        restoreFloatingWindows();
+        zone->lower();
+        zone->hide();
+        return;
+    }
+    freezeFloatingWindows(false);
+    if (QWidget* page = m_coosChoiceBuilder ? m_coosChoiceBuilder(zone) : nullptr) {
+        PageRegistry::registerWidget(RegistryEntry::PageCoosChoice, page);
+        page->setParent(zone);
+        page->show();
+    }
+    zone->raise();
+    zone->show();
+    if (m_currentPage == HistoryPage)
+        showPage(StartPage);
+}
