@@ -246,14 +246,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     // An engine that was never started, or whose start was refused, sends none.
     if (auto* engineStart = findChild<QTimer*>(QStringLiteral("engineStartTimer")))
         engineStart->stop();
+    if (m_controller->engineStartRequested()) {
+        auto& engine = korvi::Engine::getInstance();
+        if (engine.info().testsActive())
+            engine.stopTests("Application closed");
+        engine.stopEngine();
+    }
+    closeNoBorderWindow();
+    closeServerWindow();
     if (!m_controller->engineStartRequested()) {
         QCoreApplication::quit();
         return;
     }
-    auto& engine = korvi::Engine::getInstance();
-    if (engine.info().testsActive())
-        engine.stopTests("Application closed");
-    engine.stopEngine();
     // A start the engine gave up ends without a stop event: the program still ends.
     if (!m_stopWatch) {
         m_stopWatch = new QTimer(this);
