@@ -1,25 +1,20 @@
 // The desktop program's entry point: checks the system, hands over to a running
-// instance, sets up crash reports and the engine log, prepares the data folder
-// and its stores, and runs the Qt loop. The main window and the controller that
-// drives the engine join here once they exist; until then a plain window stands
-// in for the main window, and closing it ends the program.
+// instance, sets up crash reports and the engine log, builds the main window
+// (which opens the stores, migrates the data folder and starts the engine on the
+// Qt loop) and runs the loop until the engine's stop event ends it.
 #include <QDir>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QThread>
-#include <QWidget>
-#include <QtDebug>
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
 #include "shell/app_fonts.h"
-#include "shell/app_paths.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
-#include "shell/history_store.h"
+#include "shell/main_window.h"
 #include "shell/runtime_check.h"
-#include "shell/settings_store.h"
 #include "shell/single_instance.h"
 #include "shell/version_number.h"
 
@@ -48,6 +43,8 @@ int main(int argc, char** argv) {
     registerEngineMetaTypes();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<Application>(argc, argv);
+    // The engine's stop event ends the program, not the window's close.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (singleInstanceClient())
         return 0;
 
@@ -67,27 +64,19 @@ int main(int argc, char** argv) {
     if (commandLine.vlcHardwareDecoding)
         qputenv("VLC_HW_DEC", "1");
 
-    QDir().mkpath(dataPath);
-    AppPaths::instance().setMainWindowPaths(dataPath, tempPath);
-    auto history = openHistoryDatabase(dataPath + QStringLiteral("history.db"));
-    AppPaths::instance().migrateDataDirectory(history ? &*history : nullptr);
-    auto settings = std::make_unique<UserTable>(dataPath);
-
-    auto window = std::make_unique<QWidget>();
-    window->setObjectName(QStringLiteral("MainWindow"));
-    window->setWindowTitle(kApplicationName);
-    window->resize(1000, 680);
+    auto window = std::make_unique<MainWindow>(commandLine.connectionCount, dataPath, tempPath);
     app->setMainWindow(window.get());
     window->show();
-    qInfo().noquote() << QStringLiteral("Starting Korvi GUI v") + QString::fromLatin1(kAppVersion);
-    qInfo().noquote() << openGlInfo;
-    qInfo() << "Connection count" << commandLine.connectionCount;
+    window->appendLog(QStringLiteral("Starting Korvi GUI v") + QString::fromLatin1(kAppVersion));
+    window->appendLog(openGlInfo);
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, window.get(), &MainWindow::closing);
     singleInstanceServer(window.get());
 
     int const status = QApplication::exec();
     app->setMainWindow(nullptr);
+    // The engine's threads finish what its stop left them.
+    QThread::sleep(1);
     window.reset();
-    settings.reset();
     crash_report::close();
     app.reset();
     return status;

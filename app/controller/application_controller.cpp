@@ -8,6 +8,8 @@
 #include "controller/controller_front_end.h"
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
+#include "shell/application_setting.h"
+#include "shell/settings_store.h"
 #include "shell/version_number.h"
 
 namespace {
@@ -30,6 +32,13 @@ ApplicationController::ApplicationController(QWidget* mainWindowWidget, Controll
 }
 
 ApplicationController::~ApplicationController() = default;
+
+void ApplicationController::openStores(QString const& dataPath, TranslationCatalogues* catalogues) {
+    settings = new ApplicationSetting(this, this, catalogues);
+    userStore = std::make_unique<UserTable>(dataPath);
+    loadDisplaySettings(*userStore, *settings);
+    settings->initLanguage(*userStore);
+}
 
 void ApplicationController::resetInitSteps() {
     initSteps = {QStringLiteral("CheckNetwork"), QStringLiteral("Authentification"),
@@ -62,6 +71,10 @@ void ApplicationController::initRefs() {
     auto const version = engineVersionText().toStdString();
     engine->startEngine(version, version, eventLoopDelegate);
     m_frontEnd.setCrashReportDevice(QString::fromStdString(engine->device().uuid()));
+}
+
+void ApplicationController::forceCancel() {
+    korvi::Engine::getInstance().stopTests("force cancel");
 }
 
 void ApplicationController::initializeAC_nextStep(QString const& specialTreatment) {

@@ -22,6 +22,9 @@ class LiveView;
 
 class AccountClient;
 class AccountPlaceholder;
+class ApplicationSetting;
+class TranslationCatalogues;
+class UserTable;
 
 // The public code of "no event": what callers pass that have no interrupting event.
 inline constexpr auto kNoEngineEvent = static_cast<std::uint32_t>(korvi::EventType::KorviEventNone);
@@ -72,6 +75,12 @@ public:
     ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
     ~ApplicationController() override;
 
+    // Opens the user settings store over the data folder's settings.db, applies
+    // its display settings and chooses the interface language.
+    void openStores(QString const& dataPath, TranslationCatalogues* catalogues);
+    // True once the engine was asked to start.
+    bool engineStartRequested() const { return engine != nullptr; }
+
     void resetInitSteps();
     bool initStepsDone() const;
     void setDelegate(korvi::Delegate* engineDelegate);
@@ -104,6 +113,8 @@ public:
     bool updateInProgress = false;
     std::optional<korvi::InfoPool> selectedPool;
     std::vector<korvi::TestConfig> testConfigs;
+    ApplicationSetting* settings = nullptr;
+    std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
@@ -120,6 +131,7 @@ public:
 public slots:
     void initRefs();
     void initializeAC_nextStep(QString const& specialTreatment = {});
+    void forceCancel();
 
 private:
     void runInitStep(QString const& step);

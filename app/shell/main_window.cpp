@@ -4,11 +4,13 @@
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <cmath>
 #include <cstdlib>
 
+#include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
 #include "menus/front_of_all.h"
@@ -18,6 +20,9 @@
 #include "shell/text_lookup.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
+
+// The window's diagnostic lines, off unless QT_LOGGING_RULES turns "korvi.gui.debug" on.
+Q_LOGGING_CATEGORY(guiLog, "korvi.gui", QtWarningMsg)
 
 namespace {
 
@@ -60,6 +65,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_tempPath = std::move(tempPath);
     m_history = openHistoryDatabase(QDir(m_dataPath).filePath(QStringLiteral("history.db")));
     m_connectionCount = connectionCount;
+    AppPaths::instance().setMainWindowPaths(m_dataPath, m_tempPath);
     AppPaths::instance().migrateDataDirectory(historyDatabase());
 
     m_controller = new ApplicationController(this, *this);
@@ -68,6 +74,9 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_delegate = new Delegate(m_controller);
     m_delegate->setParent(this);
     m_controller->setDelegate(m_delegate);
+    connect(this, &MainWindow::forceCancelSignal, m_controller, &ApplicationController::forceCancel);
+    // After the migration, which may reset the settings of a newer version.
+    m_controller->openStores(m_dataPath, m_catalogues);
 
     QFont font = this->font();
     font.setFamily(QStringLiteral("Webdings"));
@@ -203,7 +212,9 @@ void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result)
         insertHistoryResult(*m_history, *result);
 }
 
-void MainWindow::appendLog(QString const&) {}
+void MainWindow::appendLog(QString const& line) {
+    qCDebug(guiLog).noquote() << line;
+}
 
 void MainWindow::raiseFrontZone(bool front) {
     formZone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
@@ -231,6 +242,32 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     m_closing = true;
     event->accept();
+    // The engine's stop event ends the program (the controller quits on it).
+    // An engine that was never started, or whose start was refused, sends none.
+    if (auto* engineStart = findChild<QTimer*>(QStringLiteral("engineStartTimer")))
+        engineStart->stop();
+    if (m_controller->engineStartRequested()) {
+        auto& engine = korvi::Engine::getInstance();
+        if (engine.info().testsActive())
+            engine.stopTests("Application closed");
+        engine.stopEngine();
+    }
+    closeNoBorderWindow();
+    closeServerWindow();
+    if (!m_controller->engineStartRequested()) {
+        QCoreApplication::quit();
+        return;
+    }
+    // A start the engine gave up ends without a stop event: the program still ends.
+    if (!m_stopWatch) {
+        m_stopWatch = new QTimer(this);
+        m_stopWatch->setSingleShot(true);
+        connect(m_stopWatch, &QTimer::timeout, this, [] {
+            if (!korvi::Engine::getInstance().active())
+                QCoreApplication::quit();
+        });
+    }
+    m_stopWatch->start(kEngineStopWaitMs);
 }
 
 void MainWindow::changeEvent(QEvent* event) {

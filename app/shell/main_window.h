@@ -75,7 +75,7 @@ public:
 
     // Stores a finished result with status OK (1001) and a result id.
     void storeLastResult(std::optional<korvi::TestResult> const& result);
-    // A diagnostic line sink; it keeps nothing.
+    // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
     void raiseFrontZone(bool front);
@@ -219,6 +219,11 @@ private:
     QPointer<tweenAnimation> m_menuClosingAnimation;
     PageBuilder m_coosChoiceBuilder;
     SVG* m_philactere = nullptr;
+
+    // Closing: how long the engine's stop event is awaited before the program
+    // ends without it (an engine whose start was refused sends none).
+    static constexpr int kEngineStopWaitMs = 5000;
+    QTimer* m_stopWatch = nullptr;
 };
 
 // The registry's main window; null before it is built and after it is gone.

@@ -437,7 +437,7 @@
     </message>
     <message>
         <source>unexpected_error_occured</source>
-        <translation>An unexpected error occurred.</translation>
+        <translation>An unexpected error occurred (%1).</translation>
     </message>
     <message>
         <source>UnitMio</source>

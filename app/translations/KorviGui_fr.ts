@@ -113,7 +113,7 @@
     </message>
     <message>
         <source>unexpected_error_occured</source>
-        <translation>Une erreur inattendue s'est produite.</translation>
+        <translation>Une erreur inattendue s'est produite (%1).</translation>
     </message>
     <message>
         <source>Upload</source>

@@ -7,26 +7,88 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QWidget>
 #include <csignal>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "engine_log/engine_log_sink.h"
+#include "program_windows.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
 #include "shell/runtime_check.h"
+#include "shell/settings_store.h"
 #include "shell/version_number.h"
+#include "testbed/fixture/testbed_process.h"
 #include "tests/test_folder.h"
 
 namespace {
 
-QProcessEnvironment programEnvironment(TestFolder const& folder) {
+constexpr int kProgramWaitMs = 60000;
+
+using korvi::testbed::TestbedProcess;
+
+// The stand-in the started programs talk to, one for the whole test program.
+TestbedProcess* sharedStandIn() {
+    static std::unique_ptr<TestbedProcess> standIn = [] {
+        auto started = TestbedProcess::start();
+        if (!started)
+            qWarning() << "stand-in:" << started.error().c_str();
+        return started ? std::move(*started) : nullptr;
+    }();
+    return standIn.get();
+}
+
+// A program of its own HOME and TMPDIR (so its own single-instance channel),
+// talking to `standIn` only, its window's diagnostic lines on stderr.
+QProcessEnvironment programEnvironment(TestFolder const& folder, TestbedProcess const& standIn) {
+    QDir().mkpath(folder.path("home"));
+    QDir().mkpath(folder.path("tmp"));
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", folder.path("home"));
     environment.insert("TMPDIR", folder.path("tmp"));
+    auto const local = [](int port) { return QStringLiteral("127.0.0.1:%1").arg(port); };
+    environment.insert("KORVI_WEB_SERVICE_HOST", local(standIn.httpsPort()));
+    environment.insert("KORVI_WEB_SERVICE_IPV4_HOST", local(standIn.ipv4Port()));
+    environment.insert("KORVI_WEB_SERVICE_IPV6_HOST", QStringLiteral("[::1]:%1").arg(standIn.ipv6Port()));
+    environment.insert("KORVI_INFRA_CHECK_HOST", local(standIn.checkPort()));
+    environment.insert("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
+    environment.insert("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+    environment.insert("SSL_CERT_FILE", QString::fromStdString(standIn.caFile()));
+    environment.insert("QT_LOGGING_RULES", "korvi.gui.debug=true");
     return environment;
+}
+
+// How many times the program's window reported this engine event so far.
+int receivedEvents(QByteArray const& diagnostics, int code) {
+    return int(diagnostics.count("] Received event: " + QByteArray::number(code) + "\n"));
+}
+
+// Starts a program that answers a running one's channel: it ends at once with status 0.
+int secondStartStatus(QProcessEnvironment const& environment) {
+    QProcess second;
+    second.setProcessEnvironment(environment);
+    second.start(KORVI_PROGRAM_PATH, {});
+    if (!second.waitForFinished(30000) || second.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return second.exitCode();
+}
+
+QStringList tableNames(QString const& path) {
+    QStringList names;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-tables");
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+        while (query.next())
+            names << query.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase("program-tables");
+    return names;
 }
 
 QStringList settingsRows(QString const& path) {
@@ -206,33 +268,40 @@ void ProgramTest::hiddenSequenceTriggersTheCrashReport() {
 }
 
 void ProgramTest::runsOnceAndLeavesACrashReport() {
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
     TestFolder folder;
-    QDir().mkpath(folder.path("home"));
-    QDir().mkpath(folder.path("tmp"));
+    QProcessEnvironment const environment = programEnvironment(folder, *standIn);
     QProcess first;
-    first.setProcessEnvironment(programEnvironment(folder));
+    first.setProcessEnvironment(environment);
     first.start(KORVI_PROGRAM_PATH, {});
     QVERIFY(first.waitForStarted());
     // The single-instance channel opens last of start-up.
     QString const channel = folder.path("tmp/korvi-single-instance-app");
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(channel), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(channel), kProgramWaitMs);
 
     QString const data = folder.path("home/.local/share/Korvi/");
     QCOMPARE(settingsRows(data + "settings.db").join(','),
              QStringLiteral("Identity=,Credential=,lat=,lng=,autoGeo=true,GDPR=,Unity=Mbps,Lang=,Start=Full,"
                             "Protocol=HTTP"));
-    QVERIFY(QFileInfo::exists(data + "history.db"));
+    QVERIFY(tableNames(data + "history.db").contains("history"));
     QFile marker(data + "KorviEngine/app.version");
     QVERIFY(marker.open(QIODevice::ReadOnly));
     QCOMPARE(marker.readAll(), QByteArray(kAppVersion));
+    // The engine takes its storage once the window is up.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data + "engine.db"), kProgramWaitMs);
 
-    QProcess second;
-    second.setProcessEnvironment(programEnvironment(folder));
-    second.start(KORVI_PROGRAM_PATH, {});
-    QVERIFY(second.waitForFinished(30000));
-    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(second.exitCode(), 0);
+    // Our own window goes on top; the second start raises the first program's window above it.
+    QTRY_VERIFY_WITH_TIMEOUT(windows.topLevelOf(pid_t(first.processId())), kProgramWaitMs);
+    QWidget own;
+    own.setWindowTitle("elsewhere");
+    own.show();
+    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostProcess(), std::optional<pid_t>(::getpid()), kProgramWaitMs);
+    QCOMPARE(secondStartStatus(environment), 0);
     QCOMPARE(first.state(), QProcess::Running);
+    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostProcess(), std::optional<pid_t>(pid_t(first.processId())), kProgramWaitMs);
 
     ::kill(pid_t(first.processId()), SIGABRT);
     QVERIFY(first.waitForFinished(30000));
@@ -245,6 +314,90 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     QVERIFY(text.startsWith("release: korviv2@2.15.11.1\nreason: SIGABRT\n"));
     QVERIFY(text.contains("--- stacktrace\n"));
     QVERIFY(text.contains("--- attachment engine.log"));
+}
+
+void ProgramTest::closingTheWindowEndsTheProgramInOrder_data() {
+    QTest::addColumn<bool>("storageRefused");
+    QTest::addColumn<int>("awaitedEvent");
+    QTest::addColumn<int>("stopEvents");
+    QTest::newRow("engine started") << false << 20010 << 1;
+    // The engine never runs, so no stop event comes: the program ends all the same.
+    QTest::newRow("engine storage refused") << true << 20100 << 0;
+}
+
+void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
+    QFETCH(bool, storageRefused);
+    QFETCH(int, awaitedEvent);
+    QFETCH(int, stopEvents);
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    TestFolder folder;
+    QString const data = folder.path("home/.local/share/Korvi/");
+    QDir().mkpath(data);
+    if (storageRefused)
+        QDir().mkpath(data + "engine.db");
+    // A choice the user made before: closing must keep it.
+    {
+        UserTable store(data);
+        writeUserValue(store.database(), "Start", "Speed");
+    }
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(folder, *standIn));
+    program.start(KORVI_PROGRAM_PATH, {});
+    QVERIFY(program.waitForStarted());
+    QByteArray diagnostics;
+    auto const read = [&] { diagnostics += program.readAllStandardError(); };
+    QTRY_VERIFY_WITH_TIMEOUT((read(), receivedEvents(diagnostics, awaitedEvent) >= 1), kProgramWaitMs);
+    std::optional<std::uint32_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
+
+    windows.askToClose(*window);
+    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    read();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(receivedEvents(diagnostics, 20020), stopEvents);
+    QVERIFY(settingsRows(data + "settings.db").contains("Start=Speed"));
+    QVERIFY(tableNames(data + "history.db").contains("history"));
+}
+
+void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
+    korvi::testbed::StartOptions options;
+    options.environment = {{"KORVI_SERVICE_KEY_TEXT", "the stand-in's own service key"}, {"KORVI_ENVELOPE_KEY", ""}};
+    auto standIn = TestbedProcess::start(options);
+    QVERIFY2(standIn, standIn ? "" : standIn.error().c_str());
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    TestFolder folder;
+    QProcessEnvironment environment = programEnvironment(folder, **standIn);
+    environment.insert("KORVI_SERVICE_KEY_TEXT", "another service key");
+    environment.remove("KORVI_ENVELOPE_KEY");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KORVI_PROGRAM_PATH, {});
+    QVERIFY(program.waitForStarted());
+
+    // The stand-in cannot open the program's envelope and refuses the call.
+    auto const refused = [&] {
+        for (auto const& request : (*standIn)->requests())
+            if (request.path.starts_with("/ruvaV2/") && !request.deciphered)
+                return true;
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(refused(), kProgramWaitMs);
+    // The program goes on: its loop still answers a second start, and its window still closes.
+    QCOMPARE(secondStartStatus(environment), 0);
+    QCOMPARE(program.state(), QProcess::Running);
+    QByteArray const diagnostics = program.readAllStandardError();
+    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    std::optional<std::uint32_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
+    windows.askToClose(*window);
+    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
 }
 
 #include "program_test.moc"

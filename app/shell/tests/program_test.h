@@ -16,4 +16,7 @@ private slots:
     void crashReportCarriesTheEngineLog();
     void hiddenSequenceTriggersTheCrashReport();
     void runsOnceAndLeavesACrashReport();
+    void closingTheWindowEndsTheProgramInOrder_data();
+    void closingTheWindowEndsTheProgramInOrder();
+    void otherServiceKeyFailsWithTheEnvelopeError();
 };

@@ -1,0 +1,100 @@
+// Memory of the main window over page switches: the real window, its engine on
+// the Qt loop against the stand-in, reaches the start page; then rounds of 200
+// switches between two pages, each built as a page of labels, and the resident
+// size after each round beside the size on the start page. Growth from round to
+// round beyond noise would be pages that are never freed.
+//   korvi_page_switch_bench [rounds, default 3]
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdio>
+#include <cstdlib>
+
+#include <unistd.h>
+
+#include "api/engine.h"
+#include "bench_figures.h"
+#include "shell/main_window.h"
+#include "testbed/fixture/testbed_process.h"
+
+namespace {
+
+constexpr int kSwitchesPerRound = 200;
+
+QWidget* pageOfLabels(QWidget* container, QString const& name) {
+    auto* page = new QWidget(container);
+    auto* grid = new QGridLayout(page);
+    for (int i = 0; i < 60; ++i)
+        grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(name).arg(i), page), i / 6, i % 6);
+    page->resize(container->size());
+    return page;
+}
+
+bool runUntil(std::function<bool()> const& done, int boundMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
+    auto standIn = korvi::testbed::TestbedProcess::start();
+    if (!standIn) {
+        std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
+        return 1;
+    }
+    auto const local = [](int port) { return QByteArray("127.0.0.1:") + QByteArray::number(port); };
+    qputenv("KORVI_WEB_SERVICE_HOST", local((*standIn)->httpsPort()));
+    qputenv("KORVI_WEB_SERVICE_IPV4_HOST", local((*standIn)->ipv4Port()));
+    qputenv("KORVI_WEB_SERVICE_IPV6_HOST", "[::1]:" + QByteArray::number((*standIn)->ipv6Port()));
+    qputenv("KORVI_INFRA_CHECK_HOST", local((*standIn)->checkPort()));
+    qputenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
+    qputenv("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+    (*standIn)->trustCa();
+
+    QTemporaryDir folder;
+    MainWindow window(0, folder.filePath(QStringLiteral("data/")), folder.filePath(QStringLiteral("tmp/")));
+    window.show();
+    if (!runUntil([&] { return window.currentPage() == MainWindow::StartPage; }, 60000)) {
+        std::fprintf(stderr, "the start page did not come\n");
+        return 1;
+    }
+    window.setPageBuilder(MainWindow::SpeedPage, RegistryEntry::PageSpeedTest,
+                          [](QWidget* container) { return pageOfLabels(container, QStringLiteral("speed")); });
+    window.setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory,
+                          [](QWidget* container) { return pageOfLabels(container, QStringLiteral("history")); });
+    runUntil([] { return false; }, 500);
+    double const onStartPage = residentKiB(getpid());
+    std::printf("resident on the start page: %.0f KiB\n", onStartPage);
+
+    std::vector<double> growth;
+    for (int round = 1; round <= rounds; ++round) {
+        double const before = residentKiB(getpid());
+        for (int i = 0; i < kSwitchesPerRound; ++i) {
+            window.showPage(i % 2 ? int(MainWindow::HistoryPage) : int(MainWindow::SpeedPage));
+            // Each page is painted before the next switch, as a user would see it.
+            window.repaint();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        double const after = residentKiB(getpid());
+        growth.push_back(after - before);
+        std::printf("round %d: resident after %d switches %.0f KiB (%+.0f KiB in the round)\n", round,
+                    kSwitchesPerRound, after, after - before);
+    }
+    printFigures("growth per round of 200 switches", growth, "KiB");
+    window.close();
+    runUntil([] { return !korvi::Engine::getInstance().active(); }, 30000);
+    return 0;
+}

@@ -1,0 +1,291 @@
+// Window shown, measured from outside as a window manager would see it: an X
+// client watches the screen while `korvi` (against the stand-in, from a fresh
+// HOME) and a bare Qt Widgets program start, in alternating order. For each
+// start: process start to the window's map and to its first expose, for korvi
+// also to its start page (the window's diagnostic line of the engine's start
+// event, after which the sequence shows the start page), and the resident size
+// then. Each program is closed through the X server afterwards.
+//   korvi_window_shown_bench [starts per program, default 20]
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include "bench_figures.h"
+#include "testbed/fixture/testbed_process.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kStartBound = std::chrono::seconds(60);
+
+double msSince(Clock::time_point start, Clock::time_point at) {
+    return std::chrono::duration<double, std::milli>(at - start).count();
+}
+
+class Screen {
+public:
+    Screen() {
+        m_connection = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(m_connection)) {
+            std::fprintf(stderr, "no X display\n");
+            std::exit(1);
+        }
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_connection)).data->root;
+        std::uint32_t const mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(m_connection, m_root, XCB_CW_EVENT_MASK, &mask);
+        m_pidAtom = atom("_NET_WM_PID");
+        m_protocols = atom("WM_PROTOCOLS");
+        m_delete = atom("WM_DELETE_WINDOW");
+        xcb_flush(m_connection);
+    }
+    ~Screen() { xcb_disconnect(m_connection); }
+
+    int fd() const { return xcb_get_file_descriptor(m_connection); }
+    xcb_connection_t* connection() const { return m_connection; }
+
+    std::optional<pid_t> processOf(xcb_window_t window) const {
+        auto* reply = xcb_get_property_reply(
+            m_connection, xcb_get_property(m_connection, 0, window, m_pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+        std::optional<pid_t> pid;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            pid = pid_t(*static_cast<std::uint32_t*>(xcb_get_property_value(reply)));
+        std::free(reply);
+        return pid;
+    }
+
+    void watch(xcb_window_t window) const {
+        std::uint32_t const mask = XCB_EVENT_MASK_EXPOSURE;
+        xcb_change_window_attributes(m_connection, window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(m_connection);
+    }
+
+    void askToClose(xcb_window_t window) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = m_protocols;
+        event.data.data32[0] = m_delete;
+        xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
+        xcb_flush(m_connection);
+    }
+
+private:
+    xcb_atom_t atom(char const* name) const {
+        auto* reply =
+            xcb_intern_atom_reply(m_connection, xcb_intern_atom(m_connection, 0, std::strlen(name), name), nullptr);
+        xcb_atom_t const value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    }
+
+    xcb_connection_t* m_connection = nullptr;
+    xcb_window_t m_root = 0;
+    xcb_atom_t m_pidAtom = 0;
+    xcb_atom_t m_protocols = 0;
+    xcb_atom_t m_delete = 0;
+};
+
+struct Sample {
+    double mapMs = 0;
+    double exposeMs = 0;
+    double startPageMs = 0;
+    double residentKiB = 0;
+};
+
+struct Program {
+    std::string path;
+    std::vector<std::string> environment;  // added to this process's
+    bool waitsForStartPage = false;
+};
+
+// This process's environment less the variables in `replaced`, which the program gets its own of.
+std::vector<std::string> baseEnvironment(std::vector<std::string> const& replaced) {
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string const variable = *entry;
+        std::string const name = variable.substr(0, variable.find('='));
+        bool const kept = std::none_of(replaced.begin(), replaced.end(), [&](std::string const& given) {
+            return given.substr(0, given.find('=')) == name;
+        });
+        if (kept)
+            variables.push_back(variable);
+    }
+    return variables;
+}
+
+// Starts the program, waits (bounded) for its window and, for korvi, its start page.
+std::optional<Sample> measureStart(Screen& screen, Program const& program) {
+    char home[] = "/tmp/korvi-window-bench-XXXXXX";
+    if (!mkdtemp(home))
+        return std::nullopt;
+    std::string const tmp = std::string(home) + "/tmp";
+    mkdir(tmp.c_str(), 0700);
+    std::vector<std::string> own = program.environment;
+    own.push_back(std::string("HOME=") + home);
+    own.push_back("TMPDIR=" + tmp);
+    std::vector<std::string> variables = baseEnvironment(own);
+    variables.insert(variables.end(), own.begin(), own.end());
+    std::vector<char*> envp;
+    for (auto& variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
+    std::string path = program.path;
+    char* argv[] = {path.data(), nullptr};
+    pid_t pid = -1;
+    Clock::time_point const start = Clock::now();
+    int const spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return std::nullopt;
+    }
+
+    Sample sample;
+    std::optional<xcb_window_t> window;
+    std::map<xcb_window_t, Clock::time_point> exposed;
+    std::string diagnostics;
+    bool startPage = !program.waitsForStartPage;
+    bool exposeSeen = false;
+    while (!(window && exposeSeen && startPage) && Clock::now() - start < kStartBound) {
+        pollfd fds[2] = {{screen.fd(), POLLIN, 0}, {pipeFds[0], POLLIN, 0}};
+        poll(fds, 2, 100);
+        if (fds[1].revents & POLLIN) {
+            char buffer[4096];
+            ssize_t const got = read(pipeFds[0], buffer, sizeof buffer);
+            if (got > 0) {
+                diagnostics.append(buffer, std::size_t(got));
+                if (!startPage && diagnostics.find("] Received event: 20010\n") != std::string::npos) {
+                    startPage = true;
+                    sample.startPageMs = msSince(start, Clock::now());
+                    sample.residentKiB = residentKiB(pid);
+                }
+            }
+        }
+        while (xcb_generic_event_t* event = xcb_poll_for_event(screen.connection())) {
+            Clock::time_point const now = Clock::now();
+            switch (event->response_type & 0x7f) {
+            case XCB_CREATE_NOTIFY:
+                screen.watch(reinterpret_cast<xcb_create_notify_event_t*>(event)->window);
+                break;
+            case XCB_MAP_NOTIFY: {
+                auto* map = reinterpret_cast<xcb_map_notify_event_t*>(event);
+                if (!window && !map->override_redirect && screen.processOf(map->window) == pid) {
+                    window = map->window;
+                    sample.mapMs = msSince(start, now);
+                }
+                break;
+            }
+            case XCB_EXPOSE:
+                exposed.emplace(reinterpret_cast<xcb_expose_event_t*>(event)->window, now);
+                break;
+            default:
+                break;
+            }
+            std::free(event);
+        }
+        if (window && !exposeSeen) {
+            if (auto const found = exposed.find(*window); found != exposed.end()) {
+                exposeSeen = true;
+                sample.exposeMs = msSince(start, found->second);
+                if (!program.waitsForStartPage)
+                    sample.residentKiB = residentKiB(pid);
+            }
+        }
+    }
+    bool const complete = window && exposeSeen && startPage;
+    if (!complete)
+        std::fprintf(stderr, "%s did not come up (window %d, expose %d, start page %d); its last lines:\n%s\n",
+                     program.path.c_str(), bool(window), exposeSeen, startPage,
+                     diagnostics.substr(diagnostics.size() > 2000 ? diagnostics.size() - 2000 : 0).c_str());
+    if (window)
+        screen.askToClose(*window);
+    // Closing ends both programs; a program that did not come up is ended by force.
+    int status = 0;
+    for (int i = 0; i < 300 && waitpid(pid, &status, WNOHANG) == 0; ++i)
+        usleep(100000);
+    if (waitpid(pid, &status, WNOHANG) == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    close(pipeFds[0]);
+    std::system((std::string("rm -rf ") + home).c_str());
+    return complete ? std::optional(sample) : std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int const starts = argc > 1 ? std::atoi(argv[1]) : 20;
+    auto standIn = korvi::testbed::TestbedProcess::start();
+    if (!standIn) {
+        std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
+        return 1;
+    }
+    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
+    Program korvi{KORVI_PROGRAM_PATH,
+                  {"KORVI_WEB_SERVICE_HOST=" + local((*standIn)->httpsPort()),
+                   "KORVI_WEB_SERVICE_IPV4_HOST=" + local((*standIn)->ipv4Port()),
+                   "KORVI_WEB_SERVICE_IPV6_HOST=[::1]:" + std::to_string((*standIn)->ipv6Port()),
+                   "KORVI_INFRA_CHECK_HOST=" + local((*standIn)->checkPort()), "KORVI_ROUTE_RESOLVER_IPV4=127.0.0.53",
+                   "KORVI_ROUTE_RESOLVER_IPV6=::1", "SSL_CERT_FILE=" + (*standIn)->caFile(),
+                   "QT_LOGGING_RULES=korvi.gui.debug=true"},
+                  true};
+    Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
+
+    Screen screen;
+    std::vector<Sample> korviSamples;
+    std::vector<Sample> bareSamples;
+    int failures = 0;
+    for (int i = 0; i < starts; ++i) {
+        // The order alternates, so neither program always starts on a warmer machine.
+        bool const korviFirst = i % 2 == 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool const isKorvi = (turn == 0) == korviFirst;
+            auto sample = measureStart(screen, isKorvi ? korvi : bare);
+            if (!sample)
+                ++failures;
+            else
+                (isKorvi ? korviSamples : bareSamples).push_back(*sample);
+        }
+    }
+    auto column = [](std::vector<Sample> const& samples, double Sample::*field) {
+        std::vector<double> values;
+        for (auto const& sample : samples)
+            values.push_back(sample.*field);
+        return values;
+    };
+    printFigures("korvi: start to map", column(korviSamples, &Sample::mapMs), "ms");
+    printFigures("bare: start to map", column(bareSamples, &Sample::mapMs), "ms");
+    printFigures("korvi: start to first expose", column(korviSamples, &Sample::exposeMs), "ms");
+    printFigures("bare: start to first expose", column(bareSamples, &Sample::exposeMs), "ms");
+    printFigures("korvi: start to start page", column(korviSamples, &Sample::startPageMs), "ms");
+    printFigures("korvi: resident on start page", column(korviSamples, &Sample::residentKiB), "KiB");
+    printFigures("bare: resident, window shown", column(bareSamples, &Sample::residentKiB), "KiB");
+    if (failures)
+        std::printf("starts that did not complete: %d\n", failures);
+    return failures ? 1 : 0;
+}

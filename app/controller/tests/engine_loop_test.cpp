@@ -1,0 +1,184 @@
+// The real engine on the Qt loop against the stand-in, driven through the main
+// window as the program builds it. The engine is one per process and keeps the
+// first storage it takes: the refused storage comes first, then the start.
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "shell/main_window.h"
+#include "shell/tests/test_folder.h"
+#include "testbed/fixture/testbed_process.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 60000;
+
+// The engine event codes the controller received, read from the window's diagnostic lines.
+class ReceivedEvents {
+public:
+    ReceivedEvents() {
+        QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
+        instance() = this;
+        m_previous = qInstallMessageHandler(&ReceivedEvents::handle);
+    }
+    ~ReceivedEvents() {
+        qInstallMessageHandler(m_previous);
+        instance() = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+
+    long count(std::uint32_t code) const {
+        std::lock_guard lock(m_mutex);
+        return m_codes.count(QString::number(code));
+    }
+
+private:
+    static ReceivedEvents*& instance() {
+        static ReceivedEvents* current = nullptr;
+        return current;
+    }
+
+    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message) {
+        static QLatin1String const marker("] Received event: ");
+        ReceivedEvents* self = instance();
+        if (self && qstrcmp(context.category, "korvi.gui") == 0) {
+            if (int const at = message.indexOf(marker); at >= 0) {
+                std::lock_guard lock(self->m_mutex);
+                self->m_codes << message.mid(at + marker.size());
+            }
+            return;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, message);
+    }
+
+    mutable std::mutex m_mutex;
+    QStringList m_codes;
+    QtMessageHandler m_previous = nullptr;
+};
+
+FrontOfAll* overlay() {
+    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+QString overlayText(MainWindow const& window) {
+    return window.findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
+}
+
+std::uint32_t code(korvi::EventType type) {
+    return static_cast<std::uint32_t>(type);
+}
+
+}  // namespace
+
+class EngineLoopTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        auto started = korvi::testbed::TestbedProcess::start();
+        QVERIFY2(started, started ? "" : started.error().c_str());
+        m_standIn = std::move(*started);
+        m_standIn->trustCa();
+        auto const local = [](int port) { return QByteArray("127.0.0.1:") + QByteArray::number(port); };
+        qputenv("KORVI_WEB_SERVICE_HOST", local(m_standIn->httpsPort()));
+        qputenv("KORVI_WEB_SERVICE_IPV4_HOST", local(m_standIn->ipv4Port()));
+        qputenv("KORVI_WEB_SERVICE_IPV6_HOST", "[::1]:" + QByteArray::number(m_standIn->ipv6Port()));
+        qputenv("KORVI_INFRA_CHECK_HOST", local(m_standIn->checkPort()));
+        // The route check stays on loopback.
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
+        qputenv("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+    }
+
+    void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+    // A storage the engine cannot take is a critical error: the overlay shows its logo.
+    void refusedStorageShowsTheLogo() {
+        ReceivedEvents events;
+        TestFolder folder;
+        // A folder where the engine's database file should be.
+        QVERIFY(QDir().mkpath(folder.path("data/engine.db")));
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* logo = window.findChild<QLabel*>(QStringLiteral("LOGO_frontOfAll"));
+        QTRY_VERIFY_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineCriticalError)) >= 1,
+                                 kEngineWaitMs);
+        QVERIFY(logo->isVisible());
+        QVERIFY(!window.findChild<QWidget*>(QStringLiteral("PICT_frontOfAll"))->isVisible());
+        QCOMPARE(window.currentPage(), 0);
+    }
+
+    // Start-up behind the overlay, the start page, then closing: one stop event,
+    // shown as application error 130.
+    void engineStartReachesTheStartPageAndClosingStopsItOnce() {
+        ReceivedEvents events;
+        TestFolder folder;
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
+        saveScreenshot(window.grab().toImage(), QStringLiteral("program_startup_overlay"));
+
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::StartPage), kEngineWaitMs);
+        QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStart)), 1);
+        QVERIFY(korvi::Engine::getInstance().active());
+        QVERIFY(!overlay()->isShown());
+        QVERIFY(folder.exists("data/engine.db"));
+        QVERIFY(!m_standIn->waitForRequests(1).empty());
+        saveScreenshot(window.grab().toImage(), QStringLiteral("program_start_page"));
+
+        window.close();
+        QVERIFY(window.isClosing());
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
+        QVERIFY(!korvi::Engine::getInstance().active());
+        QCOMPARE(window.controller()->lastEngineEvent, code(korvi::EventType::KorviEventEngineStop));
+        QCOMPARE(overlay()->currentKind(), 3);
+        QVERIFY2(overlayText(window).contains(QStringLiteral("AE130")), qPrintable(overlayText(window)));
+        // Closing again asks a stopped engine: nothing more arrives.
+        window.close();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents();
+        QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStop)), 1);
+    }
+
+    // The top bar's cancel reaches the engine, which interrupts the running test
+    // as the user's cancel; the window shows its toast.
+    void forceCancelStopsTheRunningTest() {
+        // The test's server configuration never comes, so the test is still running when cancelled.
+        m_standIn->setFault({.path = "/ruvaV2/getServers", .action = korvi::testbed::FaultAction::StallAfter});
+        ReceivedEvents events;
+        TestFolder folder;
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.active(), kEngineWaitMs);
+        std::vector<korvi::TestConfig> configurations(1);
+        configurations[0].setType(korvi::TestType::speedLatency);
+        engine.startTests(configurations, "", true);
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+
+        emit window.forceCancelSignal();
+        QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
+        QCOMPARE(overlay()->currentKind(), 5);
+        QCOMPARE(overlayText(window), window.text("TestCanceled"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        m_standIn->clearFaults();
+
+        window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
+    }
+
+private:
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
+};
+
+QTEST_MAIN(EngineLoopTest)
+#include "engine_loop_test.moc"

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include <sys/types.h>
+
+// Another program's windows, seen from outside through the X server, as a
+// window manager would see them.
+class ProgramWindows {
+public:
+    // Connects to the display DISPLAY names; connected() tells whether it worked.
+    ProgramWindows();
+    ~ProgramWindows();
+    ProgramWindows(ProgramWindows const&) = delete;
+    ProgramWindows& operator=(ProgramWindows const&) = delete;
+
+    bool connected() const { return m_connection != nullptr; }
+    // The viewable top-level window whose _NET_WM_PID is `pid`.
+    std::optional<std::uint32_t> topLevelOf(pid_t pid) const;
+    // The process owning the viewable top-level window highest in the stacking order.
+    std::optional<pid_t> topmostProcess() const;
+    // Asks the window to close, as a window manager's close button does.
+    void askToClose(std::uint32_t window) const;
+
+private:
+    std::optional<pid_t> processOf(std::uint32_t window) const;
+    std::uint32_t atom(char const* name) const;
+
+    struct xcb_connection_t* m_connection = nullptr;
+    std::uint32_t m_root = 0;
+};
