@@ -164,6 +164,9 @@ private slots:
         configurations[0].setType(korvi::TestType::speedLatency);
         engine.startTests(configurations, "", true);
         QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+        // A running test keeps the side menu shut.
+        window.openRootMenu(true);
+        QVERIFY(!window.isRootMenuOpen());
 
         emit window.forceCancelSignal();
         QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
