@@ -54,13 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
         return 1;
     }
-    auto const local = [](int port) { return QByteArray("127.0.0.1:") + QByteArray::number(port); };
-    qputenv("KORVI_WEB_SERVICE_HOST", local((*standIn)->httpsPort()));
-    qputenv("KORVI_WEB_SERVICE_IPV4_HOST", local((*standIn)->ipv4Port()));
-    qputenv("KORVI_WEB_SERVICE_IPV6_HOST", "[::1]:" + QByteArray::number((*standIn)->ipv6Port()));
-    qputenv("KORVI_INFRA_CHECK_HOST", local((*standIn)->checkPort()));
-    qputenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
-    qputenv("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+    (*standIn)->setEngineSettings();
     (*standIn)->trustCa();
 
     QTemporaryDir folder;

@@ -245,15 +245,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
         return 1;
     }
-    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
-    Program korvi{KORVI_PROGRAM_PATH,
-                  {"KORVI_WEB_SERVICE_HOST=" + local((*standIn)->httpsPort()),
-                   "KORVI_WEB_SERVICE_IPV4_HOST=" + local((*standIn)->ipv4Port()),
-                   "KORVI_WEB_SERVICE_IPV6_HOST=[::1]:" + std::to_string((*standIn)->ipv6Port()),
-                   "KORVI_INFRA_CHECK_HOST=" + local((*standIn)->checkPort()), "KORVI_ROUTE_RESOLVER_IPV4=127.0.0.53",
-                   "KORVI_ROUTE_RESOLVER_IPV6=::1", "SSL_CERT_FILE=" + (*standIn)->caFile(),
-                   "QT_LOGGING_RULES=korvi.gui.debug=true"},
-                  true};
+    std::vector<std::string> environment{"SSL_CERT_FILE=" + (*standIn)->caFile(),
+                                         "QT_LOGGING_RULES=korvi.gui.debug=true"};
+    for (auto const& [name, value] : (*standIn)->engineSettings())
+        environment.push_back(name + "=" + value);
+    Program korvi{KORVI_PROGRAM_PATH, environment, true};
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
 
     Screen screen;

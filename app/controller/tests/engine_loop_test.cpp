@@ -87,14 +87,7 @@ private slots:
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
         m_standIn->trustCa();
-        auto const local = [](int port) { return QByteArray("127.0.0.1:") + QByteArray::number(port); };
-        qputenv("KORVI_WEB_SERVICE_HOST", local(m_standIn->httpsPort()));
-        qputenv("KORVI_WEB_SERVICE_IPV4_HOST", local(m_standIn->ipv4Port()));
-        qputenv("KORVI_WEB_SERVICE_IPV6_HOST", "[::1]:" + QByteArray::number(m_standIn->ipv6Port()));
-        qputenv("KORVI_INFRA_CHECK_HOST", local(m_standIn->checkPort()));
-        // The route check stays on loopback.
-        qputenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
-        qputenv("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+        m_standIn->setEngineSettings();
     }
 
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -37,13 +37,7 @@ std::unique_ptr<korvi::testbed::TestbedProcess> startBed() {
     if (!started)
         std::abort();
     (*started)->trustCa();
-    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
-    setenv("KORVI_WEB_SERVICE_HOST", local((*started)->httpsPort()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV4_HOST", local((*started)->ipv4Port()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string((*started)->ipv6Port())).c_str(), 1);
-    setenv("KORVI_INFRA_CHECK_HOST", local((*started)->checkPort()).c_str(), 1);
-    setenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53", 1);
-    setenv("KORVI_ROUTE_RESOLVER_IPV6", "::1", 1);
+    (*started)->setEngineSettings();
     return std::move(*started);
 }
 

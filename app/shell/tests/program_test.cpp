@@ -49,13 +49,8 @@ QProcessEnvironment programEnvironment(TestFolder const& folder, TestbedProcess 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("HOME", folder.path("home"));
     environment.insert("TMPDIR", folder.path("tmp"));
-    auto const local = [](int port) { return QStringLiteral("127.0.0.1:%1").arg(port); };
-    environment.insert("KORVI_WEB_SERVICE_HOST", local(standIn.httpsPort()));
-    environment.insert("KORVI_WEB_SERVICE_IPV4_HOST", local(standIn.ipv4Port()));
-    environment.insert("KORVI_WEB_SERVICE_IPV6_HOST", QStringLiteral("[::1]:%1").arg(standIn.ipv6Port()));
-    environment.insert("KORVI_INFRA_CHECK_HOST", local(standIn.checkPort()));
-    environment.insert("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53");
-    environment.insert("KORVI_ROUTE_RESOLVER_IPV6", "::1");
+    for (auto const& [name, value] : standIn.engineSettings())
+        environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     environment.insert("SSL_CERT_FILE", QString::fromStdString(standIn.caFile()));
     environment.insert("QT_LOGGING_RULES", "korvi.gui.debug=true");
     return environment;

@@ -24,16 +24,12 @@ startOfflineStandIn(std::string const& namespaceName) {
     bed.trustCa();
     if (!network::http::HostnameResolver::instance().setServers("127.0.0.1:" + std::to_string(bed.dnsPort())))
         return std::unexpected("the resolver does not take the stand-in's name server");
-    auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
-    setenv("KORVI_WEB_SERVICE_HOST", local(bed.httpsPort()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed.ipv4Port()).c_str(), 1);
-    setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed.ipv6Port())).c_str(), 1);
-    setenv("KORVI_INFRA_CHECK_HOST", local(bed.checkPort()).c_str(), 1);
+    bed.setEngineSettings();
     setenv("KORVI_ROUTE_RESOLVER_IPV4", "198.18.0.53", 1);
     setenv("KORVI_ROUTE_RESOLVER_IPV6", "2001:db8:ff::53", 1);
     setenv("KORVI_PORT_PROBE_IPV4_HOST", "127.0.0.1", 1);
     setenv("KORVI_PORT_PROBE_IPV6_HOST", "::1", 1);
-    if (utils::endpointHosts().webService != local(bed.httpsPort()))
+    if (utils::endpointHosts().webService != "127.0.0.1:" + std::to_string(bed.httpsPort()))
         return std::unexpected("the engine read its endpoint settings before they were set");
     return std::move(*started);
 }

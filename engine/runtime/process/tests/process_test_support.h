@@ -34,14 +34,8 @@ class ProcessStandInTest : public web_service::test::StandInTest {
 protected:
     static void SetUpTestSuite() {
         StandInTest::SetUpTestSuite();
+        bed().setEngineSettings();
         auto const local = [](int port) { return "127.0.0.1:" + std::to_string(port); };
-        setenv("KORVI_WEB_SERVICE_HOST", local(bed().httpsPort()).c_str(), 1);
-        setenv("KORVI_WEB_SERVICE_IPV4_HOST", local(bed().ipv4Port()).c_str(), 1);
-        setenv("KORVI_WEB_SERVICE_IPV6_HOST", ("[::1]:" + std::to_string(bed().ipv6Port())).c_str(), 1);
-        setenv("KORVI_INFRA_CHECK_HOST", local(bed().checkPort()).c_str(), 1);
-        // The route check stays on loopback: no interface of the machine routes there.
-        setenv("KORVI_ROUTE_RESOLVER_IPV4", "127.0.0.53", 1);
-        setenv("KORVI_ROUTE_RESOLVER_IPV6", "::1", 1);
         // The hosts are read once per process: a reader before this would have fixed others.
         ASSERT_EQ(utils::endpointHosts().webService, local(bed().httpsPort()));
         ASSERT_EQ(utils::endpointHosts().infraCheck, local(bed().checkPort()));
