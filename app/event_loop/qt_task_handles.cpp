@@ -48,4 +48,8 @@ void TimerHandler::cancel() {
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
 }
 
+void QueuedTaskHandle::cancel() {
+    m_posted->remove(m_posting);
+}
+
 }  // namespace app::event_loop

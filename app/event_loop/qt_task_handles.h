@@ -5,8 +5,10 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include "event_loop/posted_tasks.h"
 #include "runtime/event_loop/task_handle.h"
 
 namespace korvi {
@@ -37,6 +39,20 @@ public:
 
 private:
     QTimer m_timer;
+};
+
+// Takes its posting off the loop's list and never waits, so it is safe from any
+// thread, from inside the task's own run and under the task's own lock. Shares
+// the list, for a task may still hold its handle when the loop is gone.
+class QueuedTaskHandle final : public korvi::TaskHandle {
+public:
+    QueuedTaskHandle(std::shared_ptr<PostedTasks> posted, std::uint64_t posting)
+        : m_posted(std::move(posted)), m_posting(posting) {}
+    void cancel() override;
+
+private:
+    std::shared_ptr<PostedTasks> m_posted;
+    std::uint64_t m_posting;
 };
 
 }  // namespace app::event_loop

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -266,19 +267,47 @@ TEST_F(QtEventLoopDelegateTest, TaskPostedFromInsideARunRunsAfterIt) {
     EXPECT_EQ(order, (std::vector<int>{1, 3, 2}));
 }
 
-TEST_F(QtEventLoopDelegateTest, TaskSpinningANestedQtLoopLeavesLaterPostingsUntilItReturns) {
+// A modal dialog or a local event loop inside an engine call must not stall
+// the engine: what workers post meanwhile runs inside the nested loop.
+TEST_F(QtEventLoopDelegateTest, TaskSpinningANestedQtLoopRunsThePostingsMadeMeanwhile) {
     std::vector<int> order;
     std::shared_ptr<korvi::QueuedTask> second;
+    bool guardRanOut = false;
     auto first = korvi::QueuedTask::post(loop, [&] {
-        second = korvi::QueuedTask::post(loop, [&] { order.push_back(2); });
-        // Delivers the second posting's wake-up inside this run.
-        for (int pass = 0; pass < 10; ++pass)
-            QCoreApplication::processEvents();
+        QEventLoop nested;
+        QTimer::singleShot(kHangGuard, &nested, [&] {
+            guardRanOut = true;
+            nested.quit();
+        });
+        std::thread worker([&] {
+            second = korvi::QueuedTask::post(loop, [&] {
+                order.push_back(2);
+                nested.quit();
+            });
+        });
+        worker.join();
+        nested.exec();
         order.push_back(1);
     });
     ASSERT_TRUE(runUntil([&] { return order.size() == 2; }));
+    EXPECT_FALSE(guardRanOut);
+    EXPECT_EQ(order, (std::vector<int>{2, 1}));
+}
+
+TEST_F(QtEventLoopDelegateTest, TaskMayCancelAndDropItselfFromInsideItsRun) {
+    bool ran = false;
+    auto holder = std::make_unique<std::shared_ptr<korvi::QueuedTask>>();
+    *holder = korvi::QueuedTask::init([&ran, owner = holder.get()] {
+        (*owner)->cancel();
+        // The function dies with its task: nothing of it is read afterwards.
+        auto* flag = &ran;
+        owner->reset();
+        *flag = true;
+    });
+    (*holder)->post(loop);
+    ASSERT_TRUE(runUntil([&] { return ran; }));
     drainPosted();
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(*holder, nullptr);
 }
 
 TEST_F(QtEventLoopDelegateTest, DestroyingTheDelegateCompletesItsPostedTasksAsCancelled) {
@@ -308,6 +337,34 @@ TEST_F(QtEventLoopDelegateTest, DestroyingTheDelegateCompletesItsPostedTasksAsCa
     // Nothing of the destroyed delegate runs later either.
     drainPosted();
     EXPECT_EQ(ran.load(), 0);
+}
+
+// A posting's handle may outlive the delegate: the task that destroys it is
+// still running, and completes after the delegate went.
+TEST_F(QtEventLoopDelegateTest, DelegateDestroyedInsideOneOfItsRunsCancelsTheRest) {
+    auto* doomed = new QtEventLoopDelegate;
+    bool destroyed = false;
+    std::atomic<bool> laterRan = false;
+    auto destroying = korvi::QueuedTask::post(*doomed, [&] {
+        delete doomed;
+        destroyed = true;
+    });
+    auto later = korvi::QueuedTask::post(*doomed, [&] { laterRan = true; });
+    std::promise<void> returned;
+    auto workerReturned = returned.get_future();
+    std::thread waiter([&] {
+        later->waitForCompletion();
+        returned.set_value();
+    });
+    ASSERT_TRUE(runUntil([&] { return destroyed; }));
+    bool const released = workerReturned.wait_for(kHangGuard) == std::future_status::ready;
+    if (!released)
+        later->cancel();
+    waiter.join();
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(destroying->isPending());
+    drainPosted();
+    EXPECT_FALSE(laterRan.load());
 }
 
 TEST_F(QtEventLoopDelegateTest, PostCancelAndDropFromASecondThreadNeverRunsADroppedTask) {

@@ -220,6 +220,11 @@ bool QueuedTask::runPosted(EventLoopDelegate const& loop, QueuedTask* task) {
     return posting && task->runClaimed(*posting);
 }
 
+bool QueuedTask::cancelPosted(EventLoopDelegate const& loop, QueuedTask* task) {
+    auto const posting = HostPostings::instance().claim(task, loop);
+    return posting && task->cancelClaimed(*posting);
+}
+
 std::uint64_t QueuedTask::claimRun() {
     m_state->beginRun();
     return m_state->posting.load();
@@ -250,6 +255,21 @@ void QueuedTask::cancelClaimed() {
     auto state = m_state;
     state->complete();
     state->endRun();
+}
+
+bool QueuedTask::cancelClaimed(std::uint64_t posting) {
+    auto state = m_state;
+    std::unique_ptr<TaskHandle> handle;
+    {
+        std::lock_guard lock(state->mutex);
+        // A cancel or a new post between the claim and here wins.
+        if (state->pendingHandle && state->posting.load() == posting)
+            handle = state->takePosting();
+    }
+    bool const cancelled = handle != nullptr;
+    handle.reset();
+    state->endRun();
+    return cancelled;
 }
 
 void QueuedTask::cancel() {

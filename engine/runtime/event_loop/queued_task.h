@@ -42,6 +42,13 @@ public:
     // task is gone; false then. A destruction on another thread waits for a
     // claimed run to end, so the host never needs to keep the task alive.
     static bool runPosted(EventLoopDelegate const& loop, QueuedTask* task);
+    // How a host's loop drops what its postQueuedTask was given without running
+    // it, as when the loop goes away, from any thread outside any lock that the
+    // posting's cancel takes: claims the posting of `task` to `loop` as runPosted
+    // does and completes it as cancelled, releasing its waiters. Nothing happens,
+    // and `task` is not touched, when that posting was cancelled, run or replaced,
+    // or the task is gone; false then.
+    static bool cancelPosted(EventLoopDelegate const& loop, QueuedTask* task);
     void cancel();
     bool isPending() const;
 
@@ -74,6 +81,8 @@ private:
     // Runs the claimed posting unless it was cancelled or replaced meanwhile.
     bool runClaimed(std::uint64_t posting);
     void cancelClaimed();
+    // Cancels the claimed posting unless it was cancelled or replaced meanwhile.
+    bool cancelClaimed(std::uint64_t posting);
 
     std::shared_ptr<State> m_state;
 };

@@ -1,7 +1,11 @@
 #include "runtime/event_loop/queued_task.h"
 
+#include <algorithm>
 #include <latch>
+#include <mutex>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -219,6 +223,102 @@ TEST(QueuedTask, HostLoopRunsEachPostingOnceAndNothingItNoLongerHolds) {
     task.reset();
     EXPECT_FALSE(QueuedTask::runPosted(host, dropped));
     EXPECT_EQ(runs, 2);
+}
+
+TEST(QueuedTask, HostLoopCancellingAPostingReleasesItsWaiterAndNeverRunsIt) {
+    test::RecordingDelegate host;
+    test::RecordingDelegate otherHost;
+    std::atomic<int> runs = 0;
+    auto task = QueuedTask::post(host, [&] { ++runs; });
+    std::thread waiter([&] { task->waitForCompletion(); });
+    EXPECT_FALSE(QueuedTask::cancelPosted(otherHost, task.get()));
+    EXPECT_TRUE(task->isPending());
+    EXPECT_TRUE(QueuedTask::cancelPosted(host, task.get()));
+    waiter.join();
+    EXPECT_FALSE(task->isPending());
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"create post1", "cancel post1", "delete post1"}));
+    // The dropped posting is gone for good.
+    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_EQ(runs.load(), 0);
+}
+
+TEST(QueuedTask, HostLoopCancelLeavesWhatItNoLongerHolds) {
+    test::RecordingDelegate host;
+    test::RecordingDelegate otherHost;
+    int runs = 0;
+    auto task = QueuedTask::init([&] { ++runs; });
+
+    task->post(host);
+    task->cancel();
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+
+    task->post(host);
+    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_EQ(runs, 1);
+
+    // Re-posted elsewhere: that posting stays and runs.
+    task->post(host);
+    task->post(otherHost);
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_TRUE(task->isPending());
+    EXPECT_TRUE(QueuedTask::runPosted(otherHost, task.get()));
+    EXPECT_EQ(runs, 2);
+
+    task->post(host);
+    auto* const dropped = task.get();
+    task.reset();
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, dropped));
+}
+
+// A host loop going away cancels its postings while their owners drop some of
+// them on another thread: a task is either dropped or cancelled, never touched
+// after it went, and every task still held ends up completed.
+TEST(QueuedTask, HostLoopCancellingWhileAnotherThreadDropsItsTasks) {
+    // Keeps the addresses it was given, as a host loop does; its handles hold nothing.
+    class AddressKeepingHost final : public EventLoopDelegate {
+    public:
+        std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return nullptr; }
+        std::unique_ptr<TaskHandle> createTimer(Timer*) override { return nullptr; }
+        std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override {
+            std::lock_guard lock(m_mutex);
+            m_posted.push_back(task);
+            return std::make_unique<NoHandle>();
+        }
+        std::vector<QueuedTask*> take() {
+            std::lock_guard lock(m_mutex);
+            return std::exchange(m_posted, {});
+        }
+
+    private:
+        struct NoHandle final : TaskHandle {
+            void cancel() override {}
+        };
+        std::mutex m_mutex;
+        std::vector<QueuedTask*> m_posted;
+    };
+
+    for (int round = 0; round < 1000; ++round) {
+        AddressKeepingHost host;
+        std::vector<std::shared_ptr<QueuedTask>> kept;
+        std::vector<std::shared_ptr<QueuedTask>> dropped;
+        for (int i = 0; i < 64; ++i)
+            (i % 2 == 0 ? kept : dropped).push_back(QueuedTask::post(host, [] {
+                ADD_FAILURE() << "ran on a loop that went away";
+            }));
+        std::latch dropping{1};
+        std::thread dropper([&] {
+            dropping.count_down();
+            while (!dropped.empty())
+                dropped.pop_back();
+        });
+        dropping.wait();
+        for (auto* task : host.take())
+            QueuedTask::cancelPosted(host, task);
+        dropper.join();
+        EXPECT_TRUE(std::ranges::none_of(kept, [](auto const& task) { return task->isPending(); }));
+    }
 }
 
 TEST(QueuedTask, TaskMayCancelOrDropItselfFromInsideItsRun) {
