@@ -13,6 +13,8 @@
 namespace korvi::test_manager::browse {
 
 using step_manager::SteadyClock;
+using step_manager::StepResult;
+using step_manager::StepType;
 
 class BrowseSetConfigStep;
 

@@ -13,6 +13,8 @@
 namespace korvi::speed::transfer {
 namespace {
 
+using utils::event_loop::ResumeReason;
+
 class IdleWorker final : public ConnectionWorker {
 protected:
     std::unique_ptr<ConnectionTask> makeTask(ConnectionListener&) override { return nullptr; }
