@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
 using step_manager::ResumeReason;
+using step_manager::StepType;
 using step_manager::test::resultOf;
 
 class BrowseStepsTest : public testing::Test, protected step_manager::test::StepFixture {
