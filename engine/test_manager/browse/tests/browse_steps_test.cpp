@@ -14,6 +14,7 @@ namespace {
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
 using step_manager::ResumeReason;
+using step_manager::StepResult;
 using step_manager::StepType;
 using step_manager::test::resultOf;
 
