@@ -25,6 +25,7 @@
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -79,10 +80,6 @@ QString pageText(QWebEngineView& view) {
 // Starts the sequence as the engine's start event would, the engine itself held back.
 void startSequence(MainWindow& window) {
     window.controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-}
-
-void holdEngineStart(MainWindow& window) {
-    window.findChild<QTimer*>(QStringLiteral("engineStartTimer"))->stop();
 }
 
 void offerConfig(MainWindow& window, QString const& eulaVersion, QString const& newVersion) {

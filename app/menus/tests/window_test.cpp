@@ -7,6 +7,7 @@
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
+#include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -14,13 +15,6 @@ namespace {
 // Waits in a sequence until the toast has slid in and its timer runs.
 constexpr int kToastWaits = -1;
 constexpr QRect kFullZone{0, 0, 1000, 680};
-
-std::unique_ptr<MainWindow> makeWindow(QTemporaryDir const& home) {
-    auto window =
-        std::make_unique<MainWindow>(0, home.filePath(QStringLiteral("data/")), home.filePath(QStringLiteral("tmp/")));
-    window->show();
-    return window;
-}
 
 FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
@@ -41,7 +35,7 @@ void WindowTest::cleanup() {
 }
 
 void WindowTest::startsBehindTheLoadingOverlayAtItsFixedSize() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(mainWindow(), window.get());
     QCOMPARE(window->size(), QSize(1000, 680));
@@ -90,7 +84,7 @@ void WindowTest::overlayKindSequences_data() {
 
 void WindowTest::overlayKindSequences() {
     QFETCH(QList<int>, sequence);
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     FrontOfAll* const front = overlay();
     for (int kind : sequence) {
         if (kind == kToastWaits)
@@ -111,7 +105,7 @@ void WindowTest::overlayKindSequences() {
 }
 
 void WindowTest::toastEndsByItself() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     FrontOfAll* const front = overlay();
     front->display(FrontOfAll::Close, QString());
     front->display(FrontOfAll::Toast, QStringLiteral("Sent"));
@@ -121,7 +115,7 @@ void WindowTest::toastEndsByItself() {
 }
 
 void WindowTest::pageLeftFromItsOwnHandlerIsDeletedBackInTheLoop() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QPointer<QPushButton> speed;
     window->setPageBuilder(MainWindow::SpeedPage, RegistryEntry::PageSpeedTest, [&](QWidget* container) {
         speed = new QPushButton(QStringLiteral("Speed"), container);
@@ -147,7 +141,7 @@ void WindowTest::pageLeftFromItsOwnHandlerIsDeletedBackInTheLoop() {
 }
 
 void WindowTest::samePageIsNotRebuiltAndUnknownIdsBuildNothing() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     int built = 0;
     window->setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory, [&](QWidget* container) {
         ++built;
@@ -163,7 +157,7 @@ void WindowTest::samePageIsNotRebuiltAndUnknownIdsBuildNothing() {
 }
 
 void WindowTest::overlayScreenshots() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     FrontOfAll* const front = overlay();
     struct Shot {
@@ -195,7 +189,7 @@ void WindowTest::overlayScreenshots() {
 // The engine's start event, as the controller receives it, walks the start-up
 // sequence behind the loading overlay to the start page.
 void WindowTest::engineStartReachesTheStartPage() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(overlay()->isShown());
     window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));

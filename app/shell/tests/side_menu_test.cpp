@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/tween_animation.h"
 #include "shell/window_part_hosts.h"
+#include "tests/test_window.h"
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -44,15 +45,6 @@ public:
     bool loading = true;
     QLabel* area;
 };
-
-std::unique_ptr<MainWindow> makeWindow(QTemporaryDir const& home) {
-    auto window =
-        std::make_unique<MainWindow>(0, home.filePath(QStringLiteral("data/")), home.filePath(QStringLiteral("tmp/")));
-    // No engine here: it would outlive the window's loop.
-    window->findChild<QTimer*>(QStringLiteral("engineStartTimer"))->stop();
-    window->show();
-    return window;
-}
 
 QWidget* zone(MainWindow& window, char const* name) {
     return window.formZone(name);
@@ -117,7 +109,7 @@ void SideMenuTest::hoverBeyondTheMenuCloses_data() {
 void SideMenuTest::hoverBeyondTheMenuCloses() {
     QFETCH(int, x);
     QFETCH(bool, stays);
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     // An empty menu, coloured so that the picture shows the zone.
     auto* cells = new QWidget(zone(*window, "ZONE_RootMenu"));
@@ -160,7 +152,7 @@ void SideMenuTest::hoverRoutesNamesToTheirBar_data() {
 void SideMenuTest::hoverRoutesNamesToTheirBar() {
     QFETCH(QString, name);
     QFETCH(QString, target);
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     auto* top = new RecordingBar(zone(*window, "ZONE_RootMenuTop"));
     auto* menu = new RecordingMenu(zone(*window, "ZONE_RootMenu"));
     auto* bottom = new RecordingBar(zone(*window, "ZONE_RootMenuBottom"));
@@ -178,7 +170,7 @@ void SideMenuTest::hoverRoutesNamesToTheirBar() {
 }
 
 void SideMenuTest::hoverOnThePageContainerClosesAndReachesTheBottomBar() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* menu = new RecordingMenu(zone(*window, "ZONE_RootMenu"));
     auto* bottom = new RecordingBar(zone(*window, "ZONE_RootMenuBottom"));
@@ -206,7 +198,7 @@ void SideMenuTest::hardwarePanelCloses_data() {
 
 void SideMenuTest::hardwarePanelCloses() {
     QFETCH(bool, wasShown);
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* panel = new QWidget(zone(*window, "ZONE_infos"));
     panel->setStyleSheet(QStringLiteral("background-color:#FFFFFF"));
@@ -231,7 +223,7 @@ void SideMenuTest::hardwarePanelCloses() {
 }
 
 void SideMenuTest::locationTooltipShowsItsBubbleAndCloses() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QWidget* const tooltip = zone(*window, "ZONE_coosTooltip");
     window->swapCoosTooltip(true, false);
@@ -249,7 +241,7 @@ void SideMenuTest::locationTooltipShowsItsBubbleAndCloses() {
 }
 
 void SideMenuTest::emptyColourOnlyHidesTheBubble() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     SVG* const shown = bubble(*window);
     window->showPhilactere(40, 50, QStringLiteral("#0c66ac"), false);
@@ -264,7 +256,7 @@ void SideMenuTest::emptyColourOnlyHidesTheBubble() {
 }
 
 void SideMenuTest::locationChoiceFromHistoryGoesToTheStartPage() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     for (int page : {int(MainWindow::HistoryPage), int(MainWindow::StartPage)})
         window->setPageBuilder(page,
                                page == MainWindow::HistoryPage ? RegistryEntry::PageHistory : RegistryEntry::PageUser,
@@ -294,7 +286,7 @@ void SideMenuTest::locationChoiceFromHistoryGoesToTheStartPage() {
 }
 
 void SideMenuTest::loadingInformationPageRefusesWithoutSettingFlags() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     auto* info = new StandInInfoPage(zone(*window, "ZONE_encapsuler"));
     QWidget popup;
     PageRegistry::registerWidget(RegistryEntry::PageInfo, info);
@@ -324,7 +316,7 @@ void SideMenuTest::loadingInformationPageRefusesWithoutSettingFlags() {
 }
 
 void SideMenuTest::openingFreezesThePopupOverTheInformationPage() {
-    auto window = makeWindow(m_home);
+    auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto* info = new StandInInfoPage(zone(*window, "ZONE_encapsuler"));
     info->loading = false;
