@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTest>
 #include <QWidget>
 #include <csignal>
@@ -71,34 +72,32 @@ int secondStartStatus(QProcessEnvironment const& environment) {
     return second.exitCode();
 }
 
-QStringList tableNames(QString const& path) {
-    QStringList names;
+// Each row of the query's answer, its columns joined by "=".
+QStringList queryRows(QString const& path, QString const& sql) {
+    QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-tables");
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-rows");
         db.setDatabaseName(path);
         db.open();
         QSqlQuery query(db);
-        query.exec("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
-        while (query.next())
-            names << query.value(0).toString();
+        query.exec(sql);
+        while (query.next()) {
+            QStringList columns;
+            for (int column = 0; column < query.record().count(); ++column)
+                columns << query.value(column).toString();
+            rows << columns.join('=');
+        }
     }
-    QSqlDatabase::removeDatabase("program-tables");
-    return names;
+    QSqlDatabase::removeDatabase("program-rows");
+    return rows;
+}
+
+QStringList tableNames(QString const& path) {
+    return queryRows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
 }
 
 QStringList settingsRows(QString const& path) {
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "program-settings");
-        db.setDatabaseName(path);
-        db.open();
-        QSqlQuery query(db);
-        query.exec("SELECT Key, Value FROM user ORDER BY rowid");
-        while (query.next())
-            rows << query.value(0).toString() + "=" + query.value(1).toString();
-    }
-    QSqlDatabase::removeDatabase("program-settings");
-    return rows;
+    return queryRows(path, "SELECT Key, Value FROM user ORDER BY rowid");
 }
 
 // Stands in for the main window's crash slot.

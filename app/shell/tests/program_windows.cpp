@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -52,37 +53,36 @@ std::optional<pid_t> ProgramWindows::processOf(std::uint32_t window) const {
     return pid_t(*static_cast<std::uint32_t const*>(xcb_get_property_value(reply.get())));
 }
 
-std::optional<std::uint32_t> ProgramWindows::topLevelOf(pid_t pid) const {
+std::vector<std::uint32_t> ProgramWindows::viewableTopLevels(bool managedOnly) const {
+    std::vector<std::uint32_t> shown;
     if (!m_connection)
-        return std::nullopt;
+        return shown;
     auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
-        return std::nullopt;
+        return shown;
     xcb_window_t const* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
         auto attributes = owned(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && processOf(children[i]) == pid)
-            return children[i];
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE &&
+            !(managedOnly && attributes->override_redirect))
+            shown.push_back(children[i]);
     }
+    return shown;
+}
+
+std::optional<std::uint32_t> ProgramWindows::topLevelOf(pid_t pid) const {
+    for (std::uint32_t window : viewableTopLevels(false))
+        if (processOf(window) == pid)
+            return window;
     return std::nullopt;
 }
 
 std::optional<pid_t> ProgramWindows::topmostProcess() const {
-    if (!m_connection)
+    auto const shown = viewableTopLevels(true);
+    if (shown.empty())
         return std::nullopt;
-    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
-    if (!tree)
-        return std::nullopt;
-    // Children come bottom to top.
-    xcb_window_t const* children = xcb_query_tree_children(tree.get());
-    for (int i = xcb_query_tree_children_length(tree.get()) - 1; i >= 0; --i) {
-        auto attributes = owned(xcb_get_window_attributes_reply(
-            m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
-        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
-            return processOf(children[i]);
-    }
-    return std::nullopt;
+    return processOf(shown.back());
 }
 
 void ProgramWindows::askToClose(std::uint32_t window) const {

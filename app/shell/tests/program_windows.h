@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -24,6 +25,9 @@ public:
     void askToClose(std::uint32_t window) const;
 
 private:
+    // The viewable top-level windows, bottom to top; managedOnly leaves out those
+    // no window manager handles (menus, tooltips).
+    std::vector<std::uint32_t> viewableTopLevels(bool managedOnly) const;
     std::optional<pid_t> processOf(std::uint32_t window) const;
     std::uint32_t atom(char const* name) const;
 
