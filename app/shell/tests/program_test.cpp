@@ -380,7 +380,14 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
                 return true;
         return false;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(refused(), kProgramWaitMs);
+    // On failure: what the stand-in saw and what the program said.
+    auto const seen = [&] {
+        QStringList paths;
+        for (auto const& request : (*standIn)->requests())
+            paths << QString::fromStdString(request.path);
+        return "requests: " + paths.join(' ') + "\nprogram: " + QString::fromLocal8Bit(program.readAllStandardError());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(refused(), qPrintable(seen()), kProgramWaitMs);
     // The program goes on: its loop still answers a second start, and its window still closes.
     QCOMPARE(secondStartStatus(environment), 0);
     QCOMPARE(program.state(), QProcess::Running);
