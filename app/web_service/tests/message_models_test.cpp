@@ -266,6 +266,12 @@ void MessageModelsTest::resultReadsItsOwnKeysAndCopiesDeeply() {
     QCOMPARE(copy.BrowsedUrls()[0]->url(), QStringLiteral("https://a"));
     QCOMPARE(copy.WatchedVideos()[0]->timeElapsed(), 30U);
     QCOMPARE(copy.WatchedVideos()[0]->toVariant().toMap().value(QStringLiteral("timeElapsed")), QVariant(30U));
+
+    // The video's times show as doubles through the meta-object and keep whole numbers.
+    M_WatchedVideos video;
+    QVERIFY(video.setProperty("bufferingTime", 12.7));
+    QCOMPARE(video.bufferingTime(), 12U);
+    QCOMPARE(video.property("bufferingTime"), QVariant(12.0));
 }
 
 void MessageModelsTest::lookupListsReplaceTheirElements() {
