@@ -48,7 +48,7 @@ QVariantMap toVariantMap(QObject const* object) {
             continue;
         }
         QVariant const value = property.read(object);
-        if (value.isNull() && value.metaType().id() != QMetaType::QString) {
+        if (value.isNull()) {
             continue;
         }
         map.insert(QString::fromLatin1(property.name()), value);

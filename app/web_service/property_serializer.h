@@ -38,7 +38,7 @@ QVariant parseVariant(QByteArray const& json, bool* ok = nullptr);
 }  // namespace PropertySerializer
 
 // Declares a message property whose JSON key is `name`, with a getter of the same
-// name and a plain setter `set<Name>`.
+// name and a plain setter `set<Name>`. What follows it in the class is private.
 #define KORVI_MESSAGE_PROPERTY(Type, name, Name)                                                                       \
     Q_PROPERTY(Type name READ name WRITE set##Name)                                                                    \
                                                                                                                        \
