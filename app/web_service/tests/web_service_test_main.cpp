@@ -1,5 +1,7 @@
 #include <QCoreApplication>
 
+#include "message_models_test.h"
+#include "property_serializer_test.h"
 #include "service_envelope_test.h"
 #include "tests/run_test_objects.h"
 #include "text_cipher_test.h"
@@ -8,5 +10,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     TextCipherTest cipher;
     PayloadEnvelopeTest envelope;
-    return runTestObjects(argc, argv, {&cipher, &envelope});
+    PropertySerializerTest serializer;
+    MessageModelsTest messages;
+    return runTestObjects(argc, argv, {&cipher, &envelope, &serializer, &messages});
 }
