@@ -7,11 +7,11 @@
 #include <functional>
 #include <memory>
 
-#include "web_service/messages/hello_messages.h"
-#include "web_service/messages/lookup_models.h"
-#include "web_service/messages/result_model.h"
-#include "web_service/messages/service_messages.h"
-#include "web_service/messages/sync_messages.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/models/lookup_models.h"
+#include "web_service/models/result_model.h"
+#include "web_service/models/service_messages.h"
+#include "web_service/models/sync_messages.h"
 #include "web_service/service_envelope.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QTest>
 #include <QVariantHash>
 
-#include "web_service/messages/hello_messages.h"
+#include "web_service/models/hello_messages.h"
 
 void PropertySerializerTest::writesPropertiesWithoutDefaults_data() {
     QTest::addColumn<QVariantMap>("properties");

@@ -1,4 +1,4 @@
-#include "web_service/messages/sync_messages.h"
+#include "web_service/models/sync_messages.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

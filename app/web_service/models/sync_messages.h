@@ -5,7 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 
-#include "web_service/messages/result_model.h"
+#include "web_service/models/result_model.h"
 #include "web_service/property_serializer.h"
 
 class QJsonValue;

@@ -1,4 +1,4 @@
-#include "web_service/messages/lookup_models.h"
+#include "web_service/models/lookup_models.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "web_service/messages/result_model.h"
+#include "web_service/models/result_model.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "web_service/messages/service_messages.h"
+#include "web_service/models/service_messages.h"
 
 #include <cmath>
 

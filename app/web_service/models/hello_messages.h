@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QString>
 
-#include "web_service/messages/user_models.h"
+#include "web_service/models/user_models.h"
 #include "web_service/property_serializer.h"
 
 // Request of "authentication".

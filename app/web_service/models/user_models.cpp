@@ -1,4 +1,4 @@
-#include "web_service/messages/user_models.h"
+#include "web_service/models/user_models.h"
 
 // Nested records are children of their holder, so they go with it; a record a
 // setter puts in place stays its giver's.

@@ -1,4 +1,4 @@
-#include "web_service/messages/hello_messages.h"
+#include "web_service/models/hello_messages.h"
 
 #include <QJsonArray>
 
