@@ -2,26 +2,14 @@
 
 #include <QJsonArray>
 
-M_AuthenticationRequestApp::M_AuthenticationRequestApp(QObject* parent) : QObject(parent) {}
+M_AuthenticationRequestApp::M_AuthenticationRequestApp(QObject* parent) : MessageModel(parent) {}
 
-void M_AuthenticationRequestApp::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_AuthenticationResponseApp::M_AuthenticationResponseApp(QObject* parent) : MessageModel(parent) {}
 
-M_AuthenticationResponseApp::M_AuthenticationResponseApp(QObject* parent) : QObject(parent) {}
-
-void M_AuthenticationResponseApp::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
-
-M_HelloRequestApp::M_HelloRequestApp(QObject* parent) : QObject(parent) {}
-
-void M_HelloRequestApp::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_HelloRequestApp::M_HelloRequestApp(QObject* parent) : MessageModel(parent) {}
 
 M_HelloResponseApp::M_HelloResponseApp(QObject* parent)
-    : QObject(parent), m_Application(new M_Application(this)), m_User(new M_User(this)) {}
+    : MessageModel(parent), m_Application(new M_Application(this)), m_User(new M_User(this)) {}
 
 void M_HelloResponseApp::fromJson(QString const& json) {
     QJsonObject const object = PropertySerializer::parseObject(json);

@@ -4,11 +4,12 @@
 #include <QObject>
 #include <QString>
 
+#include "web_service/models/message_model.h"
 #include "web_service/models/user_models.h"
 #include "web_service/property_serializer.h"
 
 // Request of "authentication".
-class M_AuthenticationRequestApp : public QObject {
+class M_AuthenticationRequestApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, packageName, PackageName);
     KORVI_MESSAGE_PROPERTY(QString, appService, AppService);
@@ -26,11 +27,10 @@ class M_AuthenticationRequestApp : public QObject {
 
 public:
     explicit M_AuthenticationRequestApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Response of "authentication": the token and its times in seconds.
-class M_AuthenticationResponseApp : public QObject {
+class M_AuthenticationResponseApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Token, Token);
     KORVI_MESSAGE_PROPERTY(uint, RemainingTime, RemainingTime);
@@ -40,11 +40,10 @@ class M_AuthenticationResponseApp : public QObject {
 
 public:
     explicit M_AuthenticationResponseApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Request of "hello".
-class M_HelloRequestApp : public QObject {
+class M_HelloRequestApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, platform, Platform);
     KORVI_MESSAGE_PROPERTY(QString, hwBrand, HwBrand);
@@ -59,11 +58,10 @@ class M_HelloRequestApp : public QObject {
 
 public:
     explicit M_HelloRequestApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Response of "hello". It owns its application and user records.
-class M_HelloResponseApp : public QObject {
+class M_HelloResponseApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(M_Application*, Application, Application);
     KORVI_MESSAGE_PROPERTY(QList<quint64>, DeleteFromHistory, DeleteFromHistory);
@@ -72,5 +70,5 @@ class M_HelloResponseApp : public QObject {
 public:
     explicit M_HelloResponseApp(QObject* parent = nullptr);
     // Each read replaces the list of results to delete.
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 };

@@ -19,36 +19,24 @@ QList<Element*> readDataElements(QString const& json, QObject* owner) {
 
 }  // namespace
 
-M_AjaxCountry::M_AjaxCountry(QObject* parent) : QObject(parent) {}
+M_AjaxCountry::M_AjaxCountry(QObject* parent) : MessageModel(parent) {}
 
-void M_AjaxCountry::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
-
-M_AjaxCountryResponse::M_AjaxCountryResponse(QObject* parent) : QObject(parent) {}
+M_AjaxCountryResponse::M_AjaxCountryResponse(QObject* parent) : MessageModel(parent) {}
 
 void M_AjaxCountryResponse::fromJson(QString const& json) {
     PropertySerializer::fromJson(json, this);
     m_Data = readDataElements<M_AjaxCountry>(json, this);
 }
 
-M_AjaxIspFullName::M_AjaxIspFullName(QObject* parent) : QObject(parent) {}
+M_AjaxIspFullName::M_AjaxIspFullName(QObject* parent) : MessageModel(parent) {}
 
-void M_AjaxIspFullName::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_AjaxIsp::M_AjaxIsp(QObject* parent) : MessageModel(parent) {}
 
-M_AjaxIsp::M_AjaxIsp(QObject* parent) : QObject(parent) {}
-
-M_AjaxIspResponse::M_AjaxIspResponse(QObject* parent) : QObject(parent) {}
+M_AjaxIspResponse::M_AjaxIspResponse(QObject* parent) : MessageModel(parent) {}
 
 void M_AjaxIspResponse::fromJson(QString const& json) {
     PropertySerializer::fromJson(json, this);
     m_Data = readDataElements<M_AjaxIsp>(json, this);
 }
 
-M_GetCountSignalResponse::M_GetCountSignalResponse(QObject* parent) : QObject(parent) {}
-
-void M_GetCountSignalResponse::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_GetCountSignalResponse::M_GetCountSignalResponse(QObject* parent) : MessageModel(parent) {}

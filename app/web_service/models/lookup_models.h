@@ -4,10 +4,11 @@
 #include <QObject>
 #include <QString>
 
+#include "web_service/models/message_model.h"
 #include "web_service/property_serializer.h"
 
 // One country with its bounds of latitude and longitude.
-class M_AjaxCountry : public QObject {
+class M_AjaxCountry : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Iso3166, Iso3166);
     KORVI_MESSAGE_PROPERTY(QString, IsoName, IsoName);
@@ -18,11 +19,10 @@ class M_AjaxCountry : public QObject {
 
 public:
     explicit M_AjaxCountry(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // A list of countries. The elements it reads are its children.
-class M_AjaxCountryResponse : public QObject {
+class M_AjaxCountryResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     Q_PROPERTY(QList<M_AjaxCountry*> Data READ Data)
@@ -30,25 +30,24 @@ class M_AjaxCountryResponse : public QObject {
 public:
     explicit M_AjaxCountryResponse(QObject* parent = nullptr);
     QList<M_AjaxCountry*> Data() const { return m_Data; }
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 
 private:
     QList<M_AjaxCountry*> m_Data;
 };
 
 // The two full names of a provider.
-class M_AjaxIspFullName : public QObject {
+class M_AjaxIspFullName : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Download, Download);
     KORVI_MESSAGE_PROPERTY(QString, Signal, Signal);
 
 public:
     explicit M_AjaxIspFullName(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // One provider; filled only as an element of a provider list.
-class M_AjaxIsp : public QObject {
+class M_AjaxIsp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(int, IspId, IspId);
     KORVI_MESSAGE_PROPERTY(QString, IspName, IspName);
@@ -59,7 +58,7 @@ public:
 };
 
 // A list of providers. The elements it reads are its children.
-class M_AjaxIspResponse : public QObject {
+class M_AjaxIspResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     Q_PROPERTY(QList<M_AjaxIsp*> Data READ Data)
@@ -67,14 +66,14 @@ class M_AjaxIspResponse : public QObject {
 public:
     explicit M_AjaxIspResponse(QObject* parent = nullptr);
     QList<M_AjaxIsp*> Data() const { return m_Data; }
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 
 private:
     QList<M_AjaxIsp*> m_Data;
 };
 
 // A count of signal measurements.
-class M_GetCountSignalResponse : public QObject {
+class M_GetCountSignalResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     KORVI_MESSAGE_PROPERTY(QString, Data, Data);
@@ -86,5 +85,4 @@ class M_GetCountSignalResponse : public QObject {
 
 public:
     explicit M_GetCountSignalResponse(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };

@@ -48,11 +48,7 @@ qint64 int64Member(QJsonObject const& object, QString const& key) {
 
 }  // namespace
 
-M_BrowsedUrls::M_BrowsedUrls(QObject* parent) : QObject(parent) {}
-
-void M_BrowsedUrls::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_BrowsedUrls::M_BrowsedUrls(QObject* parent) : MessageModel(parent) {}
 
 QVariant M_BrowsedUrls::toVariant() const {
     return QVariantMap{
@@ -65,11 +61,7 @@ QVariant M_BrowsedUrls::toVariant() const {
     };
 }
 
-M_WatchedVideos::M_WatchedVideos(QObject* parent) : QObject(parent) {}
-
-void M_WatchedVideos::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_WatchedVideos::M_WatchedVideos(QObject* parent) : MessageModel(parent) {}
 
 QVariant M_WatchedVideos::toVariant() const {
     return QVariantMap{
@@ -94,9 +86,9 @@ QVariant M_WatchedVideos::toVariant() const {
     };
 }
 
-M_Result::M_Result(QObject* parent) : QObject(parent), m_PoolAutoSelect(true) {}
+M_Result::M_Result(QObject* parent) : MessageModel(parent), m_PoolAutoSelect(true) {}
 
-M_Result::M_Result(M_Result const& other) : QObject(nullptr) {
+M_Result::M_Result(M_Result const& other) : MessageModel(nullptr) {
     copyResultProperties(other, *this);
     for (M_BrowsedUrls const* url : other.m_BrowsedUrls) {
         auto* copy = new M_BrowsedUrls(this);

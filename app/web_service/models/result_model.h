@@ -5,12 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include "web_service/models/message_model.h"
 #include "web_service/property_serializer.h"
 
 class QJsonValue;
 
 // One URL a browse test loaded.
-class M_BrowsedUrls : public QObject {
+class M_BrowsedUrls : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, url, Url);
     KORVI_MESSAGE_PROPERTY(QString, status, Status);
@@ -21,13 +22,12 @@ class M_BrowsedUrls : public QObject {
 
 public:
     explicit M_BrowsedUrls(QObject* parent = nullptr);
-    void fromJson(QString const& json);
     QVariant toVariant() const;
 };
 
 // One video a streaming test played. The three times are whole numbers that the
 // meta-object shows as doubles.
-class M_WatchedVideos : public QObject {
+class M_WatchedVideos : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, status, Status);
     KORVI_MESSAGE_PROPERTY(quint32, videoId, VideoId);
@@ -50,7 +50,6 @@ class M_WatchedVideos : public QObject {
 
 public:
     explicit M_WatchedVideos(QObject* parent = nullptr);
-    void fromJson(QString const& json);
     QVariant toVariant() const;
 
     quint32 loadingTime() const { return m_loadingTime; }
@@ -75,7 +74,7 @@ private:
 
 // One test result as the service keeps it. Its browsed URLs and watched videos are
 // its children; a copy gets copies of them, so it never points into its source.
-class M_Result : public QObject {
+class M_Result : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(quint64, Id, Id);
     KORVI_MESSAGE_PROPERTY(QString, Key, Key);
@@ -165,7 +164,7 @@ public:
     void addWatchedVideo(M_WatchedVideos* video);
 
     // The record's own keys; an empty or absent list keeps the one read before.
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
     // One "MissingResults" element, whose nested keys the service writes in its
     // own forms (a numeric video status, "playingTime").
     void readMissingResultElement(QJsonValue const& element);

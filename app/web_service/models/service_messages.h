@@ -3,21 +3,21 @@
 #include <QObject>
 #include <QString>
 
+#include "web_service/models/message_model.h"
 #include "web_service/property_serializer.h"
 
 // Request of "reversegeocode": a point in degrees.
-class M_GetReverseGeocodeRequest : public QObject {
+class M_GetReverseGeocodeRequest : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(double, latitude, Latitude);
     KORVI_MESSAGE_PROPERTY(double, longitude, Longitude);
 
 public:
     explicit M_GetReverseGeocodeRequest(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Response of "reversegeocode".
-class M_GetReverseGeocodeResponse : public QObject {
+class M_GetReverseGeocodeResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     KORVI_MESSAGE_PROPERTY(QString, Country, Country);
@@ -31,11 +31,10 @@ class M_GetReverseGeocodeResponse : public QObject {
 
 public:
     explicit M_GetReverseGeocodeResponse(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Request of "openTicket": a support message with the device and its location.
-class M_OpenTicketRequest : public QObject {
+class M_OpenTicketRequest : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, uuid, Uuid);
     KORVI_MESSAGE_PROPERTY(QString, userIdentity, UserIdentity);
@@ -68,7 +67,6 @@ class M_OpenTicketRequest : public QObject {
 
 public:
     explicit M_OpenTicketRequest(QObject* parent = nullptr);
-    void fromJson(QString const& json);
     int locationAccuracy() const;
     void setLocationAccuracy(double accuracy);
 
@@ -77,18 +75,17 @@ private:
 };
 
 // Response of "openTicket"; only a Status of exactly "OK" is a success.
-class M_OpenTicketResponse : public QObject {
+class M_OpenTicketResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     KORVI_MESSAGE_PROPERTY(uint, TicketID, TicketID);
 
 public:
     explicit M_OpenTicketResponse(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Request of "register": a new account as typed in the registration form.
-class M_RegisterRequestApp : public QObject {
+class M_RegisterRequestApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, platform, Platform);
     KORVI_MESSAGE_PROPERTY(QString, version, Version);
@@ -102,31 +99,28 @@ class M_RegisterRequestApp : public QObject {
 
 public:
     explicit M_RegisterRequestApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Response of "register"; Error names the failure when Status is not "OK".
-class M_RegisterResponseApp : public QObject {
+class M_RegisterResponseApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Status, Status);
     KORVI_MESSAGE_PROPERTY(QString, Error, Error);
 
 public:
     explicit M_RegisterResponseApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Request of "getAppConfig": no members.
-class M_GetAppConfigRequest : public QObject {
+class M_GetAppConfigRequest : public MessageModel {
     Q_OBJECT
 
 public:
     explicit M_GetAppConfigRequest(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // The newest program the service offers; Version is empty when it offers none.
-class M_NewApp : public QObject {
+class M_NewApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, Version, Version);
     KORVI_MESSAGE_PROPERTY(QString, FileURL, FileURL);
@@ -135,16 +129,15 @@ class M_NewApp : public QObject {
 
 public:
     explicit M_NewApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // Response of "getAppConfig". It owns the record of the newest program.
-class M_GetAppConfigResponse : public QObject {
+class M_GetAppConfigResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(M_NewApp*, NewApp, NewApp);
     KORVI_MESSAGE_PROPERTY(QString, EULAVersion, EULAVersion);
 
 public:
     explicit M_GetAppConfigResponse(QObject* parent = nullptr);
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 };

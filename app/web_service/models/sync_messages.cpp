@@ -3,7 +3,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-M_SynchronizeHistoryRequest::M_SynchronizeHistoryRequest(QObject* parent) : QObject(parent), m_forceNewDevice(true) {}
+M_SynchronizeHistoryRequest::M_SynchronizeHistoryRequest(QObject* parent)
+    : MessageModel(parent), m_forceNewDevice(true) {}
 
 void M_SynchronizeHistoryRequest::setIds(QList<quint64> const& ids) {
     m_ids = ids;
@@ -32,13 +33,13 @@ QVariant M_SynchronizeHistoryRequest::toVariant() const {
     return toVariantMap();
 }
 
-M_DeviceApp::M_DeviceApp(QObject* parent) : QObject(parent) {}
+M_DeviceApp::M_DeviceApp(QObject* parent) : MessageModel(parent) {}
 
 void M_DeviceApp::fromJson(QString const& json) {
     PropertySerializer::fromVariantMap(PropertySerializer::parseObject(json).toVariantMap(), this);
 }
 
-M_SynchronizeHistoryResponse::M_SynchronizeHistoryResponse(QObject* parent) : QObject(parent) {}
+M_SynchronizeHistoryResponse::M_SynchronizeHistoryResponse(QObject* parent) : MessageModel(parent) {}
 
 void M_SynchronizeHistoryResponse::fromJson(QString const& json) {
     m_SimilarDevices.clear();

@@ -5,13 +5,14 @@
 #include <QString>
 #include <QVariantMap>
 
+#include "web_service/models/message_model.h"
 #include "web_service/models/result_model.h"
 #include "web_service/property_serializer.h"
 
 class QJsonValue;
 
 // Request of "synchronizeHistory": "sync" or "delete" of the listed results.
-class M_SynchronizeHistoryRequest : public QObject {
+class M_SynchronizeHistoryRequest : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, action, Action);
     KORVI_MESSAGE_PROPERTY(QString, platform, Platform);
@@ -37,7 +38,7 @@ private:
 };
 
 // A device of the account that resembles this one.
-class M_DeviceApp : public QObject {
+class M_DeviceApp : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(uint, ID, ID);
     KORVI_MESSAGE_PROPERTY(QString, Platform, Platform);
@@ -49,12 +50,12 @@ class M_DeviceApp : public QObject {
 
 public:
     explicit M_DeviceApp(QObject* parent = nullptr);
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 };
 
 // Response of "synchronizeHistory". The records it reads are its children: they
 // stay valid while it lives, also after a later read drops them from its lists.
-class M_SynchronizeHistoryResponse : public QObject {
+class M_SynchronizeHistoryResponse : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(bool, KnownDevice, KnownDevice);
     KORVI_MESSAGE_PROPERTY(bool, WarningDeviceReassigned, WarningDeviceReassigned);
@@ -66,7 +67,7 @@ public:
     explicit M_SynchronizeHistoryResponse(QObject* parent = nullptr);
     QList<M_DeviceApp*> SimilarDevices() const { return m_SimilarDevices; }
     QList<M_Result*> MissingResults() const { return m_MissingResults; }
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
     void readSimilarDevice(QJsonValue const& element);
     void readMissingResult(QJsonValue const& element);
     void addSimilarDevice(M_DeviceApp* device);

@@ -3,25 +3,14 @@
 // Nested records are children of their holder, so they go with it; a record a
 // setter puts in place stays its giver's.
 
-M_UserStats::M_UserStats(QObject* parent) : QObject(parent) {}
+M_UserStats::M_UserStats(QObject* parent) : MessageModel(parent) {}
 
-void M_UserStats::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_UserDeviceCustomer::M_UserDeviceCustomer(QObject* parent) : MessageModel(parent) {}
 
-M_UserDeviceCustomer::M_UserDeviceCustomer(QObject* parent) : QObject(parent) {}
+M_UserDevice::M_UserDevice(QObject* parent) : MessageModel(parent), m_Customer(new M_UserDeviceCustomer(this)) {}
 
-void M_UserDeviceCustomer::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
-
-M_UserDevice::M_UserDevice(QObject* parent) : QObject(parent), m_Customer(new M_UserDeviceCustomer(this)) {}
-
-void M_UserDevice::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
-
-M_User::M_User(QObject* parent) : QObject(parent), m_Stats(new M_UserStats(this)), m_Device(new M_UserDevice(this)) {}
+M_User::M_User(QObject* parent)
+    : MessageModel(parent), m_Stats(new M_UserStats(this)), m_Device(new M_UserDevice(this)) {}
 
 void M_User::fromJson(QString const& json) {
     QJsonObject const object = PropertySerializer::parseObject(json);
@@ -29,8 +18,4 @@ void M_User::fromJson(QString const& json) {
     m_Stats->fromJson(PropertySerializer::objectText(object.value(QStringLiteral("Stats"))));
 }
 
-M_Application::M_Application(QObject* parent) : QObject(parent) {}
-
-void M_Application::fromJson(QString const& json) {
-    PropertySerializer::fromJson(json, this);
-}
+M_Application::M_Application(QObject* parent) : MessageModel(parent) {}

@@ -3,10 +3,11 @@
 #include <QObject>
 #include <QString>
 
+#include "web_service/models/message_model.h"
 #include "web_service/property_serializer.h"
 
 // The account's test counters.
-class M_UserStats : public QObject {
+class M_UserStats : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(uint, Tests, Tests);
     KORVI_MESSAGE_PROPERTY(uint, TestsFull, TestsFull);
@@ -22,11 +23,10 @@ class M_UserStats : public QObject {
 
 public:
     explicit M_UserStats(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // The customer a device is linked to.
-class M_UserDeviceCustomer : public QObject {
+class M_UserDeviceCustomer : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(uint, Id, Id);
     KORVI_MESSAGE_PROPERTY(QString, Name, Name);
@@ -36,22 +36,20 @@ class M_UserDeviceCustomer : public QObject {
 
 public:
     explicit M_UserDeviceCustomer(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // This device's record at the service. It owns its customer record.
-class M_UserDevice : public QObject {
+class M_UserDevice : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(uint, Id, Id);
     KORVI_MESSAGE_PROPERTY(M_UserDeviceCustomer*, Customer, Customer);
 
 public:
     explicit M_UserDevice(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
 
 // The account's user record. It owns its statistics and device records.
-class M_User : public QObject {
+class M_User : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(int, ID, ID);
     KORVI_MESSAGE_PROPERTY(QString, Name, Name);
@@ -65,16 +63,15 @@ class M_User : public QObject {
 public:
     explicit M_User(QObject* parent = nullptr);
     // The flat members, then "Stats"; "Device" is not read.
-    void fromJson(QString const& json);
+    void fromJson(QString const& json) override;
 };
 
 // The service's application information.
-class M_Application : public QObject {
+class M_Application : public MessageModel {
     Q_OBJECT
     KORVI_MESSAGE_PROPERTY(QString, NewAppVersion, NewAppVersion);
     KORVI_MESSAGE_PROPERTY(QString, EULAVersion, EULAVersion);
 
 public:
     explicit M_Application(QObject* parent = nullptr);
-    void fromJson(QString const& json);
 };
