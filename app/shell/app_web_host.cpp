@@ -1,10 +1,9 @@
 #include "shell/app_web_host.h"
 
-#include <QtGlobal>
+#include "shell/run_setting.h"
 
 QString appWebHost() {
-    QString const value = qEnvironmentVariable("KORVI_APP_WEB_HOST");
-    return value.isEmpty() ? QStringLiteral(KORVI_APP_WEB_HOST) : value;
+    return runSetting("KORVI_APP_WEB_HOST", KORVI_APP_WEB_HOST);
 }
 
 QUrl appWebUrl(QString const& pathAndQuery) {

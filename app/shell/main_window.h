@@ -213,6 +213,9 @@ private:
     bool infoPageLoading() const;
     void freezeFloatingWindows(bool forSideMenu);
     void restoreFloatingWindows();
+    bool openPanel(bool& openFlag);
+    bool closePanel(bool& openFlag, bool wasShown);
+    int panelBubbleY() const;
 
     bool m_coosTooltipOpen = false;
     bool m_hardwareInfoOpen = false;

@@ -182,25 +182,43 @@ void MainWindow::hoverChanged(QObject* object) {
         openRootMenu(false);
 }
 
+// A panel opens over whatever floats unless the side menu already covers it;
+// refused, and its flag left alone, while the information page loads.
+bool MainWindow::openPanel(bool& openFlag) {
+    if (!m_rootMenuOpen && infoPageLoading())
+        return false;
+    openFlag = true;
+    if (!m_rootMenuOpen)
+        freezeFloatingWindows(false);
+    return true;
+}
+
+// Only the close of the panel that was shown puts the floating windows back.
+bool MainWindow::closePanel(bool& openFlag, bool wasShown) {
+    openFlag = false;
+    if (!wasShown)
+        return false;
+    restoreFloatingWindows();
+    return true;
+}
+
+int MainWindow::panelBubbleY() const {
+    return height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height();
+}
+
 void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
     if (open) {
-        if (!m_rootMenuOpen && infoPageLoading())
+        if (!openPanel(m_hardwareInfoOpen))
             return;
-        m_hardwareInfoOpen = true;
-        if (!m_rootMenuOpen)
-            freezeFloatingWindows(false);
         formZone("ZONE_infos")->show();
         if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
             panel->show();
         formZone("ZONE_coosTooltip")->hide();
-        showPhilactere(19, height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height(), panelColour(),
-                       false);
+        showPhilactere(19, panelBubbleY(), panelColour(), false);
         return;
     }
-    m_hardwareInfoOpen = false;
-    if (!wasShown)
+    if (!closePanel(m_hardwareInfoOpen, wasShown))
         return;
-    restoreFloatingWindows();
     if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
         panel->hide();
     formZone("ZONE_infos")->hide();
@@ -210,21 +228,15 @@ void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
 void MainWindow::swapCoosTooltip(bool open, bool wasShown) {
     QWidget* const zone = formZone("ZONE_coosTooltip");
     if (open) {
-        if (!m_rootMenuOpen && infoPageLoading())
+        if (!openPanel(m_coosTooltipOpen))
             return;
-        m_coosTooltipOpen = true;
-        if (!m_rootMenuOpen)
-            freezeFloatingWindows(false);
         zone->show();
         zone->raise();
-        showPhilactere(289, height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height(),
-                       panelColour(), false);
+        showPhilactere(289, panelBubbleY(), panelColour(), false);
         return;
     }
-    m_coosTooltipOpen = false;
-    if (!wasShown)
+    if (!closePanel(m_coosTooltipOpen, wasShown))
         return;
-    restoreFloatingWindows();
     zone->hide();
     zone->lower();
     showPhilactere(290, height(), QString(), false);
