@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStyleFactory>
-#include <QThread>
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
@@ -74,8 +73,6 @@ int main(int argc, char** argv) {
 
     int const status = QApplication::exec();
     app->setMainWindow(nullptr);
-    // The engine's threads finish what its stop left them.
-    QThread::sleep(1);
     window.reset();
     crash_report::close();
     app.reset();
