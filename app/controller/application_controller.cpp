@@ -56,11 +56,6 @@ void ApplicationController::setDelegate(korvi::Delegate* engineDelegate) {
     delegate = engineDelegate;
 }
 
-void ApplicationController::runAppAction() {
-    if (appAction == Gui)
-        m_frontEnd.showPage(5, false);
-}
-
 void ApplicationController::initRefs() {
     engine = &korvi::Engine::getInstance();
     auto const storage = QFile::encodeName(m_frontEnd.dataPath() + QStringLiteral("engine.db"));

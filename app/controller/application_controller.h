@@ -102,6 +102,10 @@ public:
     // The engine runs tests; false before the engine is set.
     bool testsActive() const;
 
+    // Test launch: the kind asked for prepares the configuration, the start button launches it.
+    bool selectCliType(QString const& key);
+    void launchTests();
+
     std::uint32_t lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
     bool testRunning = false;
@@ -132,6 +136,8 @@ public slots:
     void initRefs();
     void initializeAC_nextStep(QString const& specialTreatment = {});
     void forceCancel();
+    // Test launch: the notice of a test the network loss interrupted, and its pages' rows redrawn.
+    void testAbortedNetworkUnavailable(QString const& trad);
 
 private:
     void runInitStep(QString const& step);

@@ -37,4 +37,12 @@ public:
     virtual void setCrashReportDevice(QString const& uuid) = 0;
     // Discards the line; a place for a log sink.
     virtual void appendLog(QString const& line) = 0;
+
+    // Test launch: the connection count the command line gave (0 for none), the
+    // overlay's toast ended early, the page transition cleared.
+    virtual int commandLineConnections() const { return 0; }
+    virtual void closeToast() {}
+    virtual void clearPageTransition() {}
+    // The page shown, 0 before any.
+    virtual int currentPageId() const { return 0; }
 };

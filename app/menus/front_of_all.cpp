@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "menus/gdpr_ask.h"
+#include "menus/root_menu_top.h"
 #include "shell/app_fonts.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
@@ -351,6 +352,9 @@ void FrontOfAll::kill(bool) {
 }
 
 void FrontOfAll::closeFrontOfAll(bool) {
+    // The top bar: back to its idle state.
+    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
+        top->updateForEvent(20000);
     if (m_returnToPrevious)
         returnToPreviousPage();
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));

@@ -87,6 +87,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_motion = new MotionController;
     m_motion->setParent(this);
     PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(formZone("ZONE_FrontOfAll"), this));
+    // The top bar and the side menu, kept for the life of the window.
+    buildMenus();
 
     PageRegistry::setRootMenuTop(formZone("ZONE_RootMenuTop")->height() - 30);
     formZone("ZONE_results")->hide();

@@ -111,6 +111,10 @@ public:
     void setUserCard(QString const& name, int tests, int testsOnDevice) override;
     void setCrashReportUser(QString const& id, QString const& name, QString const& email) override;
     void setCrashReportDevice(QString const& uuid) override;
+    // What the controller's test launch asks of the window.
+    int commandLineConnections() const override;
+    void closeToast() override;
+    void clearPageTransition() override;
 
     // What the page slides ask of the window.
     QWidget* formZone(char const* name) const override;
@@ -161,6 +165,12 @@ private:
     void tearDownPage(int pageId, int nextPageId);
     void buildPage(int pageId);
     void showStartEntry();
+    // The side menu and the top bar: built once; an entry clears the subtitle and
+    // closes the menu first and shows or hides the history tabs last.
+    void buildMenus();
+    void beginMenuEntry();
+    void endMenuEntry(bool historyShown);
+    bool openTestEntry(QString const& key);
 
     QWidget* m_centralWidget = nullptr;
     int m_connectionCount = 0;

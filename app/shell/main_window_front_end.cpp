@@ -54,15 +54,8 @@ void MainWindow::setCurrentPageId(int pageId) {
     m_currentPage = pageId;
 }
 
-// The top and bottom bars and the side menu's account card come with their own
-// widgets; until then there is nothing to show these on.
-void MainWindow::setVersion(QString const&, QString const&) {}
-
-void MainWindow::setTitle(QString const&) {}
-
+// The bottom bar comes with its own widget; until then there is nothing to show this on.
 void MainWindow::setInfosActive(bool) {}
-
-void MainWindow::setUserCard(QString const&, int, int) {}
 
 void MainWindow::setCrashReportUser(QString const& id, QString const& name, QString const& email) {
     crash_report::setUser(id, name, email);

@@ -79,6 +79,9 @@ bool MainWindow::showPage(int pageId) {
     // loop: the handler that asked for this page may belong to one of them.
     removeChildren(formZone("ZONE_encapsuler"));
     buildPage(pageId);
+    // The start page: the preferred test opens at once.
+    if (pageId == StartPage)
+        showStartEntry();
     return true;
 }
 
@@ -98,6 +101,10 @@ void MainWindow::buildPage(int pageId) {
 void MainWindow::openMenuEntry(QString const& key) {
     if (!m_centralWidget)
         return;
+    // The side menu and the top bar: the test entries open through them.
+    beginMenuEntry();
+    if (openTestEntry(key))
+        return;
     static std::map<QString, int> const simplePages = {
         {QStringLiteral("parameters"), ParametersPage}, {QStringLiteral("contact"), ContactPage},
         {QStringLiteral("account"), AccountPage},       {QStringLiteral("full"), SpeedPage},
@@ -107,6 +114,7 @@ void MainWindow::openMenuEntry(QString const& key) {
     if (key == QStringLiteral("infos")) {
         if (m_currentPage != InfoPage)
             showPage(InfoPage);
+        endMenuEntry(false);
         return;
     }
     if (key == QStringLiteral("history")) {
@@ -115,11 +123,14 @@ void MainWindow::openMenuEntry(QString const& key) {
         formZone("ZONE_results")->hide();
         showPage(HistoryPage);
         m_savedPicture->move(2000, 0);
+        endMenuEntry(true);
         return;
     }
     auto const found = simplePages.find(key);
     if (found != simplePages.end() && m_currentPage != found->second)
         showPage(found->second);
+    if (found != simplePages.end())
+        endMenuEntry(false);
 }
 
 void MainWindow::createResultsPage() {

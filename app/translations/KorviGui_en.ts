@@ -524,5 +524,58 @@ on every device.</translation>
         <source>YourTest</source>
         <translation>Your test</translation>
     </message>
+    <!-- The side menu, the top bar and the network-loss notice. -->
+    <message>
+        <source>FullTest</source>
+        <translation>Full test</translation>
+    </message>
+    <message>
+        <source>BrowseTest</source>
+        <translation>Browsing test</translation>
+    </message>
+    <message>
+        <source>StreamingTest</source>
+        <translation>Streaming test</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>History</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>CardTests_%1</source>
+        <translation>%1 tests</translation>
+    </message>
+    <message>
+        <source>LoginTestsHere_%1</source>
+        <translation>%1 on this device</translation>
+    </message>
+    <message>
+        <source>SpeedTests</source>
+        <translation>Speed tests</translation>
+    </message>
+    <message>
+        <source>BrowseTests</source>
+        <translation>Browsing tests</translation>
+    </message>
+    <message>
+        <source>StreamTests</source>
+        <translation>Streaming tests</translation>
+    </message>
+    <message>
+        <source>CancelNetworkChanged</source>
+        <translation>The test stopped: the network changed</translation>
+    </message>
 </context>
 </TS>

@@ -123,5 +123,58 @@
         <source>Yes</source>
         <translation>Oui</translation>
     </message>
+    <!-- The side menu, the top bar and the network-loss notice. -->
+    <message>
+        <source>FullTest</source>
+        <translation>Test complet</translation>
+    </message>
+    <message>
+        <source>BrowseTest</source>
+        <translation>Test de navigation</translation>
+    </message>
+    <message>
+        <source>StreamingTest</source>
+        <translation>Test de streaming</translation>
+    </message>
+    <message>
+        <source>History</source>
+        <translation>Historique</translation>
+    </message>
+    <message>
+        <source>Parameters</source>
+        <translation>Paramètres</translation>
+    </message>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Contact</source>
+        <translation>Contact</translation>
+    </message>
+    <message>
+        <source>CardTests_%1</source>
+        <translation>%1 tests</translation>
+    </message>
+    <message>
+        <source>LoginTestsHere_%1</source>
+        <translation>%1 sur cet appareil</translation>
+    </message>
+    <message>
+        <source>SpeedTests</source>
+        <translation>Tests de débit</translation>
+    </message>
+    <message>
+        <source>BrowseTests</source>
+        <translation>Tests de navigation</translation>
+    </message>
+    <message>
+        <source>StreamTests</source>
+        <translation>Tests de streaming</translation>
+    </message>
+    <message>
+        <source>CancelNetworkChanged</source>
+        <translation>Le test s'est arrêté : le réseau a changé</translation>
+    </message>
 </context>
 </TS>

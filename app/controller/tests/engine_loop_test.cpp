@@ -120,7 +120,9 @@ private slots:
         QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
         saveScreenshot(window.grab().toImage(), QStringLiteral("program_startup_overlay"));
 
-        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::StartPage), kEngineWaitMs);
+        // The start page opened the preferred test's entry in its turn.
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::SpeedPage), kEngineWaitMs);
+        QCOMPARE(window.previousPage(), int(MainWindow::StartPage));
         QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStart)), 1);
         QVERIFY(korvi::Engine::getInstance().active());
         QVERIFY(!overlay()->isShown());

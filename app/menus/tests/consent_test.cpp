@@ -217,7 +217,9 @@ void ConsentTest::storedVersionChoosesTheDialogMode() {
     openWindow(stored, QStringLiteral("3"));
     startSequence(*m_window);
     if (mode < 0) {
-        QTRY_COMPARE(m_window->currentPage(), int(MainWindow::StartPage));
+        // The start page opened the preferred test's entry in its turn.
+        QTRY_COMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
+        QCOMPARE(m_window->previousPage(), int(MainWindow::StartPage));
         QVERIFY(!dialog());
         QCOMPARE(readUserValue(m_store->database(), QStringLiteral("GDPR")), stored);
         return;
@@ -280,7 +282,8 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp_data() {
     QTest::addColumn<QString>("newVersion");
     QTest::addColumn<int>("page");
     QTest::addColumn<int>("kind");
-    QTest::newRow("up to date") << QString() << int(MainWindow::StartPage) << -1;
+    // The start page opens the preferred test's entry in its turn.
+    QTest::newRow("up to date") << QString() << int(MainWindow::SpeedPage) << -1;
     // The update offer can show only once the consent overlay is closed.
     QTest::newRow("update offered") << QStringLiteral("9.0.0.0") << 0 << int(FrontOfAll::Panel);
 }

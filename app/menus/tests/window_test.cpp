@@ -193,7 +193,9 @@ void WindowTest::engineStartReachesTheStartPage() {
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(overlay()->isShown());
     window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-    QTRY_COMPARE(window->currentPage(), int(MainWindow::StartPage));
+    // The start page opened the preferred test's entry in its turn.
+    QTRY_COMPARE(window->currentPage(), int(MainWindow::SpeedPage));
+    QCOMPARE(window->previousPage(), int(MainWindow::StartPage));
     QVERIFY(!overlay()->isShown());
     saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_start_page"));
 }

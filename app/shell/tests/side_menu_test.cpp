@@ -268,7 +268,9 @@ void SideMenuTest::locationChoiceFromHistoryGoesToTheStartPage() {
 
     window->openCoosChoice(true);
     QVERIFY(PageRegistry::coosChoiceOpen());
-    QCOMPARE(window->currentPage(), int(MainWindow::StartPage));
+    // The start page opened the preferred test's entry in its turn.
+    QCOMPARE(window->previousPage(), int(MainWindow::StartPage));
+    QCOMPARE(window->currentPage(), int(MainWindow::SpeedPage));
     QVERIFY(choice);
     QCOMPARE(PageRegistry::widget(RegistryEntry::PageCoosChoice), choice.data());
     QCOMPARE(choice->parentWidget(), zone(*window, "ZONE_CoosChoice"));

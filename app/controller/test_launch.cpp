@@ -1,0 +1,164 @@
+#include "controller/test_launch.h"
+
+#include <QGuiApplication>
+#include <QMetaEnum>
+#include <algorithm>
+#include <limits>
+
+#include "controller/account_client.h"
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "controller/live_rows_host.h"
+#include "shell/display_helpers.h"
+#include "shell/page_registry.h"
+
+namespace {
+
+using Kind = ApplicationController::cliType;
+
+bool hasSpeedPart(int kind) {
+    return kind == Kind::Full || kind == Kind::Speed;
+}
+
+korvi::TestType testTypeOf(int kind) {
+    switch (kind) {
+    case Kind::Full:
+        return korvi::TestType::full;
+    case Kind::Speed:
+        return korvi::TestType::speed;
+    case Kind::Browse:
+        return korvi::TestType::browse;
+    default:
+        return korvi::TestType::streaming;
+    }
+}
+
+}  // namespace
+
+std::vector<korvi::EventType> testInterruptEvents() {
+    return {korvi::EventType::KorviEventNetworkChangeType, korvi::EventType::KorviEventNetworkChangeIpv4,
+            korvi::EventType::KorviEventNetworkChangeIpv6};
+}
+
+std::optional<korvi::TestConfig> preparedTestConfig(int kind, QString const& protocol,
+                                                    std::optional<korvi::InfoPool> const& pool,
+                                                    std::vector<korvi::EventType> const& interruptEvents) {
+    if (kind != Kind::Full && kind != Kind::Speed && kind != Kind::Browse && kind != Kind::Stream)
+        return std::nullopt;
+    korvi::TestConfig config;
+    config.setType(testTypeOf(kind));
+    config.setCustomInterruptEvents(interruptEvents);
+    if (!hasSpeedPart(kind))
+        return config;
+    // Only the two spellings the parameters page writes choose a protocol.
+    if (protocol == QLatin1String("HTTP"))
+        config.speed().setProtocol(korvi::ProtocolType::http);
+    else if (protocol == QLatin1String("HTTPS"))
+        config.speed().setProtocol(korvi::ProtocolType::https);
+    if (pool) {
+        config.speed().setPoolId(pool->poolId());
+        config.speed().setPoolIpVersion(pool->ipV6() ? 6 : 4);
+    }
+    return config;
+}
+
+unsigned char connectionThreads(int connections) {
+    return static_cast<unsigned char>(std::clamp(connections, 0, int(std::numeric_limits<unsigned char>::max())));
+}
+
+void applyConnectionCount(korvi::TestConfig& config, int connections) {
+    if (connections <= 0)
+        return;
+    auto const threads = connectionThreads(connections);
+    config.speed().download().setThreads(threads);
+    config.speed().upload().setThreads(threads);
+}
+
+bool ApplicationController::selectCliType(QString const& key) {
+    bool known = false;
+    int const value = QMetaEnum::fromType<cliType>().keyToValue(key.toLatin1().constData(), &known);
+    testKind = static_cast<cliType>(known ? value : -1);
+    if (!known || value == None)
+        return false;
+    if (customInterruptEvents.empty())
+        customInterruptEvents = testInterruptEvents();
+    if (auto config = preparedTestConfig(value, m_frontEnd.userValue(QStringLiteral("Protocol")), selectedPool,
+                                         customInterruptEvents))
+        testConfigs = {std::move(*config)};
+    return true;
+}
+
+void ApplicationController::runAppAction() {
+    switch (appAction) {
+    case Test:
+        if (auto const* answer = webService->helloAnswer();
+            !m_frontEnd.userValue(QStringLiteral("Identity")).isEmpty() && answer && answer->user &&
+            !answer->user->name.isEmpty())
+            updateUser(answer->user->name, answer->user->stats.tests, answer->user->stats.testsOnDevice);
+        launchTests();
+        break;
+    case List:
+        korvi::Engine::getInstance().refreshServersPoolsList(
+            static_cast<korvi::ProtocolType>(protocolFromText(m_frontEnd.userValue(QStringLiteral("Protocol")))));
+        break;
+    case Gui:
+        // Only the first page: a menu entry runs this right after showing its own.
+        if (m_frontEnd.currentPageId() == 0)
+            m_frontEnd.showPage(5, false);
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplicationController::launchTests() {
+    // Nothing prepared yet: there is nothing to start.
+    if (testRunning || testConfigs.empty())
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    autoPool = testConfigs.front().speed().poolIdAuto();
+    applyConnectionCount(testConfigs.front(), m_frontEnd.commandLineConnections());
+    m_frontEnd.closeToast();
+    korvi::Engine::getInstance().startTests(testConfigs, std::string(), false);
+}
+
+void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
+    m_frontEnd.clearPageTransition();
+    auto& facade = korvi::Engine::getInstance();
+    QByteArray const key = trad.toUtf8();
+    QString notice = m_frontEnd.text(key.constData());
+    if (auto const test = facade.test()) {
+        QByteArray const statusKey = testStatusToText(static_cast<int>(test->globalStatus())).toUtf8();
+        QString saved = m_frontEnd.text("TestSavedWithStatus", true);
+        saved.replace(QLatin1String("%1"), m_frontEnd.text(statusKey.constData()));
+        notice = htmlToPlainText(notice) + QStringLiteral("<br/>") + htmlToPlainText(saved);
+    }
+    m_frontEnd.setInfosActive(false);
+    m_frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
+    m_frontEnd.display(1, notice, true, true);
+    if (testKind == Browse && facade.test()) {
+        auto* page = PageRegistry::host<BrowseRowsHost>(RegistryEntry::PageBrowseTest);
+        QList<quint32> times;
+        QList<double> rates;
+        QStringList statuses;
+        // Read afresh for every row: the page's drawing may run the loop.
+        for (std::size_t i = 0;; ++i) {
+            auto const test = facade.test();
+            auto const browse = test ? test->browse() : std::nullopt;
+            auto const samples = browse ? browse->samples() : std::vector<korvi::TestBrowseSample>{};
+            if (i >= samples.size() || !page)
+                break;
+            times.append(samples[i].loadingTime());
+            rates.append(samples[i].performanceRate());
+            statuses.append(testStatusToText(static_cast<int>(samples[i].status())));
+            page->setUrlSample(times, rates, statuses, browseDisabled);
+        }
+    }
+    if (testKind == Stream && facade.test()) {
+        auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest);
+        auto const stream = facade.test()->stream();
+        auto const samples = stream ? stream->samples() : std::vector<korvi::TestStreamSample>{};
+        for (std::size_t i = 0; page && i < samples.size(); ++i)
+            page->setVideoSample(int(i), samples[i].copy(), streamDisabled);
+    }
+}

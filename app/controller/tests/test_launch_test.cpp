@@ -1,0 +1,213 @@
+// The test choice as the engine receives it: the prepared configuration of each
+// kind, the connection count of the command line, and what the launch and the
+// network-loss notice do without an engine test.
+#include "controller/test_launch.h"
+
+#include <QMap>
+#include <QtTest>
+
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+
+namespace {
+
+using Kind = ApplicationController::cliType;
+
+// Records what the controller asks of the window.
+class RecordingFrontEnd final : public ControllerFrontEnd {
+public:
+    QString dataPath() const override { return {}; }
+    QString text(char const* key, bool) const override { return QStringLiteral("[%1]").arg(QLatin1String(key)); }
+    QString userValue(QString const& key) const override { return values.value(key); }
+    void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
+    void display(int kind, QString const& text, bool, bool) override { displays.append({kind, text}); }
+    void setupActionButton(int) override {}
+    void showLogo() override {}
+    void showPage(int, bool) override {}
+    void rebuildResultsPage() override {}
+    void setCurrentPageId(int) override {}
+    void setVersion(QString const&, QString const&) override {}
+    void setTitle(QString const&) override {}
+    void setInfosActive(bool) override {}
+    void setUserCard(QString const&, int, int) override {}
+    bool isClosing() const override { return false; }
+    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
+    void setCrashReportDevice(QString const&) override {}
+    void appendLog(QString const&) override {}
+    int commandLineConnections() const override { return connections; }
+    void closeToast() override { ++toastsClosed; }
+    void clearPageTransition() override { ++transitionsCleared; }
+
+    QMap<QString, QString> values;
+    QList<QPair<int, QString>> displays;
+    int connections = 0;
+    int toastsClosed = 0;
+    int transitionsCleared = 0;
+};
+
+korvi::InfoPool pool(unsigned id, bool ipV6) {
+    korvi::InfoPool value;
+    bool const read = value.fromJson(
+        QStringLiteral(R"({"poolId":%1,"ipV6":%2})").arg(id).arg(QLatin1String(ipV6 ? "true" : "false")).toStdString());
+    Q_ASSERT(read);
+    return value;
+}
+
+std::vector<korvi::EventType> const kInterrupts = {korvi::EventType::KorviEventNetworkChangeType,
+                                                   korvi::EventType::KorviEventNetworkChangeIpv4,
+                                                   korvi::EventType::KorviEventNetworkChangeIpv6};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(std::optional<korvi::InfoPool>)
+
+class TestLaunchTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void preparedConfiguration_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<std::optional<korvi::InfoPool>>("chosen");
+        QTest::addColumn<int>("type");
+        // -1: left to the engine.
+        QTest::addColumn<int>("protocolCode");
+        QTest::addColumn<int>("poolId");
+        QTest::addColumn<int>("ipVersion");
+
+        QTest::newRow("speed, HTTPS, IPv6 pool")
+            << int(Kind::Speed) << "HTTPS" << std::optional(pool(31, true)) << 4 << 4004 << 31 << 6;
+        QTest::newRow("full, HTTP, IPv4 pool")
+            << int(Kind::Full) << "HTTP" << std::optional(pool(7, false)) << 7 << 4003 << 7 << 4;
+        QTest::newRow("speed, http lower case, automatic pool")
+            << int(Kind::Speed) << "http" << std::optional<korvi::InfoPool>() << 4 << -1 << -1 << -1;
+        QTest::newRow("browse takes no protocol or pool")
+            << int(Kind::Browse) << "HTTPS" << std::optional(pool(31, true)) << 5 << -1 << -1 << -1;
+        QTest::newRow("stream takes no protocol or pool")
+            << int(Kind::Stream) << "HTTP" << std::optional(pool(31, false)) << 6 << -1 << -1 << -1;
+    }
+
+    void preparedConfiguration() {
+        QFETCH(int, kind);
+        QFETCH(QString, protocol);
+        QFETCH(std::optional<korvi::InfoPool>, chosen);
+        QFETCH(int, type);
+        QFETCH(int, protocolCode);
+        QFETCH(int, poolId);
+        QFETCH(int, ipVersion);
+
+        auto const config = preparedTestConfig(kind, protocol, chosen, kInterrupts);
+        QVERIFY(config);
+        QCOMPARE(int(config->type()), type);
+        QVERIFY(config->customInterruptEvents() == kInterrupts);
+        auto const speed = config->speed();
+        QCOMPARE(speed.protocolAuto(), protocolCode < 0);
+        if (protocolCode >= 0)
+            QCOMPARE(int(speed.protocol()), protocolCode);
+        QCOMPARE(speed.poolIdAuto(), poolId < 0);
+        QCOMPARE(speed.poolIpVersionAuto(), ipVersion < 0);
+        if (poolId >= 0) {
+            QCOMPARE(int(speed.poolId()), poolId);
+            QCOMPARE(int(speed.poolIpVersion()), ipVersion);
+        }
+        // Everything else stays the engine's choice.
+        QVERIFY(speed.download().threadsAuto());
+        QVERIFY(config->repeatAuto());
+    }
+
+    // The kinds that keep the previous list, and keys that are no kind.
+    void selectCliType_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("type");  // of the list afterwards; 4 is the speed list prepared before
+
+        QTest::newRow("Browse replaces the list") << "Browse" << true << int(Kind::Browse) << 5;
+        QTest::newRow("Download keeps the list") << "Download" << true << int(Kind::Download) << 4;
+        QTest::newRow("Latency keeps the list") << "Latency" << true << int(Kind::Latency) << 4;
+        QTest::newRow("None builds nothing") << "None" << false << int(Kind::None) << 4;
+        QTest::newRow("lower-case key is unknown") << "speed" << false << -1 << 4;
+        QTest::newRow("unknown key builds nothing") << "Ping" << false << -1 << 4;
+    }
+
+    void selectCliType() {
+        QFETCH(QString, key);
+        QFETCH(bool, accepted);
+        QFETCH(int, kind);
+        QFETCH(int, type);
+
+        RecordingFrontEnd frontEnd;
+        frontEnd.values[QStringLiteral("Protocol")] = QStringLiteral("HTTPS");
+        ApplicationController controller(nullptr, frontEnd);
+        controller.selectedPool = pool(12, true);
+        QVERIFY(controller.selectCliType(QStringLiteral("Speed")));
+        QCOMPARE(int(controller.testConfigs.front().speed().protocol()), 4004);
+
+        QCOMPARE(controller.selectCliType(key), accepted);
+        QCOMPARE(int(controller.testKind), kind);
+        QCOMPARE(controller.testConfigs.size(), std::size_t(1));
+        QCOMPARE(int(controller.testConfigs.front().type()), type);
+        QVERIFY(controller.customInterruptEvents == kInterrupts);
+    }
+
+    // A count above what the engine takes is held at 255, not wrapped to a few threads.
+    void connectionThreads_data() {
+        QTest::addColumn<int>("connections");
+        QTest::addColumn<int>("threads");
+        QTest::newRow("4") << 4 << 4;
+        QTest::newRow("255") << 255 << 255;
+        QTest::newRow("256 is not 0") << 256 << 255;
+        QTest::newRow("260 is not 4") << 260 << 255;
+        QTest::newRow("100000") << 100000 << 255;
+    }
+
+    void connectionThreads() {
+        QFETCH(int, connections);
+        QFETCH(int, threads);
+        korvi::TestConfig config;
+        applyConnectionCount(config, connections);
+        QCOMPARE(int(config.speed().download().threads()), threads);
+        QCOMPARE(int(config.speed().upload().threads()), threads);
+    }
+
+    void noConnectionCountLeavesTheEngineItsChoice() {
+        korvi::TestConfig config;
+        applyConnectionCount(config, 0);
+        QVERIFY(config.speed().download().threadsAuto());
+        QVERIFY(config.speed().upload().threadsAuto());
+    }
+
+    // Nothing prepared, or a test running: the launch touches nothing.
+    void launchWithoutAListOrDuringATestDoesNothing() {
+        RecordingFrontEnd frontEnd;
+        frontEnd.connections = 4;
+        ApplicationController controller(nullptr, frontEnd);
+        controller.launchTests();
+        QCOMPARE(frontEnd.toastsClosed, 0);
+        QVERIFY(controller.autoPool);
+
+        controller.selectedPool = pool(3, false);
+        QVERIFY(controller.selectCliType(QStringLiteral("Speed")));
+        controller.testRunning = true;
+        controller.launchTests();
+        QCOMPARE(frontEnd.toastsClosed, 0);
+        QVERIFY(controller.autoPool);
+        QVERIFY(controller.testConfigs.front().speed().download().threadsAuto());
+    }
+
+    // The engine holds no test: the notice is the cause alone, as a message the
+    // user closes, and no page is asked to redraw.
+    void networkLossWithoutATestShowsTheCauseAlone() {
+        RecordingFrontEnd frontEnd;
+        ApplicationController controller(nullptr, frontEnd);
+        controller.testKind = ApplicationController::Browse;
+        controller.testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
+        QCOMPARE(frontEnd.transitionsCleared, 1);
+        QCOMPARE(frontEnd.displays.size(), 2);
+        QCOMPARE(frontEnd.displays[0].first, 0);
+        QCOMPARE(frontEnd.displays[1], qMakePair(1, QStringLiteral("[NoConnection]")));
+    }
+};
+
+QTEST_MAIN(TestLaunchTest)
+#include "test_launch_test.moc"

@@ -1,0 +1,115 @@
+#include <QLabel>
+#include <array>
+
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "shell/application_setting.h"
+#include "shell/main_window.h"
+
+namespace {
+
+RootMenuTop* topBar() {
+    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+}
+
+RootMenus* sideMenu() {
+    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+}
+
+// The test entries: the kind the controller prepares, the page and the top
+// bar's glyph set (a korvi::TestType).
+struct TestEntry {
+    char const* key;
+    char const* kind;
+    int page;
+    unsigned testType;
+};
+
+constexpr std::array<TestEntry, 4> kTestEntries = {{
+    {"full", "Full", MainWindow::SpeedPage, 7},
+    {"speed", "Speed", MainWindow::SpeedPage, 4},
+    {"browse", "Browse", MainWindow::BrowsePage, 5},
+    {"stream", "Stream", MainWindow::StreamPage, 6},
+}};
+
+}  // namespace
+
+void MainWindow::buildMenus() {
+    PageRegistry::registerWidget(RegistryEntry::RootMenuTop,
+                                 new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller));
+    PageRegistry::registerWidget(RegistryEntry::RootMenus, new RootMenus(formZone("ZONE_RootMenu"), this));
+}
+
+// The start page opens the test the user chose to start with.
+void MainWindow::showStartEntry() {
+    static std::array<QString, 4> const starts = {QStringLiteral("Full"), QStringLiteral("Browse"),
+                                                  QStringLiteral("Stream"), QStringLiteral("Speed")};
+    ApplicationSetting const* setting = m_controller ? m_controller->settings : nullptr;
+    RootMenus* menu = sideMenu();
+    if (!setting || !menu)
+        return;
+    QString const start = setting->start();
+    if (std::ranges::find(starts, start) != starts.end())
+        menu->selectByKey(start.toLower());
+}
+
+void MainWindow::beginMenuEntry() {
+    if (RootMenuTop* top = topBar())
+        top->setSubtitle(QString());
+    openRootMenu(false);
+}
+
+void MainWindow::endMenuEntry(bool historyShown) {
+    if (RootMenuTop* top = topBar())
+        top->showHistoryTabs(historyShown);
+}
+
+bool MainWindow::openTestEntry(QString const& key) {
+    auto const entry =
+        std::ranges::find_if(kTestEntries, [&](TestEntry const& e) { return key == QLatin1String(e.key); });
+    if (entry == kTestEntries.end())
+        return false;
+    m_controller->appAction = ApplicationController::Gui;
+    m_controller->selectCliType(QString::fromLatin1(entry->kind));
+    bool const switched = showPage(entry->page);
+    // The full test's page is its speed page: shown already, the test goes on there.
+    if (!switched && key == QLatin1String("full"))
+        return true;
+    m_controller->runAppAction();
+    if (RootMenuTop* top = topBar()) {
+        top->setProgressGlyphs(entry->testType);
+        top->showProgress();
+        top->showHistoryTabs(false);
+    }
+    return true;
+}
+
+void MainWindow::setVersion(QString const& version, QString const& style) {
+    if (RootMenuTop* top = topBar())
+        top->setVersion(version, style);
+}
+
+void MainWindow::setTitle(QString const& title) {
+    if (RootMenuTop* top = topBar())
+        top->setTitle(title);
+}
+
+void MainWindow::setUserCard(QString const& name, int tests, int testsOnDevice) {
+    if (RootMenus* menu = sideMenu())
+        menu->setUserCard(name, unsigned(std::max(tests, 0)), unsigned(std::max(testsOnDevice, 0)));
+}
+
+int MainWindow::commandLineConnections() const {
+    return m_connectionCount;
+}
+
+void MainWindow::closeToast() {
+    if (auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
+        front->toastClosed();
+}
+
+void MainWindow::clearPageTransition() {
+    clearTransition();
+}
