@@ -124,6 +124,9 @@ RootMenuTop::RootMenuTop(QWidget* parent, MainWindow* mainWindow, ApplicationCon
     }
 
     updateForEvent(20000);
+    // No page yet: the band below the title stays empty until a page fills it.
+    m_tabsZone->hide();
+    hideProgress();
 
     m_launch->raise();
     m_logo->raise();

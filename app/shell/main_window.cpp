@@ -18,6 +18,7 @@
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
+#include "shell/tween_animation.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 
@@ -120,6 +121,9 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
 }
 
 MainWindow::~MainWindow() {
+    // A side menu still sliding out would report its end to a window half gone.
+    if (m_menuClosingAnimation)
+        m_menuClosingAnimation->disconnect(this);
     closeNoBorderWindow();
     if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
         PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);
