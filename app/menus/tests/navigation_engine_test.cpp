@@ -1,0 +1,131 @@
+// The side menu and the top bar with the real engine on the window's loop,
+// against the stand-in: a speed test chosen in the menu reaches the engine with
+// its configuration, and the stop button cancels it.
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "shell/tests/test_folder.h"
+#include "shell/theme.h"
+#include "testbed/fixture/testbed_process.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 60000;
+constexpr int kConnections = 4;
+
+template <typename T = QWidget>
+T* child(QWidget* root, char const* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+FrontOfAll* overlay() {
+    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+}  // namespace
+
+class NavigationEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        auto started = korvi::testbed::TestbedProcess::start();
+        QVERIFY2(started, started ? "" : started.error().c_str());
+        m_standIn = std::move(*started);
+        m_standIn->trustCa();
+        m_standIn->setEngineSettings();
+    }
+
+    void speedTestFromTheSideMenuReachesTheEngineAndStopsFromTheTopBar() {
+        // The test's server list never comes: the test is still running when cancelled.
+        m_standIn->setFault({.path = "/ruvaV2/getServers", .action = korvi::testbed::FaultAction::StallAfter});
+        TestFolder folder;
+        // As started with "-t 4".
+        MainWindow window(kConnections, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_VERIFY_WITH_TIMEOUT(engine.active(), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kEngineWaitMs);
+
+        auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+        auto* button = child<QPushButton>(top, "BUTTON_rootMenu");
+        QSignalSpy cancels(&window, &MainWindow::forceCancelSignal);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(cancels.count(), 0);
+
+        window.hoverChanged(button);
+        QTRY_VERIFY(window.isRootMenuOpen());
+        auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+        QTest::mouseClick(child<QPushButton>(child(menu, "CELL_menu_2"), "BUTTON_cellRootMenu"), Qt::LeftButton);
+        QCOMPARE(window.controller()->testKind, ApplicationController::Speed);
+        QCOMPARE(window.currentPage(), int(MainWindow::SpeedPage));
+
+        // What the speed page's start button does.
+        window.controller()->launchTests();
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+        auto const test = engine.test();
+        QVERIFY(test);
+        auto const config = test->config();
+        QCOMPARE(int(config.type()), int(korvi::TestType::speed));
+        // The store's first-run protocol, and the command line's connections both ways.
+        QCOMPARE(int(config.speed().protocol()), int(korvi::ProtocolType::http));
+        QCOMPARE(int(config.speed().download().threads()), kConnections);
+        QCOMPARE(int(config.speed().upload().threads()), kConnections);
+        QCOMPARE(config.customInterruptEvents().size(), std::size_t(3));
+        QVERIFY(window.controller()->autoPool);
+        // The entry closed the menu; a running test keeps it shut.
+        QTRY_VERIFY(!window.isRootMenuOpen());
+        window.openRootMenu(true);
+        QVERIFY(!window.isRootMenuOpen());
+
+        // A phase event while the engine holds the test turns the button into the stop button.
+        top->updateForEvent(32030);
+        QCOMPARE(button->text(), QString(QChar(0xE065)));
+        QCOMPARE(button->styleSheet(), Theme::stopButtonStyle);
+        QVERIFY(child(top, "LOGO_up")->isVisibleTo(top));
+        QCOMPARE(child(top, "LOGO_down")->styleSheet(), Theme::formGreenTextStyle);
+        saveScreenshot(window.grab().toImage(), QStringLiteral("top_bar_during_test"));
+
+        // A lost network while the engine holds the test: the cause, then the status it was saved with.
+        window.controller()->testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
+        QCOMPARE(overlay()->currentKind(), 1);
+        QString saved = window.text("TestSavedWithStatus", true);
+        saved.replace(QLatin1String("%1"), window.text("None"));
+        QCOMPARE(child<QLabel>(&window, "TXT_frontOfAll")->text(),
+                 window.text("NoConnection") + QStringLiteral("<br/>") + saved);
+        overlay()->kill();
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(cancels.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), 5, kEngineWaitMs);
+        QCOMPARE(child<QLabel>(&window, "TXT_frontOfAll")->text(), window.text("TestCanceled"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        m_standIn->clearFaults();
+
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!engine.active(), kEngineWaitMs);
+    }
+
+private:
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
+};
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    NavigationEngineTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "navigation_engine_test.moc"
