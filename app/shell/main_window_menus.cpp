@@ -37,8 +37,10 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 }  // namespace
 
 void MainWindow::buildMenus() {
-    PageRegistry::registerWidget(RegistryEntry::RootMenuTop,
-                                 new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller));
+    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller);
+    PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
+    // Back from the minimised state, the pointer is taken to be on the menu button.
+    connect(this, &MainWindow::unminized, top, [top] { top->hoverChanged(QStringLiteral("BUTTON_rootMenu")); });
     PageRegistry::registerWidget(RegistryEntry::RootMenus, new RootMenus(formZone("ZONE_RootMenu"), this));
 }
 

@@ -10,6 +10,7 @@
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
+#include "menus/history_filter_host.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "shell/application.h"
@@ -74,6 +75,16 @@ void compareTree(QWidget* root, std::vector<TreeRow> const& rows) {
             QVERIFY2(stackingOf(widget) == row.stacking, row.name);
     }
 }
+
+// The history page as the tabs see it: the filters asked and whether it fills its list.
+class RecordingHistory final : public QWidget, public HistoryFilterHost {
+public:
+    void setTypeFilter(int historyKind) override { filters.append(historyKind); }
+    bool isFilling() const override { return filling; }
+
+    QList<int> filters;
+    bool filling = false;
+};
 
 // The menu as the user finds it: slid in and settled.
 void openSideMenu(MainWindow& window) {
@@ -208,6 +219,44 @@ private slots:
         QCOMPARE(barText("TXT_history_speed"), translateText(m_window.get(), "SpeedTests"));
         sideMenu()->selectByKey(QStringLiteral("parameters"));
         QVERIFY(!child(topBar(), "ZONE_history_tabs")->isVisibleTo(topBar()));
+    }
+
+    // A language change opens the remembered entry again, titled in the new language.
+    void languageChangeReopensTheChosenEntry() {
+        sideMenu()->selectByKey(QStringLiteral("parameters"));
+        topBar()->setTitle(QStringLiteral("stale"));
+        emit m_window->updateLanguage();
+        QCOMPARE(barText("TXT_menuTop_title"), translateText(m_window.get(), "Parameters"));
+        QCOMPARE(sideMenu()->selectedIndex(), 6);
+        QCOMPARE(m_window->currentPage(), int(MainWindow::ParametersPage));
+    }
+
+    // A tab filters the history page once; hovering marks other tabs only while
+    // the page is not filling its list.
+    void historyTabsFilterThePage() {
+        RecordingHistory history;
+        PageRegistry::registerWidget(RegistryEntry::PageHistory, &history);
+        topBar()->showHistoryTabs(true);
+        auto* full = child<QPushButton>(topBar(), "BUTTON_history_full");
+        auto* speed = child<QPushButton>(topBar(), "BUTTON_history_speed");
+        QTest::mouseClick(speed, Qt::LeftButton);
+        QTest::mouseClick(speed, Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(topBar(), "BUTTON_history_stream"), Qt::LeftButton);
+        QCOMPARE(history.filters, (QList<int>{10, 30}));
+        QCOMPARE(speed->styleSheet(), Theme::tabStyle);
+
+        history.filling = true;
+        topBar()->hoverChanged(QStringLiteral("BUTTON_history_full"));
+        QCOMPARE(full->styleSheet(), Theme::tabStyle);
+        history.filling = false;
+        topBar()->hoverChanged(QStringLiteral("BUTTON_history_full"));
+        QCOMPARE(full->styleSheet(), Theme::tabHoverStyle);
+        QCOMPARE(child<QPushButton>(topBar(), "BUTTON_history_stream")->styleSheet(), Theme::tabSelectedStyle);
+        QCOMPARE(child<QLabel>(topBar(), "TXT_history_stream")->styleSheet(), Theme::lightTextStyle);
+        m_now += 10;
+        topBar()->hoverChanged(QStringLiteral("BACK_history"));
+        QCOMPARE(full->styleSheet(), Theme::tabStyle);
+        PageRegistry::registerWidget(RegistryEntry::PageHistory, nullptr);
     }
 
     // The controller's user goes to the card; signed in, the card is index 9 and
