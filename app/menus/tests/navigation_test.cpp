@@ -433,6 +433,16 @@ private slots:
         QCOMPARE(child<QPushButton>(topBar(), "BUTTON_rootMenu")->styleSheet(), Theme::greenBlockStyle);
     }
 
+    // The update offer titles the bar; other action buttons leave the title alone.
+    void updateOfferTitlesTheTopBar() {
+        auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+        topBar()->setTitle(QStringLiteral("before"));
+        front->setupActionButton(ApplicationController::KorviAppErrorNetworkWsError);
+        QCOMPARE(barText("TXT_menuTop_title"), QStringLiteral("before"));
+        front->setupActionButton(ApplicationController::KorviAppErrorNone);
+        QCOMPARE(barText("TXT_menuTop_title"), translateText(m_window.get(), "map_last_update"));
+    }
+
     // The start page opens the test the user chose to start with.
     void startPageOpensThePreferredTest_data() {
         QTest::addColumn<QString>("start");
