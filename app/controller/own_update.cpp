@@ -31,18 +31,18 @@ QString offeredFileName(QString const& fileUrl) {
     return name;
 }
 
-QString canonical(QString const& path) {
+QString canonicalFile(QString const& path) {
     return QFileInfo(path).canonicalFilePath();
 }
 
 // The program that runs: the AppImage when it runs from one, and its own file.
 bool isRunningProgram(QString const& path) {
-    QString const file = canonical(path);
+    QString const file = canonicalFile(path);
     if (file.isEmpty())
         return false;
     QString const appImage = qEnvironmentVariable("APPIMAGE");
-    return file == canonical(QCoreApplication::applicationFilePath()) ||
-        (!appImage.isEmpty() && file == canonical(appImage));
+    return file == canonicalFile(QCoreApplication::applicationFilePath()) ||
+        (!appImage.isEmpty() && file == canonicalFile(appImage));
 }
 
 // %1 and %2 replaced in one pass, so a version holding "%2" stays as it is.

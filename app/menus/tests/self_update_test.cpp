@@ -430,6 +430,47 @@ void SelfUpdateTest::leftoversNeverIncludeTheRunningProgram() {
              QStringList{QStringLiteral("korvi")});
 }
 
+void SelfUpdateTest::actionButtonStartsTheUpdate_data() {
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("the offer") << int(ApplicationController::KorviAppErrorNone) << QStringLiteral("DOWNLOAD");
+    QTest::newRow("a failed update") << int(ApplicationController::KorviAppErrorUpdate) << QStringLiteral("RETRY");
+}
+
+void SelfUpdateTest::actionButtonStartsTheUpdate() {
+    QFETCH(int, code);
+    QFETCH(QString, button);
+    QVERIFY(!makeTarget().isEmpty());
+    korvi::testbed::Fault slow;
+    slow.path = kNextPath;
+    slow.bytesPerSecond = 8;
+    m_testbed->setFault(slow);
+    openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"));
+    overlay()->setupActionButton(code);
+    QCOMPARE(m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"))->text(), button);
+    pressContinue();
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->updateInProgress, kLongWaitMs);
+    QCOMPARE(requestsFor(kDescriptionPath), 1);
+    pressContinue();
+    QVERIFY(!m_window->controller()->updateInProgress);
+}
+
+// Without a place for the new version the offer gives way to a toast.
+void SelfUpdateTest::noTargetEndsInAToast() {
+    QByteArray const temporary = qgetenv("TMPDIR");
+    // A temporary folder in which not even the superuser can make a folder.
+    qputenv("TMPDIR", "/proc");
+    m_window = makeTestWindow(*m_home);
+    m_window->controller()->setUpdateOffer({QStringLiteral("2.16.0"), QStringLiteral("https://127.0.0.1/korvi.deb"),
+                                            QString::fromLatin1(m_nextSha256), QStringLiteral("sha256")});
+    m_window->controller()->showUpdateOffer();
+    pressContinue();
+    qputenv("TMPDIR", temporary);
+    QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Toast));
+    QVERIFY(overlayText().endsWith(QStringLiteral(" [AppImage]")));
+    QCOMPARE(m_testbed->requests().size(), 0u);
+}
+
 int runUpdateChild(int argc, char** argv) {
     Application app(argc, argv);
     QTemporaryDir home;

@@ -36,6 +36,9 @@ private slots:
     void closeBeforeTheDownloadAppliesNothing();
     void secondDownloadConnectsTheUpdaterOnce();
     void leftoversNeverIncludeTheRunningProgram();
+    void actionButtonStartsTheUpdate_data();
+    void actionButtonStartsTheUpdate();
+    void noTargetEndsInAToast();
 
 private:
     // A copy of the sample program in the test's folder whose section names `description`.
