@@ -471,6 +471,36 @@ void SelfUpdateTest::noTargetEndsInAToast() {
     QCOMPARE(m_testbed->requests().size(), 0u);
 }
 
+// A description of the very file that runs: nothing is downloaded.
+void SelfUpdateTest::noNewerFileClosesTheOffer() {
+    QVERIFY(!makeTarget().isEmpty());
+    QByteArray const old = contents(m_target);
+    korvi::testbed::Fault same;
+    same.path = kDescriptionPath;
+    same.status = 200;
+    same.body =
+        QJsonDocument(QJsonObject{
+                          {QStringLiteral("FileName"), QStringLiteral("korvi-next")},
+                          {QStringLiteral("Version"), QStringLiteral("2.15.11")},
+                          {QStringLiteral("Size"), old.size()},
+                          {QStringLiteral("Sha256"),
+                           QString::fromLatin1(QCryptographicHash::hash(old, QCryptographicHash::Sha256).toHex())},
+                          {QStringLiteral("Url"), QStringLiteral("korvi-next")},
+                      })
+            .toJson()
+            .toStdString();
+    m_testbed->setFault(same);
+    openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"));
+    pressContinue();
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kLongWaitMs);
+    QCOMPARE(requestsFor(kDescriptionPath), 1);
+    QVERIFY(!m_window->controller()->updateInProgress);
+    // Past the moment a download would have begun.
+    QTest::qWait(1000);
+    QCOMPARE(requestsFor(kNextPath), 0);
+    QVERIFY(partFiles(QFileInfo(m_target).path()).isEmpty());
+}
+
 int runUpdateChild(int argc, char** argv) {
     Application app(argc, argv);
     QTemporaryDir home;

@@ -39,6 +39,7 @@ private slots:
     void actionButtonStartsTheUpdate_data();
     void actionButtonStartsTheUpdate();
     void noTargetEndsInAToast();
+    void noNewerFileClosesTheOffer();
 
 private:
     // A copy of the sample program in the test's folder whose section names `description`.
