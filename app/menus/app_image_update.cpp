@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 kDescriptionLimit = 64 * 1024;
+
 // The version names the partial file, so it may hold nothing that leads elsewhere.
 bool isPlainVersion(QString const& version) {
     static QRegularExpression const plain(QStringLiteral("^[0-9A-Za-z][0-9A-Za-z._-]{0,63}$"));
@@ -165,6 +167,11 @@ void QAppImageUpdate::fetchDescription() {
     if (m_updateInformation.isEmpty())
         return fail(NoUpdateInformation);
     m_reply = m_network.get(QNetworkRequest(QUrl(m_updateInformation)));
+    // A description is a few lines; anything much larger is not one.
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [this](qint64 received) {
+        if (received > kDescriptionLimit)
+            fail(InvalidDescription);
+    });
     connect(m_reply, &QNetworkReply::finished, this, &QAppImageUpdate::descriptionArrived);
 }
 

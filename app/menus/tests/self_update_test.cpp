@@ -501,6 +501,47 @@ void SelfUpdateTest::noNewerFileClosesTheOffer() {
     QVERIFY(partFiles(QFileInfo(m_target).path()).isEmpty());
 }
 
+void SelfUpdateTest::unsoundDescriptionIsRefused_data() {
+    QTest::addColumn<QByteArray>("body");
+    QJsonObject const sound{
+        {QStringLiteral("FileName"), QStringLiteral("korvi-next")},
+        {QStringLiteral("Version"), QStringLiteral("2.16.0")},
+        {QStringLiteral("Size"), 10},
+        {QStringLiteral("Sha256"), QString(64, u'a')},
+        {QStringLiteral("Url"), QStringLiteral("korvi-next")},
+    };
+    auto const with = [&](char const* key, QJsonValue const& value) {
+        QJsonObject changed = sound;
+        changed[QLatin1String(key)] = value;
+        return QJsonDocument(changed).toJson();
+    };
+    QTest::newRow("not JSON") << QByteArray("FileName=korvi-next");
+    QTest::newRow("far too large") << QByteArray(200 * 1024, ' ') + QJsonDocument(sound).toJson();
+    QTest::newRow("a version that leads elsewhere") << with("Version", QStringLiteral("../../2.16.0"));
+    QTest::newRow("a plain http file") << with("Url", QStringLiteral("http://127.0.0.1/updates/korvi-next"));
+    QTest::newRow("a short checksum") << with("Sha256", QStringLiteral("abcd"));
+    QTest::newRow("no file name") << with("FileName", QString());
+    QTest::newRow("a negative size") << with("Size", -1);
+}
+
+// Nothing is downloaded on the word of a description that cannot be sound.
+void SelfUpdateTest::unsoundDescriptionIsRefused() {
+    QFETCH(QByteArray, body);
+    QVERIFY(!makeTarget().isEmpty());
+    korvi::testbed::Fault answer;
+    answer.path = kDescriptionPath;
+    answer.status = 200;
+    answer.body = body.toStdString();
+    m_testbed->setFault(answer);
+    openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"));
+    pressContinue();
+    QTRY_VERIFY_WITH_TIMEOUT(overlayText().endsWith(description(QAppImageUpdate::InvalidDescription).toHtmlEscaped()),
+                             kLongWaitMs);
+    QVERIFY(!m_window->controller()->updateInProgress);
+    QCOMPARE(requestsFor(kNextPath), 0);
+    QCOMPARE(QDir(QFileInfo(m_target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{kTargetName});
+}
+
 int runUpdateChild(int argc, char** argv) {
     Application app(argc, argv);
     QTemporaryDir home;

@@ -40,6 +40,8 @@ private slots:
     void actionButtonStartsTheUpdate();
     void noTargetEndsInAToast();
     void noNewerFileClosesTheOffer();
+    void unsoundDescriptionIsRefused_data();
+    void unsoundDescriptionIsRefused();
 
 private:
     // A copy of the sample program in the test's folder whose section names `description`.
