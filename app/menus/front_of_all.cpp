@@ -325,6 +325,8 @@ void FrontOfAll::setActionButtonText(char const* key) {
 
 void FrontOfAll::disconnectActionButton() {
     disconnect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    // The program's own update.
+    disconnect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion);
 }
 
 void FrontOfAll::setupActionButton(int code) {
@@ -339,6 +341,9 @@ void FrontOfAll::setupActionButton(int code) {
         top->setTitle(translateText(m_mainWindow, "map_last_update"));
     if (code != 0 && code != kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    // The program's own update: the offer's Download and a failed update's Retry.
+    if (code == 0 || code == kUpdateError)
+        connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion, Qt::UniqueConnection);
     setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();
@@ -355,6 +360,9 @@ void FrontOfAll::kill(bool) {
 }
 
 void FrontOfAll::closeFrontOfAll(bool) {
+    // The program's own update.
+    if (cancelUpdateOnClose())
+        return;
     // The top bar: back to its idle state.
     if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
         top->updateForEvent(20000);

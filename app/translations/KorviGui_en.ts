@@ -577,5 +577,9 @@ on every device.</translation>
         <source>CancelNetworkChanged</source>
         <translation>The test stopped: the network changed</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>Version %2 is available; you have %1.</translation>
+    </message>
 </context>
 </TS>

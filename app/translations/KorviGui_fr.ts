@@ -176,5 +176,9 @@
         <source>CancelNetworkChanged</source>
         <translation>Le test s'est arrêté : le réseau a changé</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>La version %2 est disponible ; vous avez la %1.</translation>
+    </message>
 </context>
 </TS>
