@@ -172,6 +172,7 @@ private:
     void beginMenuEntry();
     void endMenuEntry(bool historyShown);
     bool openTestEntry(QString const& key);
+    void hideTopBarProgress(int pageId);
 
     QWidget* m_centralWidget = nullptr;
     int m_connectionCount = 0;

@@ -68,6 +68,13 @@ void MainWindow::endMenuEntry(bool historyShown) {
         top->showHistoryTabs(historyShown);
 }
 
+void MainWindow::hideTopBarProgress(int pageId) {
+    static constexpr std::array kPagesWithoutTests = {AccountPage, ContactPage, InfoPage, ParametersPage};
+    RootMenuTop* top = topBar();
+    if (top && std::ranges::find(kPagesWithoutTests, pageId) != kPagesWithoutTests.end())
+        top->hideProgress();
+}
+
 bool MainWindow::openTestEntry(QString const& key) {
     auto const entry =
         std::ranges::find_if(kTestEntries, [&](TestEntry const& e) { return key == QLatin1String(e.key); });

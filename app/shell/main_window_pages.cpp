@@ -78,6 +78,8 @@ bool MainWindow::showPage(int pageId) {
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
     removeChildren(formZone("ZONE_encapsuler"));
+    // The top bar: no test phases over the pages that are not tests.
+    hideTopBarProgress(pageId);
     buildPage(pageId);
     // The start page: the preferred test opens at once.
     if (pageId == StartPage)

@@ -219,6 +219,12 @@ private slots:
         QCOMPARE(barText("TXT_history_speed"), translateText(m_window.get(), "SpeedTests"));
         sideMenu()->selectByKey(QStringLiteral("parameters"));
         QVERIFY(!child(topBar(), "ZONE_history_tabs")->isVisibleTo(topBar()));
+        sideMenu()->selectByKey(QStringLiteral("speed"));
+        QVERIFY(child(topBar(), "ZONE_menuTop_progress")->isVisibleTo(topBar()));
+        QVERIFY(child(topBar(), "LOGO_lat")->isVisibleTo(topBar()));
+        sideMenu()->selectByKey(QStringLiteral("contact"));
+        QVERIFY(!child(topBar(), "ZONE_menuTop_progress")->isVisibleTo(topBar()));
+        QVERIFY(!child(topBar(), "ZONE_progress_background")->isVisibleTo(topBar()));
     }
 
     // A language change opens the remembered entry again, titled in the new language.
