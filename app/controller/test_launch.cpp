@@ -74,6 +74,21 @@ void applyConnectionCount(korvi::TestConfig& config, int connections) {
     config.speed().upload().setThreads(threads);
 }
 
+void redrawBrowseRows(std::function<std::vector<korvi::TestBrowseSample>()> const& samples, BrowseRow const& row) {
+    QList<quint32> times;
+    QList<double> rates;
+    QStringList statuses;
+    for (std::size_t i = 0;; ++i) {
+        auto const taken = samples();
+        if (i >= taken.size())
+            return;
+        times.append(taken[i].loadingTime());
+        rates.append(taken[i].performanceRate());
+        statuses.append(testStatusToText(static_cast<int>(taken[i].status())));
+        row(times, rates, statuses);
+    }
+}
+
 bool ApplicationController::selectCliType(QString const& key) {
     bool known = false;
     int const value = QMetaEnum::fromType<cliType>().keyToValue(key.toLatin1().constData(), &known);
@@ -137,22 +152,17 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
     m_frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
     m_frontEnd.display(1, notice, true, true);
     if (testKind == Browse && facade.test()) {
-        auto* page = PageRegistry::host<BrowseRowsHost>(RegistryEntry::PageBrowseTest);
-        QList<quint32> times;
-        QList<double> rates;
-        QStringList statuses;
-        // Read afresh for every row: the page's drawing may run the loop.
-        for (std::size_t i = 0;; ++i) {
+        auto const samples = [&facade] {
             auto const test = facade.test();
             auto const browse = test ? test->browse() : std::nullopt;
-            auto const samples = browse ? browse->samples() : std::vector<korvi::TestBrowseSample>{};
-            if (i >= samples.size() || !page)
-                break;
-            times.append(samples[i].loadingTime());
-            rates.append(samples[i].performanceRate());
-            statuses.append(testStatusToText(static_cast<int>(samples[i].status())));
-            page->setUrlSample(times, rates, statuses, browseDisabled);
-        }
+            return browse ? browse->samples() : std::vector<korvi::TestBrowseSample>{};
+        };
+        // The page is looked up for each row: a row's drawing may run the loop.
+        redrawBrowseRows(samples,
+                         [this](QList<quint32> const& times, QList<double> const& rates, QStringList const& statuses) {
+                             if (auto* page = PageRegistry::host<BrowseRowsHost>(RegistryEntry::PageBrowseTest))
+                                 page->setUrlSample(times, rates, statuses, browseDisabled);
+                         });
     }
     if (testKind == Stream && facade.test()) {
         auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -26,3 +29,10 @@ unsigned char connectionThreads(int connections);
 // Gives the configuration's download and upload that many threads; a count
 // not above 0 leaves the engine its own choice.
 void applyConnectionCount(korvi::TestConfig& config, int connections);
+
+// The browse rows drawn again after a lost network: `row` once per sample taken,
+// each time with the loading times, rates and status keys of the samples so far.
+// `samples` is asked afresh before each row, since drawing may run the loop and
+// the engine may drop its test meanwhile; a list that no longer reaches the row ends it.
+using BrowseRow = std::function<void(QList<quint32> const&, QList<double> const&, QStringList const&)>;
+void redrawBrowseRows(std::function<std::vector<korvi::TestBrowseSample>()> const& samples, BrowseRow const& row);

@@ -195,6 +195,49 @@ private slots:
         QVERIFY(controller.testConfigs.front().speed().download().threadsAuto());
     }
 
+    // After a lost network every browse card is drawn again, each with the
+    // samples up to it; a list the engine shortened meanwhile ends the redraw.
+    void browseRowsAreRedrawnSampleBySample_data() {
+        QTest::addColumn<QList<int>>("listSizes");  // what the engine holds at each ask
+        QTest::addColumn<int>("rows");
+        QTest::newRow("three samples") << QList<int>{3, 3, 3, 3} << 3;
+        QTest::newRow("test dropped after the first row") << QList<int>{3, 0} << 1;
+        QTest::newRow("a fourth sample meanwhile") << QList<int>{3, 3, 4, 4, 4} << 4;
+    }
+
+    void browseRowsAreRedrawnSampleBySample() {
+        QFETCH(QList<int>, listSizes);
+        QFETCH(int, rows);
+        std::vector<korvi::TestBrowseSample> taken(4);
+        char const* const records[] = {R"({"status":1001,"loadingTime":1200,"performanceRate":87.5})",
+                                       R"({"status":1005,"loadingTime":9000,"performanceRate":12.25})",
+                                       R"({"status":1004,"loadingTime":0,"performanceRate":0})",
+                                       R"({"status":1001,"loadingTime":640,"performanceRate":99})"};
+        for (std::size_t i = 0; i < taken.size(); ++i)
+            QVERIFY(taken[i].fromJson(records[i]));
+        int asked = 0;
+        auto const samples = [&] {
+            int const size = listSizes.value(asked++, listSizes.back());
+            return std::vector<korvi::TestBrowseSample>(taken.begin(), taken.begin() + size);
+        };
+        QList<QStringList> drawn;
+        redrawBrowseRows(samples,
+                         [&](QList<quint32> const& times, QList<double> const& rates, QStringList const& statuses) {
+                             QCOMPARE(times.size(), drawn.size() + 1);
+                             QCOMPARE(rates.size(), times.size());
+                             drawn.append(statuses);
+                             if (times.size() == 3)
+                                 QCOMPARE(rates, (QList<double>{87.5, 12.25, 0}));
+                             if (times.size() >= 2)
+                                 QCOMPARE(times.mid(0, 2), (QList<quint32>{1200, 9000}));
+                         });
+        QCOMPARE(drawn.size(), rows);
+        QCOMPARE(drawn.front(), QStringList{QStringLiteral("Ok")});
+        if (rows >= 3)
+            QCOMPARE(drawn[2],
+                     (QStringList{QStringLiteral("Ok"), QStringLiteral("Timeout"), QStringLiteral("Failed")}));
+    }
+
     // The engine holds no test: the notice is the cause alone, as a message the
     // user closes, and no page is asked to redraw.
     void networkLossWithoutATestShowsTheCauseAlone() {
