@@ -165,10 +165,11 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
                          });
     }
     if (testKind == Stream && facade.test()) {
-        auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest);
         auto const stream = facade.test()->stream();
         auto const samples = stream ? stream->samples() : std::vector<korvi::TestStreamSample>{};
-        for (std::size_t i = 0; page && i < samples.size(); ++i)
-            page->setVideoSample(int(i), samples[i].copy(), streamDisabled);
+        // Copies: the rows outlive the engine's records. The page is looked up for each row.
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            if (auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest))
+                page->setVideoSample(int(i), samples[i].copy(), streamDisabled);
     }
 }
