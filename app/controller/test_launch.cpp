@@ -166,10 +166,13 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
     }
     if (testKind == Stream && facade.test()) {
         auto const stream = facade.test()->stream();
-        auto const samples = stream ? stream->samples() : std::vector<korvi::TestStreamSample>{};
-        // Copies: the rows outlive the engine's records. The page is looked up for each row.
-        for (std::size_t i = 0; i < samples.size(); ++i)
+        // Copies taken first: a row's drawing may run the loop, and the engine
+        // may drop the records meanwhile. The page is looked up for each row.
+        std::vector<korvi::TestStreamSample> copies;
+        for (auto const& sample : stream ? stream->samples() : std::vector<korvi::TestStreamSample>{})
+            copies.push_back(sample.copy());
+        for (std::size_t i = 0; i < copies.size(); ++i)
             if (auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest))
-                page->setVideoSample(int(i), samples[i].copy(), streamDisabled);
+                page->setVideoSample(int(i), copies[i], streamDisabled);
     }
 }
