@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -21,7 +22,7 @@ class LiveView;
 }  // namespace ui
 
 class AccountClient;
-class AccountPlaceholder;
+class AccountService;
 class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
@@ -71,7 +72,7 @@ public:
     Q_ENUM(KorviAppErrorType)
 
     // `account` is the account web-service client; without one the controller
-    // answers its start-up requests through the placeholder.
+    // makes the program's own, over the front end's data folder.
     ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
     ~ApplicationController() override;
 
@@ -95,7 +96,9 @@ public:
     void showSignInFailure();
     void registerFinished(bool success, QString const& errorText);
     void showContactResult(bool success);
-    bool checkGDPRexist();
+    // Answers true at once when a consent is stored; otherwise probes, shows the
+    // no-network error when offline, then answers false.
+    void checkGDPRexist(std::function<void(bool)> answer);
     void updateUser(QString const& name, int tests, int testsOnDevice);
     void loginFinished(bool success);
     void countFinishedTest(int testType);
@@ -116,6 +119,8 @@ public:
     ApplicationSetting* settings = nullptr;
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
+    // The program's own client; none when the caller gave one.
+    AccountService* account() { return m_account.get(); }
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;
@@ -144,5 +149,5 @@ private:
     QString cancelText() const;
 
     ControllerFrontEnd& m_frontEnd;
-    std::unique_ptr<AccountPlaceholder> m_placeholder;
+    std::unique_ptr<AccountService> m_account;
 };
