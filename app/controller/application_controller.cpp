@@ -1,6 +1,8 @@
 #include "controller/application_controller.h"
 
 #include <QFile>
+// The program's own update.
+#include <QTemporaryDir>
 #include <filesystem>
 
 #include "api/delegate.h"
@@ -122,9 +124,10 @@ void ApplicationController::runInitStep(QString const& step) {
         });
     } else if (step == QLatin1String("Hello"))
         webService->hello();
-    else if (step == QLatin1String("GetAppConfig"))
+    else if (step == QLatin1String("GetAppConfig")) {
+        removeUpdateLeftovers(false);
         webService->getAppConfig();
-    else if (step == QLatin1String("GDPR"))
+    } else if (step == QLatin1String("GDPR"))
         stepGdpr();
     else if (step == QLatin1String("CheckDeleteHistories"))
         stepCheckDeleteHistories();
@@ -180,21 +183,16 @@ void ApplicationController::stepCheckDeleteHistories() {
 
 void ApplicationController::stepCheckVersion() {
     auto const* config = webService->appConfigResponse();
-    auto const offered = config && config->NewApp() ? config->NewApp()->Version() : QString();
-    auto running = QString::fromStdString(korvi::Engine::getInstance().info().app().appVersion());
-    // Before the engine started it knows no version: it will be given this one.
-    if (running.isEmpty())
-        running = engineVersionText();
+    auto const* offer = config ? config->NewApp() : nullptr;
+    auto const offered = offer ? offer->Version() : QString();
     // The engine knows only the first three numbers; the program's own fourth
     // one decides whether an offer with four is newer.
     if (offered.isEmpty() || !isNewerVersion(offered, QString::fromLatin1(kAppVersion))) {
         initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
         return;
     }
-    auto text = m_frontEnd.text("NewVersionAvailable_%2");
-    text.replace(QLatin1String("%1"), running).replace(QLatin1String("%2"), offered);
-    m_frontEnd.display(2, text, true, false);
-    m_frontEnd.setupActionButton(KorviAppErrorNone);
+    setUpdateOffer({offered, offer->FileURL(), offer->FileURLChecksum(), offer->FileURLChecksumType()});
+    showUpdateOffer();
 }
 
 bool ApplicationController::testsActive() const {
