@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include "recording_host.h"
 #include "shell/tls_trust.h"
+#include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "web_service/connectivity_probe.h"
 #include "web_service/web_service_app.h"
@@ -225,4 +227,25 @@ void TransportTest::probeAnswersWithoutBlocking() {
         QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
         QCOMPARE(*answer, connected);
     }
+}
+
+void TransportTest::silentProbeHostLeavesTheThreadRunning() {
+    auto silent = korvi::testbed::SilentProbeHost::make("silentProbeHostLeavesTheThreadRunning");
+    QVERIFY2(silent, silent ? "" : silent.error().c_str());
+    // A short bound keeps the test short; the wait is the same as with the full one.
+    ConnectivityProbe probe(QString::fromStdString(silent->hostAndPort()), std::chrono::milliseconds(3000));
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(20);
+    std::optional<int> ticksAtAnswer;
+    std::optional<bool> answer;
+    probe.probe([&](bool connected) {
+        answer = connected;
+        ticksAtAnswer = ticks;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
+    QCOMPARE(*answer, false);
+    // The timer of the same thread kept firing while the probe waited.
+    QVERIFY2(*ticksAtAnswer >= 2, qPrintable(QString::number(*ticksAtAnswer)));
 }

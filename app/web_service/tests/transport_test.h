@@ -29,6 +29,7 @@ private slots:
     void helloPastItsTimeOut_data();
     void helloPastItsTimeOut();
     void probeAnswersWithoutBlocking();
+    void silentProbeHostLeavesTheThreadRunning();
 
 private:
     std::unique_ptr<korvi::testbed::TestbedProcess> m_testbed;
