@@ -49,11 +49,7 @@ WebServiceControllerApp::WebServiceControllerApp(AccountHost& host, QString cons
       m_host(host),
       m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)) {}
 
-WebServiceControllerApp::~WebServiceControllerApp() {
-    // Requests still in flight go with their controller.
-    for (auto const& request : std::as_const(pendingRequests))
-        delete request.data();
-}
+WebServiceControllerApp::~WebServiceControllerApp() = default;
 
 int WebServiceControllerApp::methodIndex(QString const& name) {
     for (std::size_t i = 0; i < kMethodNames.size(); ++i) {
@@ -66,6 +62,8 @@ int WebServiceControllerApp::methodIndex(QString const& name) {
 WebServiceApp* WebServiceControllerApp::newRequest() {
     ++requestCounter;
     auto* request = new WebServiceApp(*this, requestCounter);
+    // Requests still in flight, forgotten or not, go with their controller.
+    request->setParent(this);
     pendingRequests.insert(requestCounter, request);
     return request;
 }
