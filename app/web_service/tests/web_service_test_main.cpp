@@ -3,6 +3,7 @@
 #include "message_models_test.h"
 #include "property_serializer_test.h"
 #include "reply_handling_test.h"
+#include "request_builders_test.h"
 #include "service_envelope_test.h"
 #include "tests/run_test_objects.h"
 #include "text_cipher_test.h"
@@ -17,6 +18,8 @@ int main(int argc, char** argv) {
     MessageModelsTest messages;
     TokenControllerTest tokens;
     ReplyHandlingTest replies;
+    RequestBuildersTest builders;
     TransportTest transport;
-    return runTestObjects(argc, argv, {&cipher, &envelope, &serializer, &messages, &tokens, &replies, &transport});
+    return runTestObjects(argc, argv,
+                          {&cipher, &envelope, &serializer, &messages, &tokens, &replies, &builders, &transport});
 }
