@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTest>
 
 #include "recording_host.h"
@@ -145,4 +146,39 @@ void RequestBuildersTest::helloSendsTheAccountOnlyWhole() {
     QCOMPARE(body.value("sandbox"), QJsonValue(false));
     QVERIFY(!body.contains("hniVersion"));
     QVERIFY(!body.contains("forceIp"));
+}
+
+void RequestBuildersTest::connectivityRestorationStartsTheTokenOnce() {
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::LocalHost));
+    auto const port = listener.serverPort();
+    RecordingHost host;
+    host.stepsDone = true;
+    RecordingTokenKeeper keeper(host.calls);
+    WebServiceControllerApp web(host, QStringLiteral("127.0.0.1:%1").arg(port));
+    web.setTokenController(&keeper);
+    // True or false once the probe answered; none when it never did.
+    auto const probe = [&] {
+        std::optional<bool> answer;
+        web.checkConnectivity([&](bool connected) { answer = connected; });
+        static_cast<void>(QTest::qWaitFor([&] { return answer.has_value(); }, 30000));
+        return answer;
+    };
+    // The first success of a run counts as a restoration; the next one does not.
+    QVERIFY(probe() == true);
+    QVERIFY(probe() == true);
+    QCOMPARE(host.calls, QStringList{"token:start"});
+    listener.close();
+    QVERIFY(probe() == false);
+    QVERIFY(!web.online);
+    QVERIFY(listener.listen(QHostAddress::LocalHost, port));
+    QVERIFY(probe() == true);
+    QCOMPARE(host.calls, (QStringList{"token:start", "token:start"}));
+    // With a token held, or while the start-up sequence authenticates, nothing starts.
+    listener.close();
+    QVERIFY(probe() == false);
+    keeper.heldToken = QStringLiteral("t");
+    QVERIFY(listener.listen(QHostAddress::LocalHost, port));
+    QVERIFY(probe() == true);
+    QCOMPARE(host.calls.size(), 2);
 }

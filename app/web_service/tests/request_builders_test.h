@@ -11,6 +11,7 @@ private slots:
     void geocodeRepeatsAreDropped();
     void synchronisationNeedsAnAccountBeforeItShowsAnything();
     void requestsAreNumberedFromOne();
+    void connectivityRestorationStartsTheTokenOnce();
     void helloSendsTheAccountOnlyWhole_data();
     void helloSendsTheAccountOnlyWhole();
 };
