@@ -13,6 +13,11 @@ ConnectivityProbe::ConnectivityProbe(QString host, std::chrono::milliseconds bou
     m_port = static_cast<quint16>(url.port(80));
 }
 
+ConnectivityProbe::~ConnectivityProbe() {
+    for (auto* socket : findChildren<QTcpSocket*>(Qt::FindDirectChildrenOnly))
+        socket->disconnect();
+}
+
 void ConnectivityProbe::probe(std::function<void(bool)> done) {
     auto* socket = new QTcpSocket(this);
     auto* bound = new QTimer(socket);

@@ -17,6 +17,8 @@ public:
 
     // `host` is "host" or "host:port" ("[v6]:port" for an IPv6 address); port 80 when none.
     explicit ConnectivityProbe(QString host, std::chrono::milliseconds bound = kBound, QObject* parent = nullptr);
+    // Probes still waiting are dropped unanswered.
+    ~ConnectivityProbe() override;
 
     void probe(std::function<void(bool connected)> done);
 

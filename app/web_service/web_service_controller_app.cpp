@@ -240,13 +240,14 @@ void WebServiceControllerApp::synchronizeHistory(QString const& action, std::vec
 void WebServiceControllerApp::checkConnectivity(std::function<void(bool)> answer) {
     QPointer<WebServiceControllerApp> self(this);
     m_probe->probe([self, answer = std::move(answer)](bool connected) {
-        if (self) {
-            if (!connected) {
-                self->online = false;
-            } else if (!self->online) {
-                self->online = true;
-                self->onConnectivityRestored();
-            }
+        // A controller on its way out answers nobody.
+        if (!self)
+            return;
+        if (!connected) {
+            self->online = false;
+        } else if (!self->online) {
+            self->online = true;
+            self->onConnectivityRestored();
         }
         answer(connected);
     });
