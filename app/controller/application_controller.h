@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -23,9 +24,9 @@ class LiveView;
 }  // namespace ui
 
 class AccountClient;
+class AccountService;
 // The program's own update.
 class QTemporaryDir;
-class AccountPlaceholder;
 class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
@@ -75,7 +76,7 @@ public:
     Q_ENUM(KorviAppErrorType)
 
     // `account` is the account web-service client; without one the controller
-    // answers its start-up requests through the placeholder.
+    // makes the program's own, over the front end's data folder.
     ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
     ~ApplicationController() override;
 
@@ -99,7 +100,9 @@ public:
     void showSignInFailure();
     void registerFinished(bool success, QString const& errorText);
     void showContactResult(bool success);
-    bool checkGDPRexist();
+    // Answers true at once when a consent is stored; otherwise probes, shows the
+    // no-network error when offline, then answers false.
+    void checkGDPRexist(std::function<void(bool)> answer);
     void updateUser(QString const& name, int tests, int testsOnDevice);
     void loginFinished(bool success);
     void countFinishedTest(int testType);
@@ -138,6 +141,8 @@ public:
     ApplicationSetting* settings = nullptr;
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
+    // The program's own client; none when the caller gave one.
+    AccountService* account() { return m_account.get(); }
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;
@@ -168,7 +173,7 @@ private:
     QString cancelText() const;
 
     ControllerFrontEnd& m_frontEnd;
-    std::unique_ptr<AccountPlaceholder> m_placeholder;
+    std::unique_ptr<AccountService> m_account;
     // The program's own update.
     std::optional<UpdateOffer> m_updateOffer;
     std::unique_ptr<QTemporaryDir> m_installerFolder;

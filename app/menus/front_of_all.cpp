@@ -344,6 +344,9 @@ void FrontOfAll::setupActionButton(int code) {
     // The program's own update: the offer's Download and a failed update's Retry.
     if (code == 0 || code == kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion, Qt::UniqueConnection);
+    // The update offer names itself in the top bar.
+    if (code == 0 && m_mainWindow)
+        m_mainWindow->setTitle(translateText(m_mainWindow, "map_last_update"));
     setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();

@@ -153,7 +153,19 @@ json dnsQueries(Testbed& testbed, json const&) {
 }
 
 json webServiceAnswer(Testbed& testbed, json const& command) {
-    testbed.webService().setAnswer(command.at("op").get<std::string>(), command.at("document"));
+    auto const operation = command.at("op").get<std::string>();
+    if (command.contains("document")) {
+        testbed.webService().setAnswer(operation, command.at("document"));
+        return json::object();
+    }
+    // An account operation's canned answer, with members of `with` put over it.
+    json const with = command.value("with", json::object());
+    if (!with.is_object()) {
+        throw CommandError("with must be an object");
+    }
+    if (!testbed.webService().setCannedAnswer(operation, command.value("canned", std::string()), with)) {
+        throw CommandError("no such canned answer of " + operation);
+    }
     return json::object();
 }
 

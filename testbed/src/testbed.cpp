@@ -72,6 +72,10 @@ Testbed::Testbed(Options const& options)
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
     m_webService.setStreamOrigin({origin("http"), origin("isp")});
+    // The update offer of getAppConfig points at the general web-service address.
+    if (HttpListener const* https = listener("https")) {
+        m_webService.setUpdateOrigin(fmt::format("https://127.0.0.1:{}", https->port()));
+    }
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

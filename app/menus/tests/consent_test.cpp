@@ -1,5 +1,7 @@
 #include "consent_test.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -15,7 +17,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "controller/account_placeholder.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
@@ -24,6 +25,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
+#include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
@@ -82,10 +84,10 @@ void startSequence(MainWindow& window) {
     window.controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
 }
 
-void offerConfig(MainWindow& window, QString const& eulaVersion, QString const& newVersion) {
-    auto* placeholder = dynamic_cast<AccountPlaceholder*>(window.controller()->webService);
-    QVERIFY(placeholder);
-    placeholder->setAppConfig({eulaVersion, newVersion});
+// The configuration the stand-in answers from now on: the terms version and the newest program.
+void offerConfig(korvi::testbed::TestbedProcess& standIn, QString const& eulaVersion, QString const& newVersion) {
+    QJsonObject const config{{"EULAVersion", eulaVersion}, {"NewApp", QJsonObject{{"Version", newVersion}}}};
+    standIn.setWebServiceAnswer("getAppConfig", QJsonDocument(config).toJson(QJsonDocument::Compact).toStdString());
 }
 
 }  // namespace
@@ -102,6 +104,9 @@ void ConsentTest::initTestCase() {
     QString const failed = trustCaInNssDatabase(QDir::homePath(), QString::fromStdString(m_testbed->caFile()));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->httpsPort()));
+    // The start-up sequence's account requests go to the stand-in too.
+    m_testbed->setEngineSettings();
+    qputenv("KORVI_CONNECTIVITY_PROBE_HOST", QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(*m_testbed)));
 }
 
 void ConsentTest::init() {
@@ -121,9 +126,9 @@ void ConsentTest::openWindow(QString const& storedConsent, QString const& eulaVe
     QDir().mkpath(dataPath);
     m_store = std::make_unique<UserTable>(dataPath);
     writeUserValue(m_store->database(), QStringLiteral("GDPR"), storedConsent);
+    offerConfig(*m_testbed, eulaVersion, newVersion);
     m_window = std::make_unique<MainWindow>(0, dataPath, m_data->filePath(QStringLiteral("tmp/")));
     holdEngineStart(*m_window);
-    offerConfig(*m_window, eulaVersion, newVersion);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -316,6 +321,7 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp() {
 
 void ConsentTest::closeEndsTheProgramAndStoresNothing() {
     QTemporaryDir home;
+    offerConfig(*m_testbed, QStringLiteral("5"), {});
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("KORVI_CONSENT_CHILD"), QStringLiteral("1"));
@@ -367,7 +373,6 @@ int runConsentCloseChild() {
     UserTable store(dataPath);
     MainWindow window(0, dataPath, QDir::home().filePath(QStringLiteral("tmp/")));
     holdEngineStart(window);
-    dynamic_cast<AccountPlaceholder&>(*window.controller()->webService).setAppConfig({QStringLiteral("5"), {}});
     window.show();
     startSequence(window);
     if (!QTest::qWaitFor([] { return dialog() && dialog()->isVisible(); }, 60000))

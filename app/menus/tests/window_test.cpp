@@ -7,6 +7,9 @@
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
+#include "shell/tls_trust.h"
+#include "testbed/fixture/probe_hosts.h"
+#include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -189,6 +192,14 @@ void WindowTest::overlayScreenshots() {
 // The engine's start event, as the controller receives it, walks the start-up
 // sequence behind the loading overlay to the start page.
 void WindowTest::engineStartReachesTheStartPage() {
+    // The start-up sequence's account requests go to the stand-in, which asks for no consent.
+    auto standIn = korvi::testbed::TestbedProcess::start();
+    QVERIFY2(standIn, standIn ? "" : standIn.error().c_str());
+    (*standIn)->trustCa();
+    QVERIFY(trustCaFileFromEnvironment() > 0);
+    (*standIn)->setEngineSettings();
+    qputenv("KORVI_CONNECTIVITY_PROBE_HOST", QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(**standIn)));
+    (*standIn)->setWebServiceAnswer("getAppConfig", R"({"EULAVersion":"0"})");
     auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(overlay()->isShown());

@@ -15,17 +15,6 @@ namespace {
 constexpr char kVersion[] = "2.16.0";
 constexpr char kFileName[] = "korvi-next";
 
-std::string sha256Hex(std::string const& bytes) {
-    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
-    unsigned int length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned int i = 0; i < length; ++i) {
-        hex += fmt::format("{:02x}", digest[i]);
-    }
-    return hex;
-}
-
 std::string description(std::string const& checksum) {
     nlohmann::json const document = {
         {"FileName", kFileName}, {"Version", kVersion}, {"Size", nextVersionFile().size()},
@@ -44,6 +33,17 @@ Handler answer(std::string body, char const* type) {
 }
 
 }  // namespace
+
+std::string sha256Hex(std::string const& bytes) {
+    std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i) {
+        hex += fmt::format("{:02x}", digest[i]);
+    }
+    return hex;
+}
 
 std::string const& nextVersionFile() {
     static std::string const bytes =

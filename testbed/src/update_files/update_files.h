@@ -11,6 +11,9 @@ class Router;
 // its own path into the file that KORVI_UPDATE_STARTED_FILE names.
 std::string const& nextVersionFile();
 
+// Lower-case hexadecimal SHA-256 of the bytes, as the update descriptions give it.
+std::string sha256Hex(std::string const& bytes);
+
 // "/updates/korvi-next" (the file), "/updates/korvi-next.json" (its description:
 // "FileName", "Version", "Size", "Sha256" and "Url", relative to the description)
 // and "/updates/korvi-next-wrong-checksum.json" (the same with a "Sha256" that

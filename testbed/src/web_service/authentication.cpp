@@ -1,15 +1,19 @@
 // "authentication": hands out a token with its lifetime and renewal intervals.
+#include "web_service/account_records.h"
 #include "web_service/operations.h"
-#include "web_service/records.h"
 
 namespace korvi::testbed {
 
-nlohmann::json authenticationAnswer(OperationCall const&, std::string const& token) {
-    return {{"DateTime", serviceDateTime()},
-            {"Token", token},
-            {"RemainingTime", kTokenLifetimeSeconds},
-            {"SafetyInterval", 300},
-            {"RetryInterval", 30}};
+nlohmann::json authenticationAnswer(OperationCall const& call, std::string const& token) {
+    TokenTimes times = kDefaultTokenTimes;
+    if (call.canned == "token-short") {
+        times = kShortTokenTimes;
+    } else if (call.canned == "token-zero") {
+        times = kZeroTokenTimes;
+    } else if (call.canned == "token-long") {
+        times = kLongTokenTimes;
+    }
+    return tokenRecord(token, times);
 }
 
 }  // namespace korvi::testbed

@@ -5,13 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "web_service/account_records.h"
 #include "web_service/web_service.h"
 
 namespace korvi::testbed {
 
 class PoolCatalogue;
 
-inline constexpr unsigned kTokenLifetimeSeconds = 3600;
 inline constexpr int kSavedResultScore = 87;
 
 // The issued token is passed in; the rest comes from the call.
@@ -26,5 +26,12 @@ nlohmann::json getPoolListAnswer(OperationCall const& call, PoolCatalogue const&
 // "ResultKey" is "key-<id>"; the share links are built from it.
 nlohmann::json saveResultAcceptance(OperationCall const& call, std::uint64_t resultId);
 nlohmann::json saveResultRefusal(std::string const& status, std::optional<std::string> const& message);
+
+// The desktop program's account operations.
+nlohmann::json synchronizeHistoryAnswer(OperationCall const& call);
+nlohmann::json reverseGeocodeAnswer(OperationCall const& call);
+nlohmann::json openTicketAnswer(OperationCall const& call, std::uint64_t ticketId);
+nlohmann::json registerAnswer(OperationCall const& call);
+nlohmann::json getAppConfigAnswer(OperationCall const& call, UpdateSource const& update);
 
 }  // namespace korvi::testbed

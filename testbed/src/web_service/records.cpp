@@ -26,4 +26,9 @@ nlohmann::json geoIpLocation() {
     return {{"Latitude", 48.8566}, {"Longitude", 2.3522}, {"RegionCode", "IDF"}, {"CountryCode", "FR"}};
 }
 
+std::string textMember(nlohmann::json const& body, char const* key, std::string const& fallback) {
+    auto const found = body.find(key);
+    return found != body.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
 }  // namespace korvi::testbed

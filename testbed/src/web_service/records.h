@@ -15,5 +15,7 @@ std::string serviceDateTime();
 nlohmann::json geoIpNetwork(Request const& request);
 // The location the service gives the caller's address.
 nlohmann::json geoIpLocation();
+// A request's text member; `fallback` when it is missing or not a text.
+std::string textMember(nlohmann::json const& body, char const* key, std::string const& fallback = {});
 
 }  // namespace korvi::testbed

@@ -1,11 +1,14 @@
 #include "web_service/web_service.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <fmt/format.h>
 #include <openssl/rand.h>
 
 #include "router.h"
+#include "update_files/update_files.h"
+#include "web_service/account_canned.h"
 #include "web_service/operations.h"
 
 namespace korvi::testbed {
@@ -13,6 +16,8 @@ namespace {
 
 constexpr std::string_view kPrefix = "/ruvaV2/";
 constexpr std::string_view kSaveResult = "saveResult";
+// Where the https listener serves the newest program.
+constexpr std::string_view kUpdatePath = "/updates/korvi-next";
 
 Response jsonResponse(std::string body) {
     Response response;
@@ -50,15 +55,62 @@ WebService::WebService() {
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
     };
+    // The desktop program's account operations.
+    m_operations["synchronizeHistory"] = synchronizeHistoryAnswer;
+    m_operations["reversegeocode"] = reverseGeocodeAnswer;
+    m_operations["openTicket"] = [this](OperationCall const& call) { return openTicketAnswer(call, nextTicketId()); };
+    m_operations["register"] = registerAnswer;
+    m_operations["getAppConfig"] = [this](OperationCall const& call) {
+        return getAppConfigAnswer(call, updateSource());
+    };
 }
 
 void WebService::registerRoutes(Router& router) {
     router.prefix(std::string(kPrefix), [this](Request const& request) { return handle(request); });
+    m_router = &router;
 }
 
 void WebService::setAnswer(std::string const& operation, nlohmann::json document) {
     std::lock_guard lock(m_mutex);
+    m_canned.erase(operation);
     m_answers.insert_or_assign(operation, std::move(document));
+}
+
+bool WebService::setCannedAnswer(std::string const& operation, std::string const& name, nlohmann::json with) {
+    auto const names = cannedAnswers(operation);
+    if (!name.empty() && std::ranges::find(names, name) == names.end()) {
+        return false;
+    }
+    std::lock_guard lock(m_mutex);
+    m_answers.erase(operation);
+    m_canned.insert_or_assign(operation, Canned{name, std::move(with)});
+    return true;
+}
+
+void WebService::setUpdateOrigin(std::string origin) {
+    std::lock_guard lock(m_mutex);
+    m_updateOrigin = std::move(origin);
+}
+
+UpdateSource WebService::updateSource() const {
+    std::string origin;
+    {
+        std::lock_guard lock(m_mutex);
+        origin = m_updateOrigin;
+    }
+    Request request;
+    request.method = "GET";
+    request.target = request.path = std::string(kUpdatePath);
+    request.version = "HTTP/1.1";
+    request.scheme = "https";
+    Response const served = m_router->handle(request);
+    auto const* bytes = std::get_if<std::string>(&served.body);
+    return {origin + std::string(kUpdatePath), served.status == 200 && bytes ? sha256Hex(*bytes) : std::string()};
+}
+
+std::uint64_t WebService::nextTicketId() {
+    std::lock_guard lock(m_mutex);
+    return ++m_lastTicketId;
 }
 
 void WebService::setStreamOrigin(StreamOrigin origin) {
@@ -86,6 +138,8 @@ void WebService::reset() {
     m_answers.clear();
     m_tokens.clear();
     m_lastResultId = 0;
+    m_canned.clear();
+    m_lastTicketId = 0;
 }
 
 std::uint64_t WebService::nextResultId() {
@@ -158,7 +212,14 @@ Response WebService::handle(Request const& request) {
     if (!body.is_object()) {
         return refused;
     }
-    OperationCall const call{request, body};
+    Canned canned;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto const chosen = m_canned.find(operation); chosen != m_canned.end()) {
+            canned = chosen->second;
+        }
+    }
+    OperationCall const call{request, body, canned.name};
     nlohmann::json answer;
     if (operation == "authentication") {
         answer = authenticationAnswer(call, issueToken());
@@ -186,6 +247,9 @@ Response WebService::handle(Request const& request) {
         } else if (auto const any = m_answers.find(operation); any != m_answers.end()) {
             answer = any->second;
         }
+    }
+    if (canned.with.is_object() && answer.is_object()) {
+        answer.update(canned.with);
     }
     Response response = sealed(answer);
     response.deciphered = *plain;

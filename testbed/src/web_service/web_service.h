@@ -14,6 +14,7 @@
 
 #include "envelope.h"
 #include "http_types.h"
+#include "web_service/account_records.h"
 #include "web_service/browse_config.h"
 #include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
@@ -27,6 +28,7 @@ class Router;
 struct OperationCall {
     Request const& request;
     nlohmann::json const& body;  // the deciphered request
+    std::string canned{};        // the canned answer chosen for the operation, if any
 };
 
 using Operation = std::function<nlohmann::json(OperationCall const&)>;
@@ -52,6 +54,12 @@ public:
     void setStreamOrigin(StreamOrigin origin);
     // Where getBrowseConfig's addresses point; set once the listeners have their ports.
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
+    // An account operation answers its canned answer `name` (empty: its usual one), with
+    // the members of `with` put over the answer's own, until reset. False for a name the
+    // operation does not know.
+    bool setCannedAnswer(std::string const& operation, std::string const& name, nlohmann::json with);
+    // "https://127.0.0.1:<port>" of the https listener, where getAppConfig's update offer points.
+    void setUpdateOrigin(std::string origin);
 
 private:
     Response handle(Request const& request);
@@ -61,6 +69,8 @@ private:
     std::optional<Response> scriptedSaveResult(SaveResultAnswer const& answer) const;
     std::uint64_t nextResultId();
     Response sealed(nlohmann::json const& answer) const;
+    std::uint64_t nextTicketId();
+    UpdateSource updateSource() const;
 
     std::optional<Envelope> m_envelope;
     std::string m_keyProblem;
@@ -73,6 +83,15 @@ private:
     std::uint64_t m_lastResultId = 0;
     StreamOrigin m_streamOrigin;
     BrowseConfigOrigins m_browseConfigOrigins;
+    // The account operations' canned answers.
+    struct Canned {
+        std::string name;
+        nlohmann::json with;
+    };
+    std::map<std::string, Canned> m_canned;
+    std::uint64_t m_lastTicketId = 0;
+    std::string m_updateOrigin;
+    Router const* m_router = nullptr;
 };
 
 }  // namespace korvi::testbed

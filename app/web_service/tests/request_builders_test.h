@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class RequestBuildersTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void methodNamesAreExact();
+    void geocodeRepeatsAreDropped_data();
+    void geocodeRepeatsAreDropped();
+    void synchronisationNeedsAnAccountBeforeItShowsAnything();
+    void requestsAreNumberedFromOne();
+    void connectivityRestorationStartsTheTokenOnce();
+    void helloSendsTheAccountOnlyWhole_data();
+    void helloSendsTheAccountOnlyWhole();
+};
