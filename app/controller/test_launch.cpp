@@ -9,6 +9,7 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/live_rows_host.h"
+#include "web_service/models/hello_messages.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 
@@ -106,10 +107,10 @@ bool ApplicationController::selectCliType(QString const& key) {
 void ApplicationController::runAppAction() {
     switch (appAction) {
     case Test:
-        if (auto const* answer = webService->helloAnswer();
-            !m_frontEnd.userValue(QStringLiteral("Identity")).isEmpty() && answer && answer->user &&
-            !answer->user->name.isEmpty())
-            updateUser(answer->user->name, answer->user->stats.tests, answer->user->stats.testsOnDevice);
+        if (auto const* answer = webService->helloResponse();
+            !m_frontEnd.userValue(QStringLiteral("Identity")).isEmpty() && answer && !answer->User()->Name().isEmpty())
+            updateUser(answer->User()->Name(), static_cast<int>(answer->User()->Stats()->Tests()),
+                       static_cast<int>(answer->User()->Stats()->TestsOnDevice()));
         launchTests();
         break;
     case List:
