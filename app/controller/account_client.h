@@ -2,56 +2,29 @@
 
 #include <QString>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <vector>
 
-// The account web service as the controller uses it during start-up. Each
-// request's answer continues the start-up sequence with its notice text.
-struct HelloUserStats {
-    int tests = 0;
-    int testsOnDevice = 0;
-    int testsFull = 0;
-    int testsSpeed = 0;
-    int testsBrowse = 0;
-    int testsStream = 0;
-    int testsOnDeviceFull = 0;
-    int testsOnDeviceSpeed = 0;
-    int testsOnDeviceBrowse = 0;
-    int testsOnDeviceStream = 0;
-};
+#include "web_service/account_host.h"
 
-struct HelloUser {
-    std::int64_t id = 0;
-    QString name;
-    QString email;
-    HelloUserStats stats;
-};
+class M_GetAppConfigResponse;
+class M_HelloResponseApp;
 
-struct HelloAnswer {
-    std::optional<HelloUser> user;
-    std::vector<std::uint64_t> deleteFromHistory;
-};
-
-struct AppConfigAnswer {
-    QString eulaVersion;
-    QString newAppVersion;
-};
-
+// The account web service as the controller's start-up sequence uses it. Each
+// request's answer continues the sequence with its notice text.
 class AccountClient {
 public:
     virtual ~AccountClient() = default;
 
-    // A blocking connectivity probe.
-    virtual bool checkConnectivity() = 0;
+    // Answers on the GUI thread once the probe connected, failed or ran out of time.
+    virtual void checkConnectivity(std::function<void(bool)> answer) = 0;
     virtual void startAuthentication() = 0;
+    // Hello, then the address the program still lacks.
     virtual void hello() = 0;
     virtual void getAppConfig() = 0;
     virtual void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) = 0;
 
     // The latest answers; none before the first.
-    virtual HelloAnswer* helloAnswer() = 0;
-    virtual std::optional<AppConfigAnswer> appConfig() const = 0;
+    virtual M_HelloResponseApp* helloResponse() = 0;
+    virtual M_GetAppConfigResponse* appConfigResponse() = 0;
 };
-
-// The notice with which the account side reports that authentication completed during start-up.
-inline constexpr char kAuthenticationDoneNotice[] = "_AuthenticationDone_";

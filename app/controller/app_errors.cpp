@@ -5,6 +5,7 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "shell/display_helpers.h"
+#include "web_service/models/hello_messages.h"
 
 namespace {
 
@@ -94,57 +95,66 @@ void ApplicationController::showContactResult(bool success) {
     m_frontEnd.setTitle(QString());
 }
 
-bool ApplicationController::checkGDPRexist() {
-    if (!m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty())
-        return true;
-    if (!webService->checkConnectivity())
-        showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
-    return false;
+void ApplicationController::checkGDPRexist(std::function<void(bool)> answer) {
+    if (!m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty()) {
+        answer(true);
+        return;
+    }
+    webService->checkConnectivity([this, answer = std::move(answer)](bool connected) {
+        if (!connected)
+            showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+        answer(false);
+    });
 }
 
 void ApplicationController::updateUser(QString const& name, int tests, int testsOnDevice) {
-    auto const* answer = webService->helloAnswer();
-    if (answer && answer->user)
-        m_frontEnd.setCrashReportUser(QString::number(answer->user->id), answer->user->name, answer->user->email);
+    auto const* answer = webService->helloResponse();
+    if (auto const* user = answer ? answer->User() : nullptr)
+        m_frontEnd.setCrashReportUser(QString::number(user->ID()), user->Name(), user->Email());
     else
         m_frontEnd.setCrashReportUser(QString(), name, QString());
     m_frontEnd.setUserCard(name, tests, testsOnDevice);
 }
 
 void ApplicationController::loginFinished(bool success) {
-    auto const* answer = webService->helloAnswer();
-    if (!success || !answer || !answer->user)
+    auto const* answer = webService->helloResponse();
+    auto const* user = answer ? answer->User() : nullptr;
+    if (!success || !user)
         return;
-    updateUser(answer->user->name, answer->user->stats.tests, answer->user->stats.testsOnDevice);
+    updateUser(user->Name(), static_cast<int>(user->Stats()->Tests()),
+               static_cast<int>(user->Stats()->TestsOnDevice()));
     m_frontEnd.showPage(5, false);
 }
 
 void ApplicationController::countFinishedTest(int testType) {
-    auto* answer = webService->helloAnswer();
-    if (!answer || !answer->user)
+    auto* answer = webService->helloResponse();
+    if (!answer)
         return;
-    auto& stats = answer->user->stats;
-    ++stats.tests;
-    ++stats.testsOnDevice;
+    auto* stats = answer->User()->Stats();
+    auto const raise = [stats](uint (M_UserStats::*get)() const, void (M_UserStats::*set)(uint const&)) {
+        (stats->*set)((stats->*get)() + 1);
+    };
+    raise(&M_UserStats::Tests, &M_UserStats::setTests);
+    raise(&M_UserStats::TestsOnDevice, &M_UserStats::setTestsOnDevice);
     switch (testType) {
     case 4:
-        ++stats.testsSpeed;
-        ++stats.testsOnDeviceSpeed;
+        raise(&M_UserStats::TestsSpeed, &M_UserStats::setTestsSpeed);
+        raise(&M_UserStats::TestsOnDeviceSpeed, &M_UserStats::setTestsOnDeviceSpeed);
         break;
     case 5:
-        ++stats.testsBrowse;
-        ++stats.testsOnDeviceBrowse;
+        raise(&M_UserStats::TestsBrowse, &M_UserStats::setTestsBrowse);
+        raise(&M_UserStats::TestsOnDeviceBrowse, &M_UserStats::setTestsOnDeviceBrowse);
         break;
     case 6:
-        ++stats.testsStream;
-        ++stats.testsOnDeviceStream;
+        raise(&M_UserStats::TestsStream, &M_UserStats::setTestsStream);
+        raise(&M_UserStats::TestsOnDeviceStream, &M_UserStats::setTestsOnDeviceStream);
         break;
     case 7:
-        ++stats.testsFull;
-        ++stats.testsOnDeviceFull;
+        raise(&M_UserStats::TestsFull, &M_UserStats::setTestsFull);
+        raise(&M_UserStats::TestsOnDeviceFull, &M_UserStats::setTestsOnDeviceFull);
         break;
     default:
         break;
     }
-    updateUser(answer->user->name, stats.tests, stats.testsOnDevice);
+    updateUser(answer->User()->Name(), static_cast<int>(stats->Tests()), static_cast<int>(stats->TestsOnDevice()));
 }

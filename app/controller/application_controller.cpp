@@ -1,16 +1,20 @@
 #include "controller/application_controller.h"
 
 #include <QFile>
+// The program's own update.
+#include <QTemporaryDir>
 #include <filesystem>
 
 #include "api/delegate.h"
-#include "controller/account_placeholder.h"
+#include "controller/account_service.h"
 #include "controller/controller_front_end.h"
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
 #include "shell/application_setting.h"
 #include "shell/settings_store.h"
 #include "shell/version_number.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/models/service_messages.h"
 
 namespace {
 
@@ -25,8 +29,9 @@ ApplicationController::ApplicationController(QWidget* mainWindowWidget, Controll
                                              AccountClient* account)
     : QWidget(mainWindowWidget), webService(account), mainWindow(mainWindowWidget), m_frontEnd(frontEnd) {
     if (!webService) {
-        m_placeholder = std::make_unique<AccountPlaceholder>(*this);
-        webService = m_placeholder.get();
+        m_account =
+            std::make_unique<AccountService>(*this, m_frontEnd, m_frontEnd.dataPath() + QStringLiteral("token"));
+        webService = m_account.get();
     }
     resetInitSteps();
 }
@@ -86,9 +91,11 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
     } else if (specialTreatment == QLatin1String("HelloResponse")) {
         if (!initSteps.isEmpty())
             initSteps.removeFirst();
-        auto const* answer = webService->helloAnswer();
-        auto const* user = answer && answer->user ? &*answer->user : nullptr;
-        updateUser(user ? user->name : QString(), user ? user->stats.tests : 0, user ? user->stats.testsOnDevice : 0);
+        auto const* answer = webService->helloResponse();
+        auto const* user = answer ? answer->User() : nullptr;
+        auto const* stats = user ? user->Stats() : nullptr;
+        updateUser(user ? user->Name() : QString(), stats ? static_cast<int>(stats->Tests()) : 0,
+                   stats ? static_cast<int>(stats->TestsOnDevice()) : 0);
     } else if (specialTreatment == QLatin1String("Error&Hello")) {
         // A hello sent by the account pages after start-up has no step to keep.
         if (initSteps.isEmpty())
@@ -109,15 +116,18 @@ void ApplicationController::runInitStep(QString const& step) {
     else if (step == QLatin1String("Authentification"))
         webService->startAuthentication();
     else if (step == QLatin1String("CheckGDPR")) {
-        if (checkGDPRexist())
-            initializeAC_nextStep(QStringLiteral("_checkGDPRexist_"));
-        else
-            showAppError(KorviAppErrorNoGdprHelloFailed, kNoEngineEvent);
+        checkGDPRexist([this](bool consented) {
+            if (consented)
+                initializeAC_nextStep(QStringLiteral("_checkGDPRexist_"));
+            else
+                showAppError(KorviAppErrorNoGdprHelloFailed, kNoEngineEvent);
+        });
     } else if (step == QLatin1String("Hello"))
         webService->hello();
-    else if (step == QLatin1String("GetAppConfig"))
+    else if (step == QLatin1String("GetAppConfig")) {
+        removeUpdateLeftovers(false);
         webService->getAppConfig();
-    else if (step == QLatin1String("GDPR"))
+    } else if (step == QLatin1String("GDPR"))
         stepGdpr();
     else if (step == QLatin1String("CheckDeleteHistories"))
         stepCheckDeleteHistories();
@@ -132,21 +142,23 @@ void ApplicationController::endInitSequence() {
 }
 
 void ApplicationController::stepCheckNetwork() {
-    if (webService->checkConnectivity()) {
-        initializeAC_nextStep(QStringLiteral("_CheckNetwork_OK"));
-    } else if (m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty()) {
-        showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
-    } else {
-        initSteps.clear();
-        initializeAC_nextStep(QStringLiteral("_CheckNetwork_KO"));
-    }
+    webService->checkConnectivity([this](bool connected) {
+        if (connected) {
+            initializeAC_nextStep(QStringLiteral("_CheckNetwork_OK"));
+        } else if (m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty()) {
+            showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+        } else {
+            initSteps.clear();
+            initializeAC_nextStep(QStringLiteral("_CheckNetwork_KO"));
+        }
+    });
 }
 
 void ApplicationController::stepGdpr() {
-    auto const config = webService->appConfig();
+    auto const* config = webService->appConfigResponse();
     auto const stored = m_frontEnd.userValue(QStringLiteral("GDPR"));
     // Text that is not a number counts as 0.
-    if (!config || config->eulaVersion.toInt() <= stored.toInt()) {
+    if (!config || config->EULAVersion().toInt() <= stored.toInt()) {
         initializeAC_nextStep(QStringLiteral("_GDPR_"));
         return;
     }
@@ -154,12 +166,13 @@ void ApplicationController::stepGdpr() {
 }
 
 void ApplicationController::stepCheckDeleteHistories() {
-    auto const* answer = webService->helloAnswer();
-    if (!answer || answer->deleteFromHistory.empty()) {
+    auto const* answer = webService->helloResponse();
+    if (!answer || answer->DeleteFromHistory().isEmpty()) {
         initializeAC_nextStep(QStringLiteral("_CheckDeleteHistories_"));
         return;
     }
-    historyIdsToDelete = answer->deleteFromHistory;
+    auto const ids = answer->DeleteFromHistory();
+    historyIdsToDelete.assign(ids.begin(), ids.end());
     m_frontEnd.deleteHistoryResults(historyIdsToDelete);
     if (!m_frontEnd.userValue(QStringLiteral("Identity")).isEmpty() &&
         !m_frontEnd.userValue(QStringLiteral("Credential")).isEmpty())
@@ -169,22 +182,17 @@ void ApplicationController::stepCheckDeleteHistories() {
 }
 
 void ApplicationController::stepCheckVersion() {
-    auto const config = webService->appConfig();
-    auto const offered = config ? config->newAppVersion : QString();
-    auto running = QString::fromStdString(korvi::Engine::getInstance().info().app().appVersion());
-    // Before the engine started it knows no version: it will be given this one.
-    if (running.isEmpty())
-        running = engineVersionText();
+    auto const* config = webService->appConfigResponse();
+    auto const* offer = config ? config->NewApp() : nullptr;
+    auto const offered = offer ? offer->Version() : QString();
     // The engine knows only the first three numbers; the program's own fourth
     // one decides whether an offer with four is newer.
     if (offered.isEmpty() || !isNewerVersion(offered, QString::fromLatin1(kAppVersion))) {
         initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
         return;
     }
-    auto text = m_frontEnd.text("NewVersionAvailable_%2");
-    text.replace(QLatin1String("%1"), running).replace(QLatin1String("%2"), offered);
-    m_frontEnd.display(2, text, true, false);
-    m_frontEnd.setupActionButton(KorviAppErrorNone);
+    setUpdateOffer({offered, offer->FileURL(), offer->FileURLChecksum(), offer->FileURLChecksumType()});
+    showUpdateOffer();
 }
 
 bool ApplicationController::testsActive() const {

@@ -5,12 +5,15 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "api/engine.h"
 #include "event_loop/qt_event_loop_delegate.h"
+// The program's own update.
+#include "controller/update_offer.h"
 
 namespace korvi {
 class Delegate;
@@ -21,7 +24,9 @@ class LiveView;
 }  // namespace ui
 
 class AccountClient;
-class AccountPlaceholder;
+class AccountService;
+// The program's own update.
+class QTemporaryDir;
 class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
@@ -71,7 +76,7 @@ public:
     Q_ENUM(KorviAppErrorType)
 
     // `account` is the account web-service client; without one the controller
-    // answers its start-up requests through the placeholder.
+    // makes the program's own, over the front end's data folder.
     ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
     ~ApplicationController() override;
 
@@ -95,12 +100,28 @@ public:
     void showSignInFailure();
     void registerFinished(bool success, QString const& errorText);
     void showContactResult(bool success);
-    bool checkGDPRexist();
+    // Answers true at once when a consent is stored; otherwise probes, shows the
+    // no-network error when offline, then answers false.
+    void checkGDPRexist(std::function<void(bool)> answer);
     void updateUser(QString const& name, int tests, int testsOnDevice);
     void loginFinished(bool success);
     void countFinishedTest(int testType);
     // The engine runs tests; false before the engine is set.
     bool testsActive() const;
+
+    // The program's own update (own_update.cpp). The offer comes from the web
+    // service's configuration answer; without one the target is still resolved.
+    void setUpdateOffer(UpdateOffer offer);
+    std::optional<UpdateOffer> const& updateOffer() const { return m_updateOffer; }
+    // The file that receives the new version: APPIMAGE when set, else the offered
+    // AppImage in the program's folder, else an installer in a private folder of this run.
+    QString updateTargetPath();
+    // Never deletes the running program.
+    void removeUpdateLeftovers(bool removeParts);
+    // The overlay was closed during a download: clean up and offer again.
+    void cancelUpdateDownload();
+    // The offer in the front overlay, with its Download button.
+    void showUpdateOffer();
 
     std::uint32_t lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
@@ -116,6 +137,8 @@ public:
     ApplicationSetting* settings = nullptr;
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
+    // The program's own client; none when the caller gave one.
+    AccountService* account() { return m_account.get(); }
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;
@@ -144,5 +167,8 @@ private:
     QString cancelText() const;
 
     ControllerFrontEnd& m_frontEnd;
-    std::unique_ptr<AccountPlaceholder> m_placeholder;
+    std::unique_ptr<AccountService> m_account;
+    // The program's own update.
+    std::optional<UpdateOffer> m_updateOffer;
+    std::unique_ptr<QTemporaryDir> m_installerFolder;
 };

@@ -18,6 +18,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "web_service/models/service_messages.h"
 
 namespace {
 
@@ -181,8 +182,8 @@ void GDPRask::say_yes(bool) {
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
         overlay->display(FrontOfAll::Close, QStringLiteral("close GDPR"));
     // The version text exactly as the service gave it.
-    if (auto const config = m_controller ? m_controller->webService->appConfig() : std::nullopt)
-        writeUserValue(userTableOf(m_mainWindow->dataPath()), QStringLiteral("GDPR"), config->eulaVersion);
+    if (auto const* config = m_controller ? m_controller->webService->appConfigResponse() : nullptr)
+        writeUserValue(userTableOf(m_mainWindow->dataPath()), QStringLiteral("GDPR"), config->EULAVersion());
     if (m_controller)
         m_controller->initializeAC_nextStep(QString());
     m_webViewOpen = false;

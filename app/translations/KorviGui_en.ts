@@ -524,5 +524,9 @@ on every device.</translation>
         <source>YourTest</source>
         <translation>Your test</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>Version %2 is available; you have %1.</translation>
+    </message>
 </context>
 </TS>

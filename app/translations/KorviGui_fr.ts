@@ -123,5 +123,9 @@
         <source>Yes</source>
         <translation>Oui</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>La version %2 est disponible ; vous avez la %1.</translation>
+    </message>
 </context>
 </TS>

@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "controller/account_client.h"
+#include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/delegate.h"
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
 #include "controller/view_container.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/models/service_messages.h"
 
 namespace {
 
@@ -71,9 +74,9 @@ class FakeAccount final : public AccountClient {
 public:
     explicit FakeAccount(RecordingFrontEnd& frontEnd) : m_frontEnd(frontEnd) {}
 
-    bool checkConnectivity() override {
+    void checkConnectivity(std::function<void(bool)> answer) override {
         m_frontEnd.noteStep();
-        return online;
+        answer(online);
     }
     void startAuthentication() override {
         m_frontEnd.noteStep();
@@ -90,32 +93,36 @@ public:
             controller->initializeAC_nextStep(QStringLiteral("Error&Hello"));
             return;
         }
-        answer = helloAnswerToGive;
+        answer = std::make_unique<M_HelloResponseApp>();
+        answer->setDeleteFromHistory(deleteFromHistory);
         controller->initializeAC_nextStep(QStringLiteral("HelloResponse"));
     }
     void getAppConfig() override {
         m_frontEnd.noteStep();
-        config = configToGive;
+        config = std::make_unique<M_GetAppConfigResponse>();
+        config->setEULAVersion(eulaVersion);
+        config->NewApp()->setVersion(newAppVersion);
         controller->initializeAC_nextStep(QStringLiteral("GetAppConfig"));
     }
     void synchronizeHistory(QString const&, std::vector<std::uint64_t> const& ids) override { synchronized = ids; }
-    HelloAnswer* helloAnswer() override {
+    M_HelloResponseApp* helloResponse() override {
         m_frontEnd.noteStep();
-        return answer ? &*answer : nullptr;
+        return answer.get();
     }
-    std::optional<AppConfigAnswer> appConfig() const override {
+    M_GetAppConfigResponse* appConfigResponse() override {
         m_frontEnd.noteStep();
-        return config;
+        return config.get();
     }
 
     ApplicationController* controller = nullptr;
     bool online = true;
     bool authenticationAnswers401 = false;
     bool helloFails = false;
-    HelloAnswer helloAnswerToGive;
-    AppConfigAnswer configToGive;
-    std::optional<HelloAnswer> answer;
-    std::optional<AppConfigAnswer> config;
+    QList<quint64> deleteFromHistory;
+    QString eulaVersion;
+    QString newAppVersion;
+    std::unique_ptr<M_HelloResponseApp> answer;
+    std::unique_ptr<M_GetAppConfigResponse> config;
     std::vector<std::uint64_t> synchronized;
 
 private:
@@ -206,12 +213,11 @@ private slots:
         }
     }
 
-    void placeholderReachesTheStartPage() {
+    void withoutAClientTheControllerMakesItsOwn() {
         Harness harness(false);
-        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-        QVERIFY(harness.controller.initStepsDone());
-        QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{kClosed});
-        QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+        QVERIFY(harness.controller.account());
+        QCOMPARE(harness.controller.webService, static_cast<AccountClient*>(harness.controller.account()));
+        QVERIFY(!harness.controller.initStepsDone());
     }
 
     void helloErrorWithFiveStepsLeftRunsOnlyTheConsentCheck() {
@@ -257,7 +263,7 @@ private slots:
         QFETCH(QString, stored);
         QFETCH(QString, dialog);
         Harness harness;
-        harness.account.configToGive.eulaVersion = offered;
+        harness.account.eulaVersion = offered;
         if (!stored.isEmpty())
             harness.frontEnd.values[QStringLiteral("GDPR")] = stored;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
@@ -286,7 +292,7 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(bool, offer);
         Harness harness;
-        harness.account.configToGive.newAppVersion = offered;
+        harness.account.newAppVersion = offered;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         if (offer) {
             QCOMPARE(harness.frontEnd.displays.back(), (Shown{2, "NewVersionAvailable_" + offered, true}));
@@ -307,7 +313,7 @@ private slots:
 
     void historyDeletionWithoutIdentityStaysLocal() {
         Harness harness;
-        harness.account.helloAnswerToGive.deleteFromHistory = {7, 8, 9};
+        harness.account.deleteFromHistory = {7, 8, 9};
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         QCOMPARE(harness.frontEnd.deleted, (std::vector<std::uint64_t>{7, 8, 9}));
         QVERIFY(harness.account.synchronized.empty());
@@ -361,7 +367,7 @@ private slots:
     }
 
     void engineLifecycleEvents() {
-        Harness harness(false);
+        Harness harness;
         harness.controller.receiveFromEngine(20010);
         QVERIFY(harness.frontEnd.version.startsWith('v'));
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});

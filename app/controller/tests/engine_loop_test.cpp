@@ -12,7 +12,10 @@
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
+#include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
+#include "shell/tls_trust.h"
+#include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -87,7 +90,10 @@ private slots:
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
         m_standIn->trustCa();
+        QVERIFY(trustCaFileFromEnvironment() > 0);
         m_standIn->setEngineSettings();
+        qputenv("KORVI_CONNECTIVITY_PROBE_HOST",
+                QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(*m_standIn)));
     }
 
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -114,6 +120,9 @@ private slots:
     void engineStartReachesTheStartPageAndClosingStopsItOnce() {
         ReceivedEvents events;
         TestFolder folder;
+        // The terms the service offers were accepted before: no consent dialog waits.
+        QVERIFY(QDir().mkpath(folder.path("data/")));
+        writeUserValue(UserTable(folder.path("data/")).database(), QStringLiteral("GDPR"), QStringLiteral("3"));
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -15,7 +15,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "controller/account_placeholder.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
@@ -25,6 +24,7 @@
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/answering_account.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/tests/widget_test_support.h"
@@ -83,9 +83,7 @@ void startSequence(MainWindow& window) {
 }
 
 void offerConfig(MainWindow& window, QString const& eulaVersion, QString const& newVersion) {
-    auto* placeholder = dynamic_cast<AccountPlaceholder*>(window.controller()->webService);
-    QVERIFY(placeholder);
-    placeholder->setAppConfig({eulaVersion, newVersion});
+    answerAccountAtOnce(window, eulaVersion, newVersion);
 }
 
 }  // namespace
@@ -364,7 +362,7 @@ int runConsentCloseChild() {
     UserTable store(dataPath);
     MainWindow window(0, dataPath, QDir::home().filePath(QStringLiteral("tmp/")));
     holdEngineStart(window);
-    dynamic_cast<AccountPlaceholder&>(*window.controller()->webService).setAppConfig({QStringLiteral("5"), {}});
+    offerConfig(window, QStringLiteral("5"), {});
     window.show();
     startSequence(window);
     if (!QTest::qWaitFor([] { return dialog() && dialog()->isVisible(); }, 60000))

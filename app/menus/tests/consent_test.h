@@ -37,7 +37,7 @@ private slots:
 
 private:
     // A shown main window over a fresh data folder whose settings hold `storedConsent`,
-    // the engine start held back and the placeholder offering `config`.
+    // the engine start held back and an account side offering the configuration.
     void openWindow(QString const& storedConsent, QString const& eulaVersion, QString const& newVersion = {});
 
     std::unique_ptr<korvi::testbed::TestbedProcess> m_testbed;

@@ -7,6 +7,7 @@
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "shell/main_window.h"
+#include "tests/answering_account.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -190,6 +191,7 @@ void WindowTest::overlayScreenshots() {
 // sequence behind the loading overlay to the start page.
 void WindowTest::engineStartReachesTheStartPage() {
     auto window = makeTestWindow(m_home);
+    answerAccountAtOnce(*window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(overlay()->isShown());
     window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));

@@ -22,6 +22,7 @@
 #include "shell/runtime_check.h"
 #include "shell/settings_store.h"
 #include "shell/version_number.h"
+#include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_folder.h"
 
@@ -53,6 +54,8 @@ QProcessEnvironment programEnvironment(TestFolder const& folder, TestbedProcess 
     for (auto const& [name, value] : standIn.engineSettings())
         environment.insert(QString::fromStdString(name), QString::fromStdString(value));
     environment.insert("SSL_CERT_FILE", QString::fromStdString(standIn.caFile()));
+    environment.insert("KORVI_CONNECTIVITY_PROBE_HOST",
+                       QString::fromStdString(korvi::testbed::acceptingProbeHost(standIn)));
     environment.insert("QT_LOGGING_RULES", "korvi.gui.debug=true");
     return environment;
 }

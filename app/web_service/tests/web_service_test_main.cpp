@@ -2,9 +2,12 @@
 
 #include "message_models_test.h"
 #include "property_serializer_test.h"
+#include "reply_handling_test.h"
 #include "service_envelope_test.h"
 #include "tests/run_test_objects.h"
 #include "text_cipher_test.h"
+#include "token_controller_test.h"
+#include "transport_test.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -12,5 +15,8 @@ int main(int argc, char** argv) {
     PayloadEnvelopeTest envelope;
     PropertySerializerTest serializer;
     MessageModelsTest messages;
-    return runTestObjects(argc, argv, {&cipher, &envelope, &serializer, &messages});
+    TokenControllerTest tokens;
+    ReplyHandlingTest replies;
+    TransportTest transport;
+    return runTestObjects(argc, argv, {&cipher, &envelope, &serializer, &messages, &tokens, &replies, &transport});
 }

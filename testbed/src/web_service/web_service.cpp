@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include <fmt/format.h>
-#include <openssl/evp.h>
 #include <openssl/rand.h>
 
 #include "router.h"
+#include "update_files/update_files.h"
 #include "web_service/account_canned.h"
 #include "web_service/operations.h"
 
@@ -18,17 +18,6 @@ constexpr std::string_view kPrefix = "/ruvaV2/";
 constexpr std::string_view kSaveResult = "saveResult";
 // Where the https listener serves the newest program.
 constexpr std::string_view kUpdatePath = "/updates/korvi-next";
-
-std::string sha256Hex(std::string const& bytes) {
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned length = 0;
-    EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr);
-    std::string hex;
-    for (unsigned i = 0; i < length; ++i) {
-        hex += fmt::format("{:02x}", digest[i]);
-    }
-    return hex;
-}
 
 Response jsonResponse(std::string body) {
     Response response;

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+
+#include "controller/account_client.h"
+#include "web_service/account_host.h"
+
+class ApplicationController;
+class AuthenticationControllerApp;
+class ControllerFrontEnd;
+class WebServiceControllerApp;
+
+// The program's account web-service client as the controller holds it: the
+// web-service controller and the token controller, both children of the
+// application controller, and what they ask of the rest of the program.
+class AccountService final : public AccountClient, public AccountHost {
+public:
+    // `tokenFile` is the data folder's "token".
+    AccountService(ApplicationController& controller, ControllerFrontEnd& frontEnd, QString const& tokenFile);
+
+    WebServiceControllerApp& webService() { return *m_webService; }
+    AuthenticationControllerApp& authentication() { return *m_authentication; }
+
+    // AccountClient
+    void checkConnectivity(std::function<void(bool)> answer) override;
+    void startAuthentication() override;
+    void hello() override;
+    void getAppConfig() override;
+    void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) override;
+    M_HelloResponseApp* helloResponse() override;
+    M_GetAppConfigResponse* appConfigResponse() override;
+
+    // AccountHost
+    void initializeAC_nextStep(QString const& notice) override;
+    bool initStepsDone() const override;
+    int appAction() const override;
+    void showAppError(int code) override;
+    void showSignInFailure() override;
+    void checkGDPRexist(std::function<void(bool)> answer) override;
+    void loginFinished(bool success) override;
+    void showContactResult(bool success) override;
+    void registerFinished(bool success, QString const& errorText) override;
+    void importResults(QString const& replyText) override;
+    void reloadHistoryPage() override;
+    void selectHistoryMenu() override;
+    void handleLocationEvent() override;
+    void drawReverseGeocode(bool automatic) override;
+    void setBottomLocation(QString const& location, QString const& method) override;
+    QString locationSource() const override;
+    void setEngineLocation(double latitude, double longitude) override;
+    void display(int kind, QString const& text, bool flag, bool flag2) override;
+    QString userValue(QString const& key) const override;
+    QString text(char const* key) const override;
+    QString languageCode() const override;
+    bool engineActive() const override;
+    std::uint8_t defaultIpStack() const override;
+
+private:
+    ApplicationController& m_controller;
+    ControllerFrontEnd& m_frontEnd;
+    WebServiceControllerApp* m_webService;
+    AuthenticationControllerApp* m_authentication;
+};

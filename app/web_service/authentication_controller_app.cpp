@@ -1,0 +1,184 @@
+#include "web_service/authentication_controller_app.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+#include "controller/application_controller.h"
+#include "web_service/account_host.h"
+#include "web_service/app_secrets.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/text_cipher.h"
+
+namespace {
+
+QString const kSeparator = QStringLiteral(":#:");
+constexpr std::int64_t kShortestWait = 1000;
+
+// 0 for text that is not a number or lies outside the 32-bit signed range.
+int intervalField(QString const& text) {
+    bool ok = false;
+    auto const value = text.toLongLong(&ok);
+    if (!ok || value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+AuthenticationControllerApp::AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile,
+                                                         Clock clock)
+    : QObject(parent),
+      m_refreshTimer(new QTimer(this)),
+      m_peer(peer),
+      m_tokenFile(std::move(tokenFile)),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })) {
+    m_expiry = m_clock();
+    m_refreshTimer->setSingleShot(true);
+    connect(m_refreshTimer, &QTimer::timeout, this, &AuthenticationControllerApp::stepReached, Qt::UniqueConnection);
+}
+
+AuthenticationControllerApp::~AuthenticationControllerApp() {
+    m_refreshTimer->stop();
+    m_refreshTimer->blockSignals(true);
+}
+
+bool AuthenticationControllerApp::refreshArmed() const {
+    return m_refreshTimer->isActive();
+}
+
+void AuthenticationControllerApp::armRefreshTimer(bool retry) {
+    auto const now = m_clock();
+    auto const retryWait = std::int64_t{m_retryInterval} * 1000;
+    std::int64_t wait = 0;
+    if (!retry) {
+        wait = m_expiry - now - std::int64_t{m_safetyInterval} * 1000;
+    } else if (!refreshArmed() || (m_armedAt && now - *m_armedAt >= retryWait)) {
+        wait = retryWait;
+    } else {
+        return;
+    }
+    m_armedWait = std::max(wait, kShortestWait);
+    m_dueAt = now + m_armedWait;
+    m_armedAt = now;
+    startStep();
+}
+
+void AuthenticationControllerApp::startStep() {
+    auto const remaining = std::clamp(m_dueAt - m_clock(), std::int64_t{0}, kLongestTimerStep);
+    m_refreshTimer->stop();
+    m_refreshTimer->setInterval(static_cast<int>(remaining));
+    m_refreshTimer->blockSignals(false);
+    m_refreshTimer->start();
+}
+
+void AuthenticationControllerApp::stepReached() {
+    // A wait beyond one timer start goes on until it is due.
+    if (m_dueAt > m_clock()) {
+        startStep();
+        return;
+    }
+    refreshTokenImmediateSlot();
+}
+
+void AuthenticationControllerApp::refreshTokenImmediateSlot() {
+    m_refreshTimer->blockSignals(true);
+    m_refreshTimer->stop();
+    m_peer.sendAuthentication();
+}
+
+void AuthenticationControllerApp::storeToken(M_AuthenticationResponseApp const& response) {
+    m_token = response.Token();
+    m_safetyInterval = static_cast<int>(std::min<uint>(response.SafetyInterval(), std::numeric_limits<int>::max()));
+    m_retryInterval = static_cast<int>(std::min<uint>(response.RetryInterval(), std::numeric_limits<int>::max()));
+    auto const now = m_clock();
+    m_expiry = now + std::int64_t{response.RemainingTime()} * 1000;
+    if (now < m_expiry) {
+        saveToken();
+        armRefreshTimer(false);
+    }
+}
+
+void AuthenticationControllerApp::failAuthorization() {
+    m_expiry = m_clock();
+    m_safetyInterval = 0;
+    m_retryInterval = 0;
+    m_token.clear();
+    saveToken();
+    m_peer.showAppError(ApplicationController::KorviAppErrorEngineAuthorizationFailure);
+}
+
+void AuthenticationControllerApp::refreshToken(bool immediately) {
+    if (immediately && splitRecord(loadToken())) {
+        refreshTokenImmediateSlot();
+        return;
+    }
+    armRefreshTimer(true);
+}
+
+void AuthenticationControllerApp::startProcess() {
+    auto const record = splitRecord(loadToken());
+    QPointer<AuthenticationControllerApp> self(this);
+    m_peer.checkConnectivity([self, record](bool connected) {
+        if (!self)
+            return;
+        if (!record) {
+            if (connected)
+                self->refreshTokenImmediateSlot();
+            else
+                self->failAuthorization();
+            return;
+        }
+        self->takeRecord(*record);
+        if (!connected) {
+            self->m_peer.showAppError(ApplicationController::KorviAppErrorEngineAuthorizationFailure);
+        } else if (self->m_clock() >= self->m_expiry) {
+            self->refreshTokenImmediateSlot();
+        } else {
+            self->armRefreshTimer(false);
+            if (!self->m_peer.initStepsDone() && !self->m_peer.helloHeld())
+                self->m_peer.initializeAC_nextStep(QString::fromLatin1(kAuthenticationDoneNotice));
+        }
+    });
+}
+
+void AuthenticationControllerApp::takeRecord(Record const& record) {
+    m_expiry = record.expiry;
+    m_safetyInterval = record.safetyInterval;
+    m_retryInterval = record.retryInterval;
+    m_token = record.token;
+}
+
+std::optional<AuthenticationControllerApp::Record> AuthenticationControllerApp::splitRecord(QString const& text) {
+    auto const parts = text.split(kSeparator);
+    if (parts.size() < 4)
+        return std::nullopt;
+    return Record{parts[0].toLongLong(), intervalField(parts[1]), intervalField(parts[2]), parts[3]};
+}
+
+void AuthenticationControllerApp::saveToken() {
+    auto const record = QString::number(m_expiry) + kSeparator + QString::number(m_safetyInterval) + kSeparator +
+        QString::number(m_retryInterval) + kSeparator + m_token;
+    QFile file(m_tokenFile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    file.write(tokenCipher().encryptToString(record).toUtf8() + '\n');
+}
+
+QString AuthenticationControllerApp::loadToken() {
+    auto const read = [this] {
+        QFile file(m_tokenFile);
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return tokenCipher().decryptToString(QString::fromUtf8(file.readAll()).trimmed());
+    };
+    auto text = read();
+    if (text.isEmpty()) {
+        saveToken();
+        text = read();
+    }
+    return text;
+}

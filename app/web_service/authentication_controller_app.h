@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class M_AuthenticationResponseApp;
+class QTimer;
+
+// What the token controller asks of the web-service controller and, through it,
+// of the application controller.
+class AuthenticationPeer {
+public:
+    virtual ~AuthenticationPeer() = default;
+
+    // Sends "authentication"; the answer comes back through storeToken.
+    virtual void sendAuthentication() = 0;
+    virtual void checkConnectivity(std::function<void(bool)> answer) = 0;
+    virtual bool helloHeld() const = 0;
+    virtual bool initStepsDone() const = 0;
+    virtual void initializeAC_nextStep(QString const& notice) = 0;
+    virtual void showAppError(int code) = 0;
+};
+
+// What the web-service controller asks of the token controller.
+class TokenKeeper {
+public:
+    virtual ~TokenKeeper() = default;
+
+    // The token sent with every request but "authentication"; empty when none is held.
+    virtual QString token() const = 0;
+    virtual void startProcess() = 0;
+    virtual void storeToken(M_AuthenticationResponseApp const& response) = 0;
+    // Renews at once (true) when a complete record is stored, else arms the retry.
+    virtual void refreshToken(bool immediately) = 0;
+    virtual void refreshTokenImmediateSlot() = 0;
+};
+
+// The token that signs every web-service request but "authentication": kept
+// with its expiry and intervals in the enciphered token file, renewed before it
+// expires, and retried after failures.
+class AuthenticationControllerApp : public QObject, public TokenKeeper {
+    Q_OBJECT
+
+public:
+    // Milliseconds since the Unix epoch.
+    using Clock = std::function<std::int64_t()>;
+
+    // The longest wait one timer start covers; longer waits are armed in steps.
+    static constexpr std::int64_t kLongestTimerStep = 0x7fffffff;
+
+    // `tokenFile` is the data folder's "token"; `clock` gives the time (the system's when empty).
+    AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile, Clock clock = {});
+    ~AuthenticationControllerApp() override;
+
+    void startProcess() override;
+    void storeToken(M_AuthenticationResponseApp const& response) override;
+    void failAuthorization();
+    void refreshToken(bool immediately) override;
+
+    QString token() const override { return m_token; }
+    std::int64_t expiry() const { return m_expiry; }
+    int safetyInterval() const { return m_safetyInterval; }
+    int retryInterval() const { return m_retryInterval; }
+    // The wait last armed in full, and whether the refresh is armed; for the tests.
+    std::int64_t armedWait() const { return m_armedWait; }
+    bool refreshArmed() const;
+
+    void armRefreshTimer(bool retry);
+    void saveToken();
+    // The deciphered record; rewritten from the members first when it reads as nothing.
+    QString loadToken();
+    QString const& tokenFilePath() const { return m_tokenFile; }
+
+public slots:
+    void refreshTokenImmediateSlot() override;
+
+private:
+    struct Record {
+        std::int64_t expiry = 0;
+        int safetyInterval = 0;
+        int retryInterval = 0;
+        QString token;
+    };
+    static std::optional<Record> splitRecord(QString const& text);
+    void takeRecord(Record const& record);
+    void stepReached();
+    void startStep();
+
+    std::int64_t m_expiry;
+    int m_safetyInterval = 0;
+    int m_retryInterval = 0;
+    QString m_token;
+    QTimer* m_refreshTimer;
+    // When the refresh was last armed and when it falls due.
+    std::optional<std::int64_t> m_armedAt;
+    std::int64_t m_dueAt = 0;
+    std::int64_t m_armedWait = 0;
+    AuthenticationPeer& m_peer;
+    QString m_tokenFile;
+    Clock m_clock;
+};

@@ -1,0 +1,167 @@
+// The handling of every answer of the web service, good or failed.
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <limits>
+
+#include "controller/application_controller.h"
+#include "web_service/account_host.h"
+#include "web_service/web_service_controller_app.h"
+
+namespace {
+
+// The status of an "ERROR:" text: its second field, 0 when it is not a 32-bit number.
+int failureStatus(QString const& replyText) {
+    auto const fields = replyText.split(QLatin1Char(':'));
+    bool ok = false;
+    auto const status = fields.size() > 1 ? fields[1].toLongLong(&ok) : 0;
+    if (!ok || status < std::numeric_limits<int>::min() || status > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(status);
+}
+
+// A delete is done when the service answers an object with a member and no
+// "Status" other than "OK".
+bool deleteConfirmed(QString const& replyText) {
+    auto const document = QJsonDocument::fromJson(replyText.toUtf8());
+    if (!document.isObject() || document.object().isEmpty())
+        return false;
+    auto const status = document.object().value(QLatin1String("Status"));
+    return status.isUndefined() || status.toString() == QLatin1String("OK");
+}
+
+template <typename Model>
+Model& replaced(std::unique_ptr<Model>& held, QString const& replyText) {
+    auto fresh = std::make_unique<Model>();
+    fresh->fromJson(replyText);
+    held = std::move(fresh);
+    return *held;
+}
+
+}  // namespace
+
+void WebServiceControllerApp::handleReply(QString const& name, QString const&, QString const& replyText,
+                                          int requestId) {
+    if (replyText.left(6) == QLatin1String("ERROR:"))
+        handleFailedReply(name, failureStatus(replyText));
+    else
+        handleGoodReply(name, replyText, requestId);
+    forgetRequest(requestId);
+}
+
+void WebServiceControllerApp::handleGoodReply(QString const& name, QString const& replyText, int requestId) {
+    switch (methodIndex(name)) {
+    case AUTHENTICATION: {
+        auto const& response = replaced(authenticationResponse, replyText);
+        if (m_tokenController)
+            m_tokenController->storeToken(response);
+        if (helloResponse)
+            return;
+        if (m_host.initStepsDone()) {
+            auto const source = m_host.locationSource();
+            if (source != QLatin1String("GeoIp") && source != QLatin1String("Human"))
+                m_host.handleLocationEvent();
+            hello(QString(), QString());
+            return;
+        }
+        m_host.initializeAC_nextStep(QString::fromLatin1(kAuthenticationDoneNotice));
+        return;
+    }
+    case HELLO: {
+        auto const& response = replaced(helloResponse, replyText);
+        if (explicitIdentity) {
+            m_host.loginFinished(!response.User()->Name().isEmpty());
+            return;
+        }
+        if (!m_host.initStepsDone())
+            m_host.initializeAC_nextStep(QStringLiteral("HelloResponse"));
+        return;
+    }
+    case SYNCHRONIZEHISTORY:
+        switch (m_host.appAction()) {
+        case ApplicationController::Delete_Ids:
+            if (!deleteConfirmed(replyText)) {
+                m_host.showAppError(ApplicationController::KorviAppErrorNone);
+                return;
+            }
+            m_host.reloadHistoryPage();
+            m_host.display(0, QStringLiteral("from WSCA << SYNCHRONIZEHISTORY"), false, false);
+            return;
+        case ApplicationController::Synchronize:
+            m_host.selectHistoryMenu();
+            m_host.importResults(replyText);
+            return;
+        default:
+            m_host.initializeAC_nextStep(QStringLiteral("_SYNCHRONIZEHISTORY_butNotAppType_"));
+            return;
+        }
+    case REVERSEGEOCODE: {
+        auto const address = replaced(reverseGeocodeResponse, replyText).FullAddress();
+        bool const manual = geocodeModes.value(requestId, false);
+        if (manual) {
+            manualAddress = address;
+        } else {
+            autoAddress = address;
+            if (m_host.userValue(QStringLiteral("autoGeo")) == QLatin1String("false")) {
+                m_host.setEngineLocation(m_host.userValue(QStringLiteral("lat")).toDouble(),
+                                         m_host.userValue(QStringLiteral("lng")).toDouble());
+                m_host.handleLocationEvent();
+            }
+        }
+        m_host.drawReverseGeocode(!manual);
+        return;
+    }
+    case OPENTICKET:
+        m_host.showContactResult(replaced(openTicketResponse, replyText).Status() == QLatin1String("OK"));
+        return;
+    case REGISTER: {
+        auto const& response = replaced(registerResponse, replyText);
+        m_host.registerFinished(response.Status() == QLatin1String("OK"), response.Error());
+        return;
+    }
+    case GETAPPCONFIG:
+        replaced(appConfigResponse, replyText);
+        m_host.initializeAC_nextStep(QStringLiteral("GetAppConfig"));
+        return;
+    default:
+        return;
+    }
+}
+
+void WebServiceControllerApp::handleFailedReply(QString const& name, int status) {
+    bool const isHello = name == QLatin1String("hello");
+    // A sign-in from the account page learns of every failure of its hello.
+    if (isHello && explicitIdentity)
+        m_host.loginFinished(false);
+    if (status == 403) {
+        if (isHello)
+            helloResponse = std::make_unique<M_HelloResponseApp>();
+        if (name != QLatin1String("reversegeocode") && m_tokenController)
+            m_tokenController->refreshToken(true);
+        return;
+    }
+    if (status == 401) {
+        if (m_host.initStepsDone())
+            return;
+        m_host.checkGDPRexist([this](bool consented) {
+            if (consented)
+                m_host.initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
+            else
+                m_host.showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed);
+        });
+        return;
+    }
+    if (name == QLatin1String("authentication")) {
+        if (m_tokenController)
+            m_tokenController->refreshToken(false);
+    } else if (isHello) {
+        // Only the start-up sequence has a step to keep.
+        if (!explicitIdentity && !m_host.initStepsDone())
+            m_host.initializeAC_nextStep(QStringLiteral("Error&Hello"));
+    } else if (name == QLatin1String("reversegeocode")) {
+        auto const word = m_host.userValue(QStringLiteral("autoGeo")) == QLatin1String("true") ? "Auto" : "Manual";
+        m_host.setBottomLocation(m_host.text("WarningNoLocation"), m_host.text(word));
+    } else {
+        m_host.display(0, QStringLiteral("from WebServiceControllerApp::returnWebservice"), false, false);
+        m_host.showAppError(ApplicationController::KorviAppErrorNetworkWsError);
+    }
+}

@@ -1,0 +1,201 @@
+#include "reply_handling_test.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include "recording_host.h"
+#include "web_service/web_service_controller_app.h"
+
+namespace {
+
+// Nothing listens on port 1 of the loopback: a probe there fails at once.
+QString const kRefusingProbe = QStringLiteral("127.0.0.1:1");
+constexpr int kRequestId = 5;
+
+struct Client {
+    explicit Client(QString const& state) : keeper(host.calls), web(host, kRefusingProbe) {
+        web.setTokenController(&keeper);
+        auto const flags = state.split(QLatin1Char(','), Qt::SkipEmptyParts);
+        host.stepsDone = !flags.contains(QStringLiteral("steps"));
+        web.explicitIdentity = flags.contains(QStringLiteral("signin"));
+        host.consented = flags.contains(QStringLiteral("consent"));
+        if (flags.contains(QStringLiteral("delete")))
+            host.action = 6;
+        if (flags.contains(QStringLiteral("sync")))
+            host.action = 7;
+        host.values[QStringLiteral("autoGeo")] =
+            flags.contains(QStringLiteral("autoGeo")) ? QStringLiteral("true") : QStringLiteral("false");
+        if (flags.contains(QStringLiteral("geoip")))
+            host.source = QStringLiteral("GeoIp");
+        if (flags.contains(QStringLiteral("hello")))
+            web.helloResponse = std::make_unique<M_HelloResponseApp>();
+        web.pendingRequests.insert(kRequestId, nullptr);
+    }
+    RecordingHost host;
+    RecordingTokenKeeper keeper;
+    WebServiceControllerApp web;
+};
+
+}  // namespace
+
+void ReplyHandlingTest::repliesMakeTheirCalls_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("calls");
+    QStringList const wsError{"display:0:from WebServiceControllerApp::returnWebservice", "error:200"};
+    QTest::newRow("403 on reversegeocode only forgets") << "reversegeocode"
+                                                        << "ERROR:403"
+                                                        << "" << QStringList{};
+    QTest::newRow("403 renews the token at once") << "openTicket"
+                                                  << "ERROR:403"
+                                                  << "" << QStringList{"token:refresh:1"};
+    QTest::newRow("401 after start-up") << "authentication"
+                                        << "ERROR:401"
+                                        << "" << QStringList{};
+    QTest::newRow("401 at start-up with consent")
+        << "authentication"
+        << "ERROR:401"
+        << "steps,consent" << QStringList{"checkGDPRexist", "next:401&InitPhase&GDPRexist"};
+    QTest::newRow("401 at start-up without consent") << "authentication"
+                                                     << "ERROR:401"
+                                                     << "steps" << QStringList{"checkGDPRexist", "error:510"};
+    QTest::newRow("failed ticket") << "openTicket"
+                                   << "ERROR:0"
+                                   << "" << wsError;
+    QTest::newRow("letters count as 0") << "getAppConfig"
+                                        << "ERROR:abc"
+                                        << "steps" << wsError;
+    QTest::newRow("beyond 32 bits counts as 0") << "register"
+                                                << "ERROR:4294967697"
+                                                << "" << wsError;
+    QTest::newRow("nothing after ERROR: counts as 0") << "authentication"
+                                                      << "ERROR:"
+                                                      << "steps" << QStringList{"token:refresh:0"};
+    QTest::newRow("ERROR alone is a good reply") << "getAppConfig"
+                                                 << "ERROR"
+                                                 << "" << QStringList{"next:GetAppConfig"};
+    QTest::newRow("hello error at start-up") << "hello"
+                                             << "ERROR:500"
+                                             << "steps" << QStringList{"next:Error&Hello"};
+    QTest::newRow("hello error after start-up") << "hello"
+                                                << "ERROR:500"
+                                                << "" << QStringList{};
+    QTest::newRow("sign-in hello times out") << "hello"
+                                             << "ERROR:0"
+                                             << "steps,signin" << QStringList{"login:0"};
+    QTest::newRow("sign-in hello refused") << "hello"
+                                           << "ERROR:403"
+                                           << "signin" << QStringList{"login:0", "token:refresh:1"};
+    QTest::newRow("sign-in without a name") << "hello"
+                                            << R"({"User":{"Name":""}})"
+                                            << "signin" << QStringList{"login:0"};
+    QTest::newRow("sign-in with a name") << "hello"
+                                         << R"({"User":{"Name":"Ann"}})"
+                                         << "steps,signin" << QStringList{"login:1"};
+    QTest::newRow("hello at start-up") << "hello"
+                                       << "{}"
+                                       << "steps" << QStringList{"next:HelloResponse"};
+    QTest::newRow("hello after start-up") << "hello"
+                                          << "{}"
+                                          << "" << QStringList{};
+    QTest::newRow("token while a hello is held") << "authentication"
+                                                 << R"({"Token":"t"})"
+                                                 << "steps,hello" << QStringList{"token:store:t"};
+    QTest::newRow("token at start-up") << "authentication"
+                                       << R"({"Token":"t"})"
+                                       << "steps" << QStringList{"token:store:t", "next:_AuthenticationDone_"};
+    QTest::newRow("renewal with an address drawn") << "authentication"
+                                                   << R"({"Token":"t"})"
+                                                   << "geoip" << QStringList{"token:store:t"};
+    QTest::newRow("renewal without an address drawn") << "authentication"
+                                                      << R"({"Token":"t"})"
+                                                      << "" << QStringList{"token:store:t", "locationEvent"};
+    QTest::newRow("delete answered {}") << "synchronizeHistory"
+                                        << "{}"
+                                        << "delete" << QStringList{"error:0"};
+    QTest::newRow("delete answered KO") << "synchronizeHistory"
+                                        << R"({"Status":"KO"})"
+                                        << "delete" << QStringList{"error:0"};
+    QTest::newRow("delete answered text with a colon") << "synchronizeHistory"
+                                                       << "not:json"
+                                                       << "delete" << QStringList{"error:0"};
+    QTest::newRow("delete done") << "synchronizeHistory"
+                                 << R"({"Status":"OK"})"
+                                 << "delete"
+                                 << QStringList{"reloadHistory", "display:0:from WSCA << SYNCHRONIZEHISTORY"};
+    QTest::newRow("sync imports") << "synchronizeHistory"
+                                  << R"({"MissingResults":[]})"
+                                  << "sync" << QStringList{"selectHistory", R"(import:{"MissingResults":[]})"};
+    QTest::newRow("sync outside an action") << "synchronizeHistory"
+                                            << "{}"
+                                            << "steps" << QStringList{"next:_SYNCHRONIZEHISTORY_butNotAppType_"};
+    QTest::newRow("geocode fails, automatic setting") << "reversegeocode"
+                                                      << "ERROR:500"
+                                                      << "autoGeo" << QStringList{"bottom:WarningNoLocation:Auto"};
+    QTest::newRow("geocode fails, manual setting") << "reversegeocode"
+                                                   << "ERROR:500"
+                                                   << "" << QStringList{"bottom:WarningNoLocation:Manual"};
+    QTest::newRow("ticket sent") << "openTicket"
+                                 << R"({"Status":"OK"})"
+                                 << "" << QStringList{"contact:1"};
+    QTest::newRow("ticket status ok in lower case") << "openTicket"
+                                                    << R"({"Status":"ok"})"
+                                                    << "" << QStringList{"contact:0"};
+    QTest::newRow("register refused") << "register"
+                                      << R"({"Status":"KO","Error":"E3"})"
+                                      << "" << QStringList{"register:0:E3"};
+    QTest::newRow("unknown method") << "Hello"
+                                    << "{}"
+                                    << "steps" << QStringList{};
+}
+
+void ReplyHandlingTest::repliesMakeTheirCalls() {
+    QFETCH(QString, method);
+    QFETCH(QString, reply);
+    QFETCH(QString, state);
+    QFETCH(QStringList, calls);
+    Client client(state);
+    client.web.geocodeModes.insert(kRequestId, false);
+
+    client.web.handleReply(method, QStringLiteral("{}"), reply, kRequestId);
+
+    QCOMPARE(client.host.calls, calls);
+    QVERIFY(!client.web.pendingRequests.contains(kRequestId));
+    QVERIFY(!client.web.geocodeModes.contains(kRequestId));
+}
+
+void ReplyHandlingTest::helloRefusedLeavesAnEmptyAnswer() {
+    Client client(QStringLiteral("steps"));
+    client.web.handleReply(QStringLiteral("hello"), {}, R"({"User":{"Name":"Ann"}})", 1);
+    QCOMPARE(client.web.helloResponse->User()->Name(), QStringLiteral("Ann"));
+    client.web.handleReply(QStringLiteral("hello"), {}, QStringLiteral("ERROR:403"), 2);
+    QVERIFY(client.web.helloResponse);
+    QCOMPARE(client.web.helloResponse->User()->Name(), QString());
+}
+
+void ReplyHandlingTest::replacedAnswersAreReleased() {
+    Client client{QString()};
+    client.web.handleReply(QStringLiteral("getAppConfig"), {}, R"({"EULAVersion":"3"})", 1);
+    QPointer<M_GetAppConfigResponse> first = client.web.appConfigResponse.get();
+    QPointer<M_NewApp> firstOffer = first->NewApp();
+    client.web.handleReply(QStringLiteral("getAppConfig"), {}, R"({"EULAVersion":"4"})", 2);
+    QVERIFY(first.isNull());
+    QVERIFY(firstOffer.isNull());
+    QCOMPARE(client.web.appConfigResponse->EULAVersion(), QStringLiteral("4"));
+}
+
+void ReplyHandlingTest::geocodeRepliesFillTheirMode() {
+    Client client{QString()};
+    client.host.values[QStringLiteral("lat")] = QStringLiteral("48.5");
+    client.host.values[QStringLiteral("lng")] = QStringLiteral("-2.25");
+    client.web.geocodeModes.insert(1, true);
+    client.web.handleReply(QStringLiteral("reversegeocode"), {}, R"({"FullAddress":"Quai 1"})", 1);
+    QCOMPARE(client.web.manualAddress, QStringLiteral("Quai 1"));
+    QCOMPARE(client.web.autoAddress, QString());
+    // An id the controller never numbered counts as automatic; with a chosen
+    // location the engine is moved back to it.
+    client.web.handleReply(QStringLiteral("reversegeocode"), {}, R"({"FullAddress":"Rue 2"})", 9);
+    QCOMPARE(client.web.autoAddress, QStringLiteral("Rue 2"));
+    QCOMPARE(client.host.calls, (QStringList{"draw:0", "engineLocation:48.5,-2.25", "locationEvent", "draw:1"}));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+class ReplyHandlingTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void repliesMakeTheirCalls_data();
+    void repliesMakeTheirCalls();
+    void helloRefusedLeavesAnEmptyAnswer();
+    void replacedAnswersAreReleased();
+    void geocodeRepliesFillTheirMode();
+};

@@ -1,0 +1,190 @@
+#include "token_controller_test.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "web_service/app_secrets.h"
+#include "web_service/authentication_controller_app.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/text_cipher.h"
+
+namespace {
+
+constexpr std::int64_t kStart = 1'800'000'000'000;
+
+class RecordingAuthenticationPeer final : public AuthenticationPeer {
+public:
+    void sendAuthentication() override { calls << QStringLiteral("authenticate"); }
+    void checkConnectivity(std::function<void(bool)> answer) override { answer(online); }
+    bool helloHeld() const override { return false; }
+    bool initStepsDone() const override { return stepsDone; }
+    void initializeAC_nextStep(QString const& notice) override { calls << "next:" + notice; }
+    void showAppError(int code) override { calls << "error:" + QString::number(code); }
+
+    QStringList calls;
+    bool online = true;
+    bool stepsDone = false;
+};
+
+struct Keeper {
+    Keeper() : Keeper(std::make_shared<QTemporaryDir>()) {}
+    explicit Keeper(std::shared_ptr<QTemporaryDir> folder)
+        : dir(std::move(folder)),
+          controller(nullptr, peer, dir->filePath(QStringLiteral("token")), [this] { return now; }) {}
+
+    void answer(uint remaining, uint safety, uint retry, QString const& token = QStringLiteral("tok")) {
+        M_AuthenticationResponseApp response;
+        response.setToken(token);
+        response.setRemainingTime(remaining);
+        response.setSafetyInterval(safety);
+        response.setRetryInterval(retry);
+        controller.storeToken(response);
+    }
+    QTimer& timer() { return *controller.findChild<QTimer*>(); }
+    QByteArray fileBytes() const {
+        QFile file(dir->filePath(QStringLiteral("token")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    void writeFile(QString const& record) const {
+        QFile file(dir->filePath(QStringLiteral("token")));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(tokenCipher().encryptToString(record).toUtf8() + '\n');
+    }
+
+    std::shared_ptr<QTemporaryDir> dir;
+    std::int64_t now = kStart;
+    RecordingAuthenticationPeer peer;
+    AuthenticationControllerApp controller;
+};
+
+}  // namespace
+
+void TokenControllerTest::arming_data() {
+    QTest::addColumn<uint>("remaining");
+    QTest::addColumn<uint>("safety");
+    QTest::addColumn<qint64>("wait");
+    QTest::newRow("an hour ahead, safety 300") << 3600u << 300u << qint64{3'300'000};
+    QTest::newRow("safety beyond the remaining time") << 200u << 300u << qint64{1000};
+    QTest::newRow("60 days do not wrap") << 60u * 86400u << 300u << qint64{60} * 86'400'000 - 300'000;
+    QTest::newRow("the longest answer") << 4'294'967'295u << 0u << qint64{4'294'967'295} * 1000;
+}
+
+void TokenControllerTest::arming() {
+    QFETCH(uint, remaining);
+    QFETCH(uint, safety);
+    QFETCH(qint64, wait);
+    Keeper keeper;
+    keeper.answer(remaining, safety, 0);
+    QCOMPARE(keeper.controller.expiry(), kStart + std::int64_t{remaining} * 1000);
+    QCOMPARE(keeper.controller.armedWait(), wait);
+    QVERIFY(keeper.controller.refreshArmed());
+    QCOMPARE(keeper.timer().interval(),
+             int(std::min<std::int64_t>(wait, AuthenticationControllerApp::kLongestTimerStep)));
+}
+
+void TokenControllerTest::retryWaitsOutItsInterval() {
+    Keeper keeper;
+    keeper.controller.refreshToken(false);
+    // Retry 0 still waits a second.
+    QCOMPARE(keeper.controller.armedWait(), 1000);
+    keeper.answer(0, 0, 30);
+    keeper.controller.refreshToken(false);
+    // Armed a moment ago: a new failure leaves the running wait alone.
+    QCOMPARE(keeper.controller.armedWait(), 1000);
+    keeper.now += 1000;
+    keeper.controller.refreshToken(false);
+    QCOMPARE(keeper.controller.armedWait(), 1000);
+    keeper.now += 30'000;
+    keeper.controller.refreshToken(false);
+    QCOMPARE(keeper.controller.armedWait(), 30'000);
+    QCOMPARE(keeper.timer().interval(), 30'000);
+}
+
+void TokenControllerTest::longWaitsAreArmedInSteps() {
+    Keeper keeper;
+    // Thirty days: one full timer step and a remainder.
+    keeper.answer(30u * 86400u, 300u, 0);
+    auto const step = AuthenticationControllerApp::kLongestTimerStep;
+    auto const wait = keeper.controller.armedWait();
+    // The timer's first step runs out: the rest of the wait is armed, nothing is sent.
+    keeper.now += step;
+    keeper.timer().start(0);
+    QTRY_COMPARE(keeper.timer().interval(), int(wait - step));
+    QVERIFY(keeper.peer.calls.isEmpty());
+    keeper.now = kStart + wait;
+    keeper.timer().start(0);
+    QTRY_COMPARE(keeper.peer.calls, QStringList{"authenticate"});
+}
+
+void TokenControllerTest::zeroRemainingTimeLeavesTheFileAlone() {
+    Keeper keeper;
+    keeper.answer(3600, 300, 60, QStringLiteral("first"));
+    auto const before = keeper.fileBytes();
+    keeper.controller.refreshTokenImmediateSlot();
+    keeper.answer(0, 10, 20, QStringLiteral("second"));
+    QCOMPARE(keeper.fileBytes(), before);
+    QVERIFY(!keeper.controller.refreshArmed());
+    QCOMPARE(keeper.controller.token(), QStringLiteral("second"));
+}
+
+void TokenControllerTest::recordRoundTripsThroughTheFile() {
+    auto const folder = std::make_shared<QTemporaryDir>();
+    {
+        Keeper keeper(folder);
+        keeper.answer(3600, 300, 60, QStringLiteral("a\"long:#:token"));
+        QCOMPARE(keeper.controller.loadToken(),
+                 QString::number(kStart + 3'600'000) + QStringLiteral(":#:300:#:60:#:a\"long:#:token"));
+    }
+    {
+        // A token holding the separator is cut there when read back.
+        Keeper keeper(folder);
+        keeper.controller.startProcess();
+        QCOMPARE(keeper.controller.token(), QStringLiteral("a\"long"));
+        QCOMPARE(keeper.controller.retryInterval(), 60);
+        keeper.controller.failAuthorization();
+    }
+    {
+        // The failure's short record replaced the long one entirely.
+        Keeper keeper(folder);
+        QCOMPARE(keeper.controller.loadToken(), QString::number(kStart) + QStringLiteral(":#:0:#:0:#:"));
+        keeper.writeFile(QStringLiteral("2000000000000:#:x:#:99999999999:#:t"));
+        keeper.controller.startProcess();
+        QCOMPARE(keeper.controller.safetyInterval(), 0);
+        QCOMPARE(keeper.controller.retryInterval(), 0);
+        QCOMPARE(keeper.controller.token(), QStringLiteral("t"));
+    }
+}
+
+void TokenControllerTest::startDecision_data() {
+    QTest::addColumn<QString>("record");  // "" for no file
+    QTest::addColumn<bool>("online");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("armed");
+    auto const ahead = QString::number(kStart + 3'600'000) + QStringLiteral(":#:300:#:60:#:tok");
+    QTest::newRow("first start, online") << QString() << true << QStringList{"authenticate"} << false;
+    QTest::newRow("first start, offline") << QString() << false << QStringList{"error:100"} << false;
+    QTest::newRow("incomplete, online") << "broken" << true << QStringList{"authenticate"} << false;
+    QTest::newRow("incomplete, offline") << "broken" << false << QStringList{"error:100"} << false;
+    QTest::newRow("expired, online") << QString::number(kStart) + ":#:300:#:60:#:tok" << true
+                                     << QStringList{"authenticate"} << false;
+    QTest::newRow("usable, online") << ahead << true << QStringList{"next:_AuthenticationDone_"} << true;
+    QTest::newRow("usable, offline") << ahead << false << QStringList{"error:100"} << false;
+}
+
+void TokenControllerTest::startDecision() {
+    QFETCH(QString, record);
+    QFETCH(bool, online);
+    QFETCH(QStringList, calls);
+    QFETCH(bool, armed);
+    Keeper keeper;
+    if (!record.isEmpty())
+        keeper.writeFile(record);
+    keeper.peer.online = online;
+    keeper.controller.startProcess();
+    QCOMPARE(keeper.peer.calls, calls);
+    QCOMPARE(keeper.controller.refreshArmed(), armed);
+    if (armed)
+        QCOMPARE(keeper.controller.armedWait(), 3'300'000);
+}

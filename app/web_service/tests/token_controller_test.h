@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+class TokenControllerTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void arming_data();
+    void arming();
+    void retryWaitsOutItsInterval();
+    void longWaitsAreArmedInSteps();
+    void zeroRemainingTimeLeavesTheFileAlone();
+    void recordRoundTripsThroughTheFile();
+    void startDecision_data();
+    void startDecision();
+};

@@ -1,0 +1,228 @@
+#include "transport_test.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTest>
+
+#include "recording_host.h"
+#include "shell/tls_trust.h"
+#include "testbed/fixture/testbed_process.h"
+#include "web_service/connectivity_probe.h"
+#include "web_service/web_service_app.h"
+
+namespace {
+
+struct HandedReply {
+    QString method;
+    QString body;
+    QString text;
+    int requestId;
+};
+
+// The web-service controller as one request sees it: every answer and
+// forgetting recorded; the probe answers as the test says, at once.
+class RecordingTransportPeer final : public TransportPeer {
+public:
+    ServiceKeyTable const& keyTable() const override { return m_keys; }
+    void checkConnectivity(std::function<void(bool)> answer) override { answer(online); }
+    void handleReply(QString const& method, QString const& body, QString const& text, int requestId) override {
+        replies.push_back({method, body, text, requestId});
+    }
+    void forgetRequest(int requestId) override { forgotten << requestId; }
+    void authenticationUnsent() override { recorder.calls << QStringLiteral("unsent"); }
+    void authenticationTimedOut() override { recorder.calls << QStringLiteral("timedOut"); }
+    AccountHost& host() override { return recorder; }
+
+    RecordingHost recorder;
+    bool online = true;
+    std::vector<HandedReply> replies;
+    QList<int> forgotten;
+
+private:
+    ServiceKeyTable m_keys = serviceKeyTable();
+};
+
+QByteArray local(int port) {
+    return "127.0.0.1:" + QByteArray::number(port);
+}
+
+// Sends one request and waits until its object has gone.
+void sendAndWait(RecordingTransportPeer& peer, QString const& body, QString const& method, QString const& token = {},
+                 int waitMs = 20000) {
+    QPointer<WebServiceApp> request = new WebServiceApp(peer, 7);
+    request->send(body, method, kServiceKeyId, QString(), token);
+    QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), waitMs);
+}
+
+}  // namespace
+
+TransportTest::TransportTest() = default;
+TransportTest::~TransportTest() = default;
+
+void TransportTest::initTestCase() {
+    auto started = korvi::testbed::TestbedProcess::start();
+    QVERIFY2(started, started ? "" : started.error().c_str());
+    m_testbed = std::move(*started);
+    m_testbed->trustCa();
+    QVERIFY(trustCaFileFromEnvironment() > 0);
+}
+
+void TransportTest::init() {
+    m_testbed->setEngineSettings();
+    m_testbed->clearRequests();
+}
+
+void TransportTest::cleanup() {
+    m_testbed->clearFaults();
+    m_testbed->resetWebService();
+}
+
+void TransportTest::bodyTravelsInTheEnvelopeWithItsTokenLast() {
+    RecordingTransportPeer peer;
+    QString const token = QStringLiteral(R"(t"},"admin":true,"x":"\)");
+    QPointer<WebServiceApp> request = new WebServiceApp(peer, 3);
+    request->send(QStringLiteral(R"({"uuid":"Zoë"})"), QStringLiteral("hello"), kServiceKeyId, QString(), token);
+    auto const sent = request->encodedBody();
+    QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), 20000);
+
+    auto const requests = m_testbed->requests();
+    QCOMPARE(requests.size(), std::size_t{1});
+    auto const& received = requests.front();
+    // The posted bytes are the envelope exactly, nothing around it.
+    QCOMPARE(QByteArray::fromStdString(received.body), sent);
+    QRegularExpression const shape(
+        QStringLiteral("^\\{\"keyId\":40,\"data\":\"[A-Za-z0-9+/=]+\",\"iv\":\"[A-Za-z0-9]{16}\"\\}$"));
+    QVERIFY2(shape.match(QString::fromUtf8(sent)).hasMatch(), sent.constData());
+    QCOMPARE(received.path, std::string("/ruvaV2/hello"));
+    QCOMPARE(received.listener, std::string(korvi::testbed::kHttps));
+    QCOMPARE(received.header("Content-Type").value_or(""), std::string("application/json"));
+    QVERIFY(received.deciphered);
+    auto const deciphered = QString::fromStdString(*received.deciphered);
+    QCOMPARE(deciphered, QStringLiteral(R"({"uuid":"Zoë","token":"t\"},\"admin\":true,\"x\":\"\\"})"));
+    // Read back, the token is one string member, and nothing was added beside it.
+    auto const object = QJsonDocument::fromJson(deciphered.toUtf8()).object();
+    QCOMPARE(object.keys(), (QStringList{"token", "uuid"}));
+    QCOMPARE(object.value("token").toString(), token);
+    // The stand-in does not know that token.
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+    QCOMPARE(peer.replies[0].text, QStringLiteral("ERROR:403"));
+    QCOMPARE(peer.replies[0].body, deciphered);
+    QCOMPARE(peer.replies[0].requestId, 3);
+}
+
+void TransportTest::defaultStackChoosesTheHost_data() {
+    QTest::addColumn<int>("stack");
+    QTest::addColumn<QString>("listener");
+    QTest::newRow("none determined") << 0 << QString::fromLatin1(korvi::testbed::kHttps.data());
+    QTest::newRow("IPv4") << 4 << QString::fromLatin1(korvi::testbed::kIpv4.data());
+    QTest::newRow("IPv6") << 6 << QString::fromLatin1(korvi::testbed::kIpv6.data());
+    QTest::newRow("a value the engine never gives") << 9 << QString::fromLatin1(korvi::testbed::kHttps.data());
+}
+
+void TransportTest::defaultStackChoosesTheHost() {
+    QFETCH(int, stack);
+    QFETCH(QString, listener);
+    RecordingTransportPeer peer;
+    peer.recorder.stack = static_cast<std::uint8_t>(stack);
+    sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("authentication"));
+    auto const requests = m_testbed->requests();
+    QCOMPARE(requests.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(requests.front().listener), listener);
+    // An authentication goes without a token and comes back deciphered.
+    QCOMPARE(QString::fromStdString(requests.front().deciphered.value_or("")), QStringLiteral("{}"));
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+    auto const answer = QJsonDocument::fromJson(peer.replies[0].text.toUtf8()).object();
+    QVERIFY(!answer.value("Token").toString().isEmpty());
+}
+
+void TransportTest::failuresBecomeErrorTexts_data() {
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no content") << 204 << false << "ERROR:204";
+    QTest::newRow("server error") << 500 << false << "ERROR:500";
+    QTest::newRow("refused connection") << 0 << true << "ERROR:0";
+}
+
+void TransportTest::failuresBecomeErrorTexts() {
+    QFETCH(int, status);
+    QFETCH(bool, refused);
+    QFETCH(QString, text);
+    if (refused)
+        qputenv("KORVI_WEB_SERVICE_HOST", local(m_testbed->refusedPort()));
+    else
+        m_testbed->setFault({.path = "/ruvaV2/getAppConfig", .status = status, .body = std::string("{}")});
+    RecordingTransportPeer peer;
+    sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("getAppConfig"), QStringLiteral("t"));
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+    QCOMPARE(peer.replies[0].text, text);
+    QVERIFY(peer.recorder.calls.isEmpty());
+}
+
+void TransportTest::authenticationWaitsForConnectivity() {
+    RecordingTransportPeer peer;
+    peer.online = false;
+    sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("authentication"));
+    QVERIFY(peer.replies.empty());
+    QCOMPARE(peer.forgotten, QList<int>{7});
+    QCOMPARE(peer.recorder.calls, QStringList{"unsent"});
+    QVERIFY(m_testbed->requests().empty());
+    // Any other method goes out all the same.
+    sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("hello"), QStringLiteral("t"));
+    QCOMPARE(m_testbed->requests().size(), std::size_t{1});
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+}
+
+void TransportTest::tlsFailureIsForgottenNeverHandled() {
+    qputenv("KORVI_WEB_SERVICE_HOST", local(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
+    RecordingTransportPeer peer;
+    sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("hello"), QStringLiteral("t"));
+    QCOMPARE(peer.forgotten, QList<int>{7});
+    QVERIFY(peer.replies.empty());
+    QVERIFY(peer.recorder.calls.isEmpty());
+}
+
+void TransportTest::helloPastItsTimeOut_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<bool>("engineActive");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("hello while the engine runs") << "hello" << true << QStringList{"signInFailure"};
+    QTest::newRow("hello before the engine runs")
+        << "hello" << false << QStringList{"next:_returnHello_engineNotActive_"};
+    QTest::newRow("authentication") << "authentication" << true << QStringList{"timedOut"};
+}
+
+void TransportTest::helloPastItsTimeOut() {
+    QFETCH(QString, method);
+    QFETCH(bool, engineActive);
+    QFETCH(QStringList, calls);
+    m_testbed->setFault({.path = "/ruvaV2/" + method.toStdString(), .delayMs = 12000});
+    RecordingTransportPeer peer;
+    peer.recorder.active = engineActive;
+    sendAndWait(peer, QStringLiteral("{}"), method, QStringLiteral("t"), 30000);
+    QCOMPARE(peer.recorder.calls, calls);
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+    QCOMPARE(peer.replies[0].text, QStringLiteral("ERROR:0"));
+}
+
+void TransportTest::probeAnswersWithoutBlocking() {
+    struct Case {
+        QByteArray host;
+        bool connected;
+    };
+    // The plain listener accepts; the refusing port refuses; without a port the probe knocks on 80.
+    std::vector<Case> const cases = {{local(m_testbed->httpPort()), true},
+                                     {local(m_testbed->refusedPort()), false},
+                                     {"[::1]:" + QByteArray::number(m_testbed->httpPort()), true}};
+    for (auto const& [host, connected] : cases) {
+        ConnectivityProbe probe(QString::fromLatin1(host));
+        std::optional<bool> answer;
+        probe.probe([&](bool result) { answer = result; });
+        // The answer comes from the event loop, never from inside the call.
+        QVERIFY(!answer);
+        QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), 30000);
+        QCOMPARE(*answer, connected);
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace korvi::testbed {
+class TestbedProcess;
+}  // namespace korvi::testbed
+
+// One request's trip to the stand-in and back, and the connectivity probe.
+class TransportTest : public QObject {
+    Q_OBJECT
+
+public:
+    TransportTest();
+    ~TransportTest() override;
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void bodyTravelsInTheEnvelopeWithItsTokenLast();
+    void defaultStackChoosesTheHost_data();
+    void defaultStackChoosesTheHost();
+    void failuresBecomeErrorTexts_data();
+    void failuresBecomeErrorTexts();
+    void authenticationWaitsForConnectivity();
+    void tlsFailureIsForgottenNeverHandled();
+    void helloPastItsTimeOut_data();
+    void helloPastItsTimeOut();
+    void probeAnswersWithoutBlocking();
+
+private:
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_testbed;
+};

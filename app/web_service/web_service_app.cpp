@@ -1,0 +1,138 @@
+#include "web_service/web_service_app.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTimer>
+#include <QUrl>
+
+#include "web_service/account_host.h"
+#include "web_service/service_hosts.h"
+
+namespace {
+
+QString const kAuthentication = QStringLiteral("authentication");
+QString const kHello = QStringLiteral("hello");
+
+QString jsonString(QString const& text) {
+    auto const array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    // ["..."] without its brackets.
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+}  // namespace
+
+QString bodyWithToken(QString body, QString const& token) {
+    body.chop(1);
+    if (body.size() > 1)
+        body += QLatin1Char(',');
+    return body + QStringLiteral("\"token\":") + jsonString(token) + QLatin1Char('}');
+}
+
+WebServiceApp::WebServiceApp(TransportPeer& peer, int requestId)
+    : m_requestId(requestId), m_peer(peer), m_manager(new QNetworkAccessManager(this)) {
+    connect(m_manager, &QNetworkAccessManager::finished, this, &WebServiceApp::returnWebservice);
+    connect(m_manager, &QNetworkAccessManager::sslErrors, this, &WebServiceApp::sslErrors);
+}
+
+void WebServiceApp::send(QString const& body, QString const& method, int keyId, QString const& addressOverride,
+                         QString const& token) {
+    m_requestBody = body;
+    m_method = method;
+    m_keyId = keyId;
+    QPointer<WebServiceApp> self(this);
+    m_peer.checkConnectivity([self, addressOverride, token](bool connected) {
+        if (self)
+            self->sendProbed(connected, addressOverride, token);
+    });
+}
+
+void WebServiceApp::sendProbed(bool connected, QString const& addressOverride, QString const& token) {
+    if (!connected && m_method == kAuthentication) {
+        m_peer.forgetRequest(m_requestId);
+        m_peer.authenticationUnsent();
+        release();
+        return;
+    }
+    if (m_method != kAuthentication)
+        m_requestBody = bodyWithToken(m_requestBody, token);
+    restartTimeout();
+    m_endpoint = addressOverride.isEmpty() ? serviceEndpoint(serviceHosts(), m_peer.host().defaultIpStack())
+                                           : QStringLiteral("://") + addressOverride;
+    post();
+    m_encodedBody = encodeEnvelope(m_peer.keyTable(), m_keyId, m_requestBody);
+    m_reply = m_manager->post(m_request, m_encodedBody);
+}
+
+void WebServiceApp::restartTimeout() {
+    if (!m_timeout) {
+        m_timeout = new QTimer(this);
+        m_timeout->setSingleShot(true);
+        connect(m_timeout, &QTimer::timeout, this, &WebServiceApp::timeoutTick, Qt::UniqueConnection);
+    }
+    m_timeout->stop();
+    m_timeout->setInterval(kTimeoutMs);
+    m_timeout->blockSignals(false);
+    m_timeout->start();
+}
+
+void WebServiceApp::post() {
+    m_request = QNetworkRequest(QUrl(QStringLiteral("https") + m_endpoint + QLatin1Char('/') + m_method));
+    m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+}
+
+void WebServiceApp::sslErrors(QNetworkReply*, QList<QSslError> const&) {
+    // The errors are not ignored: the reply fails, and a forgotten request's
+    // failure is never handled as an answer.
+    m_forgotten = true;
+    m_peer.forgetRequest(m_requestId);
+}
+
+void WebServiceApp::returnWebservice(QNetworkReply* reply) {
+    m_httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (m_timeout && m_timeout->isActive()) {
+        m_timeout->stop();
+        m_timeout->blockSignals(true);
+    }
+    auto const error = reply->error();
+    if (error != QNetworkReply::NoError) {
+        if (error == QNetworkReply::TimeoutError || error == QNetworkReply::OperationCanceledError) {
+            if (m_method == kHello) {
+                if (m_peer.host().engineActive())
+                    m_peer.host().showSignInFailure();
+                else
+                    m_peer.host().initializeAC_nextStep(QStringLiteral("_returnHello_engineNotActive_"));
+            } else if (m_method == kAuthentication) {
+                m_peer.authenticationTimedOut();
+            }
+        }
+        m_manager->disconnect(this);
+    }
+    if (m_forgotten) {
+        reply->deleteLater();
+        release();
+        return;
+    }
+    QString text;
+    if (m_httpStatus.isValid() && m_httpStatus.toInt() == 200) {
+        auto const bytes = reply->readAll();
+        text = (m_keyId < 0 ? QString::fromUtf8(bytes) : decodeEnvelope(m_peer.keyTable(), bytes)).trimmed();
+    } else {
+        text = QStringLiteral("ERROR:") + QString::number(m_httpStatus.isValid() ? m_httpStatus.toInt() : 0);
+    }
+    reply->deleteLater();
+    m_peer.handleReply(m_method, m_requestBody, text, m_requestId);
+    release();
+}
+
+void WebServiceApp::timeoutTick() {
+    if (m_reply)
+        m_reply->abort();
+}
+
+void WebServiceApp::release() {
+    if (m_timeout)
+        m_timeout->stop();
+    deleteLater();
+}

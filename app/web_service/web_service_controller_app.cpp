@@ -1,0 +1,284 @@
+#include "web_service/web_service_controller_app.h"
+
+#include <QCoreApplication>
+#include <array>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "web_service/account_host.h"
+#include "web_service/connectivity_probe.h"
+#include "web_service/models/sync_messages.h"
+#include "web_service/property_serializer.h"
+
+namespace {
+
+constexpr std::array<char const*, 7> kMethodNames = {
+    "authentication", "hello", "synchronizeHistory", "reversegeocode", "openTicket", "register", "getAppConfig"};
+
+QString method(WebServiceControllerApp::webserviceName name) {
+    return QString::fromLatin1(kMethodNames[static_cast<std::size_t>(name)]);
+}
+
+QString text(std::string const& value) {
+    return QString::fromStdString(value);
+}
+
+// "locationTypeText" of the application controller: the name of a location source code.
+QString locationTypeText(int type) {
+    switch (type) {
+    case 3001:
+        return QStringLiteral("geoip");
+    case 3002:
+        return QStringLiteral("network");
+    case 3003:
+        return QStringLiteral("gps");
+    case 3004:
+        return QStringLiteral("fused");
+    case 3005:
+        return QStringLiteral("user");
+    default:
+        return QStringLiteral("None");
+    }
+}
+
+}  // namespace
+
+WebServiceControllerApp::WebServiceControllerApp(AccountHost& host, QString const& probeHost, QObject* parent)
+    : QObject(parent),
+      serviceKeyTable(::serviceKeyTable()),
+      m_host(host),
+      m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)) {}
+
+WebServiceControllerApp::~WebServiceControllerApp() {
+    // Requests still in flight go with their controller.
+    for (auto const& request : std::as_const(pendingRequests))
+        delete request.data();
+}
+
+int WebServiceControllerApp::methodIndex(QString const& name) {
+    for (std::size_t i = 0; i < kMethodNames.size(); ++i) {
+        if (name == QLatin1String(kMethodNames[i]))
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+WebServiceApp* WebServiceControllerApp::newRequest() {
+    ++requestCounter;
+    auto* request = new WebServiceApp(*this, requestCounter);
+    pendingRequests.insert(requestCounter, request);
+    return request;
+}
+
+void WebServiceControllerApp::forgetRequest(int requestId) {
+    if (requestId < 0)
+        return;
+    pendingRequests.remove(requestId);
+    geocodeModes.remove(requestId);
+}
+
+QString WebServiceControllerApp::token() const {
+    return m_tokenController ? m_tokenController->token() : QString();
+}
+
+void WebServiceControllerApp::sendRequest(QString const& json, QString const& name) {
+    auto const requestToken = name == method(AUTHENTICATION) ? QString() : token();
+    newRequest()->send(json, name, kServiceKeyId, QString(), requestToken);
+}
+
+void WebServiceControllerApp::authentication() {
+    auto& engine = korvi::Engine::getInstance();
+    auto const app = engine.info().app();
+    auto const device = engine.device();
+    M_AuthenticationRequestApp request;
+    request.setPackageName(QCoreApplication::applicationName());
+    request.setAppService(QStringLiteral("ui"));
+    auto const identity = m_host.userValue(QStringLiteral("Identity"));
+    auto const credential = m_host.userValue(QStringLiteral("Credential"));
+    if (!identity.isEmpty() && !credential.isEmpty()) {
+        request.setUserIdentity(identity);
+        request.setUserCredential(credential);
+    }
+    request.setAppPlatform(text(app.appPlatform()));
+    request.setAppVersion(text(app.appVersion()));
+    request.setOs(text(device.os()));
+    request.setOsVersion(text(device.osVersion()));
+    request.setOsType(text(device.osType()));
+    request.setCpuArch(text(device.cpuArchitecture()));
+    request.setHwBrand(text(device.systemBrand()));
+    request.setHwModel(text(device.systemModel()));
+    request.setUuid(text(device.uuid()));
+    auto const json = PropertySerializer::toJson(&request);
+    QPointer<WebServiceControllerApp> self(this);
+    checkConnectivity([self, json](bool connected) {
+        if (!self)
+            return;
+        if (connected)
+            self->sendRequest(json, method(AUTHENTICATION));
+        else if (self->m_tokenController)
+            self->m_tokenController->refreshToken(false);
+    });
+}
+
+void WebServiceControllerApp::hello(QString const& identityArgument, QString const& credentialArgument) {
+    auto& engine = korvi::Engine::getInstance();
+    auto const app = engine.info().app();
+    auto const device = engine.device();
+    M_HelloRequestApp request;
+    request.setPlatform(text(app.appPlatform()));
+    request.setHwBrand(text(device.systemBrand()));
+    request.setHwModel(text(device.systemModel()));
+    request.setHniVersion(0);
+    request.setVersion(text(app.appVersionShort()));
+    request.setUuid(text(device.uuid()));
+    explicitIdentity = !identityArgument.isEmpty();
+    auto const identity = explicitIdentity ? identityArgument : m_host.userValue(QStringLiteral("Identity"));
+    auto const credential =
+        credentialArgument.isEmpty() ? m_host.userValue(QStringLiteral("Credential")) : credentialArgument;
+    if (!identity.isEmpty() && !credential.isEmpty()) {
+        request.setUserIdentity(identity);
+        request.setUserCredential(credential);
+    }
+    sendRequest(PropertySerializer::toJson(&request), method(HELLO));
+}
+
+void WebServiceControllerApp::getAppConfig() {
+    M_GetAppConfigRequest request;
+    sendRequest(PropertySerializer::toJson(&request), method(GETAPPCONFIG));
+}
+
+void WebServiceControllerApp::reverseGeocode(bool manual, double latitude, double longitude) {
+    if (!manual) {
+        autoLatitude = latitude;
+        autoLongitude = longitude;
+    }
+    if ((manual ? manualAddress : autoAddress).isEmpty()) {
+        lastGeocodeLatitude = 0.0;
+        lastGeocodeLongitude = 0.0;
+    }
+    if (lastGeocodeLatitude == latitude && lastGeocodeLongitude == longitude)
+        return;
+    M_GetReverseGeocodeRequest request;
+    request.setLatitude(latitude);
+    request.setLongitude(longitude);
+    sendRequest(PropertySerializer::toJson(&request), method(REVERSEGEOCODE));
+    geocodeModes.insert(requestCounter, manual);
+    lastGeocodeLatitude = latitude;
+    lastGeocodeLongitude = longitude;
+}
+
+void WebServiceControllerApp::registerAccount(QString const& username, QString const& password,
+                                              QString const& passwordVerify, QString const& email,
+                                              QString const& timezone, bool stayInformed) {
+    auto const app = korvi::Engine::getInstance().info().app();
+    M_RegisterRequestApp request;
+    request.setEmail(email);
+    request.setVersion(text(app.appVersion()));
+    request.setPassword(password);
+    request.setPlatform(text(app.appPlatform()));
+    request.setTimezone(timezone);
+    request.setUsername(username);
+    request.setUserLocale(m_host.languageCode());
+    request.setStayInformed(stayInformed);
+    request.setPasswordVerify(passwordVerify);
+    sendRequest(PropertySerializer::toJson(&request), method(REGISTER));
+}
+
+void WebServiceControllerApp::openTicket(QString const& senderName, QString const& senderMail, QString const& message) {
+    m_host.display(6, m_host.text("Waiting"), true, false);
+    auto& engine = korvi::Engine::getInstance();
+    auto const app = engine.info().app();
+    auto const device = engine.device();
+    M_OpenTicketRequest request;
+    request.setUserIdentity(m_host.userValue(QStringLiteral("Identity")));
+    request.setUserCredential(m_host.userValue(QStringLiteral("Credential")));
+    if (reverseGeocodeResponse)
+        request.setLocationFullAddress(reverseGeocodeResponse->FullAddress());
+    request.setAppPlatform(text(app.appPlatform()));
+    request.setAppVersion(text(app.appVersion()));
+    request.setUuid(text(device.uuid()));
+    request.setHwBrand(text(device.systemBrand()));
+    request.setHwModel(text(device.systemModel()));
+    request.setOsVersion(text(device.osVersion()));
+    request.setAppLanguage(text(device.osLanguage()));
+    if (auto const location = engine.location()) {
+        request.setLocationType(locationTypeText(static_cast<int>(location->type())));
+        request.setLocationAccuracy(location->accuracy());
+        request.setLocationLat(location->latitude());
+        request.setLocationLng(location->longitude());
+    }
+    request.setTicketKey(randomIvText(16));
+    request.setSenderName(senderName);
+    request.setSenderMail(senderMail);
+    request.setMessage(message);
+    sendRequest(PropertySerializer::toJson(&request), method(OPENTICKET));
+}
+
+void WebServiceControllerApp::synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) {
+    // Both are checked before anything shows: without them nothing is sent and
+    // no busy overlay would ever be closed.
+    auto const identity = m_host.userValue(QStringLiteral("Identity"));
+    auto const credential = m_host.userValue(QStringLiteral("Credential"));
+    if (identity.isEmpty() || credential.isEmpty())
+        return;
+    m_host.display(6, m_host.text("LoadingWebservice"), false, false);
+    auto const app = korvi::Engine::getInstance().info().app();
+    auto const device = korvi::Engine::getInstance().device();
+    M_SynchronizeHistoryRequest request;
+    request.setAction(action);
+    request.setPlatform(text(app.appPlatform()));
+    request.setVersion(text(app.appVersion()));
+    request.setHwBrand(text(device.systemBrand()));
+    request.setHwModel(text(device.systemModel()));
+    request.setUuid(text(device.uuid()));
+    request.setUserIdentity(identity);
+    request.setUserCredential(credential);
+    request.setForceNewDevice(true);
+    request.setIds(QList<quint64>(ids.begin(), ids.end()));
+    sendRequest(QString::fromUtf8(PropertySerializer::variantToJson(request.toVariantMap())),
+                method(SYNCHRONIZEHISTORY));
+}
+
+void WebServiceControllerApp::checkConnectivity(std::function<void(bool)> answer) {
+    QPointer<WebServiceControllerApp> self(this);
+    m_probe->probe([self, answer = std::move(answer)](bool connected) {
+        if (self) {
+            if (!connected) {
+                self->online = false;
+            } else if (!self->online) {
+                self->online = true;
+                self->onConnectivityRestored();
+            }
+        }
+        answer(connected);
+    });
+}
+
+void WebServiceControllerApp::onConnectivityRestored() {
+    if (!m_tokenController || !m_tokenController->token().isEmpty())
+        return;
+    if (m_host.initStepsDone())
+        m_tokenController->startProcess();
+}
+
+void WebServiceControllerApp::authenticationUnsent() {
+    if (m_tokenController)
+        m_tokenController->refreshToken(false);
+}
+
+void WebServiceControllerApp::authenticationTimedOut() {
+    if (m_tokenController)
+        m_tokenController->refreshTokenImmediateSlot();
+}
+
+bool WebServiceControllerApp::initStepsDone() const {
+    return m_host.initStepsDone();
+}
+
+void WebServiceControllerApp::initializeAC_nextStep(QString const& notice) {
+    m_host.initializeAC_nextStep(notice);
+}
+
+void WebServiceControllerApp::showAppError(int code) {
+    m_host.showAppError(code);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "web_service/authentication_controller_app.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/models/service_messages.h"
+#include "web_service/service_envelope.h"
+#include "web_service/web_service_app.h"
+
+class AccountHost;
+class ConnectivityProbe;
+
+// The hub of the program's own account operations: builds the requests of the
+// seven methods, numbers them, hands each to its own transport, probes the
+// connection, holds the latest answer of each method and handles the replies.
+class WebServiceControllerApp : public QObject, public TransportPeer, public AuthenticationPeer {
+    Q_OBJECT
+
+public:
+    enum webserviceName {
+        AUTHENTICATION = 0,
+        HELLO = 1,
+        SYNCHRONIZEHISTORY = 2,
+        REVERSEGEOCODE = 3,
+        OPENTICKET = 4,
+        REGISTER = 5,
+        GETAPPCONFIG = 6
+    };
+    Q_ENUM(webserviceName)
+
+    // `probeHost` is the connectivity probe's "host" or "host:port".
+    WebServiceControllerApp(AccountHost& host, QString const& probeHost, QObject* parent = nullptr);
+    ~WebServiceControllerApp() override;
+
+    // The token controller whose token signs the requests; set once, right after construction.
+    void setTokenController(TokenKeeper* tokenController) { m_tokenController = tokenController; }
+
+    static int methodIndex(QString const& method);
+    WebServiceApp* newRequest();
+    void forgetRequest(int requestId) override;
+
+    void authentication();
+    void hello(QString const& identity, QString const& credential);
+    void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids);
+    void reverseGeocode(bool manual, double latitude, double longitude);
+    void openTicket(QString const& senderName, QString const& senderMail, QString const& message);
+    void registerAccount(QString const& username, QString const& password, QString const& passwordVerify,
+                         QString const& email, QString const& timezone, bool stayInformed);
+    void getAppConfig();
+
+    // Answers asynchronously; the first success after a failure counts as a restoration.
+    void checkConnectivity(std::function<void(bool)> answer) override;
+    void onConnectivityRestored();
+
+    void handleReply(QString const& method, QString const& requestBody, QString const& replyText,
+                     int requestId) override;
+
+    ServiceKeyTable serviceKeyTable;
+    std::unique_ptr<M_AuthenticationResponseApp> authenticationResponse;
+    std::unique_ptr<M_HelloResponseApp> helloResponse;
+    std::unique_ptr<M_GetReverseGeocodeResponse> reverseGeocodeResponse;
+    std::unique_ptr<M_OpenTicketResponse> openTicketResponse;
+    std::unique_ptr<M_RegisterResponseApp> registerResponse;
+    std::unique_ptr<M_GetAppConfigResponse> appConfigResponse;
+    double autoLatitude = 181.0;
+    double autoLongitude = 181.0;
+    QString autoAddress;
+    QString manualAddress;
+    int requestCounter = 0;
+    QHash<int, QPointer<WebServiceApp>> pendingRequests;
+    QHash<int, bool> geocodeModes;
+    bool online = false;
+    bool explicitIdentity = false;
+    double lastGeocodeLatitude = 181.0;
+    double lastGeocodeLongitude = 181.0;
+
+private:
+    // TransportPeer
+    ServiceKeyTable const& keyTable() const override { return serviceKeyTable; }
+    void authenticationUnsent() override;
+    void authenticationTimedOut() override;
+    AccountHost& host() override { return m_host; }
+    // AuthenticationPeer
+    void sendAuthentication() override { authentication(); }
+    bool helloHeld() const override { return helloResponse != nullptr; }
+    bool initStepsDone() const override;
+    void initializeAC_nextStep(QString const& notice) override;
+    void showAppError(int code) override;
+
+    void sendRequest(QString const& json, QString const& method);
+    void handleGoodReply(QString const& method, QString const& replyText, int requestId);
+    void handleFailedReply(QString const& method, int status);
+    QString token() const;
+
+    AccountHost& m_host;
+    TokenKeeper* m_tokenController = nullptr;
+    ConnectivityProbe* m_probe;
+};
