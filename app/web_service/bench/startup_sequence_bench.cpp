@@ -26,6 +26,7 @@
 #include "bench_environment.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
+#include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 
 extern char** environ;
@@ -51,6 +52,8 @@ int startOnce(int argc, char** argv, QString const& folder) {
     QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
     qInstallMessageHandler(watchDiagnostics);
     QApplication app(argc, argv);
+    // As the program does at start: the stand-in's CA, named by SSL_CERT_FILE, is trusted.
+    trustCaFileFromEnvironment();
     QString const data = folder + QStringLiteral("/data/");
     MainWindow window(0, data, folder + QStringLiteral("/tmp/"));
     // The stand-in's terms version: consent is already given when the sequence starts.
