@@ -90,6 +90,9 @@ public:
     // Every engine event's category code, on the engine's thread (the GUI thread).
     void receiveFromEngine(std::uint32_t code);
 
+    // Starts the prepared test configurations, unless a test runs.
+    void launchTests();
+
     void showAppError(int code, std::uint32_t eventCode);
     void showEngineCriticalError(std::uint16_t errorCode);
     void showSignInFailure();

@@ -90,6 +90,11 @@ public:
     int previousPage() const { return m_previousPage; }
     void setPageIds(int current, int previous);
 
+    // The TCP details of a transfer phase, passed on to the results page.
+    void showDownloadLatencyResults(bool fullLayout, QString const& loss, QString const& latency,
+                                    QString const& jitter);
+    void showUploadLatencyResults(bool fullLayout, QString const& latency, QString const& jitter);
+
     // The transition zone shown while a page changes or a test is relaunched.
     void clearTransition();
     void setResultsLoading(bool done) override;

@@ -68,6 +68,9 @@ Testbed::Testbed(Options const& options)
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
     m_webService.setStreamOrigin({origin("http"), origin("isp")});
+    // The pools' hosters, on the https listener.
+    if (HttpListener const* https = listener("https"))
+        m_webService.setHosterOrigin(fmt::format("https://127.0.0.1:{}", https->port()));
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

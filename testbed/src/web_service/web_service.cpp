@@ -61,6 +61,10 @@ void WebService::setAnswer(std::string const& operation, nlohmann::json document
     m_answers.insert_or_assign(operation, std::move(document));
 }
 
+void WebService::setHosterOrigin(std::string origin) {
+    m_pools.setHosterOrigin(std::move(origin));
+}
+
 void WebService::setStreamOrigin(StreamOrigin origin) {
     std::lock_guard lock(m_mutex);
     m_streamOrigin = std::move(origin);
