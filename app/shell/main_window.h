@@ -94,6 +94,8 @@ public:
     void showDownloadLatencyResults(bool fullLayout, QString const& loss, QString const& latency,
                                     QString const& jitter);
     void showUploadLatencyResults(bool fullLayout, QString const& latency, QString const& jitter);
+    // Closes the speed page's server choice; shown again, the page also rewrites its texts.
+    void speedPageLeaving(bool shownAgain);
 
     // The transition zone shown while a page changes or a test is relaunched.
     void clearTransition();

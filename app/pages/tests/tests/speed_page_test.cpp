@@ -586,6 +586,28 @@ private slots:
         QCOMPARE(window->currentPage(), int(MainWindow::BrowsePage));
     }
 
+    // Showing the page again while the server choice is open closes the choice
+    // and keeps the page; leaving it closes the choice too.
+    void showingThePageAgainClosesTheChoice() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        setServerChoiceListBuilder(
+            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+        window->showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        child<QPushButton>(*page, "BUTTON_serverChoice")->click();
+        QVERIFY(page->serverList());
+        window->showPage(MainWindow::SpeedPage);
+        QCOMPARE(PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest), page);
+        QVERIFY(!page->serverList());
+        QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
+        child<QPushButton>(*page, "BUTTON_serverChoice")->click();
+        RecordingList::calls.clear();
+        window->showPage(MainWindow::BrowsePage);
+        QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
+    }
+
     // One speed test started from the page's own button, run by the engine against the stand-in.
     void speedTestFromTheStartButton() {
         auto started = korvi::testbed::TestbedProcess::start();
@@ -633,6 +655,7 @@ private slots:
                                       !child<ChartRateFlow>(*page, "GRAPH_curve")->points().empty(),
                                   qPrintable(codesText(events)), kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(child<GradientGauge>(*page, "GRAPH_gradient")->val() > 0, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<ChartRateFlow>(*page, "GRAPH_curve")->points().size() >= 5, kEngineWaitMs);
         QCOMPARE(labelText(*page, "TXT_current"), window.text("Download"));
         QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QStringLiteral("DE"));
         QVERIFY(!child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
@@ -644,7 +667,7 @@ private slots:
                                  kEngineWaitMs);
         QCOMPARE(page->downloadTexts().size(), 5);
         QVERIFY(!labelText(*page, "TXT_resultsDownPeak").isEmpty());
-        QTRY_VERIFY_WITH_TIMEOUT(!child<ChartRateFlow>(*page, "GRAPH_curve")->points().empty(), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<ChartRateFlow>(*page, "GRAPH_curve")->points().size() >= 5, kEngineWaitMs);
         grab(window, QStringLiteral("speed_page_upload"));
 
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -678,6 +701,13 @@ private slots:
         QVERIFY(RecordingResults::servers.contains(QStringLiteral("ps/DE")));
 
         QTRY_VERIFY_WITH_TIMEOUT(!controller.testRunning, kEngineWaitMs);
+        // A new page after a test on a pool chosen by hand shows that pool at once.
+        controller.autoPool = false;
+        window.showPage(MainWindow::StartPage);
+        window.showPage(MainWindow::SpeedPage);
+        page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QStringLiteral("DE"));
+        QCOMPARE(page->chosenPoolId, 1u);
         window.close();
         QTRY_VERIFY_WITH_TIMEOUT(events.received(static_cast<std::uint32_t>(korvi::EventType::KorviEventEngineStop)),
                                  kEngineWaitMs);

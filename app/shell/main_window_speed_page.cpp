@@ -1,3 +1,6 @@
+// What the main window does for the live speed page: its TCP details go on to
+// the results page, and leaving or showing it again closes its server choice.
+#include "pages/tests/page_speed_test.h"
 #include "shell/main_window.h"
 #include "shell/results_page_hosts.h"
 
@@ -12,4 +15,13 @@ void MainWindow::showUploadLatencyResults(bool fullLayout, QString const& latenc
     formZone("ZONE_results")->show();
     if (auto* results = PageRegistry::host<TcpDetailsHost>(RegistryEntry::PageResults))
         results->setTcpUploadDetails(fullLayout, latency, jitter);
+}
+
+void MainWindow::speedPageLeaving(bool shownAgain) {
+    auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+    if (!page)
+        return;
+    page->closeChooseServer();
+    if (shownAgain)
+        page->setTexts();
 }
