@@ -17,8 +17,10 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
+#include "controller/phase_bar_host.h"
 #include "controller/speed_event_texts.h"
 #include "menus/front_of_all.h"
+#include "pages/tests/apply_pixel_font.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
 #include "pages/tests/speed_gauge_scale.h"
@@ -122,6 +124,18 @@ public:
     void clear() override { calls << QStringLiteral("clear"); }
     QWidget* widget() override { return this; }
     inline static QStringList calls;
+};
+
+// The top bar as the handlers reach it: each code, with the speed page's phase
+// text at the time, so that the order of bar and page shows.
+class RecordingBar : public QWidget, public PhaseBarHost {
+public:
+    void updateForEvent(std::uint32_t code) override {
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QLabel* phase = page ? page->findChild<QLabel*>(QStringLiteral("TXT_gaugePhase")) : nullptr;
+        calls << QStringLiteral("%1 %2").arg(code).arg(phase ? phase->text() : QString());
+    }
+    QStringList calls;
 };
 
 // Addresses handed to the desktop's browser.
@@ -337,6 +351,56 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, opens);
         QCOMPARE(opensInBrowser(QUrl(address)), opens);
+    }
+
+    void pixelFonts_data() {
+        QTest::addColumn<int>("formPoints");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the form's size") << 14 << 0.0 << 14;
+        QTest::newRow("a given size") << 14 << 20.5 << 20;
+        QTest::newRow("no size at all") << -1 << 0.0 << -1;
+    }
+    void pixelFonts() {
+        QFETCH(int, formPoints);
+        QFETCH(double, size);
+        QFETCH(int, pixels);
+        QLabel label;
+        QFont form = label.font();
+        if (formPoints > 0)
+            form.setPointSize(formPoints);
+        else
+            form.setPixelSize(9);
+        label.setFont(form);
+        QFont family(QStringLiteral("Roboto Condensed"));
+        applyPixelFont(&label, family, size);
+        if (pixels < 0) {
+            QCOMPARE(label.font(), form);
+            return;
+        }
+        QCOMPARE(label.font().pixelSize(), pixels);
+        QCOMPARE(label.font().family(), family.family());
+    }
+
+    // The top bar hears the transfer events around the page: after it on the
+    // download's connect, before it on the upload's.
+    void topBarAndPageOrder() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        window->showPage(MainWindow::SpeedPage);
+        RecordingBar bar;
+        PageRegistry::registerWidget(RegistryEntry::RootMenuTop, &bar);
+        QString const connecting = window->text("ServerConnection");
+        for (std::uint32_t code : {32030u, 33030u, 32050u, 33050u, 34100u}) {
+            child<QLabel>(*PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest), "TXT_gaugePhase")->clear();
+            window->controller()->receiveFromEngine(code);
+        }
+        QString const caching = window->text("CachingData");
+        QCOMPARE(bar.calls,
+                 (QStringList{QStringLiteral("32030 ") + connecting, QStringLiteral("33030 "), QStringLiteral("32050 "),
+                              QStringLiteral("33050 ") + caching, QStringLiteral("34100 ")}));
+        PageRegistry::registerWidget(RegistryEntry::RootMenuTop, nullptr);
     }
 
     // Every named widget of the form: class, parent, geometry and place in the stack.
