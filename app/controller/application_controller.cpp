@@ -1,6 +1,8 @@
 #include "controller/application_controller.h"
 
 #include <QFile>
+// The program's own update.
+#include <QTemporaryDir>
 #include <filesystem>
 
 #include "api/delegate.h"

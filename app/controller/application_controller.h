@@ -11,6 +11,8 @@
 
 #include "api/engine.h"
 #include "event_loop/qt_event_loop_delegate.h"
+// The program's own update.
+#include "controller/update_offer.h"
 
 namespace korvi {
 class Delegate;
@@ -21,6 +23,8 @@ class LiveView;
 }  // namespace ui
 
 class AccountClient;
+// The program's own update.
+class QTemporaryDir;
 class AccountPlaceholder;
 class ApplicationSetting;
 class TranslationCatalogues;
@@ -105,6 +109,20 @@ public:
     // The engine runs tests; false before the engine is set.
     bool testsActive() const;
 
+    // The program's own update (own_update.cpp). The offer comes from the web
+    // service's configuration answer; without one the target is still resolved.
+    void setUpdateOffer(UpdateOffer offer);
+    std::optional<UpdateOffer> const& updateOffer() const { return m_updateOffer; }
+    // The file that receives the new version: APPIMAGE when set, else the offered
+    // AppImage in the program's folder, else an installer in a private folder of this run.
+    QString updateTargetPath();
+    // Never deletes the running program.
+    void removeUpdateLeftovers(bool removeParts);
+    // The overlay was closed during a download: clean up and offer again.
+    void cancelUpdateDownload();
+    // The offer in the front overlay, with its Download button.
+    void showUpdateOffer();
+
     std::uint32_t lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
     bool testRunning = false;
@@ -148,4 +166,7 @@ private:
 
     ControllerFrontEnd& m_frontEnd;
     std::unique_ptr<AccountPlaceholder> m_placeholder;
+    // The program's own update.
+    std::optional<UpdateOffer> m_updateOffer;
+    std::unique_ptr<QTemporaryDir> m_installerFolder;
 };

@@ -324,6 +324,8 @@ void FrontOfAll::setActionButtonText(char const* key) {
 
 void FrontOfAll::disconnectActionButton() {
     disconnect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    // The program's own update.
+    disconnect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion);
 }
 
 void FrontOfAll::setupActionButton(int code) {
@@ -335,6 +337,9 @@ void FrontOfAll::setupActionButton(int code) {
         return;
     if (code != 0 && code != kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
+    // The program's own update: the offer's Download and a failed update's Retry.
+    if (code == 0 || code == kUpdateError)
+        connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion, Qt::UniqueConnection);
     setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();
@@ -351,6 +356,9 @@ void FrontOfAll::kill(bool) {
 }
 
 void FrontOfAll::closeFrontOfAll(bool) {
+    // The program's own update.
+    if (cancelUpdateOnClose())
+        return;
     if (m_returnToPrevious)
         returnToPreviousPage();
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));

@@ -4,7 +4,12 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+// The program's own update.
+#include <memory>
 
+#include "menus/app_image_update.h"
+
+class ApplicationController;
 class GDPRask;
 class Loader;
 class MainWindow;
@@ -57,6 +62,14 @@ private slots:
     void toastToClose();
     void closeFrontOfAll(bool = false);
 
+    // The program's own update (front_of_all_update.cpp).
+    void loadNewVersion(bool = false);
+    void onUpdaterProgress(int percentage, qint64 received, qint64 total, double speed, QString const& unit,
+                           short action);
+    void onUpdaterError(short code, short action);
+    void onUpdaterFinished(QJsonObject const& info, short action);
+    void onUpdaterCanceled(short action);
+
 private:
     bool replaces(int kind) const;
     void stopToast();
@@ -70,6 +83,11 @@ private:
     void showGlyphOrImage(int kind);
     void setCloseControls(int kind);
     void showConsentDialog(QString const& mode);
+    // The program's own update: true when closing cancelled a running download.
+    bool cancelUpdateOnClose();
+    void installNewVersion(QString const& newPath);
+    void showUpdateError(QString const& description);
+    ApplicationController* controller() const;
 
     QPointer<GDPRask> m_consentDialog;
     MainWindow* m_mainWindow;
@@ -93,4 +111,8 @@ private:
     QPushButton* m_close;
     QPushButton* m_continue;
     QPushButton* m_noInteract;
+    // The program's own update.
+    std::unique_ptr<QAppImageUpdate> m_updater = std::make_unique<QAppImageUpdate>();
+    QString m_updateTarget;
+    bool m_updaterConnected = false;
 };

@@ -569,5 +569,9 @@ on every device.</translation>
         <source>average</source>
         <translation>average</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>Version %2 is available; you have %1.</translation>
+    </message>
 </context>
 </TS>

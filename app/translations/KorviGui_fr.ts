@@ -204,5 +204,9 @@
         <source>GetPoolError</source>
         <translation>La liste des serveurs n'a pas pu être chargée.</translation>
     </message>
+    <message>
+        <source>NewVersionAvailable_%2</source>
+        <translation>La version %2 est disponible ; vous avez la %1.</translation>
+    </message>
 </context>
 </TS>

@@ -10,6 +10,8 @@
 #include "socket_util.h"
 #include "stream.h"
 #include "stream_pages/stream_pages.h"
+// The desktop program's own update files.
+#include "update_files/update_files.h"
 #include "video/video_files.h"
 #include "web_stream_pages/web_stream_pages.h"
 
@@ -28,6 +30,8 @@ Testbed::Testbed(Options const& options)
     registerVideoFiles(m_router, m_stateDir.file("video"));
     registerWebStreamPages(m_router);
     m_webService.registerRoutes(m_router);
+    // The desktop program's own update files.
+    registerUpdateFiles(m_router);
     m_ispProvider.registerRoutes(m_ispRouter);
     auto const contextFor = [&](Certificate certificate) {
         CertificateFiles const& files = certificate == Certificate::Server ? m_material.server
