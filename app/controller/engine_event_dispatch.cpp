@@ -5,6 +5,7 @@
 
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "controller/speed_event_handlers.h"
 
 // Calls into the pages and bars of later issues (the speed, browse and
 // streaming pages, the results views, the hardware view) are added by the
@@ -79,6 +80,35 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
         break;
     case 40020:
         showAppError(KorviAppErrorEngineAuthorizationFailure, kNoEngineEvent);
+        break;
+    // Speed test and server pool events.
+    case 31000:
+    case 31010:
+    case 31020:
+    case 31100:
+    case 31110:
+    case 31140:
+    case 32030:
+    case 32050:
+    case 32100:
+    case 32110:
+    case 32400:
+    case 32410:
+    case 32500:
+    case 33000:
+    case 33030:
+    case 33050:
+    case 33100:
+    case 33110:
+    case 33400:
+    case 33410:
+    case 33500:
+    case 34000:
+    case 34100:
+    case 34400:
+    case 34410:
+    case 34500:
+        handleSpeedEvent(*this, m_frontEnd, eventCode);
         break;
     default:
         break;

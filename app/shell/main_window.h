@@ -90,6 +90,13 @@ public:
     int previousPage() const { return m_previousPage; }
     void setPageIds(int current, int previous);
 
+    // The TCP details of a transfer phase, passed on to the results page.
+    void showDownloadLatencyResults(bool fullLayout, QString const& loss, QString const& latency,
+                                    QString const& jitter);
+    void showUploadLatencyResults(bool fullLayout, QString const& latency, QString const& jitter);
+    // Closes the speed page's server choice; shown again, the page also rewrites its texts.
+    void speedPageLeaving(bool shownAgain);
+
     // The transition zone shown while a page changes or a test is relaunched.
     void clearTransition();
     void setResultsLoading(bool done) override;

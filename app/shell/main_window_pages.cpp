@@ -69,6 +69,9 @@ void MainWindow::tearDownPage(int pageId, int nextPageId) {
 }
 
 bool MainWindow::showPage(int pageId) {
+    // The speed page shown again or left: its server choice closes first.
+    if (m_currentPage == SpeedPage)
+        speedPageLeaving(pageId == SpeedPage);
     if (pageId == m_currentPage)
         return false;
     tearDownPage(m_currentPage, pageId);

@@ -577,6 +577,51 @@ on every device.</translation>
         <source>CancelNetworkChanged</source>
         <translation>The test stopped: the network changed</translation>
     </message>
+    <!-- The speed test page. -->
+    <message>
+        <source>ServerConnection</source>
+        <translation>Connecting to the server…</translation>
+    </message>
+    <message>
+        <source>CachingData</source>
+        <translation>Warming up…</translation>
+    </message>
+    <message>
+        <source>DataReception</source>
+        <translation>Receiving data</translation>
+    </message>
+    <message>
+        <source>DataUpload</source>
+        <translation>Sending data</translation>
+    </message>
+    <message>
+        <source>StartSpeedTest</source>
+        <translation>Test speed</translation>
+    </message>
+    <message>
+        <source>StartFullTest</source>
+        <translation>Start test</translation>
+    </message>
+    <message>
+        <source>TestComingSoon</source>
+        <translation>Coming soon</translation>
+    </message>
+    <message>
+        <source>OptimizeTitle</source>
+        <translation>How fast is your connection?</translation>
+    </message>
+    <message>
+        <source>OptimizeInfo</source>
+        <translation>The speed test measures how fast your connection receives and sends data, and how quickly a server answers. Close other programs that use the network for the most faithful figures.</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Jitter</translation>
+    </message>
+    <message>
+        <source>average</source>
+        <translation>average</translation>
+    </message>
     <message>
         <source>NewVersionAvailable_%2</source>
         <translation>Version %2 is available; you have %1.</translation>

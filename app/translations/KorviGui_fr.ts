@@ -176,6 +176,87 @@
         <source>CancelNetworkChanged</source>
         <translation>Le test s'est arrêté : le réseau a changé</translation>
     </message>
+    <!-- The speed test page. -->
+    <message>
+        <source>GetServerConfig</source>
+        <translation>Chargement de la configuration du serveur…</translation>
+    </message>
+    <message>
+        <source>ServerConnection</source>
+        <translation>Connexion au serveur…</translation>
+    </message>
+    <message>
+        <source>CachingData</source>
+        <translation>Mise en route…</translation>
+    </message>
+    <message>
+        <source>DataReception</source>
+        <translation>Réception des données</translation>
+    </message>
+    <message>
+        <source>DataUpload</source>
+        <translation>Envoi des données</translation>
+    </message>
+    <message>
+        <source>Closing</source>
+        <translation>Clôture…</translation>
+    </message>
+    <message>
+        <source>Ping</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>ms</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>StartSpeedTest</source>
+        <translation>Mesurer</translation>
+    </message>
+    <message>
+        <source>StartFullTest</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>BChooseYourServer</source>
+        <translation>Choisir votre serveur</translation>
+    </message>
+    <message>
+        <source>TestComingSoon</source>
+        <translation>À venir</translation>
+    </message>
+    <message>
+        <source>OptimizeTitle</source>
+        <translation>Quelle est la vitesse de votre connexion ?</translation>
+    </message>
+    <message>
+        <source>OptimizeInfo</source>
+        <translation>Le test de débit mesure la vitesse à laquelle votre connexion reçoit et envoie des données, et la rapidité de réponse d'un serveur. Fermez les autres programmes qui utilisent le réseau pour des chiffres plus fidèles.</translation>
+    </message>
+    <message>
+        <source>Jitter</source>
+        <translation>Gigue</translation>
+    </message>
+    <message>
+        <source>average</source>
+        <translation>moyenne</translation>
+    </message>
+    <message>
+        <source>AutomaticServerSelection</source>
+        <translation>Sélection automatique du serveur</translation>
+    </message>
+    <message>
+        <source>LoadingWebservice</source>
+        <translation>Connexion au service…</translation>
+    </message>
+    <message>
+        <source>MapsRetreivingInfo</source>
+        <translation>Récupération des informations de la carte…</translation>
+    </message>
+    <message>
+        <source>GetPoolError</source>
+        <translation>La liste des serveurs n'a pas pu être chargée.</translation>
+    </message>
     <message>
         <source>NewVersionAvailable_%2</source>
         <translation>La version %2 est disponible ; vous avez la %1.</translation>

@@ -76,6 +76,9 @@ Testbed::Testbed(Options const& options)
     if (HttpListener const* https = listener("https")) {
         m_webService.setUpdateOrigin(fmt::format("https://127.0.0.1:{}", https->port()));
     }
+    // The pools' hosters, on the https listener.
+    if (HttpListener const* https = listener("https"))
+        m_webService.setHosterOrigin(fmt::format("https://127.0.0.1:{}", https->port()));
     auto dns = DnsServer::open(options.ephemeral ? 0 : kDefaultDnsPort, m_stop);
     if (!dns) {
         throw std::runtime_error(dns.error());

@@ -13,6 +13,8 @@ void registerRoutes(Router& router) {
     registerRedirects(router);
     registerTiles(router);
     registerPictures(router);
+    // The pools' hosters.
+    registerHosters(router);
     registerBrowserPages(router);
     registerConsentPages(router);
 }

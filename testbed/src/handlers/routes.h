@@ -14,5 +14,7 @@ void registerStatus(Router& router);
 void registerRedirects(Router& router);
 void registerTiles(Router& router);
 void registerPictures(Router& router);
+// The pools' hosters: their logos and pages.
+void registerHosters(Router& router);
 
 }  // namespace korvi::testbed

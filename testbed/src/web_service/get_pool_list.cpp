@@ -12,14 +12,14 @@ nlohmann::json getPoolListAnswer(OperationCall const& call, PoolCatalogue const&
     auto const asked = call.body.find("poolIds");
     if (asked == call.body.end() || !asked->is_array()) {
         for (std::uint32_t id : pools.ids()) {
-            list.push_back(poolRecord(id));
+            list.push_back(poolRecord(id, pools.hosterOrigin()));
         }
         return {{"PoolList", list}};
     }
     // Unknown identifiers are left out, as the service does.
     for (auto const& id : *asked) {
         if (id.is_number_unsigned() && pools.state(id.get<std::uint32_t>()) != PoolState::Missing) {
-            list.push_back(poolRecord(id.get<std::uint32_t>()));
+            list.push_back(poolRecord(id.get<std::uint32_t>(), pools.hosterOrigin()));
         }
     }
     return {{"PoolList", list}};

@@ -72,7 +72,7 @@ nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& 
     nlohmann::json const network = geoIpNetwork(call.request);
     // Every answer is complete; only a pool that was found has servers.
     nlohmann::json answer = {{"DateTime", serviceDateTime()},         {"IP", network.at("IP")},
-                             {"IPVersion", network.at("IPVersion")},  {"Pool", poolRecord(id)},
+                             {"IPVersion", network.at("IPVersion")},  {"Pool", poolRecord(id, pools.hosterOrigin())},
                              {"ServerList", nlohmann::json::array()}, {"SpeedConfig", speedConfig()}};
     switch (pools.state(id)) {
     case PoolState::Missing:

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -21,14 +22,20 @@ public:
     void reset();
     std::vector<std::uint32_t> ids() const;
     PoolState state(std::uint32_t id) const;
+    // Where the hosters' pages and logos are served; kept across resets.
+    void setHosterOrigin(std::string origin);
+    std::string hosterOrigin() const;
 
 private:
     mutable std::mutex m_mutex;
     std::uint32_t m_count = kDefaultCount;
     std::set<std::uint32_t> m_disabled;
+    std::string m_hosterOrigin;
 };
 
 // A pool's record as the service sends it; every field derives from the identifier.
-nlohmann::json poolRecord(std::uint32_t id);
+// The hoster's page and logo are on `hosterOrigin` ("https://127.0.0.1:<port>"),
+// except pool 3's page, whose address is not a web address at all.
+nlohmann::json poolRecord(std::uint32_t id, std::string const& hosterOrigin);
 
 }  // namespace korvi::testbed

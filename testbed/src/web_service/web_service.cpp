@@ -113,6 +113,10 @@ std::uint64_t WebService::nextTicketId() {
     return ++m_lastTicketId;
 }
 
+void WebService::setHosterOrigin(std::string origin) {
+    m_pools.setHosterOrigin(std::move(origin));
+}
+
 void WebService::setStreamOrigin(StreamOrigin origin) {
     std::lock_guard lock(m_mutex);
     m_streamOrigin = std::move(origin);

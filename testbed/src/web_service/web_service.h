@@ -52,6 +52,8 @@ public:
     std::set<std::string> tokens() const;
     // Where the stream operations' addresses point; set once the listeners have their ports.
     void setStreamOrigin(StreamOrigin origin);
+    // Where the pools' hoster pages and logos are; set once the listeners have their ports.
+    void setHosterOrigin(std::string origin);
     // Where getBrowseConfig's addresses point; set once the listeners have their ports.
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
     // An account operation answers its canned answer `name` (empty: its usual one), with

@@ -1,0 +1,782 @@
+// The speed test page: its dial scale and statistics texts, its form, its
+// live operations, the speed and pool event handlers, and one speed test run
+// from the page's start button by the real engine against the stand-in.
+#include <QDesktopServices>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QNetworkInterface>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "controller/phase_bar_host.h"
+#include "controller/speed_event_texts.h"
+#include "menus/front_of_all.h"
+#include "pages/tests/apply_pixel_font.h"
+#include "pages/tests/page_speed_test.h"
+#include "pages/tests/server_choice_list.h"
+#include "pages/tests/speed_gauge_scale.h"
+#include "pages/tests/sponsor_link.h"
+#include "shell/main_window.h"
+#include "shell/results_page_hosts.h"
+#include "shell/tests/test_folder.h"
+#include "shell/tls_trust.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/test_window.h"
+#include "widgets/chart_latency.h"
+#include "widgets/chart_rate_flow.h"
+#include "widgets/gradient_gauge.h"
+#include "widgets/loader.h"
+#include "widgets/picture.h"
+#include "widgets/svg_view.h"
+#include "widgets/tests/widget_test_support.h"
+#include "widgets/unit_gauge.h"
+#include "widgets/waiting_gauge.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 60000;
+
+// The engine event codes the controller received, in order, read from the
+// window's diagnostic lines.
+class ReceivedEvents {
+public:
+    ReceivedEvents() {
+        QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
+        instance() = this;
+        m_previous = qInstallMessageHandler(&ReceivedEvents::handle);
+    }
+    ~ReceivedEvents() {
+        qInstallMessageHandler(m_previous);
+        instance() = nullptr;
+        QLoggingCategory::setFilterRules(QString());
+    }
+    QList<std::uint32_t> codes() const {
+        std::lock_guard lock(m_mutex);
+        return m_codes;
+    }
+    bool received(std::uint32_t code) const { return codes().contains(code); }
+
+private:
+    static ReceivedEvents*& instance() {
+        static ReceivedEvents* current = nullptr;
+        return current;
+    }
+    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message) {
+        static QLatin1String const marker("] Received event: ");
+        ReceivedEvents* self = instance();
+        if (self && qstrcmp(context.category, "korvi.gui") == 0) {
+            if (int const at = message.indexOf(marker); at >= 0) {
+                std::lock_guard lock(self->m_mutex);
+                self->m_codes << message.mid(at + marker.size()).toUInt();
+            }
+            return;
+        }
+        if (self && self->m_previous)
+            self->m_previous(type, context, message);
+    }
+    mutable std::mutex m_mutex;
+    QList<std::uint32_t> m_codes;
+    QtMessageHandler m_previous = nullptr;
+};
+
+// The results page as the speed page reaches it: what it was given.
+class RecordingResults : public QWidget, public ServerBlockHost, public TcpDetailsHost {
+    Q_OBJECT
+
+public:
+    using QWidget::QWidget;
+    void showServer(QString const& type, QString const&, QString const&, QString const& country, QString const&,
+                    QString const&, bool) override {
+        servers << type + QStringLiteral("/") + country;
+    }
+    void setTcpDownloadDetails(bool fullLayout, QString const& loss, QString const& latency,
+                               QString const& jitter) override {
+        download = {fullLayout ? QStringLiteral("full") : QStringLiteral("live"), loss, latency, jitter};
+    }
+    void setTcpUploadDetails(bool fullLayout, QString const& latency, QString const& jitter) override {
+        upload = {fullLayout ? QStringLiteral("full") : QStringLiteral("live"), latency, jitter};
+    }
+    inline static QStringList servers;
+    inline static QStringList download;
+    inline static QStringList upload;
+};
+
+// The server choice list as the pool handlers drive it: the calls, in order.
+class RecordingList : public QWidget, public ServerChoiceList {
+public:
+    explicit RecordingList(QWidget* parent) : QWidget(parent) {}
+    void setPools(QList<korvi::InfoPool> const& pools) override {
+        calls << QStringLiteral("setPools %1").arg(pools.size());
+    }
+    void setLoading(bool loading) override { calls << QStringLiteral("setLoading %1").arg(loading); }
+    void fillList() override { calls << QStringLiteral("fillList"); }
+    void setMessage(QString const& text) override { calls << QStringLiteral("setMessage ") + text; }
+    void rebuild() override { calls << QStringLiteral("rebuild"); }
+    void clear() override { calls << QStringLiteral("clear"); }
+    QWidget* widget() override { return this; }
+    inline static QStringList calls;
+};
+
+// The top bar as the handlers reach it: each code, with the speed page's phase
+// text at the time, so that the order of bar and page shows.
+class RecordingBar : public QWidget, public PhaseBarHost {
+public:
+    void updateForEvent(std::uint32_t code) override {
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QLabel* phase = page ? page->findChild<QLabel*>(QStringLiteral("TXT_gaugePhase")) : nullptr;
+        calls << QStringLiteral("%1 %2").arg(code).arg(phase ? phase->text() : QString());
+    }
+    QStringList calls;
+};
+
+// Addresses handed to the desktop's browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(QUrl const& url) { urls << url; }
+};
+
+template <typename T = QWidget>
+T* child(QWidget const& page, char const* name) {
+    auto* found = page.findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+QString labelText(QWidget const& page, char const* name) {
+    return child<QLabel>(page, name)->text();
+}
+
+template <typename T>
+bool isA(QWidget const* widget) {
+    return dynamic_cast<T const*>(widget) != nullptr;
+}
+
+// The widget's place among its parent's child widgets, 0 at the bottom.
+int stackIndex(QWidget const* widget) {
+    int index = 0;
+    for (QObject* sibling : widget->parent()->children()) {
+        if (sibling == widget)
+            return index;
+        if (sibling->isWidgetType())
+            ++index;
+    }
+    return -1;
+}
+
+korvi::TestConfig speedTest() {
+    korvi::TestConfig config;
+    config.setType(korvi::TestType::speed);
+    return config;
+}
+
+// The service's server configuration for pool 1 (a hoster of the stand-in's own,
+// in Germany): its two plain measurement servers, phases of two seconds.
+std::string shortServerConfiguration(korvi::testbed::TestbedProcess const& standIn) {
+    QJsonArray servers;
+    for (int number : {1, 2}) {
+        std::string_view const name = number == 1 ? korvi::testbed::kMeasureHttp1 : korvi::testbed::kMeasureHttp2;
+        auto const url = [&](char const* path) { return QString::fromStdString(standIn.measurementUrl(name, path)); };
+        servers.append(QJsonObject{{"Id", 100 + number},
+                                   {"Name", QStringLiteral("server-%1").arg(number)},
+                                   {"Hostname", "localhost"},
+                                   {"IP", "127.0.0.1"},
+                                   {"IPVersion", 4},
+                                   {"TLSPort", 443},
+                                   {"DownloadURL", url("/download")},
+                                   {"UploadURL", url("/upload")},
+                                   {"FlashDownloadURL1", ""},
+                                   {"FlashDownloadURL2", ""},
+                                   {"FlashUploadURL1", ""},
+                                   {"FlashUploadURL2", ""},
+                                   {"TCPPort", 5000 + number},
+                                   {"TCPProtocol", "tcp"},
+                                   {"LatencyURL", url("/latency")},
+                                   {"UpLink", 10000},
+                                   {"DownLink", 10000}});
+    }
+    QString const hoster = QString::fromStdString(standIn.url(korvi::testbed::kHttps, "/hosters/1/"));
+    QJsonObject const pool{{"Id", 1},
+                           {"Name", "Pool 1"},
+                           {"Hoster", "Hoster 1"},
+                           {"Operator", "Operator 1"},
+                           {"IPv6", false},
+                           {"LocationCountryIso3166", "DE"},
+                           {"LocationCity", "Berlin"},
+                           {"LocationAAL1", "Berlin"},
+                           {"LocationAAL2", ""},
+                           {"LocationAAL3", ""},
+                           {"LocationLat", 52.5},
+                           {"LocationLng", 13.4},
+                           {"GlobalBandwidth", 1000},
+                           {"Type", "ps"},
+                           {"SponsorURL", hoster},
+                           {"LogoURI", hoster + QStringLiteral("logo.png")}};
+    QJsonObject const transfer{{"Threads", 2},
+                               {"ThreadsMax", 4},
+                               {"MaxReceiveBuffer", 1048576},
+                               {"MaxSendBuffer", 1048576},
+                               {"Duration", 2000},
+                               {"CacheDuration", 500},
+                               {"BlockSize", 65536},
+                               {"MaxBlockSize", 1048576},
+                               {"RandomBufferSize", 131072},
+                               {"FileSize", 26214400},
+                               {"FileType", "dat"}};
+    QJsonObject const latency{{"Samples", 5},         {"Interval", 50},       {"Timeout", 2000},
+                              {"MinimalWindow", 200}, {"TASThreshold", 0.25}, {"Protocol", "tcp-ec"}};
+    QJsonObject const answer{
+        {"Status", "POOL_FOUND_OK"},
+        {"DateTime", QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+        {"IP", "127.0.0.1"},
+        {"IPVersion", 4},
+        {"Pool", pool},
+        {"ServerList", servers},
+        {"SpeedConfig",
+         QJsonObject{{"Download", transfer},
+                     {"Upload", transfer},
+                     {"Latency", latency},
+                     {"ConnectionTimeout", 5000},
+                     {"IOTimeout", 10000}}}};
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+}
+
+QString codesText(ReceivedEvents const& events) {
+    QStringList texts;
+    for (std::uint32_t code : events.codes())
+        texts << QString::number(code);
+    if (auto const test = korvi::Engine::getInstance().test())
+        texts << QStringLiteral("interrupted by %1 at %2")
+                     .arg(int(test->interruptEvent()))
+                     .arg(int(test->interruptStep()));
+    auto const network = korvi::Engine::getInstance().network();
+    texts << QStringLiteral("network %1 %2 v4 %3")
+                 .arg(int(network.type()))
+                 .arg(QString::fromStdString(network.name()))
+                 .arg(network.ipV4() ? QString::fromStdString(network.ipV4()->address()) : QStringLiteral("none"));
+    return texts.join(' ');
+}
+
+// The engine's route check connects a UDP socket (sending nothing) and asks
+// which local address it got. Aimed at this machine's own address, it finds
+// that interface routed, so the engine sees a network while every request still
+// goes to the stand-in on loopback. Empty when the machine has no such address.
+QString ownInterfaceAddress() {
+    for (QHostAddress const& address : QNetworkInterface::allAddresses()) {
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    }
+    return {};
+}
+
+void grab(QWidget& widget, QString const& name) {
+    saveScreenshot(widget.grab().toImage(), name);
+}
+
+}  // namespace
+
+class SpeedPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        setServerChoiceListBuilder({});
+        RecordingList::calls.clear();
+    }
+
+    void dialScale_data() {
+        QTest::addColumn<double>("mbps");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("none") << 0.0 << 0.0;
+        QTest::newRow("5") << 5.0 << 0.2;
+        QTest::newRow("20") << 20.0 << 0.5;
+        QTest::newRow("50") << 50.0 << 0.65;
+        QTest::newRow("100") << 100.0 << 0.9;
+        QTest::newRow("950") << 950.0 << 0.947222;
+        QTest::newRow("1000") << 1000.0 << 0.95;
+        QTest::newRow("10000") << 10000.0 << 1.0;
+        QTest::newRow("beyond") << 25000.0 << 1.0;
+    }
+    void dialScale() {
+        QFETCH(double, mbps);
+        QFETCH(double, fraction);
+        QVERIFY2(std::abs(speedGaugeFraction(mbps) - fraction) < 1e-5,
+                 qPrintable(QString::number(speedGaugeFraction(mbps))));
+    }
+
+    void transferStatisticTexts_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("small") << 9.05 << QStringLiteral("9.050");
+        QTest::newRow("tens") << 87.5 << QStringLiteral("87.50");
+        QTest::newRow("thousands") << 1234.0 << QStringLiteral(" 1234");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("-");
+        QTest::newRow("negative") << -3.0 << QStringLiteral("-");
+        QTest::newRow("not a number") << std::nan("") << QStringLiteral("-");
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << QStringLiteral("-");
+        QTest::newRow("no segment sent") << 18446744073709551616.0 << QStringLiteral("-");
+    }
+    void transferStatisticTexts() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(transferStatText(value), text);
+    }
+
+    void sponsorAddresses_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("https") << QStringLiteral("https://127.0.0.1:8443/hosters/1/") << true;
+        QTest::newRow("http upper case") << QStringLiteral("HTTP://hoster.test/") << true;
+        QTest::newRow("file") << QStringLiteral("file:///hosters/3/") << false;
+        QTest::newRow("script") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("ftp") << QStringLiteral("ftp://hoster.test/") << false;
+        QTest::newRow("no host") << QStringLiteral("https:///x") << false;
+        QTest::newRow("empty") << QString() << false;
+    }
+    void sponsorAddresses() {
+        QFETCH(QString, address);
+        QFETCH(bool, opens);
+        QCOMPARE(opensInBrowser(QUrl(address)), opens);
+    }
+
+    void pixelFonts_data() {
+        QTest::addColumn<int>("formPoints");
+        QTest::addColumn<double>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("the form's size") << 14 << 0.0 << 14;
+        QTest::newRow("a given size") << 14 << 20.5 << 20;
+        QTest::newRow("no size at all") << -1 << 0.0 << -1;
+    }
+    void pixelFonts() {
+        QFETCH(int, formPoints);
+        QFETCH(double, size);
+        QFETCH(int, pixels);
+        QLabel label;
+        QFont form = label.font();
+        if (formPoints > 0)
+            form.setPointSize(formPoints);
+        else
+            form.setPixelSize(9);
+        label.setFont(form);
+        QFont family(QStringLiteral("Roboto Condensed"));
+        applyPixelFont(&label, family, size);
+        if (pixels < 0) {
+            QCOMPARE(label.font(), form);
+            return;
+        }
+        QCOMPARE(label.font().pixelSize(), pixels);
+        QCOMPARE(label.font().family(), family.family());
+    }
+
+    // The top bar hears the transfer events around the page: after it on the
+    // download's connect, before it on the upload's.
+    void topBarAndPageOrder() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        window->showPage(MainWindow::SpeedPage);
+        RecordingBar bar;
+        PageRegistry::registerWidget(RegistryEntry::RootMenuTop, &bar);
+        QString const connecting = window->text("ServerConnection");
+        for (std::uint32_t code : {32030u, 33030u, 32050u, 33050u, 34100u}) {
+            child<QLabel>(*PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest), "TXT_gaugePhase")->clear();
+            window->controller()->receiveFromEngine(code);
+        }
+        QString const caching = window->text("CachingData");
+        QCOMPARE(bar.calls,
+                 (QStringList{QStringLiteral("32030 ") + connecting, QStringLiteral("33030 "), QStringLiteral("32050 "),
+                              QStringLiteral("33050 ") + caching, QStringLiteral("34100 ")}));
+        PageRegistry::registerWidget(RegistryEntry::RootMenuTop, nullptr);
+    }
+
+    // Every named widget of the form: class, parent, geometry and place in the stack.
+    void formTree() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        struct Row {
+            char const* name;
+            bool (*is)(QWidget const*);
+            char const* parent;
+            QRect geometry;
+            int stack;
+        };
+        static Row const rows[] = {
+            // The idle state's server block closes the (hidden) server choice, which lowers its zone.
+            {"ZONE_serversList", &isA<QWidget>, "", {0, 0, 1000, 550}, 0},
+            {"ZONE_background", &isA<QWidget>, "", {0, 0, 1000, 550}, 1},
+            {"ZONE_test", &isA<QWidget>, "", {0, 0, 1000, 551}, 2},
+            {"ZONE_homePage", &isA<QWidget>, "", {0, 0, 1001, 331}, 3},
+            {"BUTTON_serverChoice", &isA<QPushButton>, "", {781, 416, 221, 31}, 4},
+            {"ZONE_gauge", &isA<QWidget>, "ZONE_test", {10, 0, 461, 450}, 0},
+            {"ZONE_results", &isA<QWidget>, "ZONE_test", {0, 420, 1001, 151}, 1},
+            {"ZONE_graphs", &isA<QWidget>, "ZONE_test", {340, 10, 660, 411}, 2},
+            {"GRAPH_ZWRT", &isA<SVG>, "ZONE_graphs", {0, 20, 664, 283}, 0},
+            {"GRAPH_ZWRB", &isA<SVG>, "ZONE_graphs", {0, 310, 664, 97}, 1},
+            {"GRAPH_latency", &isA<ChartLatency>, "ZONE_graphs", {150, 79, 490, 201}, 2},
+            {"GRAPH_curve", &isA<ChartRateFlow>, "ZONE_graphs", {150, 79, 490, 201}, 3},
+            {"FLAG_server", &isA<QLabel>, "ZONE_graphs", {200, 377, 21, 15}, 4},
+            {"PICTO_serverType", &isA<QLabel>, "ZONE_graphs", {100, 325, 54, 56}, 5},
+            {"TXT_serverDescAdd", &isA<QLabel>, "ZONE_graphs", {170, 325, 391, 21}, 6},
+            {"LOGO_current", &isA<QLabel>, "ZONE_graphs", {126, 24, 50, 50}, 7},
+            {"TXT_current", &isA<QLabel>, "ZONE_graphs", {180, 30, 451, 41}, 8},
+            {"BUTTON_launchSponsor", &isA<QPushButton>, "ZONE_graphs", {575, 322, 72, 72}, 9},
+            {"PICTO_serverLogo", &isA<picture>, "ZONE_graphs", {575, 322, 72, 72}, 10},
+            {"TXT_serverDescName", &isA<QLabel>, "ZONE_graphs", {170, 350, 391, 21}, 11},
+            {"TXT_serverDescCountry", &isA<QLabel>, "ZONE_graphs", {170, 377, 31, 21}, 12},
+            {"LOGO_IPv6_Server", &isA<QLabel>, "ZONE_graphs", {220, 370, 51, 32}, 13},
+            {"ZONE_result_Upload", &isA<QWidget>, "ZONE_results", {400, 2, 277, 126}, 0},
+            {"ZONE_result_Latency", &isA<QWidget>, "ZONE_results", {710, 2, 277, 126}, 1},
+            {"ZONE_result_Download", &isA<QWidget>, "ZONE_results", {90, 2, 277, 126}, 2},
+            {"LOADER_result", &isA<Loader>, "ZONE_results", {0, 55, 50, 50}, 3},
+            {"GRAPH_resultsDown", &isA<SVG>, "ZONE_result_Download", {0, 0, 277, 126}, 0},
+            {"LOGO_resultsDown", &isA<QLabel>, "ZONE_result_Download", {3, 2, 50, 50}, 1},
+            {"TXT_resultsDownTitle", &isA<QLabel>, "ZONE_result_Download", {50, 21, 220, 20}, 2},
+            {"TXT_resultsDownPeak", &isA<QLabel>, "ZONE_result_Download", {50, 68, 111, 51}, 3},
+            {"TXT_resultsDownPeakUnit", &isA<QLabel>, "ZONE_result_Download", {170, 74, 91, 40}, 4},
+            {"TXT_resultsDownAvgTitle", &isA<QLabel>, "ZONE_result_Download", {50, 45, 110, 20}, 5},
+            {"TXT_resultsDownAvg", &isA<QLabel>, "ZONE_result_Download", {170, 46, 101, 20}, 6},
+            {"TXT_resultsDownSoon", &isA<QLabel>, "ZONE_result_Download", {44, 54, 211, 31}, 7},
+            {"TXT_resultsUpTitle", &isA<QLabel>, "ZONE_result_Upload", {50, 20, 211, 20}, 2},
+            {"TXT_resultsUpSoon", &isA<QLabel>, "ZONE_result_Upload", {44, 55, 211, 31}, 7},
+            {"GRAPH_resultsLat", &isA<SVG>, "ZONE_result_Latency", {0, 0, 277, 126}, 0},
+            {"TXT_resultsLatMin", &isA<QLabel>, "ZONE_result_Latency", {50, 68, 111, 51}, 3},
+            {"TXT_resultsLatAvgTitle", &isA<QLabel>, "ZONE_result_Latency", {50, 46, 110, 20}, 5},
+            {"TXT_resultsLatJitterTitle", &isA<QLabel>, "ZONE_result_Latency", {50, 64, 110, 20}, 7},
+            {"TXT_resultsLatJitter", &isA<QLabel>, "ZONE_result_Latency", {170, 64, 101, 20}, 8},
+            {"TXT_resultsLatSoon", &isA<QLabel>, "ZONE_result_Latency", {44, 55, 211, 31}, 9},
+            {"GRAPH_cache", &isA<SVG>, "ZONE_gauge", {-325, 30, 769, 387}, 0},
+            {"GRAPH_gauge", &isA<SVG>, "ZONE_gauge", {-20, 10, 440, 440}, 1},
+            {"GRAPH_gaugeLine", &isA<SVG>, "ZONE_gauge", {122, 241, 150, 5}, 2},
+            {"GRAPH_waiting", &isA<WaitingGauge>, "ZONE_gauge", {107, 136, 188, 188}, 3},
+            {"TXT_gaugeProgress", &isA<QLabel>, "ZONE_gauge", {110, 332, 181, 60}, 4},
+            {"TXT_gaugeResult", &isA<QLabel>, "ZONE_gauge", {110, 131, 181, 120}, 5},
+            {"TXT_gaugeResultUnit", &isA<QLabel>, "ZONE_gauge", {110, 200, 181, 51}, 6},
+            {"TXT_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 249, 181, 51}, 7},
+            {"LOGO_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 261, 181, 51}, 8},
+            {"GRAPH_gradient", &isA<GradientGauge>, "ZONE_gauge", {30, 59, 342, 342}, 9},
+            {"GRAPH_gaugeUnit", &isA<UnitGauge>, "ZONE_gauge", {-20, 10, 440, 440}, 10},
+            {"LOGO_i", &isA<QLabel>, "ZONE_homePage", {400, 10, 221, 201}, 0},
+            {"TXT_homePage", &isA<QLabel>, "ZONE_homePage", {540, 100, 441, 181}, 1},
+            {"TXT_homePageTitle", &isA<QLabel>, "ZONE_homePage", {540, 60, 441, 31}, 2},
+            {"BUTTON_launch", &isA<QPushButton>, "ZONE_homePage", {125, 144, 172, 172}, 3},
+        };
+        QCOMPARE(page.size(), QSize(1000, 550));
+        for (Row const& row : rows) {
+            QWidget* const widget = child(page, row.name);
+            QString const where = QString::fromLatin1(row.name);
+            QVERIFY2(row.is(widget), qPrintable(where));
+            QString const parentName =
+                widget->parentWidget() == &page ? QString() : widget->parentWidget()->objectName();
+            QCOMPARE(parentName, QString::fromLatin1(row.parent));
+            QVERIFY2(widget->geometry() == row.geometry, qPrintable(where));
+            QVERIFY2(stackIndex(widget) == row.stack, qPrintable(where + " at " + QString::number(stackIndex(widget))));
+        }
+        // Fonts: the form's sizes become pixel sizes of the program's families.
+        QCOMPARE(child(page, "TXT_gaugeResult")->font().pixelSize(), 45);
+        QCOMPARE(child(page, "BUTTON_launch")->font().pixelSize(), 25);
+        QCOMPARE(child(page, "LOGO_IPv6_Server")->font().pixelSize(), 40);
+    }
+
+    // A new page is idle: start button and explanation shown, results hidden,
+    // the automatic server choice in the server block.
+    void idlePageShowsTheAutomaticChoice() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        window->showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QVERIFY(page);
+        QVERIFY(child(*page, "ZONE_homePage")->isVisible());
+        QVERIFY(child(*page, "BUTTON_serverChoice")->isVisible());
+        QVERIFY(!child(*page, "ZONE_results")->isVisible());
+        QVERIFY(!child(*page, "LOGO_IPv6_Server")->isVisible());
+        QVERIFY(!child(*page, "BUTTON_launchSponsor")->isVisible());
+        QCOMPARE(labelText(*page, "TXT_serverDescName"), window->text("AutomaticServerSelection"));
+        QCOMPARE(labelText(*page, "TXT_resultsDownPeak"), QString());
+        QCOMPARE(labelText(*page, "TXT_resultsLatSoon"), window->text("TestComingSoon"));
+        QCOMPARE(child<QPushButton>(*page, "BUTTON_launch")->text(), window->text("StartFullTest"));
+    }
+
+    // The server block of a chosen pool, and the hoster link that opens only web addresses.
+    void serverBlockAndHosterLink() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        OpenedUrls opened;
+        for (char const* scheme : {"https", "file"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
+        page.showServer(QStringLiteral("os"), QStringLiteral("Paris, IDF"), QStringLiteral("1 Gb/s Hoster"),
+                        QStringLiteral("fr"), QString(), QStringLiteral("file:///hosters/3/"), true);
+        QCOMPARE(labelText(page, "TXT_serverDescCountry"), QStringLiteral("FR"));
+        QCOMPARE(labelText(page, "TXT_serverDescName"), QStringLiteral("1 Gb/s Hoster"));
+        QVERIFY(!child<QLabel>(page, "FLAG_server")->pixmap().isNull());
+        QVERIFY(!child(page, "LOGO_IPv6_Server")->isHidden());
+        QVERIFY(!child(page, "BUTTON_launchSponsor")->isHidden());
+        child<QPushButton>(page, "BUTTON_launchSponsor")->click();
+        QVERIFY(opened.urls.isEmpty());
+        page.showServer(QStringLiteral("ps"), {}, {}, QStringLiteral("de"), {}, QStringLiteral("https://hoster.test/"),
+                        false);
+        child<QPushButton>(page, "BUTTON_launchSponsor")->click();
+        QCOMPARE(opened.urls, QList<QUrl>{QUrl(QStringLiteral("https://hoster.test/"))});
+        QVERIFY(child(page, "LOGO_IPv6_Server")->isHidden());
+        page.showServer(QStringLiteral("ps"), {}, {}, QStringLiteral("de"), {}, QString(), false);
+        QVERIFY(child(page, "BUTTON_launchSponsor")->isHidden());
+        for (char const* scheme : {"https", "file"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    // The live operations, fed as the handlers feed them.
+    void livePhases() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        page.show();
+        page.startPhase(QStringLiteral("down"));
+        page.setIdle(false);
+        auto* loader = child<Loader>(page, "LOADER_result");
+        QCOMPARE(loader->x(), 90 + 113);
+        QVERIFY(loader->running());
+        QVERIFY(child(page, "TXT_resultsDownSoon")->isHidden());
+        QCOMPARE(labelText(page, "TXT_current"), window->text("Download"));
+        page.transferConnect(2000, QStringLiteral("download"));
+        QCOMPARE(labelText(page, "LOGO_gaugePhase"), QStringLiteral("&#xe008;"));
+        // Slow-start samples leave the dial alone.
+        page.bitrateNewSample({bitrateSample(50e6, 100, true, 0)});
+        QCOMPARE(labelText(page, "TXT_gaugeProgress"), QString());
+        std::vector<korvi::TestBitrateSample> samples = recordedPhase(6, 50e6, 1);
+        for (std::size_t n = 1; n <= samples.size(); ++n)
+            page.bitrateNewSample({samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n)});
+        samples.push_back(bitrateSample(50e6, 100, false, 104.6));
+        page.bitrateNewSample(samples);
+        QCOMPARE(labelText(page, "TXT_gaugeProgress"), QStringLiteral("100%"));
+        auto* gradient = child<GradientGauge>(page, "GRAPH_gradient");
+        QCOMPARE(gradient->animation().endValue().toFloat(), speedGaugeFraction(50));
+        QCOMPARE(child<ChartRateFlow>(page, "GRAPH_curve")->points().empty(), false);
+
+        page.downloadStatsReady(QStringLiteral("9.5e7"), QStringLiteral("9e7"), QStringLiteral("-"),
+                                QStringLiteral("-"), QStringLiteral("-"));
+        QCOMPARE(page.downloadTexts().size(), 5);
+        QVERIFY(!labelText(page, "TXT_resultsDownPeak").isEmpty());
+        QCOMPARE(loader->x(), 400 + 113);
+        QCOMPARE(labelText(page, "TXT_gaugePhase"), window->text("Closing"));
+        // All three TCP details unknown: the window is not asked to show them.
+        QVERIFY(!window->formZone("ZONE_results")->isVisible());
+        page.transferConnect(2000, QStringLiteral("upload"));
+        QCOMPARE(labelText(page, "LOGO_gaugePhase"), QStringLiteral("&#xe017;"));
+        QVERIFY(child<ChartRateFlow>(page, "GRAPH_curve")->points().empty());
+        page.uploadStatsReady(QStringLiteral("4e7"), QStringLiteral("3e7"), QStringLiteral("2.500"),
+                              QStringLiteral("-"));
+        QVERIFY(window->formZone("ZONE_results")->isVisible());
+
+        page.latencyStart(10);
+        QVERIFY(child(page, "GRAPH_latency")->isVisibleTo(&page));
+        page.latencyNewSample({12.5, 13.0, 11.25});
+        QCOMPARE(labelText(page, "TXT_gaugeProgress"), QStringLiteral(" 30%"));
+        QCOMPARE(child<ChartLatency>(page, "GRAPH_latency")->samples().size(), std::size_t(3));
+        page.latencyStatsReady(QStringLiteral("11.25"), QStringLiteral("12.25"), QStringLiteral("0.7500"));
+        QCOMPARE(labelText(page, "TXT_resultsLatJitter"), QStringLiteral("0.750 ") + window->text("ms"));
+        QCOMPARE(labelText(page, "TXT_gaugePhase"), window->text("ResultsLoading"));
+        QVERIFY(!loader->isVisible());
+    }
+
+    // The speed and pool handlers reached through the dispatch, without a test.
+    void handlersWithoutATest() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        window->showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        ApplicationController& controller = *window->controller();
+
+        controller.receiveFromEngine(31100);
+        QCOMPARE(labelText(*page, "TXT_gaugePhase"), window->text("GetServerConfig"));
+
+        // The configured pool unknown to the service: the web-service error of that step.
+        controller.receiveFromEngine(31140);
+        auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+        QVERIFY(overlay->isShown());
+        QCOMPARE(overlay->currentKind(), 1);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
+                 window->text("cancel_unexpected_error"));
+        QCOMPARE(controller.lastEngineEvent, 31140u);
+
+        // Pool events act only on an open list while the pending action is List.
+        setServerChoiceListBuilder(
+            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+        controller.appAction = ApplicationController::Test;
+        child<QPushButton>(*page, "BUTTON_serverChoice")->click();
+        QVERIFY(page->serverList());
+        QVERIFY(child(*page, "ZONE_serversList")->isVisible());
+        QCOMPARE(controller.appAction, ApplicationController::List);
+        controller.appAction = ApplicationController::Test;
+        controller.receiveFromEngine(31000);
+        QVERIFY(RecordingList::calls.isEmpty());
+        controller.appAction = ApplicationController::List;
+        controller.receiveFromEngine(31000);
+        QCOMPARE(
+            RecordingList::calls,
+            (QStringList{QStringLiteral("setPools 0"), QStringLiteral("setLoading 1"), QStringLiteral("fillList"),
+                         QStringLiteral("setMessage ") + window->text("MapsRetreivingInfo") + QStringLiteral("\n0")}));
+        RecordingList::calls.clear();
+        controller.receiveFromEngine(31010);
+        QCOMPARE(RecordingList::calls, (QStringList{QStringLiteral("setLoading 0"), QStringLiteral("rebuild")}));
+        RecordingList::calls.clear();
+        // No pools to fall back on: the choice closes with the pool error toast.
+        controller.receiveFromEngine(31020);
+        QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
+        QVERIFY(!page->serverList());
+        QVERIFY(!child(*page, "ZONE_serversList")->isVisible());
+        QCOMPARE(overlay->currentKind(), 5);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), window->text("GetPoolError"));
+
+        // A full test's speed part ends on the browse page.
+        controller.testKind = ApplicationController::Full;
+        controller.receiveFromEngine(34500);
+        QCOMPARE(window->currentPage(), int(MainWindow::BrowsePage));
+    }
+
+    // Showing the page again while the server choice is open closes the choice
+    // and keeps the page; leaving it closes the choice too.
+    void showingThePageAgainClosesTheChoice() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        installSpeedPage(*window);
+        setServerChoiceListBuilder(
+            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+        window->showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        child<QPushButton>(*page, "BUTTON_serverChoice")->click();
+        QVERIFY(page->serverList());
+        window->showPage(MainWindow::SpeedPage);
+        QCOMPARE(PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest), page);
+        QVERIFY(!page->serverList());
+        QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
+        child<QPushButton>(*page, "BUTTON_serverChoice")->click();
+        RecordingList::calls.clear();
+        window->showPage(MainWindow::BrowsePage);
+        QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
+    }
+
+    // One speed test started from the page's own button, run by the engine against the stand-in.
+    void speedTestFromTheStartButton() {
+        auto started = korvi::testbed::TestbedProcess::start();
+        QVERIFY2(started, started ? "" : started.error().c_str());
+        std::unique_ptr<korvi::testbed::TestbedProcess> standIn = std::move(*started);
+        standIn->trustCa();
+        trustCaFileFromEnvironment();
+        standIn->setEngineSettings();
+        QString const routed = ownInterfaceAddress();
+        if (routed.isEmpty())
+            QSKIP("no interface besides loopback for the engine to find");
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", routed.toLatin1());
+        standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*standIn));
+        // Loopback's own round trips are too short to read: each server reports 12 ms
+        // (3 ms variation) and 20 of 2000 segments resent.
+        for (std::string_view server : {korvi::testbed::kMeasureHttp1, korvi::testbed::kMeasureHttp2})
+            standIn->setMeasurementFault(
+                server,
+                {.path = "/tcpinfo",
+                 .status = 200,
+                 .body = R"({"status":"OK","values":[{"segs_in":2000,"segs_out":1000,"total_retrans":20,)"
+                         R"("rtt":12000,"rttvar":3000,"remote_port":40000,"bytes_acked":1,"bytes_received":1}]})",
+                 .headers = {{"Content-Type", "application/json"}}});
+
+        ReceivedEvents events;
+        TestFolder folder;
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        installSpeedPage(window);
+        window.setPageBuilder(MainWindow::ResultsState, RegistryEntry::PageResults,
+                              [](QWidget* container) { return new RecordingResults(container); });
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::StartPage), kEngineWaitMs);
+        ApplicationController& controller = *window.controller();
+        controller.testKind = ApplicationController::Speed;
+        controller.testConfigs = {speedTest()};
+        window.showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QVERIFY(page);
+        QCOMPARE(child<QPushButton>(*page, "BUTTON_launch")->text(), window.text("StartSpeedTest"));
+        grab(window, QStringLiteral("speed_page_idle"));
+        QTest::mouseClick(child(*page, "BUTTON_launch"), Qt::LeftButton);
+
+        // Download: the server block names the engine's pool, the dial and chart move.
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(32110) &&
+                                      !child<ChartRateFlow>(*page, "GRAPH_curve")->points().empty(),
+                                  qPrintable(codesText(events)), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<GradientGauge>(*page, "GRAPH_gradient")->val() > 0, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(child<ChartRateFlow>(*page, "GRAPH_curve")->points().size() >= 5, kEngineWaitMs);
+        QCOMPARE(labelText(*page, "TXT_current"), window.text("Download"));
+        QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QStringLiteral("DE"));
+        QVERIFY(!child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
+        QVERIFY(!labelText(*page, "TXT_gaugeResult").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(*page, "PICTO_serverLogo")->pixmap().isNull(), kEngineWaitMs);
+        grab(window, QStringLiteral("speed_page_download"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(33110) && labelText(*page, "TXT_current") == window.text("Upload"),
+                                 kEngineWaitMs);
+        QCOMPARE(page->downloadTexts().size(), 5);
+        QVERIFY(!labelText(*page, "TXT_resultsDownPeak").isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(child<ChartRateFlow>(*page, "GRAPH_curve")->points().size() >= 5, kEngineWaitMs);
+        grab(window, QStringLiteral("speed_page_upload"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(
+            events.received(34100) && !child<ChartLatency>(*page, "GRAPH_latency")->samples().empty(), kEngineWaitMs);
+        QCOMPARE(labelText(*page, "TXT_current"), window.text("Latency"));
+        QCOMPARE(page->uploadTexts().size(), 4);
+        grab(window, QStringLiteral("speed_page_latency"));
+
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(34500), kEngineWaitMs);
+        QCOMPARE(page->latencyTexts().size(), 3);
+        QVERIFY(!labelText(*page, "TXT_resultsLatMin").isEmpty());
+        QVERIFY(!labelText(*page, "TXT_resultsLatJitter").isEmpty());
+        QCOMPARE(labelText(*page, "TXT_gaugePhase"), window.text("ResultsLoading"));
+        grab(window, QStringLiteral("speed_page_end"));
+
+        // The phases in the engine's order.
+        QList<std::uint32_t> order;
+        for (std::uint32_t code : events.codes()) {
+            static QList<std::uint32_t> const phases = {31110, 32030, 32410, 33030, 33410, 34000, 34410, 34500};
+            if (phases.contains(code) && !order.contains(code))
+                order << code;
+        }
+        QCOMPARE(order, (QList<std::uint32_t>{31110, 32030, 32410, 33030, 33410, 34000, 34410, 34500}));
+        // The TCP details of both transfer phases reached the results page, in the live layout.
+        QCOMPARE(RecordingResults::download.mid(2), (QStringList{QStringLiteral("12.00"), QStringLiteral("3.000")}));
+        QCOMPARE(RecordingResults::download.value(0), QStringLiteral("live"));
+        QVERIFY2(RecordingResults::download.value(1) != QLatin1String("-"),
+                 qPrintable(RecordingResults::download.join('|')));
+        QCOMPARE(RecordingResults::upload,
+                 (QStringList{QStringLiteral("live"), QStringLiteral("12.00"), QStringLiteral("3.000")}));
+        QVERIFY(RecordingResults::servers.contains(QStringLiteral("ps/DE")));
+
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.testRunning, kEngineWaitMs);
+        // A new page after a test on a pool chosen by hand shows that pool at once.
+        controller.autoPool = false;
+        window.showPage(MainWindow::StartPage);
+        window.showPage(MainWindow::SpeedPage);
+        page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QStringLiteral("DE"));
+        QCOMPARE(page->chosenPoolId, 1u);
+        window.close();
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(static_cast<std::uint32_t>(korvi::EventType::KorviEventEngineStop)),
+                                 kEngineWaitMs);
+    }
+};
+
+QTEST_MAIN(SpeedPageTest)
+#include "speed_page_test.moc"
