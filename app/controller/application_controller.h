@@ -132,6 +132,8 @@ public slots:
     void initRefs();
     void initializeAC_nextStep(QString const& specialTreatment = {});
     void forceCancel();
+    // Launching the prepared tests, as the test pages' start buttons do.
+    void launchTests();
 
 private:
     void runInitStep(QString const& step);
