@@ -51,8 +51,12 @@ private:
     void loadFrames();
     void enterStartMode();
     void enterWatchMode();
+    // A pale card without labels: a row with nothing to show.
+    void blankRow(StreamRow const& row);
 
     std::unique_ptr<StreamingTestForm> m_form;
     MainWindow* m_mainWindow;
     ApplicationController* m_controller;
+    // The rows the configuration's resolutions fill, the first ones.
+    int m_playedRows = StreamingTestForm::kRows;
 };

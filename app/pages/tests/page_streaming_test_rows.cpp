@@ -2,6 +2,7 @@
 // per resolution and the progress of the video and of the whole test.
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 #include "controller/application_controller.h"
 #include "model/test/test_samples.h"
@@ -61,6 +62,9 @@ void PageStreamingTest::setResolutions(std::vector<std::uint16_t> const& resolut
         row.loadingValue->clear();
     }
     showResultRows(true);
+    m_playedRows = static_cast<int>(std::min(resolutions.size(), m_form->rows.size()));
+    for (std::size_t i = resolutions.size(); i < m_form->rows.size(); ++i)
+        blankRow(m_form->rows[i]);
     m_form->rowLoader->show();
 }
 
@@ -76,14 +80,22 @@ void PageStreamingTest::showResultRows(bool visible) {
     for (StreamRow const& row : f.rows)
         for (QLabel* label : row.labels())
             label->setVisible(visible);
+    for (StreamRow const& row : f.rows) {
+        if (visible)
+            row.card->loadFromResource(QStringLiteral("ZRx3"), {}, {}, true);
+        else
+            blankRow(row);
+    }
+}
+
+void PageStreamingTest::blankRow(StreamRow const& row) {
+    for (QLabel* label : row.labels())
+        label->hide();
     QString const blank = blankCardColour().name();
-    QStringList const search = visible ? QStringList() : QStringList{kCardStroke, kCardFill};
-    QStringList const replacements = visible
-        ? QStringList()
-        : QStringList{QString(kCardStroke).replace(QStringLiteral("#000000"), blank),
-                      QString(kCardFill).replace(QStringLiteral("#FFFFFF"), blank)};
-    for (StreamRow const& row : f.rows)
-        row.card->loadFromResource(QStringLiteral("ZRx3"), search, replacements, true);
+    row.card->loadFromResource(QStringLiteral("ZRx3"), {kCardStroke, kCardFill},
+                               {QString(kCardStroke).replace(QStringLiteral("#000000"), blank),
+                                QString(kCardFill).replace(QStringLiteral("#FFFFFF"), blank)},
+                               true);
 }
 
 void PageStreamingTest::setVideoSample(int row, korvi::TestStreamSample const& sample, bool streamDisabled) {
@@ -107,7 +119,8 @@ void PageStreamingTest::setVideoSample(int row, korvi::TestStreamSample const& s
         shown.loadingValue->setText(loading);
         shown.card->loadFromResource(QStringLiteral("ZRx3"), search, replacement, true);
         shown.rateValue->setStyleSheet(valueStyle);
-        if (row + 1 < StreamingTestForm::kRows)
+        // The loader moves on only to a row that has a resolution to play.
+        if (row + 1 < m_playedRows)
             f.rowLoader->move(f.rows[static_cast<std::size_t>(row) + 1].zone->x() + rowLoaderOffset, f.rowLoader->y());
         else
             f.rowLoader->stop(true);

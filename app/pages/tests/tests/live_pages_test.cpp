@@ -8,6 +8,7 @@
 
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
+#include "controller/view_container.h"
 #include "menus/front_of_all.h"
 #include "page_samples.h"
 #include "pages/tests/live_rows.h"
@@ -330,6 +331,38 @@ void LivePagesTest::browseRowLoaderWalksUnderTheCards() {
     QVERIFY(!loader->isVisible());
 }
 
+// What the engine's browser renders reaches the page's live view, and the page
+// with its coloured cards is what the user follows.
+void LivePagesTest::browseFramesShowInTheLiveView() {
+    m_window->controller()->appAction = ApplicationController::Test;
+    PageBrowseTest* const browse = openBrowsePage();
+    browse->setUrls(kFiveUrls.mid(0, 3));
+    ui::LiveView* const view = m_window->controller()->browseLiveView;
+    QCOMPARE(view->parentWidget(), browse->form().liveViewZone);
+    QCOMPARE(view->size(), QSize(611, 356));
+    constexpr int kWidth = 1280;
+    constexpr int kHeight = 720;
+    std::vector<std::uint8_t> frame(std::size_t{kWidth} * kHeight * 3);
+    for (std::size_t i = 0; i < frame.size(); i += 3) {
+        frame[i] = 0x1f;
+        frame[i + 1] = 0x6f;
+        frame[i + 2] = 0xeb;
+    }
+    auto* container = new ViewContainer(view, kWidth, kHeight);
+    container->onFrame(frame);
+    container->destroy();
+    QImage const shown = view->grab().toImage();
+    QCOMPARE(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0x1f, 0x6f, 0xeb));
+    browse->setUrlSample(times(1, 412), {91.2}, oks(1), false);
+    browse->setUrlSample({412, 1870}, {91.2, 62.5}, oks(2), false);
+    browse->setUrlSample({412, 1870, 3050}, {91.2, 62.5, 31.0}, oks(3), false);
+    browse->setProgress(60);
+    QTRY_COMPARE(browse->form().progressArc->val(), 0.6f);
+    // The start-up overlay of the window without its engine would hide the page.
+    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::Close, QString());
+    saveScreenshot(m_window->grab().toImage(), "browse_page_live");
+}
+
 void LivePagesTest::browseTitlesAndFailedStatus() {
     PageBrowseTest* const browse = openBrowsePage();
     BrowseTestForm const& form = browse->form();
@@ -410,7 +443,8 @@ void LivePagesTest::resolutionLabels() {
     for (std::size_t i = 0; i < form.rows.size(); ++i) {
         QCOMPARE(form.rows[i].resolution->text(), labels[static_cast<qsizetype>(i)]);
         QCOMPARE(form.rows[i].rateValue->text(), QString());
-        QVERIFY(form.rows[i].rateTitle->isVisible());
+        // A row without a resolution stays a blank card.
+        QCOMPARE(form.rows[i].rateTitle->isVisible(), i < resolutions.size());
     }
     QVERIFY(form.videoBar->isVisible());
     QVERIFY(form.rowLoader->isVisible());
@@ -444,6 +478,18 @@ void LivePagesTest::streamRowsFillAndAFourthSampleChangesNothing() {
     streaming->setVideoSample(1, streamSample(0, 0, 0, 1005), false);
     QCOMPARE(form.rows[1].rateValue->text(), m_window->text("Timeout"));
     QCOMPARE(form.rows[1].rateValue->styleSheet(), kRed);
+}
+
+void LivePagesTest::rowLoaderStopsAfterTheLastResolution() {
+    PageStreamingTest* const streaming = openStreamingPage();
+    StreamingTestForm const& form = streaming->form();
+    streaming->setResolutions({360, 240});
+    streaming->setVideoSample(0, streamSample(80), false);
+    QCOMPARE(form.rowLoader->pos(), QPoint(535, 472));
+    QVERIFY(form.rowLoader->isVisible());
+    streaming->setVideoSample(1, streamSample(80), false);
+    QVERIFY(!form.rowLoader->isVisible());
+    QVERIFY(!form.rows[2].rateValue->isVisible());
 }
 
 void LivePagesTest::disabledStreamFillsEveryRow() {

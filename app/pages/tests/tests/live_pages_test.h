@@ -29,6 +29,7 @@ private slots:
     void cardColourFollowsTheRate_data();
     void cardColourFollowsTheRate();
     void browseRowLoaderWalksUnderTheCards();
+    void browseFramesShowInTheLiveView();
     void browseTitlesAndFailedStatus();
     void disabledBrowseCardsAreGreyWithDashes();
     void browseProgress_data();
@@ -36,6 +37,7 @@ private slots:
     void resolutionLabels_data();
     void resolutionLabels();
     void streamRowsFillAndAFourthSampleChangesNothing();
+    void rowLoaderStopsAfterTheLastResolution();
     void disabledStreamFillsEveryRow();
     void streamProgressBarFollowsTheVideoAtOnce();
     void statusCover();
