@@ -363,6 +363,22 @@ void LivePagesTest::browseFramesShowInTheLiveView() {
     saveScreenshot(m_window->grab().toImage(), "browse_page_live");
 }
 
+void LivePagesTest::floatingWindowLiesOnTheLiveViewZone() {
+    PageBrowseTest* const browse = openBrowsePage();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QWidget popup(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+    popup.resize(100, 80);
+    popup.show();
+    browse->placeFloatingWindow(&popup);
+    QCOMPARE(popup.pos(), browse->mapToGlobal(QPoint(15, 45)));
+    browse->placeFloatingWindow(nullptr);
+    QVERIFY(!browse->isLiveViewActive());
+    browse->setUrls({});
+    // Even without addresses the page goes live, with its row loader.
+    QVERIFY(browse->isLiveViewActive());
+    QVERIFY(browse->form().rowLoader->isVisible());
+}
+
 void LivePagesTest::browseTitlesAndFailedStatus() {
     PageBrowseTest* const browse = openBrowsePage();
     BrowseTestForm const& form = browse->form();
@@ -576,6 +592,8 @@ void LivePagesTest::handlersDriveThePages() {
     QWidget* const page = streaming ? static_cast<QWidget*>(openStreamingPage()) : openBrowsePage();
     controller->receiveFromEngine(static_cast<std::uint32_t>(code));
     QCOMPARE(page->findChild<QWidget*>("ZONE_disappear")->isVisibleTo(page), cover);
+    // With the launch pending, the cover keeps its white frames.
+    QVERIFY(!page->findChild<QWidget*>("GRAPH_result_ZWL_")->isHidden());
     QString const expected = textKey.isEmpty() ? QString() : m_window->text(textKey.toLatin1().constData());
     QCOMPARE(page->findChild<QLabel*>("TXT_loader")->text(), expected);
     QCOMPARE(controller->lastEngineEvent, std::uint32_t(code));

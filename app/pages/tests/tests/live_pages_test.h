@@ -30,6 +30,7 @@ private slots:
     void cardColourFollowsTheRate();
     void browseRowLoaderWalksUnderTheCards();
     void browseFramesShowInTheLiveView();
+    void floatingWindowLiesOnTheLiveViewZone();
     void browseTitlesAndFailedStatus();
     void disabledBrowseCardsAreGreyWithDashes();
     void browseProgress_data();
