@@ -45,6 +45,4 @@ public:
     virtual void clearPageTransition() {}
     // The page shown, 0 before any.
     virtual int currentPageId() const { return 0; }
-    // The top bar follows the running test's phases (the engine's public codes).
-    virtual void updateTopBarForEvent(std::uint32_t) {}
 };

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "controller/application_controller.h"
+#include "controller/browse_stream_events.h"
 #include "controller/controller_front_end.h"
 #include "controller/speed_event_handlers.h"
 
@@ -109,6 +110,30 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
     case 34410:
     case 34500:
         handleSpeedEvent(*this, m_frontEnd, eventCode);
+        break;
+    // The browse and streaming test events.
+    case 35000:
+    case 35010:
+    case 35420:
+    case 35500:
+    case 35600:
+    case 36000:
+    case 36010:
+    case 36100:
+    case 36130:
+    case 36140:
+    case 36200:
+    case 36230:
+    case 36300:
+    case 36400:
+    case 36410:
+    case 36420:
+    case 36500:
+    case 36700:
+    case 36730:
+    case 36740:
+    case 36800:
+        handleBrowseStreamEvent(*this, m_frontEnd, eventCode);
         break;
     default:
         break;

@@ -5,8 +5,16 @@
 
 #include <cstdint>
 
+#include "shell/page_registry.h"
+
 class PhaseBarHost {
 public:
     virtual ~PhaseBarHost() = default;
     virtual void updateForEvent(std::uint32_t code) = 0;
 };
+
+// The top bar follows the event when it exists.
+inline void topBarForEvent(std::uint32_t code) {
+    if (auto* bar = PageRegistry::host<PhaseBarHost>(RegistryEntry::RootMenuTop))
+        bar->updateForEvent(code);
+}

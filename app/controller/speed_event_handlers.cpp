@@ -22,11 +22,6 @@ PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
 }
 
-void toTopBar(std::uint32_t code) {
-    if (auto* bar = PageRegistry::host<PhaseBarHost>(RegistryEntry::RootMenuTop))
-        bar->updateForEvent(code);
-}
-
 QString latencyText(double value) {
     return formatNumberDigits(7, true, QStringLiteral("right"), value);
 }
@@ -161,10 +156,10 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
                 page->transferConnect(config->speed().download().duration(), QStringLiteral("download"));
             page->downloadConnect();
         }
-        toTopBar(code);
+        topBarForEvent(code);
         return;
     case 33030:
-        toTopBar(code);
+        topBarForEvent(code);
         if (page) {
             if (auto const config = runningConfig())
                 page->transferConnect(config->speed().upload().duration(), QStringLiteral("upload"));
@@ -173,7 +168,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
         }
         return;
     case 32050:
-        toTopBar(code);
+        topBarForEvent(code);
         if (page) {
             page->setPhaseText(frontEnd.text("CachingData"));
             page->downloadSlowStartPeriod();
@@ -184,11 +179,11 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
             page->setPhaseText(frontEnd.text("CachingData"));
             page->uploadSlowStartPeriod();
         }
-        toTopBar(code);
+        topBarForEvent(code);
         return;
     case 32100:
     case 33100:
-        toTopBar(code);
+        topBarForEvent(code);
         if (page) {
             page->setPhaseText(frontEnd.text(code == 32100 ? "DataReception" : "DataUpload"));
             code == 32100 ? page->downloadRegularPeriod() : page->uploadRegularPeriod();
@@ -200,7 +195,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
         return;
     case 32400:
     case 33400:
-        toTopBar(code);
+        topBarForEvent(code);
         if (page)
             code == 32400 ? page->downloadStats() : page->uploadStats();
         return;
@@ -232,7 +227,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
         }
         return;
     case 34100:
-        toTopBar(code);
+        topBarForEvent(code);
         newLatencySamples(page);
         return;
     case 34400:
@@ -240,7 +235,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
             page->latencyStats();
         return;
     case 34410:
-        toTopBar(code);
+        topBarForEvent(code);
         if (page)
             latencyReady(*page);
         return;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "controller/phase_bar_host.h"
 #include "shell/window_part_hosts.h"
 
 class ApplicationController;
@@ -15,7 +16,7 @@ class QPushButton;
 // The strip across the top of the window: the menu button, which is the stop
 // button while tests run, the page title, the logo and version, the phase of
 // the running test with one glyph per part, and the history page's tabs.
-class RootMenuTop : public QWidget, public HoverBarHost {
+class RootMenuTop : public QWidget, public HoverBarHost, public PhaseBarHost {
     Q_OBJECT
 
 public:
@@ -36,7 +37,7 @@ public:
     void hideProgress();
     // The glyphs of a test type (korvi::TestType), right-aligned at the bar's end.
     void setProgressGlyphs(unsigned testType);
-    void updateForEvent(std::uint32_t code);
+    void updateForEvent(std::uint32_t code) override;
     void showHistoryTabs(bool show);
     void resetHistoryTabs();
     void hoverChanged(QString const& name) override;

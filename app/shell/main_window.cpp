@@ -15,6 +15,7 @@
 #include "controller/delegate.h"
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
+#include "pages/tests/browse_stream_pages.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
@@ -112,6 +113,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();
 
+    // The browse and streaming test pages.
+    addBrowseAndStreamPages(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));

@@ -122,7 +122,6 @@ public:
     int commandLineConnections() const override;
     void closeToast() override;
     void clearPageTransition() override;
-    void updateTopBarForEvent(std::uint32_t code) override;
 
     // What the page slides ask of the window.
     QWidget* formZone(char const* name) const override;

@@ -105,11 +105,6 @@ void MainWindow::setTitle(QString const& title) {
         top->setTitle(title);
 }
 
-void MainWindow::updateTopBarForEvent(std::uint32_t code) {
-    if (RootMenuTop* top = topBar())
-        top->updateForEvent(code);
-}
-
 void MainWindow::setUserCard(QString const& name, int tests, int testsOnDevice) {
     if (RootMenus* menu = sideMenu())
         menu->setUserCard(name, unsigned(std::max(tests, 0)), unsigned(std::max(testsOnDevice, 0)));

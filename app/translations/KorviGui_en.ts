@@ -626,5 +626,62 @@ on every device.</translation>
         <source>NewVersionAvailable_%2</source>
         <translation>Version %2 is available; you have %1.</translation>
     </message>
+    <!-- The browse and streaming test pages. -->
+    <message>
+        <source>BrowseExplain</source>
+        <translation>The browse test opens web pages one after another, as your browser would, and measures how long each one takes to show. Watch them load on the left; each card below gives a page&apos;s loading time and performance.</translation>
+    </message>
+    <message>
+        <source>BStartTest</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>PerfRate</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>LoadingTime</source>
+        <translation>Buffering time</translation>
+    </message>
+    <message>
+        <source>PreLoadingTime</source>
+        <translation>Start-up time</translation>
+    </message>
+    <message>
+        <source>StreamExplain</source>
+        <translation>The streaming test plays a video at several resolutions and measures how long it takes to start and how long it waits for data while playing. Each card below gives one resolution&apos;s performance.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Canceled</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Error</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Failed</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Skipped</translation>
+    </message>
+    <message>
+        <source>Aborted</source>
+        <translation>Aborted</translation>
+    </message>
+    <message>
+        <source>FCPTimeout</source>
+        <translation>Too slow</translation>
+    </message>
+    <message>
+        <source>NetDown</source>
+        <translation>Network down</translation>
+    </message>
 </context>
 </TS>

@@ -205,6 +205,71 @@
         <source>Ping</source>
         <translation>Ping</translation>
     </message>
+    <!-- The browse and streaming test pages. -->
+    <message>
+        <source>BrowseExplain</source>
+        <translation>Le test de navigation ouvre des pages web l&apos;une après l&apos;autre, comme votre navigateur, et mesure le temps que chacune met à s&apos;afficher. Suivez leur chargement à gauche ; chaque carte en dessous donne le temps de chargement et la performance d&apos;une page.</translation>
+    </message>
+    <message>
+        <source>BStartTest</source>
+        <translation>Démarrer</translation>
+    </message>
+    <message>
+        <source>PerfRate</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>LoadingTime</source>
+        <translation>Temps de mise en mémoire</translation>
+    </message>
+    <message>
+        <source>PreLoadingTime</source>
+        <translation>Temps de démarrage</translation>
+    </message>
+    <message>
+        <source>StreamExplain</source>
+        <translation>Le test de streaming lit une vidéo dans plusieurs résolutions et mesure le temps qu&apos;elle met à démarrer et à attendre les données pendant la lecture. Chaque carte en dessous donne la performance d&apos;une résolution.</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Canceled</source>
+        <translation>Annulé</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Échec</translation>
+    </message>
+    <message>
+        <source>Skip</source>
+        <translation>Ignoré</translation>
+    </message>
+    <message>
+        <source>Aborted</source>
+        <translation>Interrompu</translation>
+    </message>
+    <message>
+        <source>FCPTimeout</source>
+        <translation>Trop lent</translation>
+    </message>
+    <message>
+        <source>NetDown</source>
+        <translation>Réseau coupé</translation>
+    </message>
+    <message>
+        <source>Perform</source>
+        <translation>Performance</translation>
+    </message>
+    <message>
+        <source>Duration</source>
+        <translation>Durée</translation>
+    </message>
     <message>
         <source>ms</source>
         <translation>ms</translation>
@@ -260,6 +325,40 @@
     <message>
         <source>NewVersionAvailable_%2</source>
         <translation>La version %2 est disponible ; vous avez la %1.</translation>
+        <source>GetServerConfig</source>
+        <translation>Chargement de la configuration du serveur…</translation>
+    </message>
+    <message>
+        <source>streamtest_fetching_streams</source>
+        <translation>Récupération des flux…</translation>
+    </message>
+    <message>
+        <source>streamtest_analyzing_streams</source>
+        <translation>Analyse des flux…</translation>
+    </message>
+    <message>
+        <source>streamtest_fetching_streams_manifest</source>
+        <translation>Récupération du manifeste des flux…</translation>
+    </message>
+    <message>
+        <source>streamtest_analyzing_streams_manifest</source>
+        <translation>Analyse du manifeste des flux…</translation>
+    </message>
+    <message>
+        <source>FetchError</source>
+        <translation>La vidéo %1 n&apos;a pas pu être récupérée.</translation>
+    </message>
+    <message>
+        <source>Timeout</source>
+        <translation>Délai dépassé</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>NetChanged</source>
+        <translation>Votre réseau a changé pendant le test.</translation>
     </message>
 </context>
 </TS>

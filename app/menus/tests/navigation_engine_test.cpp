@@ -91,7 +91,7 @@ private slots:
         QVERIFY(!window.isRootMenuOpen());
 
         // A phase event while the engine holds the test turns the button into the stop button.
-        window.updateTopBarForEvent(32030);
+        top->updateForEvent(32030);
         QCOMPARE(button->text(), QString(QChar(0xE065)));
         QCOMPARE(button->styleSheet(), Theme::stopButtonStyle);
         QVERIFY(child(top, "LOGO_up")->isVisibleTo(top));

@@ -5,7 +5,7 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
-#include "pages/tests/apply_pixel_font.h"
+#include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"

@@ -20,7 +20,7 @@
 #include "controller/phase_bar_host.h"
 #include "controller/speed_event_texts.h"
 #include "menus/front_of_all.h"
-#include "pages/tests/apply_pixel_font.h"
+#include "pages/tests/pixel_font.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
 #include "pages/tests/speed_gauge_scale.h"

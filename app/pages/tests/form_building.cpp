@@ -1,0 +1,29 @@
+#include "pages/tests/form_building.h"
+
+#include <QGraphicsView>
+
+QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
+                  Qt::TextFormat format) {
+    auto* label = formWidget<QLabel>(parent, name, geometry);
+    QFont font = label->font();
+    font.setPointSize(pointSize);
+    label->setFont(font);
+    label->setText(QStringLiteral("..."));
+    label->setAlignment(alignment);
+    label->setTextFormat(format);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
+    label->setAutoFillBackground(false);
+    return label;
+}
+
+void stackBottomToTop(std::initializer_list<QWidget*> widgets) {
+    for (QWidget* widget : widgets)
+        widget->raise();
+}
+
+void makeViewsPassive(QWidget* page) {
+    for (QGraphicsView* view : page->findChildren<QGraphicsView*>()) {
+        view->setInteractive(false);
+        view->setAcceptDrops(false);
+    }
+}

@@ -1,0 +1,36 @@
+// Small builders for the test pages' forms: each widget named, placed and
+// parented as its form records it.
+#pragma once
+
+#include <QLabel>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <initializer_list>
+
+inline constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+inline constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
+
+// "name" followed by the index: the names of a row's or card's widgets.
+inline QString indexed(char const* name, int i) {
+    return QString::fromLatin1(name) + QString::number(i);
+}
+
+template <typename W>
+W* formWidget(QWidget* parent, QString const& name, QRect geometry) {
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    widget->setGeometry(geometry);
+    return widget;
+}
+
+// A label holding the placeholder "...", its form font size recorded as a point
+// size for the page constructor to turn into pixels.
+QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
+                  Qt::TextFormat format = Qt::AutoText);
+
+// Raises the widgets in order, so that the last one ends on top of its siblings.
+void stackBottomToTop(std::initializer_list<QWidget*> widgets);
+
+// The form's graphics views take no input and accept no drops.
+void makeViewsPassive(QWidget* page);

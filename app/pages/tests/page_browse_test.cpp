@@ -1,0 +1,211 @@
+#include "pages/tests/page_browse_test.h"
+
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "controller/application_controller.h"
+#include "controller/live_view.h"
+#include "pages/tests/live_rows.h"
+#include "pages/tests/pixel_font.h"
+#include "shell/app_fonts.h"
+#include "shell/display_helpers.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "widgets/curve_progress_bar.h"
+#include "widgets/loader.h"
+#include "widgets/svg_view.h"
+#include "widgets/waiting_gauge.h"
+
+namespace {
+
+QStringList const kWhiteSearch = {QStringLiteral("fill=\"#FFFFFF\"")};
+
+QStringList whiteFrameReplacement() {
+    return {QStringLiteral("fill=\"") + Theme::frameWhite + QStringLiteral("\"")};
+}
+
+}  // namespace
+
+PageBrowseTest::PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+    : QWidget(parent), m_form(std::make_unique<BrowseTestForm>()), m_mainWindow(mainWindow), m_controller(controller) {
+    m_form->build(this);
+    m_form->waiting->setMainWindow(m_mainWindow);
+    applyFonts();
+    applyStyles();
+    loadFrames();
+    m_form->progressText->clear();
+    m_form->liveViewZone->raise();
+    m_form->progressArc->setColor(Theme::green);
+    m_form->progressTrack->setColor(Theme::mist);
+    m_form->progressTrack->setValue(1);
+    m_form->background->setStyleSheet(Theme::pageBackgroundStyle);
+    if (m_controller->appAction == ApplicationController::Gui && m_controller->testKind != ApplicationController::Full)
+        enterStartMode();
+    else
+        enterWatchMode();
+    m_form->rowLoader->start(Theme::dark);
+    m_form->rowLoader->hide();
+    moveRowLoaderUnder(0);
+    initGraphicaly(false);
+}
+
+PageBrowseTest::~PageBrowseTest() {
+    if (m_mainWindow)
+        m_mainWindow->closeNoBorderWindow();
+}
+
+void PageBrowseTest::applyFonts() {
+    AppFonts const& fonts = AppFonts::instance();
+    BrowseTestForm& f = *m_form;
+    applyPixelFont(f.progressText, fonts.regularFont());
+    applyPixelFont(f.explanation, fonts.lightFont());
+    applyPixelFont(f.launchButton, fonts.regularFont());
+    for (BrowseCard const& card : f.cards) {
+        for (QLabel* label : {card.durationValue, card.durationTitle, card.durationUnit, card.perfTitle, card.perfValue,
+                              card.weightUnit, card.weightTitle, card.weightValue})
+            applyPixelFont(label, fonts.regularFont());
+        applyPixelFont(card.logo, fonts.iconFont());
+        applyPixelFont(card.title, fonts.condensedFont());
+    }
+    applyPixelFont(f.coverText, fonts.regularFont());
+}
+
+void PageBrowseTest::applyStyles() {
+    BrowseTestForm& f = *m_form;
+    for (BrowseCard const& card : f.cards) {
+        card.title->setStyleSheet(Theme::darkTextStyle);
+        card.logo->setStyleSheet(Theme::darkTextStyle);
+        for (QLabel* label : {card.perfTitle, card.durationTitle, card.weightTitle, card.perfValue, card.durationUnit,
+                              card.durationValue})
+            label->setStyleSheet(Theme::greyTextStyle);
+        for (QLabel* label : {card.weightTitle, card.weightUnit, card.weightValue})
+            label->clear();
+    }
+    f.progressText->setStyleSheet(Theme::greenTextStyle);
+    f.coverText->setStyleSheet(Theme::darkTextStyle);
+    f.explanation->setStyleSheet(Theme::darkTextStyle);
+}
+
+void PageBrowseTest::loadFrames() {
+    BrowseTestForm& f = *m_form;
+    QString const whiteLine = QStringLiteral("background-color:") + Theme::frameWhite;
+    for (auto [view, name] : {std::pair{f.frameRightBottom, "ZWRB"}, std::pair{f.frameRightTop, "ZWRT"},
+                              std::pair{f.frameLeft, "ZWL"}, std::pair{f.coverFrameRightBottom, "ZWRB"},
+                              std::pair{f.coverFrameRightTop, "ZWRT"}, std::pair{f.coverFrameLeft, "ZWL"}})
+        view->loadFromResource(QString::fromLatin1(name), kWhiteSearch, whiteFrameReplacement(), true);
+    f.line->setStyleSheet(whiteLine);
+    f.coverLine->setStyleSheet(whiteLine);
+}
+
+void PageBrowseTest::enterStartMode() {
+    BrowseTestForm& f = *m_form;
+    f.gauge->loadFromResource(QStringLiteral("gauge"), gaugeHiddenPartsSearch(), gaugeHiddenPartsReplacements(), true);
+    f.launchButton->setStyleSheet(startButtonStyle());
+    f.gauge->raise();
+    f.waiting->raise();
+    f.waiting->startGradientRotation();
+    f.launchButton->raise();
+    f.launchButton->show();
+    f.gauge->show();
+    connect(f.launchButton, &QPushButton::released, this, &PageBrowseTest::startTest);
+    f.cover->hide();
+}
+
+void PageBrowseTest::enterWatchMode() {
+    m_form->launchButton->hide();
+    m_form->gauge->hide();
+    m_form->waiting->hide();
+}
+
+void PageBrowseTest::moveRowLoaderUnder(int card) {
+    Loader* const loader = m_form->rowLoader;
+    loader->move(m_form->cards[static_cast<std::size_t>(card)].zone->x() + kRowLoaderOffset, loader->y());
+}
+
+void PageBrowseTest::startTest() {
+    if (m_controller->testRunning)
+        return;
+    m_form->waiting->hide();
+    m_form->launchButton->hide();
+    m_form->gauge->hide();
+    m_controller->launchTests();
+}
+
+void PageBrowseTest::showStatus(bool showCover, bool showFrames, QString const& text) {
+    BrowseTestForm& f = *m_form;
+    f.cover->raise();
+    if (text.isEmpty())
+        f.coverLoader->stop(true);
+    else
+        f.coverLoader->start(Theme::dark);
+    f.coverText->setText(text);
+    for (QWidget* frame : {static_cast<QWidget*>(f.coverFrameRightBottom), static_cast<QWidget*>(f.coverFrameRightTop),
+                           static_cast<QWidget*>(f.coverFrameLeft), f.coverLine})
+        frame->setVisible(showFrames);
+    f.cover->setVisible(showCover);
+}
+
+void PageBrowseTest::placeFloatingWindow(QWidget* window) {
+    if (!window)
+        return;
+    window->move(m_form->liveViewZone->mapToGlobal(QPoint(0, 0)));
+    window->raise();
+}
+
+void PageBrowseTest::showCardLabels(bool visible) {
+    for (BrowseCard const& card : m_form->cards)
+        for (QLabel* label : card.labels())
+            label->setVisible(visible);
+}
+
+void PageBrowseTest::initGraphicaly(bool live) {
+    rowsVisible = live;
+    if (live) {
+        if (m_mainWindow) {
+            m_mainWindow->setNoBorderWindowVisible(true);
+        }
+        m_form->rowLoader->show();
+        if (m_mainWindow)
+            m_mainWindow->hideTransition();
+        showCardLabels(true);
+        for (BrowseCard const& card : m_form->cards)
+            card.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
+        return;
+    }
+    showCardLabels(false);
+    QString const blank = blankCardColour().name();
+    QStringList const search = {QStringLiteral("stroke=\"#000000\""), QStringLiteral("fill=\"#E0E0E0\""),
+                                QStringLiteral("fill=\"#FFFFFF\"")};
+    QStringList const replacements = {QStringLiteral("stroke=\"%1\"").arg(blank),
+                                      QStringLiteral("fill=\"%1\"").arg(blank),
+                                      QStringLiteral("fill=\"%1\"").arg(blank)};
+    for (BrowseCard const& card : m_form->cards)
+        card.background->loadFromResource(QStringLiteral("ZRx5"), search, replacements, true);
+    setTexts();
+    createLiveView();
+    if (m_mainWindow)
+        m_mainWindow->setNoBorderWindowVisible(false);
+}
+
+void PageBrowseTest::createLiveView() {
+    auto* layout = new QVBoxLayout;
+    auto* view = new ui::LiveView(this);
+    m_controller->browseViewLayout = layout;
+    m_controller->browseLiveView = view;
+    layout->addWidget(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_form->liveViewZone->setLayout(layout);
+}
+
+void PageBrowseTest::setTexts() {
+    for (BrowseCard const& card : m_form->cards) {
+        card.perfTitle->setText(translateText(m_mainWindow, "Perform"));
+        card.durationTitle->setText(translateText(m_mainWindow, "Duration"));
+        card.durationUnit->setText(translateText(m_mainWindow, "ms"));
+    }
+    m_form->explanation->setText(translateText(m_mainWindow, "BrowseExplain"));
+    QPushButton* const button = m_form->launchButton;
+    button->setText(
+        button->fontMetrics().elidedText(translateText(m_mainWindow, "BStartTest"), Qt::ElideRight, button->width()));
+}

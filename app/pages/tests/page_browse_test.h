@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "pages/tests/browse_test_form.h"
+#include "shell/window_part_hosts.h"
+
+class ApplicationController;
+class MainWindow;
+class QLabel;
+
+// The browse test page (page id 20): the page the engine's browser renders in
+// the live view zone, an overall progress arc and five result cards, one per
+// tested address. Built anew on every switch to its page.
+class PageBrowseTest : public QWidget, public LiveViewHost, public FloatingAreaHost {
+    Q_OBJECT
+
+public:
+    // The row loader sits this far right of the left edge of the card being measured.
+    static constexpr int kRowLoaderOffset = 75;
+
+    PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    ~PageBrowseTest() override;
+
+    void showStatus(bool showCover, bool showFrames, QString const& text);
+    void placeFloatingWindow(QWidget* window) override;
+    bool isLiveViewActive() const override { return rowsVisible; }
+    // Resting (false) or live (true) state; the resting state once, at construction.
+    void initGraphicaly(bool live);
+    void setTexts();
+
+    // The titles of the first five addresses, then the live state.
+    void setUrls(QStringList const& urls);
+    // Fills the card of the newest sample, the last entry of the lists.
+    void setUrlSample(std::vector<std::uint32_t> loadingTimes, std::vector<double> rates, QStringList const& statuses,
+                      bool disabled);
+    void setProgress(double percent);
+    // The look of a performance value that shows a failed status.
+    static void setErrorStyle(QLabel* label);
+
+    BrowseTestForm const& form() const { return *m_form; }
+
+    bool rowsVisible = false;
+
+public slots:
+    void startTest();
+
+private:
+    void applyFonts();
+    void applyStyles();
+    void loadFrames();
+    void enterStartMode();
+    void enterWatchMode();
+    void showCardLabels(bool visible);
+    void createLiveView();
+    void moveRowLoaderUnder(int card);
+
+    std::unique_ptr<BrowseTestForm> m_form;
+    MainWindow* m_mainWindow;
+    ApplicationController* m_controller;
+};
