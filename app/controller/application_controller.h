@@ -95,7 +95,6 @@ public:
     // Every engine event's category code, on the engine's thread (the GUI thread).
     void receiveFromEngine(std::uint32_t code);
 
-
     void showAppError(int code, std::uint32_t eventCode);
     void showEngineCriticalError(std::uint16_t errorCode);
     void showSignInFailure();

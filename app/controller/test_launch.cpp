@@ -9,9 +9,9 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/live_rows_host.h"
-#include "web_service/models/hello_messages.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
+#include "web_service/models/hello_messages.h"
 
 namespace {
 

@@ -44,14 +44,8 @@ void BrowseTestForm::build(QWidget* page) {
     frameLeft = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWL"), QRect(0, 30, 769, 387));
     frameRightBottom = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWRB"), QRect(670, 320, 664, 97));
     frameRightTop = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWRT"), QRect(670, 30, 664, 283));
-    launchButton = formWidget<QPushButton>(page, QStringLiteral("BUTTON_launch"), QRect(215, 144, 172, 172));
+    launchButton = formLaunchButton(page);
     launchButton->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    launchButton->setCursor(Qt::PointingHandCursor);
-    launchButton->setFlat(false);
-    launchButton->setText(QStringLiteral("."));
-    QFont buttonFont = launchButton->font();
-    buttonFont.setPointSize(20);
-    launchButton->setFont(buttonFont);
     progressArc =
         formWidget<CurveProgressBar>(page, QStringLiteral("GRAPH_globalProgressBar"), QRect(660, 100, 81, 261));
     progressText = formLabel(page, QStringLiteral("TXT_globalProgress"), QRect(652, 211, 61, 26), 20, kRight);

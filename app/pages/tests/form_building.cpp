@@ -1,6 +1,7 @@
 #include "pages/tests/form_building.h"
 
 #include <QGraphicsView>
+#include <QPushButton>
 
 QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
                   Qt::TextFormat format) {
@@ -14,6 +15,17 @@ QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int poin
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setAutoFillBackground(false);
     return label;
+}
+
+QPushButton* formLaunchButton(QWidget* page) {
+    auto* button = formWidget<QPushButton>(page, QStringLiteral("BUTTON_launch"), QRect(215, 144, 172, 172));
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(false);
+    button->setText(QStringLiteral("."));
+    QFont font = button->font();
+    font.setPointSize(20);
+    button->setFont(font);
+    return button;
 }
 
 void stackBottomToTop(std::initializer_list<QWidget*> widgets) {

@@ -29,6 +29,11 @@ W* formWidget(QWidget* parent, QString const& name, QRect geometry) {
 QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
                   Qt::TextFormat format = Qt::AutoText);
 
+class QPushButton;
+
+// The round start button of the browse and streaming pages, its glyph font at 20.
+QPushButton* formLaunchButton(QWidget* page);
+
 // Raises the widgets in order, so that the last one ends on top of its siblings.
 void stackBottomToTop(std::initializer_list<QWidget*> widgets);
 

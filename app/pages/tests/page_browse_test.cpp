@@ -7,6 +7,7 @@
 #include "controller/live_view.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
+#include "pages/tests/start_control.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/main_window.h"
@@ -100,22 +101,13 @@ void PageBrowseTest::loadFrames() {
 
 void PageBrowseTest::enterStartMode() {
     BrowseTestForm& f = *m_form;
-    f.gauge->loadFromResource(QStringLiteral("gauge"), gaugeHiddenPartsSearch(), gaugeHiddenPartsReplacements(), true);
-    f.launchButton->setStyleSheet(startButtonStyle());
-    f.gauge->raise();
-    f.waiting->raise();
-    f.waiting->startGradientRotation();
-    f.launchButton->raise();
-    f.launchButton->show();
-    f.gauge->show();
+    showStartControl({f.gauge, f.waiting, f.launchButton});
     connect(f.launchButton, &QPushButton::released, this, &PageBrowseTest::startTest);
     f.cover->hide();
 }
 
 void PageBrowseTest::enterWatchMode() {
-    m_form->launchButton->hide();
-    m_form->gauge->hide();
-    m_form->waiting->hide();
+    hideStartControl({m_form->gauge, m_form->waiting, m_form->launchButton});
 }
 
 void PageBrowseTest::moveRowLoaderUnder(int card) {

@@ -8,6 +8,7 @@
 #include "controller/live_view.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
+#include "pages/tests/start_control.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/main_window.h"
@@ -100,23 +101,14 @@ void PageStreamingTest::loadFrames() {
 
 void PageStreamingTest::enterStartMode() {
     StreamingTestForm& f = *m_form;
-    f.gauge->loadFromResource(QStringLiteral("gauge"), gaugeHiddenPartsSearch(), gaugeHiddenPartsReplacements(), true);
-    f.launchButton->setStyleSheet(startButtonStyle());
-    f.gauge->raise();
-    f.waiting->raise();
-    f.waiting->startGradientRotation();
-    f.launchButton->raise();
-    f.launchButton->show();
+    showStartControl({f.gauge, f.waiting, f.launchButton});
     f.stream->hide();
-    f.gauge->show();
     connect(f.launchButton, &QPushButton::released, this, &PageStreamingTest::startTest);
     f.cover->hide();
 }
 
 void PageStreamingTest::enterWatchMode() {
-    m_form->launchButton->hide();
-    m_form->gauge->hide();
-    m_form->waiting->hide();
+    hideStartControl({m_form->gauge, m_form->waiting, m_form->launchButton});
 }
 
 void PageStreamingTest::setTexts() {

@@ -55,13 +55,7 @@ void StreamingTestForm::build(QWidget* page) {
     frameRightTop = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWRT"), QRect(670, 30, 664, 283));
     frameLeft = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWL"), QRect(0, 30, 769, 387));
     frameRightBottom = formWidget<SVG>(page, QStringLiteral("GRAPH_result_ZWRB"), QRect(670, 320, 664, 97));
-    launchButton = formWidget<QPushButton>(page, QStringLiteral("BUTTON_launch"), QRect(215, 144, 172, 172));
-    launchButton->setCursor(Qt::PointingHandCursor);
-    launchButton->setFlat(false);
-    launchButton->setText(QStringLiteral("."));
-    QFont buttonFont = launchButton->font();
-    buttonFont.setPointSize(20);
-    launchButton->setFont(buttonFont);
+    launchButton = formLaunchButton(page);
     progressArc =
         formWidget<CurveProgressBar>(page, QStringLiteral("GRAPH_globalProgressBar"), QRect(660, 100, 81, 261));
     progressText = formLabel(page, QStringLiteral("TXT_globalProgress"), QRect(647, 211, 61, 26), 20, kRight);
