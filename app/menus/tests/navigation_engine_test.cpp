@@ -17,6 +17,7 @@
 #include "shell/tests/test_folder.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -43,14 +44,14 @@ private slots:
         auto started = korvi::testbed::TestbedProcess::start();
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
-        m_standIn->trustCa();
-        m_standIn->setEngineSettings();
+        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
     }
 
     void speedTestFromTheSideMenuReachesTheEngineAndStopsFromTheTopBar() {
         // The test's server list never comes: the test is still running when cancelled.
         m_standIn->setFault({.path = "/ruvaV2/getServers", .action = korvi::testbed::FaultAction::StallAfter});
         TestFolder folder;
+        storeStandInConsent(folder.path("data/"));
         // As started with "-t 4".
         MainWindow window(kConnections, folder.path("data/"), folder.path("tmp/"));
         window.show();

@@ -12,6 +12,7 @@
 #include "private_network.h"
 #include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/loader.h"
 #include "widgets/tests/widget_test_support.h"
@@ -48,18 +49,18 @@ void LiveTestsTest::initTestCase() {
     auto started = korvi::testbed::TestbedProcess::start();
     QVERIFY2(started, started ? "" : started.error().c_str());
     m_standIn = std::move(*started);
-    m_standIn->trustCa();
+    QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
     // The engine's browser trusts the stand-in through the NSS database of its HOME.
     qputenv("HOME", m_folder.path().toUtf8());
     QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
     QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
-    m_standIn->setEngineSettings();
     qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
     qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+    storeStandInConsent(m_folder.path("data/"));
     m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(*m_window), kEngineWaitMs);
     // The tests' configurations ask the stand-in, which checks the address the engine knows.
     QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
 }

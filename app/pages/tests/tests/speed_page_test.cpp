@@ -28,8 +28,8 @@
 #include "shell/main_window.h"
 #include "shell/results_page_hosts.h"
 #include "shell/tests/test_folder.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 #include "tests/test_window.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
@@ -677,9 +677,7 @@ private slots:
         auto started = korvi::testbed::TestbedProcess::start();
         QVERIFY2(started, started ? "" : started.error().c_str());
         std::unique_ptr<korvi::testbed::TestbedProcess> standIn = std::move(*started);
-        standIn->trustCa();
-        trustCaFileFromEnvironment();
-        standIn->setEngineSettings();
+        QVERIFY(pointStartUpAtStandIn(*standIn) > 0);
         QString const routed = ownInterfaceAddress();
         if (routed.isEmpty())
             QSKIP("no interface besides loopback for the engine to find");
@@ -698,12 +696,13 @@ private slots:
 
         ReceivedEvents events;
         TestFolder folder;
+        storeStandInConsent(folder.path("data/"));
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
         installSpeedPage(window);
         window.setPageBuilder(MainWindow::ResultsState, RegistryEntry::PageResults,
                               [](QWidget* container) { return new RecordingResults(container); });
         window.show();
-        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::StartPage), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(window), kEngineWaitMs);
         ApplicationController& controller = *window.controller();
         controller.testKind = ApplicationController::Speed;
         controller.testConfigs = {speedTest()};
