@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+// Generous for a busy machine, yet short enough that a failed wait, which Qt's
+// QTRY macros prolong to three times this to suggest a better limit, is still
+// reported before the test function's own time limit ends the whole program.
+constexpr int kWaitMs = 20000;
 
 FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
@@ -65,6 +68,13 @@ QStringList programRequests(korvi::testbed::TestbedProcess& standIn) {
 
 }  // namespace
 
+// The start page moves straight on to the preferred test's page once the sequence is over.
+#define REACH_START_PAGE()                                                                                             \
+    do {                                                                                                               \
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::SpeedPage), kWaitMs);                       \
+        QCOMPARE(m_window->previousPage(), int(MainWindow::StartPage));                                                \
+    } while (false)
+
 class AccountStartUpTest : public QObject {
     Q_OBJECT
 
@@ -96,14 +106,14 @@ private slots:
     void usableTokenGoesStraightToHello() {
         storeUserValue("GDPR", "3");
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), (QStringList{"authentication", "hello", "getAppConfig"}));
         QVERIFY(m_folder->exists("data/token"));
         closeWindow();
 
         m_standIn->clearRequests();
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), (QStringList{"hello", "getAppConfig"}));
     }
 
@@ -120,7 +130,7 @@ private slots:
         storeUserValue("GDPR", consent);
         openWindow();
         if (!consent.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+            REACH_START_PAGE();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(overlayText(*m_window).contains(QLatin1String("AE500")), kWaitMs);
             auto const* retry = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
@@ -144,7 +154,7 @@ private slots:
         m_standIn->setFault({.path = "/ruvaV2/authentication", .status = 401});
         openWindow();
         if (!consent.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+            REACH_START_PAGE();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("CancelTestError"), kWaitMs);
             QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
@@ -160,7 +170,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->consentDialog() && overlay()->consentDialog()->isVisible(), kWaitMs);
         QTest::mouseClick(overlay()->consentDialog()->findChild<QPushButton*>(QStringLiteral("BUTTON_GDPR_yes")),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(userValue("GDPR"), QStringLiteral("4"));
     }
 
@@ -197,7 +207,7 @@ private slots:
         }
         m_standIn->setCannedAnswer("hello", "delete-from-history");
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), requests);
         QCOMPARE(m_window->controller()->historyIdsToDelete, (std::vector<std::uint64_t>{1, 2, 3}));
     }
