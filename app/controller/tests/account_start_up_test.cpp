@@ -19,6 +19,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 #include "web_service/service_envelope.h"
 
 namespace {
@@ -104,7 +105,7 @@ private slots:
 
     // With a token kept from the run before, the sequence says hello at once, then reads the configuration.
     void usableTokenGoesStraightToHello() {
-        storeUserValue("GDPR", "3");
+        prepareStandInStartUp(*m_standIn, m_folder->path("data/"));
         openWindow();
         REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), (QStringList{"authentication", "hello", "getAppConfig"}));
@@ -164,7 +165,7 @@ private slots:
 
     // Newer terms than those accepted: the dialog asks, and accepting stores the service's version.
     void newerTermsAreAskedAndStored() {
-        storeUserValue("GDPR", "3");
+        prepareStandInStartUp(*m_standIn, m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-eula");
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->consentDialog() && overlay()->consentDialog()->isVisible(), kWaitMs);
@@ -176,7 +177,7 @@ private slots:
 
     // A newer program is offered with its version and a download button.
     void newerProgramIsOffered() {
-        storeUserValue("GDPR", "3");
+        prepareStandInStartUp(*m_standIn, m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-app");
         openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kWaitMs);
@@ -200,7 +201,7 @@ private slots:
     void resultsToDelete() {
         QFETCH(bool, signedIn);
         QFETCH(QStringList, requests);
-        storeUserValue("GDPR", "3");
+        prepareStandInStartUp(*m_standIn, m_folder->path("data/"));
         if (signedIn) {
             storeUserValue("Identity", "ann@example.test");
             storeUserValue("Credential", encryptStoredText(QStringLiteral("secret")));
