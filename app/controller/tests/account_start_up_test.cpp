@@ -19,11 +19,15 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 #include "web_service/service_envelope.h"
 
 namespace {
 
-constexpr int kWaitMs = 60000;
+// Generous for a busy machine, yet short enough that a failed wait, which Qt's
+// QTRY macros prolong to three times this to suggest a better limit, is still
+// reported before the test function's own time limit ends the whole program.
+constexpr int kWaitMs = 20000;
 
 FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
@@ -65,6 +69,13 @@ QStringList programRequests(korvi::testbed::TestbedProcess& standIn) {
 
 }  // namespace
 
+// The start page moves straight on to the preferred test's page once the sequence is over.
+#define REACH_START_PAGE()                                                                                             \
+    do {                                                                                                               \
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::SpeedPage), kWaitMs);                       \
+        QCOMPARE(m_window->previousPage(), int(MainWindow::StartPage));                                                \
+    } while (false)
+
 class AccountStartUpTest : public QObject {
     Q_OBJECT
 
@@ -94,16 +105,17 @@ private slots:
 
     // With a token kept from the run before, the sequence says hello at once, then reads the configuration.
     void usableTokenGoesStraightToHello() {
-        storeUserValue("GDPR", "3");
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), (QStringList{"authentication", "hello", "getAppConfig"}));
         QVERIFY(m_folder->exists("data/token"));
         closeWindow();
 
         m_standIn->clearRequests();
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), (QStringList{"hello", "getAppConfig"}));
     }
 
@@ -120,7 +132,7 @@ private slots:
         storeUserValue("GDPR", consent);
         openWindow();
         if (!consent.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+            REACH_START_PAGE();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(overlayText(*m_window).contains(QLatin1String("AE500")), kWaitMs);
             auto const* retry = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
@@ -144,7 +156,7 @@ private slots:
         m_standIn->setFault({.path = "/ruvaV2/authentication", .status = 401});
         openWindow();
         if (!consent.isEmpty()) {
-            QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+            REACH_START_PAGE();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("CancelTestError"), kWaitMs);
             QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
@@ -154,19 +166,21 @@ private slots:
 
     // Newer terms than those accepted: the dialog asks, and accepting stores the service's version.
     void newerTermsAreAskedAndStored() {
-        storeUserValue("GDPR", "3");
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-eula");
         openWindow();
         QTRY_VERIFY_WITH_TIMEOUT(overlay()->consentDialog() && overlay()->consentDialog()->isVisible(), kWaitMs);
         QTest::mouseClick(overlay()->consentDialog()->findChild<QPushButton*>(QStringLiteral("BUTTON_GDPR_yes")),
                           Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(userValue("GDPR"), QStringLiteral("4"));
     }
 
     // A newer program is offered with its version and a download button.
     void newerProgramIsOffered() {
-        storeUserValue("GDPR", "3");
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-app");
         openWindow();
         QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kWaitMs);
@@ -190,14 +204,15 @@ private slots:
     void resultsToDelete() {
         QFETCH(bool, signedIn);
         QFETCH(QStringList, requests);
-        storeUserValue("GDPR", "3");
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
         if (signedIn) {
             storeUserValue("Identity", "ann@example.test");
             storeUserValue("Credential", encryptStoredText(QStringLiteral("secret")));
         }
         m_standIn->setCannedAnswer("hello", "delete-from-history");
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::StartPage), kWaitMs);
+        REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), requests);
         QCOMPARE(m_window->controller()->historyIdsToDelete, (std::vector<std::uint64_t>{1, 2, 3}));
     }
