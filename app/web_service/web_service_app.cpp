@@ -72,7 +72,7 @@ void WebServiceApp::restartTimeout() {
         connect(m_timeout, &QTimer::timeout, this, &WebServiceApp::timeoutTick, Qt::UniqueConnection);
     }
     m_timeout->stop();
-    m_timeout->setInterval(kTimeoutMs);
+    m_timeout->setInterval(m_timeoutMs);
     m_timeout->blockSignals(false);
     m_timeout->start();
 }
@@ -83,9 +83,8 @@ void WebServiceApp::post() {
 }
 
 void WebServiceApp::sslErrors(QNetworkReply*, QList<QSslError> const&) {
-    // The errors are not ignored: the reply fails, and a forgotten request's
-    // failure is never handled as an answer.
-    m_forgotten = true;
+    // The errors are not ignored: the request is forgotten and its reply then
+    // fails as any broken connection does, so that whoever waits on it goes on.
     m_peer.forgetRequest(m_requestId);
 }
 
@@ -108,11 +107,6 @@ void WebServiceApp::returnWebservice(QNetworkReply* reply) {
             }
         }
         m_manager->disconnect(this);
-    }
-    if (m_forgotten) {
-        reply->deleteLater();
-        release();
-        return;
     }
     QString text;
     if (m_httpStatus.isValid() && m_httpStatus.toInt() == 200) {

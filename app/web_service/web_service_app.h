@@ -45,6 +45,9 @@ public:
 
     WebServiceApp(TransportPeer& peer, int requestId);
 
+    // How long the request waits for its answer; tests shorten it.
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
     // Probes first; an "authentication" without connectivity is not sent.
     void send(QString const& body, QString const& method, int keyId, QString const& addressOverride,
               QString const& token);
@@ -78,7 +81,7 @@ private:
     QNetworkRequest m_request;
     QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
-    bool m_forgotten = false;
+    int m_timeoutMs = kTimeoutMs;
 };
 
 // The body with "token" added as its last member, the token written as a JSON string.

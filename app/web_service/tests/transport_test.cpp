@@ -52,8 +52,9 @@ QByteArray local(int port) {
 
 // Sends one request and waits until its object has gone.
 void sendAndWait(RecordingTransportPeer& peer, QString const& body, QString const& method, QString const& token = {},
-                 int waitMs = 20000) {
+                 int waitMs = 20000, int timeoutMs = WebServiceApp::kTimeoutMs) {
     QPointer<WebServiceApp> request = new WebServiceApp(peer, 7);
+    request->setTimeout(timeoutMs);
     request->send(body, method, kServiceKeyId, QString(), token);
     QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), waitMs);
 }
@@ -177,12 +178,14 @@ void TransportTest::authenticationWaitsForConnectivity() {
     QCOMPARE(peer.replies.size(), std::size_t{1});
 }
 
-void TransportTest::tlsFailureIsForgottenNeverHandled() {
+void TransportTest::tlsFailureIsForgottenThenFails() {
     qputenv("KORVI_WEB_SERVICE_HOST", local(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
     RecordingTransportPeer peer;
     sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("hello"), QStringLiteral("t"));
     QCOMPARE(peer.forgotten, QList<int>{7});
-    QVERIFY(peer.replies.empty());
+    // Nothing of the peer's answer is read; the caller hears of a broken connection and goes on.
+    QCOMPARE(peer.replies.size(), std::size_t{1});
+    QCOMPARE(peer.replies[0].text, QStringLiteral("ERROR:0"));
     QVERIFY(peer.recorder.calls.isEmpty());
 }
 
@@ -200,10 +203,11 @@ void TransportTest::helloPastItsTimeOut() {
     QFETCH(QString, method);
     QFETCH(bool, engineActive);
     QFETCH(QStringList, calls);
-    m_testbed->setFault({.path = "/ruvaV2/" + method.toStdString(), .delayMs = 12000});
+    // The service never answers; the request gives up at its time-out, shortened here.
+    m_testbed->setFault({.path = "/ruvaV2/" + method.toStdString(), .action = korvi::testbed::FaultAction::StallAfter});
     RecordingTransportPeer peer;
     peer.recorder.active = engineActive;
-    sendAndWait(peer, QStringLiteral("{}"), method, QStringLiteral("t"), 30000);
+    sendAndWait(peer, QStringLiteral("{}"), method, QStringLiteral("t"), 20000, 500);
     QCOMPARE(peer.recorder.calls, calls);
     QCOMPARE(peer.replies.size(), std::size_t{1});
     QCOMPARE(peer.replies[0].text, QStringLiteral("ERROR:0"));

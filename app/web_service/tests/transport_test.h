@@ -25,7 +25,7 @@ private slots:
     void failuresBecomeErrorTexts_data();
     void failuresBecomeErrorTexts();
     void authenticationWaitsForConnectivity();
-    void tlsFailureIsForgottenNeverHandled();
+    void tlsFailureIsForgottenThenFails();
     void helloPastItsTimeOut_data();
     void helloPastItsTimeOut();
     void probeAnswersWithoutBlocking();
