@@ -44,7 +44,7 @@ private:
     std::unique_ptr<TaskHandle> m_inner;
 };
 
-LoopGate::LoopGate(EventLoopDelegate& loop) : m_shared(std::make_shared<Shared>()) {
+LoopGate::LoopGate(EventLoopDelegate& loop) : m_shared(std::make_shared<Shared>()), m_host(&loop.postingHost()) {
     m_shared->loop = &loop;
 }
 

@@ -21,6 +21,9 @@ public:
     std::unique_ptr<TaskHandle> createTimer(Timer* timer) override;
     // No handle once the gate is closed: the task then stays idle.
     std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override;
+    // The loop's own host, which runs what the gate hands on: it names itself, not
+    // the gate, when it claims a posting.
+    EventLoopDelegate const& postingHost() const override { return *m_host; }
 
     void close();
     bool isClosed() const;
@@ -30,6 +33,9 @@ private:
     class GatedHandle;
 
     std::shared_ptr<Shared> m_shared;
+    // Taken while the loop lives and only compared after, so posts after the close
+    // never reach a loop that may be gone.
+    EventLoopDelegate const* const m_host;
 };
 
 }  // namespace korvi::browser

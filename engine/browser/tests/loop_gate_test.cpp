@@ -11,6 +11,7 @@
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/manual_loop.h"
 
 namespace korvi::browser {
 namespace {
@@ -25,6 +26,24 @@ TEST(LoopGate, PostsThroughAnOpenGateRunOnTheLoop) {
     int runs = 0;
     auto task = QueuedTask::post(gate, [&] { ++runs; });
     EXPECT_TRUE(loop.runUntil([&] { return runs == 1; }));
+    EXPECT_FALSE(task->isPending());
+}
+
+// A host's loop claims what it runs in its own name, not the gate's.
+TEST(LoopGate, AHostLoopBehindTheGateRunsWhatAnotherThreadPostedThroughIt) {
+    korvi::test::ManualLoop host;
+    LoopGate gate(host);
+    CrossThreadSignal<int> signal(nullptr, gate);
+    int runs = 0;
+    std::shared_ptr<QueuedTask> task;
+    std::thread other([&] {
+        signal.complete(5);
+        task = QueuedTask::post(gate, [&] { ++runs; });
+    });
+    other.join();
+    EXPECT_EQ(host.runQueued(), 2u);
+    EXPECT_EQ(signal.value(), 5);
+    EXPECT_EQ(runs, 1);
     EXPECT_FALSE(task->isPending());
 }
 

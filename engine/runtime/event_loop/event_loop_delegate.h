@@ -34,6 +34,10 @@ public:
     // the loop is about to run it: runPosted then does nothing, so the loop may
     // keep the pointer until then but never dereferences it itself.
     virtual std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) = 0;
+    // The loop that runs what postQueuedTask is given and so names itself to
+    // runPosted and cancelPosted: this one, unless the delegate hands its
+    // postings on to another loop. Never dereferenced by the caller.
+    virtual EventLoopDelegate const& postingHost() const { return *this; }
 };
 
 }  // namespace korvi

@@ -190,7 +190,7 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
         // Listed before the loop sees the posting, so that a run cannot miss it.
         state->hosted = typeid(delegate) != typeid(utils::event_loop::DefaultEventLoopDelegate);
         if (state->hosted)
-            HostPostings::instance().add(this, {state.get(), &delegate, posting});
+            HostPostings::instance().add(this, {state.get(), &delegate.postingHost(), posting});
         state->pendingHandle = delegate.postQueuedTask(this);
         if (!state->pendingHandle)
             state->forgetHosted();

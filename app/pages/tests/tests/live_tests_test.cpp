@@ -11,6 +11,7 @@
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
 #include "shell/main_window.h"
+#include "shell/settings_store.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
@@ -75,10 +76,6 @@ void LiveTestsTest::cleanupTestCase() {
 }
 
 void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
-    // On the window's loop the engine's browser warm-up never ends: the headless
-    // browser has answered every command and waits, and neither the page's load
-    // nor the warm-up's own time limit reaches the browse set-up again.
-    QSKIP("the engine's browser warm-up does not end on the Qt loop");
     ApplicationController* const controller = m_window->controller();
     korvi::TestConfig config;
     config.setType(korvi::TestType::browse);
@@ -101,7 +98,11 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     QTRY_VERIFY_WITH_TIMEOUT(!controller->browseLiveView->frame().isNull(), kEngineWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
     QVERIFY(page->rowsVisible);
-    QCOMPARE(form.cards[0].title->text(), QString::fromStdString(urls[0]).section("://", 1));
+    // The first row names its address without the scheme, cut at the right to the card.
+    QString const shown = form.cards[0].title->text();
+    QString const address = QString::fromStdString(urls[0]).section("://", 1);
+    QVERIFY2(shown == address || (shown.endsWith(QChar(0x2026)) && address.startsWith(shown.chopped(1))),
+             qPrintable(shown));
 
     QTRY_VERIFY_WITH_TIMEOUT(form.cards[2].perfValue->text() != QStringLiteral("..."), kEngineWaitMs);
     QCOMPARE(form.progressText->text(), QStringLiteral(" 60%"));
