@@ -84,9 +84,7 @@ private slots:
         auto started = korvi::testbed::TestbedProcess::start();
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
-        m_standIn->trustCa();
-        QVERIFY(trustCaFileFromEnvironment() > 0);
-        m_standIn->setEngineSettings();
+        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
     }
 
     void init() {

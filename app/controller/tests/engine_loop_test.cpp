@@ -17,55 +17,13 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/received_events.h"
+#include "tests/stand_in_start_up.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
-
-// The engine event codes the controller received, read from the window's diagnostic lines.
-class ReceivedEvents {
-public:
-    ReceivedEvents() {
-        QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
-        instance() = this;
-        m_previous = qInstallMessageHandler(&ReceivedEvents::handle);
-    }
-    ~ReceivedEvents() {
-        qInstallMessageHandler(m_previous);
-        instance() = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-
-    long count(std::uint32_t code) const {
-        std::lock_guard lock(m_mutex);
-        return m_codes.count(QString::number(code));
-    }
-
-private:
-    static ReceivedEvents*& instance() {
-        static ReceivedEvents* current = nullptr;
-        return current;
-    }
-
-    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message) {
-        static QLatin1String const marker("] Received event: ");
-        ReceivedEvents* self = instance();
-        if (self && qstrcmp(context.category, "korvi.gui") == 0) {
-            if (int const at = message.indexOf(marker); at >= 0) {
-                std::lock_guard lock(self->m_mutex);
-                self->m_codes << message.mid(at + marker.size());
-            }
-            return;
-        }
-        if (self && self->m_previous)
-            self->m_previous(type, context, message);
-    }
-
-    mutable std::mutex m_mutex;
-    QStringList m_codes;
-    QtMessageHandler m_previous = nullptr;
-};
 
 FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
@@ -89,11 +47,7 @@ private slots:
         auto started = korvi::testbed::TestbedProcess::start();
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
-        m_standIn->trustCa();
-        QVERIFY(trustCaFileFromEnvironment() > 0);
-        m_standIn->setEngineSettings();
-        qputenv("KORVI_CONNECTIVITY_PROBE_HOST",
-                QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(*m_standIn)));
+        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
     }
 
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }

@@ -29,6 +29,7 @@
 #include "shell/results_page_hosts.h"
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/received_events.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/test_window.h"
 #include "widgets/chart_latency.h"
@@ -44,49 +45,6 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
-
-// The engine event codes the controller received, in order, read from the
-// window's diagnostic lines.
-class ReceivedEvents {
-public:
-    ReceivedEvents() {
-        QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
-        instance() = this;
-        m_previous = qInstallMessageHandler(&ReceivedEvents::handle);
-    }
-    ~ReceivedEvents() {
-        qInstallMessageHandler(m_previous);
-        instance() = nullptr;
-        QLoggingCategory::setFilterRules(QString());
-    }
-    QList<std::uint32_t> codes() const {
-        std::lock_guard lock(m_mutex);
-        return m_codes;
-    }
-    bool received(std::uint32_t code) const { return codes().contains(code); }
-
-private:
-    static ReceivedEvents*& instance() {
-        static ReceivedEvents* current = nullptr;
-        return current;
-    }
-    static void handle(QtMsgType type, QMessageLogContext const& context, QString const& message) {
-        static QLatin1String const marker("] Received event: ");
-        ReceivedEvents* self = instance();
-        if (self && qstrcmp(context.category, "korvi.gui") == 0) {
-            if (int const at = message.indexOf(marker); at >= 0) {
-                std::lock_guard lock(self->m_mutex);
-                self->m_codes << message.mid(at + marker.size()).toUInt();
-            }
-            return;
-        }
-        if (self && self->m_previous)
-            self->m_previous(type, context, message);
-    }
-    mutable std::mutex m_mutex;
-    QList<std::uint32_t> m_codes;
-    QtMessageHandler m_previous = nullptr;
-};
 
 // The results page as the speed page reaches it: what it was given.
 class RecordingResults : public QWidget, public ServerBlockHost, public TcpDetailsHost {
