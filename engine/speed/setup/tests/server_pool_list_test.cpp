@@ -139,16 +139,18 @@ TEST_F(ServerPoolListTest, EntriesCarryThePoolRecordsFields) {
     auto const& pool = engine.info.serversPoolsList[1];
     EXPECT_EQ(pool.poolId, 2u);
     EXPECT_EQ(pool.name, "Pool 2");
-    EXPECT_EQ(pool.type, "os");
+    EXPECT_EQ(pool.type, "cs");
     EXPECT_TRUE(pool.ipV6);
     EXPECT_EQ(pool.hoster, "Hoster 2");
-    EXPECT_EQ(pool.hosterUrl, "https://hoster2.invalid/");
-    EXPECT_EQ(pool.hosterLogoUrl, "https://hoster2.invalid/logo.png");
+    // The hoster's page and logo are the stand-in's own, on its https listener.
+    EXPECT_TRUE(pool.hosterUrl.starts_with("https://127.0.0.1:")) << pool.hosterUrl;
+    EXPECT_TRUE(pool.hosterUrl.ends_with("/hosters/2/")) << pool.hosterUrl;
+    EXPECT_EQ(pool.hosterLogoUrl, pool.hosterUrl + "logo.png");
     EXPECT_EQ(pool.provider, "Operator 2");
     EXPECT_EQ(pool.globalBandwidth, 2000u);
     EXPECT_DOUBLE_EQ(pool.locationLatitude, 48.002);
     EXPECT_DOUBLE_EQ(pool.locationLongitude, 2.002);
-    EXPECT_EQ(pool.locationCountry, "FR");
+    EXPECT_EQ(pool.locationCountry, "BE");
     EXPECT_EQ(pool.locationAal1, "Region 2");
     EXPECT_EQ(pool.locationAal2, "Department 2");
     EXPECT_EQ(pool.locationAal3, "District 2");
