@@ -8,7 +8,6 @@
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
-#include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -66,8 +65,6 @@ int main(int argc, char** argv) {
 
     auto window = std::make_unique<MainWindow>(commandLine.connectionCount, dataPath, tempPath);
     app->setMainWindow(window.get());
-    // The speed test page.
-    installSpeedPage(*window);
     window->show();
     window->appendLog(QStringLiteral("Starting Korvi GUI v") + QString::fromLatin1(kAppVersion));
     window->appendLog(openGlInfo);

@@ -16,6 +16,7 @@
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
 #include "pages/tests/browse_stream_pages.h"
+#include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
@@ -113,7 +114,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();
 
-    // The browse and streaming test pages.
+    // The live test pages.
+    installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);

@@ -345,7 +345,6 @@ private slots:
     void topBarAndPageOrder() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        installSpeedPage(*window);
         window->showPage(MainWindow::SpeedPage);
         RecordingBar bar;
         PageRegistry::registerWidget(RegistryEntry::RootMenuTop, &bar);
@@ -455,7 +454,6 @@ private slots:
     void idlePageShowsTheAutomaticChoice() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        installSpeedPage(*window);
         window->showPage(MainWindow::SpeedPage);
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         QVERIFY(page);
@@ -556,7 +554,6 @@ private slots:
     void handlersWithoutATest() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        installSpeedPage(*window);
         window->showPage(MainWindow::SpeedPage);
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         ApplicationController& controller = *window->controller();
@@ -613,7 +610,6 @@ private slots:
     void showingThePageAgainClosesTheChoice() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        installSpeedPage(*window);
         setServerChoiceListBuilder(
             [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
         window->showPage(MainWindow::SpeedPage);
@@ -656,7 +652,6 @@ private slots:
         TestFolder folder;
         storeStandInConsent(folder.path("data/"));
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
-        installSpeedPage(window);
         window.setPageBuilder(MainWindow::ResultsState, RegistryEntry::PageResults,
                               [](QWidget* container) { return new RecordingResults(container); });
         window.show();
