@@ -336,9 +336,6 @@ void FrontOfAll::setupActionButton(int code) {
     disconnectActionButton();
     if (code == kEngineStop)
         return;
-    // The top bar: the update offer's title.
-    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop); top && code == 0)
-        top->setTitle(translateText(m_mainWindow, "map_last_update"));
     if (code != 0 && code != kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
     // The program's own update: the offer's Download and a failed update's Retry.

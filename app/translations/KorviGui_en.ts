@@ -289,7 +289,7 @@
     </message>
     <message>
         <source>map_last_update</source>
-        <translation>Map last updated</translation>
+        <translation>Update available</translation>
     </message>
     <message>
         <source>MapsRetreivingInfo</source>

@@ -325,6 +325,12 @@
     <message>
         <source>NewVersionAvailable_%2</source>
         <translation>La version %2 est disponible ; vous avez la %1.</translation>
+    </message>
+    <message>
+        <source>map_last_update</source>
+        <translation>Mise à jour disponible</translation>
+    </message>
+    <message>
         <source>GetServerConfig</source>
         <translation>Chargement de la configuration du serveur…</translation>
     </message>
