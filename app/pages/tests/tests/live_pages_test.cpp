@@ -9,6 +9,7 @@
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "controller/view_container.h"
+#include "icon_glyphs.h"
 #include "menus/front_of_all.h"
 #include "page_samples.h"
 #include "pages/tests/live_rows.h"
@@ -220,6 +221,20 @@ void LivePagesTest::streamingFormTree() {
     QCOMPARE(form.streamLayout->objectName(), QStringLiteral("ZONE_streamLayout"));
     QCOMPARE(form.streamLayout->parentWidget(), form.stream);
     checkTreeRow(page);
+}
+
+void LivePagesTest::glyphsDrawFromTheIconFont_data() {
+    QTest::addColumn<bool>("browse");
+    QTest::newRow("browse") << true;
+    QTest::newRow("streaming") << false;
+}
+
+// The cards' and rows' logos draw from the icon font.
+void LivePagesTest::glyphsDrawFromTheIconFont() {
+    QFETCH(bool, browse);
+    QWidget* const page = browse ? static_cast<QWidget*>(openBrowsePage()) : openStreamingPage();
+    QVERIFY(page);
+    QCOMPARE(glyphsNotInTheIconFont(*page).join(", "), QString());
 }
 
 void LivePagesTest::startModeOnlyForAChosenTest_data() {

@@ -22,6 +22,8 @@ private slots:
     void browseFormTree();
     void streamingFormTree_data();
     void streamingFormTree();
+    void glyphsDrawFromTheIconFont_data();
+    void glyphsDrawFromTheIconFont();
     void startModeOnlyForAChosenTest_data();
     void startModeOnlyForAChosenTest();
     void startIgnoredWhileATestRuns();

@@ -19,6 +19,7 @@
 #include "controller/application_controller.h"
 #include "controller/phase_bar_host.h"
 #include "controller/speed_event_texts.h"
+#include "icon_glyphs.h"
 #include "menus/front_of_all.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/pixel_font.h"
@@ -548,6 +549,41 @@ private slots:
         QCOMPARE(labelText(page, "TXT_resultsLatJitter"), QStringLiteral("0.750 ") + window->text("ms"));
         QCOMPARE(labelText(page, "TXT_gaugePhase"), window->text("ResultsLoading"));
         QVERIFY(!loader->isVisible());
+    }
+
+    // The page's glyphs, at rest and in each phase, all draw from the icon font.
+    void glyphsDrawFromTheIconFont() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
+        for (char const* phase : {"down", "up", "lat"}) {
+            page.startPhase(QString::fromLatin1(phase));
+            QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
+        }
+        for (char const* direction : {"download", "upload"}) {
+            page.transferConnect(2000, QString::fromLatin1(direction));
+            QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
+        }
+        page.latencyStart(10);
+        QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
+    }
+
+    // The result blocks' arrows point the way the top bar's do: down for download.
+    void arrowGlyphsPointTheirWay_data() {
+        QTest::addColumn<uint>("code");
+        QTest::addColumn<bool>("down");
+        QTest::newRow("download block") << uint(0xE070) << true;
+        QTest::newRow("upload block") << uint(0xE06D) << false;
+        QTest::newRow("download phase") << uint(0xE008) << true;
+        QTest::newRow("upload phase") << uint(0xE017) << false;
+    }
+
+    void arrowGlyphsPointTheirWay() {
+        QFETCH(uint, code);
+        QFETCH(bool, down);
+        double const below = glyphInkBelowMiddle(char32_t(code));
+        QVERIFY2(down ? below > 0 : below < 0, qPrintable(QString::number(below)));
     }
 
     // The speed and pool handlers reached through the dispatch, without a test.
