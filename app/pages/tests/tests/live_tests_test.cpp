@@ -7,6 +7,7 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
+#include "live_view_colour.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
@@ -21,23 +22,6 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
-// The stand-in's browse pages are this blue all over, below their heading.
-QColor const kBrowsePageBlue(0x1f, 0x6f, 0xeb);
-
-bool near(QColor const& a, QColor const& b) {
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-        std::abs(a.blue() - b.blue()) <= 8;
-}
-
-QColor centreOf(QWidget* widget) {
-    QImage const image = widget->grab().toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-bool publicIpv4Known() {
-    auto const ip = korvi::Engine::getInstance().network().ipV4();
-    return ip && !ip->address().empty();
-}
 
 }  // namespace
 
