@@ -129,6 +129,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(streaming->form().videoBar->item() &&
                                      streaming->form().videoBar->item()->rect().width() > 0,
                                  kEngineWaitMs);
+        QVERIFY(showsAPicture(controller->streamLiveView->frame().toImage()));
+        QVERIFY(controller->streamLiveView->isVisible());
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_streaming"));
 
         QTRY_VERIFY2_WITH_TIMEOUT(events.received(30300), qPrintable(codesText(events)), kEngineWaitMs);

@@ -129,13 +129,7 @@ void LiveTestsTest::streamingTestPlaysTheClip() {
     QVERIFY(controller->streamLiveView->isVisible());
     QImage const frame = controller->streamLiveView->frame().toImage();
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("streaming_page_playing"));
-    // A real picture, not an empty frame: more than one colour.
-    QColor const corner = frame.pixelColor(0, 0);
-    bool varied = false;
-    for (int y = 0; y < frame.height() && !varied; y += 7)
-        for (int x = 0; x < frame.width() && !varied; x += 7)
-            varied = frame.pixelColor(x, y) != corner;
-    QVERIFY(varied);
+    QVERIFY(showsAPicture(frame));
 
     QTRY_VERIFY_WITH_TIMEOUT(!form.rows[1].rateValue->text().isEmpty(), kEngineWaitMs);
     QVERIFY(!form.rows[0].rateValue->text().isEmpty());

@@ -18,3 +18,13 @@ inline QColor centreOf(QWidget* widget) {
     QImage const image = widget->grab().toImage();
     return image.pixelColor(image.width() / 2, image.height() / 2);
 }
+
+// A real picture, not an empty frame: more than one colour.
+inline bool showsAPicture(QImage const& frame) {
+    QColor const corner = frame.pixelColor(0, 0);
+    for (int y = 0; y < frame.height(); y += 7)
+        for (int x = 0; x < frame.width(); x += 7)
+            if (frame.pixelColor(x, y) != corner)
+                return true;
+    return false;
+}
