@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QString>
 
+#include "api/engine.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
@@ -35,4 +36,11 @@ inline void storeStandInConsent(QString const& dataPath) {
 // over to the preferred test's page already.
 inline bool startUpEnded(MainWindow const& window) {
     return window.currentPage() == MainWindow::StartPage || window.previousPage() == MainWindow::StartPage;
+}
+
+// The engine knows the public address the stand-in told it: the tests' configurations,
+// which the stand-in checks against it, can be asked for.
+inline bool publicIpv4Known() {
+    auto const ip = korvi::Engine::getInstance().network().ipV4();
+    return ip && !ip->address().empty();
 }

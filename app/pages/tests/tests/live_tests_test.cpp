@@ -7,6 +7,7 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
+#include "live_view_colour.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
@@ -21,23 +22,6 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
-// The stand-in's browse pages are this blue all over, below their heading.
-QColor const kBrowsePageBlue(0x1f, 0x6f, 0xeb);
-
-bool near(QColor const& a, QColor const& b) {
-    return std::abs(a.red() - b.red()) <= 8 && std::abs(a.green() - b.green()) <= 8 &&
-        std::abs(a.blue() - b.blue()) <= 8;
-}
-
-QColor centreOf(QWidget* widget) {
-    QImage const image = widget->grab().toImage();
-    return image.pixelColor(image.width() / 2, image.height() / 2);
-}
-
-bool publicIpv4Known() {
-    auto const ip = korvi::Engine::getInstance().network().ipV4();
-    return ip && !ip->address().empty();
-}
 
 }  // namespace
 
@@ -145,13 +129,7 @@ void LiveTestsTest::streamingTestPlaysTheClip() {
     QVERIFY(controller->streamLiveView->isVisible());
     QImage const frame = controller->streamLiveView->frame().toImage();
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("streaming_page_playing"));
-    // A real picture, not an empty frame: more than one colour.
-    QColor const corner = frame.pixelColor(0, 0);
-    bool varied = false;
-    for (int y = 0; y < frame.height() && !varied; y += 7)
-        for (int x = 0; x < frame.width() && !varied; x += 7)
-            varied = frame.pixelColor(x, y) != corner;
-    QVERIFY(varied);
+    QVERIFY(showsAPicture(frame));
 
     QTRY_VERIFY_WITH_TIMEOUT(!form.rows[1].rateValue->text().isEmpty(), kEngineWaitMs);
     QVERIFY(!form.rows[0].rateValue->text().isEmpty());

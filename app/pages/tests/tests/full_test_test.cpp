@@ -1,0 +1,199 @@
+// A full test chosen in the side menu and started from the page's button, run
+// by the real engine against the stand-in in a network of the program's own:
+// the window follows it from the speed page to the browse and streaming pages,
+// and the top bar's stop button cancels it.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "controller/live_view.h"
+#include "live_view_colour.h"
+#include "menus/front_of_all.h"
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "pages/tests/page_speed_test.h"
+#include "pages/tests/page_streaming_test.h"
+#include "private_network.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "shell/tests/test_folder.h"
+#include "short_server_configuration.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/received_events.h"
+#include "tests/stand_in_start_up.h"
+#include "tests/web_engine_trust.h"
+#include "widgets/progress_bar.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 60000;
+// The overlay's kind for a toast.
+constexpr int kToast = 5;
+
+template <typename T = QWidget>
+T* child(QWidget* root, char const* name) {
+    auto* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+RootMenuTop* topBar() {
+    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+}
+
+FrontOfAll* overlay() {
+    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+QString codesText(ReceivedEvents const& events) {
+    QStringList texts;
+    for (std::uint32_t code : events.codes())
+        texts << QString::number(code);
+    return texts.join(' ');
+}
+
+}  // namespace
+
+class FullTestTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit FullTestTest(QString noNetwork) : m_noNetwork(std::move(noNetwork)) {}
+
+private slots:
+    void initTestCase() {
+        if (!m_noNetwork.isEmpty())
+            QSKIP(qPrintable(m_noNetwork));
+        auto started = korvi::testbed::TestbedProcess::start();
+        QVERIFY2(started, started ? "" : started.error().c_str());
+        m_standIn = std::move(*started);
+        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn));
+        // The engine's browser trusts the stand-in through the NSS database of its HOME.
+        qputenv("HOME", m_folder.path().toUtf8());
+        QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
+        QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
+        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+        storeStandInConsent(m_folder.path("data/"));
+        m_events = std::make_unique<ReceivedEvents>();
+        m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(*m_window), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kEngineWaitMs);
+    }
+
+    void cleanupTestCase() {
+        if (m_window) {
+            m_window->close();
+            QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
+            m_window.reset();
+        }
+        m_events.reset();
+        m_standIn.reset();
+    }
+
+    void fullTestRunsThroughEachPage() {
+        ApplicationController* const controller = m_window->controller();
+        ReceivedEvents const& events = *m_events;
+        startFullTestFromTheMenu();
+        if (QTest::currentTestFailed())
+            return;
+
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(32110), qPrintable(codesText(events)), kEngineWaitMs);
+        QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
+        saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_speed"));
+
+        // The speed part's end hands over to the browse page, whose live view shows the stand-in's page.
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(34500) && m_window->currentPage() == MainWindow::BrowsePage,
+                                  qPrintable(codesText(events)), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            controller->browseLiveView && near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
+        QCOMPARE(m_window->currentPage(), int(MainWindow::BrowsePage));
+        saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_browse"));
+
+        // The stream part starts on the streaming page, which plays the clip.
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(36000) && m_window->currentPage() == MainWindow::StreamPage,
+                                  qPrintable(codesText(events)), kEngineWaitMs);
+        auto* const streaming = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+        QVERIFY(streaming);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->streamLiveView && !controller->streamLiveView->frame().isNull(),
+                                 kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(streaming->form().videoBar->item() &&
+                                     streaming->form().videoBar->item()->rect().width() > 0,
+                                 kEngineWaitMs);
+        QVERIFY(showsAPicture(controller->streamLiveView->frame().toImage()));
+        QVERIFY(controller->streamLiveView->isVisible());
+        saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_streaming"));
+
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(30300), qPrintable(codesText(events)), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        // Each part's phases came in the engine's order, one part after the other.
+        static QList<std::uint32_t> const phases = {31110, 32030, 32410, 33030, 33410, 34000, 34410,
+                                                    34500, 35000, 35010, 35500, 36000, 36010, 30300};
+        QList<std::uint32_t> order;
+        for (std::uint32_t code : events.codes()) {
+            if (phases.contains(code) && !order.contains(code))
+                order << code;
+        }
+        QCOMPARE(order, phases);
+    }
+
+    void stopButtonCancelsAFullTest() {
+        ApplicationController* const controller = m_window->controller();
+        ReceivedEvents const& events = *m_events;
+        long const browseStarts = events.count(35000);
+        startFullTestFromTheMenu();
+        if (QTest::currentTestFailed())
+            return;
+        // In the middle: the browse part has begun.
+        QTRY_VERIFY2_WITH_TIMEOUT(events.count(35000) > browseStarts && controller->testRunning,
+                                  qPrintable(codesText(events)), kEngineWaitMs);
+
+        QTest::mouseClick(child<QPushButton>(topBar(), "BUTTON_rootMenu"), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kToast, kEngineWaitMs);
+        QCOMPARE(child<QLabel>(m_window.get(), "TXT_frontOfAll")->text(), m_window->text("TestCanceled"));
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    }
+
+private:
+    // Opens the side menu from the top bar, picks its full test entry, and presses the page's start button.
+    void startFullTestFromTheMenu() {
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+        m_window->hoverChanged(child<QPushButton>(topBar(), "BUTTON_rootMenu"));
+        QTRY_VERIFY(m_window->isRootMenuOpen());
+        auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+        QTest::mouseClick(child<QPushButton>(child(menu, "CELL_menu_1"), "BUTTON_cellRootMenu"), Qt::LeftButton);
+        QCOMPARE(m_window->controller()->testKind, ApplicationController::Full);
+        QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QVERIFY(page);
+        auto* launch = child<QPushButton>(page, "BUTTON_launch");
+        QCOMPARE(launch->text(), m_window->text("StartFullTest"));
+        QTest::mouseClick(launch, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+    }
+
+    QString m_noNetwork;
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
+    TestFolder m_folder;
+    std::unique_ptr<ReceivedEvents> m_events;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+int main(int argc, char** argv) {
+    // Before anything starts a thread: the namespace is the whole process's.
+    QString const noNetwork = enterPrivateNetwork();
+    Application app(argc, argv);
+    FullTestTest test(noNetwork);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "full_test_test.moc"
