@@ -17,8 +17,8 @@ bool isPrivateUse(char32_t code) {
 
 // The characters the label draws: rich-text labels carry character references.
 QString shownText(QLabel const& label) {
-    bool const rich = label.textFormat() == Qt::RichText ||
-                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
+    bool const rich =
+        label.textFormat() == Qt::RichText || (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(label.text()));
     return rich ? QTextDocumentFragment::fromHtml(label.text()).toPlainText() : label.text();
 }
 
@@ -31,7 +31,8 @@ QStringList glyphsNotInTheIconFont(QWidget const& root) {
         QFontMetrics const metrics(label->font());
         for (char32_t code : shownText(*label).toUcs4()) {
             if (isPrivateUse(code) && (label->font().family() != iconFamily || !metrics.inFontUcs4(code)))
-                missing << QStringLiteral("%1 U+%2").arg(label->objectName(), QString::number(uint(code), 16).toUpper());
+                missing << QStringLiteral("%1 U+%2").arg(label->objectName(),
+                                                         QString::number(uint(code), 16).toUpper());
         }
     }
     return missing;
