@@ -1,11 +1,16 @@
 // A full test chosen in the side menu and started from the page's button, run
 // by the real engine against the stand-in in a network of the program's own:
 // the window follows it from the speed page to the browse and streaming pages,
-// and the top bar's stop button cancels it.
+// and the top bar's stop button cancels it. The window opens with four
+// connections, as the command line's "-t 4" asks, which a speed test then
+// uses for its download and its upload, over TLS when the user chose "HTTPS".
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <set>
+#include <string>
+#include <utility>
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
@@ -19,6 +24,7 @@
 #include "private_network.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "short_server_configuration.h"
 #include "testbed/fixture/testbed_process.h"
@@ -31,6 +37,8 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
+// The command line's connection count the window opens with.
+constexpr int kConnections = 4;
 // The overlay's kind for a toast.
 constexpr int kToast = 5;
 
@@ -55,6 +63,19 @@ QString codesText(ReceivedEvents const& events) {
     for (std::uint32_t code : events.codes())
         texts << QString::number(code);
     return texts.join(' ');
+}
+
+// The TCP connections (listener, connection) that carried the requests of that
+// method and path to the given measurement servers.
+std::set<std::pair<std::string, std::uint64_t>>
+connectionsOf(std::vector<korvi::testbed::RecordedRequest> const& requests, std::set<std::string_view> const& servers,
+              std::string_view method, std::string_view path) {
+    std::set<std::pair<std::string, std::uint64_t>> connections;
+    for (auto const& request : requests) {
+        if (servers.contains(request.listener) && request.method == method && request.path == path)
+            connections.emplace(request.listener, request.connectionId);
+    }
+    return connections;
 }
 
 }  // namespace
@@ -82,7 +103,7 @@ private slots:
         qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
         storeStandInConsent(m_folder.path("data/"));
         m_events = std::make_unique<ReceivedEvents>();
-        m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
+        m_window = std::make_unique<MainWindow>(kConnections, m_folder.path("data/"), m_folder.path("tmp/"));
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(*m_window), kEngineWaitMs);
@@ -103,7 +124,7 @@ private slots:
     void fullTestRunsThroughEachPage() {
         ApplicationController* const controller = m_window->controller();
         ReceivedEvents const& events = *m_events;
-        startFullTestFromTheMenu();
+        startTestFromTheMenu("CELL_menu_1", ApplicationController::Full, "StartFullTest");
         if (QTest::currentTestFailed())
             return;
 
@@ -150,7 +171,7 @@ private slots:
         ApplicationController* const controller = m_window->controller();
         ReceivedEvents const& events = *m_events;
         long const browseStarts = events.count(35000);
-        startFullTestFromTheMenu();
+        startTestFromTheMenu("CELL_menu_1", ApplicationController::Full, "StartFullTest");
         if (QTest::currentTestFailed())
             return;
         // In the middle: the browse part has begun.
@@ -163,20 +184,68 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
     }
 
+    void speedTestUsesTheCommandLineConnections_data() {
+        QTest::addColumn<QString>("protocol");
+        QTest::addColumn<bool>("secure");
+        QTest::newRow("plain") << QString() << false;
+        QTest::newRow("HTTPS") << QStringLiteral("HTTPS") << true;
+    }
+
+    void speedTestUsesTheCommandLineConnections() {
+        QFETCH(QString, protocol);
+        QFETCH(bool, secure);
+        using namespace korvi::testbed;
+        writeUserValue(UserTable(m_folder.path("data/")).database(), QStringLiteral("Protocol"), protocol);
+        m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn, secure));
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+        m_standIn->clearRequests();
+        long const ends = m_events->count(30300);
+
+        std::set<std::string_view> const used = secure ? std::set<std::string_view>{kMeasureHttps1, kMeasureHttps2}
+                                                       : std::set<std::string_view>{kMeasureHttp1, kMeasureHttp2};
+        std::set<std::string_view> const unused = secure ? std::set<std::string_view>{kMeasureHttp1, kMeasureHttp2}
+                                                         : std::set<std::string_view>{kMeasureHttps1, kMeasureHttps2};
+        for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2})
+            m_standIn->resetMeasurementServer(server);
+        long const downloadEnds = m_events->count(32410);
+        // The side menu stays shut for a second after a cancel, as the test before may have ended.
+        QTest::qWait(1500);
+
+        startTestFromTheMenu("CELL_menu_2", ApplicationController::Speed, "StartSpeedTest");
+        if (QTest::currentTestFailed())
+            return;
+        // The request log keeps only the latest requests: read the download's before the later phases' fill it.
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(32410) > downloadEnds, qPrintable(codesText(*m_events)),
+                                  kEngineWaitMs);
+        auto const requests = m_standIn->requests();
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(30300) > ends, qPrintable(codesText(*m_events)), kEngineWaitMs);
+
+        QCOMPARE(connectionsOf(requests, used, "GET", "/download").size(), std::size_t(kConnections));
+        QVERIFY(connectionsOf(requests, unused, "GET", "/download").empty());
+        std::set<std::pair<std::string_view, std::uint64_t>> uploads;
+        for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2}) {
+            for (UploadPartRecord const& part : m_standIn->uploadParts(server)) {
+                QVERIFY2(used.contains(server), server.data());
+                uploads.emplace(server, part.connection);
+            }
+        }
+        QCOMPARE(uploads.size(), std::size_t(kConnections));
+    }
+
 private:
-    // Opens the side menu from the top bar, picks its full test entry, and presses the page's start button.
-    void startFullTestFromTheMenu() {
+    // Opens the side menu from the top bar, picks the entry of that cell, and presses the page's start button.
+    void startTestFromTheMenu(char const* cell, ApplicationController::cliType kind, char const* startKey) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
         m_window->hoverChanged(child<QPushButton>(topBar(), "BUTTON_rootMenu"));
         QTRY_VERIFY(m_window->isRootMenuOpen());
         auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-        QTest::mouseClick(child<QPushButton>(child(menu, "CELL_menu_1"), "BUTTON_cellRootMenu"), Qt::LeftButton);
-        QCOMPARE(m_window->controller()->testKind, ApplicationController::Full);
+        QTest::mouseClick(child<QPushButton>(child(menu, cell), "BUTTON_cellRootMenu"), Qt::LeftButton);
+        QCOMPARE(m_window->controller()->testKind, kind);
         QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         QVERIFY(page);
         auto* launch = child<QPushButton>(page, "BUTTON_launch");
-        QCOMPARE(launch->text(), m_window->text("StartFullTest"));
+        QCOMPARE(launch->text(), m_window->text(startKey));
         QTest::mouseClick(launch, Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
     }

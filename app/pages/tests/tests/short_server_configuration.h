@@ -12,11 +12,14 @@
 #include "testbed/fixture/testbed_process.h"
 
 // The service's server configuration for pool 1 (a hoster of the stand-in's own,
-// in Germany): its two plain measurement servers, phases of two seconds.
-inline std::string shortServerConfiguration(korvi::testbed::TestbedProcess const& standIn) {
+// in Germany): its two plain measurement servers, or its two TLS ones when the
+// test asked for a secure protocol, phases of two seconds.
+inline std::string shortServerConfiguration(korvi::testbed::TestbedProcess const& standIn, bool secure = false) {
+    using namespace korvi::testbed;
     QJsonArray servers;
     for (int number : {1, 2}) {
-        std::string_view const name = number == 1 ? korvi::testbed::kMeasureHttp1 : korvi::testbed::kMeasureHttp2;
+        std::string_view const name =
+            secure ? (number == 1 ? kMeasureHttps1 : kMeasureHttps2) : (number == 1 ? kMeasureHttp1 : kMeasureHttp2);
         auto const url = [&](char const* path) { return QString::fromStdString(standIn.measurementUrl(name, path)); };
         servers.append(QJsonObject{{"Id", 100 + number},
                                    {"Name", QStringLiteral("server-%1").arg(number)},
