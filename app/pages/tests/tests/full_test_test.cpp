@@ -4,6 +4,7 @@
 // and the top bar's stop button cancels it. The window opens with four
 // connections, as the command line's "-t 4" asks, which a speed test then
 // uses for its download and its upload, over TLS when the user chose "HTTPS".
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -24,6 +25,7 @@
 #include "private_network.h"
 #include "shell/application.h"
 #include "shell/main_window.h"
+#include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "short_server_configuration.h"
@@ -208,8 +210,11 @@ private slots:
         for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2})
             m_standIn->resetMeasurementServer(server);
         long const downloadEnds = m_events->count(32410);
-        // The side menu stays shut for a second after a cancel, as the test before may have ended.
-        QTest::qWait(1500);
+        // The side menu stays shut for a second after a cancel, as the test before may have ended:
+        // the top bar's clock is moved past it.
+        PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop)->setClock([] {
+            return QDateTime::currentMSecsSinceEpoch() + 2000;
+        });
 
         startTestFromTheMenu("CELL_menu_2", ApplicationController::Speed, "StartSpeedTest");
         if (QTest::currentTestFailed())
