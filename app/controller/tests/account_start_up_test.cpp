@@ -20,6 +20,7 @@
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
+#include "tests/window_overlay.h"
 #include "web_service/service_envelope.h"
 
 namespace {
@@ -28,14 +29,6 @@ namespace {
 // QTRY macros prolong to three times this to suggest a better limit, is still
 // reported before the test function's own time limit ends the whole program.
 constexpr int kWaitMs = 20000;
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
-
-QString overlayText(MainWindow const& window) {
-    return window.findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
-}
 
 // The program's own account requests, in order, as "<operation>" or, for a
 // history synchronisation, "<operation>:<action>:<ids>". The engine's own calls

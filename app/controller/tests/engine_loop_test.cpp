@@ -19,19 +19,12 @@
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_start_up.h"
+#include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
-
-QString overlayText(MainWindow const& window) {
-    return window.findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
-}
 
 std::uint32_t code(korvi::EventType type) {
     return static_cast<std::uint32_t>(type);

@@ -29,15 +29,12 @@
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
+#include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
 
 constexpr int kPageLoadMs = 60000;
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
 
 NoBorderWindow* popup() {
     return PageRegistry::find<NoBorderWindow>(RegistryEntry::NoBorderWindow);

@@ -18,6 +18,7 @@
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
+#include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -28,10 +29,6 @@ constexpr int kConnections = 4;
 template <typename T = QWidget>
 T* child(QWidget* root, char const* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
-}
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
 }
 
 }  // namespace

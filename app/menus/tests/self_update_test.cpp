@@ -23,6 +23,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
+#include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -57,10 +58,6 @@ bool writeUpdateInformation(QString const& path, QByteArray const& address) {
     QByteArray padded = address;
     padded.resize(section->size, '\0');
     return file.write(padded) == padded.size();
-}
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
 }
 
 QStringList partFiles(QString const& folder) {

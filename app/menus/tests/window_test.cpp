@@ -11,6 +11,7 @@
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
+#include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -18,10 +19,6 @@ namespace {
 // Waits in a sequence until the toast has slid in and its timer runs.
 constexpr int kToastWaits = -1;
 constexpr QRect kFullZone{0, 0, 1000, 680};
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
 
 QWidget* contentZone() {
     return overlay()->findChild<QWidget*>(QStringLiteral("ZONE_frontOfAll"));

@@ -33,6 +33,7 @@
 #include "tests/received_events.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
+#include "tests/window_overlay.h"
 #include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -54,10 +55,6 @@ T* child(QWidget* root, char const* name) {
 
 RootMenuTop* topBar() {
     return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
 }
 
 QString codesText(ReceivedEvents const& events) {

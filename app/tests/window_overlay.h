@@ -1,0 +1,17 @@
+// The window's overlay as tests look at it.
+#pragma once
+
+#include <QLabel>
+#include <QString>
+
+#include "menus/front_of_all.h"
+#include "shell/page_registry.h"
+
+inline FrontOfAll* overlay() {
+    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+// The overlay's message as shown in the window.
+inline QString overlayText(QWidget const& window) {
+    return window.findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
+}
