@@ -1,0 +1,1 @@
+# The views the result page's tabs open: analyses, comparison and share.
