@@ -3,7 +3,10 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "menus/root_menu_bottom.h"
+#include "pages/servers/coos_tooltip.h"
 #include "shell/application_setting.h"
+#include "shell/page_registry.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/service_hosts.h"
 #include "web_service/web_service_controller_app.h"
@@ -108,17 +111,18 @@ void AccountService::handleLocationEvent() {
     }
 }
 
-void AccountService::drawReverseGeocode(bool) {
-    // The bottom bar and the location choice page that show addresses come with the location display.
+void AccountService::drawReverseGeocode(bool automatic) {
+    m_controller.drawReverseGeocode(automatic);
 }
 
-void AccountService::setBottomLocation(QString const&, QString const&) {
-    // The bottom bar's location line comes with the location display.
+void AccountService::setBottomLocation(QString const& location, QString const& method) {
+    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+        bar->setLocation(location, method);
 }
 
 QString AccountService::locationSource() const {
-    // No address has been drawn until the location display exists.
-    return {};
+    auto const* tooltip = PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip);
+    return tooltip ? tooltip->locationSource() : QString();
 }
 
 void AccountService::setEngineLocation(double latitude, double longitude) {

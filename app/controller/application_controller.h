@@ -161,6 +161,13 @@ public slots:
     void forceCancel();
     // Test launch: the notice of a test the network loss interrupted, and its pages' rows redrawn.
     void testAbortedNetworkUnavailable(QString const& trad);
+    // The location and network display: the current address in the bottom bar, the
+    // tooltip or the open location page, and the engine's network in the bar.
+    void drawReverseGeocode(bool isAutoInPageCoosChoice = true);
+    void updateNetworkInfo();
+
+public:
+    static QString locationTypeName(std::uint32_t code);
 
 private:
     void runInitStep(QString const& step);

@@ -1,4 +1,5 @@
 #include "menus/front_of_all.h"
+#include "menus/root_menu_bottom.h"
 #include "shell/crash_reporter.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
@@ -55,7 +56,11 @@ void MainWindow::setCurrentPageId(int pageId) {
 }
 
 // The bottom bar comes with its own widget; until then there is nothing to show this on.
-void MainWindow::setInfosActive(bool) {}
+void MainWindow::setInfosActive(bool active) {
+    // The bottom bar's network glyph.
+    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+        bar->setInfosActive(active);
+}
 
 void MainWindow::setCrashReportUser(QString const& id, QString const& name, QString const& email) {
     crash_report::setUser(id, name, email);

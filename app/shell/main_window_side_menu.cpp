@@ -211,6 +211,9 @@ void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
         if (!openPanel(m_hardwareInfoOpen))
             return;
         formZone("ZONE_infos")->show();
+        // The panel and the bottom bar show the network of this moment.
+        if (m_controller)
+            m_controller->updateNetworkInfo();
         if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
             panel->show();
         formZone("ZONE_coosTooltip")->hide();

@@ -1,0 +1,120 @@
+#include "controller/location_display.h"
+
+#include "controller/account_service.h"
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "menus/root_menu_bottom.h"
+#include "model/core/network.h"
+#include "pages/servers/coos_tooltip.h"
+#include "pages/servers/page_coos_choice.h"
+#include "shell/page_registry.h"
+#include "shell/settings_store.h"
+#include "web_service/web_service_controller_app.h"
+
+namespace {
+
+QString text(std::string const& value) {
+    return QString::fromStdString(value);
+}
+
+// The provider names of both families once each: "v4 / v6" when they differ.
+QString joined(QString const& v4, QString const& v6, QString const& v4Other, QString const& v6Other) {
+    if (!v4.isEmpty())
+        return v6.isEmpty() || v6 == v4 ? v4Other : v4Other + QStringLiteral(" / ") + v6Other;
+    return v6.isEmpty() ? QString() : v6Other;
+}
+
+}  // namespace
+
+LocationDisplay locationDisplay(LocationSettings const& settings, QString const& autoAddress,
+                                QString const& manualAddress, std::optional<QString> const& lastAnswerAddress) {
+    bool const automatic = settings.autoGeo == QLatin1String("true");
+    bool const manual = settings.autoGeo == QLatin1String("false");
+    if (automatic)
+        return {autoAddress, "Auto", QStringLiteral("GeoIp"), false};
+    if (manual && !manualAddress.isEmpty())
+        return {manualAddress, "Manual", QStringLiteral("Human"), false};
+    if (manual && (settings.latitude.isEmpty() || settings.longitude.isEmpty()))
+        return {lastAnswerAddress.value_or(QString()), "Auto", QStringLiteral("GeoIp"), true};
+    return {QString(), "Manual", QStringLiteral("Human"), false};
+}
+
+NetworkPanelTexts networkPanelTexts(korvi::Network const& network) {
+    korvi::NetworkIp const v4 = network.ipV4().value_or(korvi::NetworkIp());
+    korvi::NetworkIp const v6 = network.ipV6().value_or(korvi::NetworkIp());
+    QString const v4Isp = text(v4.ispName());
+    QString const v6Isp = text(v6.ispName());
+    return {
+        static_cast<int>(network.type()),
+        QStringLiteral("%1 [%2]").arg(text(network.controllerName()), text(network.name())),
+        text(v4.addressLocal()),
+        text(v4.addressGateway()),
+        text(v4.address()),
+        v4Isp,
+        text(v4.asn()),
+        text(v4.ispCountry()),
+        text(v4.addressReverse()),
+        text(v6.address()),
+        v6Isp,
+        text(v6.asn()),
+        text(v6.ispCountry()),
+        network.ipDefaultStack(),
+        joined(v4Isp, v6Isp, v4Isp, v6Isp),
+        joined(v4Isp, v6Isp, text(v4.technology()), text(v6.technology())),
+    };
+}
+
+void ApplicationController::drawReverseGeocode(bool isAutoInPageCoosChoice) {
+    QString autoAddress;
+    QString manualAddress;
+    std::optional<QString> lastAnswer;
+    if (AccountService* service = account()) {
+        WebServiceControllerApp const& web = service->webService();
+        autoAddress = web.autoAddress;
+        manualAddress = web.manualAddress;
+        if (web.reverseGeocodeResponse)
+            lastAnswer = web.reverseGeocodeResponse->FullAddress();
+    }
+    LocationSettings const settings{m_frontEnd.userValue(QStringLiteral("autoGeo")),
+                                    m_frontEnd.userValue(QStringLiteral("lat")),
+                                    m_frontEnd.userValue(QStringLiteral("lng"))};
+    LocationDisplay const shown = locationDisplay(settings, autoAddress, manualAddress, lastAnswer);
+    if (shown.becomesAutomatic && userStore)
+        writeUserValue(userStore->database(), QStringLiteral("autoGeo"), QStringLiteral("true"));
+
+    if (PageRegistry::coosChoiceOpen()) {
+        if (auto* page = PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice))
+            page->setAddress(isAutoInPageCoosChoice ? autoAddress : manualAddress);
+        return;
+    }
+    QString const address = shown.address.isEmpty() ? m_frontEnd.text("WarningNoLocation") : shown.address;
+    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+        bar->setLocation(address, m_frontEnd.text(shown.methodKey));
+    if (auto* tooltip = PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip))
+        tooltip->setAddress(shown.source);
+}
+
+void ApplicationController::updateNetworkInfo() {
+    if (!engine)
+        return;
+    NetworkPanelTexts const texts = networkPanelTexts(engine->network());
+    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+        bar->setNetwork(texts.type, texts.ispText);
+}
+
+QString ApplicationController::locationTypeName(std::uint32_t code) {
+    switch (code) {
+    case 3001:
+        return QStringLiteral("geoip");
+    case 3002:
+        return QStringLiteral("network");
+    case 3003:
+        return QStringLiteral("gps");
+    case 3004:
+        return QStringLiteral("fused");
+    case 3005:
+        return QStringLiteral("user");
+    default:
+        return QStringLiteral("None");
+    }
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+#include "shell/window_part_hosts.h"
+
+class ApplicationController;
+class MainWindow;
+class QLabel;
+class QPushButton;
+
+// The strip along the bottom of the window: on the left the network glyph, the
+// provider and two lines about the computer, whose glyph opens the hardware
+// view; on the right the placemark, the test location's address and how it was
+// found, whose placemark opens the location tooltip.
+class RootMenuBottom : public QWidget, public HoverBarHost {
+    Q_OBJECT
+
+public:
+    // A repeated hover of the same name within this time acts once.
+    static constexpr qint64 kHoverRepeatMs = 300;
+
+    RootMenuBottom(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+
+    void hoverChanged(QString const& name) override;
+    // Dark glyph on the bar while a test runs, light glyph on green otherwise.
+    void setInfosActive(bool active);
+    // `type` is the engine's interface type code; a type without a glyph keeps the one shown.
+    void setNetwork(int type, QString const& text);
+    void setDevice(QString const& os, QString const& osVersion, QString const& secondLine, QString const& deviceName);
+    void setLocation(QString const& address, QString const& method);
+    QString locationMethodText() const;
+
+    // The time in ms since the epoch and whether tests run, as the hover rule
+    // reads them; replaceable by tests.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    void setTestsActiveProbe(std::function<bool()> probe) { m_testsActive = std::move(probe); }
+
+private:
+    void buildForm();
+    bool hoverBlocked() const;
+
+    MainWindow* m_mainWindow;
+    ApplicationController* m_controller;
+    std::function<qint64()> m_now;
+    std::function<bool()> m_testsActive;
+    qint64 m_lastHoverTime = 0;
+    QString m_lastHoverName;
+
+    QLabel* m_net = nullptr;
+    QLabel* m_hard = nullptr;
+    QLabel* m_coos = nullptr;
+    QLabel* m_method = nullptr;
+    QPushButton* m_coosButton = nullptr;
+    QPushButton* m_logo = nullptr;
+};

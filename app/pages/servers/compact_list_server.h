@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QWidget>
+
+class MainWindow;
+class QVBoxLayout;
+
+// The small list beside a point of the globe: the pools of that point, at most
+// ten cells stacked in a column, with the blue bubble pointing at the point.
+class CompactListServer : public QWidget {
+    Q_OBJECT
+
+public:
+    // Pitch of one row: a 32-pixel cell and one pixel of spacing.
+    static constexpr int kRowPitch = 33;
+
+    CompactListServer(QWidget* zone, MainWindow* mainWindow);
+
+    void setRowCount(int n);
+    void clearRows();
+    void addCell(QWidget* cell);
+    // Above the point (x, y) of `anchor`, kept within the anchor's width.
+    void placeAt(QWidget const* anchor, int x, int y);
+    void setShown(bool on);
+    int cellCount() const;
+
+protected:
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QWidget* m_zone;
+    MainWindow* m_mainWindow;
+    QWidget* m_cells = nullptr;
+    QVBoxLayout* m_layout = nullptr;
+};

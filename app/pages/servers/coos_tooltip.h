@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QRect>
+#include <QString>
+
+#include "widgets/hover_button.h"
+
+class MainWindow;
+class QLabel;
+class SVG;
+
+// Where the tooltip's parts go for a description `h` pixels high above a
+// bottom bar whose top is at `barTop`.
+struct CoosTooltipLayout {
+    int zoneTop;
+    int zoneHeight;
+    QSize tooltip;
+    QRect card;
+    QPoint button;
+    int contentTop;
+};
+CoosTooltipLayout coosTooltipLayout(int h, int barTop);
+// The description's text key for the location source last given.
+char const* coosTooltipContentKey(QString const& source);
+
+// The card above the bottom bar's placemark that says where the test location
+// comes from and leads to the location choice page.
+class CoosTooltip : public QWidgetWithMouse {
+    Q_OBJECT
+
+public:
+    CoosTooltip(QWidget* zone, MainWindow* mainWindow);
+
+    // "GeoIp", "Human", or anything else before a source is known.
+    void setAddress(QString const& source);
+    QString locationSource() const { return m_locationSource; }
+
+    void hoverEnter(QString name) override;
+    void hoverLeave(QString name) override;
+    void clickedButton(QString name) override;
+
+public slots:
+    void translate();
+
+private:
+    void buildForm();
+
+    MainWindow* m_mainWindow;
+    QWidget* m_tooltipZone;
+    QString m_locationSource;
+    QString m_lastHoverName;
+
+    QHoverSensitiveButton* m_outer = nullptr;
+    QHoverSensitiveButton* m_cardButton = nullptr;
+    QHoverSensitiveButton* m_change = nullptr;
+    SVG* m_placemark = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_content = nullptr;
+};

@@ -1,0 +1,10 @@
+#include "pages/servers/host_server_link.h"
+
+#include "shell/app_web_host.h"
+
+QUrl hostServerUrl() {
+    QString const base = qEnvironmentVariable("KORVI_SITE_BASE");
+    if (base.isEmpty())
+        return appWebUrl(QStringLiteral("/fr/host-server/"));
+    return QUrl(base + QStringLiteral("/fr/host-server/"));
+}

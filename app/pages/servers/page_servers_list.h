@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "model/core/info_pool.h"
+#include "pages/servers/compact_list_server.h"
+#include "pages/tests/server_choice_list.h"
+#include "shell/window_part_hosts.h"
+#include "widgets/globe/gl_sphere.h"
+#include "widgets/server_list_host.h"
+
+class ApplicationController;
+class MainWindow;
+class NoBorder3D;
+class PoolCellView;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QTimer;
+
+// The page on which the user picks the measurement server pool of the speed
+// test: a legend, a filter, the automatic entry and one row per pool on the
+// right; the description and, once the pools are in, the frameless 3-D window
+// of the globe over the left half.
+class PageServersList : public QWidget,
+                        public ServerChoiceList,
+                        public ServerListHost,
+                        public ServerGlobeHost,
+                        public FloatingAreaHost {
+    Q_OBJECT
+
+public:
+    static constexpr int kBatchStep = 100;
+    static constexpr int kCompactListMax = 10;
+    static constexpr int kRingDelayMs = 500;
+    static constexpr int kFilterDelayMs = 1000;
+
+    PageServersList(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    ~PageServersList() override;
+
+    // ServerChoiceList
+    void setPools(QList<korvi::InfoPool> const& pools) override;
+    void setLoading(bool on) override;
+    void fillList() override;
+    void setMessage(QString const& text) override;
+    void rebuild() override;
+    void clear() override;
+    QWidget* widget() override { return this; }
+
+    // ServerListHost
+    QWidget* pageWidget() override { return this; }
+    void showCompactList(bool show, int x, int y, bool rebuild, QList<korvi::InfoPool> const& pools) override;
+
+    // ServerGlobeHost
+    QLabel* globeArea() const override { return m_globeArea; }
+    // FloatingAreaHost
+    void placeFloatingWindow(QWidget* window) override;
+
+    int rowCount() const;
+    bool loading() const { return m_loading; }
+    QList<korvi::InfoPool> const& pools() const { return m_pools; }
+    void highlightPool(int row);
+    void stopRingTimer();
+    void updateGlobe();
+    void deleteGlobe();
+    GLsphere* globe() const { return m_globe; }
+    CompactListServer* compactList() const { return m_compactList; }
+
+public slots:
+    void filterMe();
+    void filterChange(QString const& text);
+    void sliderMoved(int value);
+    void temporizeRing();
+    void getFAI(bool = false);
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    void buildForm();
+    void buildCell(int row);
+    bool nameMatches(int row, QString const& filter) const;
+    void dropRowsBeyondPools();
+
+    MainWindow* m_mainWindow;
+    ApplicationController* m_controller;
+    QList<korvi::InfoPool> m_pools;
+    std::vector<bool> m_rowCells;
+    QPointer<GLsphere> m_globe;
+    QPointer<CompactListServer> m_compactList;
+    int m_cellWidth = 0;
+    int m_rowsPerView = 0;
+    int m_nextRow = 0;
+    int m_batchLimit = 0;
+    int m_shownCount = 0;
+    int m_hoveredIndex = -1;
+    // Each page its own: a page closing must not end the loading of the next.
+    bool m_loading = false;
+    QTimer* m_ringTimer = nullptr;
+    QTimer* m_filterTimer = nullptr;
+
+    QLineEdit* m_filter = nullptr;
+    QLabel* m_filterLoading = nullptr;
+    PoolCellView* m_auto = nullptr;
+    QListWidget* m_list = nullptr;
+    QWidget* m_popup = nullptr;
+    QLabel* m_globeArea = nullptr;
+    QWidget* m_loadingZone = nullptr;
+    QLabel* m_loadingText = nullptr;
+};

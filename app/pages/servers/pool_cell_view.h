@@ -1,0 +1,48 @@
+#pragma once
+
+#include <optional>
+
+#include "model/core/info_pool.h"
+#include "widgets/hover_button.h"
+
+class ApplicationController;
+class MainWindow;
+class QLabel;
+class QFrame;
+
+// One server pool in the server choice: a row of the list, the automatic entry
+// above it, or a row of the globe's compact list. Hovering rings the pool on the
+// globe; a click chooses it for the next speed and full tests.
+class PoolCellView : public QWidgetWithMouse {
+    Q_OBJECT
+
+public:
+    explicit PoolCellView(QWidget* parent = nullptr);
+
+    // `rowIndex` is the list row; -1 for the automatic entry and the compact list.
+    void setContext(ApplicationController* controller, MainWindow* mainWindow, int rowIndex);
+    void setAutomatic(int width);
+    void setPool(korvi::InfoPool const& pool, int width);
+    std::optional<korvi::InfoPool> const& pool() const { return m_pool; }
+    int rowIndex() const { return m_rowIndex; }
+
+    void hoverEnter(QString name) override;
+    void hoverLeave(QString name) override;
+    void clickedButton(QString name) override;
+
+private:
+    void buildForm();
+    void fitWidth(int width);
+
+    std::optional<korvi::InfoPool> m_pool;
+    ApplicationController* m_controller = nullptr;
+    MainWindow* m_mainWindow = nullptr;
+    int m_rowIndex = -1;
+
+    QWidget* m_row = nullptr;
+    QLabel* m_type = nullptr;
+    QLabel* m_name = nullptr;
+    QLabel* m_ipV6 = nullptr;
+    QLabel* m_flag = nullptr;
+    QHoverSensitiveButton* m_button = nullptr;
+};

@@ -1,0 +1,24 @@
+#include "pages/servers/server_pages.h"
+
+#include "menus/root_menu_bottom.h"
+#include "pages/servers/coos_tooltip.h"
+#include "pages/servers/page_coos_choice.h"
+#include "pages/servers/page_servers_list.h"
+#include "shell/main_window.h"
+
+void addServerAndLocationParts(MainWindow& window) {
+    QWidget* const tooltipZone = window.formZone("ZONE_coosTooltip");
+    PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, &window));
+    tooltipZone->hide();
+    PageRegistry::registerWidget(
+        RegistryEntry::RootMenuBottom,
+        new RootMenuBottom(window.formZone("ZONE_RootMenuBottom"), &window, window.controller()));
+    MainWindow* const owner = &window;
+    window.setCoosChoiceBuilder(
+        [owner](QWidget* zone) -> QWidget* { return new PageCoosChoice(zone, owner, owner->controller()); });
+    setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ApplicationController* controller) {
+        auto* page = new PageServersList(zone, qobject_cast<MainWindow*>(mainWindow), controller);
+        page->show();
+        return page;
+    });
+}
