@@ -683,5 +683,33 @@ on every device.</translation>
         <source>NetDown</source>
         <translation>Network down</translation>
     </message>
+    <message>
+        <source>pleaseWait</source>
+        <translation>Please wait…</translation>
+    </message>
+    <message>
+        <source>ServerTypeOs</source>
+        <translation>Operator server</translation>
+    </message>
+    <message>
+        <source>ServerTypePs</source>
+        <translation>Partner server</translation>
+    </message>
+    <message>
+        <source>ServerTypeCs</source>
+        <translation>Cloud server</translation>
+    </message>
+    <message>
+        <source>ServerTypeIos</source>
+        <translation>Operator server, internal</translation>
+    </message>
+    <message>
+        <source>ServerTypeIps</source>
+        <translation>Partner server, internal</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentGeoip</source>
+        <translation>This location was found automatically from your connection.</translation>
+    </message>
 </context>
 </TS>

@@ -366,5 +366,93 @@
         <source>NetChanged</source>
         <translation>Votre réseau a changé pendant le test.</translation>
     </message>
+    <message>
+        <source>SelectServerPoolContent</source>
+        <translation>Choisissez le groupe de serveurs de mesure de vos tests de débit, dans la liste ou sur le globe. La sélection automatique laisse le service choisir le plus proche.</translation>
+    </message>
+    <message>
+        <source>WannaHostServer</source>
+        <translation>Vous souhaitez héberger un serveur ?</translation>
+    </message>
+    <message>
+        <source>ButtonHostServer</source>
+        <translation>Héberger un serveur</translation>
+    </message>
+    <message>
+        <source>FilterTitle</source>
+        <translation>Filtrer</translation>
+    </message>
+    <message>
+        <source>pleaseWait</source>
+        <translation>Veuillez patienter…</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>ServerTypeOs</source>
+        <translation>Serveur opérateur</translation>
+    </message>
+    <message>
+        <source>ServerTypePs</source>
+        <translation>Serveur partenaire</translation>
+    </message>
+    <message>
+        <source>ServerTypeCs</source>
+        <translation>Serveur cloud</translation>
+    </message>
+    <message>
+        <source>ServerTypeIos</source>
+        <translation>Serveur opérateur interne</translation>
+    </message>
+    <message>
+        <source>ServerTypeIps</source>
+        <translation>Serveur partenaire interne</translation>
+    </message>
+    <message>
+        <source>CoosTooltipTitle</source>
+        <translation>Lieu du test</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentGeoip</source>
+        <translation>Ce lieu a été trouvé automatiquement à partir de votre connexion.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentUser</source>
+        <translation>Vous avez choisi ce lieu sur la carte.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentGPS</source>
+        <translation>Le lieu de vos tests est en cours de détermination.</translation>
+    </message>
+    <message>
+        <source>BCoosTooltipModify</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>GeoModeTitle</source>
+        <translation>Mode de localisation</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Valider</translation>
+    </message>
+    <message>
+        <source>ManualDescription</source>
+        <translation>Déplacez le repère ou double-cliquez sur la carte pour placer votre lieu.</translation>
+    </message>
+    <message>
+        <source>WarningNoLocation</source>
+        <translation>Lieu inconnu</translation>
+    </message>
 </context>
 </TS>

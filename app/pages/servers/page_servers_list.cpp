@@ -166,6 +166,8 @@ void PageServersList::buildForm() {
 
     m_auto = new PoolCellView(this);
     m_auto->setObjectName(QStringLiteral("CELL_auto"));
+    // The entry is one row high here, less than a cell's own form allows.
+    m_auto->setMinimumHeight(33);
     m_auto->setGeometry(576, 123, 401, 33);
 
     m_list = server_form::named<QListWidget>(this, QStringLiteral("LIST_servers"), {576, 158, 420, 383});

@@ -1,0 +1,284 @@
+// The location tooltip and the location choice page on the map, without the
+// engine: the tooltip's layout, the stored coordinates, the double press on a
+// test clock, the recentring and the marker drag driven by mouse events.
+#include <QGraphicsView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include "api/engine.h"
+#include "controller/account_service.h"
+#include "controller/application_controller.h"
+#include "pages/servers/coos_tooltip.h"
+#include "pages/servers/page_coos_choice.h"
+#include "pages/servers/tests/servers_test_support.h"
+#include "shell/settings_store.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "web_service/web_service_controller_app.h"
+#include "widgets/map/qgv_item.h"
+#include "widgets/map/qgv_map.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+CoosTooltip* tooltip() {
+    return PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip);
+}
+
+PageCoosChoice* choicePage() {
+    return PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice);
+}
+
+QWidget* viewport(PageCoosChoice* page) {
+    return page->map()->geoView()->viewport();
+}
+
+}  // namespace
+
+class LocationChoiceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_home.isValid());
+        m_window = makeOpenWindow(m_home);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void tooltipLayout() {
+        CoosTooltipLayout const layout = coosTooltipLayout(16, 630);
+        QCOMPARE(layout.tooltip, QSize(450, 191));
+        QCOMPARE(layout.card, QRect(25, 25, 400, 156));
+        QCOMPARE(layout.button, QPoint(40, 116));
+        QCOMPARE(layout.zoneTop, 439);
+        QCOMPARE(layout.zoneHeight, 550);
+    }
+
+    void tooltipSources_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("automatic") << "GeoIp"
+                                   << "CoosTooltipContentGeoip";
+        QTest::newRow("chosen") << "Human"
+                                << "CoosTooltipContentUser";
+        QTest::newRow("GPS") << "GPS"
+                             << "CoosTooltipContentGPS";
+        QTest::newRow("none yet") << ""
+                                  << "CoosTooltipContentGPS";
+    }
+
+    // The card follows its description; the zone reaches below the bar's top edge.
+    void tooltipSources() {
+        QFETCH(QString, source);
+        QFETCH(QString, key);
+        tooltip()->setAddress(source);
+        QCOMPARE(tooltip()->findChild<QLabel*>(QStringLiteral("TXT_coostooltip_content"))->text(),
+                 translateText(m_window.get(), key.toLatin1().constData()));
+        int const h = tooltip()->findChild<QLabel*>(QStringLiteral("TXT_coostooltip_content"))->height();
+        QCOMPARE(tooltip()->size(), QSize(450, h + 175));
+        QCOMPARE(tooltip()->findChild<QWidget*>(QStringLiteral("BUTTON_coostooltip_change"))->pos(),
+                 QPoint(40, h + 100));
+        QWidget* zone = m_window->formZone("ZONE_coosTooltip");
+        QCOMPARE(zone->y(), 630 - h - 175);
+        QVERIFY(zone->geometry().bottom() > 630);
+    }
+
+    void tooltipHoverAndChange() {
+        tooltip()->setAddress(QStringLiteral("Human"));
+        m_window->swapCoosTooltip(true, false);
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("location_tooltip"));
+        auto* change = tooltip()->findChild<QPushButton*>(QStringLiteral("BUTTON_coostooltip_change"));
+        tooltip()->hoverEnter(QStringLiteral("BUTTON_coostooltip_change"));
+        QCOMPARE(change->styleSheet(), Theme::darkBlockStyle);
+        // Leaving the card hides the tooltip at once.
+        tooltip()->hoverEnter(QStringLiteral("BUTTON_coostooltip_outer"));
+        QVERIFY(!m_window->formZone("ZONE_coosTooltip")->isVisible());
+        QGuiApplication::restoreOverrideCursor();
+        tooltip()->clickedButton(QStringLiteral("BUTTON_coostooltip_change"));
+        QVERIFY(choicePage());
+    }
+
+    void storedCoordinates_data() {
+        QTest::addColumn<double>("degrees");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("latitude") << 48.85661234 << "48.8566";
+        QTest::newRow("longitude") << 2.35221999 << "2.35222";
+        QTest::newRow("west") << -122.419416 << "-122.419";
+        QTest::newRow("small") << 0.0000123 << "1.23e-05";
+    }
+
+    void storedCoordinates() {
+        QFETCH(double, degrees);
+        QFETCH(QString, text);
+        QCOMPARE(storedCoordinate(degrees), text);
+    }
+
+    void recentring_data() {
+        QTest::addColumn<double>("longitudeGap");
+        QTest::addColumn<double>("latitudeGap");
+        QTest::addColumn<double>("longitudeSpan");
+        QTest::addColumn<double>("latitudeSpan");
+        QTest::newRow("near") << 10.0 << 2.0 << 11.0 << 2.2;
+        QTest::newRow("far") << 50.0 << 0.0 << 45.0 << 0.0;
+    }
+
+    void recentring() {
+        QFETCH(double, longitudeGap);
+        QFETCH(double, latitudeGap);
+        QFETCH(double, longitudeSpan);
+        QFETCH(double, latitudeSpan);
+        QGV::GeoPos const automatic{40.0, 5.0};
+        QGV::GeoPos const chosen{40.0 + latitudeGap, 5.0 + longitudeGap};
+        for (bool autoMode : {true, false}) {
+            QGV::GeoRect const rect = recenterRect(automatic, chosen, autoMode);
+            QGV::GeoPos const centre = autoMode ? automatic : chosen;
+            QVERIFY(qFuzzyCompare(rect.topLeft.lat - centre.lat + 1, latitudeSpan + 1));
+            QVERIFY(qFuzzyCompare(centre.lat - rect.bottomRight.lat + 1, latitudeSpan + 1));
+            QVERIFY(qFuzzyCompare(centre.lon - rect.topLeft.lon, longitudeSpan));
+            QVERIFY(qFuzzyCompare(rect.bottomRight.lon - centre.lon, longitudeSpan));
+        }
+    }
+
+    // Two presses 299 ms apart place the marker where the second one was; 300 ms apart do not.
+    void doublePress_data() {
+        QTest::addColumn<int>("gap");
+        QTest::addColumn<bool>("placed");
+        QTest::newRow("299 ms") << 299 << true;
+        QTest::newRow("300 ms") << 300 << false;
+    }
+
+    void doublePress() {
+        QFETCH(int, gap);
+        QFETCH(bool, placed);
+        storeManualLocation(QStringLiteral("48.8566"), QStringLiteral("2.35222"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QVERIFY(page);
+        qint64 now = 5'000'000;
+        page->setClock([&now] { return now; });
+        page->setMarker();
+        QPoint const point = viewport(page)->rect().center() + QPoint(60, 40);
+        QTest::mousePress(viewport(page), Qt::LeftButton, {}, point);
+        QTest::mouseRelease(viewport(page), Qt::LeftButton, {}, point);
+        now += gap;
+        QTest::mousePress(viewport(page), Qt::LeftButton, {}, point);
+        QTest::mouseRelease(viewport(page), Qt::LeftButton, {}, point);
+        QGV::GeoPos const expected = QGV::projToGeo(page->map()->mapToProj(point));
+        QCOMPARE(page->chosen() == expected, placed);
+        QCOMPARE(page->chosen() == (QGV::GeoPos{48.8566, 2.35222}), !placed);
+        QVERIFY(page->isIdle());
+        QVERIFY(!page->autoMode());
+    }
+
+    // Drag announced, step, step announced, end: the marker follows the pointer
+    // and the end of the drag puts it down.
+    void markerDrag() {
+        storeManualLocation(QStringLiteral("10"), QStringLiteral("20"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        page->setMarker();
+        QWidget* view = viewport(page);
+        // The press on the marker starts its drag, which the marker announces to the page.
+        QPoint const start = page->map()->mapFromProj(QGV::geoToProj(QGV::GeoPos{10, 20})).toPoint() - QPoint(0, 10);
+        QPoint const step = start + QPoint(30, -20);
+        QPoint const end = start + QPoint(50, 10);
+
+        QTest::mousePress(view, Qt::LeftButton, {}, start);
+        QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(true, true));
+        QTest::mouseMove(view, step);
+        QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(false, true));
+        QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(step)));
+        QVERIFY(page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, step);
+        QTest::mouseMove(view, end);
+        QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(false, false));
+        QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
+        QTest::mouseMove(view, end + QPoint(1, 1));
+        QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(true, false));
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
+        QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
+        QVERIFY(!page->autoMode());
+        QCOMPARE(page->markerLayer()->children().size(), std::size_t(1));
+    }
+
+    // Before the engine knows a location: the world, no automatic marker, the warning,
+    // and validating stores the automatic mode without giving the engine a location.
+    void noEngineLocation() {
+        QVERIFY(!korvi::Engine::getInstance().location());
+        storeSetting("autoGeo", QStringLiteral("true"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QVERIFY(page->autoMode());
+        page->setMarker();
+        page->recenter();
+        QCOMPARE(page->markerLayer()->children().size(), std::size_t(1));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("TXT_address"))->text(),
+                 translateText(m_window.get(), "WarningNoLocation"));
+        page->findChild<QPushButton*>(QStringLiteral("BUTTON_valid"))->click();
+        QVERIFY(!korvi::Engine::getInstance().location());
+        QCOMPARE(m_window->userValue(QStringLiteral("autoGeo")), QStringLiteral("true"));
+        QVERIFY(!choicePage());
+    }
+
+    // Validating a manual position stores it with six significant digits.
+    void validateManual() {
+        storeManualLocation(QStringLiteral("1"), QStringLiteral("1"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        page->setMarker();
+        QPoint const point = viewport(page)->rect().center();
+        qint64 now = 9'000'000;
+        page->setClock([&now] { return now; });
+        QTest::mousePress(viewport(page), Qt::LeftButton, {}, point);
+        now += 100;
+        QTest::mousePress(viewport(page), Qt::LeftButton, {}, point);
+        QGV::GeoPos const chosen = page->chosen();
+        page->findChild<QPushButton*>(QStringLiteral("BUTTON_valid"))->click();
+        QCOMPARE(m_window->userValue(QStringLiteral("autoGeo")), QStringLiteral("false"));
+        QCOMPARE(m_window->userValue(QStringLiteral("lat")), storedCoordinate(chosen.lat));
+        QCOMPARE(m_window->userValue(QStringLiteral("lng")), storedCoordinate(chosen.lon));
+    }
+
+    void bothMarkersScreenshot() {
+        WebServiceControllerApp& web = m_window->controller()->account()->webService();
+        web.autoLatitude = 48.8566;
+        web.autoLongitude = 2.3522;
+        web.autoAddress = QStringLiteral("1 Test Street, 75001 Testville, France");
+        web.manualAddress = QStringLiteral("12 Chosen Road, 69001 Elsewhere, France");
+        storeManualLocation(QStringLiteral("45.764"), QStringLiteral("4.8357"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        page->setMarker();
+        page->recenter();
+        QCOMPARE(page->markerLayer()->children().size(), std::size_t(2));
+        QCOMPARE(page->findChild<QLabel*>(QStringLiteral("TXT_address"))->text(), web.manualAddress);
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("location_choice"));
+        // Recentred on the chosen position, with the automatic one in view.
+        QRectF const visible = page->map()->projVisibleRect();
+        QVERIFY(visible.contains(QGV::geoToProj(QGV::GeoPos{48.8566, 2.3522})));
+        QVERIFY(visible.contains(QGV::geoToProj(QGV::GeoPos{45.764, 4.8357})));
+    }
+
+private:
+    void storeSetting(char const* key, QString const& value) {
+        writeUserValue(m_window->controller()->userStore->database(), QString::fromLatin1(key), value);
+    }
+
+    void storeManualLocation(QString const& lat, QString const& lng) {
+        storeSetting("autoGeo", QStringLiteral("false"));
+        storeSetting("lat", lat);
+        storeSetting("lng", lng);
+    }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(LocationChoiceTest)
+#include "location_choice_test.moc"

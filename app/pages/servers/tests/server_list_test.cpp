@@ -1,0 +1,288 @@
+// The server list page without the engine: its rows, filter, globe window,
+// compact list and the choice its cells make.
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "controller/application_controller.h"
+#include "pages/servers/compact_list_server.h"
+#include "pages/servers/no_border_3d.h"
+#include "pages/servers/page_servers_list.h"
+#include "pages/servers/pool_cell_view.h"
+#include "pages/servers/tests/servers_test_support.h"
+#include "pages/tests/page_speed_test.h"
+#include "widgets/globe/gl_sphere.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+PageSpeedTest* speedPage() {
+    return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+}
+
+PageServersList* openList(MainWindow& window) {
+    window.showPage(MainWindow::SpeedPage);
+    speedPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_serverChoice"))->click();
+    return dynamic_cast<PageServersList*>(speedPage()->serverList());
+}
+
+QListWidget* rows(PageServersList* page) {
+    return page->findChild<QListWidget*>(QStringLiteral("LIST_servers"));
+}
+
+int builtCells(PageServersList* page) {
+    int built = 0;
+    for (int row = 0; row < rows(page)->count(); ++row)
+        built += rows(page)->itemWidget(rows(page)->item(row)) ? 1 : 0;
+    return built;
+}
+
+QStringList shownNames(PageServersList* page) {
+    QStringList names;
+    for (int row = 0; row < rows(page)->count(); ++row) {
+        if (!rows(page)->item(row)->isHidden())
+            names << QString::fromStdString(page->pools()[row].name());
+    }
+    return names;
+}
+
+// The pools as the ready event gives them.
+void feed(PageServersList* page, QList<korvi::InfoPool> const& pools) {
+    page->setPools(pools);
+    page->setLoading(true);
+    page->fillList();
+}
+
+void clickCell(PoolCellView* cell) {
+    QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BUTTON_cell")), Qt::LeftButton);
+}
+
+}  // namespace
+
+class ServerListTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_home.isValid());
+        m_window = makeOpenWindow(m_home);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Rows for every pool, cells only for the rows in view until scrolled or filtered.
+    void rowsAndCells_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("cells");
+        QTest::newRow("no pools") << 0 << 0;
+        QTest::newRow("5") << 5 << 5;
+        QTest::newRow("100") << 100 << 12;
+        QTest::newRow("101") << 101 << 12;
+        QTest::newRow("250") << 250 << 12;
+        QTest::newRow("1200") << 1200 << 12;
+    }
+
+    void rowsAndCells() {
+        QFETCH(int, count);
+        QFETCH(int, cells);
+        PageServersList* page = openList(*m_window);
+        QVERIFY(page);
+        QCOMPARE(PageRegistry::widget(RegistryEntry::PageServersList), page);
+        feed(page, testPools(count));
+        QCOMPARE(page->rowCount(), count);
+        QCOMPARE(builtCells(page), cells);
+        if (count > 150) {
+            page->sliderMoved(140);
+            QVERIFY(rows(page)->itemWidget(rows(page)->item(140)));
+            QVERIFY(rows(page)->itemWidget(rows(page)->item(150)));
+            QVERIFY(!rows(page)->itemWidget(rows(page)->item(151)));
+        }
+        // A second ready event with the same pools adds nothing.
+        page->fillList();
+        QCOMPARE(page->rowCount(), count);
+    }
+
+    // Return anywhere filters at once; the debounce is then not waited for.
+    void returnFilters() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(250));
+        page->setLoading(false);
+        auto* filter = page->findChild<QLineEdit*>(QStringLiteral("EDIT_filter"));
+        filter->setText(QStringLiteral("pool 12"));
+        QCOMPARE(shownNames(page).size(), 250);
+        QTest::keyClick(filter, Qt::Key_Return);
+        QStringList expected{QStringLiteral("Pool 12")};
+        for (int n = 120; n <= 129; ++n)
+            expected << QStringLiteral("Pool %1").arg(n);
+        QCOMPARE(shownNames(page), expected);
+        // Every shown row has its cell.
+        for (int row = 0; row < page->rowCount(); ++row) {
+            if (!rows(page)->item(row)->isHidden())
+                QVERIFY(rows(page)->itemWidget(rows(page)->item(row)));
+        }
+        filter->clear();
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(shownNames(page).size(), 250);
+        QCOMPARE(builtCells(page), 250);
+    }
+
+    void typingWhileLoadingIsUndone() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(5));
+        auto* filter = page->findChild<QLineEdit*>(QStringLiteral("EDIT_filter"));
+        QTest::keyClicks(filter, QStringLiteral("po"));
+        QCOMPARE(filter->text(), QString());
+        QVERIFY(page->findChild<QWidget*>(QStringLiteral("TXT_filter_loading"))->isVisible());
+    }
+
+    // A refresh with fewer pools keeps no row without a pool; the page keeps its own copies.
+    void refreshWithFewerPools() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(250));
+        QList<korvi::InfoPool> fewer = testPools(5);
+        feed(page, fewer);
+        QCOMPARE(page->rowCount(), 5);
+        fewer[0].fromJson(testPool(999).toJson());
+        QCOMPARE(page->pools()[0].poolId(), 1u);
+        feed(page, testPools(30));
+        QCOMPARE(page->rowCount(), 30);
+    }
+
+    // A reset without any pool closes the choice instead of orienting a globe by nothing.
+    void rebuildWithoutPoolsCloses() {
+        PageServersList* page = openList(*m_window);
+        QSignalSpy gone(page, &QObject::destroyed);
+        feed(page, {});
+        page->setLoading(false);
+        page->rebuild();
+        QVERIFY(!speedPage()->serverList());
+        QVERIFY(!PageRegistry::widget(RegistryEntry::NoBorder3D));
+        QTRY_COMPARE(gone.count(), 1);
+    }
+
+    // The loading flag is the page's own: a new page starts out of it.
+    void loadingBelongsToThePage() {
+        PageServersList* first = openList(*m_window);
+        feed(first, testPools(5));
+        QVERIFY(first->loading());
+        PageServersList second(nullptr, m_window.get(), m_window->controller());
+        QVERIFY(!second.loading());
+        QVERIFY(first->loading());
+    }
+
+    // The globe window lies over the page's left half and follows the main window.
+    void globeWindowFollowsTheWindow() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(101));
+        page->setLoading(false);
+        page->rebuild();
+        auto* window = PageRegistry::find<NoBorder3D>(RegistryEntry::NoBorder3D);
+        QVERIFY(window);
+        QVERIFY(page->globe());
+        QCOMPARE(window->parentWidget(), m_window.get());
+        QVERIFY(window->windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(m_window->serverWindowMarked());
+        QWidget* popup = page->findChild<QWidget*>(QStringLiteral("ZONE_popup"));
+        QTRY_COMPARE(window->pos(), popup->mapToGlobal(QPoint(0, 0)));
+        QCOMPARE(window->size(), QSize(571, 551));
+        m_window->move(m_window->pos() + QPoint(40, 30));
+        QTRY_COMPARE(window->pos(), popup->mapToGlobal(QPoint(0, 0)));
+        QTRY_VERIFY(page->globe()->isValid());
+        saveScreenshot(window->grab().toImage(), QStringLiteral("server_globe_window"));
+        saveScreenshot(page->grab().toImage(), QStringLiteral("server_list"));
+
+        // Choosing closes the list, the window and the globe.
+        QSignalSpy windowGone(window, &QObject::destroyed);
+        clickCell(page->findChild<PoolCellView*>(QStringLiteral("CELL_auto")));
+        QVERIFY(!speedPage()->serverList());
+        QTRY_COMPARE(windowGone.count(), 1);
+    }
+
+    // At most ten cells, inside the anchor's width whatever the point.
+    void compactList_data() {
+        QTest::addColumn<int>("pools");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("zoneX");
+        QTest::newRow("centred") << 3 << 285 << 85;
+        QTest::newRow("left edge") << 12 << 5 << 0;
+        QTest::newRow("right edge") << 12 << 566 << 171;
+    }
+
+    void compactList() {
+        QFETCH(int, pools);
+        QFETCH(int, x);
+        QFETCH(int, zoneX);
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(20));
+        page->setLoading(false);
+        page->rebuild();
+        // The globe shows a group: the one of the first pool.
+        page->globe()->showArcToPool(0, 0);
+        QVERIFY(page->globe()->selectedGroup() >= 0);
+        page->showCompactList(true, x, 300, true, testPools(pools));
+        CompactListServer* list = page->compactList();
+        int const n = std::min(pools, 10);
+        QCOMPARE(list->cellCount(), n);
+        QVERIFY(list->findChild<PoolCellView*>(QStringLiteral("compactList_%1").arg(n - 1)));
+        QVERIFY(!list->findChild<PoolCellView*>(QStringLiteral("compactList_10")));
+        QWidget* zone = list->parentWidget();
+        QVERIFY(zone->isVisible());
+        QCOMPARE(zone->height(), 33 * n - 1);
+        QCOMPARE(zone->x(), zoneX);
+        QVERIFY(zone->x() >= 0 && zone->x() + list->width() <= 571);
+        QCOMPARE(zone->y(), 300 - list->height());
+        if (pools > 10)
+            saveScreenshot(PageRegistry::widget(RegistryEntry::NoBorder3D)->grab().toImage(),
+                           QStringLiteral("server_compact_list"));
+        // Its cells never turn the globe.
+        page->highlightPool(-1);
+        page->showCompactList(false, 0, 0, false, {});
+        QVERIFY(!zone->isVisible());
+    }
+
+    // The chosen pool goes into the next speed configuration with its IP version;
+    // the automatic entry leaves the pool to the service.
+    void choiceMakesTheNextConfiguration_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<uint>("poolId");
+        QTest::addColumn<int>("ipVersion");
+        QTest::newRow("IPv6 pool") << 1 << 2u << 6;
+        QTest::newRow("IPv4 pool") << 2 << 3u << 4;
+        QTest::newRow("automatic") << -1 << 0u << 0;
+    }
+
+    void choiceMakesTheNextConfiguration() {
+        QFETCH(int, row);
+        QFETCH(uint, poolId);
+        QFETCH(int, ipVersion);
+        ApplicationController& controller = *m_window->controller();
+        controller.selectCliType(QStringLiteral("Speed"));
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(5));
+        PoolCellView* cell = row < 0 ? page->findChild<PoolCellView*>(QStringLiteral("CELL_auto"))
+                                     : qobject_cast<PoolCellView*>(rows(page)->itemWidget(rows(page)->item(row)));
+        clickCell(cell);
+        QCOMPARE(speedPage()->chosenPoolId, poolId);
+        QCOMPARE(speedPage()->chosenPoolIpV6, ipVersion == 6);
+        QVERIFY(!controller.testConfigs.empty());
+        korvi::TestConfig const& config = controller.testConfigs.front();
+        QCOMPARE(config.speed().poolIdAuto(), ipVersion == 0);
+        if (ipVersion) {
+            QCOMPARE(config.speed().poolId(), poolId);
+            QCOMPARE(int(config.speed().poolIpVersion()), ipVersion);
+        }
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(ServerListTest)
+#include "server_list_test.moc"
