@@ -1,0 +1,170 @@
+// The server list fed by the real engine from the stand-in's pool lists: the
+// rows and the globe window, a refresh while the list is open, and a failed
+// refresh with 100 pools held (the choice closes) or 101 (the globe is built).
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "pages/servers/no_border_3d.h"
+#include "pages/servers/page_servers_list.h"
+#include "pages/servers/pool_cell_view.h"
+#include "pages/tests/page_speed_test.h"
+#include "shell/main_window.h"
+#include "shell/tests/test_folder.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/received_events.h"
+#include "tests/stand_in_start_up.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 60000;
+
+PageSpeedTest* speedPage() {
+    return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+}
+
+PageServersList* openList() {
+    return speedPage() ? dynamic_cast<PageServersList*>(speedPage()->serverList()) : nullptr;
+}
+
+QListWidget* rows(PageServersList* page) {
+    return page->findChild<QListWidget*>(QStringLiteral("LIST_servers"));
+}
+
+}  // namespace
+
+class ServerListEngineTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        m_events.emplace();
+        auto started = korvi::testbed::TestbedProcess::start();
+        QVERIFY2(started, started ? "" : started.error().c_str());
+        m_standIn = std::move(*started);
+        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        storeStandInConsent(m_folder.path("data/"));
+        m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
+        m_window->show();
+        QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(*m_window), kEngineWaitMs);
+        m_window->showPage(MainWindow::SpeedPage);
+        QVERIFY(speedPage());
+    }
+
+    void cleanupTestCase() {
+        if (m_window)
+            m_window->close();
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void cleanup() {
+        m_standIn->clearFaults();
+        if (speedPage())
+            speedPage()->closeChooseServer();
+        m_window->display(0, QString(), false, false);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Every pool of the engine's list gets a row; the reset builds the globe window.
+    void poolLists_data() {
+        QTest::addColumn<int>("count");
+        QTest::newRow("5") << 5;
+        QTest::newRow("250") << 250;
+        QTest::newRow("1200") << 1200;
+    }
+
+    void poolLists() {
+        QFETCH(int, count);
+        m_standIn->setServerPools(std::uint32_t(count));
+        open();
+        PageServersList* page = openList();
+        QTRY_COMPARE_WITH_TIMEOUT(page->rowCount(), count, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(PageRegistry::widget(RegistryEntry::NoBorder3D), kEngineWaitMs);
+        QVERIFY(!page->loading());
+        QCOMPARE(page->pools().size(), count);
+        QCOMPARE(page->pools().back().poolId(), std::uint32_t(count));
+        QVERIFY(!page->findChild<QWidget*>(QStringLiteral("ZONE_loading"))->isVisible());
+    }
+
+    // A second pool list while the page is open: the page drops the rows it no longer
+    // holds and chooses from its own copies.
+    void refreshWhileOpen() {
+        m_standIn->setServerPools(250);
+        open();
+        PageServersList* page = openList();
+        QTRY_VERIFY_WITH_TIMEOUT(PageRegistry::widget(RegistryEntry::NoBorder3D), kEngineWaitMs);
+        QCOMPARE(page->rowCount(), 250);
+        m_standIn->setServerPools(5);
+        long const resets = m_events->count(31010);
+        m_window->controller()->runAppAction();
+        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(31010) > resets, kEngineWaitMs);
+        QCOMPARE(page->rowCount(), 5);
+        QCOMPARE(page->pools().size(), 5);
+
+        ApplicationController& controller = *m_window->controller();
+        controller.selectCliType(QStringLiteral("Speed"));
+        auto* cell = qobject_cast<PoolCellView*>(rows(page)->itemWidget(rows(page)->item(1)));
+        QVERIFY(cell);
+        QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BUTTON_cell")), Qt::LeftButton);
+        QCOMPARE(speedPage()->chosenPoolId, 2u);
+        QVERIFY(speedPage()->chosenPoolIpV6);
+        QCOMPARE(controller.testConfigs.front().speed().poolId(), 2u);
+        QCOMPARE(int(controller.testConfigs.front().speed().poolIpVersion()), 6);
+        QVERIFY(!openList());
+        QTRY_VERIFY(!PageRegistry::widget(RegistryEntry::NoBorder3D));
+    }
+
+    // A failed refresh: with 100 pools held the choice closes with the toast; with
+    // 101 the list keeps them and shows the globe.
+    void failedRefresh_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("100") << 100 << false;
+        QTest::newRow("101") << 101 << true;
+    }
+
+    void failedRefresh() {
+        QFETCH(int, count);
+        QFETCH(bool, kept);
+        m_standIn->setServerPools(std::uint32_t(count));
+        open();
+        QTRY_VERIFY_WITH_TIMEOUT(PageRegistry::widget(RegistryEntry::NoBorder3D), kEngineWaitMs);
+        m_standIn->setFault({.path = "/ruvaV2/getPoolList", .status = 500});
+        long const errors = m_events->count(31020);
+        m_window->controller()->runAppAction();
+        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(31020) > errors, kEngineWaitMs);
+        auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+        if (!kept) {
+            QVERIFY(!openList());
+            QCOMPARE(overlay->currentKind(), 5);
+            QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
+                     m_window->text("GetPoolError"));
+            return;
+        }
+        PageServersList* page = openList();
+        QVERIFY(page);
+        auto* window = PageRegistry::find<NoBorder3D>(RegistryEntry::NoBorder3D);
+        QVERIFY(window && window->isVisible());
+        QWidget* popup = page->findChild<QWidget*>(QStringLiteral("ZONE_popup"));
+        m_window->move(m_window->pos() + QPoint(25, 15));
+        QTRY_COMPARE(window->pos(), popup->mapToGlobal(QPoint(0, 0)));
+    }
+
+private:
+    void open() {
+        speedPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_serverChoice"))->click();
+        QVERIFY(openList());
+    }
+
+    // Made once the test runner has installed its own message handler.
+    std::optional<ReceivedEvents> m_events;
+    TestFolder m_folder;
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+QTEST_MAIN(ServerListEngineTest)
+#include "server_list_engine_test.moc"
