@@ -209,6 +209,17 @@ TEST_F(WebServiceTest, Utf8AddressTravelsAsRawBytes) {
     EXPECT_EQ(answer.find("\\u"), std::string::npos) << "no escapes";
 }
 
+TEST_F(WebServiceTest, AddressesByCoordinatesNameThePoint) {
+    testbed->setCannedAnswer("reversegeocode", "by-coordinates");
+    auto const token = authenticate();
+    for (auto const& [lat, lng, address] : {std::tuple{48.85661234, 2.35221999, "Point 48.8566, 2.35222"},
+                                            std::tuple{37.7749, -122.419416, "Point 37.7749, -122.419"}}) {
+        auto const [status, answer] = call("reversegeocode", {{"latitude", lat}, {"longitude", lng}, {"token", token}});
+        ASSERT_EQ(status, 200);
+        EXPECT_EQ(json::parse(answer).at("FullAddress"), address);
+    }
+}
+
 TEST_F(WebServiceTest, UpdateOfferPointsAtTheUpdateFileWithItsChecksum) {
     auto const token = authenticate();
     testbed->setCannedAnswer("getAppConfig", "new-app");

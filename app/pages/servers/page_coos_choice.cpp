@@ -27,6 +27,7 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
+#include "widgets/map/map_tile_service.h"
 #include "widgets/map/qgv_image.h"
 #include "widgets/map/qgv_layer_osm.h"
 #include "widgets/map/qgv_map.h"
@@ -39,16 +40,11 @@ constexpr double kSpanFactor = 1.1;
 // The client's coordinates before any automatic reverse geocoding.
 constexpr double kNoCoordinate = 181.0;
 
-// The tile service, its attribution and the automatic-location picture are settings;
-// by default they are served by the application web host.
+// The tiles' attribution and the automatic-location picture are settings; by
+// default the picture comes from the application web host.
 QString setting(char const* name, QString const& fallback) {
     QString const value = qEnvironmentVariable(name);
     return value.isEmpty() ? fallback : value;
-}
-
-QString tileTemplate() {
-    return setting("KORVI_MAP_TILE_BASE", appWebUrl(QString()).toString(QUrl::StripTrailingSlash)) +
-        QStringLiteral("/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/${z}/${y}/${x}");
 }
 
 QUrl autoMarkerUrl() {
@@ -107,7 +103,8 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, MainWindow* mainWindow, Applicat
     m_mapNetworkManager->setCache(m_tileCache);
     QGV::setNetworkManager(m_mapNetworkManager);
 
-    m_tileLayer = new QGVLayerOSM(tileTemplate(), QString());
+    MapTileService const tiles = mapTileService();
+    m_tileLayer = new QGVLayerOSM(tiles.urlTemplate(), tiles.referer);
     m_map->setScaleLimits(0.000033333, 2.5);
     m_copyright->setText(setting("KORVI_MAP_ATTRIBUTION", QStringLiteral("Esri, HERE, Garmin, FAO, NOAA, USGS")));
     m_map->addItem(m_tileLayer);

@@ -15,6 +15,8 @@ void registerRoutes(Router& router) {
     registerPictures(router);
     // The pools' hosters.
     registerHosters(router);
+    // The location page's marker of the automatic location.
+    registerLocationMarker(router);
     registerBrowserPages(router);
     registerConsentPages(router);
 }

@@ -16,5 +16,7 @@ void registerTiles(Router& router);
 void registerPictures(Router& router);
 // The pools' hosters: their logos and pages.
 void registerHosters(Router& router);
+// The location page's marker of the automatic location.
+void registerLocationMarker(Router& router);
 
 }  // namespace korvi::testbed
