@@ -1,13 +1,17 @@
 // The server list fed by the real engine from the stand-in's pool lists: the
 // rows and the globe window, a refresh while the list is open, and a failed
-// refresh with 100 pools held (the choice closes) or 101 (the globe is built).
+// refresh with 100 pools held (the choice closes) or 101 (the globe is built);
+// and the location page whose addresses come from the stand-in.
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
+#include "menus/root_menu_bottom.h"
+#include "pages/servers/coos_tooltip.h"
 #include "pages/servers/no_border_3d.h"
+#include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/tests/page_speed_test.h"
@@ -16,6 +20,8 @@
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_start_up.h"
+#include "widgets/map/qgv_map.h"
+#include "widgets/tests/widget_test_support.h"
 
 namespace {
 
@@ -35,7 +41,7 @@ QListWidget* rows(PageServersList* page) {
 
 }  // namespace
 
-class ServerListEngineTest : public QObject {
+class ServerChoiceEngineTest : public QObject {
     Q_OBJECT
 
 private slots:
@@ -45,6 +51,10 @@ private slots:
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
         QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        // The map's tiles and the automatic-location marker from this stand-in.
+        QByteArray const host = "127.0.0.1:" + QByteArray::number(m_standIn->httpsPort());
+        qputenv("KORVI_MAP_TILE_HOST", host);
+        qputenv("KORVI_APP_WEB_HOST", host);
         storeStandInConsent(m_folder.path("data/"));
         m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
         m_window->show();
@@ -153,7 +163,49 @@ private slots:
         QTRY_COMPARE(window->pos(), popup->mapToGlobal(QPoint(0, 0)));
     }
 
+    // A position put on the map by a double press: its address from the stand-in shows
+    // on the page, and once validated in the bottom bar, with the tooltip's source.
+    void locationChosenOnTheMap() {
+        m_standIn->setCannedAnswer("reversegeocode", "by-coordinates");
+        m_window->openCoosChoice(true);
+        auto* page = PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice);
+        QVERIFY(page);
+        qint64 now = 1'000'000;
+        page->setClock([&now] { return now; });
+        page->setMarker();
+        QWidget* view = page->map()->geoView()->viewport();
+        QPoint const point = view->rect().center() + QPoint(-40, 30);
+        QTest::mousePress(view, Qt::LeftButton, {}, point);
+        now += 150;
+        QTest::mousePress(view, Qt::LeftButton, {}, point);
+        QGV::GeoPos const chosen = page->chosen();
+        QString const address =
+            QStringLiteral("Point %1, %2").arg(storedCoordinate(chosen.lat), storedCoordinate(chosen.lon));
+        auto* shown = page->findChild<QLabel*>(QStringLiteral("TXT_address"));
+        QTRY_COMPARE_WITH_TIMEOUT(shown->text(), address, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(requested("/ArcGIS/") && requested("/img/autoLocation.png"), kEngineWaitMs);
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("location_choice_stand_in"));
+
+        page->findChild<QPushButton*>(QStringLiteral("BUTTON_valid"))->click();
+        QVERIFY(!PageRegistry::coosChoiceOpen());
+        auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("TXT_menuBottom_coos"))->text(), address);
+        QCOMPARE(bar->locationMethodText(), m_window->text("Manual"));
+        QCOMPARE(PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip)->locationSource(),
+                 QStringLiteral("Human"));
+        QCOMPARE(m_window->userValue(QStringLiteral("autoGeo")), QStringLiteral("false"));
+        QCOMPARE(m_window->userValue(QStringLiteral("lat")), storedCoordinate(chosen.lat));
+    }
+
 private:
+    bool requested(char const* pathStart) {
+        for (auto const& request : m_standIn->requests()) {
+            if (request.path.starts_with(pathStart))
+                return true;
+        }
+        return false;
+    }
+
     void open() {
         speedPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_serverChoice"))->click();
         QVERIFY(openList());
@@ -166,5 +218,5 @@ private:
     std::unique_ptr<MainWindow> m_window;
 };
 
-QTEST_MAIN(ServerListEngineTest)
-#include "server_list_engine_test.moc"
+QTEST_MAIN(ServerChoiceEngineTest)
+#include "server_choice_engine_test.moc"
