@@ -321,6 +321,8 @@ void PageServersList::filterMe() {
 bool PageServersList::eventFilter(QObject* object, QEvent* event) {
     if (event->type() == QEvent::KeyRelease && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return)
         filterMe();
+    else if (event->type() == QEvent::MouseMove && object == m_globe)
+        updateGlobe();
     return QWidget::eventFilter(object, event);
 }
 
@@ -372,6 +374,11 @@ void PageServersList::rebuild() {
         m_globe = new GLsphere(window, m_pools, window->globeZone(), this);
         m_compactList = window->compactList();
         m_globe->setCompactList(m_compactList);
+        // Hidden until the pointer finds a group.
+        m_compactList->setShown(false);
+        // The globe finds the group under the pointer when it paints: each move repaints it.
+        m_globe->setMouseTracking(true);
+        m_globe->installEventFilter(this);
         placeFloatingWindow(window);
     }
     korvi::InfoPool const& first = m_pools.front();

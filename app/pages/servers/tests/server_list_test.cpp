@@ -1,5 +1,6 @@
 // The server list page without the engine: its rows, filter, globe window,
 // compact list and the choice its cells make.
+#include <QCursor>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -202,6 +203,25 @@ private slots:
         clickCell(page->findChild<PoolCellView*>(QStringLiteral("CELL_auto")));
         QVERIFY(!speedPage()->serverList());
         QTRY_COMPARE(windowGone.count(), 1);
+    }
+
+    // The pointer on the globe's first group shows that group's pools in the compact list.
+    void hoverOnTheGlobe() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(20));
+        page->setLoading(false);
+        page->rebuild();
+        GLsphere* globe = page->globe();
+        QTRY_VERIFY(globe->isValid());
+        QPoint const centre(globe->width() / 2, globe->height() / 2);
+        QCursor::setPos(globe->mapToGlobal(centre));
+        QTest::mouseMove(globe, centre);
+        QWidget* zone = page->compactList()->parentWidget();
+        QTRY_VERIFY(zone->isVisible());
+        QVERIFY(page->compactList()->cellCount() >= 1);
+        auto* first = page->compactList()->findChild<PoolCellView*>(QStringLiteral("compactList_0"));
+        QVERIFY(first);
+        QCOMPARE(first->pool()->poolId(), 1u);
     }
 
     // At most ten cells, inside the anchor's width whatever the point.
