@@ -48,8 +48,10 @@ NoBorder3D::NoBorder3D(MainWindow* mainWindow) : QWidget(mainWindow), m_mainWind
     desc->setStyleSheet(Theme::pageBackgroundStyle +
                         QStringLiteral("border-bottom: 1px solid #EEE;border-top: 0px;border-right: 0px;"
                                        "border-left: 0px;"));
+    // The title's box starts left of the zone; its text does not.
     descText(desc, "TXT_desc_title", {-4, -4, 541, 32}, 16, Qt::AlignLeft | Qt::AlignVCenter,
-             translateText(mainWindow, "BChooseYourServer"));
+             translateText(mainWindow, "BChooseYourServer"))
+        ->setContentsMargins(4, 0, 0, 0);
     descText(desc, "TXT_desc_subTitle", {20, 20, 521, 71}, 12, Qt::AlignLeft | Qt::AlignTop,
              translateText(mainWindow, "SelectServerPoolContent"))
         ->setWordWrap(true);

@@ -147,8 +147,12 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, MainWindow* mainWindow, Applicat
 
     setMode(m_autoMode);
     setTexts();
-    QTimer::singleShot(200, this, &PageCoosChoice::setMarker);
-    QTimer::singleShot(250, this, &PageCoosChoice::recenter);
+    m_firstMarkers.setSingleShot(true);
+    m_firstRecenter.setSingleShot(true);
+    connect(&m_firstMarkers, &QTimer::timeout, this, &PageCoosChoice::setMarker);
+    connect(&m_firstRecenter, &QTimer::timeout, this, &PageCoosChoice::recenter);
+    m_firstMarkers.start(200);
+    m_firstRecenter.start(250);
     connect(findChild<QPushButton*>(QStringLiteral("BUTTON_background")), &QPushButton::clicked, this,
             [this] { toClose(false); });
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QTimer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -50,6 +51,8 @@ public:
     QGVLayer* markerLayer() const { return m_markerLayer; }
     bool isIdle() const { return m_idle; }
     bool isDragging() const { return m_dragging; }
+    // The first markers and camera move, deferred after construction, are still to come.
+    bool settling() const { return m_firstMarkers.isActive() || m_firstRecenter.isActive(); }
     // The time in ms since the epoch, as the double press reads it; replaceable by tests.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
 
@@ -93,6 +96,8 @@ private:
     bool m_openedInAutoMode = false;
     bool m_hasEngineLocation = false;
     std::function<qint64()> m_now;
+    QTimer m_firstMarkers;
+    QTimer m_firstRecenter;
 
     QGVMap* m_map = nullptr;
     QLabel* m_markerBis = nullptr;

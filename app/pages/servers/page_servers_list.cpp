@@ -187,7 +187,9 @@ void PageServersList::buildForm() {
     caption->hide();
 
     auto* desc = server_form::named<QFrame>(this, QStringLiteral("ZONE_desc"), {10, 3, 551, 113});
-    listLabel(desc, "TXT_desc_title", {-4, -4, 541, 32}, 16, Qt::AlignLeft | Qt::AlignVCenter);
+    // The title's box starts left of the zone; its text does not.
+    listLabel(desc, "TXT_desc_title", {-4, -4, 541, 32}, 16, Qt::AlignLeft | Qt::AlignVCenter)
+        ->setContentsMargins(4, 0, 0, 0);
     listLabel(desc, "TXT_desc_subTitle", {20, 20, 521, 71}, 12, Qt::AlignLeft | Qt::AlignTop)->setWordWrap(true);
     listLabel(desc, "TXT_desc_FAI", {0, 92, 351, 20}, 10, Qt::AlignLeft | Qt::AlignVCenter);
     auto* button = server_form::named<QPushButton>(desc, QStringLiteral("BUTTON_FAI"), {360, 91, 191, 21});

@@ -1,8 +1,10 @@
 // The location tooltip and the location choice page on the map, without the
 // engine: the tooltip's layout, the stored coordinates, the double press on a
 // test clock, the recentring and the marker drag driven by mouse events.
+#include <QApplication>
 #include <QGraphicsView>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,6 +30,13 @@ CoosTooltip* tooltip() {
 
 PageCoosChoice* choicePage() {
     return PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice);
+}
+
+// A move with no button held, delivered at once: QTest would move the display's own
+// pointer, whose report comes back whenever the display sends it.
+void hover(QWidget* widget, QPoint pos) {
+    QMouseEvent move(QEvent::MouseMove, pos, widget->mapToGlobal(pos), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
 }
 
 QWidget* viewport(PageCoosChoice* page) {
@@ -182,7 +191,7 @@ private slots:
         storeManualLocation(QStringLiteral("10"), QStringLiteral("20"));
         m_window->openCoosChoice(true);
         PageCoosChoice* page = choicePage();
-        page->setMarker();
+        QTRY_VERIFY(!page->settling());
         QWidget* view = viewport(page);
         // The press on the marker starts its drag, which the marker announces to the page.
         QPoint const start = page->map()->mapFromProj(QGV::geoToProj(QGV::GeoPos{10, 20})).toPoint() - QPoint(0, 10);
@@ -196,10 +205,10 @@ private slots:
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(step)));
         QVERIFY(page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
         QTest::mouseRelease(view, Qt::LeftButton, {}, step);
-        QTest::mouseMove(view, end);
+        hover(view, end);
         QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(false, false));
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
-        QTest::mouseMove(view, end + QPoint(1, 1));
+        hover(view, end + QPoint(1, 1));
         QCOMPARE(std::pair(page->isIdle(), page->isDragging()), std::pair(true, false));
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
