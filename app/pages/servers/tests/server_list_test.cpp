@@ -1,6 +1,7 @@
 // The server list page without the engine: its rows, filter, globe window,
 // compact list and the choice its cells make.
 #include <QCursor>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -98,6 +99,13 @@ private slots:
         feed(page, testPools(count));
         QCOMPARE(page->rowCount(), count);
         QCOMPARE(builtCells(page), cells);
+        // The service's upper-case country codes find the flags' lower-case names.
+        if (count > 0)
+            QVERIFY(!rows(page)
+                         ->itemWidget(rows(page)->item(0))
+                         ->findChild<QLabel*>(QStringLiteral("FLAG_chooseServer"))
+                         ->pixmap()
+                         .isNull());
         if (count > 150) {
             page->sliderMoved(140);
             QVERIFY(rows(page)->itemWidget(rows(page)->item(140)));
