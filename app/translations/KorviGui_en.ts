@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>UnitMio</source>
-        <translation>Mibit/s</translation>
+        <translation>MiB</translation>
     </message>
     <message>
         <source>update_downloading</source>

@@ -368,6 +368,10 @@
     </message>
     <!-- The account, contact, user, parameters pages and the hardware view. -->
     <message>
+        <source>UnitMio</source>
+        <translation>Mio</translation>
+    </message>
+    <message>
         <source>Login</source>
         <translation>Identifiant</translation>
     </message>

@@ -20,6 +20,7 @@
 #include "pages/account/page_contact.h"
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
+#include "pages/tests/tests/icon_glyphs.h"
 #include "shell/application_setting.h"
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
@@ -367,6 +368,7 @@ void AccountPagesTest::contactScreenshot() {
     QTest::mouseClick(child<QPushButton>(page, "BUTTON_send"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(child<QLineEdit>(page, "INPUT_email")->styleSheet(), Theme::inputAlertStyle, 10000);
     saveScreenshot(renderToImage(*page), QStringLiteral("contact_refused"));
+    QVERIFY2(glyphsNotInTheIconFont(*page).isEmpty(), qPrintable(glyphsNotInTheIconFont(*page).join(", ")));
 }
 
 void AccountPagesTest::userPageShowsTheHelloUser() {
@@ -400,6 +402,7 @@ void AccountPagesTest::userPageShowsTheHelloUser() {
     for (Shown const& label : shown)
         QCOMPARE(child<QLabel>(page, label.name)->text(), label.text);
     saveScreenshot(renderToImage(*page), QStringLiteral("user_page"));
+    QVERIFY2(glyphsNotInTheIconFont(*page).isEmpty(), qPrintable(glyphsNotInTheIconFont(*page).join(", ")));
     // The button hands the controller one Synchronize action.
     QTest::mouseClick(child<QPushButton>(page, "BUTTON_synchronize"), Qt::LeftButton);
     QCOMPARE(m_window->controller()->appAction, ApplicationController::Synchronize);
@@ -623,4 +626,5 @@ void AccountPagesTest::hardwareScreenshot() {
                      QStringLiteral("Orange"), QStringLiteral("AS3215"), QStringLiteral("FR"));
     view->show();
     saveScreenshot(renderToImage(*view), QStringLiteral("hardware_view"));
+    QVERIFY2(glyphsNotInTheIconFont(*view).isEmpty(), qPrintable(glyphsNotInTheIconFont(*view).join(", ")));
 }
