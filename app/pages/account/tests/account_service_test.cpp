@@ -232,6 +232,9 @@ private slots:
         QVERIFY(tickets[0].value("ticketKey") != tickets[1].value("ticketKey"));
         QTRY_VERIFY_WITH_TIMEOUT(overlayText(*m_window).contains(translateText(m_window.get(), "ContactSent")),
                                  kAnswerWaitMs);
+        // The toast has slid up over the page.
+        auto* toastText = child<QLabel>(m_window.get(), "TXT_frontOfAll");
+        QTRY_VERIFY(toastText->mapTo(m_window.get(), QPoint(0, toastText->height())).y() <= 630);
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("contact_ticket_sent"));
     }
 
