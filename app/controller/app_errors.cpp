@@ -4,6 +4,8 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+// The account pages.
+#include "pages/account/account_pages.h"
 #include "shell/display_helpers.h"
 #include "web_service/models/hello_messages.h"
 
@@ -78,8 +80,9 @@ void ApplicationController::showSignInFailure() {
     m_frontEnd.display(1, m_frontEnd.text("CantSignIn"), false, false);
 }
 
-void ApplicationController::registerFinished(bool, QString const&) {
-    // The account page reports the outcome; it comes with the account issue.
+void ApplicationController::registerFinished(bool success, QString const& errorText) {
+    // The account page reports the outcome.
+    accountPageRegisterFinished(success, errorText);
 }
 
 void ApplicationController::showContactResult(bool success) {
@@ -117,6 +120,8 @@ void ApplicationController::updateUser(QString const& name, int tests, int tests
 }
 
 void ApplicationController::loginFinished(bool success) {
+    // The account page stores the account first.
+    accountPageLoginFinished(success);
     auto const* answer = webService->helloResponse();
     auto const* user = answer ? answer->User() : nullptr;
     if (!success || !user)

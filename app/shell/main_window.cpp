@@ -15,6 +15,7 @@
 #include "controller/delegate.h"
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
+#include "pages/account/account_pages.h"
 #include "pages/servers/server_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
@@ -118,6 +119,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     // The live test pages.
     installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
+    // The account, information and parameters pages, and the hardware view.
+    addAccountPages(*this);
     addServerAndLocationParts(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);

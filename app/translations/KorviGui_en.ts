@@ -441,7 +441,7 @@
     </message>
     <message>
         <source>UnitMio</source>
-        <translation>Mibit/s</translation>
+        <translation>MiB</translation>
     </message>
     <message>
         <source>update_downloading</source>
@@ -682,6 +682,279 @@ on every device.</translation>
     <message>
         <source>NetDown</source>
         <translation>Network down</translation>
+    </message>
+    <!-- The account, contact, user, parameters pages and the hardware view. -->
+    <message>
+        <source>Login</source>
+        <translation>Identity</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>DontHaveAny</source>
+        <translation>No account yet?</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>E-mail address</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirm the password</translation>
+    </message>
+    <message>
+        <source>TimeZone</source>
+        <translation>Time zone</translation>
+    </message>
+    <message>
+        <source>StayInformed</source>
+        <translation>Keep me informed of the news</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterUsernameAlreadyExist</source>
+        <translation>This name is already taken</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorEmailAlreadyExist</source>
+        <translation>This address already has an account</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPasswordWeak</source>
+        <translation>This password is too weak</translation>
+    </message>
+    <message>
+        <source>ContactSubTitle</source>
+        <translation>Our support team answers every message</translation>
+    </message>
+    <message>
+        <source>ContactCheckValid</source>
+        <translation>Check your e-mail address: the answer goes there.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Your message</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>SettingsYour</source>
+        <translation>Your data</translation>
+    </message>
+    <message>
+        <source>StatsDevice</source>
+        <translation>On this device</translation>
+    </message>
+    <message>
+        <source>GlobalTests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>TipTitle</source>
+        <translation>Tip</translation>
+    </message>
+    <message>
+        <source>TipContent</source>
+        <translation>Synchronise your history to find your results on every device.</translation>
+    </message>
+    <message>
+        <source>LangChoiceAvailable</source>
+        <translation>Interface language</translation>
+    </message>
+    <message>
+        <source>UnityChoice</source>
+        <translation>Throughput unit</translation>
+    </message>
+    <message>
+        <source>StartChoice</source>
+        <translation>Test opened at start</translation>
+    </message>
+    <message>
+        <source>MbpsDesc</source>
+        <translation>Mbps (megabits per second)</translation>
+    </message>
+    <message>
+        <source>kbpsDesc</source>
+        <translation>kbps (kilobits per second)</translation>
+    </message>
+    <message>
+        <source>kiopsDesc</source>
+        <translation>kiops (kilo-octets per second)</translation>
+    </message>
+    <message>
+        <source>MiopsDesc</source>
+        <translation>Miops (mega-octets per second)</translation>
+    </message>
+    <message>
+        <source>NetworkTitle</source>
+        <translation>Network</translation>
+    </message>
+    <message>
+        <source>SystemTitle</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>OsTitle</source>
+        <translation>System</translation>
+    </message>
+    <message>
+        <source>KernelTitle</source>
+        <translation>Kernel</translation>
+    </message>
+    <message>
+        <source>ProcessorTitle</source>
+        <translation>Processor</translation>
+    </message>
+    <message>
+        <source>ArchTitle</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>IsAESTitle</source>
+        <translation>AES instructions</translation>
+    </message>
+    <message>
+        <source>RamTitle</source>
+        <translation>Memory</translation>
+    </message>
+    <message>
+        <source>TrademarkTitle</source>
+        <translation>Computer</translation>
+    </message>
+    <message>
+        <source>TypeTitle</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>InterfaceTitle</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>IpLocalTitle</source>
+        <translation>Local address</translation>
+    </message>
+    <message>
+        <source>GatewayTitle</source>
+        <translation>Gateway</translation>
+    </message>
+    <message>
+        <source>PublicAddressTitle</source>
+        <translation>Public address</translation>
+    </message>
+    <message>
+        <source>IspTitle</source>
+        <translation>Provider</translation>
+    </message>
+    <message>
+        <source>AsnTitle</source>
+        <translation>AS number</translation>
+    </message>
+    <message>
+        <source>PublicReverseTitle</source>
+        <translation>Reverse name</translation>
+    </message>
+    <message>
+        <source>NotAvailable</source>
+        <translation>Not available</translation>
+    </message>
+    <message>
+        <source>Isp</source>
+        <translation>ISP</translation>
+    </message>
+    <message>
+        <source>Coos</source>
+        <translation>Coordinates</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Techno</source>
+        <translation>Technology</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Stream</translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation>Peak</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>BrowseTestLabelBrowsedUrls</source>
+        <translation>Browsed pages</translation>
+    </message>
+    <message>
+        <source>StreamTestLabelQuality</source>
+        <translation>Quality</translation>
+    </message>
+    <message>
+        <source>PreLoadingTimeAbb</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>LoadingTimeAbb</source>
+        <translation>Buffering</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Unknown</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>skip_button</source>
+        <translation>Skip</translation>
+    </message>
+    <message>
+        <source>BRemove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>HistoryDeleteConfirm</source>
+        <translation>Remove this result from your history?</translation>
+    </message>
+    <message>
+        <source>HistoriesDeleteConfirm</source>
+        <translation>Remove these results from your history?</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>PerfRateExplain</source>
+        <translation>performance</translation>
     </message>
     <message>
         <source>pleaseWait</source>

@@ -366,6 +366,283 @@
         <source>NetChanged</source>
         <translation>Votre réseau a changé pendant le test.</translation>
     </message>
+    <!-- The account, contact, user, parameters pages and the hardware view. -->
+    <message>
+        <source>UnitMio</source>
+        <translation>Mio</translation>
+    </message>
+    <message>
+        <source>Login</source>
+        <translation>Identifiant</translation>
+    </message>
+    <message>
+        <source>PassWord</source>
+        <translation>Mot de passe</translation>
+    </message>
+    <message>
+        <source>DontHaveAny</source>
+        <translation>Pas encore de compte ?</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Email</source>
+        <translation>Adresse e-mail</translation>
+    </message>
+    <message>
+        <source>Confirm</source>
+        <translation>Confirmez le mot de passe</translation>
+    </message>
+    <message>
+        <source>TimeZone</source>
+        <translation>Fuseau horaire</translation>
+    </message>
+    <message>
+        <source>StayInformed</source>
+        <translation>Me tenir informé des nouveautés</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterUsernameAlreadyExist</source>
+        <translation>Ce nom est déjà pris</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorEmailAlreadyExist</source>
+        <translation>Cette adresse a déjà un compte</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPasswordWeak</source>
+        <translation>Ce mot de passe est trop faible</translation>
+    </message>
+    <message>
+        <source>ContactSubTitle</source>
+        <translation>Notre équipe répond à chaque message</translation>
+    </message>
+    <message>
+        <source>ContactCheckValid</source>
+        <translation>Vérifiez votre adresse e-mail : la réponse y sera envoyée.</translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation>Votre message</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>SettingsYour</source>
+        <translation>Vos données</translation>
+    </message>
+    <message>
+        <source>StatsDevice</source>
+        <translation>Sur cet appareil</translation>
+    </message>
+    <message>
+        <source>GlobalTests</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>TipTitle</source>
+        <translation>Astuce</translation>
+    </message>
+    <message>
+        <source>TipContent</source>
+        <translation>Synchronisez votre historique pour retrouver vos résultats sur chaque appareil.</translation>
+    </message>
+    <message>
+        <source>LangChoiceAvailable</source>
+        <translation>Langue de l'interface</translation>
+    </message>
+    <message>
+        <source>UnityChoice</source>
+        <translation>Unité de débit</translation>
+    </message>
+    <message>
+        <source>StartChoice</source>
+        <translation>Test ouvert au démarrage</translation>
+    </message>
+    <message>
+        <source>MbpsDesc</source>
+        <translation>Mbps (mégabits par seconde)</translation>
+    </message>
+    <message>
+        <source>kbpsDesc</source>
+        <translation>kbps (kilobits par seconde)</translation>
+    </message>
+    <message>
+        <source>kiopsDesc</source>
+        <translation>kiops (kilo-octets par seconde)</translation>
+    </message>
+    <message>
+        <source>MiopsDesc</source>
+        <translation>Miops (méga-octets par seconde)</translation>
+    </message>
+    <message>
+        <source>NetworkTitle</source>
+        <translation>Réseau</translation>
+    </message>
+    <message>
+        <source>SystemTitle</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>OsTitle</source>
+        <translation>Système</translation>
+    </message>
+    <message>
+        <source>KernelTitle</source>
+        <translation>Noyau</translation>
+    </message>
+    <message>
+        <source>ProcessorTitle</source>
+        <translation>Processeur</translation>
+    </message>
+    <message>
+        <source>ArchTitle</source>
+        <translation>Architecture</translation>
+    </message>
+    <message>
+        <source>IsAESTitle</source>
+        <translation>Instructions AES</translation>
+    </message>
+    <message>
+        <source>RamTitle</source>
+        <translation>Mémoire</translation>
+    </message>
+    <message>
+        <source>TrademarkTitle</source>
+        <translation>Ordinateur</translation>
+    </message>
+    <message>
+        <source>TypeTitle</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>InterfaceTitle</source>
+        <translation>Interface</translation>
+    </message>
+    <message>
+        <source>IpLocalTitle</source>
+        <translation>Adresse locale</translation>
+    </message>
+    <message>
+        <source>GatewayTitle</source>
+        <translation>Passerelle</translation>
+    </message>
+    <message>
+        <source>PublicAddressTitle</source>
+        <translation>Adresse publique</translation>
+    </message>
+    <message>
+        <source>IspTitle</source>
+        <translation>Fournisseur</translation>
+    </message>
+    <message>
+        <source>AsnTitle</source>
+        <translation>Numéro d'AS</translation>
+    </message>
+    <message>
+        <source>PublicReverseTitle</source>
+        <translation>Nom inverse</translation>
+    </message>
+    <message>
+        <source>NotAvailable</source>
+        <translation>Non disponible</translation>
+    </message>
+    <message>
+        <source>Isp</source>
+        <translation>FAI</translation>
+    </message>
+    <message>
+        <source>Coos</source>
+        <translation>Coordonnées</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Techno</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation>Pic</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>BrowseTestLabelBrowsedUrls</source>
+        <translation>Pages visitées</translation>
+    </message>
+    <message>
+        <source>StreamTestLabelQuality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>PreLoadingTimeAbb</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>LoadingTimeAbb</source>
+        <translation>Mise en mémoire</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Inconnue</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>skip_button</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>BRemove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>HistoryDeleteConfirm</source>
+        <translation>Supprimer ce résultat de votre historique ?</translation>
+    </message>
+    <message>
+        <source>HistoriesDeleteConfirm</source>
+        <translation>Supprimer ces résultats de votre historique ?</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>PerfRateExplain</source>
+        <translation>performance</translation>
+    </message>
     <message>
         <source>SelectServerPoolContent</source>
         <translation>Choisissez le groupe de serveurs de mesure de vos tests de débit, dans la liste ou sur le globe. La sélection automatique laisse le service choisir le plus proche.</translation>

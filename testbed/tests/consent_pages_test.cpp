@@ -39,5 +39,16 @@ TEST_F(ConsentPagesTest, EachPageNamesItsPathAndLanguageOverHttps) {
     EXPECT_EQ(requests[1].target, "/pp?lang=fr&nobg=true&style=light");
 }
 
+// The information page's about page, on the same listener.
+TEST_F(ConsentPagesTest, AboutPageNamesItsLanguage) {
+    auto client = secure();
+    ASSERT_TRUE(client);
+    auto const reply = client->request("GET", "/aboutIos?lang=de");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_NE(reply->body.find("<title>About</title>"), std::string::npos);
+    EXPECT_NE(reply->body.find("Page /aboutIos, language de."), std::string::npos) << reply->body;
+}
+
 }  // namespace
 }  // namespace korvi::testbed::test

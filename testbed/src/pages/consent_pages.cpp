@@ -56,6 +56,8 @@ Handler consentPage(std::string path, std::string title) {
 void registerConsentPages(Router& router) {
     router.exact("/eula", consentPage("/eula", "Terms of use"));
     router.exact("/pp", consentPage("/pp", "Privacy policy"));
+    // The information page's about page.
+    router.exact("/aboutIos", consentPage("/aboutIos", "About"));
 }
 
 }  // namespace korvi::testbed

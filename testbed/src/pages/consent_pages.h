@@ -1,5 +1,6 @@
 // The application web host's legal pages that the consent dialog shows:
-// "/eula" (terms of use) and "/pp" (privacy policy). Each names its path and
+// "/eula" (terms of use) and "/pp" (privacy policy), and the information page's
+// "/aboutIos". Each names its path and
 // its "lang" in its text, so a picture of the page shows which one was loaded.
 #pragma once
 

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class ApplicationController;
+class MainWindow;
+class ProgressBar;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+// Sign-in and registration for a user who is not signed in. A field that fails
+// a check turns its title red and its frame blinks until a field takes the focus.
+class PageAccount : public QWidget {
+    Q_OBJECT
+
+public:
+    PageAccount(QWidget* parent, ApplicationController* controller, MainWindow* mainWindow);
+    ~PageAccount() override;
+
+    // An input field took the keyboard focus.
+    void stopBlink();
+    // The outcomes of a sign-in and of a registration, from the controller.
+    void loginFinished(bool ok);
+    void registerSucceeded();
+    void showRegisterError(QString const& code);
+
+    QList<QLineEdit*> const& blinkingFields() const { return blinkFields; }
+    bool blinking() const;
+
+public slots:
+    void clicked_connect(bool = false);
+    void clicked_create(bool = false);
+    void clicked_timezone(bool = false);
+    void verify_input(QString const& text);
+    void swapBlink();
+
+private:
+    struct Form;
+    void setTexts();
+    bool checkPasswordStrength(QString const& password);
+    void showLoginError();
+    void startBlink();
+    void markField(QLineEdit* field, QLabel* title, char const* key);
+    void markTitle(QLabel* title, char const* key);
+    // Hands the account to the engine and stores it.
+    void adoptUser(QString const& identity, QString const& password);
+
+    Form* form;
+    ApplicationController* controller;
+    MainWindow* mainWindow;
+    QList<QLineEdit*> blinkFields;
+    int blinkCount = 0;
+    QTimer* blinkTimer;
+};

@@ -1,0 +1,176 @@
+#include "pages/account/page_info.h"
+
+#include <QDebug>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "menus/no_border_window.h"
+#include "pages/account/account_widgets.h"
+#include "pages/account/outside_pages.h"
+#include "pages/tests/form_building.h"
+#include "shell/app_fonts.h"
+#include "shell/app_web_host.h"
+#include "shell/application_setting.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+
+namespace {
+
+QLabel* picture(QWidget* parent, char const* name, QRect geometry, QString const& resource = {}) {
+    auto* label = formWidget<QLabel>(parent, QString::fromLatin1(name), geometry);
+    if (!resource.isEmpty())
+        label->setPixmap(QPixmap(resource));
+    return label;
+}
+
+}  // namespace
+
+PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+    : QWidget(parent), controller(controller), mainWindow(mainWindow) {
+    setObjectName(QStringLiteral("PageInfo"));
+    setWindowTitle(QStringLiteral("Form"));
+    resize(1000, 550);
+    AppFonts const& fonts = AppFonts::instance();
+    QFont const regular = fonts.regularFont();
+
+    auto* background = formWidget<QWidget>(this, QStringLiteral("ZONE_background"), {0, 0, 1000, 550});
+    background->setStyleSheet(Theme::pageBackgroundStyle);
+    auto* twitter = handButton(this, "BUTTON_tw", {42, 44, 37, 37}, regular, Theme::translucentButtonStyle);
+    auto* facebook = handButton(this, "BUTTON_fb", {92, 44, 37, 37}, regular, Theme::translucentButtonStyle);
+    auto* youtube = handButton(this, "BUTTON_yt", {142, 44, 37, 37}, regular, Theme::translucentButtonStyle);
+    for (QPushButton* button : {twitter, facebook, youtube})
+        button->setText(QStringLiteral("."));
+    webArea = formWidget<QWidget>(this, QStringLiteral("WEB_view"), {40, 100, 901, 391});
+    webPicture = picture(webArea, "PICT_webView", {0, 0, 901, 391});
+    QLabel* twitterPicture = picture(this, "PICT_tw", {43, 45, 35, 35}, QStringLiteral(":/src/tweeter.png"));
+    QLabel* facebookPicture = picture(this, "PICT_fb", {93, 45, 35, 35}, QStringLiteral(":/src/facebook.png"));
+    QLabel* youtubePicture = picture(this, "PICT_yt", {143, 45, 35, 35}, QStringLiteral(":/src/yt.png"));
+    contractButton =
+        handButton(this, "BUTTON_contract", {40, 497, 901, 41}, fontOfSize(regular, 14), Theme::darkButtonStyle);
+    contractZone = formWidget<QWidget>(this, QStringLiteral("ZONE_contract"), {10, 10, 981, 541});
+    contractTitle = formWidget<QLabel>(contractZone, QStringLiteral("TXT_title_contract"), {0, 0, 951, 31});
+    contractTitle->setFont(fontOfSize(regular, 15));
+    contractTitle->setStyleSheet(Theme::blueBlockStyle);
+    contractTitle->setIndent(15);
+    contractTitle->setTextInteractionFlags(Qt::NoTextInteraction);
+    auto* close = handButton(contractZone, "BUTTON_close", {950, 0, 30, 31}, fontOfSize(fonts.iconFont(), 15),
+                             Theme::greenButtonStyle);
+    close->setText(QString(QChar(0xe039)));
+    contractArea = formWidget<QWidget>(contractZone, QStringLiteral("WEB_view_contract"), {0, 30, 981, 501});
+    contractPicture = picture(contractArea, "PICT_webView_contract", {0, 0, 981, 501});
+    stackBottomToTop({background, youtube, twitter, facebook, webArea, twitterPicture, facebookPicture, youtubePicture,
+                      contractButton, contractZone});
+
+    connect(facebook, &QPushButton::clicked, this, &PageInfo::gotoFB);
+    connect(twitter, &QPushButton::clicked, this, &PageInfo::gotoTW);
+    connect(youtube, &QPushButton::clicked, this, &PageInfo::gotoYT);
+    connect(contractButton, &QPushButton::clicked, this, &PageInfo::viewContract);
+    connect(close, &QPushButton::clicked, this, &PageInfo::closeContract);
+    contractZone->raise();
+    for (QLabel* label : {twitterPicture, facebookPicture, youtubePicture})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    loadBound = new QTimer(this);
+    loadBound->setObjectName(QStringLiteral("loadBoundTimer"));
+    loadBound->setSingleShot(true);
+    loadBound->setInterval(kLoadBoundMs);
+    connect(loadBound, &QTimer::timeout, this, &PageInfo::loadTimedOut);
+
+    QWidget* zone = mainWindow->createNoBorderWindow(mainWindow, webArea, true, true);
+    popup = zone->window();
+    webLayout = new QVBoxLayout(zone);
+    webView = new QWebEngineView(this);
+    webView->setObjectName(QStringLiteral("INFO_webview"));
+    webLayout->addWidget(webView);
+    webLayout->setContentsMargins(0, 0, 0, 0);
+    connect(webView, &QWebEngineView::loadFinished, this, &PageInfo::loadFinished);
+    viewContract(true);
+}
+
+PageInfo::~PageInfo() {
+    deleteWebView();
+    // The popup was this page's unless another page has made its own since.
+    if (popup && mainWindow && PageRegistry::widget(RegistryEntry::NoBorderWindow) == popup)
+        mainWindow->closeNoBorderWindow();
+}
+
+QLabel* PageInfo::webViewArea() const {
+    return contractShown ? contractPicture : webPicture;
+}
+
+void PageInfo::placeFloatingWindow(QWidget* window) {
+    if (!window)
+        return;
+    window->move((contractShown ? contractArea : webArea)->mapToGlobal(QPoint(0, 0)));
+    window->raise();
+    window->setFocus(Qt::OtherFocusReason);
+}
+
+void PageInfo::deleteWebView() {
+    delete webView.data();
+}
+
+void PageInfo::gotoFB(bool) {
+    openOutsideUrl(outsidePageUrl(OutsidePage::Facebook));
+}
+
+void PageInfo::gotoTW(bool) {
+    openOutsideUrl(outsidePageUrl(OutsidePage::Twitter));
+}
+
+void PageInfo::gotoYT(bool) {
+    openOutsideUrl(outsidePageUrl(OutsidePage::YouTube));
+}
+
+void PageInfo::viewContract(bool close) {
+    contractShown = !close;
+    contractZone->setVisible(contractShown);
+    QWidget const* target = contractShown ? contractArea : webArea;
+    if (auto* window = PageRegistry::find<NoBorderWindow>(RegistryEntry::NoBorderWindow)) {
+        QPoint const topLeft = target->mapToGlobal(QPoint(0, 0));
+        window->setArea(topLeft.x(), topLeft.y(), target->width(), target->height(), true);
+    }
+    loadPage();
+}
+
+void PageInfo::closeContract(bool) {
+    viewContract(true);
+}
+
+void PageInfo::loadPage() {
+    loading = true;
+    QString const language =
+        controller && controller->settings ? controller->settings->currentLanguage() : QStringLiteral("en");
+    qDebug() << "information page language" << language;
+    QString const path =
+        contractShown ? QStringLiteral("/eula?nobg=true&style=light&lang=") : QStringLiteral("/aboutIos?lang=");
+    if (webView)
+        webView->load(appWebUrl(path + language));
+    loadBound->start();
+    contractTitle->setText(translateText(mainWindow, "TitleContract"));
+    setElidedButtonText(contractButton, translateText(mainWindow, "TitleContract").toUpper());
+}
+
+void PageInfo::loadTimedOut() {
+    if (!loading)
+        return;
+    if (webView)
+        webView->stop();
+    // The engine may not report a stopped load; the bound ends it all the same.
+    if (loading)
+        loadFinished(false);
+}
+
+void PageInfo::loadFinished(bool) {
+    loadBound->stop();
+    loading = false;
+    if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
+        overlay->kill();
+    mainWindow->setNoBorderWindowVisible(true);
+}

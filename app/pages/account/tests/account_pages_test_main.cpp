@@ -1,0 +1,13 @@
+#include <QTest>
+
+#include "account_pages_test.h"
+#include "shell/application.h"
+#include "tests/web_engine_trust.h"
+
+int main(int argc, char** argv) {
+    disableWebEngineSandboxForRoot();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    AccountPagesTest test;
+    return QTest::qExec(&test, argc, argv);
+}

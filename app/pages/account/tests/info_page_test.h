@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <memory>
+
+#include "shell/main_window.h"
+#include "testbed/fixture/testbed_process.h"
+
+// The information page in the real web engine against the stand-in. The web
+// engine starts once for the whole program and its profile is shared by every case.
+class InfoPageTest : public QObject {
+    Q_OBJECT
+
+public slots:
+    // The desktop's URL handler, captured.
+    void openUrl(QUrl const& url) { m_opened << url; }
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void aboutPageThenContractInTheirAreas();
+    void languageChangeReachesTheNextLoad();
+    void stalledPageStoppedAtItsBound();
+    void socialButtonsOpenOnlyWebAddresses();
+    void leavingThePageClosesThePopup();
+
+private:
+    void openInfoPage();
+    bool sawRequest(std::string const& target);
+
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_testbed;
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<MainWindow> m_window;
+    QList<QUrl> m_opened;
+};

@@ -1,0 +1,17 @@
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "info_page_test.h"
+#include "shell/application.h"
+#include "tests/web_engine_trust.h"
+
+int main(int argc, char** argv) {
+    disableWebEngineSandboxForRoot();
+    // The web engine keeps its profile and its NSS database in HOME: a fresh one per run.
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    Application app(argc, argv);
+    InfoPageTest test;
+    return QTest::qExec(&test, argc, argv);
+}
