@@ -5,6 +5,7 @@
 #include "controller/controller_front_end.h"
 #include "menus/root_menu_bottom.h"
 #include "model/core/network.h"
+#include "pages/account/hardware_infos.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "shell/page_registry.h"
@@ -98,6 +99,10 @@ void ApplicationController::updateNetworkInfo() {
     if (!engine)
         return;
     NetworkPanelTexts const texts = networkPanelTexts(engine->network());
+    if (auto* panel = PageRegistry::find<HardwareInfos>(RegistryEntry::HardwareInfos))
+        panel->setNetwork(texts.type, texts.interfaceText, texts.v4Local, texts.v4Gateway, texts.v4Address, texts.v4Isp,
+                          texts.v4Asn, texts.v4Country, texts.v4Reverse, texts.v6Address, texts.v6Isp, texts.v6Asn,
+                          texts.v6Country);
     if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
         bar->setNetwork(texts.type, texts.ispText);
 }

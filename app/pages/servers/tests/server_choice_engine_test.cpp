@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "controller/application_controller.h"
+#include "controller/location_display.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
 #include "pages/servers/coos_tooltip.h"
@@ -195,6 +196,22 @@ private slots:
                  QStringLiteral("Human"));
         QCOMPARE(m_window->userValue(QStringLiteral("autoGeo")), QStringLiteral("false"));
         QCOMPARE(m_window->userValue(QStringLiteral("lat")), storedCoordinate(chosen.lat));
+    }
+
+    // Opening the hardware view shows the engine's network there and in the bottom bar.
+    void networkShownInTheBarAndPanel() {
+        m_window->display(0, QString(), false, false);
+        m_window->swapHardwareInfo(true, false);
+        NetworkPanelTexts const texts = networkPanelTexts(korvi::Engine::getInstance().network());
+        auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
+        QCOMPARE(bar->findChild<QLabel*>(QStringLiteral("TXT_menuBottom_infos_net"))->text(), texts.ispText);
+        QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos);
+        QVERIFY(panel);
+        QStringList shown;
+        for (QLabel const* label : panel->findChildren<QLabel*>())
+            shown << label->text();
+        QVERIFY2(shown.contains(texts.interfaceText), qPrintable(shown.join('|')));
+        m_window->swapHardwareInfo(false, true);
     }
 
 private:
