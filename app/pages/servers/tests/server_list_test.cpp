@@ -213,10 +213,15 @@ private slots:
         QTRY_COMPARE(windowGone.count(), 1);
     }
 
-    // The pointer on the globe's first group shows that group's pools in the compact list.
+    // The pointer on the globe's first group, twelve pools in one city, shows ten of them
+    // in the compact list.
     void hoverOnTheGlobe() {
+        QList<korvi::InfoPool> pools;
+        for (std::uint32_t n = 1; n <= 12; ++n)
+            pools.append(testPool(n, 48.85, 2.35));
+        pools.append(testPools(20).mid(12));
         PageServersList* page = openList(*m_window);
-        feed(page, testPools(20));
+        feed(page, pools);
         page->setLoading(false);
         page->rebuild();
         GLsphere* globe = page->globe();
@@ -226,10 +231,13 @@ private slots:
         QTest::mouseMove(globe, centre);
         QWidget* zone = page->compactList()->parentWidget();
         QTRY_VERIFY(zone->isVisible());
-        QVERIFY(page->compactList()->cellCount() >= 1);
+        QCOMPARE(page->compactList()->cellCount(), 10);
         auto* first = page->compactList()->findChild<PoolCellView*>(QStringLiteral("compactList_0"));
         QVERIFY(first);
         QCOMPARE(first->pool()->poolId(), 1u);
+        saveScreenshot(PageRegistry::widget(RegistryEntry::NoBorder3D)->grab().toImage(),
+                       QStringLiteral("server_compact_list"));
+        QCursor::setPos(0, 0);
     }
 
     // At most ten cells, inside the anchor's width whatever the point.
@@ -265,9 +273,6 @@ private slots:
         QCOMPARE(zone->x(), zoneX);
         QVERIFY(zone->x() >= 0 && zone->x() + list->width() <= 571);
         QCOMPARE(zone->y(), 300 - list->height());
-        if (pools > 10)
-            saveScreenshot(PageRegistry::widget(RegistryEntry::NoBorder3D)->grab().toImage(),
-                           QStringLiteral("server_compact_list"));
         // Its cells never turn the globe.
         page->highlightPool(-1);
         page->showCompactList(false, 0, 0, false, {});
