@@ -16,6 +16,8 @@
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
 #include "pages/tests/browse_stream_pages.h"
+// The history page.
+#include "pages/history/history_pages.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
@@ -117,6 +119,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     // The live test pages.
     installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
+    addHistoryPages(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));
