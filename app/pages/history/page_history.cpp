@@ -246,6 +246,7 @@ void PageHistory::constructListWithTemporisation() {
         form->TXT_loading->setText(
             text("ResultsLoading") + "\n" +
             formatNumberDigits(3, true, QStringLiteral("right"), double(currentIndex) / total * 100) + "%");
+        emit batchBuilt(currentIndex, total);
         singleShot(batchTimer, 50);
         return;
     }

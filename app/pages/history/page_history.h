@@ -63,6 +63,8 @@ public:
     int updateDeleteControls() override;
 
 signals:
+    // A batch of cells was added: `built` of the `total` results have their cell.
+    void batchBuilt(int built, int total);
     // The list of the kind is complete (or skipped) and the loading zone gone.
     void filled();
 
