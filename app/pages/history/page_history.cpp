@@ -98,7 +98,11 @@ PageHistory::PageHistory(QWidget* parent, HistoryPageServices services)
     setUpMap();
 }
 
-PageHistory::~PageHistory() = default;
+PageHistory::~PageHistory() {
+    // The tile layers of later maps must not reach a manager that goes with this page.
+    if (QGV::getNetworkManager() == networkManager)
+        QGV::setNetworkManager(nullptr);
+}
 
 QString PageHistory::text(char const* key) const {
     return translateText(services.textContext, key);
