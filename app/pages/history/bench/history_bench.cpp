@@ -10,6 +10,7 @@
 #include <QTimeZone>
 #include <ctime>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "bench/bench_figures.h"
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
         delete page;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
+        // What the allocator still holds of freed memory is not the page's.
+        malloc_trim(0);
         rssAfter.push_back(residentKiB(getpid()) - before);
     }
     printFigures("CPU of an empty list", idleFill, "ms");
