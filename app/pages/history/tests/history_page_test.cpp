@@ -58,6 +58,62 @@ class HistoryPageTest : public QObject {
 private slots:
     void initTestCase() { AppPaths::instance().setMainWindowPaths(m_data.path() + "/", m_data.path() + "/"); }
 
+    void formObjectTree() {
+        ShownPage shown(nullptr);
+        struct Row {
+            char const* name;
+            char const* className;
+            char const* parent;
+            QRect geometry;
+        };
+        Row const rows[] = {
+            {"ZONE_title_history", "QWidget", "PageHistory", {365, 0, 608, 41}},
+            {"LIST_list_history", "QListWidget", "PageHistory", {365, 40, 636, 511}},
+            {"BUTTON_suppr", "QPushButton", "PageHistory", {420, 521, 461, 29}},
+            {"MAP_google", "QGVMap", "PageHistory", {-10, -10, 391, 571}},
+            {"BUTTON_swap_back", "QPushButton", "PageHistory", {10, 8, 31, 25}},
+            {"ZONE_sure", "QFrame", "PageHistory", {480, 220, 331, 151}},
+            {"TXT_sure", "QLabel", "ZONE_sure", {10, 10, 311, 61}},
+            {"BUTTON_sure_yes", "QPushButton", "ZONE_sure", {10, 100, 131, 41}},
+            {"BUTTON_sure_no", "QPushButton", "ZONE_sure", {190, 100, 131, 41}},
+            {"TXT_suppr", "QLabel", "BUTTON_suppr", {0, 0, 461, 28}},
+            {"ZONE_loading", "QWidget", "PageHistory", {0, 0, 1000, 550}},
+            {"LOADER_history", "Loader", "ZONE_loading", {455, 180, 90, 90}},
+            {"TXT_loading", "QLabel", "ZONE_loading", {384, 269, 231, 41}},
+            {"TXT_copyright", "QLabel", "PageHistory", {0, 500, 373, 51}},
+            {"BUTTON_skip", "QPushButton", "PageHistory", {434, 320, 131, 41}},
+            {"BOX_selected", "QCheckBox", "ZONE_title_selected", {}},
+            {"LOGO_latOrScore", "QLabel", "ZONE_title_latOrScore", {}},
+        };
+        for (Row const& row : rows) {
+            auto* widget = shown.page->findChild<QWidget*>(row.name);
+            QVERIFY2(widget, row.name);
+            QCOMPARE(widget->metaObject()->className(), row.className);
+            QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+            if (!row.geometry.isNull())
+                QCOMPARE(widget->geometry(), row.geometry);
+        }
+        // Bottom to top; the erase label went into its button, and the loading zone
+        // lies over all until a reading raises the skip button above it.
+        QStringList stacking;
+        for (QObject* child : shown.page->children())
+            if (child->isWidgetType())
+                stacking << child->objectName();
+        QCOMPARE(stacking,
+                 (QStringList{"LIST_list_history", "MAP_google", "BUTTON_swap_back", "ZONE_sure", "ZONE_title_history",
+                              "TXT_copyright", "BUTTON_skip", "BUTTON_suppr", "ZONE_loading"}));
+        for (char const* hidden : {"BUTTON_suppr", "ZONE_sure", "BUTTON_skip"})
+            QVERIFY2(shown.page->findChild<QWidget*>(hidden)->isHidden(), hidden);
+    }
+
+    // The map's tile manager goes with the page, and no later map reaches it.
+    void tileManagerGoesWithThePage() {
+        auto shown = std::make_unique<ShownPage>(nullptr);
+        QVERIFY(QGV::getNetworkManager());
+        shown.reset();
+        QVERIFY(!QGV::getNetworkManager());
+    }
+
     void buildsInBatchesOfFive() {
         HistoryFixture fixture(historyResults("full", 23, 100));
         ShownPage shown(&fixture);
