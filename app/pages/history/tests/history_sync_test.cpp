@@ -5,7 +5,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTest>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "pages/history/cell_history.h"
+#include "pages/history/cell_history_form.h"
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
@@ -24,6 +27,7 @@
 #include "tests/stand_in_start_up.h"
 #include "tests/widget_test_support.h"
 #include "web_service/service_envelope.h"
+#include "widgets/map/qgv.h"
 
 namespace {
 
@@ -71,6 +75,8 @@ private slots:
         QVERIFY2(started, started ? "" : started.error().c_str());
         m_standIn = std::move(*started);
         QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        // The map's tiles from the stand-in too.
+        qputenv("KORVI_MAP_TILE_HOST", "127.0.0.1:" + QByteArray::number(m_standIn->httpsPort()));
     }
 
     void init() {
@@ -104,6 +110,12 @@ private slots:
         QCOMPARE(shownIds(*page), (std::vector<std::uint64_t>{9101, 9105}));
         QCOMPARE(synchronisations(*m_standIn).value(0), QStringLiteral("sync:"));
         saveScreenshot(m_window->grab().toImage(), "history_synchronised");
+        // The first result opened over the stand-in's tiles, for people to look at.
+        QSignalSpy tiles(QGV::getNetworkManager(), &QNetworkAccessManager::finished);
+        QTest::mouseClick(page->cells().front()->widgets().BUTTON_history_open, Qt::LeftButton);
+        QCOMPARE(page->currentCell(), page->cells().front());
+        QVERIFY(QTest::qWaitFor([&] { return tiles.size() >= 6; }, kWaitMs));
+        saveScreenshot(m_window->grab().toImage(), "history_map_with_tiles");
 
         m_standIn->clearRequests();
         QCheckBox* all = page->widgets().BOX_selected;
