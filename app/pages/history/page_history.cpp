@@ -197,6 +197,8 @@ void PageHistory::setTypeFilter(int kind) {
     hideEraseControls();
     filling = true;
     form->LIST_list_history->clear();
+    // The markers name the cells just deleted: a click must not reach them.
+    markersLayer->deleteItems();
     openItems.clear();
     form->LIST_list_history->setFocus();
     form->LOADER_history->start(QColor(35, 35, 35));

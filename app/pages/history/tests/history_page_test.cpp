@@ -194,6 +194,10 @@ private slots:
         QCOMPARE(shown.page->cells().size(), std::size_t(3));
         for (CellHistory* cell : shown.page->cells())
             QVERIFY(cell->resultId() >= 500);
+        // The markers of a list go with its cells, before the next list is read.
+        QCOMPARE(shown.page->markerLayer()->children().size(), std::size_t(3));
+        shown.page->setTypeFilter(40);
+        QVERIFY(shown.page->markerLayer()->children().empty());
         QVERIFY(shown.page->widgets().BUTTON_suppr->isHidden());
     }
 
