@@ -117,6 +117,13 @@ void ApplicationController::runAppAction() {
         korvi::Engine::getInstance().refreshServersPoolsList(
             static_cast<korvi::ProtocolType>(protocolFromText(m_frontEnd.userValue(QStringLiteral("Protocol")))));
         break;
+    // History actions.
+    case Delete_Ids:
+        deletePendingHistory();
+        break;
+    case Synchronize:
+        synchronizeHistory();
+        break;
     case Gui:
         // Only the first page: a menu entry runs this right after showing its own.
         if (m_frontEnd.currentPageId() == 0)

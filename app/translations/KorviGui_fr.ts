@@ -551,5 +551,97 @@
         <source>NotAvailable</source>
         <translation>Non disponible</translation>
     </message>
+    <message>
+        <source>Isp</source>
+        <translation>FAI</translation>
+    </message>
+    <message>
+        <source>Coos</source>
+        <translation>Coordonnées</translation>
+    </message>
+    <message>
+        <source>Server</source>
+        <translation>Serveur</translation>
+    </message>
+    <message>
+        <source>Techno</source>
+        <translation>Technologie</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Adresse</translation>
+    </message>
+    <message>
+        <source>Stream</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
+        <source>Peak</source>
+        <translation>Pic</translation>
+    </message>
+    <message>
+        <source>Min</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>BrowseTestLabelBrowsedUrls</source>
+        <translation>Pages visitées</translation>
+    </message>
+    <message>
+        <source>StreamTestLabelQuality</source>
+        <translation>Qualité</translation>
+    </message>
+    <message>
+        <source>PreLoadingTimeAbb</source>
+        <translation>Démarrage</translation>
+    </message>
+    <message>
+        <source>LoadingTimeAbb</source>
+        <translation>Mise en mémoire</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Inconnue</translation>
+    </message>
+    <message>
+        <source>Ethernet</source>
+        <translation>Ethernet</translation>
+    </message>
+    <message>
+        <source>Wifi</source>
+        <translation>Wi-Fi</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>skip_button</source>
+        <translation>Passer</translation>
+    </message>
+    <message>
+        <source>BRemove</source>
+        <translation>Supprimer</translation>
+    </message>
+    <message>
+        <source>HistoryDeleteConfirm</source>
+        <translation>Supprimer ce résultat de votre historique ?</translation>
+    </message>
+    <message>
+        <source>HistoriesDeleteConfirm</source>
+        <translation>Supprimer ces résultats de votre historique ?</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>PerfRateExplain</source>
+        <translation>performance</translation>
+    </message>
 </context>
 </TS>
