@@ -10,6 +10,7 @@
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_texts.h"
 #include "pages/history/tests/history_fixtures.h"
+#include "shell/text_lookup.h"
 #include "tests/widget_test_support.h"
 
 using nlohmann::json;
@@ -34,11 +35,12 @@ struct Cell {
     QListWidgetItem item;
     CellHistory* cell;
 
-    explicit Cell(korvi::TestResult const& result)
-        : cell(new CellHistory(&page, &host, &textContext, result, false, &item)) {}
+    explicit Cell(korvi::TestResult const& result) {
+        (new TranslationCatalogues(&textContext, KORVI_TRANSLATIONS_DIR))->loadFallbackTranslator();
+        cell = new CellHistory(&page, &host, &textContext, result, false, &item);
+    }
 };
 
-TextOf const keys = [](char const* key) { return QString::fromLatin1(key); };
 
 }  // namespace
 
@@ -63,20 +65,20 @@ private slots:
                                           << "640 kPoints"
                                           << "Ethernet" << 48.85;
         QTest::newRow("full with score 0 on mobile") << json{{"Score", 0}, {"NetworkType", "mobile"}} << "&#xe022;"
-                                                     << "Wifi"
+                                                     << "Wi-Fi"
                                                      << "93.46 Mbps\n40.00 Mbps"
                                                      << "0 kPoints"
                                                      << "0 "
                                                      << "Mobile" << 48.85;
         QTest::newRow("speed on an unknown network")
             << json{{"Type", "speed"}, {"NetworkType", "satellite"}} << "&#xe022;"
-            << "Wifi"
+            << "Wi-Fi"
             << "93.46 Mbps\n40.00 Mbps"
             << " 12 ms"
             << "80.00 Mbps"
             << "No Connection" << 48.85;
         QTest::newRow("browse") << json{{"Type", "browse"}, {"NetworkType", "wifi"}} << "&#xe022;"
-                                << "Wifi"
+                                << "Wi-Fi"
                                 << "64.00%"
                                 << ""
                                 << "64.00%"

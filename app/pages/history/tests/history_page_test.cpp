@@ -13,6 +13,7 @@
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
+#include "pages/tests/tests/icon_glyphs.h"
 #include "shell/app_paths.h"
 #include "tests/widget_test_support.h"
 #include "widgets/map/qgv_item.h"
@@ -104,6 +105,7 @@ private slots:
                               "TXT_copyright", "BUTTON_skip", "BUTTON_suppr", "ZONE_loading"}));
         for (char const* hidden : {"BUTTON_suppr", "ZONE_sure", "BUTTON_skip"})
             QVERIFY2(shown.page->findChild<QWidget*>(hidden)->isHidden(), hidden);
+        QCOMPARE(glyphsNotInTheIconFont(*shown.page), QStringList{});
     }
 
     // The map's tile manager goes with the page, and no later map reaches it.
