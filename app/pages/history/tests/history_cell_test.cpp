@@ -41,7 +41,6 @@ struct Cell {
     }
 };
 
-
 }  // namespace
 
 class HistoryCellTest : public QObject {
