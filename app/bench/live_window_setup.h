@@ -13,6 +13,7 @@
 #include <string>
 
 #include "api/engine.h"
+#include "controller/application_controller.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/tests/private_network.h"
 #include "shell/main_window.h"
