@@ -3,7 +3,9 @@
 // short speed phases, the stand-in's browse pages and clip). The resident size
 // is sampled through the first test, and read after each test once the loop
 // has settled; growth from the first test's end to the last one's beyond
-// noise would be memory that each test leaves behind.
+// noise would be memory that each test leaves behind. Each reading is given
+// again after the allocator returned its free pages: growth that stays there
+// is memory still in use, not the allocator's fragmentation.
 //   korvi_full_test_memory_bench [tests, default 10]
 #include <QTimer>
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "bench_figures.h"
@@ -48,6 +51,7 @@ int main(int argc, char** argv) {
     QTimer sampler;
     QObject::connect(&sampler, &QTimer::timeout, [&during] { during.push_back(residentKiB(getpid())); });
     std::vector<double> after;
+    std::vector<double> trimmed;
     for (int test = 1; test <= tests; ++test) {
         QElapsedTimer clock;
         clock.start();
@@ -61,13 +65,18 @@ int main(int argc, char** argv) {
         qint64 const took = clock.elapsed();
         runFor(kSettleMs);
         after.push_back(residentKiB(getpid()));
-        std::printf("test %2d: %5.1f s, resident after it %.0f KiB\n", test, double(took) / 1000, after.back());
+        malloc_trim(0);
+        trimmed.push_back(residentKiB(getpid()));
+        std::printf("test %2d: %5.1f s, resident after it %.0f KiB, %.0f KiB once trimmed\n", test, double(took) / 1000,
+                    after.back(), trimmed.back());
         std::fflush(stdout);
     }
     printFigures("resident during the first test", during, "KiB");
     double const growth = (after.back() - after.front()) / after.front() * 100;
     std::printf("growth from the 1st test's end to the %dth's: %+.0f KiB (%+.2f %%)\n", tests,
                 after.back() - after.front(), growth);
+    std::printf("the same once trimmed: %+.0f KiB (%+.2f %%)\n", trimmed.back() - trimmed.front(),
+                (trimmed.back() - trimmed.front()) / trimmed.front() * 100);
     std::vector<double> steps;
     for (std::size_t i = 1; i < after.size(); ++i)
         steps.push_back(after[i] - after[i - 1]);

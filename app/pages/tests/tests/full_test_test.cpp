@@ -307,6 +307,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
     }
 
+    // The same in a stream test: each played resolution's row is drawn again from the engine's samples.
+    void networkLossDuringAStreamTestRedrawsItsRows() {
+        ApplicationController* const controller = m_window->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        korvi::TestConfig config;
+        config.setType(korvi::TestType::streaming);
+        controller->testConfigs = {config};
+        controller->appAction = ApplicationController::Gui;
+        controller->testKind = ApplicationController::Stream;
+        m_window->showPage(MainWindow::StreamPage);
+        auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+        QVERIFY(page);
+        StreamingTestForm const& form = page->form();
+        QTest::mouseClick(form.launchButton, Qt::LeftButton);
+        // The stand-in's configuration plays two resolutions.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.rows[1].rateValue->text().isEmpty(), kEngineWaitMs);
+        auto const test = korvi::Engine::getInstance().test();
+        QVERIFY(test && test->stream());
+        QCOMPARE(test->stream()->samples().size(), std::size_t(2));
+
+        QList<QStringList> drawn;
+        for (int i = 0; i < 2; ++i) {
+            StreamRow const& row = form.rows[std::size_t(i)];
+            drawn << QStringList{row.rateValue->text(), row.loadingValue->text(), row.bufferingValue->text()};
+            for (QLabel* value : {row.rateValue, row.loadingValue, row.bufferingValue})
+                value->clear();
+        }
+        controller->testAbortedNetworkUnavailable(QStringLiteral("CancelNetworkChanged"));
+        QCOMPARE(overlay()->currentKind(), kMessage);
+        for (int i = 0; i < 2; ++i) {
+            StreamRow const& row = form.rows[std::size_t(i)];
+            QCOMPARE((QStringList{row.rateValue->text(), row.loadingValue->text(), row.bufferingValue->text()}),
+                     drawn[i]);
+        }
+        QCOMPARE(form.rows[2].rateValue->text(), QString());
+        overlay()->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    }
+
 private:
     // The side menu stays shut for a second after a cancel, as the test before may have ended:
     // the top bar's clock is moved on past it, further each time, since a cancel reads the moved clock.
