@@ -57,8 +57,11 @@ struct LiveWindow {
         QString const untrusted = trustCaInNssDatabase(folder.path(), QString::fromStdString(standIn->caFile()));
         if (!untrusted.isEmpty())
             return untrusted.toStdString();
-        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+        // The private network's resolvers, unless the caller's network has its own.
+        if (qEnvironmentVariableIsEmpty("KORVI_ROUTE_RESOLVER_IPV4"))
+            qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
+        if (qEnvironmentVariableIsEmpty("KORVI_ROUTE_RESOLVER_IPV6"))
+            qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
         storeStandInConsent(folder.filePath(QStringLiteral("data/")));
         window = std::make_unique<MainWindow>(connections, folder.filePath(QStringLiteral("data/")),
                                               folder.filePath(QStringLiteral("tmp/")));

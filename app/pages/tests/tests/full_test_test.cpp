@@ -1,7 +1,8 @@
 // A full test chosen in the side menu and started from the page's button, run
 // by the real engine against the stand-in in a network of the program's own:
 // the window follows it from the speed page to the browse and streaming pages,
-// and the top bar's stop button cancels it. The window opens with four
+// and the top bar's stop button cancels it in each part. A lost network's
+// notice redraws the live rows of a browse or stream test. The window opens with four
 // connections, as the command line's "-t 4" asks, which a speed test then
 // uses for its download and its upload, over TLS when the user chose "HTTPS".
 #include <QDateTime>
