@@ -57,17 +57,16 @@ struct LiveWindow {
         QString const untrusted = trustCaInNssDatabase(folder.path(), QString::fromStdString(standIn->caFile()));
         if (!untrusted.isEmpty())
             return untrusted.toStdString();
-        // The private network's resolvers, unless the caller's network has its own.
-        if (qEnvironmentVariableIsEmpty("KORVI_ROUTE_RESOLVER_IPV4"))
-            qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-        if (qEnvironmentVariableIsEmpty("KORVI_ROUTE_RESOLVER_IPV6"))
-            qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
+        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
         storeStandInConsent(folder.filePath(QStringLiteral("data/")));
         window = std::make_unique<MainWindow>(connections, folder.filePath(QStringLiteral("data/")),
                                               folder.filePath(QStringLiteral("tmp/")));
         window->show();
-        if (!runUntil([this] { return startUpEnded(*window) && publicIpv4Known(); }, 60000))
-            return "the start-up did not end";
+        if (!runUntil([this] { return startUpEnded(*window); }, 60000))
+            return "the start-up did not end, on page " + std::to_string(window->currentPage());
+        if (!runUntil([] { return publicIpv4Known(); }, 60000))
+            return "the engine knows no public address";
         return {};
     }
 

@@ -79,9 +79,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s --server URL --slow-start-ms S --duration-ms D [--threads N]\n", argv[0]);
         return 2;
     }
+    // The engine counts a machine without a default route as offline: the link
+    // to the server carries it, in the harness's namespace.
+    QByteArray const serverHost = QUrl(options->server).host().toUtf8();
+    if (std::system(("ip route replace default via " + serverHost).constData()) != 0) {
+        std::fprintf(stderr, "no default route via %s\n", serverHost.constData());
+        return 1;
+    }
     Application app(argc, argv);
-    // The route check's resolver on the link, whose route this namespace has.
-    qputenv("KORVI_ROUTE_RESOLVER_IPV4", QUrl(options->server).host().toUtf8());
     LiveWindow live;
     if (std::string const failed = live.open(options->threads); !failed.empty()) {
         std::fprintf(stderr, "%s\n", failed.c_str());
