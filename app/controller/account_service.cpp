@@ -85,18 +85,16 @@ void AccountService::registerFinished(bool success, QString const& errorText) {
     m_controller.registerFinished(success, errorText);
 }
 
-void AccountService::importResults(QString const&) {
-    // The import into the history store comes with the history views; the busy
-    // overlay of the synchronisation closes here all the same.
-    m_frontEnd.display(0, QStringLiteral("from importResults callback"), false, false);
+void AccountService::importResults(QString const& replyText) {
+    m_controller.importResults(replyText);
 }
 
 void AccountService::reloadHistoryPage() {
-    // No history page is shown yet in this program, so there are no ticked cells to drop.
+    m_frontEnd.reloadHistoryPage();
 }
 
 void AccountService::selectHistoryMenu() {
-    // The side menu's history entry comes with the history views.
+    m_frontEnd.selectHistoryMenu();
 }
 
 void AccountService::handleLocationEvent() {

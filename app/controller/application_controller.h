@@ -113,6 +113,12 @@ public:
     bool selectCliType(QString const& key);
     void launchTests();
 
+    // History actions (history_actions.cpp): the pending erase and synchronisation,
+    // and the results a synchronisation answer brings.
+    void deletePendingHistory();
+    void synchronizeHistory();
+    void importResults(QString const& replyText);
+
     // The program's own update (own_update.cpp). The offer comes from the web
     // service's configuration answer; without one the target is still resolved.
     void setUpdateOffer(UpdateOffer offer);

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace korvi {
+class TestResult;
+}  // namespace korvi
+
 // What the controller asks of the main window, its front overlay, its top and
 // bottom bars and the stores it opened. The main window implements it; the
 // controller's tests record it.
@@ -45,4 +49,14 @@ public:
     virtual void clearPageTransition() {}
     // The page shown, 0 before any.
     virtual int currentPageId() const { return 0; }
+
+    // The history store and the history page: every row erased, the ids the
+    // account is told of, imported results saved (each replacing the row of its
+    // id), the shown page's ticked cells dropped, the full-test tab chosen.
+    virtual void deleteAllHistoryResults() {}
+    virtual std::vector<std::uint64_t> historyResultIds() const { return {}; }
+    virtual void saveHistoryResults(std::vector<korvi::TestResult> const&) {}
+    virtual void reloadHistoryPage() {}
+    virtual void showFullHistory() {}
+    virtual void selectHistoryMenu() {}
 };

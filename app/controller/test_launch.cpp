@@ -8,7 +8,8 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "controller/live_rows_host.h"
+#include "pages/tests/page_browse_test.h"
+#include "pages/tests/page_streaming_test.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
@@ -117,6 +118,13 @@ void ApplicationController::runAppAction() {
         korvi::Engine::getInstance().refreshServersPoolsList(
             static_cast<korvi::ProtocolType>(protocolFromText(m_frontEnd.userValue(QStringLiteral("Protocol")))));
         break;
+    // History actions.
+    case Delete_Ids:
+        deletePendingHistory();
+        break;
+    case Synchronize:
+        synchronizeHistory();
+        break;
     case Gui:
         // Only the first page: a menu entry runs this right after showing its own.
         if (m_frontEnd.currentPageId() == 0)
@@ -161,8 +169,9 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         // The page is looked up for each row: a row's drawing may run the loop.
         redrawBrowseRows(samples,
                          [this](QList<quint32> const& times, QList<double> const& rates, QStringList const& statuses) {
-                             if (auto* page = PageRegistry::host<BrowseRowsHost>(RegistryEntry::PageBrowseTest))
-                                 page->setUrlSample(times, rates, statuses, browseDisabled);
+                             if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
+                                 page->setUrlSample({times.begin(), times.end()}, {rates.begin(), rates.end()},
+                                                    statuses, browseDisabled);
                          });
     }
     if (testKind == Stream && facade.test()) {
@@ -173,7 +182,7 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         for (auto const& sample : stream ? stream->samples() : std::vector<korvi::TestStreamSample>{})
             copies.push_back(sample.copy());
         for (std::size_t i = 0; i < copies.size(); ++i)
-            if (auto* page = PageRegistry::host<StreamRowsHost>(RegistryEntry::PageStreamingTest))
+            if (auto* page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest))
                 page->setVideoSample(int(i), copies[i], streamDisabled);
     }
 }

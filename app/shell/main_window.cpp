@@ -16,6 +16,7 @@
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
 #include "pages/account/account_pages.h"
+#include "pages/history/history_pages.h"
 #include "pages/servers/server_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
@@ -121,6 +122,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     addBrowseAndStreamPages(*this);
     // The account, information and parameters pages, and the hardware view.
     addAccountPages(*this);
+    // The history page with its cells and map.
+    addHistoryPages(*this);
     addServerAndLocationParts(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);

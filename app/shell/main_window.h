@@ -126,6 +126,13 @@ public:
     // What the page slides ask of the window.
     QWidget* formZone(char const* name) const override;
     int currentPageId() const override { return m_currentPage; }
+    // The history store and page (main_window_history.cpp).
+    void deleteAllHistoryResults() override;
+    std::vector<std::uint64_t> historyResultIds() const override;
+    void saveHistoryResults(std::vector<korvi::TestResult> const& results) override;
+    void reloadHistoryPage() override;
+    void showFullHistory() override;
+    void selectHistoryMenu() override;
 
     // Floating windows: the one frameless popup carrying a web view and the 3-D
     // server window, kept over their areas of the window.

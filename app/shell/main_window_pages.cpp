@@ -129,6 +129,8 @@ void MainWindow::openMenuEntry(QString const& key) {
         showPage(HistoryPage);
         m_savedPicture->move(2000, 0);
         endMenuEntry(true);
+        // The history page opens on its full-test tab.
+        showFullHistory();
         return;
     }
     auto const found = simplePages.find(key);

@@ -331,10 +331,6 @@
         <translation>Mise à jour disponible</translation>
     </message>
     <message>
-        <source>GetServerConfig</source>
-        <translation>Chargement de la configuration du serveur…</translation>
-    </message>
-    <message>
         <source>streamtest_fetching_streams</source>
         <translation>Récupération des flux…</translation>
     </message>
@@ -643,29 +639,327 @@
         <source>PerfRateExplain</source>
         <translation>performance</translation>
     </message>
+    <!-- The remaining texts: account, contact, location, server choice, history and results. -->
     <message>
-        <source>SelectServerPoolContent</source>
-        <translation>Choisissez le groupe de serveurs de mesure de vos tests de débit, dans la liste ou sur le globe. La sélection automatique laisse le service choisir le plus proche.</translation>
+        <source>Account</source>
+        <translation>Compte</translation>
     </message>
     <message>
-        <source>WannaHostServer</source>
-        <translation>Vous souhaitez héberger un serveur ?</translation>
+        <source>Application</source>
+        <translation>Application</translation>
+    </message>
+    <message>
+        <source>AppVersion</source>
+        <translation>Version de l'application</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>Automatic</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Avg</source>
+        <translation>Moy.</translation>
+    </message>
+    <message>
+        <source>BConnectMe</source>
+        <translation>Se connecter</translation>
+    </message>
+    <message>
+        <source>BCoosTooltipModify</source>
+        <translation>Modifier</translation>
+    </message>
+    <message>
+        <source>BReStartTest</source>
+        <translation>Relancer le test</translation>
+    </message>
+    <message>
+        <source>Browse</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>BrowsePerfTitle</source>
+        <translation>Performance de navigation</translation>
+    </message>
+    <message>
+        <source>Browsing</source>
+        <translation>Navigation</translation>
+    </message>
+    <message>
+        <source>BSend</source>
+        <translation>Envoyer</translation>
+    </message>
+    <message>
+        <source>BShare</source>
+        <translation>Partager</translation>
+    </message>
+    <message>
+        <source>BUTTON_send</source>
+        <translation>Envoyer</translation>
     </message>
     <message>
         <source>ButtonHostServer</source>
         <translation>Héberger un serveur</translation>
     </message>
     <message>
+        <source>CantSignIn</source>
+        <translation>Nous n'avons pas pu vous connecter. Vérifiez votre adresse e-mail et votre mot de passe.</translation>
+    </message>
+    <message>
+        <source>CompareNotEnoughData</source>
+        <translation>Pas encore assez de données pour comparer.</translation>
+    </message>
+    <message>
+        <source>ContactResponse</source>
+        <translation>Nous vous répondrons par e-mail.</translation>
+    </message>
+    <message>
+        <source>ContactSent</source>
+        <translation>Votre message a été envoyé.</translation>
+    </message>
+    <message>
+        <source>ContactTitle</source>
+        <translation>Nous contacter</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentGPS</source>
+        <translation>Votre position a été trouvée automatiquement.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipContentUser</source>
+        <translation>Vous avez choisi cette position.</translation>
+    </message>
+    <message>
+        <source>CoosTooltipTitle</source>
+        <translation>Votre position</translation>
+    </message>
+    <message>
+        <source>CreateMineTitle</source>
+        <translation>Créer mon compte</translation>
+    </message>
+    <message>
+        <source>Customer</source>
+        <translation>Client</translation>
+    </message>
+    <message>
+        <source>DateFormat</source>
+        <translation>dd/MM/yyyy hh:mm</translation>
+    </message>
+    <message>
+        <source>DescLocal</source>
+        <translation>Local</translation>
+    </message>
+    <message>
+        <source>DescNational</source>
+        <translation>National</translation>
+    </message>
+    <message>
+        <source>Device</source>
+        <translation>Appareil</translation>
+    </message>
+    <message>
+        <source>down</source>
+        <translation>descendant</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsPercentRange</source>
+        <translation>Part des pages chargées dans ce délai.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangePoor</source>
+        <translation>La lecture a été médiocre dans cette résolution.</translation>
+    </message>
+    <message>
         <source>FilterTitle</source>
-        <translation>Filtrer</translation>
+        <translation>Filtre</translation>
+    </message>
+    <message>
+        <source>Free</source>
+        <translation>Gratuit</translation>
+    </message>
+    <message>
+        <source>full</source>
+        <translation>complet</translation>
+    </message>
+    <message>
+        <source>FullTests</source>
+        <translation>Tests complets</translation>
+    </message>
+    <message>
+        <source>GDPR</source>
+        <translation>Conditions d'utilisation</translation>
+    </message>
+    <message>
+        <source>GeoIp</source>
+        <translation>Position déduite de votre adresse IP</translation>
+    </message>
+    <message>
+        <source>GeoModeTitle</source>
+        <translation>Localisation</translation>
+    </message>
+    <message>
+        <source>ipV6</source>
+        <translation>IPv6</translation>
+    </message>
+    <message>
+        <source>Jit</source>
+        <translation>Gigue</translation>
+    </message>
+    <message>
+        <source>Manual</source>
+        <translation>Manuel</translation>
+    </message>
+    <message>
+        <source>ManualDescription</source>
+        <translation>Choisissez vous-même le serveur.</translation>
+    </message>
+    <message>
+        <source>NewApp</source>
+        <translation>Une nouvelle version est disponible.</translation>
+    </message>
+    <message>
+        <source>playingTime</source>
+        <translation>Durée de lecture</translation>
+    </message>
+    <message>
+        <source>Protocol</source>
+        <translation>Protocole</translation>
+    </message>
+    <message>
+        <source>provider</source>
+        <translation>Fournisseur</translation>
+    </message>
+    <message>
+        <source>Record</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>Score</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>SelectServerPoolContent</source>
+        <translation>Sélectionnez un groupe de serveurs.</translation>
+    </message>
+    <message>
+        <source>Soon</source>
+        <translation>Bientôt</translation>
+    </message>
+    <message>
+        <source>speed</source>
+        <translation>débit</translation>
+    </message>
+    <message>
+        <source>Stats</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>status</source>
+        <translation>statut</translation>
+    </message>
+    <message>
+        <source>Stream144p</source>
+        <translation>144p</translation>
+    </message>
+    <message>
+        <source>Streaming</source>
+        <translation>Streaming</translation>
+    </message>
+    <message>
+        <source>StreamPerfTitle</source>
+        <translation>Performance du streaming</translation>
+    </message>
+    <message>
+        <source>SynchronizeYour</source>
+        <translation>Synchronisez vos résultats</translation>
+    </message>
+    <message>
+        <source>TestSavedWithStatus</source>
+        <translation>Le test a été enregistré avec le statut</translation>
+    </message>
+    <message>
+        <source>TitleContract</source>
+        <translation>Conditions d'utilisation</translation>
+    </message>
+    <message>
+        <source>update_downloading</source>
+        <translation>Téléchargement de la mise à jour…</translation>
+    </message>
+    <message>
+        <source>User</source>
+        <translation>Utilisateur</translation>
+    </message>
+    <message>
+        <source>Validate</source>
+        <translation>Confirmer</translation>
+    </message>
+    <message>
+        <source>Waiting</source>
+        <translation>En attente…</translation>
+    </message>
+    <message>
+        <source>WannaHostServer</source>
+        <translation>Souhaitez-vous héberger un serveur de mesure ?</translation>
+    </message>
+    <message>
+        <source>warning_hello_failed</source>
+        <translation>Le service n'a pas pu être joint.</translation>
+    </message>
+    <message>
+        <source>WarningNoLocation</source>
+        <translation>Votre position est inconnue.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterClosed</source>
+        <translation>Les inscriptions sont fermées pour le moment.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterError</source>
+        <translation>Votre compte n'a pas pu être créé.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorEmail</source>
+        <translation>Cette adresse e-mail ne peut pas être utilisée.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPassword</source>
+        <translation>Le mot de passe n'est pas assez sûr.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorPasswordVerify</source>
+        <translation>Les deux mots de passe sont différents.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorTimezone</source>
+        <translation>Le fuseau horaire n'est pas valide.</translation>
+    </message>
+    <message>
+        <source>WebServiceRegisterErrorUsername</source>
+        <translation>Ce nom ne peut pas être utilisé.</translation>
+    </message>
+    <message>
+        <source>WhyRegisteringHtml</source>
+        <translation>Avec un compte, vos résultats vous suivent
+sur chaque appareil.</translation>
+    </message>
+    <message>
+        <source>WhyTitle</source>
+        <translation>Pourquoi s'inscrire ?</translation>
+    </message>
+    <message>
+        <source>YourScore</source>
+        <translation>Votre score</translation>
+    </message>
+    <message>
+        <source>YourTest</source>
+        <translation>Votre test</translation>
     </message>
     <message>
         <source>pleaseWait</source>
         <translation>Veuillez patienter…</translation>
-    </message>
-    <message>
-        <source>Automatic</source>
-        <translation>Automatique</translation>
     </message>
     <message>
         <source>ServerTypeOs</source>
@@ -688,48 +982,8 @@
         <translation>Serveur partenaire interne</translation>
     </message>
     <message>
-        <source>CoosTooltipTitle</source>
-        <translation>Lieu du test</translation>
-    </message>
-    <message>
         <source>CoosTooltipContentGeoip</source>
         <translation>Ce lieu a été trouvé automatiquement à partir de votre connexion.</translation>
-    </message>
-    <message>
-        <source>CoosTooltipContentUser</source>
-        <translation>Vous avez choisi ce lieu sur la carte.</translation>
-    </message>
-    <message>
-        <source>CoosTooltipContentGPS</source>
-        <translation>Le lieu de vos tests est en cours de détermination.</translation>
-    </message>
-    <message>
-        <source>BCoosTooltipModify</source>
-        <translation>Modifier</translation>
-    </message>
-    <message>
-        <source>GeoModeTitle</source>
-        <translation>Mode de localisation</translation>
-    </message>
-    <message>
-        <source>Auto</source>
-        <translation>Auto</translation>
-    </message>
-    <message>
-        <source>Manual</source>
-        <translation>Manuel</translation>
-    </message>
-    <message>
-        <source>Validate</source>
-        <translation>Valider</translation>
-    </message>
-    <message>
-        <source>ManualDescription</source>
-        <translation>Déplacez le repère ou double-cliquez sur la carte pour placer votre lieu.</translation>
-    </message>
-    <message>
-        <source>WarningNoLocation</source>
-        <translation>Lieu inconnu</translation>
     </message>
 </context>
 </TS>

@@ -1,3 +1,4 @@
+#include <map>
 #include <string>
 #include <vector>
 
@@ -178,6 +179,27 @@ TEST_F(WebServiceTest, DesktopHelloCarriesTheSignedInUserWithStatisticsWhileTheE
     EXPECT_FALSE(engine.contains("User"));
     EXPECT_FALSE(engine.contains("DeleteFromHistory"));
     EXPECT_EQ(engine.at("Application"), json::object());
+}
+
+// The variety an import must read: each kind and network type, IPv6, absent keys, samples.
+TEST_F(WebServiceTest, HistoryVarietyBringsEveryKindOfRecord) {
+    auto const token = authenticate();
+    testbed->setCannedAnswer("synchronizeHistory", "history-variety");
+    auto const [status, answer] =
+        call("synchronizeHistory", account({{"action", "sync"}, {"ids", json::array({9103})}, {"token", token}}));
+    ASSERT_EQ(status, 200);
+    json const document = json::parse(answer);
+    std::map<std::uint64_t, json> records;
+    for (auto const& record : document.at("MissingResults"))
+        records[record.at("Id")] = record;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records.at(9101).at("IpAddress"), "2001:db8::7");
+    EXPECT_EQ(records.at(9101).at("WatchedVideos").size(), 3u);
+    EXPECT_EQ(records.at(9101).at("BrowsedUrls").size(), 6u);
+    EXPECT_EQ(records.at(9102).at("NetworkType"), "mobile");
+    EXPECT_FALSE(records.at(9102).contains("Key"));
+    EXPECT_FALSE(records.at(9104).contains("LocationLatitude"));
+    EXPECT_EQ(records.at(9105).at("NetworkType"), "other");
 }
 
 TEST_F(WebServiceTest, SyncListsTheAccountsResultsTheDeviceDidNotName) {

@@ -50,6 +50,10 @@ public:
     void setCrashReportUser(QString const&, QString const&, QString const&) override {}
     void setCrashReportDevice(QString const&) override {}
     void appendLog(QString const&) override {}
+    // The history store and page.
+    void deleteAllHistoryResults() override { ++wipes; }
+    std::vector<std::uint64_t> historyResultIds() const override { return storedIds; }
+    void reloadHistoryPage() override { ++reloads; }
 
     void noteStep() const {
         if (controller && !controller->currentInitStep.isEmpty() &&
@@ -67,6 +71,10 @@ public:
     QString version;
     QStringList userCards;
     int logos = 0;
+    // The history store and page.
+    int wipes = 0;
+    int reloads = 0;
+    std::vector<std::uint64_t> storedIds;
 };
 
 // The account side as the tests set it: each request answers at once.
@@ -104,7 +112,10 @@ public:
         config->NewApp()->setVersion(newAppVersion);
         controller->initializeAC_nextStep(QStringLiteral("GetAppConfig"));
     }
-    void synchronizeHistory(QString const&, std::vector<std::uint64_t> const& ids) override { synchronized = ids; }
+    void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) override {
+        synchronizedAction = action;
+        synchronized = ids;
+    }
     M_HelloResponseApp* helloResponse() override {
         m_frontEnd.noteStep();
         return answer.get();
@@ -124,6 +135,7 @@ public:
     std::unique_ptr<M_HelloResponseApp> answer;
     std::unique_ptr<M_GetAppConfigResponse> config;
     std::vector<std::uint64_t> synchronized;
+    QString synchronizedAction;
 
 private:
     RecordingFrontEnd& m_frontEnd;
@@ -309,6 +321,54 @@ private slots:
         QVERIFY(isNewerVersion("2.100", "2.35"));
         QVERIFY(!isNewerVersion("2.15.11.0", "2.15.11"));
         QVERIFY(!isNewerVersion("2.15.11", "2.15.11.0"));
+    }
+
+    // The history actions the history page and the account page leave pending.
+    void historyActions_data() {
+        QTest::addColumn<int>("action");
+        QTest::addColumn<std::vector<std::uint64_t>>("ids");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<std::vector<std::uint64_t>>("deleted");
+        QTest::addColumn<int>("wipes");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<int>("reloads");
+        QTest::addColumn<bool>("synchroError");
+        using Ids = std::vector<std::uint64_t>;
+        int const erase = ApplicationController::Delete_Ids;
+        int const sync = ApplicationController::Synchronize;
+        QTest::newRow("erase signed in") << erase << Ids{4, 2} << true << Ids{4, 2} << 0 << "delete:4,2" << 1 << false;
+        QTest::newRow("erase signed out") << erase << Ids{4, 2} << false << Ids{4, 2} << 0 << "" << 1 << false;
+        QTest::newRow("empty erase wipes") << erase << Ids{} << true << Ids{} << 1 << "" << 1 << false;
+        QTest::newRow("sync signed in") << sync << Ids{} << true << Ids{} << 0 << "sync:11,12" << 0 << false;
+        QTest::newRow("sync signed out") << sync << Ids{} << false << Ids{} << 0 << "" << 0 << true;
+    }
+
+    void historyActions() {
+        QFETCH(int, action);
+        QFETCH(std::vector<std::uint64_t>, ids);
+        QFETCH(bool, signedIn);
+        Harness harness;
+        if (signedIn) {
+            harness.frontEnd.values[QStringLiteral("Identity")] = QStringLiteral("ann@example.test");
+            harness.frontEnd.values[QStringLiteral("Credential")] = QStringLiteral("secret");
+        }
+        harness.frontEnd.storedIds = {11, 12};
+        harness.controller.appAction = static_cast<ApplicationController::AppType>(action);
+        harness.controller.historyIdsToDelete = ids;
+        harness.controller.runAppAction();
+        QTEST(harness.frontEnd.deleted, "deleted");
+        QTEST(harness.frontEnd.wipes, "wipes");
+        QStringList sentIds;
+        for (auto id : harness.account.synchronized)
+            sentIds << QString::number(id);
+        QString const sent = harness.account.synchronizedAction.isEmpty()
+            ? QString()
+            : harness.account.synchronizedAction + ":" + sentIds.join(',');
+        QTEST(sent, "sent");
+        QTEST(harness.frontEnd.reloads, "reloads");
+        bool const synchroError = std::ranges::any_of(
+            harness.frontEnd.displays, [](Shown const& shown) { return shown.text.endsWith(QLatin1String("AE210")); });
+        QTEST(synchroError, "synchroError");
     }
 
     void historyDeletionWithoutIdentityStaysLocal() {

@@ -7,7 +7,8 @@ namespace korvi::testbed {
 std::span<std::string_view const> cannedAnswers(std::string_view operation) {
     static constexpr std::array<std::string_view, 3> kAuthentication = {"token-short", "token-zero", "token-long"};
     static constexpr std::array<std::string_view, 2> kHello = {"delete-from-history", "null-user"};
-    static constexpr std::array<std::string_view, 3> kHistory = {"missing-results", "empty", "refused"};
+    static constexpr std::array<std::string_view, 4> kHistory = {"missing-results", "empty", "refused",
+                                                                 "history-variety"};
     static constexpr std::array<std::string_view, 3> kGeocode = {"ascii", "utf8", "by-coordinates"};
     static constexpr std::array<std::string_view, 1> kTicket = {"refused"};
     static constexpr std::array<std::string_view, 3> kConfig = {"new-eula", "new-app", "new-app-wrong-checksum"};

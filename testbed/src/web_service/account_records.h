@@ -43,6 +43,9 @@ nlohmann::json userRecord(std::string const& identity);
 nlohmann::json applicationRecord();
 // One "MissingResults" entry: a result of the given "Type" ("full", "speed", "streaming", "browse").
 nlohmann::json historyRecord(std::uint64_t id, std::string_view type);
+// The records of the "history-variety" answer: each kind, each network type, an
+// IPv6 address, records that lack keys, several watched videos and browsed URLs.
+nlohmann::json historyVarietyRecords();
 // A reverse-geocoding answer; with `utf8` its texts carry letters beyond ASCII, unescaped.
 nlohmann::json addressRecord(bool utf8);
 // "NewApp" of a configuration answer.

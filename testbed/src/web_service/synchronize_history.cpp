@@ -32,6 +32,14 @@ nlohmann::json synchronizeHistoryAnswer(OperationCall const& call) {
         return {{"Status", "KO"}};
     }
     nlohmann::json missing = nlohmann::json::array();
+    // The variety of records an import must read.
+    if (call.canned == "history-variety") {
+        for (auto const& record : historyVarietyRecords()) {
+            if (std::find(ids->begin(), ids->end(), record["Id"]) == ids->end()) {
+                missing.push_back(record);
+            }
+        }
+    }
     if (call.canned == "missing-results") {
         for (auto const& [id, type] : kHeldResults) {
             if (std::find(ids->begin(), ids->end(), nlohmann::json(id)) == ids->end()) {

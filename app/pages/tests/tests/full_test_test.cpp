@@ -1,7 +1,8 @@
 // A full test chosen in the side menu and started from the page's button, run
 // by the real engine against the stand-in in a network of the program's own:
 // the window follows it from the speed page to the browse and streaming pages,
-// and the top bar's stop button cancels it. The window opens with four
+// and the top bar's stop button cancels it in each part. A lost network's
+// notice redraws the live rows of a browse or stream test. The window opens with four
 // connections, as the command line's "-t 4" asks, which a speed test then
 // uses for its download and its upload, over TLS when the user chose "HTTPS".
 #include <QDateTime>
@@ -20,6 +21,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
@@ -34,6 +36,7 @@
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
+#include "widgets/loader.h"
 #include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -42,8 +45,11 @@ namespace {
 constexpr int kEngineWaitMs = 60000;
 // The command line's connection count the window opens with.
 constexpr int kConnections = 4;
-// The overlay's kind for a toast.
+// The overlay's kinds: a message the user closes, a toast.
+constexpr int kMessage = 1;
 constexpr int kToast = 5;
+// A browse page's sample taken.
+constexpr std::uint32_t kBrowseSample = 35420;
 
 template <typename T = QWidget>
 T* child(QWidget* root, char const* name) {
@@ -120,6 +126,15 @@ private slots:
         m_standIn.reset();
     }
 
+    // Before any test: the engine holds none, so the notice is the cause alone.
+    void networkLossWithoutATestShowsTheCauseAlone() {
+        QVERIFY(!korvi::Engine::getInstance().test());
+        m_window->controller()->testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
+        QCOMPARE(overlay()->currentKind(), kMessage);
+        QCOMPARE(child<QLabel>(m_window.get(), "TXT_frontOfAll")->text(), QStringLiteral("No internet connection."));
+        overlay()->kill();
+    }
+
     void fullTestRunsThroughEachPage() {
         ApplicationController* const controller = m_window->controller();
         ReceivedEvents const& events = *m_events;
@@ -166,15 +181,24 @@ private slots:
         QCOMPARE(order, phases);
     }
 
+    // The event that shows the full test inside each of its parts.
+    void stopButtonCancelsAFullTest_data() {
+        QTest::addColumn<quint32>("partEvent");
+        QTest::newRow("speed") << quint32(32030);
+        QTest::newRow("browse") << quint32(35000);
+        QTest::newRow("streaming") << quint32(36000);
+    }
+
     void stopButtonCancelsAFullTest() {
+        QFETCH(quint32, partEvent);
         ApplicationController* const controller = m_window->controller();
         ReceivedEvents const& events = *m_events;
-        long const browseStarts = events.count(35000);
+        long const partStarts = events.count(partEvent);
+        moveTopBarClockPastTheCancelLockout();
         startTestFromTheMenu("CELL_menu_1", ApplicationController::Full, "StartFullTest");
         if (QTest::currentTestFailed())
             return;
-        // In the middle: the browse part has begun.
-        QTRY_VERIFY2_WITH_TIMEOUT(events.count(35000) > browseStarts && controller->testRunning,
+        QTRY_VERIFY2_WITH_TIMEOUT(events.count(partEvent) > partStarts && controller->testRunning,
                                   qPrintable(codesText(events)), kEngineWaitMs);
 
         QTest::mouseClick(child<QPushButton>(topBar(), "BUTTON_rootMenu"), Qt::LeftButton);
@@ -207,11 +231,7 @@ private slots:
         for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2})
             m_standIn->resetMeasurementServer(server);
         long const downloadEnds = m_events->count(32410);
-        // The side menu stays shut for a second after a cancel, as the test before may have ended:
-        // the top bar's clock is moved past it.
-        PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop)->setClock([] {
-            return QDateTime::currentMSecsSinceEpoch() + 2000;
-        });
+        moveTopBarClockPastTheCancelLockout();
 
         startTestFromTheMenu("CELL_menu_2", ApplicationController::Speed, "StartSpeedTest");
         if (QTest::currentTestFailed())
@@ -234,7 +254,107 @@ private slots:
         QCOMPARE(uploads.size(), std::size_t(kConnections));
     }
 
+    // A lost network in the middle of a browse test of three pages: the notice names the cause and the
+    // saved status, and each card is drawn again from the engine's samples, one sample more each time.
+    void networkLossDuringABrowseTestRedrawsItsRows() {
+        ApplicationController* const controller = m_window->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        korvi::TestConfig config;
+        config.setType(korvi::TestType::browse);
+        std::vector<std::string> urls;
+        for (char const* query : {"size=4096", "size=8192", "size=2048"})
+            urls.push_back(m_standIn->browsePage(query));
+        config.browse().setUrls(urls);
+        controller->testConfigs = {config};
+        controller->appAction = ApplicationController::Gui;
+        controller->testKind = ApplicationController::Browse;
+        m_window->showPage(MainWindow::BrowsePage);
+        auto* const page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+        QVERIFY(page);
+        BrowseTestForm const& form = page->form();
+        long const samples = m_events->count(kBrowseSample);
+        QTest::mouseClick(form.launchButton, Qt::LeftButton);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(kBrowseSample) == samples + 3, qPrintable(codesText(*m_events)),
+                                  kEngineWaitMs);
+        auto const test = korvi::Engine::getInstance().test();
+        QVERIFY(test && test->browse());
+        QCOMPARE(test->browse()->samples().size(), std::size_t(3));
+
+        // The cards as the samples drew them, then wiped, so that only the redraw can fill them again.
+        QList<QStringList> drawn;
+        for (int i = 0; i < 3; ++i) {
+            BrowseCard const& card = form.cards[std::size_t(i)];
+            drawn << QStringList{card.durationValue->text(), card.perfValue->text()};
+            QVERIFY(!card.durationValue->text().isEmpty());
+            card.durationValue->clear();
+            card.perfValue->clear();
+        }
+        form.rowLoader->move(0, form.rowLoader->y());
+
+        controller->testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
+        QCOMPARE(overlay()->currentKind(), kMessage);
+        // The English status sentence has no place for the status: it stands as it is after the cause.
+        QCOMPARE(child<QLabel>(m_window.get(), "TXT_frontOfAll")->text(),
+                 QStringLiteral("No internet connection.<br/>The test was saved with status"));
+        for (int i = 0; i < 3; ++i) {
+            BrowseCard const& card = form.cards[std::size_t(i)];
+            QCOMPARE((QStringList{card.durationValue->text(), card.perfValue->text()}), drawn[i]);
+        }
+        QCOMPARE(form.cards[3].perfValue->text(), QStringLiteral("..."));
+        // The redraw with three samples leaves the row loader under the fourth card.
+        QCOMPARE(form.rowLoader->pos(), QPoint(678, 481));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("browse_page_network_lost"));
+        overlay()->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    }
+
+    // The same in a stream test: each played resolution's row is drawn again from the engine's samples.
+    void networkLossDuringAStreamTestRedrawsItsRows() {
+        ApplicationController* const controller = m_window->controller();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        korvi::TestConfig config;
+        config.setType(korvi::TestType::streaming);
+        controller->testConfigs = {config};
+        controller->appAction = ApplicationController::Gui;
+        controller->testKind = ApplicationController::Stream;
+        m_window->showPage(MainWindow::StreamPage);
+        auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+        QVERIFY(page);
+        StreamingTestForm const& form = page->form();
+        QTest::mouseClick(form.launchButton, Qt::LeftButton);
+        // The stand-in's configuration plays two resolutions.
+        QTRY_VERIFY_WITH_TIMEOUT(!form.rows[1].rateValue->text().isEmpty(), kEngineWaitMs);
+        auto const test = korvi::Engine::getInstance().test();
+        QVERIFY(test && test->stream());
+        QCOMPARE(test->stream()->samples().size(), std::size_t(2));
+
+        QList<QStringList> drawn;
+        for (int i = 0; i < 2; ++i) {
+            StreamRow const& row = form.rows[std::size_t(i)];
+            drawn << QStringList{row.rateValue->text(), row.loadingValue->text(), row.bufferingValue->text()};
+            for (QLabel* value : {row.rateValue, row.loadingValue, row.bufferingValue})
+                value->clear();
+        }
+        controller->testAbortedNetworkUnavailable(QStringLiteral("CancelNetworkChanged"));
+        QCOMPARE(overlay()->currentKind(), kMessage);
+        for (int i = 0; i < 2; ++i) {
+            StreamRow const& row = form.rows[std::size_t(i)];
+            QCOMPARE((QStringList{row.rateValue->text(), row.loadingValue->text(), row.bufferingValue->text()}),
+                     drawn[i]);
+        }
+        QCOMPARE(form.rows[2].rateValue->text(), QString());
+        overlay()->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    }
+
 private:
+    // The side menu stays shut for a second after a cancel, as the test before may have ended:
+    // the top bar's clock is moved on past it, further each time, since a cancel reads the moved clock.
+    void moveTopBarClockPastTheCancelLockout() {
+        m_clockShiftMs += 2000;
+        topBar()->setClock([this] { return QDateTime::currentMSecsSinceEpoch() + m_clockShiftMs; });
+    }
+
     // Opens the side menu from the top bar, picks the entry of that cell, and presses the page's start button.
     void startTestFromTheMenu(char const* cell, ApplicationController::cliType kind, char const* startKey) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
@@ -257,6 +377,7 @@ private:
     TestFolder m_folder;
     std::unique_ptr<ReceivedEvents> m_events;
     std::unique_ptr<MainWindow> m_window;
+    qint64 m_clockShiftMs = 0;
 };
 
 int main(int argc, char** argv) {

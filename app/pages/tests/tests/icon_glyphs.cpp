@@ -1,5 +1,6 @@
 #include "icon_glyphs.h"
 
+#include <QAbstractButton>
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
@@ -27,14 +28,18 @@ QString shownText(QLabel const& label) {
 QStringList glyphsNotInTheIconFont(QWidget const& root) {
     QString const iconFamily = AppFonts::instance().iconFont().family();
     QStringList missing;
-    for (QLabel const* label : root.findChildren<QLabel*>()) {
-        QFontMetrics const metrics(label->font());
-        for (char32_t code : shownText(*label).toUcs4()) {
-            if (isPrivateUse(code) && (label->font().family() != iconFamily || !metrics.inFontUcs4(code)))
-                missing << QStringLiteral("%1 U+%2").arg(label->objectName(),
+    auto const check = [&](QWidget const& widget, QString const& text) {
+        QFontMetrics const metrics(widget.font());
+        for (char32_t code : text.toUcs4()) {
+            if (isPrivateUse(code) && (widget.font().family() != iconFamily || !metrics.inFontUcs4(code)))
+                missing << QStringLiteral("%1 U+%2").arg(widget.objectName(),
                                                          QString::number(uint(code), 16).toUpper());
         }
-    }
+    };
+    for (QLabel const* label : root.findChildren<QLabel*>())
+        check(*label, shownText(*label));
+    for (QAbstractButton const* button : root.findChildren<QAbstractButton*>())
+        check(*button, button->text());
     return missing;
 }
 

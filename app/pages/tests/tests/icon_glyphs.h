@@ -5,8 +5,8 @@
 
 class QWidget;
 
-// Every private-use character shown by a label under `root` that does not draw
-// from the icon font: the label is not in that font, or the font lacks the glyph.
+// Every private-use character shown by a label or button under `root` that does not
+// draw from the icon font: the widget is not in that font, or the font lacks the glyph.
 // One "label U+XXXX" entry each; empty when every glyph draws.
 QStringList glyphsNotInTheIconFont(QWidget const& root);
 

@@ -1,0 +1,267 @@
+// Frame time of the speed page's dial under load. The real window, its engine
+// on the Qt loop, runs a speed test of eight download connections against the
+// stand-in on loopback, which paces each connection's download so that all
+// eight together carry 400 Mbit/s. For 5 s of the download's regular period,
+// the dial's paints and the window's repaints are recorded: the interval since
+// the one before and the time each took. Beside it, in the same run, the same
+// page animates through the same samples, replayed at the times they came,
+// with no test running. Rounds alternate live and replayed, the order swapped
+// each round; a last live round runs unpaced.
+//   korvi_dial_frame_bench [rounds, default 3]
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "api/engine.h"
+#include "bench_figures.h"
+#include "engine_event_tap.h"
+#include "frame_recorder.h"
+#include "live_window_setup.h"
+#include "pages/tests/speed_page_form.h"
+#include "pages/tests/tests/short_server_configuration.h"
+#include "shell/application.h"
+#include "widgets/gradient_gauge.h"
+
+namespace {
+
+constexpr int kConnections = 8;
+constexpr int kRecordMs = 5000;
+// The download lasts long enough for the recording to fit in its regular period.
+constexpr int kDownloadMs = 8000;
+// 400 Mbit/s over the eight connections.
+constexpr std::uint64_t kBytesPerSecondEach = 400'000'000 / 8 / kConnections;
+
+constexpr std::uint32_t kDownloadConnect = 32030;
+constexpr std::uint32_t kDownloadRegular = 32100;
+constexpr std::uint32_t kDownloadSample = 32110;
+constexpr std::uint32_t kDownloadEnd = 32410;
+
+// The server configuration of the short tests with a long download of eight connections.
+std::string eightConnectionConfiguration(korvi::testbed::TestbedProcess const& standIn) {
+    QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(shortServerConfiguration(standIn))).object();
+    QJsonObject speed = answer[QStringLiteral("SpeedConfig")].toObject();
+    QJsonObject download = speed[QStringLiteral("Download")].toObject();
+    download[QStringLiteral("Duration")] = kDownloadMs;
+    download[QStringLiteral("Threads")] = kConnections;
+    download[QStringLiteral("ThreadsMax")] = kConnections;
+    speed[QStringLiteral("Download")] = download;
+    QJsonObject upload = speed[QStringLiteral("Upload")].toObject();
+    upload[QStringLiteral("Duration")] = 1000;
+    speed[QStringLiteral("Upload")] = upload;
+    answer[QStringLiteral("SpeedConfig")] = speed;
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The download's samples as the dial got them: when each came (from the
+// download's connect) and how many the engine held then.
+struct Recorded {
+    struct Step {
+        qint64 atMs;
+        std::size_t count;
+    };
+    std::vector<Step> steps;
+    qint64 regularAtMs = -1;
+    std::vector<korvi::TestBitrateSample> samples;
+};
+
+struct RoundFigures {
+    FrameFigures dial;
+    FrameFigures window;
+};
+
+std::vector<korvi::TestBitrateSample> downloadSamples() {
+    std::vector<korvi::TestBitrateSample> copies;
+    auto const test = korvi::Engine::getInstance().test();
+    auto const speed = test ? test->speed() : std::nullopt;
+    auto const download = speed ? speed->download() : std::nullopt;
+    if (download)
+        for (auto const& sample : download->samples())
+            copies.push_back(sample.copy());
+    return copies;
+}
+
+std::size_t downloadSampleCount() {
+    auto const test = korvi::Engine::getInstance().test();
+    auto const speed = test ? test->speed() : std::nullopt;
+    auto const download = speed ? speed->download() : std::nullopt;
+    return download ? download->samples().size() : 0;
+}
+
+PageSpeedTest* speedPage() {
+    return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+}
+
+QWidget* dialOf(PageSpeedTest* page) {
+    return page ? page->form().GRAPH_gradient : nullptr;
+}
+
+// A speed test from the side menu; the samples it showed go to `recorded`.
+std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
+    recorded = {};
+    QElapsedTimer clock;
+    std::unique_ptr<FrameRecorder> dial;
+    std::unique_ptr<FrameRecorder> window;
+    bool recordingDone = false;
+    auto const stopRecording = [&] {
+        dial->setRecording(false);
+        window->setRecording(false);
+        recordingDone = true;
+    };
+    EngineEventTap tap([&](std::uint32_t code) {
+        if (code == kDownloadConnect) {
+            clock.start();
+        } else if (code == kDownloadSample && clock.isValid()) {
+            recorded.steps.push_back({clock.elapsed(), downloadSampleCount()});
+        } else if (code == kDownloadRegular && clock.isValid() && dial) {
+            recorded.regularAtMs = clock.elapsed();
+            dial->setRecording(true);
+            window->setRecording(true);
+            QTimer::singleShot(kRecordMs, Qt::PreciseTimer, live.window.get(), stopRecording);
+        } else if (code == kDownloadEnd) {
+            recorded.samples = downloadSamples();
+        }
+    });
+    if (!live.startFromMenu(QStringLiteral("speed"))) {
+        std::fprintf(stderr, "the speed test did not start\n");
+        return std::nullopt;
+    }
+    QWidget* const gauge = dialOf(speedPage());
+    if (!gauge) {
+        std::fprintf(stderr, "no dial on the speed page\n");
+        return std::nullopt;
+    }
+    dial = std::make_unique<FrameRecorder>(gauge, QEvent::Paint);
+    window = std::make_unique<FrameRecorder>(live.window.get(), QEvent::UpdateRequest);
+    if (!live.waitForTestEnd(120000) || !recordingDone || recorded.samples.empty()) {
+        std::fprintf(stderr, "the test did not run its download through\n");
+        return std::nullopt;
+    }
+    return RoundFigures{frameFigures(*dial), frameFigures(*window)};
+}
+
+// The same page, no test running, fed the recorded samples at the times they came.
+std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& recorded) {
+    if (recorded.steps.empty())
+        return std::nullopt;
+    live.window->openMenuEntry(QStringLiteral("speed"));
+    PageSpeedTest* const page = speedPage();
+    QWidget* const gauge = dialOf(page);
+    QWidget* const testZone = page ? page->form().ZONE_test : nullptr;
+    if (!gauge || !testZone) {
+        std::fprintf(stderr, "no dial on the speed page\n");
+        return std::nullopt;
+    }
+    FrameRecorder dial(gauge, QEvent::Paint);
+    FrameRecorder window(live.window.get(), QEvent::UpdateRequest);
+    // As the start button and the download's connect leave the page.
+    testZone->show();
+    page->startPhase(QStringLiteral("down"));
+    page->setIdle(false);
+    page->transferConnect(kDownloadMs, QStringLiteral("download"));
+    QString const phase = live.window->text("DataReception");
+    for (Recorded::Step const& step : recorded.steps) {
+        std::vector<korvi::TestBitrateSample> const shown(recorded.samples.begin(),
+                                                          recorded.samples.begin() +
+                                                              qsizetype(std::min(step.count, recorded.samples.size())));
+        QTimer::singleShot(int(step.atMs), Qt::PreciseTimer, page, [page, shown, phase] {
+            page->setPhaseText(phase);
+            page->bitrateNewSample(shown);
+        });
+    }
+    QTimer::singleShot(int(recorded.regularAtMs), Qt::PreciseTimer, page, [&] {
+        dial.setRecording(true);
+        window.setRecording(true);
+    });
+    QTimer::singleShot(int(recorded.regularAtMs) + kRecordMs, Qt::PreciseTimer, page, [&] {
+        dial.setRecording(false);
+        window.setRecording(false);
+    });
+    runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
+    page->setIdle(true);
+    return RoundFigures{frameFigures(dial), frameFigures(window)};
+}
+
+void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
+    using namespace korvi::testbed;
+    for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2}) {
+        standIn.clearMeasurementFaults(server);
+        if (paced)
+            standIn.setMeasurementFault(server, Fault{.path = "/download", .bytesPerSecond = kBytesPerSecondEach});
+    }
+}
+
+void printRound(char const* kind, int round, RoundFigures const& figures) {
+    std::printf("round %d %s\n", round, kind);
+    printFrameFigures("  dial", figures.dial);
+    printFrameFigures("  window", figures.window);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Before anything starts a thread: the namespace is the whole process's.
+    QString const noNetwork = enterPrivateNetwork();
+    if (!noNetwork.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
+        return 1;
+    }
+    Application app(argc, argv);
+    int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
+    LiveWindow live;
+    if (std::string const failed = live.open(kConnections); !failed.empty()) {
+        std::fprintf(stderr, "%s\n", failed.c_str());
+        return 1;
+    }
+    live.standIn->setWebServiceAnswer("getServers", eightConnectionConfiguration(*live.standIn));
+    runFor(1000);
+
+    std::vector<RoundFigures> lives;
+    std::vector<RoundFigures> replays;
+    Recorded recorded;
+    setPacing(*live.standIn, true);
+    for (int round = 1; round <= rounds; ++round) {
+        // The first round has no samples to replay yet: live first, then the order swaps.
+        bool const liveFirst = round % 2 == 1;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool const isLive = (turn == 0) == liveFirst;
+            auto const figures = isLive ? liveRound(live, recorded) : replayedRound(live, recorded);
+            if (!figures)
+                return 1;
+            printRound(isLive ? "live, paced to 400 Mbit/s" : "replayed, no test", round, *figures);
+            (isLive ? lives : replays).push_back(*figures);
+            std::fflush(stdout);
+        }
+    }
+    setPacing(*live.standIn, false);
+    Recorded unpacedSamples;
+    if (auto const unpaced = liveRound(live, unpacedSamples))
+        printRound("live, unpaced", rounds + 1, *unpaced);
+
+    auto const series = [](std::vector<RoundFigures> const& all, auto field) {
+        std::vector<double> values;
+        for (RoundFigures const& figures : all)
+            values.push_back(field(figures));
+        return values;
+    };
+    std::printf("over the rounds (p99 of each round):\n");
+    printFigures("dial interval p99, live", series(lives, [](auto const& f) { return f.dial.intervalP99; }), "ms");
+    printFigures("dial interval p99, replayed", series(replays, [](auto const& f) { return f.dial.intervalP99; }),
+                 "ms");
+    printFigures("window interval p99, live", series(lives, [](auto const& f) { return f.window.intervalP99; }), "ms");
+    printFigures("window interval p99, replayed", series(replays, [](auto const& f) { return f.window.intervalP99; }),
+                 "ms");
+    printFigures("dial paint p99, live", series(lives, [](auto const& f) { return f.dial.paintP99; }), "ms");
+    printFigures("dial paint p99, replayed", series(replays, [](auto const& f) { return f.dial.paintP99; }), "ms");
+    printFigures("window paint p99, live", series(lives, [](auto const& f) { return f.window.paintP99; }), "ms");
+    printFigures("window paint p99, replayed", series(replays, [](auto const& f) { return f.window.paintP99; }), "ms");
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < std::min(lives.size(), replays.size()); ++i)
+        if (replays[i].window.intervalP99 > 0)
+            ratios.push_back(lives[i].window.intervalP99 / replays[i].window.intervalP99);
+    printFigures("window interval p99 live/replayed", ratios, "x");
+    live.close();
+    return 0;
+}

@@ -1,0 +1,96 @@
+// Paints of one widget, or a whole window's repaints, while recording is on:
+// the interval since the paint before and the time the paint took. The
+// recorder handles the event itself, between two clock readings, so the time
+// is the widget's own painting (for a window's update request: every dirty
+// widget's painting and the flush to the screen).
+#pragma once
+
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+class FrameRecorder : public QObject {
+public:
+    FrameRecorder(QObject* target, QEvent::Type type) : m_target(target), m_type(type) {
+        target->installEventFilter(this);
+        m_clock.start();
+    }
+    ~FrameRecorder() override {
+        if (m_target)
+            m_target->removeEventFilter(this);
+    }
+    FrameRecorder(FrameRecorder const&) = delete;
+    FrameRecorder& operator=(FrameRecorder const&) = delete;
+
+    void setRecording(bool on) {
+        m_recording = on;
+        m_lastStartNs = -1;
+    }
+    std::vector<double> const& intervalsMs() const { return m_intervalsMs; }
+    std::vector<double> const& paintMs() const { return m_paintMs; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!m_recording || watched != m_target || event->type() != m_type)
+            return false;
+        qint64 const start = m_clock.nsecsElapsed();
+        // The call below does not pass through the filters again.
+        bool const handled = static_cast<QObject*>(watched)->event(event);
+        qint64 const end = m_clock.nsecsElapsed();
+        if (m_lastStartNs >= 0)
+            m_intervalsMs.push_back(double(start - m_lastStartNs) / 1e6);
+        m_paintMs.push_back(double(end - start) / 1e6);
+        m_lastStartNs = start;
+        return handled;
+    }
+
+private:
+    QPointer<QObject> m_target;
+    QEvent::Type m_type;
+    QElapsedTimer m_clock;
+    bool m_recording = false;
+    qint64 m_lastStartNs = -1;
+    std::vector<double> m_intervalsMs;
+    std::vector<double> m_paintMs;
+};
+
+// The nearest-rank percentile of a series; 0 when empty.
+inline double percentile(std::vector<double> values, double fraction) {
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    auto const rank = static_cast<std::size_t>(std::ceil(fraction * double(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
+}
+
+struct FrameFigures {
+    double intervalP50 = 0, intervalP99 = 0, intervalMax = 0;
+    double paintP50 = 0, paintP99 = 0, paintMax = 0;
+    std::size_t frames = 0;
+};
+
+inline FrameFigures frameFigures(FrameRecorder const& recorder) {
+    auto const& intervals = recorder.intervalsMs();
+    auto const& paints = recorder.paintMs();
+    FrameFigures figures;
+    figures.frames = paints.size();
+    figures.intervalP50 = percentile(intervals, 0.50);
+    figures.intervalP99 = percentile(intervals, 0.99);
+    figures.intervalMax = intervals.empty() ? 0 : *std::max_element(intervals.begin(), intervals.end());
+    figures.paintP50 = percentile(paints, 0.50);
+    figures.paintP99 = percentile(paints, 0.99);
+    figures.paintMax = paints.empty() ? 0 : *std::max_element(paints.begin(), paints.end());
+    return figures;
+}
+
+inline void printFrameFigures(std::string const& name, FrameFigures const& f) {
+    std::printf(
+        "%-28s frames %4zu  interval p50 %6.2f p99 %6.2f max %7.2f ms  paint p50 %5.2f p99 %6.2f max %7.2f ms\n",
+        name.c_str(), f.frames, f.intervalP50, f.intervalP99, f.intervalMax, f.paintP50, f.paintP99, f.paintMax);
+}

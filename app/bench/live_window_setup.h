@@ -1,0 +1,98 @@
+// The real window with its engine against the stand-in, in a network of the
+// process's own, as the end-to-end tests open it: for the benchmarks that run
+// whole tests from the program's own pages.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "pages/tests/page_speed_test.h"
+#include "pages/tests/tests/private_network.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
+#include "tests/web_engine_trust.h"
+
+// Runs the loop until `done`, at most `boundMs`; whether it came.
+inline bool runUntil(std::function<bool()> const& done, int boundMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+// Runs the loop for that long.
+inline void runFor(int ms) {
+    runUntil([] { return false; }, ms);
+}
+
+struct LiveWindow {
+    std::unique_ptr<korvi::testbed::TestbedProcess> standIn;
+    QTemporaryDir folder;
+    std::unique_ptr<MainWindow> window;
+
+    // The stand-in started and trusted, the window open with `connections` as the
+    // command line's count, its start-up ended; a text saying why on failure.
+    std::string open(int connections) {
+        auto started = korvi::testbed::TestbedProcess::start();
+        if (!started)
+            return "stand-in: " + started.error();
+        standIn = std::move(*started);
+        if (pointStartUpAtStandIn(*standIn) <= 0)
+            return "the stand-in's CA is not trusted";
+        disableWebEngineSandboxForRoot();
+        qputenv("HOME", folder.path().toUtf8());
+        QString const untrusted = trustCaInNssDatabase(folder.path(), QString::fromStdString(standIn->caFile()));
+        if (!untrusted.isEmpty())
+            return untrusted.toStdString();
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
+        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+        storeStandInConsent(folder.filePath(QStringLiteral("data/")));
+        window = std::make_unique<MainWindow>(connections, folder.filePath(QStringLiteral("data/")),
+                                              folder.filePath(QStringLiteral("tmp/")));
+        window->show();
+        if (!runUntil([this] { return startUpEnded(*window); }, 60000))
+            return "the start-up did not end, on page " + std::to_string(window->currentPage());
+        if (!runUntil([] { return publicIpv4Known(); }, 60000))
+            return "the engine knows no public address";
+        return {};
+    }
+
+    // Picks the side menu's entry and presses the speed page's start button, as
+    // the user does; whether the test began.
+    bool startFromMenu(QString const& entry) {
+        if (!runUntil([this] { return !window->controller()->testRunning; }, 60000))
+            return false;
+        window->openMenuEntry(entry);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        auto* launch = page ? page->findChild<QPushButton*>(QStringLiteral("BUTTON_launch")) : nullptr;
+        if (!launch)
+            return false;
+        launch->click();
+        return runUntil([this] { return window->controller()->testRunning; }, 60000);
+    }
+
+    bool waitForTestEnd(int boundMs) {
+        return runUntil([this] { return !window->controller()->testRunning; }, boundMs);
+    }
+
+    void close() {
+        if (!window)
+            return;
+        window->close();
+        runUntil([] { return !korvi::Engine::getInstance().active(); }, 30000);
+        window.reset();
+    }
+};

@@ -1,0 +1,46 @@
+#include "controller/account_client.h"
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "controller/history_import.h"
+
+namespace {
+
+bool signedIn(ControllerFrontEnd const& frontEnd) {
+    return !frontEnd.userValue(QStringLiteral("Identity")).isEmpty() &&
+        !frontEnd.userValue(QStringLiteral("Credential")).isEmpty();
+}
+
+}  // namespace
+
+void ApplicationController::deletePendingHistory() {
+    if (historyIdsToDelete.empty()) {
+        m_frontEnd.deleteAllHistoryResults();
+    } else {
+        m_frontEnd.deleteHistoryResults(historyIdsToDelete);
+        if (signedIn(m_frontEnd))
+            webService->synchronizeHistory(QStringLiteral("delete"), historyIdsToDelete);
+    }
+    m_frontEnd.reloadHistoryPage();
+}
+
+void ApplicationController::synchronizeHistory() {
+    if (!signedIn(m_frontEnd)) {
+        showAppError(KorviAppErrorSynchroError, kNoEngineEvent);
+        return;
+    }
+    webService->synchronizeHistory(QStringLiteral("sync"), m_frontEnd.historyResultIds());
+}
+
+void ApplicationController::importResults(QString const& replyText) {
+    std::string const text = replyText.toStdString();
+    auto const document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_object() && document.empty()) {
+        m_frontEnd.display(0, QStringLiteral("from importResults callback"), false, false);
+        m_frontEnd.showFullHistory();
+        qWarning() << "no response";
+        return;
+    }
+    m_frontEnd.saveHistoryResults(resultsFromSyncAnswer(text));
+    m_frontEnd.display(0, QStringLiteral("from importResults callback"), false, false);
+    m_frontEnd.showFullHistory();
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+class MainWindow;
+
+// Installs the history page's builder on the window.
+void addHistoryPages(MainWindow& window);

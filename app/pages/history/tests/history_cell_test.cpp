@@ -1,0 +1,238 @@
+// History cells over result fixtures: the row and card texts, the map location,
+// the detail's values and gauge colours, and the cell form's object tree.
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidgetItem>
+#include <QSet>
+#include <QtTest>
+
+#include "pages/history/cell_history.h"
+#include "pages/history/cell_history_form.h"
+#include "pages/history/history_texts.h"
+#include "pages/history/tests/history_fixtures.h"
+#include "shell/text_lookup.h"
+#include "tests/widget_test_support.h"
+
+using nlohmann::json;
+
+Q_DECLARE_METATYPE(json)
+
+namespace {
+
+class RecordingHost : public CellHistoryHost {
+public:
+    void openCell(QListWidgetItem*, CellHistory* cell) override { cell->markCurrent(); }
+    void closeCell(QListWidgetItem*) override {}
+    void scrollToCell(QListWidgetItem*) override {}
+    int updateDeleteControls() override { return ++updates; }
+    int updates = 0;
+};
+
+struct Cell {
+    QWidget page;
+    QObject textContext;
+    RecordingHost host;
+    QListWidgetItem item;
+    CellHistory* cell;
+
+    explicit Cell(korvi::TestResult const& result) {
+        (new TranslationCatalogues(&textContext, KORVI_TRANSLATIONS_DIR))->loadFallbackTranslator();
+        cell = new CellHistory(&page, &host, &textContext, result, false, &item);
+    }
+};
+
+}  // namespace
+
+class HistoryCellTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowAndCard_data() {
+        QTest::addColumn<json>("changes");
+        QTest::addColumn<QString>("glyph");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("latOrScore");
+        QTest::addColumn<QString>("cardValue");
+        QTest::addColumn<QString>("cardNetwork");
+        QTest::addColumn<double>("latitude");
+
+        QTest::newRow("full on ethernet") << json::object() << "&#xe009;"
+                                          << "Ethernet"
+                                          << "93.46 Mbps\n40.00 Mbps"
+                                          << "640 kPoints"
+                                          << "640 kPoints"
+                                          << "Ethernet" << 48.85;
+        QTest::newRow("full with score 0 on mobile") << json{{"Score", 0}, {"NetworkType", "mobile"}} << "&#xe022;"
+                                                     << "Wi-Fi"
+                                                     << "93.46 Mbps\n40.00 Mbps"
+                                                     << "0 kPoints"
+                                                     << "0 "
+                                                     << "Mobile" << 48.85;
+        QTest::newRow("speed on an unknown network")
+            << json{{"Type", "speed"}, {"NetworkType", "satellite"}} << "&#xe022;"
+            << "Wi-Fi"
+            << "93.46 Mbps\n40.00 Mbps"
+            << " 12 ms"
+            << "80.00 Mbps"
+            << "No Connection" << 48.85;
+        QTest::newRow("browse") << json{{"Type", "browse"}, {"NetworkType", "wifi"}} << "&#xe022;"
+                                << "Wi-Fi"
+                                << "64.00%"
+                                << ""
+                                << "64.00%"
+                                << "Wifi" << 48.85;
+        QTest::newRow("streaming without its part's figures")
+            << json{{"Type", "streaming"}, {"StreamPRAvg", 49.99}} << "&#xe009;"
+            << "Ethernet"
+            << "49.99%"
+            << ""
+            << "49.99%"
+            << "Ethernet" << 48.85;
+    }
+
+    void rowAndCard() {
+        QFETCH(json, changes);
+        Cell fixture(historyResult(changes));
+        auto const& form = fixture.cell->widgets();
+        QTEST(form.LOGO_typeCellHistory->text(), "glyph");
+        QTEST(form.TXT_type->text(), "type");
+        QTEST(form.TXT_res->text(), "value");
+        QTEST(form.TXT_latOrScore->text(), "latOrScore");
+        QStringList const card = fixture.cell->cardText().split('#');
+        QCOMPARE(card.size(), 4);
+        QTEST(card[0], "cardValue");
+        QTEST(card[1], "cardNetwork");
+        QCOMPARE(card[3], QStringLiteral("1"));
+        QTEST(fixture.cell->mapLocation()->latitude(), "latitude");
+    }
+
+    void userLatitudeZeroFallsBackToTheStart() {
+        // The import writes one place under both keys; the stored user place is changed here.
+        json stored = json::parse(historyResult().toJson());
+        stored["locationUser"]["latitude"] = 0.0;
+        stored["locationUser"]["longitude"] = 7.5;
+        stored["locationStart"]["latitude"] = 45.0;
+        korvi::TestResult result;
+        QVERIFY(result.fromJson(stored.dump()));
+        QCOMPARE(mapLocation(result)->latitude(), 45.0);
+        stored["locationUser"]["latitude"] = 12.0;
+        QVERIFY(result.fromJson(stored.dump()));
+        QCOMPARE(mapLocation(result)->latitude(), 12.0);
+    }
+
+    void absentPartsKeepThePlaceholders() {
+        json stored = json::parse(historyResult({{"Type", "browse"}}).toJson());
+        stored.erase("browse");
+        korvi::TestResult result;
+        QVERIFY(result.fromJson(stored.dump()));
+        QVERIFY(!result.browse());
+        Cell fixture(result);
+        QCOMPARE(fixture.cell->widgets().TXT_res->text(), QStringLiteral("..."));
+        QCOMPARE(fixture.cell->cardText().split('#').first(), QString());
+    }
+
+    void gaugeColours_data() {
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("49.99") << 49.99 << "#e20722";
+        QTest::newRow("50") << 50.0 << "#f39100";
+        QTest::newRow("75") << 75.0 << "#f39100";
+        QTest::newRow("75.01") << 75.01 << "#2eb224";
+    }
+
+    void gaugeColours() {
+        QFETCH(double, rate);
+        QFETCH(QString, colour);
+        auto const gauges = detailGauges(historyResult({{"Type", "browse"}, {"BrowsePRAvg", rate}}));
+        QCOMPARE(gauges.size(), std::size_t(1));
+        QCOMPARE(gauges[0].first, QStringLiteral("BACK_full_stream"));
+        QCOMPARE(gauges[0].second.templateName, QStringLiteral("ZLSRx5"));
+        QCOMPARE(gauges[0].second.search,
+                 (QStringList{QStringLiteral("fill=\"#B5B5B5\""), QStringLiteral("stroke=\"#000000\"")}));
+        QCOMPARE(gauges[0].second.replacements, (QStringList{"fill=\"" + colour + "\"", "stroke=\"" + colour + "\""}));
+        Cell fixture(historyResult({{"Type", "browse"}, {"BrowsePRAvg", rate}}));
+        QCOMPARE(fixture.cell->widgets().TXT_value_full_stream->styleSheet(), "color:" + colour);
+    }
+
+    void fullResultColoursEachBlock() {
+        auto const gauges = detailGauges(historyResult({{"StreamPRAvg", 90}, {"BrowsePRAvg", 10}}));
+        std::map<QString, QString> colours;
+        for (auto const& [name, paint] : gauges)
+            colours[name] = paint.replacements.first();
+        QCOMPARE(colours.at("BACK_full_stream"), QStringLiteral("fill=\"#2eb224\""));
+        QCOMPARE(colours.at("BACK_full_browse"), QStringLiteral("fill=\"#e20722\""));
+        QCOMPARE(colours.at("BACK_full_down"), QStringLiteral("fill=\"#0c66ac\""));
+        QCOMPARE(colours.at("BACK_full_up"), QStringLiteral("fill=\"#94c11c\""));
+        QCOMPARE(colours.at("BACK_full_lat"), QStringLiteral("fill=\"#232323\""));
+        // The templates carry the attribute texts the loads replace.
+        for (auto const& [name, paint] : gauges) {
+            QFile file(":/src/" + paint.templateName + ".svg");
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QByteArray const text = file.readAll();
+            for (QString const& search : paint.search)
+                QVERIFY2(text.contains(search.toUtf8()), qPrintable(name + " " + search));
+        }
+    }
+
+    void detailValues() {
+        Cell fixture(historyResult());
+        auto const& form = fixture.cell->widgets();
+        QCOMPARE(form.TXT_value_full_down_peak->text(), QStringLiteral("93.46 Mbps"));
+        QCOMPARE(form.TXT_value_full_lat_avg->text(), QStringLiteral("12.3 ms"));
+        QCOMPARE(form.TXT_server->text(), QStringLiteral("Pool A"));
+        QCOMPARE(form.TXT_techno->text(), QStringLiteral("FTTH"));
+        QCOMPARE(form.TXT_coos->text(), QStringLiteral("   48.85/   2.35"));
+        Cell browse(historyResult({{"Type", "browse"}}));
+        QVERIFY(browse.cell->widgets().ZONE_server->isHidden());
+        QCOMPARE(browse.cell->findChild<QLabel*>("TXT_browse_url_1")->text(), QStringLiteral("https://a.test/"));
+        QCOMPARE(browse.cell->findChild<QLabel*>("TXT_browse_url_2")->text(), QStringLiteral("..."));
+        Cell stream(historyResult({{"Type", "streaming"}}));
+        QCOMPARE(stream.cell->findChild<QLabel*>("TXT_stream_quality_1")->text(), QStringLiteral("1080p"));
+    }
+
+    // Every widget and layout the form builds, the cell itself not counted.
+    void formObjectNames() {
+        Cell fixture(historyResult());
+        QStringList names;
+        for (QObject* object : fixture.cell->findChildren<QObject*>())
+            if (!object->objectName().isEmpty() && !object->objectName().startsWith("SVG_") &&
+                !object->objectName().startsWith("qt_"))
+                names << object->objectName();
+        QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+        QCOMPARE(names.size(), 151);
+        auto const* browse = fixture.cell->widgets().ZONE_browseDetails;
+        for (char const* prefix : {"TXT_browse_url_", "TXT_browse_time_", "TXT_browse_perf_"}) {
+            for (int i = 1; i <= 5; ++i)
+                QCOMPARE(browse->findChildren<QLabel*>(prefix + QString::number(i)).size(), 1);
+            QVERIFY(!browse->findChild<QLabel*>(prefix + QString::number(6)));
+        }
+    }
+
+    void openCloseAndTick() {
+        Cell fixture(historyResult());
+        auto const& form = fixture.cell->widgets();
+        QTest::mouseClick(form.BUTTON_history_open, Qt::LeftButton);
+        QVERIFY(fixture.cell->isCurrent() && fixture.cell->isExpanded());
+        QVERIFY(form.LINE_cellHistory->isHidden());
+        QTest::mouseClick(form.BUTTON_history_open, Qt::LeftButton);
+        QVERIFY(!fixture.cell->isCurrent() && !fixture.cell->isExpanded());
+        fixture.cell->setChecked(true);
+        QCOMPARE(fixture.host.updates, 1);
+        fixture.cell->setChecked(true);
+        QCOMPARE(fixture.host.updates, 1);
+        QVERIFY(fixture.cell->isChecked());
+    }
+
+    void openCellOfEachKind() {
+        for (char const* type : {"full", "speed", "browse", "streaming"}) {
+            Cell fixture(historyResult({{"Type", type}}));
+            fixture.cell->markCurrent();
+            fixture.cell->resize(615, 238);
+            saveScreenshot(renderToImage(*fixture.cell), QStringLiteral("history_cell_") + type);
+        }
+    }
+};
+
+QTEST_MAIN(HistoryCellTest)
+#include "history_cell_test.moc"

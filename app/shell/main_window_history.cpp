@@ -1,0 +1,33 @@
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "shell/history_page_host.h"
+#include "shell/main_window.h"
+
+void MainWindow::deleteAllHistoryResults() {
+    if (m_history)
+        deleteAllHistory(*m_history);
+}
+
+std::vector<std::uint64_t> MainWindow::historyResultIds() const {
+    return m_history ? listHistoryResultIds(*m_history) : std::vector<std::uint64_t>{};
+}
+
+void MainWindow::saveHistoryResults(std::vector<korvi::TestResult> const& results) {
+    if (m_history)
+        ::saveHistoryResults(*m_history, results);
+}
+
+void MainWindow::reloadHistoryPage() {
+    if (auto* page = PageRegistry::host<HistoryPageHost>(RegistryEntry::PageHistory))
+        page->removeCheckedCells();
+}
+
+void MainWindow::showFullHistory() {
+    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
+        top->clicFull(true);
+}
+
+void MainWindow::selectHistoryMenu() {
+    if (auto* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
+        menus->selectByKey(QStringLiteral("history"));
+}
