@@ -163,20 +163,20 @@ void SettingsStoreTest::textLookup() {
     catalogues->loadLanguage("fr");
     QCOMPARE(settings.unitName(), QStringLiteral("Mbit/s"));
     QCOMPARE(translateText(&window, "TestCanceled"), QStringLiteral("Le test a été annulé."));
-    QCOMPARE(translateText(&window, "Account"), QStringLiteral("Account"));
-    QCOMPARE(translateText(&window, "WhyTitle"), QStringLiteral("Why sign up?"));
+    QCOMPARE(translateText(&window, "Account"), QStringLiteral("Compte"));
+    QCOMPARE(translateText(&window, "WhyTitle"), QStringLiteral("Pourquoi s'inscrire ?"));
     QCOMPARE(translateText(&window, "noCatalogueHasThis"), QStringLiteral("noCatalogueHasThis"));
     // "$" and the character after it go; a last "$" stays.
     QCOMPARE(translateText(&window, "Pri$xce in $"), QStringLiteral("Price in $"));
-    QCOMPARE(translateText(&window, "WhyRegisteringHtml", true),
-             QStringLiteral("With an account, your results follow you<br/>on every device."));
-    QCOMPARE(translateText(&window, "WhyRegisteringHtml"),
-             QStringLiteral("With an account, your results follow you\non every device."));
     // A language without a catalogue still announces itself; lookups go to English.
     QSignalSpy loaded(catalogues, &TranslationCatalogues::languageLoaded);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("KorviGui_xx.qm.*not found"));
     catalogues->loadLanguage("xx");
     QCOMPARE(loaded.count(), 1);
     QCOMPARE(translateText(&window, "TestCanceled"), QStringLiteral("The test was cancelled."));
+    QCOMPARE(translateText(&window, "WhyRegisteringHtml", true),
+             QStringLiteral("With an account, your results follow you<br/>on every device."));
+    QCOMPARE(translateText(&window, "WhyRegisteringHtml"),
+             QStringLiteral("With an account, your results follow you\non every device."));
     QCOMPARE(settings.unitName(), QStringLiteral("Mbps"));
 }
