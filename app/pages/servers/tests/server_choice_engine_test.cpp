@@ -3,7 +3,9 @@
 // refresh with 100 pools held (the choice closes) or 101 (the globe is built);
 // and the location page whose addresses come from the stand-in.
 #include <QListWidget>
+#include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 
 #include "controller/application_controller.h"
@@ -171,6 +173,7 @@ private slots:
         m_window->openCoosChoice(true);
         auto* page = PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice);
         QVERIFY(page);
+        QSignalSpy tiles(QGV::getNetworkManager(), &QNetworkAccessManager::finished);
         qint64 now = 1'000'000;
         page->setClock([&now] { return now; });
         page->setMarker();
@@ -185,6 +188,8 @@ private slots:
         auto* shown = page->findChild<QLabel*>(QStringLiteral("TXT_address"));
         QTRY_COMPARE_WITH_TIMEOUT(shown->text(), address, kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(requested("/ArcGIS/") && requested("/img/autoLocation.png"), kEngineWaitMs);
+        // The picture for people to look at shows the map drawn, not the tiles still on their way.
+        QVERIFY(QTest::qWaitFor([&] { return tiles.size() >= 6; }, kEngineWaitMs));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("location_choice_stand_in"));
 
         page->findChild<QPushButton*>(QStringLiteral("BUTTON_valid"))->click();
