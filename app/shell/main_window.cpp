@@ -15,6 +15,7 @@
 #include "controller/delegate.h"
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
+#include "pages/results/results_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
@@ -117,6 +118,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     // The live test pages.
     installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
+    addResultsPages(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));
