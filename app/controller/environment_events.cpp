@@ -46,8 +46,9 @@ DeviceTexts deviceTexts(korvi::Device const& device) {
     if (!system.isEmpty() && !brand.isEmpty())
         system += QStringLiteral(" / ");
     system += brand;
-    return {system, QString::fromStdString(device.kernelType()) + QStringLiteral(" / ") +
-                        QString::fromStdString(device.kernelVersion())};
+    return {system,
+            QString::fromStdString(device.kernelType()) + QStringLiteral(" / ") +
+                QString::fromStdString(device.kernelVersion())};
 }
 
 void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {

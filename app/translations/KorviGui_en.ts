@@ -683,5 +683,38 @@ on every device.</translation>
         <source>NetDown</source>
         <translation>Network down</translation>
     </message>
+    <!-- The result page and the full result. -->
+    <message>
+        <source>na</source>
+        <translation>n/a</translation>
+    </message>
+    <message>
+        <source>BAnalyse</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>BCompare</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>ChartsPacketloss</source>
+        <translation>Packet loss</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedLatency</source>
+        <translation>Loaded latency</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedJitter</source>
+        <translation>Loaded jitter</translation>
+    </message>
+    <message>
+        <source>ScoreExplanation</source>
+        <translation>Your score sums up the whole test: download, upload and latency, and how well web pages and videos loaded. The higher, the better your connection serves you.</translation>
+    </message>
+    <message>
+        <source>PerformanceExplanation</source>
+        <translation>Performance, from 0 to 100 %</translation>
+    </message>
 </context>
 </TS>

@@ -366,5 +366,38 @@
         <source>NetChanged</source>
         <translation>Votre réseau a changé pendant le test.</translation>
     </message>
+    <!-- The result page and the full result. -->
+    <message>
+        <source>na</source>
+        <translation>n.d.</translation>
+    </message>
+    <message>
+        <source>BAnalyse</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>BCompare</source>
+        <translation>Comparer</translation>
+    </message>
+    <message>
+        <source>ChartsPacketloss</source>
+        <translation>Perte de paquets</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedLatency</source>
+        <translation>Latence en charge</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedJitter</source>
+        <translation>Gigue en charge</translation>
+    </message>
+    <message>
+        <source>ScoreExplanation</source>
+        <translation>Votre score résume tout le test : débit descendant, montant et latence, et la qualité de chargement des pages web et des vidéos. Plus il est élevé, mieux votre connexion vous sert.</translation>
+    </message>
+    <message>
+        <source>PerformanceExplanation</source>
+        <translation>Performance, de 0 à 100 %</translation>
+    </message>
 </context>
 </TS>

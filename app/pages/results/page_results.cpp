@@ -14,6 +14,7 @@
 #include "pages/results/anal_speed.h"
 #include "pages/results/anal_stream.h"
 #include "pages/results/compare.h"
+#include "pages/results/result_formats.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
 #include "pages/tests/pixel_font.h"
@@ -37,14 +38,14 @@ struct PageResults::Tab {
 
 namespace {
 
-using Form = ResultsPageForm;
+using PageForm = ResultsPageForm;
 
-QString const kShare = QStringLiteral("BUTTON_result_share");
-QString const kCompare = QStringLiteral("BUTTON_result_compare");
-QString const kAnalyse = QStringLiteral("BUTTON_result_analyse");
-QString const kScore = QStringLiteral("BUTTON_result_score");
+QString const kTabShare = QStringLiteral("BUTTON_result_share");
+QString const kTabCompare = QStringLiteral("BUTTON_result_compare");
+QString const kTabAnalyse = QStringLiteral("BUTTON_result_analyse");
+QString const kTabScore = QStringLiteral("BUTTON_result_score");
 
-constexpr QSize kTypePictureSize(54, 56);
+constexpr QSize kServerTypeSize(54, 56);
 constexpr QPoint kMiseryPlace(-330, 30);
 constexpr int kRelaunchOffset = 2000;
 
@@ -71,12 +72,8 @@ QString withUnit(QString const& value, QString const& unit) {
     return value == QStringLiteral("-") ? value : value + unit;
 }
 
-QString score(std::uint64_t value) {
+QString scoreText(std::uint64_t value) {
     return QStringLiteral("%L1").arg(static_cast<qulonglong>(value));
-}
-
-QString f5(double value) {
-    return formatNumberDigits(5, true, QStringLiteral("right"), value);
 }
 
 bool serverOverIpV6() {
@@ -87,12 +84,14 @@ bool serverOverIpV6() {
 }  // namespace
 
 PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
-    : QWidgetWithMouse(parent), m_form(std::make_unique<ResultsPageForm>()), m_mainWindow(mainWindow),
+    : QWidgetWithMouse(parent),
+      m_form(std::make_unique<ResultsPageForm>()),
+      m_mainWindow(mainWindow),
       m_controller(controller) {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     buildResultsPageForm(f, this);
     f.GRAPH_waiting->setMainWindow(mainWindow);
-    for (Tab const* tab : {tabNamed(kShare), tabNamed(kCompare), tabNamed(kAnalyse), tabNamed(kScore)})
+    for (Tab const* tab : {tabNamed(kTabShare), tabNamed(kTabCompare), tabNamed(kTabAnalyse), tabNamed(kTabScore)})
         (f.*(tab->buttonField))->setOwner(this, QString::fromLatin1(tab->button));
     f.ZONE_all->hide();
 
@@ -110,10 +109,10 @@ PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationCon
     f.LOGO_IPv6_Server->setText(QString(QChar(0xE04D)));
     f.LOGO_IPv6_Server->setVisible(serverOverIpV6());
 
-    for (QLabel* label : {f.TXT_title_downLost, f.TXT_title_downLat, f.TXT_title_downJit, f.TXT_title_upLat,
-                          f.TXT_title_upJit, f.TXT_val_downLost, f.TXT_val_downLat, f.TXT_val_downJit, f.TXT_val_upLat,
-                          f.TXT_val_upJit, f.TXT_serverDescAdd, f.TXT_serverDescName, f.TXT_serverDescCountry,
-                          f.TXT_result_compare})
+    for (QLabel* label :
+         {f.TXT_title_downLost, f.TXT_title_downLat, f.TXT_title_downJit, f.TXT_title_upLat, f.TXT_title_upJit,
+          f.TXT_val_downLost, f.TXT_val_downLat, f.TXT_val_downJit, f.TXT_val_upLat, f.TXT_val_upJit,
+          f.TXT_serverDescAdd, f.TXT_serverDescName, f.TXT_serverDescCountry, f.TXT_result_compare})
         label->setStyleSheet(Theme::darkTextStyle);
     for (QLabel* label : {f.LOGO_result_score, f.LOGO_result_analyse, f.LOGO_result_compare, f.LOGO_result_share,
                           f.TXT_result_score, f.TXT_result_analyse, f.TXT_result_compare, f.TXT_result_share})
@@ -125,12 +124,12 @@ PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationCon
                             f.LOGO_result_full, f.LOGO_IPv6_Server})
         applyPixelFont(widget, icon);
     for (QWidget* widget : std::initializer_list<QWidget*>{
-             f.TXT_title_downLost, f.TXT_title_downLat, f.TXT_title_downJit, f.TXT_title_upLat, f.TXT_title_upJit,
-             f.TXT_val_downLost, f.TXT_val_downLat, f.TXT_val_downJit, f.TXT_val_upLat, f.TXT_val_upJit,
-             f.TXT_result_score, f.TXT_result_analyse, f.TXT_result_compare, f.TXT_result_share,
-             f.TXT_result_full_score, f.TXT_result_full_title, f.TXT_result_full_unit, f.TXT_result_full_explain,
-             f.TXT_serverDescAdd, f.TXT_serverDescName, f.TXT_serverDescCountry, f.BUTTON_result_restart,
-             f.BUTTON_tcpDown, f.BUTTON_tcpUp})
+             f.TXT_title_downLost,    f.TXT_title_downLat,       f.TXT_title_downJit,     f.TXT_title_upLat,
+             f.TXT_title_upJit,       f.TXT_val_downLost,        f.TXT_val_downLat,       f.TXT_val_downJit,
+             f.TXT_val_upLat,         f.TXT_val_upJit,           f.TXT_result_score,      f.TXT_result_analyse,
+             f.TXT_result_compare,    f.TXT_result_share,        f.TXT_result_full_score, f.TXT_result_full_title,
+             f.TXT_result_full_unit,  f.TXT_result_full_explain, f.TXT_serverDescAdd,     f.TXT_serverDescName,
+             f.TXT_serverDescCountry, f.BUTTON_result_restart,   f.BUTTON_tcpDown,        f.BUTTON_tcpUp})
         applyPixelFont(widget, regular);
 
     loadBackdrop(f.GRAPH_result_ZWL, "ZWL", Theme::frameWhite);
@@ -142,8 +141,7 @@ PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationCon
 
     f.BUTTON_result_restart->setStyleSheet(Theme::darkButtonStyle + Theme::circleButtonStyle);
     f.LINE_result_ZWRT->setStyleSheet(Theme::greenTextStyle);
-    f.LOGO_result_full->setStyleSheet(QStringLiteral("color:") + colorToRgbText(Theme::paleBlue) +
-                                      QStringLiteral(";"));
+    f.LOGO_result_full->setStyleSheet(QStringLiteral("color:") + colorToRgbText(Theme::paleBlue) + QStringLiteral(";"));
     f.TXT_result_full_score->setStyleSheet(Theme::blueTextStyle);
     f.TXT_result_full_explain->setStyleSheet(Theme::darkTextStyle);
     f.ZONE_background->setStyleSheet(Theme::pageBackgroundStyle);
@@ -158,7 +156,7 @@ PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationCon
     f.BUTTON_result_restart->raise();
     f.BUTTON_result_launchSponsor->raise();
 
-    for (QString const& name : {kShare, kCompare, kAnalyse, kScore})
+    for (QString const& name : {kTabShare, kTabCompare, kTabAnalyse, kTabScore})
         hoverLeave(name);
 
     QStringList const hidden = {QStringLiteral("id=\"ext\""), QStringLiteral("id=\"bottom_x5F_up\""),
@@ -193,12 +191,14 @@ Compare* PageResults::comparison() const {
 
 PageResults::Tab const* PageResults::tabNamed(QString const& name) const {
     static std::array<Tab, 4> const tabs = {{
-        {"BUTTON_result_score", &Form::BUTTON_result_score, &Form::LOGO_result_score, &Form::TXT_result_score},
-        {"BUTTON_result_analyse", &Form::BUTTON_result_analyse, &Form::LOGO_result_analyse,
-         &Form::TXT_result_analyse},
-        {"BUTTON_result_compare", &Form::BUTTON_result_compare, &Form::LOGO_result_compare,
-         &Form::TXT_result_compare},
-        {"BUTTON_result_share", &Form::BUTTON_result_share, &Form::LOGO_result_share, &Form::TXT_result_share},
+        {"BUTTON_result_score", &PageForm::BUTTON_result_score, &PageForm::LOGO_result_score,
+         &PageForm::TXT_result_score},
+        {"BUTTON_result_analyse", &PageForm::BUTTON_result_analyse, &PageForm::LOGO_result_analyse,
+         &PageForm::TXT_result_analyse},
+        {"BUTTON_result_compare", &PageForm::BUTTON_result_compare, &PageForm::LOGO_result_compare,
+         &PageForm::TXT_result_compare},
+        {"BUTTON_result_share", &PageForm::BUTTON_result_share, &PageForm::LOGO_result_share,
+         &PageForm::TXT_result_share},
     }};
     for (Tab const& tab : tabs)
         if (name == QLatin1String(tab.button))
@@ -227,7 +227,7 @@ void PageResults::hoverLeave(QString name) {
 }
 
 void PageResults::setTexts() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     auto const tr = [this](char const* key) { return translateText(m_mainWindow, key, false); };
     f.TXT_result_score->setText(tr("Score"));
     f.TXT_result_share->setText(tr("BShare"));
@@ -240,7 +240,7 @@ void PageResults::setTexts() {
     f.TXT_title_upJit->setText(tr("ChartsLoadedJitter"));
     QPushButton* const restart = f.BUTTON_result_restart;
     restart->setText(restart->fontMetrics().elidedText(tr("BReStartTest"), Qt::ElideRight, restart->width()));
-    if (m_selectedTab == kScore) {
+    if (m_selectedTab == kTabScore) {
         f.TXT_result_full_unit->setText(QString());
         f.TXT_result_full_title->setText(tr("YourScore"));
         f.TXT_result_full_explain->setText(tr("ScoreExplanation"));
@@ -251,16 +251,16 @@ void PageResults::clickedButton(QString name) {
     if (name == m_selectedTab)
         return;
     m_selectedTab.clear();
-    for (QString const& tabName : {kShare, kCompare, kAnalyse, kScore})
+    for (QString const& tabName : {kTabShare, kTabCompare, kTabAnalyse, kTabScore})
         hoverLeave(tabName);
     m_selectedTab = name;
     if (Tab const* tab = tabNamed(name)) {
         setTabState(*tab, Theme::tabSelectedStyle, Theme::lightTextStyle);
-        if (name == kShare)
+        if (name == kTabShare)
             openShare();
-        else if (name == kCompare)
+        else if (name == kTabCompare)
             openCompare();
-        else if (name == kAnalyse)
+        else if (name == kTabAnalyse)
             openAnalysis();
         else
             openScore();
@@ -277,29 +277,29 @@ namespace {
 
 // The view takes the place of the one the area held.
 template <typename View>
-View* placed(View* view, QWidget* area) {
+View* placedView(View* view, QWidget* area) {
     view->setParent(area);
     view->move(0, 0);
     return view;
 }
 
-QString headline(int kind, korvi::TestResult const& result, ApplicationSetting const* settings) {
+QString compareHeadline(int kind, korvi::TestResult const& result, ApplicationSetting const* settings) {
     switch (kind) {
     case 10:
         if (result.speed() && result.speed()->download() && settings)
-            return f5(result.speed()->download()->averageIncludingSlowStart() * settings->unitFactor()) +
+            return resultNumber(5, result.speed()->download()->averageIncludingSlowStart() * settings->unitFactor()) +
                 QStringLiteral(" ") + settings->unitName();
         return {};
     case 20:
         if (result.browse())
-            return f5(result.browse()->performanceRateAverage()) + QStringLiteral(" %");
+            return resultNumber(5, result.browse()->performanceRateAverage()) + QStringLiteral(" %");
         return {};
     case 30:
         if (result.stream())
-            return f5(result.stream()->performanceRateAverage()) + QStringLiteral(" %");
+            return resultNumber(5, result.stream()->performanceRateAverage()) + QStringLiteral(" %");
         return {};
     case 40:
-        return score(result.score()) + QStringLiteral(" kPoints");
+        return scoreText(result.score()) + QStringLiteral(" kPoints");
     default:
         return {};
     }
@@ -308,12 +308,12 @@ QString headline(int kind, korvi::TestResult const& result, ApplicationSetting c
 }  // namespace
 
 void PageResults::openShare() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     f.ZONE_result_full->hide();
     f.ZONE_background->show();
     clearViewArea();
-    m_shareView = placed(new ShareView(f.ZONE_result_encapsuler, m_mainWindow, m_controller),
-                         f.ZONE_result_encapsuler);
+    m_shareView =
+        placedView(new ShareView(f.ZONE_result_encapsuler, m_mainWindow, m_controller), f.ZONE_result_encapsuler);
     f.ZONE_result_encapsuler->show();
     if (auto const result = korvi::Engine::getInstance().lastResult())
         m_shareView->setShare(result->share());
@@ -322,23 +322,23 @@ void PageResults::openShare() {
 }
 
 void PageResults::openCompare() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     f.ZONE_result_full->hide();
     showServerBlock(m_testKind == 40 || m_testKind == 10);
     clearViewArea();
-    m_comparison = placed(new Compare(f.ZONE_result_encapsuler, m_mainWindow), f.ZONE_result_encapsuler);
+    m_comparison = placedView(new Compare(f.ZONE_result_encapsuler, m_mainWindow), f.ZONE_result_encapsuler);
     f.ZONE_result_encapsuler->show();
     f.ZONE_background->show();
     auto const result = korvi::Engine::getInstance().lastResult();
     if (!result)
         return;
     m_comparison->setComparison(m_testKind, result->localStats(), result->countryStats(), result->countryRecord(),
-                                result->localRecord(), headline(m_testKind, *result, m_controller->settings));
+                                result->localRecord(), compareHeadline(m_testKind, *result, m_controller->settings));
     m_comparison->show();
 }
 
 void PageResults::openAnalysis() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     f.ZONE_result_full->hide();
     f.ZONE_result_encapsuler->show();
     QWidget* const area = f.ZONE_result_encapsuler;
@@ -346,14 +346,14 @@ void PageResults::openAnalysis() {
     case 10:
     case 40:
         clearViewArea();
-        m_speedAnalysis = placed(new AnalSpeed(area, m_mainWindow), area);
+        m_speedAnalysis = placedView(new AnalSpeed(area, m_mainWindow), area);
         m_speedAnalysis->drawResult();
         m_speedAnalysis->show();
         showServerBlock(true);
         break;
     case 20: {
         clearViewArea();
-        m_browseAnalysis = placed(new AnalBrowse(area, m_mainWindow, m_controller), area);
+        m_browseAnalysis = placedView(new AnalBrowse(area, m_mainWindow), area);
         auto const result = korvi::Engine::getInstance().lastResult();
         if (result && result->browse()) {
             m_browseAnalysis->setBrowse(*result->browse(), m_controller->browseDisabled);
@@ -365,7 +365,7 @@ void PageResults::openAnalysis() {
     }
     case 30: {
         clearViewArea();
-        m_streamAnalysis = placed(new AnalStream(area, m_mainWindow, m_controller), area);
+        m_streamAnalysis = placedView(new AnalStream(area, m_mainWindow), area);
         auto const result = korvi::Engine::getInstance().lastResult();
         if (result && result->stream()) {
             m_streamAnalysis->setStream(*result->stream(), m_controller->streamDisabled);
@@ -381,7 +381,7 @@ void PageResults::openAnalysis() {
 }
 
 void PageResults::openScore() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     f.TXT_result_full_unit->setStyleSheet(Theme::blueTextStyle);
     f.TXT_result_full_title->setStyleSheet(Theme::blueTextStyle);
     f.BUTTON_result_score->show();
@@ -394,11 +394,11 @@ void PageResults::openScore() {
     if (m_controller->browseDisabled && m_controller->streamDisabled)
         f.TXT_result_full_score->setText(translateText(m_mainWindow, "na", false));
     else if (auto const result = korvi::Engine::getInstance().lastResult())
-        f.TXT_result_full_score->setText(score(result->score()));
+        f.TXT_result_full_score->setText(scoreText(result->score()));
 }
 
 void PageResults::showServerBlock(bool shown) {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     if (shown) {
         f.GRAPH_result_ZWRB_->hide();
         f.ZONE_background->hide();
@@ -414,7 +414,7 @@ void PageResults::showServerBlock(bool shown) {
 }
 
 void PageResults::hideScoreTab() {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     for (QWidget* widget : std::initializer_list<QWidget*>{f.BUTTON_result_score, f.TXT_result_score,
                                                            f.LOGO_result_score, f.ZONE_result_full})
         widget->hide();
@@ -425,10 +425,10 @@ void PageResults::showForTestKind(int kind) {
     m_form->ZONE_all->show();
     show();
     if (kind == 10 || kind == 20 || kind == 30) {
-        clickedButton(kAnalyse);
+        clickedButton(kTabAnalyse);
         hideScoreTab();
     } else if (kind == 40) {
-        clickedButton(kScore);
+        clickedButton(kTabScore);
         if (m_controller->browseDisabled && m_controller->streamDisabled)
             hideShareAndCompare();
     } else {
@@ -437,16 +437,16 @@ void PageResults::showForTestKind(int kind) {
 }
 
 void PageResults::hideShareAndCompare() {
-    Form& f = *m_form;
-    for (QWidget* widget : std::initializer_list<QWidget*>{f.BUTTON_result_share, f.BUTTON_result_compare,
-                                                           f.LOGO_result_compare, f.LOGO_result_share,
-                                                           f.TXT_result_share, f.TXT_result_compare})
+    PageForm& f = *m_form;
+    for (QWidget* widget :
+         std::initializer_list<QWidget*>{f.BUTTON_result_share, f.BUTTON_result_compare, f.LOGO_result_compare,
+                                         f.LOGO_result_share, f.TXT_result_share, f.TXT_result_compare})
         widget->hide();
 }
 
 void PageResults::setTcpDownloadDetails(bool fullLayout, QString const& loss, QString const& latency,
                                         QString const& jitter) {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     QString const ms = QStringLiteral(" ") + translateText(m_mainWindow, "ms", false);
     f.TXT_val_downLost->setText(withUnit(loss, QStringLiteral(" %")));
     f.TXT_val_downLat->setText(withUnit(latency, ms));
@@ -458,7 +458,7 @@ void PageResults::setTcpDownloadDetails(bool fullLayout, QString const& loss, QS
 }
 
 void PageResults::setTcpUploadDetails(bool fullLayout, QString const& latency, QString const& jitter) {
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     QString const ms = QStringLiteral(" ") + translateText(m_mainWindow, "ms", false);
     f.TXT_val_upLat->setText(withUnit(latency, ms));
     f.TXT_val_upJit->setText(withUnit(jitter, ms));
@@ -480,13 +480,13 @@ void PageResults::showServer(QString const& type, QString const& place, QString 
                              QString const& country, QString const& logoUrl, QString const& sponsorUrl, bool ipV6) {
     if (type.isEmpty())
         return;
-    Form& f = *m_form;
+    PageForm& f = *m_form;
     showServerBlock(true);
     f.TXT_serverDescAdd->setText(place);
     f.TXT_serverDescName->setText(description);
     f.TXT_serverDescCountry->setText(country.toUpper());
     f.PICTO_serverType->setPixmap(QPixmap(QStringLiteral(":/src/server_") + type + QStringLiteral(".png"))
-                                      .scaled(kTypePictureSize, Qt::KeepAspectRatio, Qt::FastTransformation));
+                                      .scaled(kServerTypeSize, Qt::KeepAspectRatio, Qt::FastTransformation));
     f.LOGO_IPv6_Server->setVisible(ipV6);
     f.PICTO_result_serverLogo->loadUrl(logoUrl, {});
     m_sponsorUrl = sponsorUrl;

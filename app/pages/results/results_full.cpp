@@ -5,6 +5,7 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
+#include "pages/results/result_formats.h"
 #include "pages/tests/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
@@ -21,25 +22,17 @@ QString const kFillSearch = QStringLiteral("fill=\"#E0E0E0\"");
 // The packet loss the engine gives when the connections sent no segment.
 constexpr double kNoSegmentSent = 18446744073709551616.0;
 
-QString f5(double value) {
-    return formatNumberDigits(5, true, QStringLiteral("right"), value);
-}
-
-QString f4(double value) {
-    return formatNumberDigits(4, true, QStringLiteral("right"), value);
-}
-
-QString attribute(char const* name, QString const& colour) {
+QString tileAttribute(char const* name, QString const& colour) {
     return QString::fromLatin1(name) + QStringLiteral("=\"") + colour + QStringLiteral("\"");
 }
 
 void paintTile(SVG* background, QString const& outline, QString const& corner) {
     background->loadFromResource(QStringLiteral("ZRx5"), {kStrokeSearch, kFillSearch},
-                                 {attribute("stroke", outline), attribute("fill", corner)}, true);
+                                 {tileAttribute("stroke", outline), tileAttribute("fill", corner)}, true);
 }
 
-QString detailText(float value) {
-    return value > 0 ? f5(value) : QStringLiteral("0");
+QString detailValueText(float value) {
+    return value > 0 ? resultNumber(5, value) : QStringLiteral("0");
 }
 
 }  // namespace
@@ -62,12 +55,11 @@ std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency
     auto const jitterValue = static_cast<float>(jitter);
     if (!(lossValue > 0 || latencyValue > 0 || jitterValue > 0))
         return std::nullopt;
-    return LoadedLatencyTexts{detailText(lossValue), detailText(latencyValue), detailText(jitterValue)};
+    return LoadedLatencyTexts{detailValueText(lossValue), detailValueText(latencyValue), detailValueText(jitterValue)};
 }
 
 ResultsFull::ResultsFull(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
-    : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow),
-      m_controller(controller) {
+    : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     ResultsFullForm& f = *m_form;
     buildResultsFullForm(f, this);
 
@@ -132,20 +124,21 @@ void ResultsFull::setResult(korvi::TestResult const& result) {
     QString const ms = QStringLiteral(" ") + tr("ms");
     if (auto const speed = result.speed()) {
         if (auto const download = speed->download()) {
-            f.TXT_resultsDownPeak->setText(f5(download->peak() * factor));
+            f.TXT_resultsDownPeak->setText(resultNumber(5, download->peak() * factor));
             f.TXT_resultsDownAvg->setText(tr("Avg") + QStringLiteral(" : ") +
-                                          f5(download->averageIncludingSlowStart() * factor) + QStringLiteral(" ") +
-                                          unit);
+                                          resultNumber(5, download->averageIncludingSlowStart() * factor) +
+                                          QStringLiteral(" ") + unit);
         }
         if (auto const upload = speed->upload()) {
-            f.TXT_resultsUpPeak->setText(f5(upload->peak() * factor));
+            f.TXT_resultsUpPeak->setText(resultNumber(5, upload->peak() * factor));
             f.TXT_resultsUpAvg->setText(tr("Avg") + QStringLiteral(" : ") +
-                                        f5(upload->averageIncludingSlowStart() * factor) + QStringLiteral(" ") + unit);
+                                        resultNumber(5, upload->averageIncludingSlowStart() * factor) +
+                                        QStringLiteral(" ") + unit);
         }
         if (auto const latency = speed->latency()) {
-            f.TXT_resultsLatPeak->setText(f4(latency->minimum()));
-            f.TXT_resultsLatJitt->setText(tr("Jit") + QStringLiteral(" : ") + f4(latency->jitter()) + ms);
-            f.TXT_resultsLatMin->setText(tr("Avg") + QStringLiteral(" : ") + f4(latency->average()) + ms);
+            f.TXT_resultsLatPeak->setText(resultNumber(4, latency->minimum()));
+            f.TXT_resultsLatJitt->setText(tr("Jit") + QStringLiteral(" : ") + resultNumber(4, latency->jitter()) + ms);
+            f.TXT_resultsLatMin->setText(tr("Avg") + QStringLiteral(" : ") + resultNumber(4, latency->average()) + ms);
         }
     }
     bool const browseDisabled = m_controller && m_controller->browseDisabled;
@@ -163,7 +156,8 @@ void ResultsFull::setResult(korvi::TestResult const& result) {
 void ResultsFull::showScore(QLabel* score, QLabel* title, ResultsFullForm::Tile const& tile, double average,
                             bool disabled) {
     TileGrade const grade = gradeTile(average, disabled);
-    score->setText(grade.notAvailable ? translateText(m_mainWindow, "na", false) : f5(average) + QStringLiteral(" %"));
+    score->setText(grade.notAvailable ? translateText(m_mainWindow, "na", false)
+                                      : resultNumber(5, average) + QStringLiteral(" %"));
     for (QLabel* label : {title, score, tile.logo})
         label->setStyleSheet(grade.style);
     QString const colour = colorName(grade.colour);
@@ -175,8 +169,8 @@ void ResultsFull::passLoadedLatency() {
     if (!test || !test->speed() || !m_mainWindow)
         return;
     if (auto const download = test->speed()->download()) {
-        if (auto const texts =
-                loadedLatencyTexts(download->tcpPacketLoss(), download->tcpLoadedLatency(), download->tcpLoadedJitter()))
+        if (auto const texts = loadedLatencyTexts(download->tcpPacketLoss(), download->tcpLoadedLatency(),
+                                                  download->tcpLoadedJitter()))
             m_mainWindow->showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
     }
     if (auto const upload = test->speed()->upload()) {

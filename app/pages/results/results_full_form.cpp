@@ -1,24 +1,18 @@
 #include <QLabel>
 
+#include "pages/results/result_formats.h"
 #include "pages/results/results_full.h"
 #include "pages/tests/form_building.h"
 #include "widgets/svg_view.h"
 
 namespace {
 
-constexpr Qt::Alignment kLeftBottom = Qt::AlignLeft | Qt::AlignBottom;
-constexpr Qt::Alignment kDefault = Qt::AlignLeft | Qt::AlignVCenter;
+constexpr Qt::Alignment kFullLeftBottom = Qt::AlignLeft | Qt::AlignBottom;
+constexpr Qt::Alignment kFullDefault = Qt::AlignLeft | Qt::AlignVCenter;
 
-QFont formFont(int pointSize) {
-    QFont font(QStringLiteral("Webdings"));
-    if (pointSize > 0)
-        font.setPointSize(pointSize);
-    return font;
-}
-
-QLabel* label(QWidget* zone, char const* name, QRect geometry, int size, Qt::Alignment alignment, bool tracking) {
+QLabel* fullLabel(QWidget* zone, char const* name, QRect geometry, int size, Qt::Alignment alignment, bool tracking) {
     auto* text = formWidget<QLabel>(zone, QString::fromLatin1(name), geometry);
-    text->setFont(formFont(size));
+    text->setFont(resultFormFont(size));
     text->setText(QStringLiteral("..."));
     text->setTextFormat(Qt::PlainText);
     text->setAlignment(alignment);
@@ -26,24 +20,24 @@ QLabel* label(QWidget* zone, char const* name, QRect geometry, int size, Qt::Ali
     return text;
 }
 
-QLabel* title(QWidget* zone, char const* name, QRect geometry) {
-    QLabel* text = label(zone, name, geometry, 14, kDefault, false);
+QLabel* fullTitle(QWidget* zone, char const* name, QRect geometry) {
+    QLabel* text = fullLabel(zone, name, geometry, 14, kFullDefault, false);
     QFont font = text->font();
     font.setWeight(QFont::Normal);
     text->setFont(font);
     return text;
 }
 
-ResultsFullForm::Tile tile(QWidget* view, char const* zone, int x, char const* background, char const* logo,
-                           char const* glyph) {
+ResultsFullForm::Tile fullTile(QWidget* view, char const* zone, int x, char const* background, char const* logo,
+                               char const* glyph) {
     ResultsFullForm::Tile t;
     t.zone = formWidget<QWidget>(view, QString::fromLatin1(zone), {x, 421, 191, 127});
     t.zone->setMouseTracking(false);
-    t.zone->setFont(formFont(0));
+    t.zone->setFont(resultFormFont(0));
     t.background = formWidget<SVG>(t.zone, QString::fromLatin1(background), {0, 0, 191, 127});
     t.background->setMouseTracking(false);
     t.logo = formWidget<QLabel>(t.zone, QString::fromLatin1(logo), {2, 3, 50, 50});
-    t.logo->setFont(formFont(35));
+    t.logo->setFont(resultFormFont(35));
     t.logo->setText(QString::fromLatin1(glyph));
     t.logo->setTextFormat(Qt::RichText);
     t.logo->setAlignment(Qt::AlignCenter);
@@ -58,43 +52,45 @@ void buildResultsFullForm(ResultsFullForm& f, QWidget* view) {
         view->setObjectName(QStringLiteral("ResultsFull"));
     view->resize(1000, 550);
     view->setWindowTitle(QStringLiteral("Form"));
-    view->setFont(formFont(0));
+    view->setFont(resultFormFont(0));
 
     // The download tile shows the download circle, the upload tile the upload circle.
-    f.download = tile(view, "ZONE_download", 9, "GRAPH_background_download", "LOGO_resultsDown", "&#xe070;");
-    f.TXT_resultsDownPeakUnit = label(f.download.zone, "TXT_resultsDownPeakUnit", {140, 78, 51, 40}, 15, kLeftBottom,
-                                      true);
-    f.TXT_resultsDownPeak = label(f.download.zone, "TXT_resultsDownPeak", {55, 70, 91, 51}, 30, kLeftBottom, true);
-    f.TXT_resultsDownTitle = title(f.download.zone, "TXT_resultsDownTitle", {55, 21, 131, 20});
-    f.TXT_resultsDownAvg = label(f.download.zone, "TXT_resultsDownAvg", {55, 42, 131, 20}, 11, kDefault, false);
+    f.download = fullTile(view, "ZONE_download", 9, "GRAPH_background_download", "LOGO_resultsDown", "&#xe070;");
+    f.TXT_resultsDownPeakUnit =
+        fullLabel(f.download.zone, "TXT_resultsDownPeakUnit", {140, 78, 51, 40}, 15, kFullLeftBottom, true);
+    f.TXT_resultsDownPeak =
+        fullLabel(f.download.zone, "TXT_resultsDownPeak", {55, 70, 91, 51}, 30, kFullLeftBottom, true);
+    f.TXT_resultsDownTitle = fullTitle(f.download.zone, "TXT_resultsDownTitle", {55, 21, 131, 20});
+    f.TXT_resultsDownAvg = fullLabel(f.download.zone, "TXT_resultsDownAvg", {55, 42, 131, 20}, 11, kFullDefault, false);
 
-    f.upload = tile(view, "ZONE_upload", 206, "GRAPH_background_upload", "LOGO_resultsUp", "&#xe06d;");
-    f.TXT_resultsUpPeakUnit = label(f.upload.zone, "TXT_resultsUpPeakUnit", {140, 78, 51, 40}, 15, kLeftBottom, true);
-    f.TXT_resultsUpPeak = label(f.upload.zone, "TXT_resultsUpPeak", {55, 70, 91, 51}, 30, kLeftBottom, true);
-    f.TXT_resultsUpTitle = title(f.upload.zone, "TXT_resultsUpTitle", {55, 21, 131, 20});
-    f.TXT_resultsUpAvg = label(f.upload.zone, "TXT_resultsUpAvg", {55, 42, 131, 20}, 11, kDefault, false);
+    f.upload = fullTile(view, "ZONE_upload", 206, "GRAPH_background_upload", "LOGO_resultsUp", "&#xe06d;");
+    f.TXT_resultsUpPeakUnit =
+        fullLabel(f.upload.zone, "TXT_resultsUpPeakUnit", {140, 78, 51, 40}, 15, kFullLeftBottom, true);
+    f.TXT_resultsUpPeak = fullLabel(f.upload.zone, "TXT_resultsUpPeak", {55, 70, 91, 51}, 30, kFullLeftBottom, true);
+    f.TXT_resultsUpTitle = fullTitle(f.upload.zone, "TXT_resultsUpTitle", {55, 21, 131, 20});
+    f.TXT_resultsUpAvg = fullLabel(f.upload.zone, "TXT_resultsUpAvg", {55, 42, 131, 20}, 11, kFullDefault, false);
 
-    f.latency = tile(view, "ZONE_latency", 403, "GRAPH_background_latency", "LOGO_resultsLat", "&#xe06f;");
-    f.TXT_resultsLatPeakUnit = label(f.latency.zone, "TXT_resultsLatPeakUnit", {120, 78, 61, 40}, 15, kLeftBottom,
-                                     true);
-    f.TXT_resultsLatPeak = label(f.latency.zone, "TXT_resultsLatPeak", {55, 70, 81, 51}, 30, kLeftBottom, true);
-    f.TXT_resultsLatTitle = title(f.latency.zone, "TXT_resultsLatTitle", {55, 21, 131, 20});
-    f.TXT_resultsLatJitt = label(f.latency.zone, "TXT_resultsLatJitt", {55, 42, 131, 20}, 11, kDefault, false);
-    f.TXT_resultsLatMin = label(f.latency.zone, "TXT_resultsLatMin", {55, 60, 131, 20}, 11, kDefault, false);
+    f.latency = fullTile(view, "ZONE_latency", 403, "GRAPH_background_latency", "LOGO_resultsLat", "&#xe06f;");
+    f.TXT_resultsLatPeakUnit =
+        fullLabel(f.latency.zone, "TXT_resultsLatPeakUnit", {120, 78, 61, 40}, 15, kFullLeftBottom, true);
+    f.TXT_resultsLatPeak = fullLabel(f.latency.zone, "TXT_resultsLatPeak", {55, 70, 81, 51}, 30, kFullLeftBottom, true);
+    f.TXT_resultsLatTitle = fullTitle(f.latency.zone, "TXT_resultsLatTitle", {55, 21, 131, 20});
+    f.TXT_resultsLatJitt = fullLabel(f.latency.zone, "TXT_resultsLatJitt", {55, 42, 131, 20}, 11, kFullDefault, false);
+    f.TXT_resultsLatMin = fullLabel(f.latency.zone, "TXT_resultsLatMin", {55, 60, 131, 20}, 11, kFullDefault, false);
 
     auto const scoreTile = [view](ResultsFullForm::Tile& t, char const* zone, int x, char const* background,
                                   char const* logo, char const* glyph, QLabel*& score, char const* scoreName,
                                   QLabel*& titleLabel, char const* titleName, QLabel*& explain,
                                   char const* explainName) {
-        t = tile(view, zone, x, background, logo, glyph);
-        score = label(t.zone, scoreName, {42, 80, 111, 41}, 27, Qt::AlignHCenter | Qt::AlignBottom, true);
+        t = fullTile(view, zone, x, background, logo, glyph);
+        score = fullLabel(t.zone, scoreName, {42, 80, 111, 41}, 27, Qt::AlignHCenter | Qt::AlignBottom, true);
         QFont font = score->font();
         font.setKerning(false);
         score->setFont(font);
-        titleLabel = title(t.zone, titleName, {55, 21, 101, 51});
+        titleLabel = fullTitle(t.zone, titleName, {55, 21, 101, 51});
         titleLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         titleLabel->setWordWrap(true);
-        explain = label(t.zone, explainName, {7, 70, 181, 20}, 10, Qt::AlignCenter, false);
+        explain = fullLabel(t.zone, explainName, {7, 70, 181, 20}, 10, Qt::AlignCenter, false);
     };
     scoreTile(f.browse, "ZONE_browse", 600, "GRAPH_background_browse", "LOGO_resultsBrowse", "&#xe002;",
               f.TXT_resultsBrowseScore, "TXT_resultsBrowseScore", f.TXT_resultsBrowseTitle, "TXT_resultsBrowseTitle",
