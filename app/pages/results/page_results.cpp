@@ -275,11 +275,12 @@ void PageResults::clearViewArea() {
 
 namespace {
 
-// The view takes the place of the one the area held.
+// The view takes the place of the one the area held; it shows once filled.
 template <typename View>
 View* placedView(View* view, QWidget* area) {
     view->setParent(area);
     view->move(0, 0);
+    view->hide();
     return view;
 }
 
