@@ -492,7 +492,8 @@ void PageResults::showServer(QString const& type, QString const& place, QString 
     f.PICTO_result_serverLogo->loadUrl(logoUrl, {});
     m_sponsorUrl = sponsorUrl;
     f.BUTTON_result_launchSponsor->setVisible(!m_sponsorUrl.isEmpty());
-    f.FLAG_server->setPixmap(QPixmap(QStringLiteral(":/src/flags/flag_") + country + QStringLiteral(".png")));
+    // The flags are named by lower-case codes; the service may write them in upper case.
+    f.FLAG_server->setPixmap(QPixmap(QStringLiteral(":/src/flags/flag_") + country.toLower() + QStringLiteral(".png")));
     f.FLAG_server->setStyleSheet(QStringLiteral("color:#EEE"));
 }
 
