@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>ExplainBrowseResultsPercentRange</source>
-        <translation>Share of pages that loaded within this time.</translation>
+        <translation>From %1 to %2</translation>
     </message>
     <message>
         <source>ExplainStreamResultsRangePoor</source>
@@ -682,6 +682,35 @@ on every device.</translation>
     <message>
         <source>NetDown</source>
         <translation>Network down</translation>
+    </message>
+    <!-- The analyses and the comparison of a finished test. -->
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Poor: pages were slow to show.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Average: pages showed with some waiting.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Great: pages showed quickly.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Playback was average at this resolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Playback was great at this resolution.</translation>
+    </message>
+    <message>
+        <source>ExplainPerformance</source>
+        <translation>Average performance</translation>
     </message>
 </context>
 </TS>

@@ -366,5 +366,42 @@
         <source>NetChanged</source>
         <translation>Votre réseau a changé pendant le test.</translation>
     </message>
+    <!-- The analyses and the comparison of a finished test. -->
+    <message>
+        <source>ExplainBrowseResultsPercentRange</source>
+        <translation>De %1 à %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangePoor</source>
+        <translation>Lecture faible à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Faible : les pages ont tardé à s&apos;afficher.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Moyen : les pages se sont affichées avec un peu d&apos;attente.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Excellent : les pages se sont affichées rapidement.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>De %1 à %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Lecture moyenne à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Excellente lecture à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainPerformance</source>
+        <translation>Performance moyenne</translation>
+    </message>
 </context>
 </TS>
