@@ -19,6 +19,7 @@ korvi_qt_test(korvi_results_views_test
     SOURCES
         ${CMAKE_CURRENT_LIST_DIR}/tests/analyses_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/compare_test.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/tests/picture_server.h
         ${CMAKE_CURRENT_LIST_DIR}/tests/result_fixtures.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/result_fixtures.h
         ${CMAKE_CURRENT_LIST_DIR}/tests/share_view_test.cpp

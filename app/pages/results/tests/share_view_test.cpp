@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "pages/results/share_address.h"
+#include "picture_server.h"
 #include "result_fixtures.h"
 #include "shell/app_web_host.h"
 #include "views_tests.h"
@@ -39,32 +40,6 @@ struct BrowserStandIn {
         for (char const* scheme : {"http", "https", "file", "javascript", "ftp"})
             QDesktopServices::unsetUrlHandler(scheme);
     }
-};
-
-// Answers every request on loopback with one PNG picture.
-class PictureServer : public QTcpServer {
-public:
-    PictureServer() {
-        QImage image(200, 100, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QBuffer buffer(&m_png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        listen(QHostAddress::LocalHost);
-        connect(this, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket* socket = nextPendingConnection();
-            connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-                socket->readAll();
-                socket->write("HTTP/1.0 200 OK\r\nContent-Type: image/png\r\nContent-Length: " +
-                              QByteArray::number(m_png.size()) + "\r\n\r\n" + m_png);
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const { return QString("http://127.0.0.1:%1/share.png").arg(serverPort()); }
-
-private:
-    QByteArray m_png;
 };
 
 QString closedPortUrl() {
@@ -131,8 +106,9 @@ void ShareViewTest::onlyWebAddressesOpen_data() {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("opens");
 
-    QTest::newRow("https") << "https://res.example/r/42" << true;
-    QTest::newRow("http") << "http://res.example/r/42" << true;
+    // Loopback addresses: the picture download among the actions must stay on the machine.
+    QTest::newRow("https") << "https://127.0.0.1:9/r/42" << true;
+    QTest::newRow("http") << "http://127.0.0.1:9/r/42" << true;
     QTest::newRow("empty") << "" << false;
     QTest::newRow("file") << "file:///etc/passwd" << false;
     QTest::newRow("script") << "javascript:alert(1)" << false;
@@ -157,10 +133,10 @@ void ShareViewTest::linksShowTheAddresses() {
     QCOMPARE(unfilled.findChild<QLabel*>("TXT_share")->text(), QStringLiteral("BSHARE"));
 
     ShareView view(nullptr, nullptr, nullptr);
-    view.setShare(shareOf("https://res.example/r/42", "https://res.example/p/42.png", "", ""));
+    view.setShare(shareOf("https://res.example/r/42", "http://127.0.0.1:9/p/42.png", "", ""));
     QCOMPARE(view.findChild<QPushButton*>("BUTTON_result_link")->text(), QStringLiteral("https://res.example/r/42"));
     QCOMPARE(view.findChild<QPushButton*>("BUTTON_result_link_png")->text(),
-             QStringLiteral("https://res.example/p/42.png"));
+             QStringLiteral("http://127.0.0.1:9/p/42.png"));
 }
 
 void ShareViewTest::pictureEndsTheLoading() {

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMouseEvent>
 #include <QTest>
 
@@ -6,6 +7,7 @@
 #include "pages/results/anal_stream.h"
 #include "pages/results/compare.h"
 #include "pages/results/share_view.h"
+#include "picture_server.h"
 #include "result_fixtures.h"
 #include "tests/test_window.h"
 #include "views_tests.h"
@@ -118,15 +120,18 @@ void ViewScreenshotsTest::views() {
         view->setComparison(20, {}, {}, std::nullopt, std::nullopt, "84.20 %");
         shoot(*host, *view, "results_compare_not_enough_data");
     }
-    {
+    for (bool answers : {false, true}) {
+        PictureServer server(answers);
         auto host = zone();
         auto* view = new ShareView(host.get(), main, nullptr);
         auto const result = fixtures::resultFrom({{"share",
                                                    QJsonObject{{"resultUrl", "https://results.example/r/8812"},
-                                                               {"pictureUrl", "https://results.example/r/8812.png"},
+                                                               {"pictureUrl", server.url()},
                                                                {"facebookUrl", "https://results.example/r/8812"}}}});
         view->setShare(result.share());
-        shoot(*host, *view, "results_share_loading");
+        if (answers)
+            QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLabel*>("TXT_loading")->isHidden(), 20000);
+        shoot(*host, *view, answers ? "results_share_picture" : "results_share_loading");
     }
     {
         auto host = zone();
