@@ -200,6 +200,8 @@ void CompareTest::notEnoughData() {
     QVERIFY(!shown(view, "ZONE_nat"));
     QCOMPARE(label(view, "TXT_score_full")->text(), QString());
     QCOMPARE(label(view, "TXT_loc_title")->text(), QStringLiteral("DescLocal"));
+    // The browse legend stays in the not-enough-data state.
+    QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), kind == 20 ? 3 : 0);
 }
 
 void CompareTest::rowsAndDescriptions() {

@@ -9,10 +9,13 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "controller/application_controller.h"
 #include "pages/results/share_address.h"
 #include "picture_server.h"
 #include "result_fixtures.h"
 #include "shell/app_web_host.h"
+#include "shell/settings_store.h"
+#include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/loader.h"
 #include "widgets/picture.h"
@@ -100,6 +103,22 @@ void ShareViewTest::facebookShareIsTheSameOnTwoClicks() {
     QTest::mouseClick(view.findChild<QPushButton*>("BUTTON_twitter"), Qt::LeftButton);
     QCOMPARE(browser.catcher.opened.size(), 3);
     QCOMPARE(browser.catcher.opened[2], QUrl("https://tw.example/intent?text=x"));
+}
+
+void ShareViewTest::facebookShareCarriesTheStoredLanguage() {
+    QTemporaryDir home;
+    auto window = makeTestWindow(home);
+    ApplicationController* controller = window->controller();
+    writeUserValue(controller->userStore->database(), QStringLiteral("Lang"), QStringLiteral("fr"));
+
+    BrowserStandIn browser;
+    ShareView view(nullptr, window.get(), controller);
+    view.setShare(shareOf("https://res.example/r/42", "", "", "https://res.example/r/42"));
+    QTest::mouseClick(view.findChild<QPushButton*>("BUTTON_facebook"), Qt::LeftButton);
+    QCOMPARE(browser.catcher.opened.size(), 1);
+    QCOMPARE(browser.catcher.opened[0], facebookShareUrl("https://res.example/r/42", QStringLiteral("fr")));
+    // The window's own texts: "Share" in French or English, in capitals.
+    QVERIFY(view.findChild<QLabel*>("TXT_share")->text() != QStringLiteral("BSHARE"));
 }
 
 void ShareViewTest::onlyWebAddressesOpen_data() {

@@ -54,6 +54,7 @@ private slots:
     void facebookAddressIsExact_data();
     void facebookAddressIsExact();
     void facebookShareIsTheSameOnTwoClicks();
+    void facebookShareCarriesTheStoredLanguage();
     void onlyWebAddressesOpen_data();
     void onlyWebAddressesOpen();
     void linksShowTheAddresses();
