@@ -19,7 +19,7 @@ constexpr float kAverageFrom = 50;
 constexpr float kGreatFrom = 75;
 
 QString boundText(float bound) {
-    return QString::number(static_cast<int>(std::lround(bound)), 'g', 6) + "%";
+    return QString::number(static_cast<double>(std::lround(bound)), 'g', 6) + "%";
 }
 
 }  // namespace

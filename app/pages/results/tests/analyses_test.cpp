@@ -7,6 +7,7 @@
 #include "pages/results/view_ranges.h"
 #include "result_fixtures.h"
 #include "shell/text_lookup.h"
+#include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
@@ -35,6 +36,18 @@ bool cardDrawn(SVG* card) {
 }
 
 }  // namespace
+
+AnalysesTest::AnalysesTest() = default;
+AnalysesTest::~AnalysesTest() = default;
+
+// The views read their texts in the window's language.
+void AnalysesTest::initTestCase() {
+    m_window = makeTestWindow(m_home);
+}
+
+void AnalysesTest::cleanupTestCase() {
+    m_window.reset();
+}
 
 void AnalysesTest::browseGradesRowsAndAverage_data() {
     QTest::addColumn<std::vector<double>>("rates");
@@ -71,9 +84,14 @@ void AnalysesTest::browseGradesRowsAndAverage() {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, bars);
     QFETCH(QString, averageStyle);
+    // "na" stands for its text in the window's language.
+    for (QString& expected : texts) {
+        if (expected == QLatin1String("na"))
+            expected = translateText(m_window.get(), "na");
+    }
     QFETCH(QString, card);
 
-    AnalBrowse view(nullptr, nullptr);
+    AnalBrowse view(nullptr, m_window.get());
     auto const result = fixtures::resultFrom({{"browse", fixtures::browsePart(rates, average)}});
     view.setBrowse(*result.browse(), disabled);
     QCOMPARE(text(view, "TXT_resultsBrowse_GlobalPerf"), texts[0]);
@@ -88,7 +106,7 @@ void AnalysesTest::browseGradesRowsAndAverage() {
 
 void AnalysesTest::browseNeedsFivePages() {
     for (std::size_t pages : {3u, 4u}) {
-        AnalBrowse view(nullptr, nullptr);
+        AnalBrowse view(nullptr, m_window.get());
         auto const result =
             fixtures::resultFrom({{"browse", fixtures::browsePart(std::vector<double>(pages, 80), 80)}});
         view.setBrowse(*result.browse(), false);
@@ -100,7 +118,7 @@ void AnalysesTest::browseNeedsFivePages() {
         }
         QVERIFY(!cardDrawn(view.findChild<SVG*>("GRAPH_resultsBrowse")));
         // The fixed texts are there all the same.
-        QCOMPARE(text(view, "TXT_resultsBrowse_Title_perf"), QStringLiteral("BrowsePerfTitle"));
+        QCOMPARE(text(view, "TXT_resultsBrowse_Title_perf"), translateText(m_window.get(), "BrowsePerfTitle"));
         QCOMPARE(text(view, "TXT_resultsBrowse_info").count("<br/>"), 3);
     }
 }
@@ -132,8 +150,13 @@ void AnalysesTest::streamGradesRowsAndAverage() {
     QFETCH(QStringList, texts);
     QFETCH(QStringList, bars);
     QFETCH(QString, averageStyle);
+    // "na" stands for its text in the window's language.
+    for (QString& expected : texts) {
+        if (expected == QLatin1String("na"))
+            expected = translateText(m_window.get(), "na");
+    }
 
-    AnalStream view(nullptr, nullptr);
+    AnalStream view(nullptr, m_window.get());
     auto const result = fixtures::resultFrom({{"stream", fixtures::streamPart(samples, average)}});
     view.setStream(*result.stream(), disabled);
     QCOMPARE(text(view, "TXT_resultsStream_GlobalPerf"), texts[0]);
@@ -146,7 +169,7 @@ void AnalysesTest::streamGradesRowsAndAverage() {
 }
 
 void AnalysesTest::streamNeedsThreeResolutions() {
-    AnalStream view(nullptr, nullptr);
+    AnalStream view(nullptr, m_window.get());
     auto const result = fixtures::resultFrom({{"stream", fixtures::streamPart({{720, 90}, {1080, 80}}, 85)}});
     view.setStream(*result.stream(), false);
     QCOMPARE(text(view, "TXT_resultsStream_GlobalPerf"), QStringLiteral("..."));

@@ -6,6 +6,9 @@
 #include <QTest>
 
 #include "result_fixtures.h"
+#include "shell/display_helpers.h"
+#include "shell/text_lookup.h"
+#include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
@@ -62,8 +65,21 @@ korvi::TestResultRecord const kRecord = fixtures::record("Best", 90000, 17000000
 
 }  // namespace
 
+CompareTest::CompareTest() = default;
+CompareTest::~CompareTest() = default;
+
+// The views read their texts in the window's language.
 void CompareTest::initTestCase() {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    m_window = makeTestWindow(m_home);
+}
+
+void CompareTest::cleanupTestCase() {
+    m_window.reset();
+}
+
+QString CompareTest::text(char const* key) const {
+    return translateText(m_window.get(), key);
 }
 
 void CompareTest::formTree_data() {
@@ -106,7 +122,7 @@ void CompareTest::formTree() {
     QFETCH(QRect, geometry);
     QFETCH(int, stacking);
 
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     QList<QWidget*> const found = view.findChildren<QWidget*>(name);
     QCOMPARE(found.size(), 1);
     QWidget const* widget = found.front();
@@ -162,7 +178,7 @@ void CompareTest::barFractions() {
     QFETCH(std::vector<double>, localBars);
     QFETCH(std::vector<double>, nationalBars);
 
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     view.setComparison(20, fixtures::stats(local), fixtures::stats(national), kRecord, kRecord, "50.00 %");
     for (int i = 0; i < 2; ++i) {
         QCOMPARE(barFill(bar(view, "loc", i)), fillOf(localBars[static_cast<std::size_t>(i)]));
@@ -189,23 +205,23 @@ void CompareTest::notEnoughData() {
     QFETCH(std::vector<Stat>, national);
     QFETCH(bool, nationalRecord);
 
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     view.setComparison(kind, fixtures::stats(local), fixtures::stats(national),
                        nationalRecord ? std::optional(kRecord) : std::nullopt, kRecord, "50.00 %");
     QLabel* message = label(view, "TXT_desc_stats");
-    QCOMPARE(message->text(), QStringLiteral("CompareNotEnoughData"));
+    QCOMPARE(message->text(), text("CompareNotEnoughData"));
     QCOMPARE(message->alignment(), Qt::AlignCenter);
     QCOMPARE(message->font().pixelSize(), 14);
     QVERIFY(!shown(view, "ZONE_loc"));
     QVERIFY(!shown(view, "ZONE_nat"));
     QCOMPARE(label(view, "TXT_score_full")->text(), QString());
-    QCOMPARE(label(view, "TXT_loc_title")->text(), QStringLiteral("DescLocal"));
+    QCOMPARE(label(view, "TXT_loc_title")->text(), text("DescLocal"));
     // The browse legend stays in the not-enough-data state.
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), kind == 20 ? 3 : 0);
 }
 
 void CompareTest::rowsAndDescriptions() {
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     // Seven providers, the third unnamed; a national list that counts no test.
     std::vector<Stat> const local{{"A", 70}, {"B", 60}, {"", 50}, {"D", 40}, {"E", 30}, {"F", 20}, {"G", 10}};
     std::vector<Stat> const national{{"N", 55, 0}};
@@ -222,17 +238,19 @@ void CompareTest::rowsAndDescriptions() {
 
     // Every row counts, the hidden one and those past the fifth too.
     QString const latest = QDateTime::fromSecsSinceEpoch(1700000000).time().toString("HH:mm:ss");
-    QVERIFY2(label(view, "TXT_loc_desc")->text().startsWith("CardTests_70 - "),
+    QVERIFY2(label(view, "TXT_loc_desc")->text().startsWith(text("CardTests_%1").arg(70) + " - "),
              qPrintable(label(view, "TXT_loc_desc")->text()));
     QVERIFY(label(view, "TXT_loc_desc")->text().endsWith(" " + latest));
     QCOMPARE(label(view, "TXT_loc_desc")->alignment(), Qt::AlignTop);
-    QCOMPARE(label(view, "TXT_nat_desc")->text(), QStringLiteral("CompareNotEnoughData"));
+    QCOMPARE(label(view, "TXT_nat_desc")->text(), text("CompareNotEnoughData"));
     QCOMPARE(label(view, "TXT_nat_desc")->alignment(), Qt::AlignVCenter);
 
     // A record without a date has nothing to show.
-    QVERIFY(label(view, "TXT_nat_record")->text().contains("CompareNotEnoughData"));
-    QVERIFY(label(view, "TXT_loc_record")->text().startsWith("<p style=\"line-height:90%\">Record ("));
-    QCOMPARE(label(view, "TXT_score_full")->text(), QStringLiteral("YourTest : <b>80.00 %</b>"));
+    QVERIFY(label(view, "TXT_nat_record")
+                ->text()
+                .startsWith("<p style=\"line-height:90%\">" + text("CompareNotEnoughData")));
+    QVERIFY(label(view, "TXT_loc_record")->text().startsWith("<p style=\"line-height:90%\">" + text("Record") + " ("));
+    QCOMPARE(label(view, "TXT_score_full")->text(), text("YourTest") + " : <b>80.00 %</b>");
     QCOMPARE(label(view, "TXT_desc_stats")->text(), QString());
     // The streaming legend, three lines.
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), 3);
@@ -244,6 +262,7 @@ void CompareTest::valueTextsByKind_data() {
     QTest::addColumn<QString>("value");
     QTest::addColumn<int>("legendLines");
 
+    // "Mbps" stands for its text in the window's language.
     QTest::newRow("speed in megabits") << 10 << 25000.0 << "25.00 Mbps" << 0;
     QTest::newRow("browse in percent") << 20 << 56.789 << "56.79 %" << 3;
     QTest::newRow("streaming in percent") << 30 << 100.0 << "100.0 %" << 3;
@@ -257,22 +276,22 @@ void CompareTest::valueTextsByKind() {
     QFETCH(QString, value);
     QFETCH(int, legendLines);
 
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     view.setComparison(kind, fixtures::stats({{"A", average}}), fixtures::stats({{"B", average}}), kRecord, kRecord,
                        QString());
-    QCOMPARE(label(view, "TXT_loc_val_0")->text(), value);
+    QCOMPARE(label(view, "TXT_loc_val_0")->text(), value.replace("Mbps", htmlToPlainText(text("Mbps"))));
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), legendLines);
     QCOMPARE(label(view, "TXT_score_full")->text(), QString());
 }
 
 void CompareTest::recordProviderStaysText() {
-    Compare view(nullptr, nullptr);
+    Compare view(nullptr, m_window.get());
     view.setComparison(10, fixtures::stats({{"A", 1000}}), fixtures::stats({{"B", 2000}}), kRecord,
                        fixtures::record("A&amp;B &lt;img src=x&gt;", 93456, 1700000000), "93.46 Mbps");
-    QString const text = label(view, "TXT_loc_record")->text();
+    QString const record = label(view, "TXT_loc_record")->text();
     // The decoded name is escaped again, so it cannot turn into markup.
-    QVERIFY2(text.endsWith("<b>A&amp;B &lt;img src=x&gt;</b></p>"), qPrintable(text));
-    QVERIFY(text.contains(": <b>93.46 Mbps</b> <br/>"));
-    QVERIFY(text.contains("Record (" +
-                          QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
+    QVERIFY2(record.endsWith("<b>A&amp;B &lt;img src=x&gt;</b></p>"), qPrintable(record));
+    QVERIFY(record.contains(": <b>93.46 " + htmlToPlainText(text("Mbps")) + "</b> <br/>"));
+    QVERIFY(record.contains(text("Record") + " (" +
+                            QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
 }

@@ -3,12 +3,20 @@
 #include <QObject>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
+
+class MainWindow;
 
 class CompareTest : public QObject {
     Q_OBJECT
 
+public:
+    CompareTest();
+    ~CompareTest() override;
+
 private slots:
     void initTestCase();
+    void cleanupTestCase();
     void formTree_data();
     void formTree();
     void formKeepsAGivenName();
@@ -20,12 +28,24 @@ private slots:
     void valueTextsByKind_data();
     void valueTextsByKind();
     void recordProviderStaysText();
+
+private:
+    QString text(char const* key) const;
+
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 class AnalysesTest : public QObject {
     Q_OBJECT
 
+public:
+    AnalysesTest();
+    ~AnalysesTest() override;
+
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void browseGradesRowsAndAverage_data();
     void browseGradesRowsAndAverage();
     void browseNeedsFivePages();
@@ -33,6 +53,10 @@ private slots:
     void streamGradesRowsAndAverage();
     void streamNeedsThreeResolutions();
     void legendListsTheThreeRanges();
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
 };
 
 class SpeedAnalysisTest : public QObject {
