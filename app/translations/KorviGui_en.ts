@@ -708,9 +708,5 @@ on every device.</translation>
         <source>ExplainStreamResultsRangeGreat</source>
         <translation>Playback was great at this resolution.</translation>
     </message>
-    <message>
-        <source>ExplainPerformance</source>
-        <translation>Average performance</translation>
-    </message>
 </context>
 </TS>

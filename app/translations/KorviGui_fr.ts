@@ -399,9 +399,5 @@
         <source>ExplainStreamResultsRangeGreat</source>
         <translation>Excellente lecture à cette résolution.</translation>
     </message>
-    <message>
-        <source>ExplainPerformance</source>
-        <translation>Performance moyenne</translation>
-    </message>
 </context>
 </TS>

@@ -38,9 +38,9 @@ extern LegendKeys const kStreamLegend;
 // </font> : label<br/>"; the great line in the lighter #94c11c.
 QString rangeLegend(QObject* mainWindow, LegendKeys const& keys);
 
-// The explanation under the browse and streaming averages, also shown by the
-// full result.
-inline constexpr char const* kPerformanceExplainKey = "ExplainPerformance";
+// The explanation under the browse and streaming averages, the same the full
+// result's tiles show.
+inline constexpr char const* kPerformanceExplainKey = "PerformanceExplanation";
 
 // Five characters and "%": "0.000%", "56.79%", "100.0%".
 QString percentText(double rate);
