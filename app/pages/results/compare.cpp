@@ -6,6 +6,7 @@
 
 #include "pages/results/compare_form.h"
 #include "pages/results/view_ranges.h"
+#include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
