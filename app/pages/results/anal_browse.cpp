@@ -53,9 +53,9 @@ void AnalBrowse::setBrowse(korvi::TestBrowse const& browse, bool disabled) {
         return;
     AnalBrowseForm& form = *m_form;
     double const average = browse.performanceRateAverage();
-    form.globalPerf->setText(percentText(average));
+    form.globalPerf->setText(ratePercentText(average));
     for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
-        form.percents[i]->setText(percentText(samples[i].performanceRate()));
+        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
     if (disabled) {
         std::vector<QLabel*> shown{form.globalPerf};
         shown.insert(shown.end(), form.percents.begin(), form.percents.end());

@@ -50,9 +50,9 @@ void AnalStream::setStream(korvi::TestStream const& stream, bool disabled) {
         return;
     AnalStreamForm& form = *m_form;
     double const average = stream.performanceRateAverage();
-    form.globalPerf->setText(percentText(average));
+    form.globalPerf->setText(ratePercentText(average));
     for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
-        form.percents[i]->setText(percentText(samples[i].performanceRate()));
+        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
     if (disabled) {
         std::vector<QLabel*> shown{form.globalPerf};
         shown.insert(shown.end(), form.percents.begin(), form.percents.end());

@@ -40,7 +40,7 @@ double comparedAverage(int kind, korvi::TestResultStat const& stat) {
 
 // The figure as the kind shows it: scores grouped by the locale, speeds in
 // megabits per second, rates in percent; nothing for other kinds.
-QString valueText(int kind, double value) {
+QString comparedValueText(int kind, double value) {
     switch (kind) {
     case 40:
         return QStringLiteral("%L1").arg(value, 0, 'g', -1, QChar(' '));
@@ -201,7 +201,7 @@ void Compare::fillRow(CompareRow const& row, int kind, korvi::TestResultStat con
     if (!comparesValues(kind))
         return;
     double const average = comparedAverage(kind, stat);
-    row.value->setText(valueText(kind, average) + " " + m_unit);
+    row.value->setText(comparedValueText(kind, average) + " " + m_unit);
     // Without a scale (every average 0, or no first provider) the bar stays empty.
     row.bar->setPourcent(scale > 0 ? average / static_cast<double>(scale) : 0, true);
 }
@@ -215,7 +215,7 @@ void Compare::fillRecord(CompareBlock const& block, int kind, korvi::TestResultR
     QDateTime const moment = localMoment(record.lastUpdate());
     QString const text = htmlToPlainText(translateText(m_mainWindow, "Record")) + " (" +
         QLocale(QLocale::English).toString(moment, QStringLiteral("MMM yyyy")) + ") : <b>" +
-        valueText(kind, record.value()) + " " + m_unit + "</b> <br/>" +
+        comparedValueText(kind, record.value()) + " " + m_unit + "</b> <br/>" +
         moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + " - <b>" + plainIsp(record.isp()) + "</b>";
     block.record->setText(recordParagraph(text));
 }

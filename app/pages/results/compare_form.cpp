@@ -7,7 +7,7 @@
 
 namespace {
 
-QWidget* container(QWidget* parent, QString const& name, QRect geometry) {
+QWidget* compareContainer(QWidget* parent, QString const& name, QRect geometry) {
     auto* zone = formWidget<QWidget>(parent, name, geometry);
     QFont font = zone->font();
     font.setFamily(QStringLiteral("Webdings"));
@@ -22,10 +22,10 @@ QLabel* compareLabel(QWidget* parent, QString const& name, QRect geometry, int p
     return label;
 }
 
-void buildRow(CompareRow& row, QWidget* block, QString const& area, int i) {
+void buildCompareRow(CompareRow& row, QWidget* block, QString const& area, int i) {
     constexpr Qt::Alignment kRightBottom = Qt::AlignRight | Qt::AlignBottom;
     constexpr Qt::Alignment kLeftBottom = Qt::AlignLeft | Qt::AlignBottom;
-    row.zone = container(block, indexed(qPrintable("ZONE_" + area + "_"), i), QRect(0, 45 + 30 * i, 261, 31));
+    row.zone = compareContainer(block, indexed(qPrintable("ZONE_" + area + "_"), i), QRect(0, 45 + 30 * i, 261, 31));
     row.bar = formWidget<ProgressBar>(row.zone, indexed(qPrintable("BAR_" + area + "_"), i), QRect(0, 23, 250, 5));
     row.bar->setMinimumSize(220, 5);
     row.bar->setMaximumSize(1000, 20);
@@ -38,14 +38,14 @@ void buildRow(CompareRow& row, QWidget* block, QString const& area, int i) {
                             kLeftBottom, Qt::PlainText, false);
 }
 
-void buildBlock(CompareBlock& block, QWidget* view, QString const& area, int x) {
-    block.zone = container(view, "ZONE_" + area, QRect(x, 30, 261, 251));
+void buildCompareBlock(CompareBlock& block, QWidget* view, QString const& area, int x) {
+    block.zone = compareContainer(view, "ZONE_" + area, QRect(x, 30, 261, 251));
     block.desc = compareLabel(block.zone, "TXT_" + area + "_desc", QRect(0, 33, 251, 165), 10,
                               Qt::AlignLeft | Qt::AlignTop, Qt::PlainText, true);
     block.title = compareLabel(block.zone, "TXT_" + area + "_title", QRect(0, 0, 251, 31), 16,
                                Qt::AlignLeft | Qt::AlignBottom, Qt::PlainText, false);
     for (int i = 0; i < CompareBlock::kRows; ++i)
-        buildRow(block.rows[static_cast<std::size_t>(i)], block.zone, area, i);
+        buildCompareRow(block.rows[static_cast<std::size_t>(i)], block.zone, area, i);
     block.record = compareLabel(block.zone, "TXT_" + area + "_record", QRect(40, 205, 211, 46), 11,
                                 Qt::AlignLeft | Qt::AlignTop, Qt::RichText, true);
     block.logo = compareLabel(block.zone, "LOGO_" + area, QRect(0, 202, 41, 41), 30, Qt::AlignHCenter | Qt::AlignTop,
@@ -65,8 +65,8 @@ void CompareForm::setupUi(QWidget* view) {
     view->setStyleSheet(QStringLiteral("border-color: rgb(204, 0, 0);"));
 
     panelTop = templateView(view, QStringLiteral("GRAPH_ZWRT"), QRect(0, 0, 664, 283), false);
-    buildBlock(national, view, QStringLiteral("nat"), 128);
-    buildBlock(local, view, QStringLiteral("loc"), 400);
+    buildCompareBlock(national, view, QStringLiteral("nat"), 128);
+    buildCompareBlock(local, view, QStringLiteral("loc"), 400);
     descStats = compareLabel(view, QStringLiteral("TXT_desc_stats"), QRect(190, 29, 401, 251), 10,
                              Qt::AlignHCenter | Qt::AlignBottom, Qt::PlainText, true);
     scoreFull = compareLabel(view, QStringLiteral("TXT_score_full"), QRect(128, 0, 531, 31), 14,

@@ -8,7 +8,7 @@
 
 namespace {
 
-QString encoded(QString const& text) {
+QString sharePercentEncoded(QString const& text) {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
 
@@ -29,9 +29,9 @@ QUrl browserUrl(QString const& text) {
 QUrl facebookShareUrl(QString const& resultAddress, QString const& language) {
     QString const dialogHost = runSetting("KORVI_SHARE_DIALOG_HOST", "www.facebook.com");
     QString const appId = runSetting("KORVI_SHARE_APP_ID", "0");
-    QString const redirect = encoded(appWebUrl(QStringLiteral("/result/fbclose")).toString());
-    QString const address = "https://" + dialogHost + "/dialog/share?app_id=" + encoded(appId) +
-        "&display=popup&href=" + encoded(resultAddress) + "%3Frand%3D" + shareRandom() + "%26lang%3D" +
-        encoded(language) + "&redirect_uri=" + redirect;
+    QString const redirect = sharePercentEncoded(appWebUrl(QStringLiteral("/result/fbclose")).toString());
+    QString const address = "https://" + dialogHost + "/dialog/share?app_id=" + sharePercentEncoded(appId) +
+        "&display=popup&href=" + sharePercentEncoded(resultAddress) + "%3Frand%3D" + shareRandom() + "%26lang%3D" +
+        sharePercentEncoded(language) + "&redirect_uri=" + redirect;
     return QUrl(address, QUrl::TolerantMode);
 }

@@ -18,7 +18,7 @@ QPushButton* socialButton(QWidget* view, QString const& name, QRect geometry, QS
     return button;
 }
 
-QPushButton* linkButton(QWidget* view, QString const& name, QRect geometry) {
+QPushButton* shareLinkButton(QWidget* view, QString const& name, QRect geometry) {
     auto* button = formWidget<QPushButton>(view, name, geometry);
     button->setMinimumHeight(25);
     button->setMaximumHeight(25);
@@ -32,7 +32,7 @@ QPushButton* linkButton(QWidget* view, QString const& name, QRect geometry) {
     return button;
 }
 
-QLabel* glyph(QWidget* view, QString const& name, QRect geometry, QString const& text) {
+QLabel* linkGlyph(QWidget* view, QString const& name, QRect geometry, QString const& text) {
     QLabel* label = formLabel(view, name, geometry, 15, Qt::AlignCenter, Qt::RichText);
     label->setText(text);
     return label;
@@ -46,7 +46,7 @@ void ShareViewForm::setupUi(QWidget* view) {
                            QStringLiteral(":/src/tweeter.png"));
     facebook = socialButton(view, QStringLiteral("BUTTON_facebook"), QRect(140, 330, 35, 35),
                             QStringLiteral(":/src/facebook.png"));
-    resultLink = linkButton(view, QStringLiteral("BUTTON_result_link"), QRect(229, 340, 411, 25));
+    resultLink = shareLinkButton(view, QStringLiteral("BUTTON_result_link"), QRect(229, 340, 411, 25));
     resultPicture = formWidget<picture>(view, QStringLiteral("PICT_result_share"), QRect(139, 5, 500, 271));
     QFont pictureFont = resultPicture->font();
     pictureFont.setKerning(false);
@@ -54,13 +54,13 @@ void ShareViewForm::setupUi(QWidget* view) {
     resultPicture->setFrameShape(QFrame::NoFrame);
     resultPicture->setFrameShadow(QFrame::Plain);
     resultPicture->setOpenExternalLinks(false);
-    pictureLink = linkButton(view, QStringLiteral("BUTTON_result_link_png"), QRect(229, 305, 411, 25));
+    pictureLink = shareLinkButton(view, QStringLiteral("BUTTON_result_link_png"), QRect(229, 305, 411, 25));
     pictureLink->setDefault(false);
     panelBottom = templateView(view, QStringLiteral("GRAPH_ZWRB"), QRect(0, 290, 664, 97), false);
     pictureLinkGlyph =
-        glyph(view, QStringLiteral("LOGO_result_link_png"), QRect(230, 306, 25, 25), QStringLiteral("&#xe058;"));
+        linkGlyph(view, QStringLiteral("LOGO_result_link_png"), QRect(230, 306, 25, 25), QStringLiteral("&#xe058;"));
     resultLinkGlyph =
-        glyph(view, QStringLiteral("LOGO_result_link"), QRect(230, 341, 25, 25), QStringLiteral("&#xe059;"));
+        linkGlyph(view, QStringLiteral("LOGO_result_link"), QRect(230, 341, 25, 25), QStringLiteral("&#xe059;"));
     panelTop = templateView(view, QStringLiteral("GRAPH_ZWRT"), QRect(0, 0, 664, 283), false);
     share = formLabel(view, QStringLiteral("TXT_share"), QRect(140, 310, 81, 17), 12, kLeft);
     loader = formWidget<Loader>(view, QStringLiteral("LOADER_result"), QRect(360, 100, 50, 50));

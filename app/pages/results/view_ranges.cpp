@@ -80,12 +80,12 @@ QString rangeLegend(QObject* mainWindow, LegendKeys const& keys) {
     return legend;
 }
 
-QString percentText(double rate) {
+QString ratePercentText(double rate) {
     return formatNumberDigits(5, true, QStringLiteral("right"), rate) + "%";
 }
 
 void markNotAvailable(std::vector<QLabel*> const& labels, QObject* mainWindow) {
-    QString const zero = percentText(0);
+    QString const zero = ratePercentText(0);
     for (QLabel* label : labels) {
         if (label->text() == zero)
             label->setText(translateText(mainWindow, "na"));

@@ -43,7 +43,7 @@ QString rangeLegend(QObject* mainWindow, LegendKeys const& keys);
 inline constexpr char const* kPerformanceExplainKey = "PerformanceExplanation";
 
 // Five characters and "%": "0.000%", "56.79%", "100.0%".
-QString percentText(double rate);
+QString ratePercentText(double rate);
 
 // For a disabled test: every label reading the percent text of 0 reads the
 // text of "na" instead.
