@@ -1,5 +1,6 @@
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QTest>
 
 #include "pages/results/anal_browse.h"
@@ -11,6 +12,7 @@
 #include "result_fixtures.h"
 #include "tests/test_window.h"
 #include "views_tests.h"
+#include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
 
 using fixtures::Stat;
@@ -33,8 +35,11 @@ void shoot(QWidget& host, QWidget& view, QString const& name) {
     view.show();
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
-    // Let the bars finish growing.
-    QTest::qWait(300);
+    // The bars have grown to their values.
+    for (ProgressBar const* bar : view.findChildren<ProgressBar*>()) {
+        if (bar->fillAnimation())
+            QTRY_COMPARE_WITH_TIMEOUT(bar->fillAnimation()->state(), QAbstractAnimation::Stopped, 10000);
+    }
     saveScreenshot(host.grab().toImage(), name);
 }
 
@@ -50,11 +55,11 @@ void ViewScreenshotsTest::views() {
         auto* view = new AnalBrowse(host.get(), main);
         auto const result = fixtures::resultFrom({{"browse", fixtures::browsePart({92.5, 81, 64.2, 47.9, 100}, 77.1)}});
         view->setBrowse(*result.browse(), false);
-        shoot(*host, *view, "results_browse_analysis");
+        shoot(*host, *view, "view_browse_analysis");
     }
     {
         auto host = zone();
-        shoot(*host, *new AnalBrowse(host.get(), main), "results_browse_analysis_empty");
+        shoot(*host, *new AnalBrowse(host.get(), main), "view_browse_analysis_empty");
     }
     {
         auto host = zone();
@@ -62,11 +67,11 @@ void ViewScreenshotsTest::views() {
         auto const result =
             fixtures::resultFrom({{"stream", fixtures::streamPart({{2160, 42.5}, {1080, 68}, {720, 97.25}}, 69.25)}});
         view->setStream(*result.stream(), false);
-        shoot(*host, *view, "results_stream_analysis");
+        shoot(*host, *view, "view_stream_analysis");
     }
     {
         auto host = zone();
-        shoot(*host, *new AnalStream(host.get(), main), "results_stream_analysis_empty");
+        shoot(*host, *new AnalStream(host.get(), main), "view_stream_analysis_empty");
     }
     {
         auto host = zone();
@@ -87,7 +92,7 @@ void ViewScreenshotsTest::views() {
         QMouseEvent move(QEvent::MouseMove, pointer, view->mapToGlobal(pointer), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QCoreApplication::sendEvent(view, &move);
-        shoot(*host, *view, "results_speed_analysis");
+        shoot(*host, *view, "view_speed_analysis");
     }
     {
         auto host = zone();
@@ -95,7 +100,7 @@ void ViewScreenshotsTest::views() {
                                    [] { return std::optional<korvi::Test>(); }, [] { return std::int64_t{0}; }};
         auto* view = new AnalSpeed(host.get(), main, std::move(sources));
         view->drawResult();
-        shoot(*host, *view, "results_speed_analysis_empty");
+        shoot(*host, *view, "view_speed_analysis_empty");
     }
     {
         auto host = zone();
@@ -112,13 +117,13 @@ void ViewScreenshotsTest::views() {
                                              {"Cablo", 70.2, 5030, when, "#94c11c"}}),
                             fixtures::record("Orbit Fibre", 99.1, when), fixtures::record("Lumen", 98.4, when),
                             "84.20 %");
-        shoot(*host, *view, "results_compare");
+        shoot(*host, *view, "view_compare");
     }
     {
         auto host = zone();
         auto* view = new Compare(host.get(), main);
         view->setComparison(20, {}, {}, std::nullopt, std::nullopt, "84.20 %");
-        shoot(*host, *view, "results_compare_not_enough_data");
+        shoot(*host, *view, "view_compare_not_enough_data");
     }
     for (bool answers : {false, true}) {
         PictureServer server(answers);
@@ -131,10 +136,10 @@ void ViewScreenshotsTest::views() {
         view->setShare(result.share());
         if (answers)
             QTRY_VERIFY_WITH_TIMEOUT(view->findChild<QLabel*>("TXT_loading")->isHidden(), 20000);
-        shoot(*host, *view, answers ? "results_share_picture" : "results_share_loading");
+        shoot(*host, *view, answers ? "view_share_picture" : "view_share_loading");
     }
     {
         auto host = zone();
-        shoot(*host, *new ShareView(host.get(), main, nullptr), "results_share_empty");
+        shoot(*host, *new ShareView(host.get(), main, nullptr), "view_share_empty");
     }
 }
