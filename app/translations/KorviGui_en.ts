@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>ExplainBrowseResultsPercentRange</source>
-        <translation>Share of pages that loaded within this time.</translation>
+        <translation>From %1 to %2</translation>
     </message>
     <message>
         <source>ExplainStreamResultsRangePoor</source>
@@ -715,6 +715,30 @@ on every device.</translation>
     <message>
         <source>PerformanceExplanation</source>
         <translation>Performance, from 0 to 100 %</translation>
+    <!-- The analyses and the comparison of a finished test. -->
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Poor: pages were slow to show.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Average: pages showed with some waiting.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Great: pages showed quickly.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Playback was average at this resolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Playback was great at this resolution.</translation>
     </message>
 </context>
 </TS>

@@ -398,6 +398,38 @@
     <message>
         <source>PerformanceExplanation</source>
         <translation>Performance, de 0 à 100 %</translation>
+    <!-- The analyses and the comparison of a finished test. -->
+    <message>
+        <source>ExplainBrowseResultsPercentRange</source>
+        <translation>De %1 à %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangePoor</source>
+        <translation>Lecture faible à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Faible : les pages ont tardé à s&apos;afficher.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Moyen : les pages se sont affichées avec un peu d&apos;attente.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Excellent : les pages se sont affichées rapidement.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>De %1 à %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Lecture moyenne à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Excellente lecture à cette résolution.</translation>
     </message>
 </context>
 </TS>

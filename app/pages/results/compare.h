@@ -10,7 +10,9 @@
 #include "model/result/test_result_stat.h"
 
 class MainWindow;
+struct CompareBlock;
 struct CompareForm;
+struct CompareRow;
 
 // The comparison: the user's value beside the providers of the user's area and
 // country, with bars, test counts, update dates and records, or a message that
@@ -32,6 +34,12 @@ public:
     void showNotEnoughData();
 
 private:
+    // Fills the block's rows and description; `scale` is the greatest average
+    // so far, which the local block starts and the national one carries on.
+    void fillBlock(CompareBlock& block, int kind, std::vector<korvi::TestResultStat> const& stats, float& scale);
+    void fillRow(CompareRow const& row, int kind, korvi::TestResultStat const& stat, float scale);
+    void fillRecord(CompareBlock const& block, int kind, korvi::TestResultRecord const& record);
+
     std::unique_ptr<CompareForm> m_form;
     QString m_unit;
     MainWindow* m_mainWindow;

@@ -33,6 +33,9 @@ public slots:
     void shareTW();
 
 private:
+    // The picture came or will not come: the loader and its text go.
+    void stopLoading();
+
     std::unique_ptr<ShareViewForm> m_form;
     MainWindow* m_mainWindow;
     QString m_language;
