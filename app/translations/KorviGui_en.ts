@@ -715,6 +715,7 @@ on every device.</translation>
     <message>
         <source>PerformanceExplanation</source>
         <translation>Performance, from 0 to 100 %</translation>
+    </message>
     <!-- The analyses and the comparison of a finished test. -->
     <message>
         <source>ExplainBrowseResultsRangePoor</source>

@@ -398,6 +398,7 @@
     <message>
         <source>PerformanceExplanation</source>
         <translation>Performance, de 0 à 100 %</translation>
+    </message>
     <!-- The analyses and the comparison of a finished test. -->
     <message>
         <source>ExplainBrowseResultsPercentRange</source>
