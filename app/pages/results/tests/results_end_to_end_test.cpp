@@ -80,11 +80,14 @@ private slots:
     void fullTestEndsOnTheFullResult();
     void failedUploadIsToldAndNotKept();
     void browseTestRunsAgainFromTheResultPage();
+    void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
 
 private:
     // Opens the side menu, picks the cell's test and presses the page's start button.
     void startTestFromTheMenu(char const* cell);
+    // Pictures of each tab the page offers after a test of that name.
+    void saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs);
     // Waits for the engine's last result of the test started after `before` last results.
     void awaitLastResult(long before);
     std::size_t historyRows() const { return listHistoryResultIds(*m_window->historyDatabase()).size(); }
@@ -154,12 +157,7 @@ void ResultsEndToEndTest::speedTestEndsOnItsAnalysis() {
     QCOMPARE(f.TXT_serverDescCountry->text(), QStringLiteral("DE"));
     // The saved result, with its identifier, is one more history row.
     QCOMPARE(historyRows(), rows + 1);
-    saveScreenshot(page->grab().toImage(), QStringLiteral("results_speed_analyse"));
-    for (char const* tab : {"BUTTON_result_compare", "BUTTON_result_share"}) {
-        QTest::mouseClick(child<QPushButton>(page, tab), Qt::LeftButton);
-        QCOMPARE(page->selectedTab(), QString::fromLatin1(tab));
-        saveScreenshot(page->grab().toImage(), QStringLiteral("results_speed_%1").arg(QString::fromLatin1(tab + 14)));
-    }
+    saveTabs(page, QStringLiteral("speed"), {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
 }
 
 void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
@@ -181,11 +179,9 @@ void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
     QCOMPARE(page->testKind(), 40);
     QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_score"));
     QCOMPARE(page->form().TXT_result_full_score->text(), QStringLiteral("%L1").arg(87));
-    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_full_test"));
-    for (char const* tab : {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"}) {
-        QTest::mouseClick(child<QPushButton>(page, tab), Qt::LeftButton);
-        saveScreenshot(page->grab().toImage(), QStringLiteral("results_full_%1").arg(QString::fromLatin1(tab + 14)));
-    }
+    saveScreenshot(full->grab().toImage(), QStringLiteral("results_full_result"));
+    saveTabs(page, QStringLiteral("full"),
+             {"BUTTON_result_score", "BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
 }
 
 void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
@@ -213,7 +209,7 @@ void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
     PageResults* const page = resultsPage();
     QVERIFY(page);
     QCOMPARE(page->testKind(), 20);
-    saveScreenshot(page->grab().toImage(), QStringLiteral("results_browse_analyse"));
+    saveTabs(page, QStringLiteral("browse"), {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
 
     long const configs = requestsTo(*m_standIn, "/getBrowseConfig");
@@ -223,6 +219,32 @@ void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
     QCOMPARE(m_window->currentPage(), int(MainWindow::BrowsePage));
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(*m_standIn, "/getBrowseConfig"), configs + 1, kEngineWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::streamingTestEndsOnItsAnalysis() {
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_4");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    QCOMPARE(page->testKind(), 30);
+    QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_analyse"));
+    QVERIFY(page->streamAnalysis());
+    QVERIFY(page->form().ZONE_result_serverDesc->isHidden());
+    saveTabs(page, QStringLiteral("streaming"),
+             {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs) {
+    for (char const* tab : tabs) {
+        QTest::mouseClick(child<QPushButton>(page, tab), Qt::LeftButton);
+        QCOMPARE(page->selectedTab(), QString::fromLatin1(tab));
+        saveScreenshot(page->grab().toImage(),
+                       QStringLiteral("results_%1_%2").arg(test, QString::fromLatin1(tab + 14)));
+    }
 }
 
 void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
