@@ -15,6 +15,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "pages/results/compare.h"
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
@@ -78,6 +79,7 @@ private slots:
     void cleanupTestCase();
     void speedTestEndsOnItsAnalysis();
     void fullTestEndsOnTheFullResult();
+    void comparisonWithoutStatistics();
     void failedUploadIsToldAndNotKept();
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
@@ -182,6 +184,22 @@ void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
     saveScreenshot(full->grab().toImage(), QStringLiteral("results_full_result"));
     saveTabs(page, QStringLiteral("full"),
              {"BUTTON_result_score", "BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+}
+
+void ResultsEndToEndTest::comparisonWithoutStatistics() {
+    m_standIn->setCannedAnswer("saveResult", "stats-empty");
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    saveTabs(page, QStringLiteral("speed_no_statistics"), {"BUTTON_result_compare"});
+    QVERIFY(page->comparison());
+    QVERIFY(page->comparison()->isVisible());
+    m_standIn->setCannedAnswer("saveResult", "");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
