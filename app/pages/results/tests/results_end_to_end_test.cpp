@@ -19,6 +19,7 @@
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
+#include "pages/results/share_view.h"
 #include "pages/tests/tests/private_network.h"
 #include "pages/tests/tests/short_server_configuration.h"
 #include "shell/application.h"
@@ -260,6 +261,9 @@ void ResultsEndToEndTest::saveTabs(PageResults* page, QString const& test, std::
     for (char const* tab : tabs) {
         QTest::mouseClick(child<QPushButton>(page, tab), Qt::LeftButton);
         QCOMPARE(page->selectedTab(), QString::fromLatin1(tab));
+        // The share view's picture comes from the stand-in; loaded or failed, "loading" goes.
+        if (page->shareView())
+            QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(page->shareView(), "TXT_loading")->isVisible(), kEngineWaitMs);
         saveScreenshot(page->grab().toImage(),
                        QStringLiteral("results_%1_%2").arg(test, QString::fromLatin1(tab + 14)));
     }
