@@ -150,10 +150,7 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
         break;
     case 24000:
     case 26000:
-    case 26005:
     case 26020:
-    case 26025:
-    case 26026:
     case 27100:
     case 27200:
     case 27210:

@@ -58,13 +58,10 @@ void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEn
             host->handleLocationEvent();
         break;
     case 26020:
-    case 26025:
-    case 26026:
         if (korvi::Engine::getInstance().test() && controller.testsActive())
             noticeNetworkLoss(controller, QStringLiteral("NoConnection"));
         break;
     case 26000:
-    case 26005:
         networkUnavailable(controller, frontEnd);
         break;
     case 27100:

@@ -126,7 +126,6 @@ void ResultsEventsTest::networkUnavailableOutsideTests_data() {
     QTest::addColumn<std::uint32_t>("code");
     QTest::addColumn<bool>("toast");
     QTest::newRow("list refresh pending") << int(ApplicationController::List) << std::uint32_t(26000) << true;
-    QTest::newRow("airplane mode, list pending") << int(ApplicationController::List) << std::uint32_t(26005) << true;
     QTest::newRow("nothing pending") << int(ApplicationController::Test) << std::uint32_t(26000) << false;
     QTest::newRow("disconnection, no test") << int(ApplicationController::List) << std::uint32_t(26020) << false;
     QTest::newRow("network type changed, no test") << int(ApplicationController::Test) << std::uint32_t(27100) << false;

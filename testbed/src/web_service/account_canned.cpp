@@ -14,10 +14,16 @@ std::span<std::string_view const> cannedAnswers(std::string_view operation) {
     // The saved result's statistics: a row without a name, records never updated, nothing at all.
     static constexpr std::array<std::string_view, 3> kSaveResult = {"stats-empty-name", "stats-never-updated",
                                                                     "stats-empty"};
+    if (operation == "saveResult")
+        return kSaveResult;
     static std::map<std::string_view, std::span<std::string_view const>> const table = {
-        {"authentication", kAuthentication}, {"hello", kHello},          {"synchronizeHistory", kHistory},
-        {"reversegeocode", kGeocode},        {"openTicket", kTicket},    {"register", kRegisterErrors},
-        {"getAppConfig", kConfig},           {"saveResult", kSaveResult}};
+        {"authentication", kAuthentication},
+        {"hello", kHello},
+        {"synchronizeHistory", kHistory},
+        {"reversegeocode", kGeocode},
+        {"openTicket", kTicket},
+        {"register", kRegisterErrors},
+        {"getAppConfig", kConfig}};
     auto const found = table.find(operation);
     return found == table.end() ? std::span<std::string_view const>{} : found->second;
 }
