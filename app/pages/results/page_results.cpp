@@ -284,6 +284,8 @@ View* placedView(View* view, QWidget* area) {
     return view;
 }
 
+}  // namespace
+
 QString compareHeadline(int kind, korvi::TestResult const& result, ApplicationSetting const* settings) {
     switch (kind) {
     case 10:
@@ -305,8 +307,6 @@ QString compareHeadline(int kind, korvi::TestResult const& result, ApplicationSe
         return {};
     }
 }
-
-}  // namespace
 
 void PageResults::openShare() {
     PageForm& f = *m_form;

@@ -18,6 +18,17 @@ class MainWindow;
 class ShareView;
 struct ResultsPageForm;
 
+class ApplicationSetting;
+
+namespace korvi {
+class TestResult;
+}  // namespace korvi
+
+// The user's value the comparison puts beside the providers', by test kind: the
+// download average in the display unit, the browse or streaming average in
+// percent, or the score in kPoints; empty when the result lacks that part.
+QString compareHeadline(int kind, korvi::TestResult const& result, ApplicationSetting const* settings);
+
 class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpDetailsHost {
     Q_OBJECT
 

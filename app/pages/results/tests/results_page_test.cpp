@@ -158,6 +158,8 @@ private slots:
     void fullResultWritesSpeedsInTheUnit();
     void fullResultWritesLatencies();
     void fullResultLeavesMissingPartsAlone();
+    void compareHeadlines_data();
+    void compareHeadlines();
     void loadedLatencyTexts_data();
     void loadedLatencyTexts();
     void screenshots();
@@ -479,6 +481,37 @@ void ResultsPageTest::fullResultLeavesMissingPartsAlone() {
     QCOMPARE(f.download.logo->text(), QStringLiteral("&#xe070;"));
     QCOMPARE(f.upload.logo->text(), QStringLiteral("&#xe06d;"));
     QCOMPARE(view.findChildren<QLabel*>().size(), qsizetype(24));
+}
+
+void ResultsPageTest::compareHeadlines_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("headline");
+    QString const all =
+        QStringLiteral(R"({"score":12345,"speed":{"download":{"averageIncludingSlowStart":93456789}},)"
+                       R"("browse":{"performanceRateAverage":82.5},"stream":{"performanceRateAverage":7}})");
+    QTest::newRow("speed in Mbps") << 10 << "Mbps" << all << "93.46 Mbps";
+    QTest::newRow("speed in kbps") << 10 << "kbps" << all << "93457 kbps";
+    QTest::newRow("speed without download") << 10 << "Mbps"
+                                            << R"({"speed":{}})"
+                                            << "";
+    QTest::newRow("browse") << 20 << "Mbps" << all << "82.50 %";
+    QTest::newRow("browse missing") << 20 << "Mbps"
+                                    << R"({"score":3})"
+                                    << "";
+    QTest::newRow("streaming") << 30 << "Mbps" << all << "7.000 %";
+    QTest::newRow("full") << 40 << "Mbps" << all << QStringLiteral("%L1 kPoints").arg(12345);
+    QTest::newRow("other") << 0 << "Mbps" << all << "";
+}
+
+void ResultsPageTest::compareHeadlines() {
+    QFETCH(int, kind);
+    QFETCH(QString, unit);
+    QFETCH(QString, json);
+    ApplicationSetting* const settings = m_window->controller()->settings;
+    settings->setUnit(unit);
+    QTEST(compareHeadline(kind, resultFrom(json), settings), "headline");
 }
 
 void ResultsPageTest::loadedLatencyTexts_data() {
