@@ -11,12 +11,6 @@
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 
-namespace {
-
-QString const kBarGround = QStringLiteral("background-color:#EEE");
-
-}  // namespace
-
 AnalBrowse::AnalBrowse(QWidget* parent, MainWindow* mainWindow)
     : QWidget(parent), m_form(std::make_unique<AnalBrowseForm>()), m_mainWindow(mainWindow) {
     AnalBrowseForm& form = *m_form;
@@ -33,7 +27,7 @@ AnalBrowse::AnalBrowse(QWidget* parent, MainWindow* mainWindow)
     applyIconFont(form.logo);
     form.logo->setStyleSheet(Theme::darkTextStyle);
     for (ProgressBar* bar : form.bars)
-        bar->setStyleSheet(kBarGround);
+        bar->setStyleSheet(kRateBarGround);
     drawPanelBackground(form.panelTop, form.panelBottom);
     setupTexts();
 }

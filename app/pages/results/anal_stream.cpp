@@ -29,7 +29,7 @@ AnalStream::AnalStream(QWidget* parent, MainWindow* mainWindow)
             applyRegularFont(label);
     }
     for (ProgressBar* bar : form.bars)
-        bar->setStyleSheet(QStringLiteral("background-color:#EEE"));
+        bar->setStyleSheet(kRateBarGround);
     form.card->loadFromResource(QStringLiteral("ZSR"), {}, {}, true);
     drawPanelBackground(form.panelTop, form.panelBottom);
     setupTexts();

@@ -48,6 +48,8 @@ QString ratePercentText(double rate);
 // For a disabled test: every label reading the percent text of 0 reads the
 // text of "na" instead.
 void markNotAvailable(std::vector<QLabel*> const& labels, QObject* mainWindow);
+// The light grey ground of an analysis's rate bars.
+inline QString const kRateBarGround = QStringLiteral("background-color:#EEE");
 // Colours every bar by its rate's range, then grows each to its rate.
 void fillRateBars(std::vector<ProgressBar*> const& bars, std::vector<double> const& rates);
 
