@@ -398,6 +398,14 @@ void ResultsPageTest::relaunchWhileTestsRunIsIgnored() {
     m_window->controller()->testRunning = true;
     page()->form().BUTTON_result_restart->click();
     QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 29));
+    // Not running, a kind without a test of its own only raises the cover.
+    m_window->controller()->testRunning = false;
+    page()->showForTestKind(0);
+    page()->form().BUTTON_result_restart->click();
+    QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 30));
+    QVERIFY(!page()->form().ZONE_misery->isHidden());
+    QCOMPARE(page()->form().ZONE_all->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).last(),
+             page()->form().ZONE_misery);
 }
 
 void ResultsPageTest::fullResultGradesBrowseTile_data() {
