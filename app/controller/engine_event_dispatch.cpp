@@ -6,6 +6,8 @@
 #include "controller/application_controller.h"
 #include "controller/browse_stream_events.h"
 #include "controller/controller_front_end.h"
+#include "controller/environment_events.h"
+#include "controller/results_events.h"
 #include "controller/speed_event_handlers.h"
 
 // Calls into the pages and bars of later issues (the speed, browse and
@@ -78,6 +80,8 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
             browseDisabled = true;
         else if (lastEngineEvent == 36010)
             streamDisabled = true;
+        // The results page: a disabled part hides its share and compare tabs.
+        hideResultsShareAndCompare();
         break;
     case 40020:
         showAppError(KorviAppErrorEngineAuthorizationFailure, kNoEngineEvent);
@@ -134,6 +138,29 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
     case 36740:
     case 36800:
         handleBrowseStreamEvent(*this, m_frontEnd, eventCode);
+        break;
+    // The end of a test and the environment the engine watches.
+    case 37000:
+    case 37100:
+    case 37110:
+    case 37210:
+    case 37220:
+        if (!handleResultsEvent(*this, m_frontEnd, eventCode))
+            return;
+        break;
+    case 24000:
+    case 26000:
+    case 26020:
+    case 27100:
+    case 27200:
+    case 27210:
+    case 27300:
+    case 27400:
+    case 27410:
+    case 27420:
+    case 27440:
+    case 27700:
+        handleEnvironmentEvent(*this, m_frontEnd, eventCode);
         break;
     default:
         break;

@@ -17,6 +17,7 @@
 #include "model/result/test_result.h"
 #include "pages/account/account_pages.h"
 #include "pages/history/history_pages.h"
+#include "pages/results/results_pages.h"
 #include "pages/servers/server_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
@@ -124,7 +125,10 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     addAccountPages(*this);
     // The history page with its cells and map.
     addHistoryPages(*this);
+    // The server list, the location choice, its tooltip and the bottom bar.
     addServerAndLocationParts(*this);
+    // The result page and the full result.
+    addResultsPages(*this);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));

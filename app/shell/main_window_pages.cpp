@@ -1,6 +1,7 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 
+#include "pages/results/page_results.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
@@ -161,7 +162,14 @@ void MainWindow::showResults(int kind) {
         showPage(FullResultsPage);
         createResultsPage();
     }
+    // The results views: the speed page gives way, the result page opens on the test's first tab.
+    if (kind == SpeedPage) {
+        if (QWidget* speed = PageRegistry::widget(RegistryEntry::PageSpeedTest))
+            speed->hide();
+    }
     formZone("ZONE_results")->show();
+    if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
+        page->showForTestKind(kind);
 }
 
 void MainWindow::hideTransition() {

@@ -177,7 +177,7 @@
     </message>
     <message>
         <source>ExplainBrowseResultsPercentRange</source>
-        <translation>Share of pages that loaded within this time.</translation>
+        <translation>From %1 to %2</translation>
     </message>
     <message>
         <source>ExplainStreamResultsRangePoor</source>
@@ -983,6 +983,64 @@ on every device.</translation>
     <message>
         <source>CoosTooltipContentGeoip</source>
         <translation>This location was found automatically from your connection.</translation>
+    </message>
+    <!-- The result page and the full result. -->
+    <message>
+        <source>na</source>
+        <translation>n/a</translation>
+    </message>
+    <message>
+        <source>BAnalyse</source>
+        <translation>Analysis</translation>
+    </message>
+    <message>
+        <source>BCompare</source>
+        <translation>Compare</translation>
+    </message>
+    <message>
+        <source>ChartsPacketloss</source>
+        <translation>Packet loss</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedLatency</source>
+        <translation>Loaded latency</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedJitter</source>
+        <translation>Loaded jitter</translation>
+    </message>
+    <message>
+        <source>ScoreExplanation</source>
+        <translation>Your score sums up the whole test: download, upload and latency, and how well web pages and videos loaded. The higher, the better your connection serves you.</translation>
+    </message>
+    <message>
+        <source>PerformanceExplanation</source>
+        <translation>Performance, from 0 to 100 %</translation>
+    </message>
+    <!-- The analyses and the comparison of a finished test. -->
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Poor: pages were slow to show.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Average: pages showed with some waiting.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Great: pages showed quickly.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>From %1 to %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Playback was average at this resolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Playback was great at this resolution.</translation>
     </message>
 </context>
 </TS>

@@ -766,7 +766,7 @@
     </message>
     <message>
         <source>ExplainBrowseResultsPercentRange</source>
-        <translation>Part des pages chargées dans ce délai.</translation>
+        <translation>De %1 à %2</translation>
     </message>
     <message>
         <source>ExplainStreamResultsRangePoor</source>
@@ -984,6 +984,63 @@ sur chaque appareil.</translation>
     <message>
         <source>CoosTooltipContentGeoip</source>
         <translation>Ce lieu a été trouvé automatiquement à partir de votre connexion.</translation>
+    </message>
+    <!-- The result page and the full result. -->
+    <message>
+        <source>na</source>
+        <translation>n.d.</translation>
+    </message>
+    <message>
+        <source>BAnalyse</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>BCompare</source>
+        <translation>Comparer</translation>
+    </message>
+    <message>
+        <source>ChartsPacketloss</source>
+        <translation>Perte de paquets</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedLatency</source>
+        <translation>Latence en charge</translation>
+    </message>
+    <message>
+        <source>ChartsLoadedJitter</source>
+        <translation>Gigue en charge</translation>
+    </message>
+    <message>
+        <source>ScoreExplanation</source>
+        <translation>Votre score résume tout le test : débit descendant, montant et latence, et la qualité de chargement des pages web et des vidéos. Plus il est élevé, mieux votre connexion vous sert.</translation>
+    </message>
+    <message>
+        <source>PerformanceExplanation</source>
+        <translation>Performance, de 0 à 100 %</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangePoor</source>
+        <translation>Faible : les pages ont tardé à s&apos;afficher.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeAverage</source>
+        <translation>Moyen : les pages se sont affichées avec un peu d&apos;attente.</translation>
+    </message>
+    <message>
+        <source>ExplainBrowseResultsRangeGreat</source>
+        <translation>Excellent : les pages se sont affichées rapidement.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsPercentRange</source>
+        <translation>De %1 à %2</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeAverage</source>
+        <translation>Lecture moyenne à cette résolution.</translation>
+    </message>
+    <message>
+        <source>ExplainStreamResultsRangeGreat</source>
+        <translation>Excellente lecture à cette résolution.</translation>
     </message>
 </context>
 </TS>

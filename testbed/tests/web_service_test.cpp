@@ -140,6 +140,47 @@ TEST_F(WebServiceTest, SaveResultAcceptsWithIdentifiersScoreAndShareLinks) {
     EXPECT_EQ(json::parse(call("saveResult", {{"token", authenticate()}}).second).at("ResultId"), 1u);
 }
 
+// The result views compare with these and show the picture from the stand-in itself.
+TEST_F(WebServiceTest, SaveResultCarriesStatisticsAndServesItsPicture) {
+    auto const token = authenticate();
+    auto const document = json::parse(call("saveResult", {{"token", token}}).second);
+    ASSERT_EQ(document.at("StatsAal1").size(), 5u);
+    ASSERT_EQ(document.at("StatsCountry").size(), 4u);
+    for (auto const& row : document.at("StatsAal1")) {
+        for (auto key :
+             {"UpdateDate", "Samples", "ISP", "ISPColor", "ScoreAvg", "DownloadAvg", "BrowsePRAvg", "StreamPRAvg"})
+            EXPECT_TRUE(row.contains(key)) << key;
+    }
+    EXPECT_EQ(document.at("RecordAal1").at("ISP"), "Fibre Nord");
+    EXPECT_TRUE(document.at("RecordCountry").at("Value").is_number());
+    std::string const picture = document.at("SharePictureURL");
+    ASSERT_TRUE(picture.starts_with("https://")) << picture;
+    std::string const path = picture.substr(picture.find('/', 8));
+    auto const reply = secure(kHttps, "127.0.0.1")->request("GET", path, {});
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    EXPECT_EQ(reply->header("Content-Type"), "image/png");
+
+    struct Variant {
+        char const* canned;
+        std::function<void(json const&)> check;
+    };
+    std::vector<Variant> const variants = {
+        {"stats-empty-name", [](json const& d) { EXPECT_EQ(d.at("StatsAal1").at(1).at("ISP"), ""); }},
+        {"stats-never-updated", [](json const& d) { EXPECT_EQ(d.at("RecordAal1").at("Date"), "1970-01-01 00:00:00"); }},
+        {"stats-empty",
+         [](json const& d) {
+             EXPECT_TRUE(d.at("StatsAal1").empty());
+             EXPECT_TRUE(d.at("StatsCountry").empty());
+         }},
+    };
+    for (auto const& variant : variants) {
+        SCOPED_TRACE(variant.canned);
+        testbed->setCannedAnswer("saveResult", variant.canned);
+        variant.check(json::parse(call("saveResult", {{"token", token}}).second));
+    }
+}
+
 TEST_F(WebServiceTest, SaveResultPlaysItsScriptInOrderThenAccepts) {
     auto const token = authenticate();
     struct Case {

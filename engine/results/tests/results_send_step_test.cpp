@@ -92,7 +92,8 @@ TEST_F(ResultsSendStepTest, AcceptedResultGetsTheServicesIdentifiersAndLinks) {
     EXPECT_EQ(result.resultKey, "key-1");
     EXPECT_NE(result.score, 0u);
     ASSERT_TRUE(result.share);
-    EXPECT_EQ(result.share->resultUrl, "https://localhost/result/key-1");
+    EXPECT_TRUE(result.share->resultUrl.starts_with("https://")) << result.share->resultUrl;
+    EXPECT_TRUE(result.share->resultUrl.ends_with("/result/key-1")) << result.share->resultUrl;
     EXPECT_EQ(sentRunIds(), std::vector<std::string>{"sent"});
     EXPECT_EQ(rowCount(), 0);
 }

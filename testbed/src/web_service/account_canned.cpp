@@ -12,6 +12,11 @@ std::span<std::string_view const> cannedAnswers(std::string_view operation) {
     static constexpr std::array<std::string_view, 3> kGeocode = {"ascii", "utf8", "by-coordinates"};
     static constexpr std::array<std::string_view, 1> kTicket = {"refused"};
     static constexpr std::array<std::string_view, 3> kConfig = {"new-eula", "new-app", "new-app-wrong-checksum"};
+    // The saved result's statistics: a row without a name, records never updated, nothing at all.
+    static constexpr std::array<std::string_view, 3> kSaveResult = {"stats-empty-name", "stats-never-updated",
+                                                                    "stats-empty"};
+    if (operation == "saveResult")
+        return kSaveResult;
     static std::map<std::string_view, std::span<std::string_view const>> const table = {
         {"authentication", kAuthentication},
         {"hello", kHello},

@@ -1,4 +1,5 @@
-// "saveResult": stores nothing; hands out identifiers and links derived from a running number.
+// "saveResult": stores nothing; hands out identifiers, links derived from a
+// running number, and the statistics and records of the caller's area and country.
 #include <fmt/format.h>
 
 #include "web_service/operations.h"
@@ -6,21 +7,79 @@
 
 namespace korvi::testbed {
 
+namespace {
+
+// The service writes dates as "YYYY-MM-DD hh:mm:ss" in UTC.
+constexpr char const* kStatsDate = "2026-11-30 08:00:00";
+constexpr char const* kEpochDate = "1970-01-01 00:00:00";
+
+nlohmann::json statsRow(std::string const& isp, std::string const& colour, int samples, double download, double score,
+                        double browse, double stream) {
+    return {{"UpdateDate", kStatsDate},  {"Samples", samples},    {"ISP", isp},
+            {"ISPColor", colour},        {"ScoreAvg", score},     {"DownloadAvg", download},
+            {"UploadAvg", download / 4}, {"BrowsePRAvg", browse}, {"StreamPRAvg", stream}};
+}
+
+// Five providers of the area and four of the country, averages in kbit/s and percent.
+nlohmann::json localStats() {
+    return nlohmann::json::array({statsRow("Fibre Nord", "#E95419", 1520, 412000, 1210, 92.5, 88),
+                                  statsRow("Cable Est", "#52AB35", 830, 198500, 940, 81, 76.5),
+                                  statsRow("Ligne Sud", "#11619E", 410, 64200, 610, 66, 58),
+                                  statsRow("Radio Ouest", "#F7B134", 95, 31800, 420, 47.5, 39),
+                                  statsRow("Satellite Centre", "#E30C2B", 12, 18900, 250, 31, 22)});
+}
+
+nlohmann::json countryStats() {
+    return nlohmann::json::array({statsRow("Fibre Nord", "#E95419", 48210, 386000, 1180, 90, 86),
+                                  statsRow("Cable Est", "#52AB35", 30544, 205300, 960, 82.5, 77),
+                                  statsRow("Ligne Sud", "#11619E", 12087, 71500, 640, 68, 61),
+                                  statsRow("Radio Ouest", "#F7B134", 3311, 29400, 400, 45, 41)});
+}
+
+nlohmann::json record(std::string const& isp, double value, char const* date = kStatsDate) {
+    return {{"Date", date}, {"ISP", isp}, {"Value", value}};
+}
+
+// The named variants a test chooses with ws_answer's "canned".
+void applyVariant(nlohmann::json& answer, std::string const& canned) {
+    if (canned == "stats-empty-name") {
+        answer["StatsAal1"][1]["ISP"] = "";
+        answer["StatsCountry"][2]["ISP"] = "";
+    } else if (canned == "stats-never-updated") {
+        answer["RecordAal1"] = record("Fibre Nord", 912000, kEpochDate);
+        answer["RecordCountry"] = record("Fibre Nord", 950000, kEpochDate);
+    } else if (canned == "stats-empty") {
+        answer["StatsAal1"] = nlohmann::json::array();
+        answer["StatsCountry"] = nlohmann::json::array();
+        answer["RecordAal1"] = nlohmann::json::array();
+        answer["RecordCountry"] = nlohmann::json::array();
+    }
+}
+
+}  // namespace
+
 nlohmann::json saveResultAcceptance(OperationCall const& call, std::uint64_t resultId) {
     std::string const key = fmt::format("key-{}", resultId);
-    // Links are never fetched; they only have to look like the service's.
-    std::string const base = fmt::format("https://localhost/result/{}", key);
-    return {{"Status", "OK"},
-            {"GlobalStatus", "OK"},
-            {"ResultId", resultId},
-            {"ResultKey", key},
-            {"Score", kSavedResultScore},
-            {"ResultURL", base},
-            {"SharePictureURL", base + "/share.png"},
-            {"FBPictureURL", base + "/facebook.png"},
-            {"TweetURL", base + "/tweet"},
-            {"SavedDateTime", serviceDateTime()},
-            {"ISP", geoIpNetwork(call.request).at("Name")}};
+    // The links lead back to this listener, which serves the pictures.
+    std::string const origin = call.request.scheme + "://" + call.request.header("Host").value_or("127.0.0.1");
+    std::string const page = fmt::format("{}/result/{}", origin, key);
+    nlohmann::json answer = {{"Status", "OK"},
+                             {"GlobalStatus", "OK"},
+                             {"ResultId", resultId},
+                             {"ResultKey", key},
+                             {"Score", kSavedResultScore},
+                             {"ResultURL", page},
+                             {"SharePictureURL", origin + "/pictures/600x315.png"},
+                             {"FBPictureURL", origin + "/pictures/1200x630.png"},
+                             {"TweetURL", page + "/tweet"},
+                             {"SavedDateTime", serviceDateTime()},
+                             {"ISP", geoIpNetwork(call.request).at("Name")},
+                             {"StatsAal1", localStats()},
+                             {"StatsCountry", countryStats()},
+                             {"RecordAal1", record("Fibre Nord", 912000)},
+                             {"RecordCountry", record("Fibre Nord", 950000)}};
+    applyVariant(answer, call.canned);
+    return answer;
 }
 
 nlohmann::json saveResultRefusal(std::string const& status, std::optional<std::string> const& message) {

@@ -1,0 +1,127 @@
+#include "controller/results_events.h"
+
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "pages/results/page_results.h"
+#include "pages/results/results_full.h"
+#include "pages/tests/page_browse_test.h"
+#include "pages/tests/page_streaming_test.h"
+#include "shell/display_helpers.h"
+#include "shell/main_window.h"
+
+namespace {
+
+constexpr auto kNotInterrupted = korvi::EventType::KorviEventNone;
+
+bool interrupted(std::optional<korvi::Test> const& test) {
+    return test && test->interruptEvent() != kNotInterrupted;
+}
+
+// The live page of the test steps aside for the results.
+bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd& frontEnd) {
+    auto const test = korvi::Engine::getInstance().test();
+    if (!test)
+        return true;
+    if (interrupted(test))
+        return false;
+    frontEnd.setInfosActive(false);
+    frontEnd.display(0, QString(), false, false);
+    MainWindow* const window = mainWindow();
+    switch (controller.testKind) {
+    case ApplicationController::Full:
+    case ApplicationController::Stream:
+        if (auto* page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest))
+            page->showStatus(true, true, QString());
+        if (window)
+            window->motionController()->slideToResultsLoading();
+        break;
+    case ApplicationController::Browse:
+        if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
+            page->showStatus(true, true, QString());
+        if (window) {
+            window->closeNoBorderWindow();
+            window->motionController()->slideToResultsLoading();
+        }
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+void resultsError(ControllerFrontEnd& frontEnd) {
+    frontEnd.clearPageTransition();
+    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false, false);
+    frontEnd.display(1, frontEnd.text("dataSentToServerKO"), true, false);
+}
+
+// The results page of a finished test's kind, by its configuration type.
+int resultsKind(int configType) {
+    switch (configType) {
+    case 7:
+        return MainWindow::FullResultsPage;
+    case 4:
+        return MainWindow::SpeedPage;
+    case 5:
+        return MainWindow::BrowsePage;
+    case 6:
+        return MainWindow::StreamPage;
+    default:
+        return 0;
+    }
+}
+
+bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
+    auto& engine = korvi::Engine::getInstance();
+    MainWindow* const window = mainWindow();
+    auto const result = engine.lastResult();
+    if (window)
+        window->storeLastResult(result);
+    auto const test = engine.test();
+    if (interrupted(test))
+        return false;
+    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false, false);
+    if (!test)
+        return true;
+    int const type = static_cast<int>(test->config().type());
+    if (int const kind = resultsKind(type); kind != 0 && window)
+        window->showResults(kind);
+    if (type == 4 && test->speed()) {
+        QStringList const texts = poolInfoText(test->speed()->pool());
+        if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
+            page->showServer(texts.value(0), texts.value(1), texts.value(2), texts.value(3), texts.value(4),
+                             texts.value(5), texts.value(6) == QLatin1String("1"));
+    }
+    if (type == 7 && result) {
+        if (auto* full = PageRegistry::find<ResultsFull>(RegistryEntry::ResultsFull))
+            full->setResult(*result);
+    }
+    controller.countFinishedTest(type);
+    return true;
+}
+
+}  // namespace
+
+bool handleResultsEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
+    switch (code) {
+    case 37000:
+        return resultsPrepare(controller, frontEnd);
+    case 37100:
+        if (controller.webService)
+            controller.webService->checkConnectivity([](bool) {});
+        return true;
+    case 37110:
+    case 37220:
+        resultsError(frontEnd);
+        return true;
+    case 37210:
+        return lastResultReady(controller, frontEnd);
+    default:
+        return true;
+    }
+}
+
+void hideResultsShareAndCompare() {
+    if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
+        page->hideShareAndCompare();
+}

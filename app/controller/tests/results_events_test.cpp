@@ -1,0 +1,177 @@
+// The end-of-test and environment handlers as the controller dispatches them,
+// without the engine: what the user is told and what the handlers leave alone.
+#include <QtTest>
+#include <vector>
+
+#include "controller/account_client.h"
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "controller/environment_events.h"
+
+namespace {
+
+struct Shown {
+    int kind;
+    QString text;
+    bool flag;
+    bool operator==(Shown const&) const = default;
+};
+
+class RecordingFrontEnd final : public ControllerFrontEnd {
+public:
+    QString dataPath() const override { return {}; }
+    QString text(char const* key, bool) const override { return QString::fromLatin1(key); }
+    QString userValue(QString const&) const override { return {}; }
+    void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
+    void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
+    void setupActionButton(int) override {}
+    void showLogo() override {}
+    void showPage(int, bool) override {}
+    void rebuildResultsPage() override {}
+    void setCurrentPageId(int) override {}
+    void setVersion(QString const&, QString const&) override {}
+    void setTitle(QString const&) override {}
+    void setInfosActive(bool) override {}
+    void setUserCard(QString const&, int, int) override {}
+    bool isClosing() const override { return false; }
+    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
+    void setCrashReportDevice(QString const&) override {}
+    void appendLog(QString const&) override {}
+    void clearPageTransition() override { ++transitionsCleared; }
+
+    std::vector<Shown> displays;
+    int transitionsCleared = 0;
+};
+
+class CountingAccount final : public AccountClient {
+public:
+    void checkConnectivity(std::function<void(bool)> answer) override {
+        ++probes;
+        answer(true);
+    }
+    void startAuthentication() override {}
+    void hello() override {}
+    void getAppConfig() override {}
+    void synchronizeHistory(QString const&, std::vector<std::uint64_t> const&) override {}
+    M_HelloResponseApp* helloResponse() override { return nullptr; }
+    M_GetAppConfigResponse* appConfigResponse() override { return nullptr; }
+
+    int probes = 0;
+};
+
+}  // namespace
+
+class ResultsEventsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void uploadFailureIsTold_data();
+    void uploadFailureIsTold();
+    void resultsSendProbesTheConnection();
+    void lastResultWithoutTestOnlyClosesTheOverlay();
+    void networkUnavailableOutsideTests_data();
+    void networkUnavailableOutsideTests();
+    void deviceTexts_data();
+    void deviceTexts();
+};
+
+void ResultsEventsTest::uploadFailureIsTold_data() {
+    QTest::addColumn<std::uint32_t>("code");
+    QTest::newRow("send watchdog") << std::uint32_t(37110);
+    QTest::newRow("results error") << std::uint32_t(37220);
+}
+
+void ResultsEventsTest::uploadFailureIsTold() {
+    QFETCH(std::uint32_t, code);
+    RecordingFrontEnd frontEnd;
+    CountingAccount account;
+    QWidget window;
+    ApplicationController controller(&window, frontEnd, &account);
+    controller.receiveFromEngine(code);
+    std::vector<Shown> const expected = {
+        {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false},
+        {1, QStringLiteral("dataSentToServerKO"), true},
+    };
+    QCOMPARE(frontEnd.displays, expected);
+    QCOMPARE(frontEnd.transitionsCleared, 1);
+    QCOMPARE(controller.lastEngineEvent, code);
+}
+
+void ResultsEventsTest::resultsSendProbesTheConnection() {
+    RecordingFrontEnd frontEnd;
+    CountingAccount account;
+    QWidget window;
+    ApplicationController controller(&window, frontEnd, &account);
+    controller.receiveFromEngine(37100);
+    QCOMPARE(account.probes, 1);
+    QVERIFY(frontEnd.displays.empty());
+}
+
+void ResultsEventsTest::lastResultWithoutTestOnlyClosesTheOverlay() {
+    RecordingFrontEnd frontEnd;
+    CountingAccount account;
+    QWidget window;
+    ApplicationController controller(&window, frontEnd, &account);
+    controller.receiveFromEngine(37000);
+    controller.receiveFromEngine(37210);
+    std::vector<Shown> const expected = {
+        {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false},
+    };
+    QCOMPARE(frontEnd.displays, expected);
+    QCOMPARE(controller.lastEngineEvent, std::uint32_t(37210));
+}
+
+void ResultsEventsTest::networkUnavailableOutsideTests_data() {
+    QTest::addColumn<int>("action");
+    QTest::addColumn<std::uint32_t>("code");
+    QTest::addColumn<bool>("toast");
+    QTest::newRow("list refresh pending") << int(ApplicationController::List) << std::uint32_t(26000) << true;
+    QTest::newRow("nothing pending") << int(ApplicationController::Test) << std::uint32_t(26000) << false;
+    QTest::newRow("disconnection, no test") << int(ApplicationController::List) << std::uint32_t(26020) << false;
+    QTest::newRow("network type changed, no test") << int(ApplicationController::Test) << std::uint32_t(27100) << false;
+    QTest::newRow("mobile generation changed") << int(ApplicationController::Test) << std::uint32_t(27430) << false;
+}
+
+void ResultsEventsTest::networkUnavailableOutsideTests() {
+    QFETCH(int, action);
+    QFETCH(std::uint32_t, code);
+    QFETCH(bool, toast);
+    RecordingFrontEnd frontEnd;
+    CountingAccount account;
+    QWidget window;
+    ApplicationController controller(&window, frontEnd, &account);
+    controller.appAction = static_cast<ApplicationController::AppType>(action);
+    controller.receiveFromEngine(code);
+    std::vector<Shown> expected;
+    if (toast)
+        expected.push_back({5, QStringLiteral("GetPoolError"), true});
+    QCOMPARE(frontEnd.displays, expected);
+}
+
+void ResultsEventsTest::deviceTexts_data() {
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("system");
+    QTest::addColumn<QString>("kernel");
+    QTest::newRow("model and brand") << R"({"systemModel":"X1","systemBrand":"Maker","kernelType":"Linux",)"
+                                        R"("kernelVersion":"6.1"})"
+                                     << "X1 / Maker"
+                                     << "Linux / 6.1";
+    QTest::newRow("model only") << R"({"systemModel":"X1"})"
+                                << "X1"
+                                << " / ";
+    QTest::newRow("brand only") << R"({"systemBrand":"Maker"})"
+                                << "Maker"
+                                << " / ";
+}
+
+void ResultsEventsTest::deviceTexts() {
+    QFETCH(QString, json);
+    korvi::Device device;
+    QVERIFY(device.fromJson(json.toStdString()));
+    DeviceTexts const texts = ::deviceTexts(device);
+    QTEST(texts.system, "system");
+    QTEST(texts.kernel, "kernel");
+}
+
+QTEST_MAIN(ResultsEventsTest)
+#include "results_events_test.moc"

@@ -1,0 +1,67 @@
+#include "pages/results/anal_browse.h"
+
+#include <QLabel>
+
+#include "pages/results/anal_browse_form.h"
+#include "pages/results/view_ranges.h"
+#include "shell/display_helpers.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "widgets/progress_bar.h"
+#include "widgets/svg_view.h"
+
+AnalBrowse::AnalBrowse(QWidget* parent, MainWindow* mainWindow)
+    : QWidget(parent), m_form(std::make_unique<AnalBrowseForm>()), m_mainWindow(mainWindow) {
+    AnalBrowseForm& form = *m_form;
+    form.setupUi(this);
+
+    std::vector<QLabel*> texts{form.globalTitle, form.titlePerf, form.globalPerf, form.globalInfo};
+    texts.insert(texts.end(), form.percents.begin(), form.percents.end());
+    texts.insert(texts.end(), form.addresses.begin(), form.addresses.end());
+    texts.push_back(form.info);
+    for (QLabel* label : texts) {
+        applyRegularFont(label);
+        label->setStyleSheet(label == form.globalInfo ? Theme::greyTextStyle : Theme::darkTextStyle);
+    }
+    applyIconFont(form.logo);
+    form.logo->setStyleSheet(Theme::darkTextStyle);
+    for (ProgressBar* bar : form.bars)
+        bar->setStyleSheet(kRateBarGround);
+    drawPanelBackground(form.panelTop, form.panelBottom);
+    setupTexts();
+}
+
+AnalBrowse::~AnalBrowse() = default;
+
+void AnalBrowse::setupTexts() {
+    m_form->info->setText(rangeLegend(m_mainWindow, kBrowseLegend));
+    m_form->titlePerf->setText(translateText(m_mainWindow, "BrowsePerfTitle"));
+    m_form->globalTitle->setText(translateText(m_mainWindow, "BrowseTitle"));
+    m_form->globalInfo->setText(translateText(m_mainWindow, kPerformanceExplainKey));
+}
+
+void AnalBrowse::setBrowse(korvi::TestBrowse const& browse, bool disabled) {
+    std::vector<korvi::TestBrowseSample> const samples = browse.samples();
+    if (samples.size() < AnalBrowseForm::kRows)
+        return;
+    AnalBrowseForm& form = *m_form;
+    double const average = browse.performanceRateAverage();
+    form.globalPerf->setText(ratePercentText(average));
+    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
+        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
+    if (disabled) {
+        std::vector<QLabel*> shown{form.globalPerf};
+        shown.insert(shown.end(), form.percents.begin(), form.percents.end());
+        markNotAvailable(shown, m_mainWindow);
+    }
+    std::vector<double> rates;
+    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
+        rates.push_back(samples[i].performanceRate());
+    fillRateBars({form.bars.begin(), form.bars.end()}, rates);
+    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
+        form.addresses[i]->setText(urlWithoutScheme(QString::fromStdString(samples[i].url())));
+    RateRange const summary = averageRange(average, disabled);
+    form.globalPerf->setStyleSheet(rangeTextStyle(summary));
+    drawSummaryCard(form.card, rangeColour(summary));
+}

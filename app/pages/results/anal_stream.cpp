@@ -1,0 +1,70 @@
+#include "pages/results/anal_stream.h"
+
+#include <QLabel>
+
+#include "pages/results/anal_stream_form.h"
+#include "pages/results/view_ranges.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "widgets/progress_bar.h"
+#include "widgets/svg_view.h"
+
+AnalStream::AnalStream(QWidget* parent, MainWindow* mainWindow)
+    : QWidget(parent), m_form(std::make_unique<AnalStreamForm>()), m_mainWindow(mainWindow) {
+    AnalStreamForm& form = *m_form;
+    form.setupUi(this);
+
+    std::vector<QLabel*> dark{form.logo, form.info, form.titlePerf, form.globalTitle};
+    dark.insert(dark.end(), form.resolutions.begin(), form.resolutions.end());
+    dark.insert(dark.end(), form.percents.begin(), form.percents.end());
+    for (QLabel* label : dark)
+        label->setStyleSheet(Theme::darkTextStyle);
+    form.globalPerf->setStyleSheet(Theme::greyTextStyle);
+    form.globalInfo->setStyleSheet(Theme::greyTextStyle);
+    for (QLabel* label : findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label == form.logo)
+            applyIconFont(label);
+        else
+            applyRegularFont(label);
+    }
+    for (ProgressBar* bar : form.bars)
+        bar->setStyleSheet(kRateBarGround);
+    form.card->loadFromResource(QStringLiteral("ZSR"), {}, {}, true);
+    drawPanelBackground(form.panelTop, form.panelBottom);
+    setupTexts();
+}
+
+AnalStream::~AnalStream() = default;
+
+void AnalStream::setupTexts() {
+    m_form->info->setText(rangeLegend(m_mainWindow, kStreamLegend));
+    m_form->titlePerf->setText(translateText(m_mainWindow, "StreamPerfTitle"));
+    m_form->globalTitle->setText(translateText(m_mainWindow, "StreamTitle"));
+    m_form->globalInfo->setText(translateText(m_mainWindow, kPerformanceExplainKey));
+}
+
+void AnalStream::setStream(korvi::TestStream const& stream, bool disabled) {
+    std::vector<korvi::TestStreamSample> const samples = stream.samples();
+    if (samples.size() < AnalStreamForm::kRows)
+        return;
+    AnalStreamForm& form = *m_form;
+    double const average = stream.performanceRateAverage();
+    form.globalPerf->setText(ratePercentText(average));
+    for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
+        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
+    if (disabled) {
+        std::vector<QLabel*> shown{form.globalPerf};
+        shown.insert(shown.end(), form.percents.begin(), form.percents.end());
+        markNotAvailable(shown, m_mainWindow);
+    }
+    std::vector<double> rates;
+    for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
+        rates.push_back(samples[i].performanceRate());
+    fillRateBars({form.bars.begin(), form.bars.end()}, rates);
+    for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
+        form.resolutions[i]->setText(QString::number(samples[i].resolution()) + "p");
+    RateRange const summary = averageRange(average, disabled);
+    form.globalPerf->setStyleSheet(rangeTextStyle(summary));
+    drawSummaryCard(form.card, rangeColour(summary));
+}

@@ -1,0 +1,22 @@
+// What the result page and the full result share: the forms' placeholder font
+// and the fixed-width number texts.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "shell/display_helpers.h"
+
+// The family the forms name; the page puts the program's fonts in, taking the
+// point size as the pixel size. A size of 0 sets none.
+inline QFont resultFormFont(int pointSize) {
+    QFont font(QStringLiteral("Webdings"));
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    return font;
+}
+
+// The value in `width` characters, trailing zeros kept, padded on the left.
+inline QString resultNumber(unsigned width, double value) {
+    return formatNumberDigits(width, true, QStringLiteral("right"), value);
+}

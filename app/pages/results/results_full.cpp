@@ -1,0 +1,180 @@
+#include "pages/results/results_full.h"
+
+#include <QLabel>
+#include <cmath>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "pages/results/result_formats.h"
+#include "pages/tests/pixel_font.h"
+#include "shell/app_fonts.h"
+#include "shell/application_setting.h"
+#include "shell/display_helpers.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "widgets/svg_view.h"
+
+namespace {
+
+QString const kStrokeSearch = QStringLiteral("stroke=\"#000000\"");
+QString const kFillSearch = QStringLiteral("fill=\"#E0E0E0\"");
+// The packet loss the engine gives when the connections sent no segment.
+constexpr double kNoSegmentSent = 18446744073709551616.0;
+
+QString tileAttribute(char const* name, QString const& colour) {
+    return QString::fromLatin1(name) + QStringLiteral("=\"") + colour + QStringLiteral("\"");
+}
+
+void paintTile(SVG* background, QString const& outline, QString const& corner) {
+    background->loadFromResource(QStringLiteral("ZRx5"), {kStrokeSearch, kFillSearch},
+                                 {tileAttribute("stroke", outline), tileAttribute("fill", corner)}, true);
+}
+
+QString detailValueText(float value) {
+    return value > 0 ? resultNumber(5, value) : QStringLiteral("0");
+}
+
+}  // namespace
+
+TileGrade gradeTile(double average, bool disabled) {
+    if (average >= 75)
+        return {Theme::brightGreen, Theme::greatLabelStyle, false};
+    if (average == 0 && disabled)
+        return {Theme::grey, Theme::greyTextStyle, true};
+    if (average < 50)
+        return {Theme::red, Theme::redTextStyle, false};
+    return {Theme::orange, Theme::averageLabelStyle, false};
+}
+
+std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency, double jitter) {
+    if (!(loss < kNoSegmentSent))
+        loss = 0;
+    auto const lossValue = static_cast<float>(loss);
+    auto const latencyValue = static_cast<float>(latency);
+    auto const jitterValue = static_cast<float>(jitter);
+    if (!(lossValue > 0 || latencyValue > 0 || jitterValue > 0))
+        return std::nullopt;
+    return LoadedLatencyTexts{detailValueText(lossValue), detailValueText(latencyValue), detailValueText(jitterValue)};
+}
+
+ResultsFull::ResultsFull(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+    : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow), m_controller(controller) {
+    ResultsFullForm& f = *m_form;
+    buildResultsFullForm(f, this);
+
+    paintTile(f.download.background, colorName(Theme::blue), QStringLiteral("#FFFFFF"));
+    paintTile(f.upload.background, colorName(Theme::green), QStringLiteral("#FFFFFF"));
+    paintTile(f.latency.background, colorName(Theme::dark), QStringLiteral("#FFFFFF"));
+    f.browse.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
+    f.stream.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
+
+    QFont const regular = AppFonts::instance().regularFont();
+    QFont const icon = AppFonts::instance().iconFont();
+    for (QLabel* label : findChildren<QLabel*>()) {
+        bool const isLogo = label->objectName().startsWith(QStringLiteral("LOGO_"));
+        applyPixelFont(label, isLogo ? icon : regular);
+    }
+
+    auto const style = [](QString const& sheet, std::initializer_list<QLabel*> labels) {
+        for (QLabel* label : labels)
+            label->setStyleSheet(sheet);
+    };
+    style(Theme::blueTextStyle,
+          {f.TXT_resultsDownTitle, f.TXT_resultsDownPeak, f.TXT_resultsDownPeakUnit, f.download.logo});
+    style(Theme::greenTextStyle, {f.TXT_resultsUpTitle, f.TXT_resultsUpPeak, f.TXT_resultsUpPeakUnit, f.upload.logo});
+    style(Theme::darkTextStyle,
+          {f.TXT_resultsLatTitle, f.TXT_resultsLatPeak, f.TXT_resultsLatPeakUnit, f.latency.logo});
+    style(Theme::greyTextStyle,
+          {f.TXT_resultsDownAvg, f.TXT_resultsUpAvg, f.TXT_resultsLatJitt, f.TXT_resultsLatMin,
+           f.TXT_resultsBrowseScore, f.TXT_resultsBrowseTitle, f.TXT_resultsBrowseExplain, f.browse.logo,
+           f.TXT_resultsStreamScore, f.TXT_resultsStreamTitle, f.TXT_resultsStreamExplain, f.stream.logo});
+
+    QPalette background = palette();
+    background.setBrush(QPalette::All, backgroundRole(), QBrush(Theme::mist));
+    setPalette(background);
+    setAutoFillBackground(true);
+    setTexts();
+}
+
+ResultsFull::~ResultsFull() = default;
+
+void ResultsFull::setTexts() {
+    ResultsFullForm& f = *m_form;
+    auto const tr = [this](char const* key) { return translateText(m_mainWindow, key, false); };
+    f.TXT_resultsDownTitle->setText(tr("Download"));
+    f.TXT_resultsUpTitle->setText(tr("Upload"));
+    f.TXT_resultsLatTitle->setText(tr("Latency"));
+    f.TXT_resultsBrowseTitle->setText(tr("Browsing"));
+    f.TXT_resultsStreamTitle->setText(tr("Streaming"));
+    QString const unit = m_controller && m_controller->settings ? m_controller->settings->unitName() : QString();
+    f.TXT_resultsDownPeakUnit->setText(unit);
+    f.TXT_resultsUpPeakUnit->setText(unit);
+    f.TXT_resultsLatPeakUnit->setText(tr("ms"));
+    f.TXT_resultsBrowseExplain->setText(tr("PerformanceExplanation"));
+    f.TXT_resultsStreamExplain->setText(tr("PerformanceExplanation"));
+}
+
+void ResultsFull::setResult(korvi::TestResult const& result) {
+    ResultsFullForm& f = *m_form;
+    auto const tr = [this](char const* key) { return translateText(m_mainWindow, key, false); };
+    ApplicationSetting const* const settings = m_controller ? m_controller->settings : nullptr;
+    double const factor = settings ? settings->unitFactor() : 1;
+    QString const unit = settings ? settings->unitName() : QString();
+    QString const ms = QStringLiteral(" ") + tr("ms");
+    if (auto const speed = result.speed()) {
+        if (auto const download = speed->download()) {
+            f.TXT_resultsDownPeak->setText(resultNumber(5, download->peak() * factor));
+            f.TXT_resultsDownAvg->setText(tr("Avg") + QStringLiteral(" : ") +
+                                          resultNumber(5, download->averageIncludingSlowStart() * factor) +
+                                          QStringLiteral(" ") + unit);
+        }
+        if (auto const upload = speed->upload()) {
+            f.TXT_resultsUpPeak->setText(resultNumber(5, upload->peak() * factor));
+            f.TXT_resultsUpAvg->setText(tr("Avg") + QStringLiteral(" : ") +
+                                        resultNumber(5, upload->averageIncludingSlowStart() * factor) +
+                                        QStringLiteral(" ") + unit);
+        }
+        if (auto const latency = speed->latency()) {
+            f.TXT_resultsLatPeak->setText(resultNumber(4, latency->minimum()));
+            f.TXT_resultsLatJitt->setText(tr("Jit") + QStringLiteral(" : ") + resultNumber(4, latency->jitter()) + ms);
+            f.TXT_resultsLatMin->setText(tr("Avg") + QStringLiteral(" : ") + resultNumber(4, latency->average()) + ms);
+        }
+    }
+    bool const browseDisabled = m_controller && m_controller->browseDisabled;
+    bool const streamDisabled = m_controller && m_controller->streamDisabled;
+    if (auto const browse = result.browse())
+        showScore(f.TXT_resultsBrowseScore, f.TXT_resultsBrowseTitle, f.browse, browse->performanceRateAverage(),
+                  browseDisabled);
+    if (auto const stream = result.stream())
+        showScore(f.TXT_resultsStreamScore, f.TXT_resultsStreamTitle, f.stream, stream->performanceRateAverage(),
+                  streamDisabled);
+    passLoadedLatency();
+    setTexts();
+}
+
+void ResultsFull::showScore(QLabel* score, QLabel* title, ResultsFullForm::Tile const& tile, double average,
+                            bool disabled) {
+    TileGrade const grade = gradeTile(average, disabled);
+    score->setText(grade.notAvailable ? translateText(m_mainWindow, "na", false)
+                                      : resultNumber(5, average) + QStringLiteral(" %"));
+    for (QLabel* label : {title, score, tile.logo})
+        label->setStyleSheet(grade.style);
+    QString const colour = colorName(grade.colour);
+    paintTile(tile.background, colour, colour);
+}
+
+void ResultsFull::passLoadedLatency() {
+    auto const test = korvi::Engine::getInstance().test();
+    if (!test || !test->speed() || !m_mainWindow)
+        return;
+    if (auto const download = test->speed()->download()) {
+        if (auto const texts = loadedLatencyTexts(download->tcpPacketLoss(), download->tcpLoadedLatency(),
+                                                  download->tcpLoadedJitter()))
+            m_mainWindow->showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
+    }
+    if (auto const upload = test->speed()->upload()) {
+        if (auto const texts = loadedLatencyTexts(0, upload->tcpLoadedLatency(), upload->tcpLoadedJitter()))
+            m_mainWindow->showUploadLatencyResults(true, texts->latency, texts->jitter);
+    }
+}

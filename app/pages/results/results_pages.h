@@ -1,0 +1,6 @@
+#pragma once
+
+class MainWindow;
+
+// Gives the window its result page, rebuilt for each test, and the full result of page 40.
+void addResultsPages(MainWindow& window);

@@ -1,0 +1,195 @@
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QTest>
+
+#include "pages/results/anal_browse.h"
+#include "pages/results/anal_stream.h"
+#include "pages/results/view_ranges.h"
+#include "result_fixtures.h"
+#include "shell/text_lookup.h"
+#include "tests/test_window.h"
+#include "views_tests.h"
+#include "widgets/progress_bar.h"
+#include "widgets/svg_view.h"
+
+using Resolutions = std::vector<std::pair<int, double>>;
+
+namespace {
+
+QString barColour(QWidget& view, int row) {
+    ProgressBar const* bar = view.findChild<ProgressBar*>(QString("BAR_%1").arg(row));
+    return bar->item()->brush().color().name();
+}
+
+QString text(QWidget& view, QString const& name) {
+    return view.findChild<QLabel*>(name)->text();
+}
+
+// The colour of the card's corner, where the template's grey was.
+QString cardColour(SVG* card) {
+    QImage const picture = card->grab().toImage();
+    return picture.pixelColor(6, 6).name();
+}
+
+bool cardDrawn(SVG* card) {
+    return !card->scene()->items().isEmpty();
+}
+
+}  // namespace
+
+AnalysesTest::AnalysesTest() = default;
+AnalysesTest::~AnalysesTest() = default;
+
+// The views read their texts in the window's language.
+void AnalysesTest::initTestCase() {
+    m_window = makeTestWindow(m_home);
+}
+
+void AnalysesTest::cleanupTestCase() {
+    m_window.reset();
+}
+
+void AnalysesTest::browseGradesRowsAndAverage_data() {
+    QTest::addColumn<std::vector<double>>("rates");
+    QTest::addColumn<double>("average");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("bars");
+    QTest::addColumn<QString>("averageStyle");
+    QTest::addColumn<QString>("card");
+
+    QString const red = "#e20722", orange = "#f39100", green = "#2eb224";
+    QTest::newRow("range bounds") << std::vector<double>{49.99, 50, 74.99, 75, 100} << 62.0 << false
+                                  << QStringList{"62.00%", "49.99%", "50.00%", "74.99%", "75.00%", "100.0%"}
+                                  << QStringList{red, orange, orange, green, green} << "color:rgb(243,145,0);"
+                                  << orange;
+    QTest::newRow("disabled, nothing measured") << std::vector<double>{0, 0.0004, 80, 0, 99.96} << 0.0 << true
+                                                << QStringList{"na", "na", "na", "80.00%", "na", "100.0%"}
+                                                << QStringList{red, red, green, red, green} << "color:rgb(171,171,171);"
+                                                << "#ababab";
+    QTest::newRow("measured zero") << std::vector<double>{0, 0, 0, 0, 0} << 0.0 << false
+                                   << QStringList{"0.000%", "0.000%", "0.000%", "0.000%", "0.000%", "0.000%"}
+                                   << QStringList{red, red, red, red, red} << "color:rgb(226,7,34);" << red;
+    // Only an average of exactly 0 is not available; a tiny one still reads "na" in the poor colour.
+    QTest::newRow("disabled, tiny average")
+        << std::vector<double>{90, 90, 90, 90, 90} << 0.0004 << true
+        << QStringList{"na", "90.00%", "90.00%", "90.00%", "90.00%", "90.00%"}
+        << QStringList{green, green, green, green, green} << "color:rgb(226,7,34);" << red;
+}
+
+void AnalysesTest::browseGradesRowsAndAverage() {
+    QFETCH(std::vector<double>, rates);
+    QFETCH(double, average);
+    QFETCH(bool, disabled);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, bars);
+    QFETCH(QString, averageStyle);
+    // "na" stands for its text in the window's language.
+    for (QString& expected : texts) {
+        if (expected == QLatin1String("na"))
+            expected = translateText(m_window.get(), "na");
+    }
+    QFETCH(QString, card);
+
+    AnalBrowse view(nullptr, m_window.get());
+    auto const result = fixtures::resultFrom({{"browse", fixtures::browsePart(rates, average)}});
+    view.setBrowse(*result.browse(), disabled);
+    QCOMPARE(text(view, "TXT_resultsBrowse_GlobalPerf"), texts[0]);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(text(view, QString("TXT_resultsBrowse_perf_%1").arg(i)), texts[i + 1]);
+        QCOMPARE(barColour(view, i), bars[i]);
+    }
+    QCOMPARE(view.findChild<QLabel*>("TXT_resultsBrowse_GlobalPerf")->styleSheet(), averageStyle);
+    QCOMPARE(text(view, "TXT_resultsBrowse_res_0"), QStringLiteral("site0.example"));
+    QCOMPARE(cardColour(view.findChild<SVG*>("GRAPH_resultsBrowse")), card);
+}
+
+void AnalysesTest::browseNeedsFivePages() {
+    for (std::size_t pages : {3u, 4u}) {
+        AnalBrowse view(nullptr, m_window.get());
+        auto const result =
+            fixtures::resultFrom({{"browse", fixtures::browsePart(std::vector<double>(pages, 80), 80)}});
+        view.setBrowse(*result.browse(), false);
+        QCOMPARE(text(view, "TXT_resultsBrowse_GlobalPerf"), QStringLiteral("..."));
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(text(view, QString("TXT_resultsBrowse_perf_%1").arg(i)), QStringLiteral("..."));
+            QCOMPARE(text(view, QString("TXT_resultsBrowse_res_%1").arg(i)), QStringLiteral("..."));
+            QVERIFY(!view.findChild<ProgressBar*>(QString("BAR_%1").arg(i))->fillAnimation());
+        }
+        QVERIFY(!cardDrawn(view.findChild<SVG*>("GRAPH_resultsBrowse")));
+        // The fixed texts are there all the same.
+        QCOMPARE(text(view, "TXT_resultsBrowse_Title_perf"), translateText(m_window.get(), "BrowsePerfTitle"));
+        QCOMPARE(text(view, "TXT_resultsBrowse_info").count("<br/>"), 3);
+    }
+}
+
+void AnalysesTest::streamGradesRowsAndAverage_data() {
+    QTest::addColumn<Resolutions>("samples");
+    QTest::addColumn<double>("average");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QStringList>("bars");
+    QTest::addColumn<QString>("averageStyle");
+
+    QString const red = "#e20722", orange = "#f39100", green = "#2eb224";
+    QTest::newRow("range bounds") << Resolutions{{2160, 100}, {1080, 75}, {720, 49.99}} << 75.0 << false
+                                  << QStringList{"75.00%", "100.0%", "75.00%", "49.99%", "2160p", "1080p", "720p"}
+                                  << QStringList{green, green, red} << "color:rgb(46,178,36);";
+    QTest::newRow("disabled, nothing measured") << Resolutions{{480, 0}, {360, 50}, {240, 0.0001}} << 0.0 << true
+                                                << QStringList{"na", "na", "50.00%", "na", "480p", "360p", "240p"}
+                                                << QStringList{red, orange, red} << "color:rgb(171,171,171);";
+    QTest::newRow("measured zero") << Resolutions{{480, 0}, {360, 0}, {240, 0}, {144, 90}} << 0.0 << false
+                                   << QStringList{"0.000%", "0.000%", "0.000%", "0.000%", "480p", "360p", "240p"}
+                                   << QStringList{red, red, red} << "color:rgb(226,7,34);";
+}
+
+void AnalysesTest::streamGradesRowsAndAverage() {
+    QFETCH(Resolutions, samples);
+    QFETCH(double, average);
+    QFETCH(bool, disabled);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, bars);
+    QFETCH(QString, averageStyle);
+    // "na" stands for its text in the window's language.
+    for (QString& expected : texts) {
+        if (expected == QLatin1String("na"))
+            expected = translateText(m_window.get(), "na");
+    }
+
+    AnalStream view(nullptr, m_window.get());
+    auto const result = fixtures::resultFrom({{"stream", fixtures::streamPart(samples, average)}});
+    view.setStream(*result.stream(), disabled);
+    QCOMPARE(text(view, "TXT_resultsStream_GlobalPerf"), texts[0]);
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(text(view, QString("TXT_resultsStream_perf_%1").arg(i)), texts[i + 1]);
+        QCOMPARE(text(view, QString("TXT_resultsStream_res_%1").arg(i)), texts[i + 4]);
+        QCOMPARE(barColour(view, i), bars[i]);
+    }
+    QCOMPARE(view.findChild<QLabel*>("TXT_resultsStream_GlobalPerf")->styleSheet(), averageStyle);
+}
+
+void AnalysesTest::streamNeedsThreeResolutions() {
+    AnalStream view(nullptr, m_window.get());
+    auto const result = fixtures::resultFrom({{"stream", fixtures::streamPart({{720, 90}, {1080, 80}}, 85)}});
+    view.setStream(*result.stream(), false);
+    QCOMPARE(text(view, "TXT_resultsStream_GlobalPerf"), QStringLiteral("..."));
+    QCOMPARE(text(view, "TXT_resultsStream_res_0"), QStringLiteral("..."));
+    QCOMPARE(view.findChild<QLabel*>("TXT_resultsStream_GlobalPerf")->styleSheet(),
+             QStringLiteral("color:rgb(171,171,171);"));
+    QVERIFY(!view.findChild<ProgressBar*>("BAR_0")->fillAnimation());
+}
+
+void AnalysesTest::legendListsTheThreeRanges() {
+    QObject window;
+    TranslationCatalogues catalogues(&window);
+    catalogues.loadFallbackTranslator();
+    catalogues.loadLanguage(QStringLiteral("en"));
+    QCOMPARE(rangeLegend(&window, kBrowseLegend),
+             QStringLiteral("<font color='#e20722'>From 0% to 50%</font> : Poor: pages were slow to show.<br/>"
+                            "<font color='#f39100'>From 50% to 75%</font> : Average: pages showed with some "
+                            "waiting.<br/>"
+                            "<font color='#94c11c'>From 75% to 100%</font> : Great: pages showed quickly.<br/>"));
+    QVERIFY(
+        rangeLegend(&window, kStreamLegend)
+            .startsWith("<font color='#e20722'>From 0% to 50%</font> : Playback was poor at this resolution.<br/>"));
+}

@@ -1,0 +1,325 @@
+// Tests run by the real engine against the stand-in, in a network of the test
+// program's own, to their results: the result page on the finished test's
+// first tab, the full result, the history row of a saved result, the notice of
+// a failed upload, the browse test run again from the result page, and the
+// network-loss notice when the link goes down during a browse test.
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include "api/engine.h"
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "pages/results/compare.h"
+#include "pages/results/page_results.h"
+#include "pages/results/results_full.h"
+#include "pages/results/results_page_form.h"
+#include "pages/results/share_view.h"
+#include "pages/tests/tests/private_network.h"
+#include "pages/tests/tests/short_server_configuration.h"
+#include "shell/application.h"
+#include "shell/display_helpers.h"
+#include "shell/history_store.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
+#include "shell/tests/test_folder.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/received_events.h"
+#include "tests/stand_in_start_up.h"
+#include "tests/web_engine_trust.h"
+#include "tests/window_overlay.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+constexpr int kEngineWaitMs = 90000;
+// The overlay's kinds: a notice, a toast.
+constexpr int kNotice = 1;
+
+template <typename T = QWidget>
+T* child(QWidget* root, char const* name) {
+    auto* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
+}
+
+QString codesText(ReceivedEvents const& events) {
+    QStringList texts;
+    for (std::uint32_t code : events.codes())
+        texts << QString::number(code);
+    return texts.join(' ');
+}
+
+PageResults* resultsPage() {
+    return PageRegistry::find<PageResults>(RegistryEntry::PageResults);
+}
+
+long requestsTo(korvi::testbed::TestbedProcess& standIn, std::string_view path) {
+    long count = 0;
+    for (auto const& request : standIn.requests())
+        count += request.path.ends_with(path);
+    return count;
+}
+
+}  // namespace
+
+class ResultsEndToEndTest : public QObject {
+    Q_OBJECT
+
+public:
+    explicit ResultsEndToEndTest(QString noNetwork) : m_noNetwork(std::move(noNetwork)) {}
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void speedTestEndsOnItsAnalysis();
+    void fullTestEndsOnTheFullResult();
+    void comparisonWithoutStatistics();
+    void failedUploadIsToldAndNotKept();
+    void browseTestRunsAgainFromTheResultPage();
+    void streamingTestEndsOnItsAnalysis();
+    void linkLostDuringBrowseTestIsTold();
+
+private:
+    // Opens the side menu, picks the cell's test and presses the page's start button.
+    void startTestFromTheMenu(char const* cell);
+    // Pictures of each tab the page offers after a test of that name.
+    void saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs);
+    // Waits for the engine's last result of the test started after `before` last results.
+    void awaitLastResult(long before);
+    std::size_t historyRows() const { return listHistoryResultIds(*m_window->historyDatabase()).size(); }
+
+    QString m_noNetwork;
+    std::unique_ptr<korvi::testbed::TestbedProcess> m_standIn;
+    TestFolder m_folder;
+    std::unique_ptr<ReceivedEvents> m_events;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void ResultsEndToEndTest::initTestCase() {
+    if (!m_noNetwork.isEmpty())
+        QSKIP(qPrintable(m_noNetwork));
+    auto started = korvi::testbed::TestbedProcess::start();
+    QVERIFY2(started, started ? "" : started.error().c_str());
+    m_standIn = std::move(*started);
+    QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+    m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn));
+    qputenv("HOME", m_folder.path().toUtf8());
+    QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
+    QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
+    qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
+    qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
+    storeStandInConsent(m_folder.path("data/"));
+    m_events = std::make_unique<ReceivedEvents>();
+    m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(*m_window), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kEngineWaitMs);
+    // The side menu stays shut for a moment after a test: the top bar's clock runs ahead of it.
+    PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop)->setClock([] {
+        return QDateTime::currentMSecsSinceEpoch() + 2000;
+    });
+}
+
+void ResultsEndToEndTest::cleanupTestCase() {
+    if (m_window) {
+        m_window->close();
+        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
+        m_window.reset();
+    }
+    m_events.reset();
+    m_standIn.reset();
+}
+
+void ResultsEndToEndTest::speedTestEndsOnItsAnalysis() {
+    std::size_t const rows = historyRows();
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    QTRY_VERIFY_WITH_TIMEOUT(page->isVisible(), kEngineWaitMs);
+    ResultsPageForm const& f = page->form();
+    QCOMPARE(page->testKind(), 10);
+    QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_analyse"));
+    QVERIFY(page->speedAnalysis());
+    QVERIFY(f.BUTTON_result_score->isHidden());
+    QVERIFY(f.ZONE_result_full->isHidden());
+    QVERIFY(f.ZONE_result_serverDesc->isVisible());
+    QVERIFY(f.TXT_serverDescAdd->text() != QStringLiteral("..."));
+    QCOMPARE(f.TXT_serverDescCountry->text(), QStringLiteral("DE"));
+    // The saved result, with its identifier, is one more history row.
+    QCOMPARE(historyRows(), rows + 1);
+    saveTabs(page, QStringLiteral("speed"), {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+}
+
+void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_1");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::FullResultsPage), kEngineWaitMs);
+    auto* const full = PageRegistry::find<ResultsFull>(RegistryEntry::ResultsFull);
+    QVERIFY(full);
+    ResultsFullForm const& tiles = full->form();
+    for (ResultsFullForm::Tile const& tile : {tiles.download, tiles.upload, tiles.latency, tiles.browse, tiles.stream})
+        QVERIFY(tile.zone->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(tiles.TXT_resultsDownPeak->text() != QStringLiteral("..."), kEngineWaitMs);
+    QVERIFY(tiles.TXT_resultsBrowseScore->text() != QStringLiteral("..."));
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    QCOMPARE(page->testKind(), 40);
+    QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_score"));
+    QCOMPARE(page->form().TXT_result_full_score->text(), QStringLiteral("%L1").arg(87));
+    saveScreenshot(full->grab().toImage(), QStringLiteral("results_full_result"));
+    saveTabs(page, QStringLiteral("full"),
+             {"BUTTON_result_score", "BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+}
+
+void ResultsEndToEndTest::comparisonWithoutStatistics() {
+    m_standIn->setCannedAnswer("saveResult", "stats-empty");
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    saveTabs(page, QStringLiteral("speed_no_statistics"), {"BUTTON_result_compare"});
+    QVERIFY(page->comparison());
+    QVERIFY(page->comparison()->isVisible());
+    m_standIn->setCannedAnswer("saveResult", "");
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
+    using namespace korvi::testbed;
+    std::size_t const rows = historyRows();
+    long const errors = m_events->count(37220);
+    m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37220) > errors, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
+    QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QCOMPARE(historyRows(), rows);
+    overlay()->display(0, QString());
+}
+
+void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_3");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    QCOMPARE(page->testKind(), 20);
+    saveTabs(page, QStringLiteral("browse"), {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+
+    long const configs = requestsTo(*m_standIn, "/getBrowseConfig");
+    QTest::mouseClick(page->form().BUTTON_result_restart, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+    QVERIFY(!m_window->isRootMenuOpen());
+    QCOMPARE(m_window->currentPage(), int(MainWindow::BrowsePage));
+    QTRY_COMPARE_WITH_TIMEOUT(requestsTo(*m_standIn, "/getBrowseConfig"), configs + 1, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::streamingTestEndsOnItsAnalysis() {
+    long const results = m_events->count(37210);
+    startTestFromTheMenu("CELL_menu_4");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    PageResults* const page = resultsPage();
+    QVERIFY(page);
+    QCOMPARE(page->testKind(), 30);
+    QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_analyse"));
+    QVERIFY(page->streamAnalysis());
+    QVERIFY(page->form().ZONE_result_serverDesc->isHidden());
+    saveTabs(page, QStringLiteral("streaming"),
+             {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs) {
+    for (char const* tab : tabs) {
+        QTest::mouseClick(child<QPushButton>(page, tab), Qt::LeftButton);
+        QCOMPARE(page->selectedTab(), QString::fromLatin1(tab));
+        // The share view's picture comes from the stand-in; loaded or failed, "loading" goes.
+        if (page->shareView())
+            QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(page->shareView(), "TXT_loading")->isVisible(), kEngineWaitMs);
+        saveScreenshot(page->grab().toImage(),
+                       QStringLiteral("results_%1_%2").arg(test, QString::fromLatin1(tab + 14)));
+    }
+}
+
+void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
+    long const started = m_events->count(35010);
+    startTestFromTheMenu("CELL_menu_3");
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(35010) > started, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    auto const networkEvents = [this] {
+        long count = 0;
+        for (std::uint32_t code : {26000u, 26020u, 27100u, 27200u, 27210u})
+            count += m_events->count(code);
+        return count;
+    };
+    long const before = networkEvents();
+    QCOMPARE(std::system("ip link set korvi0 down"), 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(networkEvents() > before, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    // The engine interrupts the test and reports the changed network: the notice names both.
+    QString const lost = htmlToPlainText(m_window->text("CancelNetworkChanged"));
+    QString saved = htmlToPlainText(m_window->text("TestSavedWithStatus"));
+    saved.truncate(saved.indexOf(QStringLiteral("%1")));
+    QTRY_VERIFY2_WITH_TIMEOUT(overlayText(*m_window).contains(lost), qPrintable(overlayText(*m_window)), kEngineWaitMs);
+    QCOMPARE(overlay()->currentKind(), kNotice);
+    QVERIFY2(overlayText(*m_window).contains(saved.trimmed()), qPrintable(overlayText(*m_window)));
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_network_lost_notice"));
+    QVERIFY(std::system("ip link set korvi0 up && ip route replace default via 198.18.0.1 dev korvi0") == 0);
+}
+
+void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    auto* const top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+    m_window->hoverChanged(child<QPushButton>(top, "BUTTON_rootMenu"));
+    QTRY_VERIFY(m_window->isRootMenuOpen());
+    auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+    QTest::mouseClick(child<QPushButton>(child(menu, cell), "BUTTON_cellRootMenu"), Qt::LeftButton);
+    QWidget* const container = m_window->formZone("ZONE_encapsuler");
+    QPushButton* launch = nullptr;
+    QTRY_VERIFY((launch = container->findChild<QPushButton*>(QStringLiteral("BUTTON_launch"))) != nullptr);
+    QTest::mouseClick(launch, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::awaitLastResult(long before) {
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37210) > before, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->formZone("ZONE_results")->isVisible(), kEngineWaitMs);
+}
+
+int main(int argc, char** argv) {
+    // Before anything starts a thread: the namespace is the whole process's.
+    QString const noNetwork = enterPrivateNetwork();
+    Application app(argc, argv);
+    ResultsEndToEndTest test(noNetwork);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "results_end_to_end_test.moc"

@@ -1,0 +1,575 @@
+// The result page and the full result on a window without the engine: their
+// widget trees, the TCP details, the server block, the tabs and the tiles.
+#include <QDesktopServices>
+#include <QFrame>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+#include "controller/application_controller.h"
+#include "model/result/test_result.h"
+#include "pages/results/anal_speed.h"
+#include "pages/results/compare.h"
+#include "pages/results/page_results.h"
+#include "pages/results/results_full.h"
+#include "pages/results/results_page_form.h"
+#include "pages/results/share_view.h"
+#include "shell/application_setting.h"
+#include "shell/theme.h"
+#include "test_window.h"
+#include "tests/widget_test_support.h"
+#include "widgets/picture.h"
+#include "widgets/svg_view.h"
+
+namespace {
+
+struct TreeRow {
+    char const* name;
+    char const* className;
+    char const* parent;
+    QRect geometry;  // null: placed by its parent's grid
+    int siblingIndex;
+    int pointSize;  // 0: no font of its own
+};
+
+// Every widget of the result page's form, as built and stacked.
+std::vector<TreeRow> const kResultsPageTree = {
+    {"ZONE_all", "QWidget", "PageResults", {0, 0, 1001, 551}, 0, 0},
+    {"BUTTON_tcpDown", "QPushButton", "PageResults", {340, 440, 31, 25}, 1, 14},
+    {"BUTTON_tcpUp", "QPushButton", "PageResults", {650, 440, 31, 25}, 2, 14},
+    {"ZONE_result_serverDesc", "QWidget", "PageResults", {340, 318, 661, 97}, 3, 0},
+    {"ZONE_tcpDown", "QFrame", "PageResults", {8, 356, 259, 73}, 4, 0},
+    {"ZONE_tcpUp", "QFrame", "PageResults", {417, 381, 251, 64}, 5, 0},
+    {"TXT_title_downLost", "QLabel", "ZONE_tcpDown", {}, 0, 12},
+    {"TXT_val_downLost", "QLabel", "ZONE_tcpDown", {}, 1, 12},
+    {"TXT_title_downLat", "QLabel", "ZONE_tcpDown", {}, 2, 12},
+    {"TXT_val_downLat", "QLabel", "ZONE_tcpDown", {}, 3, 12},
+    {"TXT_title_downJit", "QLabel", "ZONE_tcpDown", {}, 4, 12},
+    {"TXT_val_downJit", "QLabel", "ZONE_tcpDown", {}, 5, 12},
+    {"TXT_title_upLat", "QLabel", "ZONE_tcpUp", {}, 0, 12},
+    {"TXT_val_upLat", "QLabel", "ZONE_tcpUp", {}, 1, 12},
+    {"TXT_title_upJit", "QLabel", "ZONE_tcpUp", {}, 2, 12},
+    {"TXT_val_upJit", "QLabel", "ZONE_tcpUp", {}, 3, 12},
+    {"GRAPH_result_ZWRB", "SVG", "ZONE_all", {340, 319, 664, 97}, 0, 0},
+    {"ZONE_misery", "QWidget", "ZONE_all", {-330, 29, 1330, 390}, 1, 0},
+    {"ZONE_background", "QWidget", "ZONE_all", {0, -1, 1000, 417}, 2, 0},
+    {"LINE_result_ZWRT", "QFrame", "ZONE_all", {342, 29, 664, 3}, 3, 0},
+    {"BUTTON_result_restart", "QPushButton", "ZONE_all", {125, 143, 172, 172}, 4, 20},
+    {"ZONE_result_tabs", "QWidget", "ZONE_all", {340, -1, 661, 30}, 5, 0},
+    {"ZONE_result_full", "QWidget", "ZONE_all", {340, 32, 660, 280}, 6, 0},
+    {"ZONE_result_encapsuler", "QWidget", "ZONE_all", {340, 29, 664, 388}, 7, 0},
+    {"GRAPH_result_ZWL", "SVG", "ZONE_all", {-330, 29, 769, 387}, 8, 0},
+    {"GRAPH_waiting", "WaitingGauge", "ZONE_all", {117, 135, 188, 188}, 9, 0},
+    {"GRAPH_result_ZWRT", "SVG", "ZONE_all", {340, 29, 664, 283}, 10, 0},
+    {"GRAPH_gauge", "SVG", "ZONE_all", {-10, 9, 440, 440}, 11, 0},
+    {"BUTTON_result_score", "QHoverSensitiveButton", "ZONE_result_tabs", {50, 3, 150, 41}, 0, 0},
+    {"BUTTON_result_compare", "QHoverSensitiveButton", "ZONE_result_tabs", {352, 3, 150, 41}, 1, 0},
+    {"LOGO_result_compare", "QLabel", "ZONE_result_tabs", {352, 5, 25, 25}, 2, 15},
+    {"BUTTON_result_share", "QHoverSensitiveButton", "ZONE_result_tabs", {503, 3, 150, 41}, 3, 0},
+    {"LOGO_result_share", "QLabel", "ZONE_result_tabs", {503, 5, 25, 25}, 4, 15},
+    {"BUTTON_result_analyse", "QHoverSensitiveButton", "ZONE_result_tabs", {201, 3, 150, 41}, 5, 0},
+    {"LOGO_result_analyse", "QLabel", "ZONE_result_tabs", {201, 5, 25, 25}, 6, 15},
+    {"TXT_result_analyse", "QLabel", "ZONE_result_tabs", {228, 2, 120, 30}, 7, 15},
+    {"TXT_result_compare", "QLabel", "ZONE_result_tabs", {382, 2, 120, 30}, 8, 15},
+    {"TXT_result_share", "QLabel", "ZONE_result_tabs", {533, 2, 120, 30}, 9, 15},
+    {"TXT_result_score", "QLabel", "ZONE_result_tabs", {78, 2, 120, 30}, 10, 15},
+    {"LOGO_result_score", "QLabel", "ZONE_result_tabs", {51, 5, 25, 25}, 11, 15},
+    {"LOGO_result_full", "QLabel", "ZONE_result_full", {60, 10, 371, 261}, 0, 250},
+    {"TXT_result_full_explain", "QLabel", "ZONE_result_full", {379, 10, 261, 251}, 1, 15},
+    {"TXT_result_full_score", "QLabel", "ZONE_result_full", {167, 75, 161, 71}, 2, 32},
+    {"TXT_result_full_title", "QLabel", "ZONE_result_full", {166, 41, 161, 71}, 3, 17},
+    {"TXT_result_full_unit", "QLabel", "ZONE_result_full", {165, 95, 161, 71}, 4, 17},
+    {"GRAPH_result_ZWRB_", "SVG", "ZONE_misery", {670, 290, 664, 97}, 0, 0},
+    {"GRAPH_result_ZWL_", "SVG", "ZONE_misery", {0, 0, 769, 387}, 1, 0},
+    {"GRAPH_result_ZWRT_", "SVG", "ZONE_misery", {670, 0, 664, 283}, 2, 0},
+    {"BUTTON_result_launchSponsor", "QPushButton", "ZONE_result_serverDesc", {575, 14, 72, 72}, 0, 0},
+    {"PICTO_result_serverLogo", "picture", "ZONE_result_serverDesc", {575, 14, 72, 72}, 1, 0},
+    {"PICTO_serverType", "QLabel", "ZONE_result_serverDesc", {100, 17, 54, 56}, 2, 0},
+    {"TXT_serverDescCountry", "QLabel", "ZONE_result_serverDesc", {170, 69, 31, 21}, 3, 14},
+    {"TXT_serverDescName", "QLabel", "ZONE_result_serverDesc", {170, 42, 391, 21}, 4, 14},
+    {"FLAG_server", "QLabel", "ZONE_result_serverDesc", {200, 69, 21, 15}, 5, 0},
+    {"TXT_serverDescAdd", "QLabel", "ZONE_result_serverDesc", {170, 17, 391, 21}, 6, 14},
+    {"LOGO_IPv6_Server", "QLabel", "ZONE_result_serverDesc", {220, 62, 50, 32}, 7, 40},
+};
+
+int siblingIndex(QWidget const* widget) {
+    return static_cast<int>(
+        widget->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).indexOf(widget));
+}
+
+// A bare page widget that hears nothing, for the form alone.
+class FormHost : public QWidgetWithMouse {
+public:
+    using QWidgetWithMouse::QWidgetWithMouse;
+    void hoverEnter(QString) override {}
+    void hoverLeave(QString) override {}
+    void clickedButton(QString) override {}
+};
+
+// Stands in for the desktop's browser.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> urls;
+
+public slots:
+    void open(QUrl const& url) { urls.append(url); }
+};
+
+korvi::TestResult resultFrom(QString const& json) {
+    korvi::TestResult result;
+    if (!result.fromJson(json.toStdString()))
+        qFatal("unreadable result fixture");
+    return result;
+}
+
+QString browseResult(double average) {
+    return QStringLiteral(R"({"browse":{"performanceRateAverage":%1}})").arg(average, 0, 'g', 17);
+}
+
+}  // namespace
+
+class ResultsPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void formTreeIsBuiltAndStacked();
+    void tcpDetailsFollowTheLayout_data();
+    void tcpDetailsFollowTheLayout();
+    void tcpButtonsToggleTheirPanels();
+    void serverBlockShowsThePool();
+    void emptyServerTypeChangesNothing();
+    void emptySponsorHidesItsButtonAndOpensNothing();
+    void speedTestOpensOnItsAnalysis();
+    void fullTestOpensOnTheScore();
+    void fullTestWithBothPartsDisabledReadsNa();
+    void compareWithoutResultStaysHidden();
+    void unknownKindKeepsThePreviousView();
+    void relaunchWhileTestsRunIsIgnored();
+    void fullResultGradesBrowseTile_data();
+    void fullResultGradesBrowseTile();
+    void fullResultWritesSpeedsInTheUnit_data();
+    void fullResultWritesSpeedsInTheUnit();
+    void fullResultWritesLatencies();
+    void fullResultLeavesMissingPartsAlone();
+    void compareHeadlines_data();
+    void compareHeadlines();
+    void loadedLatencyTexts_data();
+    void loadedLatencyTexts();
+    void screenshots();
+
+private:
+    PageResults* page() const { return PageRegistry::find<PageResults>(RegistryEntry::PageResults); }
+
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+void ResultsPageTest::init() {
+    m_window = makeTestWindow(m_home);
+    m_window->createResultsPage();
+    QVERIFY(page());
+}
+
+void ResultsPageTest::cleanup() {
+    m_window.reset();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+void ResultsPageTest::formTreeIsBuiltAndStacked() {
+    FormHost host;
+    ResultsPageForm form;
+    buildResultsPageForm(form, &host);
+    QCOMPARE(host.objectName(), QStringLiteral("PageResults"));
+    QCOMPARE(host.size(), QSize(1000, 550));
+    for (TreeRow const& row : kResultsPageTree) {
+        auto* widget = host.findChild<QWidget*>(QString::fromLatin1(row.name));
+        QVERIFY2(widget, row.name);
+        // The picture views carry no meta-object of their own.
+        bool const isSvg = qstrcmp(row.className, "SVG") == 0;
+        QCOMPARE(QString::fromLatin1(isSvg && dynamic_cast<SVG*>(widget) ? "SVG" : widget->metaObject()->className()),
+                 QString::fromLatin1(row.className));
+        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+        if (!row.geometry.isNull())
+            QCOMPARE(widget->geometry(), row.geometry);
+        QCOMPARE(siblingIndex(widget), row.siblingIndex);
+        if (row.pointSize > 0) {
+            QCOMPARE(widget->font().family(), QStringLiteral("Webdings"));
+            QCOMPARE(widget->font().pointSize(), row.pointSize);
+        }
+    }
+    int named = 0;
+    for (QWidget const* widget : host.findChildren<QWidget*>())
+        named += !widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_"));
+    QCOMPARE(named, 56);
+    // The detail panels: titles in the wide first column, values in the second.
+    QCOMPARE(form.gridLayout->itemAtPosition(2, 1)->widget(), form.TXT_val_downJit);
+    QCOMPARE(form.gridLayout_2->itemAtPosition(1, 0)->widget(), form.TXT_title_upJit);
+    QCOMPARE(form.gridLayout->columnStretch(0), 3);
+    QCOMPARE(form.gridLayout->columnStretch(1), 1);
+    QCOMPARE(form.gridLayout->contentsMargins(), QMargins(5, 3, 5, 3));
+    QCOMPARE(form.FLAG_server->maximumSize(), QSize(100, 100));
+}
+
+void ResultsPageTest::tcpDetailsFollowTheLayout_data() {
+    QTest::addColumn<bool>("full");
+    QTest::addColumn<QPoint>("downButton");
+    QTest::addColumn<QRect>("downZone");
+    QTest::addColumn<QPoint>("upButton");
+    QTest::addColumn<QRect>("upZone");
+    QTest::newRow("live") << false << QPoint(343, 440) << QRect(107, 356, 260, 73) << QPoint(650, 440)
+                          << QRect(417, 381, 260, 48);
+    QTest::newRow("full") << true << QPoint(180, 440) << QRect(27, 356, 173, 73) << QPoint(378, 440)
+                          << QRect(224, 381, 173, 48);
+}
+
+void ResultsPageTest::tcpDetailsFollowTheLayout() {
+    QFETCH(bool, full);
+    ResultsPageForm const& f = page()->form();
+    QVERIFY(f.BUTTON_tcpDown->isHidden());
+    page()->setTcpDownloadDetails(full, QStringLiteral("0.1"), QStringLiteral("35"), QStringLiteral("-"));
+    page()->setTcpUploadDetails(full, QStringLiteral("-"), QStringLiteral("4"));
+    QCOMPARE(f.TXT_val_downLost->text(), QStringLiteral("0.1 %"));
+    QCOMPARE(f.TXT_val_downLat->text(), QStringLiteral("35 ms"));
+    QCOMPARE(f.TXT_val_downJit->text(), QStringLiteral("-"));
+    QCOMPARE(f.TXT_val_upLat->text(), QStringLiteral("-"));
+    QCOMPARE(f.TXT_val_upJit->text(), QStringLiteral("4 ms"));
+    QTEST(f.BUTTON_tcpDown->pos(), "downButton");
+    QTEST(f.ZONE_tcpDown->geometry(), "downZone");
+    QTEST(f.BUTTON_tcpUp->pos(), "upButton");
+    QTEST(f.ZONE_tcpUp->geometry(), "upZone");
+    QVERIFY(!f.BUTTON_tcpDown->isHidden());
+    QVERIFY(!f.BUTTON_tcpUp->isHidden());
+    QVERIFY(f.ZONE_tcpDown->isHidden());
+    QVERIFY(f.ZONE_tcpUp->isHidden());
+}
+
+void ResultsPageTest::tcpButtonsToggleTheirPanels() {
+    ResultsPageForm const& f = page()->form();
+    page()->setTcpDownloadDetails(false, QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("0"));
+    page()->setTcpUploadDetails(false, QStringLiteral("12"), QStringLiteral("3"));
+    f.BUTTON_tcpDown->click();
+    QVERIFY(!f.ZONE_tcpDown->isHidden());
+    QVERIFY(f.ZONE_tcpUp->isHidden());
+    f.BUTTON_tcpDown->click();
+    QVERIFY(f.ZONE_tcpDown->isHidden());
+    f.BUTTON_tcpUp->click();
+    QVERIFY(!f.ZONE_tcpUp->isHidden());
+}
+
+void ResultsPageTest::serverBlockShowsThePool() {
+    ResultsPageForm const& f = page()->form();
+    page()->showServer(QStringLiteral("ips"), QStringLiteral("Lyon, Rhône"), QStringLiteral("10 Gb/s Hoster"),
+                       QStringLiteral("fr"), QString(), QStringLiteral("https://hoster.test/"), true);
+    QCOMPARE(f.TXT_serverDescAdd->text(), QStringLiteral("Lyon, Rhône"));
+    QCOMPARE(f.TXT_serverDescName->text(), QStringLiteral("10 Gb/s Hoster"));
+    QCOMPARE(f.TXT_serverDescCountry->text(), QStringLiteral("FR"));
+    QPixmap const flag(QStringLiteral(":/src/flags/flag_fr.png"));
+    QVERIFY(!flag.isNull());
+    QCOMPARE(f.FLAG_server->pixmap().toImage(), flag.toImage());
+    QCOMPARE(f.FLAG_server->styleSheet(), QStringLiteral("color:#EEE"));
+    QVERIFY(!f.PICTO_serverType->pixmap().isNull());
+    QVERIFY(f.PICTO_serverType->pixmap().width() <= 54 && f.PICTO_serverType->pixmap().height() <= 56);
+    QVERIFY(!f.LOGO_IPv6_Server->isHidden());
+    // No logo address: the logo goes.
+    QVERIFY(f.PICTO_result_serverLogo->isHidden());
+    QVERIFY(!f.BUTTON_result_launchSponsor->isHidden());
+    QCOMPARE(page()->sponsorUrl(), QStringLiteral("https://hoster.test/"));
+}
+
+void ResultsPageTest::emptyServerTypeChangesNothing() {
+    ResultsPageForm const& f = page()->form();
+    page()->showServer(QString(), QStringLiteral("Paris"), QStringLiteral("1 Gb/s X"), QStringLiteral("de"), QString(),
+                       QStringLiteral("https://x.test/"), true);
+    QCOMPARE(f.TXT_serverDescAdd->text(), QStringLiteral("..."));
+    QCOMPARE(f.TXT_serverDescCountry->text(), QStringLiteral("..."));
+    QVERIFY(page()->sponsorUrl().isEmpty());
+}
+
+void ResultsPageTest::emptySponsorHidesItsButtonAndOpensNothing() {
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &recorder, "open");
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    ResultsPageForm const& f = page()->form();
+    page()->showServer(QStringLiteral("basic"), QStringLiteral("Paris"), QStringLiteral("1 Gb/s X"),
+                       QStringLiteral("fr"), QString(), QString(), false);
+    QVERIFY(f.BUTTON_result_launchSponsor->isHidden());
+    QVERIFY(f.LOGO_IPv6_Server->isHidden());
+    page()->showServerBlock(true);
+    QVERIFY(!f.BUTTON_result_launchSponsor->isHidden());
+    f.BUTTON_result_launchSponsor->click();
+    QVERIFY(recorder.urls.isEmpty());
+}
+
+void ResultsPageTest::speedTestOpensOnItsAnalysis() {
+    ResultsPageForm const& f = page()->form();
+    page()->showForTestKind(10);
+    QCOMPARE(page()->selectedTab(), QStringLiteral("BUTTON_result_analyse"));
+    QCOMPARE(f.BUTTON_result_analyse->styleSheet(), Theme::tabSelectedStyle);
+    QCOMPARE(f.TXT_result_analyse->styleSheet(), Theme::lightTextStyle);
+    for (QWidget const* widget : std::initializer_list<QWidget const*>{f.BUTTON_result_score, f.TXT_result_score,
+                                                                       f.LOGO_result_score, f.ZONE_result_full})
+        QVERIFY(widget->isHidden());
+    QVERIFY(!f.ZONE_all->isHidden());
+    AnalSpeed* const analysis = page()->speedAnalysis();
+    QVERIFY(analysis);
+    QCOMPARE(analysis->parentWidget(), f.ZONE_result_encapsuler);
+    QVERIFY(!f.ZONE_result_serverDesc->isHidden());
+    // The selected tab keeps its look under the mouse and is not rebuilt by a second click.
+    page()->hoverEnter(QStringLiteral("BUTTON_result_analyse"));
+    page()->hoverLeave(QStringLiteral("BUTTON_result_analyse"));
+    QCOMPARE(f.BUTTON_result_analyse->styleSheet(), Theme::tabSelectedStyle);
+    page()->clickedButton(QStringLiteral("BUTTON_result_analyse"));
+    QCOMPARE(page()->speedAnalysis(), analysis);
+    // Another tab hovered and left goes back to rest.
+    page()->hoverEnter(QStringLiteral("BUTTON_result_share"));
+    QCOMPARE(f.BUTTON_result_share->styleSheet(), Theme::tabHoverStyle);
+    page()->hoverLeave(QStringLiteral("BUTTON_result_share"));
+    QCOMPARE(f.BUTTON_result_share->styleSheet(), Theme::tabStyle);
+    // The share tab replaces the analysis in the view area.
+    page()->clickedButton(QStringLiteral("BUTTON_result_share"));
+    QVERIFY(!page()->speedAnalysis());
+    QVERIFY(page()->shareView());
+    QVERIFY(f.ZONE_result_serverDesc->isHidden());
+    QCOMPARE(f.BUTTON_result_analyse->styleSheet(), Theme::tabStyle);
+}
+
+void ResultsPageTest::fullTestOpensOnTheScore() {
+    ResultsPageForm const& f = page()->form();
+    page()->showForTestKind(40);
+    QCOMPARE(page()->selectedTab(), QStringLiteral("BUTTON_result_score"));
+    QVERIFY(!f.ZONE_result_full->isHidden());
+    QVERIFY(f.ZONE_result_encapsuler->isHidden());
+    QCOMPARE(f.TXT_result_full_title->text(), QStringLiteral("Your score"));
+    QVERIFY(f.TXT_result_full_unit->text().isEmpty());
+    // Without a result the score keeps its placeholder.
+    QCOMPARE(f.TXT_result_full_score->text(), QStringLiteral("..."));
+    QVERIFY(!f.BUTTON_result_share->isHidden());
+    QVERIFY(!f.BUTTON_result_compare->isHidden());
+}
+
+void ResultsPageTest::fullTestWithBothPartsDisabledReadsNa() {
+    m_window->controller()->browseDisabled = true;
+    m_window->controller()->streamDisabled = true;
+    ResultsPageForm const& f = page()->form();
+    page()->showForTestKind(40);
+    QCOMPARE(f.TXT_result_full_score->text(), QStringLiteral("n/a"));
+    for (QWidget const* widget :
+         std::initializer_list<QWidget const*>{f.BUTTON_result_share, f.BUTTON_result_compare, f.LOGO_result_compare,
+                                               f.LOGO_result_share, f.TXT_result_share, f.TXT_result_compare})
+        QVERIFY(widget->isHidden());
+    QVERIFY(!f.BUTTON_result_analyse->isHidden());
+    QVERIFY(!f.BUTTON_result_score->isHidden());
+}
+
+void ResultsPageTest::compareWithoutResultStaysHidden() {
+    ResultsPageForm const& f = page()->form();
+    page()->showForTestKind(20);
+    page()->clickedButton(QStringLiteral("BUTTON_result_compare"));
+    QVERIFY(page()->comparison());
+    QVERIFY(page()->comparison()->isHidden());
+    QVERIFY(!f.ZONE_result_encapsuler->isHidden());
+    // A browse test's compare tab shows no server block.
+    QVERIFY(f.ZONE_result_serverDesc->isHidden());
+}
+
+void ResultsPageTest::unknownKindKeepsThePreviousView() {
+    ResultsPageForm const& f = page()->form();
+    page()->showForTestKind(10);
+    page()->clickedButton(QStringLiteral("BUTTON_result_share"));
+    QPointer<ShareView> const share = page()->shareView();
+    page()->showForTestKind(0);
+    page()->clickedButton(QStringLiteral("BUTTON_result_analyse"));
+    QCOMPARE(f.BUTTON_result_analyse->styleSheet(), Theme::tabSelectedStyle);
+    QVERIFY(share);
+    QVERIFY(f.ZONE_result_full->isHidden());
+    QVERIFY(!f.ZONE_result_encapsuler->isHidden());
+}
+
+void ResultsPageTest::relaunchWhileTestsRunIsIgnored() {
+    page()->showForTestKind(20);
+    m_window->controller()->testRunning = true;
+    page()->form().BUTTON_result_restart->click();
+    QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 29));
+    // Not running, a kind without a test of its own only raises the cover.
+    m_window->controller()->testRunning = false;
+    page()->showForTestKind(0);
+    page()->form().BUTTON_result_restart->click();
+    QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 30));
+    QVERIFY(!page()->form().ZONE_misery->isHidden());
+    QCOMPARE(page()->form().ZONE_all->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).last(),
+             page()->form().ZONE_misery);
+}
+
+void ResultsPageTest::fullResultGradesBrowseTile_data() {
+    QTest::addColumn<double>("average");
+    QTest::addColumn<bool>("disabled");
+    QTest::addColumn<QString>("score");
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("74.99") << 74.99 << false << "74.99 %" << Theme::averageLabelStyle << "#f39100";
+    QTest::newRow("75") << 75.0 << false << "75.00 %" << Theme::greatLabelStyle << "#2eb224";
+    QTest::newRow("50") << 50.0 << false << "50.00 %" << Theme::averageLabelStyle << "#f39100";
+    QTest::newRow("49.99") << 49.99 << false << "49.99 %" << Theme::redTextStyle << "#e20722";
+    QTest::newRow("100") << 100.0 << false << "100.0 %" << Theme::greatLabelStyle << "#2eb224";
+    QTest::newRow("0 disabled") << 0.0 << true << "n/a" << Theme::greyTextStyle << "#ababab";
+    QTest::newRow("0 measured") << 0.0 << false << "0.000 %" << Theme::redTextStyle << "#e20722";
+}
+
+void ResultsPageTest::fullResultGradesBrowseTile() {
+    QFETCH(double, average);
+    QFETCH(bool, disabled);
+    QFETCH(QString, colour);
+    m_window->controller()->browseDisabled = disabled;
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(browseResult(average)));
+    ResultsFullForm const& f = view.form();
+    QTEST(f.TXT_resultsBrowseScore->text(), "score");
+    QTEST(f.TXT_resultsBrowseScore->styleSheet(), "style");
+    QTEST(f.TXT_resultsBrowseTitle->styleSheet(), "style");
+    QTEST(f.browse.logo->styleSheet(), "style");
+    QCOMPARE(gradeTile(average, disabled).colour.name(), colour);
+    // The stream tile had no part: neutral.
+    QCOMPARE(f.TXT_resultsStreamScore->text(), QStringLiteral("..."));
+    QCOMPARE(f.TXT_resultsStreamScore->styleSheet(), Theme::greyTextStyle);
+}
+
+void ResultsPageTest::fullResultWritesSpeedsInTheUnit_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("peak");
+    QTest::newRow("Mbps") << "Mbps"
+                          << "93.46";
+    QTest::newRow("kbps") << "kbps"
+                          << "93456";
+}
+
+void ResultsPageTest::fullResultWritesSpeedsInTheUnit() {
+    QFETCH(QString, unit);
+    m_window->controller()->settings->setUnit(unit);
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(QStringLiteral(
+        R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":5200000},"upload":{"peak":0}}})")));
+    ResultsFullForm const& f = view.form();
+    QTEST(f.TXT_resultsDownPeak->text(), "peak");
+    QCOMPARE(f.TXT_resultsDownPeakUnit->text(), unit);
+    QString const average = unit == QLatin1String("Mbps") ? QStringLiteral("5.200") : QStringLiteral(" 5200");
+    QCOMPARE(f.TXT_resultsDownAvg->text(), QStringLiteral("Avg : ") + average + QStringLiteral(" ") + unit);
+    QCOMPARE(f.TXT_resultsUpPeak->text(), QStringLiteral("0.000"));
+}
+
+void ResultsPageTest::fullResultWritesLatencies() {
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(QStringLiteral(R"({"speed":{"latency":{"minimum":8.2,"average":123.4,"jitter":1.5}}})")));
+    ResultsFullForm const& f = view.form();
+    QCOMPARE(f.TXT_resultsLatPeak->text(), QStringLiteral("8.20"));
+    QCOMPARE(f.TXT_resultsLatMin->text(), QStringLiteral("Avg :  123 ms"));
+    QCOMPARE(f.TXT_resultsLatJitt->text(), QStringLiteral("Jitter : 1.50 ms"));
+    QCOMPARE(f.TXT_resultsLatPeakUnit->text(), QStringLiteral("ms"));
+}
+
+void ResultsPageTest::fullResultLeavesMissingPartsAlone() {
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(QStringLiteral(R"({"stream":{"performanceRateAverage":80}})")));
+    ResultsFullForm const& f = view.form();
+    QCOMPARE(f.TXT_resultsStreamScore->text(), QStringLiteral("80.00 %"));
+    QCOMPARE(f.TXT_resultsBrowseScore->text(), QStringLiteral("..."));
+    QCOMPARE(f.TXT_resultsUpPeak->text(), QStringLiteral("..."));
+    QCOMPARE(f.TXT_resultsUpAvg->text(), QStringLiteral("..."));
+    QCOMPARE(f.TXT_resultsDownTitle->text(), QStringLiteral("Download"));
+    // The tiles in a row along the bottom, download first.
+    QCOMPARE(f.download.zone->geometry(), QRect(9, 421, 191, 127));
+    QCOMPARE(f.stream.zone->geometry(), QRect(799, 421, 191, 127));
+    QCOMPARE(f.download.logo->text(), QStringLiteral("&#xe070;"));
+    QCOMPARE(f.upload.logo->text(), QStringLiteral("&#xe06d;"));
+    QCOMPARE(view.findChildren<QLabel*>().size(), qsizetype(24));
+}
+
+void ResultsPageTest::compareHeadlines_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("json");
+    QTest::addColumn<QString>("headline");
+    QString const all =
+        QStringLiteral(R"({"score":12345,"speed":{"download":{"averageIncludingSlowStart":93456789}},)"
+                       R"("browse":{"performanceRateAverage":82.5},"stream":{"performanceRateAverage":7}})");
+    QTest::newRow("speed in Mbps") << 10 << "Mbps" << all << "93.46 Mbps";
+    QTest::newRow("speed in kbps") << 10 << "kbps" << all << "93457 kbps";
+    QTest::newRow("speed without download") << 10 << "Mbps"
+                                            << R"({"speed":{}})"
+                                            << "";
+    QTest::newRow("browse") << 20 << "Mbps" << all << "82.50 %";
+    QTest::newRow("browse missing") << 20 << "Mbps"
+                                    << R"({"score":3})"
+                                    << "";
+    QTest::newRow("streaming") << 30 << "Mbps" << all << "7.000 %";
+    QTest::newRow("full") << 40 << "Mbps" << all << QStringLiteral("%L1 kPoints").arg(12345);
+    QTest::newRow("other") << 0 << "Mbps" << all << "";
+}
+
+void ResultsPageTest::compareHeadlines() {
+    QFETCH(int, kind);
+    QFETCH(QString, unit);
+    QFETCH(QString, json);
+    ApplicationSetting* const settings = m_window->controller()->settings;
+    settings->setUnit(unit);
+    QTEST(compareHeadline(kind, resultFrom(json), settings), "headline");
+}
+
+void ResultsPageTest::loadedLatencyTexts_data() {
+    QTest::addColumn<double>("loss");
+    QTest::addColumn<double>("latency");
+    QTest::addColumn<double>("jitter");
+    QTest::addColumn<bool>("sent");
+    QTest::addColumn<QStringList>("texts");
+    QTest::newRow("latency only") << 0.0 << 35.0 << 0.0 << true << QStringList{"0", "35.00", "0"};
+    QTest::newRow("all three") << 2.0 << 41.0 << 3.0 << true << QStringList{"2.000", "41.00", "3.000"};
+    QTest::newRow("nothing measured") << 0.0 << 0.0 << 0.0 << false << QStringList{};
+    QTest::newRow("no statistics") << -1.0 << -1.0 << -1.0 << false << QStringList{};
+    QTest::newRow("no segment sent") << std::pow(2.0, 64) << -1.0 << -1.0 << false << QStringList{};
+    QTest::newRow("no segment sent, latency")
+        << std::pow(2.0, 64) << 35.0 << -1.0 << true << QStringList{"0", "35.00", "0"};
+}
+
+void ResultsPageTest::loadedLatencyTexts() {
+    QFETCH(double, loss);
+    QFETCH(double, latency);
+    QFETCH(double, jitter);
+    QFETCH(bool, sent);
+    QFETCH(QStringList, texts);
+    auto const result = ::loadedLatencyTexts(loss, latency, jitter);
+    QCOMPARE(result.has_value(), sent);
+    if (result)
+        QCOMPARE((QStringList{result->loss, result->latency, result->jitter}), texts);
+}
+
+void ResultsPageTest::screenshots() {
+    page()->showServer(QStringLiteral("ips"), QStringLiteral("Lyon, Rhône"), QStringLiteral("10 Gb/s Hoster"),
+                       QStringLiteral("fr"), QString(), QStringLiteral("https://hoster.test/"), false);
+    page()->setTcpDownloadDetails(false, QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("2"));
+    page()->showForTestKind(40);
+    page()->form().BUTTON_tcpDown->click();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    saveScreenshot(page()->grab().toImage(), QStringLiteral("results_page_score"));
+
+    m_window->controller()->settings->setUnit(QStringLiteral("Mbps"));
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(
+        QStringLiteral(R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":81234000},)"
+                       R"("upload":{"peak":41200000,"averageIncludingSlowStart":38800000},)"
+                       R"("latency":{"minimum":8.2,"average":12.4,"jitter":1.5}},)"
+                       R"("browse":{"performanceRateAverage":82.5},"stream":{"performanceRateAverage":61}})")));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    saveScreenshot(view.grab().toImage(), QStringLiteral("results_full"));
+}
+
+QTEST_MAIN(ResultsPageTest)
+#include "results_page_test.moc"
