@@ -148,9 +148,11 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
         if (!handleResultsEvent(*this, m_frontEnd, eventCode))
             return;
         break;
+    case 23000:
     case 24000:
     case 26000:
     case 26020:
+    case 26100:
     case 27100:
     case 27200:
     case 27210:

@@ -5,6 +5,9 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"
+#include "menus/root_menu_bottom.h"
+#include "pages/account/hardware_feed.h"
+#include "pages/account/hardware_infos.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/page_registry.h"
 #include "web_service/account_host.h"
@@ -38,26 +41,38 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
     frontEnd.display(5, frontEnd.text("GetPoolError"), true, false);
 }
 
+void showDevice(korvi::Device const& device) {
+    auto const utf8 = [](std::string const& text) { return QString::fromStdString(text); };
+    DeviceTexts const texts = deviceTexts(device);
+    if (auto* view = PageRegistry::find<HardwareInfos>(RegistryEntry::HardwareInfos))
+        view->setSystem(utf8(device.osType()), utf8(device.os()), utf8(device.osVersion()), texts.kernel,
+                        utf8(device.cpuModel()), utf8(device.cpuArchitecture()), device.cpuAesSupport(), device.ram(),
+                        device.cpuCores(), device.cpuFrequency(), texts.system);
+    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+        bar->setDevice(utf8(device.os()), utf8(device.osVersion()), texts.kernel, utf8(device.KorviHashtag()));
+}
+
 }  // namespace
 
 DeviceTexts deviceTexts(korvi::Device const& device) {
-    QString system = QString::fromStdString(device.systemModel());
-    QString const brand = QString::fromStdString(device.systemBrand());
-    if (!system.isEmpty() && !brand.isEmpty())
-        system += QStringLiteral(" / ");
-    system += brand;
-    return {system,
-            QString::fromStdString(device.kernelType()) + QStringLiteral(" / ") +
-                QString::fromStdString(device.kernelVersion())};
+    return {systemNameText(QString::fromStdString(device.systemModel()), QString::fromStdString(device.systemBrand())),
+            kernelText(QString::fromStdString(device.kernelType()), QString::fromStdString(device.kernelVersion()))};
 }
 
 void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
     switch (code) {
+    case 23000:
+        showDevice(korvi::Engine::getInstance().device());
+        break;
     case 24000:
         if (auto* host = dynamic_cast<AccountHost*>(controller.webService))
             host->handleLocationEvent();
         break;
+    case 26100:
+        controller.updateNetworkInfo();
+        break;
     case 26020:
+        controller.updateNetworkInfo();
         if (korvi::Engine::getInstance().test() && controller.testsActive())
             noticeNetworkLoss(controller, QStringLiteral("NoConnection"));
         break;

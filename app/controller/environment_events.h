@@ -10,7 +10,7 @@ namespace korvi {
 class Device;
 }  // namespace korvi
 
-// The environment the engine watches: location (24000), network state (26xxx)
+// The environment the engine watches: device (23000), location (24000), network state (26xxx)
 // and network changes during a test (27xxx), by category code (the airplane-mode
 // variants arrive as their category). A network lost or changed while a
 // test runs brings the network-loss notice half a second later.

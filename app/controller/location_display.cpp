@@ -5,6 +5,7 @@
 #include "controller/controller_front_end.h"
 #include "menus/root_menu_bottom.h"
 #include "model/core/network.h"
+#include "pages/account/hardware_feed.h"
 #include "pages/account/hardware_infos.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
@@ -47,7 +48,7 @@ NetworkPanelTexts networkPanelTexts(korvi::Network const& network) {
     QString const v6Isp = text(v6.ispName());
     return {
         static_cast<int>(network.type()),
-        QStringLiteral("%1 [%2]").arg(text(network.controllerName()), text(network.name())),
+        interfaceText(text(network.controllerName()), text(network.name())),
         text(v4.addressLocal()),
         text(v4.addressGateway()),
         text(v4.address()),

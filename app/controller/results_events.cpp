@@ -1,5 +1,6 @@
 #include "controller/results_events.h"
 
+#include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "pages/results/page_results.h"

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "controller/application_controller.h"
+#include "controller/environment_events.h"
 #include "controller/location_display.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
@@ -217,6 +218,19 @@ private slots:
             shown << label->text();
         QVERIFY2(shown.contains(texts.interfaceText), qPrintable(shown.join('|')));
         m_window->swapHardwareInfo(false, true);
+    }
+
+    // The engine's device report reaches the bottom bar and the hardware view.
+    void deviceShownInTheBarAndPanel() {
+        m_window->controller()->receiveFromEngine(23000);
+        DeviceTexts const texts = deviceTexts(korvi::Engine::getInstance().device());
+        auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
+        QVERIFY(
+            bar->findChild<QLabel*>(QStringLiteral("TXT_menuBottom_infos_hard"))->text().endsWith("\n" + texts.kernel));
+        QStringList shown;
+        for (QLabel const* label : PageRegistry::widget(RegistryEntry::HardwareInfos)->findChildren<QLabel*>())
+            shown << label->text();
+        QVERIFY2(shown.contains(texts.kernel), qPrintable(shown.join('|')));
     }
 
 private:
