@@ -34,7 +34,7 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
         return;
     auto* speedPage = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
     // A list already drawn stays usable offline.
-    if (speedPage && speedPage->serverList())
+    if (speedPage && speedPage->serverList() && speedPage->serverList()->rowCount() >= 1)
         return;
     if (speedPage)
         speedPage->closeChooseServer();

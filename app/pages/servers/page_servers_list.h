@@ -59,7 +59,7 @@ public:
     // FloatingAreaHost
     void placeFloatingWindow(QWidget* window) override;
 
-    int rowCount() const;
+    int rowCount() const override;
     bool loading() const { return m_loading; }
     QList<korvi::InfoPool> const& pools() const { return m_pools; }
     void highlightPool(int row);

@@ -24,6 +24,8 @@ public:
     virtual void clear() = 0;
     // The list's widget, a child of the zone it was built in.
     virtual QWidget* widget() = 0;
+    // The rows it shows; a list drawn with rows stays usable when the network goes.
+    virtual int rowCount() const = 0;
 };
 
 // Builds the list into `zone`; the zone owns the widget.

@@ -167,6 +167,22 @@ private slots:
         QTRY_COMPARE(window->pos(), popup->mapToGlobal(QPoint(0, 0)));
     }
 
+    // The network gone while a pool-list refresh is pending: a list drawn with rows
+    // stays open and usable, with no toast.
+    void networkLostKeepsADrawnList() {
+        m_standIn->setServerPools(5);
+        open();
+        PageServersList* page = openList();
+        QTRY_COMPARE_WITH_TIMEOUT(page->rowCount(), 5, kEngineWaitMs);
+        ApplicationController& controller = *m_window->controller();
+        auto const action = controller.appAction;
+        controller.appAction = ApplicationController::List;
+        controller.receiveFromEngine(26000);
+        controller.appAction = action;
+        QCOMPARE(openList(), page);
+        QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != 5);
+    }
+
     // A position put on the map by a double press: its address from the stand-in shows
     // on the page, and once validated in the bottom bar, with the tooltip's source.
     void locationChosenOnTheMap() {

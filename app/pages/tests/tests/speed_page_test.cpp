@@ -83,6 +83,7 @@ public:
     void rebuild() override { calls << QStringLiteral("rebuild"); }
     void clear() override { calls << QStringLiteral("clear"); }
     QWidget* widget() override { return this; }
+    int rowCount() const override { return 0; }
     inline static QStringList calls;
 };
 
