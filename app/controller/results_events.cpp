@@ -87,7 +87,9 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
     int const type = static_cast<int>(test->config().type());
     if (int const kind = resultsKind(type); kind != 0 && window)
         window->showResults(kind);
-    if (type == 4 && test->speed()) {
+    // A full test's result page is built again at its end, without the server block
+    // the speed page mirrored into the earlier one, so it is filled here too.
+    if ((type == 4 || type == 7) && test->speed()) {
         QStringList const texts = poolInfoText(test->speed()->pool());
         if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
             page->showServer(texts.value(0), texts.value(1), texts.value(2), texts.value(3), texts.value(4),

@@ -182,6 +182,8 @@ void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
     QCOMPARE(page->testKind(), 40);
     QCOMPARE(page->selectedTab(), QStringLiteral("BUTTON_result_score"));
     QCOMPARE(page->form().TXT_result_full_score->text(), QStringLiteral("%L1").arg(87));
+    QVERIFY(page->form().TXT_serverDescAdd->text() != QStringLiteral("..."));
+    QCOMPARE(page->form().TXT_serverDescCountry->text(), QStringLiteral("DE"));
     saveScreenshot(full->grab().toImage(), QStringLiteral("results_full_result"));
     saveTabs(page, QStringLiteral("full"),
              {"BUTTON_result_score", "BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
