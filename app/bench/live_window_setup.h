@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
 
@@ -53,13 +54,9 @@ struct LiveWindow {
         if (pointStartUpAtStandIn(*standIn) <= 0)
             return "the stand-in's CA is not trusted";
         disableWebEngineSandboxForRoot();
-        qputenv("HOME", folder.path().toUtf8());
-        QString const untrusted = trustCaInNssDatabase(folder.path(), QString::fromStdString(standIn->caFile()));
-        if (!untrusted.isEmpty())
-            return untrusted.toStdString();
-        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-        storeStandInConsent(folder.filePath(QStringLiteral("data/")));
+        QString const unprepared = prepareRealTestHome(*standIn, folder.path());
+        if (!unprepared.isEmpty())
+            return unprepared.toStdString();
         window = std::make_unique<MainWindow>(connections, folder.filePath(QStringLiteral("data/")),
                                               folder.filePath(QStringLiteral("tmp/")));
         window->show();

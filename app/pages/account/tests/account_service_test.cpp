@@ -26,7 +26,7 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
 #include "web_service/service_envelope.h"
@@ -69,10 +69,7 @@ class AccountServiceTest : public QObject {
 
 private slots:
     void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        START_STAND_IN_FOR_START_UP(m_standIn);
         m_dataPath = m_folder.path("data/");
         storeStandInConsent(m_dataPath);
         m_window = std::make_unique<MainWindow>(0, m_dataPath, m_folder.path("tmp/"));

@@ -14,7 +14,8 @@
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/real_test_home.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/loader.h"
 #include "widgets/tests/widget_test_support.h"
@@ -31,17 +32,9 @@ LiveTestsTest::~LiveTestsTest() = default;
 void LiveTestsTest::initTestCase() {
     if (!m_noNetwork.isEmpty())
         QSKIP(qPrintable(m_noNetwork));
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_standIn = std::move(*started);
-    QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
-    // The engine's browser trusts the stand-in through the NSS database of its HOME.
-    qputenv("HOME", m_folder.path().toUtf8());
-    QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
-    QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
-    qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-    qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-    storeStandInConsent(m_folder.path("data/"));
+    START_STAND_IN_FOR_START_UP(m_standIn);
+    QString const unprepared = prepareRealTestHome(*m_standIn, m_folder.path());
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

@@ -32,7 +32,7 @@
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
@@ -594,10 +594,8 @@ private slots:
 
     // One speed test started from the page's own button, run by the engine against the stand-in.
     void speedTestFromTheStartButton() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        std::unique_ptr<korvi::testbed::TestbedProcess> standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*standIn) > 0);
+        std::unique_ptr<korvi::testbed::TestbedProcess> standIn;
+        START_STAND_IN_FOR_START_UP(standIn);
         QString const routed = ownInterfaceAddress();
         if (routed.isEmpty())
             QSKIP("no interface besides loopback for the engine to find");
