@@ -125,18 +125,6 @@ bool isA(QWidget const* widget) {
     return dynamic_cast<T const*>(widget) != nullptr;
 }
 
-// The widget's place among its parent's child widgets, 0 at the bottom.
-int stackIndex(QWidget const* widget) {
-    int index = 0;
-    for (QObject* sibling : widget->parent()->children()) {
-        if (sibling == widget)
-            return index;
-        if (sibling->isWidgetType())
-            ++index;
-    }
-    return -1;
-}
-
 korvi::TestConfig speedTest() {
     korvi::TestConfig config;
     config.setType(korvi::TestType::speed);
