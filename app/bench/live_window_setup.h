@@ -4,15 +4,14 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "api/engine.h"
+#include "bench/bench_loop.h"
 #include "controller/application_controller.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/tests/private_network.h"
@@ -22,22 +21,6 @@
 #include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
-
-// Runs the loop until `done`, at most `boundMs`; whether it came.
-inline bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
-
-// Runs the loop for that long.
-inline void runFor(int ms) {
-    runUntil([] { return false; }, ms);
-}
 
 struct LiveWindow {
     std::unique_ptr<korvi::testbed::TestbedProcess> standIn;

@@ -6,7 +6,6 @@
 //   korvi_page_switch_bench [rounds, default 3]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include <unistd.h>
 
 #include "api/engine.h"
+#include "bench/bench_loop.h"
 #include "bench_figures.h"
 #include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
@@ -32,16 +32,6 @@ QWidget* pageOfLabels(QWidget* container, QString const& name) {
         grid->addWidget(new QLabel(QStringLiteral("%1 %2").arg(name).arg(i), page), i / 6, i % 6);
     page->resize(container->size());
     return page;
-}
-
-bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
 }
 
 }  // namespace

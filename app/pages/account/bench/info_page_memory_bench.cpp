@@ -7,7 +7,6 @@
 //   korvi_info_page_memory_bench [rounds, default 3]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 
 #include <unistd.h>
 
+#include "bench/bench_loop.h"
 #include "bench_figures.h"
 #include "pages/account/page_info.h"
 #include "shell/main_window.h"
@@ -25,18 +25,8 @@
 
 namespace {
 
-bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
-
 void settle() {
-    runUntil([] { return false; }, 1000);
+    runFor(1000);
 }
 
 int parentOf(int pid) {
