@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "live_view_colour.h"
@@ -252,17 +253,7 @@ private slots:
     void networkLossDuringABrowseTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
-        korvi::TestConfig config;
-        config.setType(korvi::TestType::browse);
-        std::vector<std::string> urls;
-        for (char const* query : {"size=4096", "size=8192", "size=2048"})
-            urls.push_back(m_standIn->browsePage(query));
-        config.browse().setUrls(urls);
-        controller->testConfigs = {config};
-        controller->appAction = ApplicationController::Gui;
-        controller->testKind = ApplicationController::Browse;
-        m_window->showPage(MainWindow::BrowsePage);
-        auto* const page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+        auto* const page = chooseStandInBrowseTest(*m_window, *m_standIn);
         QVERIFY(page);
         BrowseTestForm const& form = page->form();
         long const samples = m_events->count(kBrowseSample);
@@ -305,13 +296,7 @@ private slots:
     void networkLossDuringAStreamTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
-        korvi::TestConfig config;
-        config.setType(korvi::TestType::streaming);
-        controller->testConfigs = {config};
-        controller->appAction = ApplicationController::Gui;
-        controller->testKind = ApplicationController::Stream;
-        m_window->showPage(MainWindow::StreamPage);
-        auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+        auto* const page = chooseStreamingTest(*m_window);
         QVERIFY(page);
         StreamingTestForm const& form = page->form();
         QTest::mouseClick(form.launchButton, Qt::LeftButton);

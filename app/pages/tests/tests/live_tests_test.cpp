@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "api/engine.h"
+#include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "live_view_colour.h"
@@ -54,17 +55,7 @@ void LiveTestsTest::cleanupTestCase() {
 
 void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     ApplicationController* const controller = m_window->controller();
-    korvi::TestConfig config;
-    config.setType(korvi::TestType::browse);
-    std::vector<std::string> urls;
-    for (char const* query : {"size=4096", "size=8192", "size=2048"})
-        urls.push_back(m_standIn->browsePage(query));
-    config.browse().setUrls(urls);
-    controller->testConfigs = {config};
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = ApplicationController::Browse;
-    m_window->showPage(MainWindow::BrowsePage);
-    auto* const page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+    auto* const page = chooseStandInBrowseTest(*m_window, *m_standIn);
     QVERIFY(page);
     BrowseTestForm const& form = page->form();
 
@@ -77,7 +68,7 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     QVERIFY(page->rowsVisible);
     // The first row names its address without the scheme, cut at the right to the card.
     QString const shown = form.cards[0].title->text();
-    QString const address = QString::fromStdString(urls[0]).section("://", 1);
+    QString const address = QString::fromStdString(m_standIn->browsePage("size=4096")).section("://", 1);
     QVERIFY2(shown == address || (shown.endsWith(QChar(0x2026)) && address.startsWith(shown.chopped(1))),
              qPrintable(shown));
 
@@ -97,13 +88,7 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
 
 void LiveTestsTest::streamingTestPlaysTheClip() {
     ApplicationController* const controller = m_window->controller();
-    korvi::TestConfig config;
-    config.setType(korvi::TestType::streaming);
-    controller->testConfigs = {config};
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = ApplicationController::Stream;
-    m_window->showPage(MainWindow::StreamPage);
-    auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+    auto* const page = chooseStreamingTest(*m_window);
     QVERIFY(page);
     StreamingTestForm const& form = page->form();
 
