@@ -1,10 +1,11 @@
-// Starting the stand-in at the top of a test function.
+// Starting the stand-in and closing the real engine's window from a test function.
 #pragma once
 
 #include <QTest>
 #include <memory>
 #include <utility>
 
+#include "api/engine.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
@@ -32,4 +33,15 @@
     do {                                                                                                               \
         START_STAND_IN(standIn);                                                                                       \
         QVERIFY(pointStartUpAtStandIn(*(standIn)) > 0);                                                                \
+    } while (false)
+
+// Closes `window`, a std::unique_ptr<MainWindow> running the real engine, when
+// there is one, waits at most `waitMs` for its engine to stop, then deletes it.
+#define CLOSE_ENGINE_WINDOW(window, waitMs)                                                                            \
+    do {                                                                                                               \
+        if (!(window))                                                                                                 \
+            break;                                                                                                     \
+        (window)->close();                                                                                             \
+        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), waitMs);                                      \
+        (window).reset();                                                                                              \
     } while (false)

@@ -225,11 +225,7 @@ private:
     }
 
     void closeWindow() {
-        if (!m_window)
-            return;
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kWaitMs);
-        m_window.reset();
+        CLOSE_ENGINE_WINDOW(m_window, kWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

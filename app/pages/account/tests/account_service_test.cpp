@@ -80,11 +80,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kEngineWaitMs);
     }
 
-    void cleanupTestCase() {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    void cleanupTestCase() { CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs); }
 
     void init() {
         m_standIn->clearRequests();

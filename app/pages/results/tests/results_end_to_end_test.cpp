@@ -124,11 +124,7 @@ void ResultsEndToEndTest::initTestCase() {
 }
 
 void ResultsEndToEndTest::cleanupTestCase() {
-    if (m_window) {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs);
     m_events.reset();
     m_standIn.reset();
 }

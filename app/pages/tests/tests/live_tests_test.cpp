@@ -45,11 +45,7 @@ void LiveTestsTest::initTestCase() {
 }
 
 void LiveTestsTest::cleanupTestCase() {
-    if (m_window) {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs);
     m_standIn.reset();
 }
 
