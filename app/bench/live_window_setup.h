@@ -22,14 +22,34 @@
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
 
+// Moves the process into a network of its own: first in main, before anything
+// starts a thread, as the namespace is the whole process's. False, after saying
+// why on the error stream, when it cannot.
+inline bool enterBenchNetwork() {
+    QString const noNetwork = enterPrivateNetwork();
+    if (noNetwork.isEmpty())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
+    return false;
+}
+
 struct LiveWindow {
     std::unique_ptr<korvi::testbed::TestbedProcess> standIn;
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
 
     // The stand-in started and trusted, the window open with `connections` as the
-    // command line's count, its start-up ended; a text saying why on failure.
-    std::string open(int connections) {
+    // command line's count, its start-up ended. False, after saying why on the
+    // error stream, when it failed.
+    bool open(int connections) {
+        std::string const failed = opened(connections);
+        if (!failed.empty())
+            std::fprintf(stderr, "%s\n", failed.c_str());
+        return failed.empty();
+    }
+
+    // That opening; a text saying why on failure.
+    std::string opened(int connections) {
         auto started = korvi::testbed::TestbedProcess::start();
         if (!started)
             return "stand-in: " + started.error();
