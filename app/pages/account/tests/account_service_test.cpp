@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "account_page_access.h"
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "menus/root_menus.h"
@@ -41,17 +42,6 @@ constexpr int kAnswerWaitMs = 30000;
 template <typename T>
 T* child(QWidget const* root, char const* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
-}
-
-PageAccount* accountPage() {
-    return PageRegistry::find<PageAccount>(RegistryEntry::PageAccount);
-}
-
-QStringList blinkingNames(QList<QLineEdit*> const& fields) {
-    QStringList names;
-    for (QLineEdit const* field : fields)
-        names << field->objectName();
-    return names;
 }
 
 // The stored text as it lies in settings.db, not deciphered.
