@@ -15,13 +15,6 @@
 
 namespace {
 
-struct Shown {
-    int kind;
-    QString text;
-    bool flag;
-    bool operator==(Shown const&) const = default;
-};
-
 // Records what the controller shows; `steps` is the order in which start-up
 // steps touched the account side or the stores.
 class RecordingFrontEnd final : public QuietFrontEnd {

@@ -4,6 +4,15 @@
 
 #include "controller/controller_front_end.h"
 
+// A message the controller asked the window to show, as a front end records it:
+// its kind, text and first flag.
+struct Shown {
+    int kind;
+    QString text;
+    bool flag;
+    bool operator==(Shown const&) const = default;
+};
+
 class QuietFrontEnd : public ControllerFrontEnd {
 public:
     QString dataPath() const override { return {}; }

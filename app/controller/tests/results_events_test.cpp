@@ -10,13 +10,6 @@
 
 namespace {
 
-struct Shown {
-    int kind;
-    QString text;
-    bool flag;
-    bool operator==(Shown const&) const = default;
-};
-
 class RecordingFrontEnd final : public QuietFrontEnd {
 public:
     void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
