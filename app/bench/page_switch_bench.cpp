@@ -17,6 +17,7 @@
 
 #include "api/engine.h"
 #include "bench/bench_loop.h"
+#include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
@@ -39,13 +40,11 @@ QWidget* pageOfLabels(QWidget* container, QString const& name) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
-    auto standIn = korvi::testbed::TestbedProcess::start();
-    if (!standIn) {
-        std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
+    auto const standIn = startBenchStandIn();
+    if (!standIn)
         return 1;
-    }
-    (*standIn)->setEngineSettings();
-    (*standIn)->trustCa();
+    standIn->setEngineSettings();
+    standIn->trustCa();
 
     QTemporaryDir folder;
     MainWindow window(0, folder.filePath(QStringLiteral("data/")), folder.filePath(QStringLiteral("tmp/")));
