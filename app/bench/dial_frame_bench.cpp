@@ -202,19 +202,13 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything starts a thread: the namespace is the whole process's.
-    QString const noNetwork = enterPrivateNetwork();
-    if (!noNetwork.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
+    if (!enterBenchNetwork())
         return 1;
-    }
     Application app(argc, argv);
     int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
     LiveWindow live;
-    if (std::string const failed = live.open(kConnections); !failed.empty()) {
-        std::fprintf(stderr, "%s\n", failed.c_str());
+    if (!live.open(kConnections))
         return 1;
-    }
     live.standIn->setWebServiceAnswer("getServers", eightConnectionConfiguration(*live.standIn));
     runFor(1000);
 

@@ -29,19 +29,13 @@ constexpr int kSampleEveryMs = 100;
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Before anything starts a thread: the namespace is the whole process's.
-    QString const noNetwork = enterPrivateNetwork();
-    if (!noNetwork.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
+    if (!enterBenchNetwork())
         return 1;
-    }
     Application app(argc, argv);
     int const tests = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     LiveWindow live;
-    if (std::string const failed = live.open(4); !failed.empty()) {
-        std::fprintf(stderr, "%s\n", failed.c_str());
+    if (!live.open(4))
         return 1;
-    }
     live.standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*live.standIn));
     runFor(kSettleMs);
     double const beforeTests = residentKiB(getpid());

@@ -4,38 +4,33 @@
 #pragma once
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "api/engine.h"
+#include "bench/bench_loop.h"
 #include "controller/application_controller.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/tests/private_network.h"
 #include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
 
-// Runs the loop until `done`, at most `boundMs`; whether it came.
-inline bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
-
-// Runs the loop for that long.
-inline void runFor(int ms) {
-    runUntil([] { return false; }, ms);
+// Moves the process into a network of its own: first in main, before anything
+// starts a thread, as the namespace is the whole process's. False, after saying
+// why on the error stream, when it cannot.
+inline bool enterBenchNetwork() {
+    QString const noNetwork = enterPrivateNetwork();
+    if (noNetwork.isEmpty())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
+    return false;
 }
 
 struct LiveWindow {
@@ -44,8 +39,17 @@ struct LiveWindow {
     std::unique_ptr<MainWindow> window;
 
     // The stand-in started and trusted, the window open with `connections` as the
-    // command line's count, its start-up ended; a text saying why on failure.
-    std::string open(int connections) {
+    // command line's count, its start-up ended. False, after saying why on the
+    // error stream, when it failed.
+    bool open(int connections) {
+        std::string const failed = opened(connections);
+        if (!failed.empty())
+            std::fprintf(stderr, "%s\n", failed.c_str());
+        return failed.empty();
+    }
+
+    // That opening; a text saying why on failure.
+    std::string opened(int connections) {
         auto started = korvi::testbed::TestbedProcess::start();
         if (!started)
             return "stand-in: " + started.error();
@@ -53,13 +57,9 @@ struct LiveWindow {
         if (pointStartUpAtStandIn(*standIn) <= 0)
             return "the stand-in's CA is not trusted";
         disableWebEngineSandboxForRoot();
-        qputenv("HOME", folder.path().toUtf8());
-        QString const untrusted = trustCaInNssDatabase(folder.path(), QString::fromStdString(standIn->caFile()));
-        if (!untrusted.isEmpty())
-            return untrusted.toStdString();
-        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-        storeStandInConsent(folder.filePath(QStringLiteral("data/")));
+        QString const unprepared = prepareRealTestHome(*standIn, folder.path());
+        if (!unprepared.isEmpty())
+            return unprepared.toStdString();
         window = std::make_unique<MainWindow>(connections, folder.filePath(QStringLiteral("data/")),
                                               folder.filePath(QStringLiteral("tmp/")));
         window->show();

@@ -6,7 +6,6 @@
 //   korvi_page_switch_bench [rounds, default 3]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -17,6 +16,8 @@
 #include <unistd.h>
 
 #include "api/engine.h"
+#include "bench/bench_loop.h"
+#include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
@@ -34,28 +35,16 @@ QWidget* pageOfLabels(QWidget* container, QString const& name) {
     return page;
 }
 
-bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
-    auto standIn = korvi::testbed::TestbedProcess::start();
-    if (!standIn) {
-        std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
+    auto const standIn = startBenchStandIn();
+    if (!standIn)
         return 1;
-    }
-    (*standIn)->setEngineSettings();
-    (*standIn)->trustCa();
+    standIn->setEngineSettings();
+    standIn->trustCa();
 
     QTemporaryDir folder;
     MainWindow window(0, folder.filePath(QStringLiteral("data/")), folder.filePath(QStringLiteral("tmp/")));

@@ -88,10 +88,8 @@ int main(int argc, char** argv) {
     }
     Application app(argc, argv);
     LiveWindow live;
-    if (std::string const failed = live.open(options->threads); !failed.empty()) {
-        std::fprintf(stderr, "%s\n", failed.c_str());
+    if (!live.open(options->threads))
         return 1;
-    }
     live.standIn->setWebServiceAnswer("getServers", serverConfiguration(*live.standIn, *options));
     if (!live.startFromMenu(QStringLiteral("speed")) || !live.waitForTestEnd(300000)) {
         std::fprintf(stderr, "the speed test did not run through\n");

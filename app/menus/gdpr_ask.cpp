@@ -11,6 +11,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
+#include "pages/account/account_widgets.h"
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
@@ -30,16 +31,6 @@ QLabel* textLabel(QWidget* parent, char const* name, QRect geometry, QFont const
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
     label->setStyleSheet(Theme::darkTextStyle);
     return label;
-}
-
-QPushButton* handButton(QWidget* parent, char const* name, QRect geometry, QFont const& font, QString const& style) {
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setGeometry(geometry);
-    button->setFont(font);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(style);
-    return button;
 }
 
 }  // namespace

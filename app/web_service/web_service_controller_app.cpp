@@ -23,24 +23,6 @@ QString text(std::string const& value) {
     return QString::fromStdString(value);
 }
 
-// "locationTypeText" of the application controller: the name of a location source code.
-QString locationTypeText(int type) {
-    switch (type) {
-    case 3001:
-        return QStringLiteral("geoip");
-    case 3002:
-        return QStringLiteral("network");
-    case 3003:
-        return QStringLiteral("gps");
-    case 3004:
-        return QStringLiteral("fused");
-    case 3005:
-        return QStringLiteral("user");
-    default:
-        return QStringLiteral("None");
-    }
-}
-
 }  // namespace
 
 WebServiceControllerApp::WebServiceControllerApp(AccountHost& host, QString const& probeHost, QObject* parent)
@@ -200,7 +182,7 @@ void WebServiceControllerApp::openTicket(QString const& senderName, QString cons
     request.setOsVersion(text(device.osVersion()));
     request.setAppLanguage(text(device.osLanguage()));
     if (auto const location = engine.location()) {
-        request.setLocationType(locationTypeText(static_cast<int>(location->type())));
+        request.setLocationType(ApplicationController::locationTypeName(static_cast<std::uint32_t>(location->type())));
         request.setLocationAccuracy(location->accuracy());
         request.setLocationLat(location->latitude());
         request.setLocationLng(location->longitude());

@@ -19,7 +19,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "web_service/service_envelope.h"
 
@@ -73,12 +73,7 @@ class AccountStartUpTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
-    }
+    void initTestCase() { START_STAND_IN_FOR_START_UP(m_standIn); }
 
     void init() {
         m_folder = std::make_unique<TestFolder>();
@@ -230,11 +225,7 @@ private:
     }
 
     void closeWindow() {
-        if (!m_window)
-            return;
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kWaitMs);
-        m_window.reset();
+        CLOSE_ENGINE_WINDOW(m_window, kWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

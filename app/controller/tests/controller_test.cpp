@@ -5,9 +5,9 @@
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
-#include "controller/controller_front_end.h"
 #include "controller/delegate.h"
 #include "controller/live_view.h"
+#include "controller/tests/quiet_front_end.h"
 #include "controller/version_compare.h"
 #include "controller/view_container.h"
 #include "web_service/models/hello_messages.h"
@@ -15,18 +15,10 @@
 
 namespace {
 
-struct Shown {
-    int kind;
-    QString text;
-    bool flag;
-    bool operator==(Shown const&) const = default;
-};
-
 // Records what the controller shows; `steps` is the order in which start-up
 // steps touched the account side or the stores.
-class RecordingFrontEnd final : public ControllerFrontEnd {
+class RecordingFrontEnd final : public QuietFrontEnd {
 public:
-    QString dataPath() const override { return {}; }
     QString text(char const* key, bool) const override {
         auto const text = QString::fromLatin1(key);
         return text == QLatin1String("unexpected_error_occured") ? text + QStringLiteral(" %1") : text;
@@ -40,16 +32,8 @@ public:
     void setupActionButton(int code) override { actionButtons.push_back(code); }
     void showLogo() override { ++logos; }
     void showPage(int pageId, bool) override { pages.push_back(pageId); }
-    void rebuildResultsPage() override {}
-    void setCurrentPageId(int) override {}
     void setVersion(QString const& version, QString const&) override { this->version = version; }
-    void setTitle(QString const&) override {}
-    void setInfosActive(bool) override {}
     void setUserCard(QString const& name, int, int) override { userCards.push_back(name); }
-    bool isClosing() const override { return false; }
-    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
-    void setCrashReportDevice(QString const&) override {}
-    void appendLog(QString const&) override {}
     // The history store and page.
     void deleteAllHistoryResults() override { ++wipes; }
     std::vector<std::uint64_t> historyResultIds() const override { return storedIds; }

@@ -18,7 +18,7 @@
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -36,12 +36,7 @@ class EngineLoopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
-    }
+    void initTestCase() { START_STAND_IN_FOR_START_UP(m_standIn); }
 
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -5,38 +5,14 @@
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
-#include "controller/controller_front_end.h"
 #include "controller/environment_events.h"
+#include "controller/tests/quiet_front_end.h"
 
 namespace {
 
-struct Shown {
-    int kind;
-    QString text;
-    bool flag;
-    bool operator==(Shown const&) const = default;
-};
-
-class RecordingFrontEnd final : public ControllerFrontEnd {
+class RecordingFrontEnd final : public QuietFrontEnd {
 public:
-    QString dataPath() const override { return {}; }
-    QString text(char const* key, bool) const override { return QString::fromLatin1(key); }
-    QString userValue(QString const&) const override { return {}; }
-    void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
     void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
-    void setupActionButton(int) override {}
-    void showLogo() override {}
-    void showPage(int, bool) override {}
-    void rebuildResultsPage() override {}
-    void setCurrentPageId(int) override {}
-    void setVersion(QString const&, QString const&) override {}
-    void setTitle(QString const&) override {}
-    void setInfosActive(bool) override {}
-    void setUserCard(QString const&, int, int) override {}
-    bool isClosing() const override { return false; }
-    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
-    void setCrashReportDevice(QString const&) override {}
-    void appendLog(QString const&) override {}
     void clearPageTransition() override { ++transitionsCleared; }
 
     std::vector<Shown> displays;

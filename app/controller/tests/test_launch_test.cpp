@@ -7,33 +7,18 @@
 #include <QtTest>
 
 #include "controller/application_controller.h"
-#include "controller/controller_front_end.h"
+#include "controller/tests/quiet_front_end.h"
 
 namespace {
 
 using Kind = ApplicationController::cliType;
 
 // Records what the controller asks of the window.
-class RecordingFrontEnd final : public ControllerFrontEnd {
+class RecordingFrontEnd final : public QuietFrontEnd {
 public:
-    QString dataPath() const override { return {}; }
     QString text(char const* key, bool) const override { return QStringLiteral("[%1]").arg(QLatin1String(key)); }
     QString userValue(QString const& key) const override { return values.value(key); }
-    void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
     void display(int kind, QString const& text, bool, bool) override { displays.append({kind, text}); }
-    void setupActionButton(int) override {}
-    void showLogo() override {}
-    void showPage(int, bool) override {}
-    void rebuildResultsPage() override {}
-    void setCurrentPageId(int) override {}
-    void setVersion(QString const&, QString const&) override {}
-    void setTitle(QString const&) override {}
-    void setInfosActive(bool) override {}
-    void setUserCard(QString const&, int, int) override {}
-    bool isClosing() const override { return false; }
-    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
-    void setCrashReportDevice(QString const&) override {}
-    void appendLog(QString const&) override {}
     int commandLineConnections() const override { return connections; }
     void closeToast() override { ++toastsClosed; }
     void clearPageTransition() override { ++transitionsCleared; }

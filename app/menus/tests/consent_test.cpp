@@ -27,6 +27,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
@@ -93,17 +94,11 @@ ConsentTest::ConsentTest() = default;
 ConsentTest::~ConsentTest() = default;
 
 void ConsentTest::initTestCase() {
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_testbed = std::move(*started);
-    m_testbed->trustCa();
-    QVERIFY(trustCaFileFromEnvironment() > 0);
+    // The start-up sequence's account requests go to the stand-in too, as do the pages'.
+    START_STAND_IN_FOR_START_UP(m_testbed);
     QString const failed = trustCaInNssDatabase(QDir::homePath(), QString::fromStdString(m_testbed->caFile()));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->httpsPort()));
-    // The start-up sequence's account requests go to the stand-in too.
-    m_testbed->setEngineSettings();
-    qputenv("KORVI_CONNECTIVITY_PROBE_HOST", QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(*m_testbed)));
 }
 
 void ConsentTest::init() {

@@ -17,7 +17,7 @@
 #include "shell/tests/test_folder.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -37,12 +37,7 @@ class NavigationEngineTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
-    }
+    void initTestCase() { START_STAND_IN_FOR_START_UP(m_standIn); }
 
     void speedTestFromTheSideMenuReachesTheEngineAndStopsFromTheTopBar() {
         // The test's server list never comes: the test is still running when cancelled.

@@ -51,17 +51,6 @@ struct TreeRow {
     int stacking;
 };
 
-int stackingOf(QWidget const* widget) {
-    int place = 0;
-    for (QObject const* sibling : widget->parent()->children()) {
-        if (sibling == widget)
-            return place;
-        if (sibling->isWidgetType())
-            ++place;
-    }
-    return -1;
-}
-
 void compareTree(QWidget* root, std::vector<TreeRow> const& rows) {
     for (TreeRow const& row : rows) {
         auto* widget = root->objectName() == QLatin1String(row.name) ? root : child(root, row.name);
@@ -72,7 +61,7 @@ void compareTree(QWidget* root, std::vector<TreeRow> const& rows) {
         if (!row.geometry.isNull())
             QVERIFY2(widget->geometry() == row.geometry, row.name);
         if (row.stacking >= 0)
-            QVERIFY2(stackingOf(widget) == row.stacking, row.name);
+            QVERIFY2(stackIndex(widget) == row.stacking, row.name);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
@@ -74,11 +75,7 @@ SelfUpdateTest::SelfUpdateTest() = default;
 SelfUpdateTest::~SelfUpdateTest() = default;
 
 void SelfUpdateTest::initTestCase() {
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_testbed = std::move(*started);
-    m_testbed->trustCa();
-    QVERIFY(trustCaFileFromEnvironment() > 0);
+    START_TRUSTED_STAND_IN(m_testbed);
     m_nextBytes = fetch(QString::fromStdString(m_testbed->url("https", kNextPath)));
     QVERIFY(!m_nextBytes.isEmpty());
     m_nextSha256 = QCryptographicHash::hash(m_nextBytes, QCryptographicHash::Sha256).toHex();

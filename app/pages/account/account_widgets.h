@@ -1,4 +1,4 @@
-// Small widget helpers the account and information pages share.
+// Small widget helpers the account and information pages and the consent dialog share.
 #pragma once
 
 #include <QFont>

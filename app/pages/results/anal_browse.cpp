@@ -46,22 +46,11 @@ void AnalBrowse::setBrowse(korvi::TestBrowse const& browse, bool disabled) {
     if (samples.size() < AnalBrowseForm::kRows)
         return;
     AnalBrowseForm& form = *m_form;
-    double const average = browse.performanceRateAverage();
-    form.globalPerf->setText(ratePercentText(average));
-    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
-        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
-    if (disabled) {
-        std::vector<QLabel*> shown{form.globalPerf};
-        shown.insert(shown.end(), form.percents.begin(), form.percents.end());
-        markNotAvailable(shown, m_mainWindow);
-    }
     std::vector<double> rates;
     for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
         rates.push_back(samples[i].performanceRate());
-    fillRateBars({form.bars.begin(), form.bars.end()}, rates);
+    showRates(form.globalPerf, form.card, {form.percents.begin(), form.percents.end()},
+              {form.bars.begin(), form.bars.end()}, browse.performanceRateAverage(), rates, disabled, m_mainWindow);
     for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
         form.addresses[i]->setText(urlWithoutScheme(QString::fromStdString(samples[i].url())));
-    RateRange const summary = averageRange(average, disabled);
-    form.globalPerf->setStyleSheet(rangeTextStyle(summary));
-    drawSummaryCard(form.card, rangeColour(summary));
 }

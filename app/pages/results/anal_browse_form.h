@@ -4,26 +4,14 @@
 
 #include <array>
 
-class ProgressBar;
-class QLabel;
-class QWidget;
-class SVG;
+#include "pages/results/analysis_form_parts.h"
 
-struct AnalBrowseForm {
+struct AnalBrowseForm : AnalysisSummaryForm {
     static constexpr int kRows = 5;
 
-    QLabel* titlePerf = nullptr;
     std::array<QLabel*, kRows> addresses{};
     std::array<QLabel*, kRows> percents{};
     std::array<ProgressBar*, kRows> bars{};
-    SVG* card = nullptr;
-    QLabel* logo = nullptr;
-    QLabel* globalTitle = nullptr;
-    QLabel* globalPerf = nullptr;
-    QLabel* globalInfo = nullptr;
-    QLabel* info = nullptr;
-    SVG* panelTop = nullptr;
-    SVG* panelBottom = nullptr;
 
     void setupUi(QWidget* view);
 };

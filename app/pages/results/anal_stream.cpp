@@ -49,22 +49,11 @@ void AnalStream::setStream(korvi::TestStream const& stream, bool disabled) {
     if (samples.size() < AnalStreamForm::kRows)
         return;
     AnalStreamForm& form = *m_form;
-    double const average = stream.performanceRateAverage();
-    form.globalPerf->setText(ratePercentText(average));
-    for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
-        form.percents[i]->setText(ratePercentText(samples[i].performanceRate()));
-    if (disabled) {
-        std::vector<QLabel*> shown{form.globalPerf};
-        shown.insert(shown.end(), form.percents.begin(), form.percents.end());
-        markNotAvailable(shown, m_mainWindow);
-    }
     std::vector<double> rates;
     for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
         rates.push_back(samples[i].performanceRate());
-    fillRateBars({form.bars.begin(), form.bars.end()}, rates);
+    showRates(form.globalPerf, form.card, {form.percents.begin(), form.percents.end()},
+              {form.bars.begin(), form.bars.end()}, stream.performanceRateAverage(), rates, disabled, m_mainWindow);
     for (std::size_t i = 0; i < AnalStreamForm::kRows; ++i)
         form.resolutions[i]->setText(QString::number(samples[i].resolution()) + "p");
-    RateRange const summary = averageRange(average, disabled);
-    form.globalPerf->setStyleSheet(rangeTextStyle(summary));
-    drawSummaryCard(form.card, rangeColour(summary));
 }

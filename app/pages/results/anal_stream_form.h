@@ -4,26 +4,14 @@
 
 #include <array>
 
-class ProgressBar;
-class QLabel;
-class QWidget;
-class SVG;
+#include "pages/results/analysis_form_parts.h"
 
-struct AnalStreamForm {
+struct AnalStreamForm : AnalysisSummaryForm {
     static constexpr int kRows = 3;
 
-    QLabel* info = nullptr;
-    QLabel* titlePerf = nullptr;
     std::array<ProgressBar*, kRows> bars{};
     std::array<QLabel*, kRows> resolutions{};
     std::array<QLabel*, kRows> percents{};
-    SVG* card = nullptr;
-    QLabel* logo = nullptr;
-    QLabel* globalTitle = nullptr;
-    QLabel* globalPerf = nullptr;
-    QLabel* globalInfo = nullptr;
-    SVG* panelTop = nullptr;
-    SVG* panelBottom = nullptr;
 
     void setupUi(QWidget* view);
 };

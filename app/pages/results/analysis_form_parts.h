@@ -5,8 +5,24 @@
 #include <QString>
 
 class ProgressBar;
+class QLabel;
 class QWidget;
 class SVG;
+
+// What the browse and stream analyses hold beside their rows: the rates' title,
+// the summary card with its glyph, title, average and explanation, the legend
+// and the white panel halves.
+struct AnalysisSummaryForm {
+    QLabel* titlePerf = nullptr;
+    SVG* card = nullptr;
+    QLabel* logo = nullptr;
+    QLabel* globalTitle = nullptr;
+    QLabel* globalPerf = nullptr;
+    QLabel* globalInfo = nullptr;
+    QLabel* info = nullptr;
+    SVG* panelTop = nullptr;
+    SVG* panelBottom = nullptr;
+};
 
 // A bar fixed at the rectangle's size on a light grey ground, filled from the left.
 ProgressBar* analysisBar(QWidget* view, QString const& name, QRect geometry);

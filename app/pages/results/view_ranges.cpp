@@ -106,6 +106,23 @@ void drawSummaryCard(SVG* card, QColor const& colour) {
                            {"fill=\"" + name + "\"", "stroke=\"" + name + "\""}, true);
 }
 
+void showRates(QLabel* averageText, SVG* card, std::vector<QLabel*> const& percents,
+               std::vector<ProgressBar*> const& bars, double average, std::vector<double> const& rates, bool disabled,
+               QObject* mainWindow) {
+    averageText->setText(ratePercentText(average));
+    for (std::size_t i = 0; i < percents.size(); ++i)
+        percents[i]->setText(ratePercentText(rates[i]));
+    if (disabled) {
+        std::vector<QLabel*> shown{averageText};
+        shown.insert(shown.end(), percents.begin(), percents.end());
+        markNotAvailable(shown, mainWindow);
+    }
+    fillRateBars(bars, rates);
+    RateRange const summary = averageRange(average, disabled);
+    averageText->setStyleSheet(rangeTextStyle(summary));
+    drawSummaryCard(card, rangeColour(summary));
+}
+
 void drawPanelBackground(SVG* top, SVG* bottom) {
     QStringList const search{QStringLiteral("fill=\"#FFFFFF\"")};
     QStringList const replacement{"fill=\"" + Theme::frameWhite + "\""};

@@ -53,6 +53,13 @@ inline QString const kRateBarGround = QStringLiteral("background-color:#EEE");
 // Colours every bar by its rate's range, then grows each to its rate.
 void fillRateBars(std::vector<ProgressBar*> const& bars, std::vector<double> const& rates);
 
+// An analysis's rows and average: each row's percent text and bar by its rate,
+// the average's text and the summary card in the average's range colour; for a
+// disabled test the texts of 0 read "na".
+void showRates(QLabel* averageText, SVG* card, std::vector<QLabel*> const& percents,
+               std::vector<ProgressBar*> const& bars, double average, std::vector<double> const& rates, bool disabled,
+               QObject* mainWindow);
+
 // The ZSR card recoloured in the range colour: its corner, strip and outline.
 void drawSummaryCard(SVG* card, QColor const& colour);
 // The upper and lower halves of the white panel, fitted.

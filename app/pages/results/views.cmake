@@ -29,8 +29,6 @@ korvi_qt_test(korvi_results_views_test
         ${CMAKE_CURRENT_LIST_DIR}/tests/views_tests.h
         ${CMAKE_CURRENT_LIST_DIR}/../../widgets/tests/widget_test_support.cpp
     TIMEOUT 300
+    BESIDE_PROGRAM
 )
-# Beside the program, where its catalogues are.
 target_include_directories(korvi_results_views_test PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../../widgets)
-set_target_properties(korvi_results_views_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/app)
-add_dependencies(korvi_results_views_test korvi_translations)

@@ -11,6 +11,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_test_start.h"
 #include "web_service/connectivity_probe.h"
 #include "web_service/web_service_app.h"
 
@@ -65,11 +66,7 @@ TransportTest::TransportTest() = default;
 TransportTest::~TransportTest() = default;
 
 void TransportTest::initTestCase() {
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_testbed = std::move(*started);
-    m_testbed->trustCa();
-    QVERIFY(trustCaFileFromEnvironment() > 0);
+    START_TRUSTED_STAND_IN(m_testbed);
 }
 
 void TransportTest::init() {

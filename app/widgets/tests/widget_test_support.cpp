@@ -4,6 +4,17 @@
 #include <QPainter>
 #include <cmath>
 
+int stackIndex(QWidget const* widget) {
+    int index = 0;
+    for (QObject const* sibling : widget->parent()->children()) {
+        if (sibling == widget)
+            return index;
+        if (sibling->isWidgetType())
+            ++index;
+    }
+    return -1;
+}
+
 QImage renderToImage(QWidget& widget) {
     QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

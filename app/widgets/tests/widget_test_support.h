@@ -20,6 +20,9 @@ signals:
 
 // The widget drawn alone into a transparent picture of its size.
 QImage renderToImage(QWidget& widget);
+// The widget's place among its parent's child widgets, 0 at the bottom of the
+// stack; -1 when the parent does not list it.
+int stackIndex(QWidget const* widget);
 // One bitrate sample as the engine records it.
 korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool slowStart = false, double progress = 0);
 // A download phase: n samples of 100 ms whose rate climbs to `rate` and wavers

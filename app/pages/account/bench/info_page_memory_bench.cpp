@@ -7,7 +7,6 @@
 //   korvi_info_page_memory_bench [rounds, default 3]
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,8 @@
 
 #include <unistd.h>
 
+#include "bench/bench_loop.h"
+#include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "pages/account/page_info.h"
 #include "shell/main_window.h"
@@ -25,18 +26,8 @@
 
 namespace {
 
-bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
-}
-
 void settle() {
-    runUntil([] { return false; }, 1000);
+    runFor(1000);
 }
 
 int parentOf(int pid) {
@@ -103,20 +94,18 @@ int main(int argc, char** argv) {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
-    auto standIn = korvi::testbed::TestbedProcess::start();
-    if (!standIn) {
-        std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
+    auto const standIn = startBenchStandIn();
+    if (!standIn)
         return 1;
-    }
-    (*standIn)->trustCa();
-    if (QString const failed = trustCaInNssDatabase(home.path(), QString::fromStdString((*standIn)->caFile()));
+    standIn->trustCa();
+    if (QString const failed = trustCaInNssDatabase(home.path(), QString::fromStdString(standIn->caFile()));
         !failed.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(failed));
         return 1;
     }
-    qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number((*standIn)->httpsPort()));
+    qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(standIn->httpsPort()));
     // The stand-in is a child too: it is not counted.
-    int const standInPid = (*standIn)->pid();
+    int const standInPid = standIn->pid();
 
     QTemporaryDir folder;
     auto window = makeTestWindow(folder);

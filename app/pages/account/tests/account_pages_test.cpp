@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include "account_page_access.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "menus/root_menus.h"
@@ -42,17 +43,6 @@ T* child(QWidget const* parent, char const* name) {
     if (!found)
         qFatal("no child %s", name);
     return found;
-}
-
-PageAccount* accountPage() {
-    return PageRegistry::find<PageAccount>(RegistryEntry::PageAccount);
-}
-
-QStringList blinkingNames(QList<QLineEdit*> const& fields) {
-    QStringList names;
-    for (QLineEdit const* field : fields)
-        names << field->objectName();
-    return names;
 }
 
 QString storedValue(MainWindow const& window, char const* key) {

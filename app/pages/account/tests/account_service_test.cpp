@@ -13,6 +13,7 @@
 #include <QTest>
 #include <memory>
 
+#include "account_page_access.h"
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "menus/root_menus.h"
@@ -26,7 +27,7 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
 #include "web_service/service_envelope.h"
@@ -41,17 +42,6 @@ constexpr int kAnswerWaitMs = 30000;
 template <typename T>
 T* child(QWidget const* root, char const* name) {
     return root->findChild<T*>(QString::fromLatin1(name));
-}
-
-PageAccount* accountPage() {
-    return PageRegistry::find<PageAccount>(RegistryEntry::PageAccount);
-}
-
-QStringList blinkingNames(QList<QLineEdit*> const& fields) {
-    QStringList names;
-    for (QLineEdit const* field : fields)
-        names << field->objectName();
-    return names;
 }
 
 // The stored text as it lies in settings.db, not deciphered.
@@ -69,10 +59,7 @@ class AccountServiceTest : public QObject {
 
 private slots:
     void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        START_STAND_IN_FOR_START_UP(m_standIn);
         m_dataPath = m_folder.path("data/");
         storeStandInConsent(m_dataPath);
         m_window = std::make_unique<MainWindow>(0, m_dataPath, m_folder.path("tmp/"));
@@ -83,11 +70,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kEngineWaitMs);
     }
 
-    void cleanupTestCase() {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    void cleanupTestCase() { CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs); }
 
     void init() {
         m_standIn->clearRequests();

@@ -16,6 +16,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/tests/widget_test_support.h"
@@ -59,11 +60,7 @@ bool popupShowsInk() {
 }  // namespace
 
 void InfoPageTest::initTestCase() {
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_testbed = std::move(*started);
-    m_testbed->trustCa();
-    QVERIFY(trustCaFileFromEnvironment() > 0);
+    START_TRUSTED_STAND_IN(m_testbed);
     QString const failed = trustCaInNssDatabase(QDir::homePath(), QString::fromStdString(m_testbed->caFile()));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->httpsPort()));

@@ -24,7 +24,7 @@
 #include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/widget_test_support.h"
 #include "web_service/service_envelope.h"
 #include "widgets/map/qgv.h"
@@ -71,10 +71,7 @@ class HistorySyncTest : public QObject {
 
 private slots:
     void initTestCase() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        START_STAND_IN_FOR_START_UP(m_standIn);
         // The map's tiles from the stand-in too.
         qputenv("KORVI_MAP_TILE_HOST", "127.0.0.1:" + QByteArray::number(m_standIn->httpsPort()));
     }
@@ -174,11 +171,7 @@ private:
     }
 
     void closeWindow() {
-        if (!m_window)
-            return;
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kWaitMs);
-        m_window.reset();
+        CLOSE_ENGINE_WINDOW(m_window, kWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 

@@ -12,6 +12,7 @@
 #include "views_tests.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "widgets/tests/widget_test_support.h"
 
 using fixtures::Stat;
 
@@ -21,17 +22,6 @@ QString className(QWidget const* widget) {
     if (dynamic_cast<SVG const*>(widget))
         return QStringLiteral("SVG");
     return QString::fromLatin1(widget->metaObject()->className());
-}
-
-int siblingIndex(QWidget const* widget) {
-    int index = 0;
-    for (QObject* sibling : widget->parent()->children()) {
-        if (sibling == widget)
-            return index;
-        if (sibling->isWidgetType())
-            ++index;
-    }
-    return -1;
 }
 
 // The width a bar was last asked to grow to.
@@ -129,7 +119,7 @@ void CompareTest::formTree() {
     QCOMPARE(className(widget), type);
     QCOMPARE(widget->parent()->objectName(), parent);
     QCOMPARE(widget->geometry(), geometry);
-    QCOMPARE(siblingIndex(widget), stacking);
+    QCOMPARE(stackIndex(widget), stacking);
 }
 
 void CompareTest::formKeepsAGivenName() {

@@ -29,8 +29,9 @@
 #include "shell/page_registry.h"
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_test_home.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
@@ -105,17 +106,10 @@ private:
 void ResultsEndToEndTest::initTestCase() {
     if (!m_noNetwork.isEmpty())
         QSKIP(qPrintable(m_noNetwork));
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_standIn = std::move(*started);
-    QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+    START_STAND_IN_FOR_START_UP(m_standIn);
     m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn));
-    qputenv("HOME", m_folder.path().toUtf8());
-    QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
-    QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
-    qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-    qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-    storeStandInConsent(m_folder.path("data/"));
+    QString const unprepared = prepareRealTestHome(*m_standIn, m_folder.path());
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     m_events = std::make_unique<ReceivedEvents>();
     m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
     m_window->show();
@@ -130,11 +124,7 @@ void ResultsEndToEndTest::initTestCase() {
 }
 
 void ResultsEndToEndTest::cleanupTestCase() {
-    if (m_window) {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs);
     m_events.reset();
     m_standIn.reset();
 }

@@ -17,6 +17,7 @@
 #include "bench/bench_figures.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/tests/servers_test_support.h"
+#include "widgets/globe/bench/timed_sphere.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/globe/globe_window_state.h"
 
@@ -71,15 +72,6 @@ class NoOverlay : public GlobeWindowState {
 public:
     bool isRootMenuOpen() const override { return false; }
     bool isLocationChoiceOpen() const override { return false; }
-};
-
-class TimedSphere : public GLsphere {
-public:
-    using GLsphere::GLsphere;
-    using GLsphere::paintGL;
-
-protected:
-    QPoint globalCursorPos() const override { return {-10000, -10000}; }
 };
 
 void globeFrames(QList<korvi::InfoPool> const& pools, std::string const& name) {

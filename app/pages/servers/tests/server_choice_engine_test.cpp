@@ -23,7 +23,7 @@
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -51,10 +51,7 @@ class ServerChoiceEngineTest : public QObject {
 private slots:
     void initTestCase() {
         m_events.emplace();
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        START_STAND_IN_FOR_START_UP(m_standIn);
         // The map's tiles and the automatic-location marker from this stand-in.
         QByteArray const host = "127.0.0.1:" + QByteArray::number(m_standIn->httpsPort());
         qputenv("KORVI_MAP_TILE_HOST", host);

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "live_view_colour.h"
@@ -32,8 +33,9 @@
 #include "shell/tests/test_folder.h"
 #include "short_server_configuration.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_test_home.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
 #include "widgets/loader.h"
@@ -95,18 +97,10 @@ private slots:
     void initTestCase() {
         if (!m_noNetwork.isEmpty())
             QSKIP(qPrintable(m_noNetwork));
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        m_standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
+        START_STAND_IN_FOR_START_UP(m_standIn);
         m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn));
-        // The engine's browser trusts the stand-in through the NSS database of its HOME.
-        qputenv("HOME", m_folder.path().toUtf8());
-        QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
-        QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
-        qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-        qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-        storeStandInConsent(m_folder.path("data/"));
+        QString const unprepared = prepareRealTestHome(*m_standIn, m_folder.path());
+        QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
         m_events = std::make_unique<ReceivedEvents>();
         m_window = std::make_unique<MainWindow>(kConnections, m_folder.path("data/"), m_folder.path("tmp/"));
         m_window->show();
@@ -117,11 +111,7 @@ private slots:
     }
 
     void cleanupTestCase() {
-        if (m_window) {
-            m_window->close();
-            QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-            m_window.reset();
-        }
+        CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs);
         m_events.reset();
         m_standIn.reset();
     }
@@ -259,17 +249,7 @@ private slots:
     void networkLossDuringABrowseTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
-        korvi::TestConfig config;
-        config.setType(korvi::TestType::browse);
-        std::vector<std::string> urls;
-        for (char const* query : {"size=4096", "size=8192", "size=2048"})
-            urls.push_back(m_standIn->browsePage(query));
-        config.browse().setUrls(urls);
-        controller->testConfigs = {config};
-        controller->appAction = ApplicationController::Gui;
-        controller->testKind = ApplicationController::Browse;
-        m_window->showPage(MainWindow::BrowsePage);
-        auto* const page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+        auto* const page = chooseStandInBrowseTest(*m_window, *m_standIn);
         QVERIFY(page);
         BrowseTestForm const& form = page->form();
         long const samples = m_events->count(kBrowseSample);
@@ -312,13 +292,7 @@ private slots:
     void networkLossDuringAStreamTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
-        korvi::TestConfig config;
-        config.setType(korvi::TestType::streaming);
-        controller->testConfigs = {config};
-        controller->appAction = ApplicationController::Gui;
-        controller->testKind = ApplicationController::Stream;
-        m_window->showPage(MainWindow::StreamPage);
-        auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+        auto* const page = chooseStreamingTest(*m_window);
         QVERIFY(page);
         StreamingTestForm const& form = page->form();
         QTest::mouseClick(form.launchButton, Qt::LeftButton);

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "api/engine.h"
+#include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "live_view_colour.h"
@@ -14,7 +15,8 @@
 #include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/real_test_home.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/loader.h"
 #include "widgets/tests/widget_test_support.h"
@@ -31,17 +33,9 @@ LiveTestsTest::~LiveTestsTest() = default;
 void LiveTestsTest::initTestCase() {
     if (!m_noNetwork.isEmpty())
         QSKIP(qPrintable(m_noNetwork));
-    auto started = korvi::testbed::TestbedProcess::start();
-    QVERIFY2(started, started ? "" : started.error().c_str());
-    m_standIn = std::move(*started);
-    QVERIFY(pointStartUpAtStandIn(*m_standIn) > 0);
-    // The engine's browser trusts the stand-in through the NSS database of its HOME.
-    qputenv("HOME", m_folder.path().toUtf8());
-    QString const untrusted = trustCaInNssDatabase(m_folder.path(), QString::fromStdString(m_standIn->caFile()));
-    QVERIFY2(untrusted.isEmpty(), qPrintable(untrusted));
-    qputenv("KORVI_ROUTE_RESOLVER_IPV4", kPrivateResolverIpv4);
-    qputenv("KORVI_ROUTE_RESOLVER_IPV6", kPrivateResolverIpv6);
-    storeStandInConsent(m_folder.path("data/"));
+    START_STAND_IN_FOR_START_UP(m_standIn);
+    QString const unprepared = prepareRealTestHome(*m_standIn, m_folder.path());
+    QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
     m_window = std::make_unique<MainWindow>(0, m_folder.path("data/"), m_folder.path("tmp/"));
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -51,27 +45,13 @@ void LiveTestsTest::initTestCase() {
 }
 
 void LiveTestsTest::cleanupTestCase() {
-    if (m_window) {
-        m_window->close();
-        QTRY_VERIFY_WITH_TIMEOUT(!korvi::Engine::getInstance().active(), kEngineWaitMs);
-        m_window.reset();
-    }
+    CLOSE_ENGINE_WINDOW(m_window, kEngineWaitMs);
     m_standIn.reset();
 }
 
 void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     ApplicationController* const controller = m_window->controller();
-    korvi::TestConfig config;
-    config.setType(korvi::TestType::browse);
-    std::vector<std::string> urls;
-    for (char const* query : {"size=4096", "size=8192", "size=2048"})
-        urls.push_back(m_standIn->browsePage(query));
-    config.browse().setUrls(urls);
-    controller->testConfigs = {config};
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = ApplicationController::Browse;
-    m_window->showPage(MainWindow::BrowsePage);
-    auto* const page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+    auto* const page = chooseStandInBrowseTest(*m_window, *m_standIn);
     QVERIFY(page);
     BrowseTestForm const& form = page->form();
 
@@ -84,7 +64,7 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     QVERIFY(page->rowsVisible);
     // The first row names its address without the scheme, cut at the right to the card.
     QString const shown = form.cards[0].title->text();
-    QString const address = QString::fromStdString(urls[0]).section("://", 1);
+    QString const address = QString::fromStdString(m_standIn->browsePage("size=4096")).section("://", 1);
     QVERIFY2(shown == address || (shown.endsWith(QChar(0x2026)) && address.startsWith(shown.chopped(1))),
              qPrintable(shown));
 
@@ -104,13 +84,7 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
 
 void LiveTestsTest::streamingTestPlaysTheClip() {
     ApplicationController* const controller = m_window->controller();
-    korvi::TestConfig config;
-    config.setType(korvi::TestType::streaming);
-    controller->testConfigs = {config};
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = ApplicationController::Stream;
-    m_window->showPage(MainWindow::StreamPage);
-    auto* const page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+    auto* const page = chooseStreamingTest(*m_window);
     QVERIFY(page);
     StreamingTestForm const& form = page->form();
 

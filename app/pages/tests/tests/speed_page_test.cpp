@@ -32,7 +32,7 @@
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
-#include "tests/stand_in_start_up.h"
+#include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
@@ -124,18 +124,6 @@ QString labelText(QWidget const& page, char const* name) {
 template <typename T>
 bool isA(QWidget const* widget) {
     return dynamic_cast<T const*>(widget) != nullptr;
-}
-
-// The widget's place among its parent's child widgets, 0 at the bottom.
-int stackIndex(QWidget const* widget) {
-    int index = 0;
-    for (QObject* sibling : widget->parent()->children()) {
-        if (sibling == widget)
-            return index;
-        if (sibling->isWidgetType())
-            ++index;
-    }
-    return -1;
 }
 
 korvi::TestConfig speedTest() {
@@ -595,10 +583,8 @@ private slots:
 
     // One speed test started from the page's own button, run by the engine against the stand-in.
     void speedTestFromTheStartButton() {
-        auto started = korvi::testbed::TestbedProcess::start();
-        QVERIFY2(started, started ? "" : started.error().c_str());
-        std::unique_ptr<korvi::testbed::TestbedProcess> standIn = std::move(*started);
-        QVERIFY(pointStartUpAtStandIn(*standIn) > 0);
+        std::unique_ptr<korvi::testbed::TestbedProcess> standIn;
+        START_STAND_IN_FOR_START_UP(standIn);
         QString const routed = ownInterfaceAddress();
         if (routed.isEmpty())
             QSKIP("no interface besides loopback for the engine to find");

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "widgets/globe/bench/timed_sphere.h"
 #include "widgets/globe/gl_sphere.h"
 
 namespace {
@@ -32,16 +33,6 @@ public:
         glClearColor(245 / 255.0f, 249 / 255.0f, 252 / 255.0f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-};
-
-class TimedSphere : public GLsphere {
-public:
-    using GLsphere::GLsphere;
-    using GLsphere::paintGL;
-
-protected:
-    // The pointer stays off the globe: frames never rebuild for a hovered pin.
-    QPoint globalCursorPos() const override { return {-10000, -10000}; }
 };
 
 QList<korvi::InfoPool> randomPools(int count) {

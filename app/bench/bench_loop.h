@@ -1,0 +1,23 @@
+// Running the program's loop in a benchmark until something happens.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <functional>
+
+// Runs the loop until `done`, at most `boundMs`, deleting what was left for
+// deletion as it goes; whether it came.
+inline bool runUntil(std::function<bool()> const& done, int boundMs) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < boundMs) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    return done();
+}
+
+// Runs the loop for that long.
+inline void runFor(int ms) {
+    runUntil([] { return false; }, ms);
+}

@@ -1,0 +1,36 @@
+// A window side for the controller's tests that shows nothing and stores
+// nothing: each test's front end records only what its checks look at.
+#pragma once
+
+#include "controller/controller_front_end.h"
+
+// A message the controller asked the window to show, as a front end records it:
+// its kind, text and first flag.
+struct Shown {
+    int kind;
+    QString text;
+    bool flag;
+    bool operator==(Shown const&) const = default;
+};
+
+class QuietFrontEnd : public ControllerFrontEnd {
+public:
+    QString dataPath() const override { return {}; }
+    QString text(char const* key, bool) const override { return QString::fromLatin1(key); }
+    QString userValue(QString const&) const override { return {}; }
+    void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
+    void display(int, QString const&, bool, bool) override {}
+    void setupActionButton(int) override {}
+    void showLogo() override {}
+    void showPage(int, bool) override {}
+    void rebuildResultsPage() override {}
+    void setCurrentPageId(int) override {}
+    void setVersion(QString const&, QString const&) override {}
+    void setTitle(QString const&) override {}
+    void setInfosActive(bool) override {}
+    void setUserCard(QString const&, int, int) override {}
+    bool isClosing() const override { return false; }
+    void setCrashReportUser(QString const&, QString const&, QString const&) override {}
+    void setCrashReportDevice(QString const&) override {}
+    void appendLog(QString const&) override {}
+};
