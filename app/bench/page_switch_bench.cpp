@@ -1,7 +1,7 @@
 // Memory of the main window over page switches: the real window, its engine on
-// the Qt loop against the stand-in, reaches the start page; then rounds of 200
+// the Qt loop against the stand-in, ends its start-up; then rounds of 200
 // switches between two pages, each built as a page of labels, and the resident
-// size after each round beside the size on the start page. Growth from round to
+// size after each round beside the size after the start-up. Growth from round to
 // round beyond noise would be pages that are never freed.
 //   korvi_page_switch_bench [rounds, default 3]
 #include <QApplication>
@@ -21,6 +21,7 @@
 #include "bench_figures.h"
 #include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 
 namespace {
 
@@ -45,12 +46,15 @@ int main(int argc, char** argv) {
         return 1;
     standIn->setEngineSettings();
     standIn->trustCa();
+    // The window's start-up asks the account service and the consent, both played by the stand-in.
+    pointStartUpAtStandIn(*standIn);
 
     QTemporaryDir folder;
+    storeStandInConsent(folder.filePath(QStringLiteral("data/")));
     MainWindow window(0, folder.filePath(QStringLiteral("data/")), folder.filePath(QStringLiteral("tmp/")));
     window.show();
-    if (!runUntil([&] { return window.currentPage() == MainWindow::StartPage; }, 60000)) {
-        std::fprintf(stderr, "the start page did not come\n");
+    if (!runUntil([&] { return startUpEnded(window); }, 60000)) {
+        std::fprintf(stderr, "the start-up did not end\n");
         return 1;
     }
     window.setPageBuilder(MainWindow::SpeedPage, RegistryEntry::PageSpeedTest,
@@ -58,8 +62,8 @@ int main(int argc, char** argv) {
     window.setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory,
                           [](QWidget* container) { return pageOfLabels(container, QStringLiteral("history")); });
     runUntil([] { return false; }, 500);
-    double const onStartPage = residentKiB(getpid());
-    std::printf("resident on the start page: %.0f KiB\n", onStartPage);
+    double const afterStartUp = residentKiB(getpid());
+    std::printf("resident after the start-up: %.0f KiB\n", afterStartUp);
 
     std::vector<double> growth;
     for (int round = 1; round <= rounds; ++round) {
