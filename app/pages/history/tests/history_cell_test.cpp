@@ -36,7 +36,7 @@ struct Cell {
     CellHistory* cell;
 
     explicit Cell(korvi::TestResult const& result) {
-        (new TranslationCatalogues(&textContext, KORVI_TRANSLATIONS_DIR))->loadFallbackTranslator();
+        (new TranslationCatalogues(&textContext))->loadFallbackTranslator();
         cell = new CellHistory(&page, &host, &textContext, result, false, &item);
     }
 };
