@@ -1,54 +1,42 @@
 #!/bin/sh
-# Builds Korvi, starts the local stand-in service on its default ports, then the
-# desktop program against it. Without a display the program runs on a virtual
-# one (Xvfb), and the script prints how to take a screenshot of it. Closing the
-# window ends the program, and the stand-in with it.
+# Builds Korvi, then starts the local stand-in service on its default ports and
+# the desktop program against it (scripts/run_world.sh). When it can, both run in
+# a network of their own: loopback, and one link with the default route, so that
+# korvi sees a connected machine, nothing leaves it, and two runs at once do not
+# share ports. Without a display the program runs on a virtual one (Xvfb), and the
+# script prints how to take a screenshot of it and how to reach it over VNC.
+# Closing the window ends the program, and the stand-in with it.
+#
+# KORVI_BUILD_DIR names a build tree to use as it is: no package install, no build.
 set -eu
+build=${KORVI_BUILD_DIR:-}
+case $build in
+"" | /*) ;;
+*) build=$PWD/$build ;;
+esac
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/release -j "$(nproc)" --target korvi-testbed korvi korvi_translations
+if [ -z "$build" ]; then
+    scripts/install-deps.sh
+    cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build/release -j "$(nproc)" --target korvi-testbed korvi korvi_translations
+    build=$PWD/build/release
+fi
 
-state=$(mktemp -d "${TMPDIR:-/tmp}/korvi-run-XXXXXX")
-build/release/testbed/korvi-testbed "$@" >"$state/testbed.out" 2>"$state/testbed.err" &
-testbed=$!
-trap 'kill "$testbed" 2>/dev/null; wait "$testbed" 2>/dev/null; rm -rf "$state"' EXIT
-trap 'exit 130' INT TERM
-
-# The stand-in prints its listeners, then its CA file once it is ready.
-tries=0
-until grep -q '^ca-file: ' "$state/testbed.out"; do
-    if ! kill -0 "$testbed" 2>/dev/null || [ "$tries" -ge 300 ]; then
-        echo "run: the stand-in did not start:" >&2
-        cat "$state/testbed.err" >&2
-        exit 1
-    fi
-    tries=$((tries + 1))
-    sleep 0.1
-done
-cat "$state/testbed.out"
-ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")
-listener() { sed -n "s|^listening: $1 https://\(127\.0\.0\.1:[0-9]*\)\$|\1|p" "$state/testbed.out" | head -n 1; }
-
-# Everything stays on this machine: the stand-in's addresses, and the route
-# check's resolvers on loopback.
-export SSL_CERT_FILE="$ca_file"
-export KORVI_WEB_SERVICE_HOST="$(listener https)"
-export KORVI_WEB_SERVICE_IPV4_HOST="$(listener ipv4)"
-export KORVI_INFRA_CHECK_HOST="$(listener check)"
-export KORVI_APP_WEB_HOST="$(listener https)"
-export KORVI_ROUTE_RESOLVER_IPV4=127.0.0.53 KORVI_ROUTE_RESOLVER_IPV6=::1
-# The web engine's sandbox cannot run as root.
+# A network namespace of our own: root makes one directly, anyone else inside a
+# user namespace where they are root. A trial one first tells whether the link can
+# be set up there and the display reached from it (an X server known only by a
+# TCP address or an abstract socket is not).
 if [ "$(id -u)" -eq 0 ]; then
-    export QTWEBENGINE_DISABLE_SANDBOX=1
+    namespace="--net" enter="-n"
+else
+    namespace="--user --map-root-user --net" enter="-U -n --preserve-credentials"
 fi
-
-if [ -n "${DISPLAY:-}" ]; then
-    build/release/app/korvi
-    exit 0
+# shellcheck disable=SC2086 # the options are separate words
+if why=$(unshare $namespace sh -c 'sh scripts/private_network.sh && { [ -z "${DISPLAY:-}" ] || xdpyinfo; }' 2>&1 >/dev/null); then
+    echo "run: korvi and the stand-in run in a network namespace of their own (enter it with: nsenter -t $$ $enter)"
+    # shellcheck disable=SC2086
+    exec unshare $namespace sh scripts/run_world.sh "$build" private "$@"
 fi
-auth="$state/Xauthority"
-xvfb-run -a -f "$auth" -s "-screen 0 1920x1080x24" sh -c '
-    echo "korvi runs on the virtual display $DISPLAY. A screenshot of it:"
-    echo "    DISPLAY=$DISPLAY XAUTHORITY='"$auth"' sh scripts/screenshot.sh korvi.png"
-    exec env LIBGL_ALWAYS_SOFTWARE=1 build/release/app/korvi'
+echo "run: no network namespace of its own here ($(echo "$why" | tail -n 1)): the stand-in listens on this" \
+    "machine's loopback at its fixed ports, and korvi sees this machine's network"
+exec sh scripts/run_world.sh "$build" shared "$@"

@@ -1,0 +1,123 @@
+#!/bin/sh
+# Starts the stand-in service and then korvi against it, in the network this
+# process is in (scripts/run.sh chooses it), and waits for korvi to end. However
+# it ends (the window closed, Ctrl+C, SIGTERM, the stand-in failing to start),
+# korvi, the stand-in and the virtual display end too and the temporary folder
+# goes.
+#
+# usage: run_world.sh BUILD_DIR private|shared [stand-in option]...
+#   private: this process is in a network namespace of its own, to be set up
+#   shared: this machine's network, as it is
+set -eu
+build=$1
+network=$2
+shift 2
+
+state=$(mktemp -d "${TMPDIR:-/tmp}/korvi-run-XXXXXX")
+korvi=""
+display_server=""
+testbed=""
+
+# A child that has ended but is not yet collected still answers kill -0.
+running() {
+    state_line=$(grep '^State:' "/proc/$1/status" 2>/dev/null) && [ "${state_line#*Z}" = "$state_line" ]
+}
+
+# Ends one process this script started: SIGTERM, then SIGKILL after ten seconds.
+stop() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null
+    tries=0
+    while running "$1" && [ "$tries" -lt 100 ]; do
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+    kill -KILL "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+}
+
+cleanup() {
+    set +e
+    stop "$korvi"
+    stop "$display_server"
+    stop "$testbed"
+    rm -rf "$state"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Waits until FILE holds a line matching PATTERN, written by the process PID;
+# ends the run when the process ended first or after a minute.
+wait_for_line() {
+    tries=0
+    until grep -q "$2" "$1"; do
+        if ! running "$3" || [ "$tries" -ge 600 ]; then
+            echo "run: $4 did not start:" >&2
+            cat "$5" >&2
+            exit 1
+        fi
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+}
+
+if [ "$network" = private ]; then
+    sh scripts/private_network.sh
+    # The route check's resolvers, beyond the link.
+    export KORVI_ROUTE_RESOLVER_IPV4=198.18.0.53 KORVI_ROUTE_RESOLVER_IPV6=2001:db8:ff::53
+fi
+
+"$build/testbed/korvi-testbed" --state-dir "$state/stand-in" "$@" >"$state/testbed.out" 2>"$state/testbed.err" &
+testbed=$!
+# The stand-in prints its listeners, then its CA file once it is ready.
+wait_for_line "$state/testbed.out" '^ca-file: ' "$testbed" "the stand-in" "$state/testbed.err"
+cat "$state/testbed.out"
+ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")
+listener() { sed -n "s|^listening: $1 https://\(127\.0\.0\.1:[0-9]*\)\$|\1|p" "$state/testbed.out" | head -n 1; }
+
+export SSL_CERT_FILE="$ca_file"
+export KORVI_WEB_SERVICE_HOST="$(listener https)"
+export KORVI_WEB_SERVICE_IPV4_HOST="$(listener ipv4)"
+export KORVI_INFRA_CHECK_HOST="$(listener check)"
+export KORVI_APP_WEB_HOST="$(listener https)"
+# The web engine's pages (the terms, the privacy notice, the information page)
+# come from the stand-in. The web engine trusts only its NSS database, kept in
+# the user's home, so it is told the stand-in's server key instead: a
+# certificate error on any other key still stops the page.
+server_key=$(openssl x509 -in "$(dirname "$ca_file")/server.pem" -noout -pubkey |
+    openssl pkey -pubin -outform der | openssl dgst -sha256 -binary | base64)
+export QTWEBENGINE_CHROMIUM_FLAGS="${QTWEBENGINE_CHROMIUM_FLAGS:+$QTWEBENGINE_CHROMIUM_FLAGS }--ignore-certificate-errors-spki-list=$server_key"
+# The web engine's sandbox cannot run as root (in a user namespace too).
+if [ "$(id -u)" -eq 0 ]; then
+    export QTWEBENGINE_DISABLE_SANDBOX=1
+fi
+
+if [ -z "${DISPLAY:-}" ]; then
+    export XAUTHORITY="$state/Xauthority"
+    : >"$XAUTHORITY"
+    cookie=$(mcookie)
+    # The server takes every cookie of its file, whatever display it names; the
+    # clients look theirs up by the display number, known once it runs.
+    xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" \
+        3>"$state/display" >"$state/xvfb.err" 2>&1 &
+    display_server=$!
+    wait_for_line "$state/display" '^[0-9][0-9]*$' "$display_server" "the virtual display" "$state/xvfb.err"
+    export DISPLAY=":$(cat "$state/display")"
+    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+    export LIBGL_ALWAYS_SOFTWARE=1
+    echo "korvi runs on the virtual display $DISPLAY. A screenshot of it:"
+    echo "    DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY sh scripts/screenshot.sh korvi.png"
+    echo "To see and use the window, serve the display over VNC on this machine's loopback:"
+    echo "    x11vnc -display $DISPLAY -auth $XAUTHORITY -localhost -nopw -forever"
+    echo "and point a VNC viewer at localhost:5900 (from another machine: ssh -L 5900:localhost:5900)."
+fi
+
+"$build/app/korvi" &
+korvi=$!
+status=0
+wait "$korvi" || status=$?
+korvi=""
+exit "$status"
