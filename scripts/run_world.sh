@@ -77,11 +77,11 @@ cat "$state/testbed.out"
 ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")
 listener() { sed -n "s|^listening: $1 https://\(127\.0\.0\.1:[0-9]*\)\$|\1|p" "$state/testbed.out" | head -n 1; }
 
-export SSL_CERT_FILE="$ca_file"
-export KORVI_WEB_SERVICE_HOST="$(listener https)"
-export KORVI_WEB_SERVICE_IPV4_HOST="$(listener ipv4)"
-export KORVI_INFRA_CHECK_HOST="$(listener check)"
-export KORVI_APP_WEB_HOST="$(listener https)"
+KORVI_WEB_SERVICE_HOST=$(listener https)
+KORVI_WEB_SERVICE_IPV4_HOST=$(listener ipv4)
+KORVI_INFRA_CHECK_HOST=$(listener check)
+KORVI_APP_WEB_HOST=$KORVI_WEB_SERVICE_HOST
+export SSL_CERT_FILE="$ca_file" KORVI_WEB_SERVICE_HOST KORVI_WEB_SERVICE_IPV4_HOST KORVI_INFRA_CHECK_HOST KORVI_APP_WEB_HOST
 # The web engine's pages (the terms, the privacy notice, the information page)
 # come from the stand-in. The web engine trusts only its NSS database, kept in
 # the user's home, so it is told the stand-in's server key instead: a
@@ -105,7 +105,8 @@ if [ -z "${DISPLAY:-}" ]; then
         3>"$state/display" >"$state/xvfb.err" 2>&1 &
     display_server=$!
     wait_for_line "$state/display" '^[0-9][0-9]*$' "$display_server" "the virtual display" "$state/xvfb.err"
-    export DISPLAY=":$(cat "$state/display")"
+    DISPLAY=":$(cat "$state/display")"
+    export DISPLAY
     xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
     export LIBGL_ALWAYS_SOFTWARE=1
     echo "korvi runs on the virtual display $DISPLAY. A screenshot of it:"
