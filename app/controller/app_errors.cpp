@@ -22,6 +22,8 @@ QString withFirstPlaceholder(QString text, QString const& value) {
 
 void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
     m_frontEnd.setInfosActive(false);
+    // The error's notice is what the start-up ends with.
+    m_serviceUnreachable = false;
     auto const unexpected = [&] {
         return withFirstPlaceholder(m_frontEnd.text("unexpected_error_occured"),
                                     QStringLiteral("AE") + QString::number(code));
