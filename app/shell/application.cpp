@@ -33,24 +33,29 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     trustCaFileFromEnvironment();
 }
 
-void Application::setMainWindow(MainWindow* mainWindow) {
+void Application::setMainWindow(QObject* mainWindow) {
     m_mainWindow = mainWindow;
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (receiver && m_mainWindow && applyWindowRules(*m_mainWindow, receiver, event) == Delivery::Now)
+    if (receiver && m_mainWindow && applyWindowRules(receiver, event) == Delivery::Now)
         return QApplication::notify(receiver, event);
     if (receiver)
         QApplication::notify(receiver, event);
     return true;
 }
 
-Application::Delivery Application::applyWindowRules(MainWindow& window, QObject* receiver, QEvent* event) {
-    switch (event->type()) {
-    case QEvent::KeyRelease:
+Application::Delivery Application::applyWindowRules(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
         if (receiver->objectName() == kWindowName)
-            keyReleased(window, static_cast<QKeyEvent*>(event)->text());
-        break;
+            keyReleased(static_cast<QKeyEvent*>(event)->text());
+        return Delivery::AfterRules;
+    }
+    auto* const mainWindow = qobject_cast<MainWindow*>(m_mainWindow.data());
+    if (!mainWindow)
+        return Delivery::AfterRules;
+    MainWindow& window = *mainWindow;
+    switch (event->type()) {
     case QEvent::FocusIn:
         // The text fields' own focus rule is the account pages' focus hook.
         if (receiver->objectName() == kWindowName)
@@ -82,7 +87,7 @@ Application::Delivery Application::applyWindowRules(MainWindow& window, QObject*
     return Delivery::AfterRules;
 }
 
-void Application::keyReleased(MainWindow& window, QString const& text) {
+void Application::keyReleased(QString const& text) {
     // A wrong key starts the count again without being tried as a first letter.
     if (text != QLatin1String(kHiddenSequence[std::size_t(m_sequencePosition)])) {
         m_sequencePosition = 0;
@@ -91,7 +96,7 @@ void Application::keyReleased(MainWindow& window, QString const& text) {
     if (++m_sequencePosition < int(kHiddenSequence.size()))
         return;
     m_sequencePosition = 0;
-    QMetaObject::invokeMethod(&window, &MainWindow::triggerCrashReport, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(m_mainWindow, "triggerCrashReport", Qt::QueuedConnection);
 }
 
 // The pointer left the window: the menu and the panels let go of it and the

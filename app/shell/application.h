@@ -15,18 +15,19 @@ public:
     Application(int& argc, char** argv);
 
     // The registry's main window while it exists; the window-wide rules need it.
-    void setMainWindow(MainWindow* mainWindow);
+    // The hidden key sequence only needs its slot triggerCrashReport().
+    void setMainWindow(QObject* mainWindow);
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
     // Whether the event goes to its receiver at once, without the later rules.
     enum class Delivery { AfterRules, Now };
 
-    Delivery applyWindowRules(MainWindow& window, QObject* receiver, QEvent* event);
-    void keyReleased(MainWindow& window, QString const& text);
+    Delivery applyWindowRules(QObject* receiver, QEvent* event);
+    void keyReleased(QString const& text);
     Delivery pointerLeft(MainWindow& window);
 
-    QPointer<MainWindow> m_mainWindow;
+    QPointer<QObject> m_mainWindow;
     int m_sequencePosition = 0;
 };
 
