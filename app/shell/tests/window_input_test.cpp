@@ -191,6 +191,9 @@ void WindowInputTest::clickPutsThePopupBackOverItsArea() {
     QWidget* const area = PageRegistry::widget(RegistryEntry::PageInfo);
     QPoint const home = area->mapToGlobal(QPoint(0, 0));
     QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home, kWaitMs);
+    // The window is active before the click, as when a person works in it.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     // Something moved it away, as a desktop may.
     popup->move(home + QPoint(300, 250));
     QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home + QPoint(300, 250), kWaitMs);
