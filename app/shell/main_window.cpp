@@ -25,6 +25,7 @@
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
+#include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 
@@ -90,6 +91,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     setFont(font);
     setAnimated(false);
     setFixedSize(kWidth, kHeight);
+    FramePacer::install(this);
     buildForm();
     m_motion = new MotionController;
     m_motion->setParent(this);

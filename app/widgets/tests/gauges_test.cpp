@@ -148,6 +148,7 @@ void GaugesTest::waitingGaugeItemGeometry() {
     QCOMPARE(gauge.scene()->objectName(), QString("WaitingGauge_ZONE_gauge"));
     gauge.resize(202, 202);
     gauge.setMainWindow(&window);
+    window.show();
     gauge.startGradientRotation();
     GradientArcItem* item = gauge.gradientItem();
     QVERIFY(item);
