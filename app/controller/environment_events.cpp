@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"

@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "korvi_build/web_view_module.h"
+
 namespace {
 
 using NewView = QWidget* (*)(QWidget*);
