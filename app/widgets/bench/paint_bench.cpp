@@ -100,13 +100,14 @@ struct IdleDial {
         form.ZONE_homePage->raise();
         form.GRAPH_waiting->setMainWindow(&window);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window);
         form.GRAPH_waiting->startGradientRotation();
         form.GRAPH_waiting->gradientAnimation()->pause();
     }
     StandInWindow window;
     QWidget page;
     SpeedPageForm form;
+    bool exposed = false;
 };
 
 // A bare window whose one widget paints one arc where the start page's ring turns.
@@ -116,10 +117,11 @@ struct BareRing {
         ring.setParent(&window);
         ring.setGeometry(117, 136, 188, 188);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        exposed = QTest::qWaitForWindowExposed(&window);
     }
     QWidget window;
     PlainWidget ring;
+    bool exposed = false;
 };
 
 // Milliseconds per window repaint of `step`, which changes frame number i, over 500 frames.
@@ -221,6 +223,10 @@ int main(int argc, char** argv) {
     };
     IdleDial idle;
     BareRing bare;
+    if (!idle.exposed || !bare.exposed) {
+        std::fprintf(stderr, "the windows were not shown\n");
+        return 1;
+    }
     auto const idleFrame = [&] {
         return measureRepaints(idle.window,
                                [&](int i) { idle.form.GRAPH_waiting->gradientItem()->setRotation(i * 6 % 360); });
