@@ -14,7 +14,7 @@ inline void printFigures(std::string const& name, std::vector<double> values, ch
     std::sort(values.begin(), values.end());
     std::size_t const n = values.size();
     double const median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-    std::printf("%-34s n=%zu min %.1f median %.1f max %.1f %s\n", name.c_str(), n, values.front(), median,
+    std::printf("%-34s n=%zu min %.2f median %.2f max %.2f %s\n", name.c_str(), n, values.front(), median,
                 values.back(), unit);
 }
 

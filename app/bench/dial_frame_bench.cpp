@@ -6,7 +6,9 @@
 // the one before and the time each took. Beside it, in the same run, the same
 // page animates through the same samples, replayed at the times they came,
 // with no test running. Rounds alternate live and replayed, the order swapped
-// each round; a last live round runs unpaced.
+// each round; a last live round runs unpaced. Each round also gives the
+// process's CPU time over the recording: live, the engine's and the window's;
+// replayed, the window's alone; their difference stands for the engine alone.
 //   korvi_dial_frame_bench [rounds, default 3]
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "api/engine.h"
 #include "bench_figures.h"
@@ -70,7 +74,16 @@ struct Recorded {
 struct RoundFigures {
     FrameFigures dial;
     FrameFigures window;
+    double cpuSeconds = 0;
 };
+
+// The process's CPU time so far, every thread's, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 std::vector<korvi::TestBitrateSample> downloadSamples() {
     std::vector<korvi::TestBitrateSample> copies;
@@ -105,9 +118,12 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
     std::unique_ptr<FrameRecorder> dial;
     std::unique_ptr<FrameRecorder> window;
     bool recordingDone = false;
+    double cpuFrom = 0;
+    double cpuUsed = 0;
     auto const stopRecording = [&] {
         dial->setRecording(false);
         window->setRecording(false);
+        cpuUsed = cpuSeconds() - cpuFrom;
         recordingDone = true;
     };
     EngineEventTap tap([&](std::uint32_t code) {
@@ -119,6 +135,7 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
             recorded.regularAtMs = clock.elapsed();
             dial->setRecording(true);
             window->setRecording(true);
+            cpuFrom = cpuSeconds();
             QTimer::singleShot(kRecordMs, Qt::PreciseTimer, live.window.get(), stopRecording);
         } else if (code == kDownloadEnd) {
             recorded.samples = downloadSamples();
@@ -139,7 +156,7 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
         std::fprintf(stderr, "the test did not run its download through\n");
         return std::nullopt;
     }
-    return RoundFigures{frameFigures(*dial), frameFigures(*window)};
+    return RoundFigures{frameFigures(*dial), frameFigures(*window), cpuUsed};
 }
 
 // The same page, no test running, fed the recorded samples at the times they came.
@@ -171,17 +188,21 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
             page->bitrateNewSample(shown);
         });
     }
+    double cpuFrom = 0;
+    double cpuUsed = 0;
     QTimer::singleShot(int(recorded.regularAtMs), Qt::PreciseTimer, page, [&] {
         dial.setRecording(true);
         window.setRecording(true);
+        cpuFrom = cpuSeconds();
     });
     QTimer::singleShot(int(recorded.regularAtMs) + kRecordMs, Qt::PreciseTimer, page, [&] {
         dial.setRecording(false);
         window.setRecording(false);
+        cpuUsed = cpuSeconds() - cpuFrom;
     });
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
-    return RoundFigures{frameFigures(dial), frameFigures(window)};
+    return RoundFigures{frameFigures(dial), frameFigures(window), cpuUsed};
 }
 
 void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
@@ -197,6 +218,7 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
     std::printf("round %d %s\n", round, kind);
     printFrameFigures("  dial", figures.dial);
     printFrameFigures("  window", figures.window);
+    std::printf("  CPU over the %d ms recorded: %.3f s\n", kRecordMs, figures.cpuSeconds);
 }
 
 }  // namespace
@@ -256,6 +278,17 @@ int main(int argc, char** argv) {
         if (replays[i].window.intervalP99 > 0)
             ratios.push_back(lives[i].window.intervalP99 / replays[i].window.intervalP99);
     printFigures("window interval p99 live/replayed", ratios, "x");
+    printFigures("frames per second, dial, live",
+                 series(lives, [](auto const& f) { return double(f.dial.frames) * 1000 / kRecordMs; }), "/s");
+    printFigures("frames per second, window, live",
+                 series(lives, [](auto const& f) { return double(f.window.frames) * 1000 / kRecordMs; }), "/s");
+    printFigures("CPU, live (engine and window)", series(lives, [](auto const& f) { return f.cpuSeconds; }), "s");
+    printFigures("CPU, replayed (window alone)", series(replays, [](auto const& f) { return f.cpuSeconds; }), "s");
+    std::vector<double> overEngine;
+    for (std::size_t i = 0; i < std::min(lives.size(), replays.size()); ++i)
+        if (lives[i].cpuSeconds > replays[i].cpuSeconds)
+            overEngine.push_back(lives[i].cpuSeconds / (lives[i].cpuSeconds - replays[i].cpuSeconds));
+    printFigures("live CPU / (live - replayed)", overEngine, "x");
     live.close();
     return 0;
 }

@@ -5,7 +5,9 @@
 // has settled; growth from the first test's end to the last one's beyond
 // noise would be memory that each test leaves behind. Each reading is given
 // again after the allocator returned its free pages: growth that stays there
-// is memory still in use, not the allocator's fragmentation.
+// is memory still in use, not the allocator's fragmentation. As in the
+// program, the engine's log lines are kept for crash reports; their size is
+// given after each test, the part of the growth that is kept by design.
 //   korvi_full_test_memory_bench [tests, default 10]
 #include <QTimer>
 #include <algorithm>
@@ -16,7 +18,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "api/engine.h"
 #include "bench_figures.h"
+#include "engine_log/engine_log_sink.h"
 #include "live_window_setup.h"
 #include "pages/tests/tests/short_server_configuration.h"
 #include "shell/application.h"
@@ -32,6 +36,7 @@ int main(int argc, char** argv) {
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);
+    korvi::internal::set_log_callback(engineLogSink);
     int const tests = argc > 1 ? std::max(2, std::atoi(argv[1])) : 10;
     LiveWindow live;
     if (!live.open(4))
@@ -61,8 +66,9 @@ int main(int argc, char** argv) {
         after.push_back(residentKiB(getpid()));
         malloc_trim(0);
         trimmed.push_back(residentKiB(getpid()));
-        std::printf("test %2d: %5.1f s, resident after it %.0f KiB, %.0f KiB once trimmed\n", test, double(took) / 1000,
-                    after.back(), trimmed.back());
+        std::printf("test %2d: %5.1f s, resident after it %.0f KiB, %.0f KiB once trimmed, engine log kept %.0f KiB\n",
+                    test, double(took) / 1000, after.back(), trimmed.back(),
+                    double(engineLogBuffer().copy().size()) / 1024);
         std::fflush(stdout);
     }
     printFigures("resident during the first test", during, "KiB");

@@ -1,14 +1,18 @@
 // Window shown, measured from outside as a window manager would see it: an X
 // client watches the screen while `korvi` (against the stand-in, from a fresh
-// HOME) and a bare Qt Widgets program start, in alternating order. For each
-// start: process start to the window's map and to its first expose, for korvi
-// also to its start page (the window's diagnostic line of the engine's start
-// event, after which the sequence shows the start page), and the resident size
-// then. Each program is closed through the X server afterwards.
-//   korvi_window_shown_bench [starts per program, default 20]
+// HOME whose consent is given) and a bare Qt Widgets program start, in
+// alternating order. For each start: process start to the window's map and to
+// its first expose, for korvi also to its start page (the window's diagnostic
+// line once the page the start opened has painted), and the resident size then.
+// Then, left alone, the CPU time each program and the X server spend over a
+// fixed interval, in percent of a core. Each program is closed through the X
+// server afterwards.
+//   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,8 +27,10 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/stand_in_start_up.h"
 
 extern char** environ;
 
@@ -106,13 +112,59 @@ struct Sample {
     double exposeMs = 0;
     double startPageMs = 0;
     double residentKiB = 0;
+    double idleCorePercent = 0;
+    double idleServerCorePercent = 0;
 };
 
 struct Program {
     std::string path;
     std::vector<std::string> environment;  // added to this process's
-    bool waitsForStartPage = false;
+    // korvi: its home holds the consent, and it is timed to its start page.
+    bool isKorvi = false;
 };
+
+// User and system CPU time of a process in clock ticks; -1 when it cannot be read.
+long long cpuTicks(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return -1;
+    char line[2048];
+    bool const read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The name may hold blanks: the fields after it start past its closing parenthesis.
+    char const* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return static_cast<long long>(user + system);
+}
+
+// The X server of this process's display: the process whose command line names the display.
+std::optional<pid_t> displayServer() {
+    char const* display = std::getenv("DISPLAY");
+    if (!display)
+        return std::nullopt;
+    std::string const wanted(display);
+    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string const name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::FILE* file = std::fopen((entry.path() / "cmdline").c_str(), "r");
+        if (!file)
+            continue;
+        char buffer[4096];
+        std::size_t const got = std::fread(buffer, 1, sizeof buffer - 1, file);
+        std::fclose(file);
+        std::vector<std::string> arguments;
+        for (std::size_t at = 0; at < got; at += arguments.back().size() + 1)
+            arguments.emplace_back(buffer + at);
+        bool const isServer = !arguments.empty() && (arguments[0].ends_with("Xvfb") || arguments[0].ends_with("Xorg"));
+        if (isServer && std::find(arguments.begin(), arguments.end(), wanted) != arguments.end())
+            return pid_t(std::stoi(name));
+    }
+    return std::nullopt;
+}
 
 // This process's environment less the variables in `replaced`, which the program gets its own of.
 std::vector<std::string> baseEnvironment(std::vector<std::string> const& replaced) {
@@ -129,13 +181,17 @@ std::vector<std::string> baseEnvironment(std::vector<std::string> const& replace
     return variables;
 }
 
-// Starts the program, waits (bounded) for its window and, for korvi, its start page.
-std::optional<Sample> measureStart(Screen& screen, Program const& program) {
+// Starts the program, waits (bounded) for its window and, for korvi, its start
+// page; then, when idleSeconds is above 0, measures it left alone that long.
+std::optional<Sample> measureStart(Screen& screen, Program const& program, int idleSeconds,
+                                   std::optional<pid_t> server) {
     char home[] = "/tmp/korvi-window-bench-XXXXXX";
     if (!mkdtemp(home))
         return std::nullopt;
     std::string const tmp = std::string(home) + "/tmp";
     mkdir(tmp.c_str(), 0700);
+    if (program.isKorvi)
+        storeStandInConsent(QString::fromLocal8Bit(home) + QStringLiteral("/.local/share/Korvi/"));
     std::vector<std::string> own = program.environment;
     own.push_back(std::string("HOME=") + home);
     own.push_back("TMPDIR=" + tmp);
@@ -168,21 +224,25 @@ std::optional<Sample> measureStart(Screen& screen, Program const& program) {
     std::optional<xcb_window_t> window;
     std::map<xcb_window_t, Clock::time_point> exposed;
     std::string diagnostics;
-    bool startPage = !program.waitsForStartPage;
+    bool startPage = !program.isKorvi;
     bool exposeSeen = false;
-    while (!(window && exposeSeen && startPage) && Clock::now() - start < kStartBound) {
+    // Reads what the program says and what the screen tells for up to waitMs.
+    auto const serve = [&](int waitMs) {
         pollfd fds[2] = {{screen.fd(), POLLIN, 0}, {pipeFds[0], POLLIN, 0}};
-        poll(fds, 2, 100);
+        poll(fds, 2, waitMs);
         if (fds[1].revents & POLLIN) {
             char buffer[4096];
             ssize_t const got = read(pipeFds[0], buffer, sizeof buffer);
             if (got > 0) {
                 diagnostics.append(buffer, std::size_t(got));
-                if (!startPage && diagnostics.find("] Received event: 20010\n") != std::string::npos) {
+                if (!startPage && diagnostics.find("Start page painted: ") != std::string::npos) {
                     startPage = true;
                     sample.startPageMs = msSince(start, Clock::now());
                     sample.residentKiB = residentKiB(pid);
                 }
+                // Only the lines since the start page are still looked into.
+                if (startPage && diagnostics.size() > 65536)
+                    diagnostics.erase(0, diagnostics.size() - 4096);
             }
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(screen.connection())) {
@@ -207,16 +267,35 @@ std::optional<Sample> measureStart(Screen& screen, Program const& program) {
             }
             std::free(event);
         }
+    };
+    while (!(window && exposeSeen && startPage) && Clock::now() - start < kStartBound) {
+        serve(100);
         if (window && !exposeSeen) {
             if (auto const found = exposed.find(*window); found != exposed.end()) {
                 exposeSeen = true;
                 sample.exposeMs = msSince(start, found->second);
-                if (!program.waitsForStartPage)
+                if (!program.isKorvi)
                     sample.residentKiB = residentKiB(pid);
             }
         }
     }
     bool const complete = window && exposeSeen && startPage;
+    if (complete && idleSeconds > 0) {
+        // Settled first: what the start itself left to do is not counted.
+        auto const idleFrom = [&](Clock::duration after) {
+            for (Clock::time_point const until = Clock::now() + after; Clock::now() < until;)
+                serve(50);
+        };
+        idleFrom(std::chrono::seconds(2));
+        long long const ownBefore = cpuTicks(pid);
+        long long const serverBefore = server ? cpuTicks(*server) : -1;
+        Clock::time_point const from = Clock::now();
+        idleFrom(std::chrono::seconds(idleSeconds));
+        double const ticks = double(sysconf(_SC_CLK_TCK)) * msSince(from, Clock::now()) / 1000;
+        sample.idleCorePercent = 100 * double(cpuTicks(pid) - ownBefore) / ticks;
+        if (server)
+            sample.idleServerCorePercent = 100 * double(cpuTicks(*server) - serverBefore) / ticks;
+    }
     if (!complete)
         std::fprintf(stderr, "%s did not come up (window %d, expose %d, start page %d); its last lines:\n%s\n",
                      program.path.c_str(), bool(window), exposeSeen, startPage,
@@ -239,18 +318,21 @@ std::optional<Sample> measureStart(Screen& screen, Program const& program) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int const starts = argc > 1 ? std::atoi(argv[1]) : 20;
+    int const starts = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
+    int const idleSeconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10;
     auto standIn = korvi::testbed::TestbedProcess::start();
     if (!standIn) {
         std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
         return 1;
     }
-    std::vector<std::string> environment{"SSL_CERT_FILE=" + (*standIn)->caFile(),
-                                         "QT_LOGGING_RULES=korvi.gui.debug=true"};
-    for (auto const& [name, value] : (*standIn)->engineSettings())
-        environment.push_back(name + "=" + value);
+    std::vector<std::string> environment = programEnvironment(**standIn);
+    environment.push_back("QT_LOGGING_RULES=korvi.gui.debug=true");
     Program korvi{KORVI_PROGRAM_PATH, environment, true};
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
+    std::optional<pid_t> const server = displayServer();
+    if (idleSeconds > 0 && !server)
+        std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
+    std::printf("load average before: %s", loadAverage().c_str());
 
     Screen screen;
     std::vector<Sample> korviSamples;
@@ -261,7 +343,7 @@ int main(int argc, char** argv) {
         bool const korviFirst = i % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             bool const isKorvi = (turn == 0) == korviFirst;
-            auto sample = measureStart(screen, isKorvi ? korvi : bare);
+            auto sample = measureStart(screen, isKorvi ? korvi : bare, idleSeconds, server);
             if (!sample)
                 ++failures;
             else
@@ -281,6 +363,14 @@ int main(int argc, char** argv) {
     printFigures("korvi: start to start page", column(korviSamples, &Sample::startPageMs), "ms");
     printFigures("korvi: resident on start page", column(korviSamples, &Sample::residentKiB), "KiB");
     printFigures("bare: resident, window shown", column(bareSamples, &Sample::residentKiB), "KiB");
+    if (idleSeconds > 0) {
+        printFigures("korvi: idle, own CPU", column(korviSamples, &Sample::idleCorePercent), "% of a core");
+        printFigures("bare: idle, own CPU", column(bareSamples, &Sample::idleCorePercent), "% of a core");
+        printFigures("korvi: idle, X server's CPU", column(korviSamples, &Sample::idleServerCorePercent),
+                     "% of a core");
+        printFigures("bare: idle, X server's CPU", column(bareSamples, &Sample::idleServerCorePercent), "% of a core");
+    }
+    std::printf("load average after: %s", loadAverage().c_str());
     if (failures)
         std::printf("starts that did not complete: %d\n", failures);
     return failures ? 1 : 0;

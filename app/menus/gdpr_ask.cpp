@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,6 +19,7 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/models/service_messages.h"
+#include "widgets/web_view.h"
 
 namespace {
 
@@ -102,7 +102,9 @@ GDPRask::GDPRask(QWidget* parent, MainWindow* mainWindow, ApplicationController*
 
 // A frameless window over ZONE_popup holding the web view, hidden until a page opens.
 void GDPRask::buildWebWindow() {
-    m_webView = new QWebEngineView;
+    m_webView = newWebView(nullptr);
+    if (!m_webView)
+        return;
     m_webView->setObjectName(QStringLiteral("GDPR_webview"));
     QWidget* zone = m_mainWindow->createNoBorderWindow(m_mainWindow, m_popupZone, true, true);
     auto* layout = new QVBoxLayout(zone);
@@ -146,8 +148,9 @@ void GDPRask::openPage(char const* path, char const* titleKey) {
     // The window's settings object once it has one; English, its default, before.
     auto const* settings = m_mainWindow->findChild<ApplicationSetting*>();
     QString const language = settings ? settings->currentLanguage() : QStringLiteral("en");
-    m_webView->load(appWebUrl(QString::fromLatin1(path) + QStringLiteral("?lang=") + language +
-                              QStringLiteral("&nobg=true&style=light")));
+    loadInWebView(m_webView,
+                  appWebUrl(QString::fromLatin1(path) + QStringLiteral("?lang=") + language +
+                            QStringLiteral("&nobg=true&style=light")));
     m_webTitle->setText(translateText(m_mainWindow, titleKey));
     m_webViewOpen = true;
     m_mainWindow->setNoBorderWindowVisible(true);

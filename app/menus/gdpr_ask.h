@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QWebEngineView>
 #include <QWidget>
 
 class ApplicationController;
@@ -26,7 +25,7 @@ public:
     // Puts the floating web window over ZONE_popup while a page is open.
     void placeFloatingWindow(QWidget* window);
     bool isWebViewOpen() const { return m_webViewOpen; }
-    QWebEngineView* webView() const { return m_webView; }
+    QWidget* webView() const { return m_webView; }
 
 private slots:
     void show_privacy(bool = false);
@@ -45,7 +44,7 @@ private:
     MainWindow* m_mainWindow;
     bool m_firstConsent = true;
     // Lives in the main window's popup and goes with it.
-    QPointer<QWebEngineView> m_webView;
+    QPointer<QWidget> m_webView;
     bool m_webViewOpen = false;
 
     QWidget* m_background;

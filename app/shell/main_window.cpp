@@ -28,6 +28,7 @@
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
 #include "shell/window_part_hosts.h"
+#include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 
@@ -93,6 +94,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     setFont(font);
     setAnimated(false);
     setFixedSize(kWidth, kHeight);
+    FramePacer::install(this);
     buildForm();
     m_motion = new MotionController;
     m_motion->setParent(this);

@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
+#include "widgets/first_paint.h"
 #include "widgets/loader.h"
 
 namespace {
@@ -85,9 +86,16 @@ bool MainWindow::showPage(int pageId) {
     // The top bar: no test phases over the pages that are not tests.
     hideTopBarProgress(pageId);
     buildPage(pageId);
-    // The start page: the preferred test opens at once.
-    if (pageId == StartPage)
+    // The start page: the preferred test opens at once. Its first paint is
+    // told in the diagnostics, for those who time the program's start.
+    if (pageId == StartPage) {
         showStartEntry();
+        auto const shown = m_pages.find(m_currentPage);
+        if (shown != m_pages.end())
+            whenFirstPainted(PageRegistry::widget(shown->second.entry), [this, id = m_currentPage] {
+                appendLog(QStringLiteral("Start page painted: %1").arg(id));
+            });
+    }
     return true;
 }
 

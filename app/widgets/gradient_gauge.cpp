@@ -3,7 +3,27 @@
 #include <QConicalGradient>
 #include <QPainter>
 
+#include "widgets/arc_geometry.h"
 #include "widgets/unminized.h"
+
+namespace {
+
+constexpr int kPenWidth = 66;
+
+QConicalGradient arcGradient(QPointF centre) {
+    QConicalGradient gradient(centre, 0);
+    gradient.setColorAt(0.0, QColor(0xE9, 0x54, 0x19));
+    gradient.setColorAt(0.3, QColor(0xF7, 0xB1, 0x34));
+    gradient.setColorAt(0.4, QColor(0x52, 0xAB, 0x35));
+    gradient.setColorAt(0.55, QColor(0x4C, 0xBC, 0xC1));
+    gradient.setColorAt(0.7, QColor(0x11, 0x61, 0x9E));
+    gradient.setColorAt(0.75, QColor(0x11, 0x61, 0x9E));
+    gradient.setColorAt(0.8, QColor(0xE3, 0x0C, 0x2B));
+    gradient.setColorAt(1.0, QColor(0xE9, 0x54, 0x19));
+    return gradient;
+}
+
+}  // namespace
 
 GradientGauge::GradientGauge(QWidget* parent) : QWidget(parent), animation_(this, "val") {
     animation_.setDuration(500);
@@ -15,8 +35,7 @@ void GradientGauge::setMainWindow(QWidget* window) {
 
 void GradientGauge::setValProperty(float value) {
     val_ = value;
-    shown_ = value;
-    update();
+    showValue(value, Repaint::Later);
 }
 
 void GradientGauge::setValue(float fraction) {
@@ -30,8 +49,26 @@ void GradientGauge::setValue(float fraction) {
 }
 
 void GradientGauge::setVal(float fraction) {
-    shown_ = fraction;
-    repaint();
+    showValue(fraction, Repaint::Now);
+}
+
+void GradientGauge::showValue(float value, Repaint when) {
+    int const before = spanFor(shown_);
+    shown_ = value;
+    int const after = spanFor(value);
+    if (before == after)
+        return;
+    QRect const changed = sweptRect(before, after);
+    if (when == Repaint::Now)
+        repaint(changed);
+    else
+        update(changed);
+}
+
+QRect GradientGauge::sweptRect(int fromSpan, int toSpan) const {
+    double const radius = (width() - kPenWidth) / 2.0;
+    return bandSectorBounds(QRectF(rect()).center(), radius - kPenWidth / 2.0, radius + kPenWidth / 2.0,
+                            (startAngle + fromSpan) / 16.0, (startAngle + toSpan) / 16.0);
 }
 
 void GradientGauge::unminized() {
@@ -56,20 +93,15 @@ void GradientGauge::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), Qt::transparent);
-    QConicalGradient gradient(w * 0.5, h * 0.5, 0);
-    gradient.setColorAt(0.0, QColor(0xE9, 0x54, 0x19));
-    gradient.setColorAt(0.3, QColor(0xF7, 0xB1, 0x34));
-    gradient.setColorAt(0.4, QColor(0x52, 0xAB, 0x35));
-    gradient.setColorAt(0.55, QColor(0x4C, 0xBC, 0xC1));
-    gradient.setColorAt(0.7, QColor(0x11, 0x61, 0x9E));
-    gradient.setColorAt(0.75, QColor(0x11, 0x61, 0x9E));
-    gradient.setColorAt(0.8, QColor(0xE3, 0x0C, 0x2B));
-    gradient.setColorAt(1.0, QColor(0xE9, 0x54, 0x19));
-    QPen pen(QBrush(gradient), 66);
-    pen.setCapStyle(Qt::FlatCap);
-    painter.setPen(pen);
     int const span = spanFor(shown_);
-    if (span != 0) {
-        painter.drawArc(QRect(33, 33, w - 66, h - 66), startAngle, span);
+    if (span == 0)
+        return;
+    // The pen and its gradient change only with the size.
+    if (penSize_ != size()) {
+        pen_ = QPen(QBrush(arcGradient(QPointF(w * 0.5, h * 0.5))), kPenWidth);
+        pen_.setCapStyle(Qt::FlatCap);
+        penSize_ = size();
     }
+    painter.setPen(pen_);
+    painter.drawArc(QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPen>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -39,8 +40,16 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    enum class Repaint { Later, Now };
+    // Draws value from now on, repainting only the part of the arc that changes.
+    void showValue(float value, Repaint when);
+    // The rectangle holding the arc between the ends of two spans.
+    QRect sweptRect(int fromSpan, int toSpan) const;
+
     float shown_ = 0;
     float val_ = 0;
     QPropertyAnimation animation_;
     bool blocked_ = false;
+    QPen pen_;
+    QSize penSize_;
 };

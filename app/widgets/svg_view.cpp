@@ -58,6 +58,9 @@ void SVG::loadFromResource(QString const& name, QStringList const& search, QStri
     if (keepAspect && bounds.width() > 0 && bounds.height() > 0) {
         item->setScale(std::min(w / bounds.width(), h / bounds.height()));
     }
+    // Drawn once at the view's resolution: what lies over a drawing repaints
+    // from the pixels, not from the drawing's source.
+    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     scene_->clear();
     renderer_ = std::move(renderer);
     item_ = item;

@@ -15,6 +15,14 @@ float shiftedTick(int p) {
     return p <= 49 ? static_cast<float>(p) + seventh : static_cast<float>(p) - seventh;
 }
 
+// How many ticks a value lights; the drawing changes only with it.
+int litCount(float value) {
+    int count = 0;
+    for (int tick : UnitGauge::ticks)
+        count += UnitGauge::lit(tick, value) ? 1 : 0;
+    return count;
+}
+
 }  // namespace
 
 UnitGauge::UnitGauge(QWidget* parent) : QWidget(parent), animation_(this, "val") {
@@ -22,8 +30,10 @@ UnitGauge::UnitGauge(QWidget* parent) : QWidget(parent), animation_(this, "val")
 }
 
 void UnitGauge::setVal(float value) {
+    bool const changed = litCount(value) != litCount(val_);
     val_ = value;
-    update();
+    if (changed)
+        update();
 }
 
 void UnitGauge::setValue(float fraction) {
@@ -38,9 +48,21 @@ void UnitGauge::stopAnimation() {
 }
 
 void UnitGauge::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+    int const lit = litCount(val_);
+    qreal const ratio = devicePixelRatioF();
+    if (cacheLit_ != lit || cache_.size() != size() * ratio) {
+        cache_ = QPixmap(size() * ratio);
+        cache_.setDevicePixelRatio(ratio);
+        cache_.fill(Qt::transparent);
+        QPainter painter(&cache_);
+        paintTicks(painter);
+        cacheLit_ = lit;
+    }
+    QPainter(this).drawPixmap(0, 0, cache_);
+}
+
+void UnitGauge::paintTicks(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::transparent);
     QRectF const tickRect(83.5, 82.5, width() - 165, height() - 165);
     QPen pen;
     pen.setWidth(65);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -13,7 +14,7 @@ public:
     explicit UnitGauge(QWidget* parent);
 
     float val() const { return val_; }
-    // Sets the value at once.
+    // Sets the value at once; repaints when it lights another number of ticks.
     void setVal(float value);
     // Animates from the value reached so far to fraction over 500 ms.
     void setValue(float fraction);
@@ -29,6 +30,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void paintTicks(QPainter& painter) const;
+
     QPropertyAnimation animation_;
     float val_ = 0;
+    // The ticks as last drawn, and how many of them were lit.
+    QPixmap cache_;
+    int cacheLit_ = -1;
 };

@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
+#include "widgets/arc_geometry.h"
 #include "widgets/arc_items.h"
 #include "widgets/graphics_view_setup.h"
 #include "widgets/unminized.h"
@@ -15,6 +16,9 @@ WaitingGauge::WaitingGauge(QWidget* parent)
       percentAnimation_(new QPropertyAnimation(this)),
       scene_(setUpGraphicsView(this, "WaitingGauge", parent)) {
     setStyleSheet("background: transparent");
+    // The one item turns every frame: a spatial index would be rebuilt each time.
+    scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
+    connect(scene_, &QGraphicsScene::sceneRectChanged, this, &WaitingGauge::fitMaskToRing);
 }
 
 WaitingGauge::~WaitingGauge() {
@@ -57,8 +61,27 @@ QRectF WaitingGauge::itemRect() const {
 
 void WaitingGauge::newGrowingItem() {
     growing_ = new GrowthingSolidArcItem(itemRect());
-    scene_->addItem(growing_);
+    addArcItem(growing_);
     stale_ = false;
+}
+
+void WaitingGauge::addArcItem(ArcItem* item) {
+    scene_->addItem(item);
+    ringPen_ = item->penWidth();
+    fitMaskToRing();
+}
+
+void WaitingGauge::fitMaskToRing() {
+    if (ringPen_ <= 0)
+        return;
+    // The arcs are drawn only on the ring; limited to it, a frame repaints
+    // none of what lies inside or around it.
+    double const half = ringPen_ / 2.0;
+    QRectF const arc = itemRect().adjusted(half, half, -half, -half);
+    QPointF const offset = viewport()->pos();
+    QRectF const outer = viewportTransform().mapRect(arc.adjusted(-half, -half, half, half)).translated(offset);
+    QRectF const inner = viewportTransform().mapRect(arc.adjusted(half, half, -half, -half)).translated(offset);
+    setMask(bandRegion(inner, outer));
 }
 
 void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
@@ -71,6 +94,9 @@ void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
     animation->setEndValue(360.0);
     animation->setLoopCount(-1);
     animation->start();
+    // Out of sight it waits to be shown before it turns.
+    if (!isVisible())
+        animation->pause();
     lastAnimation_ = animation;
 }
 
@@ -80,7 +106,7 @@ void WaitingGauge::startGradientRotation() {
     }
     stopAll();
     gradient_ = new GradientArcItem(itemRect());
-    scene_->addItem(gradient_);
+    addArcItem(gradient_);
     rotate(gradientAnimation_, gradient_);
 }
 
@@ -90,7 +116,7 @@ void WaitingGauge::startSolidRotation() {
     }
     stopAll();
     solid_ = new SolidArcItem(itemRect());
-    scene_->addItem(solid_);
+    addArcItem(solid_);
     rotate(solidAnimation_, solid_);
 }
 
@@ -143,6 +169,18 @@ void WaitingGauge::animateGrowingItem(std::uint16_t duration, float target) {
     percentAnimation_->setLoopCount(1);
     percentAnimation_->start();
     lastAnimation_ = percentAnimation_;
+}
+
+void WaitingGauge::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    for (QPropertyAnimation* rotation : {gradientAnimation_, solidAnimation_})
+        if (rotation->state() == QAbstractAnimation::Paused)
+            rotation->resume();
+}
+
+void WaitingGauge::resizeEvent(QResizeEvent* event) {
+    QGraphicsView::resizeEvent(event);
+    fitMaskToRing();
 }
 
 void WaitingGauge::hideEvent(QHideEvent* event) {

@@ -3,6 +3,7 @@
 #include <QGraphicsView>
 #include <cstdint>
 
+class ArcItem;
 class GradientArcItem;
 class GrowthingSolidArcItem;
 class QPropertyAnimation;
@@ -11,7 +12,8 @@ class SolidArcItem;
 // The ring animation of the test pages: a short arc turning forever while a
 // test prepares, or a green ring growing with the latency phase. Hidden, it
 // empties itself and waits for the main window to return from the minimised
-// state, then resumes the rotation it showed last.
+// state, then resumes the rotation it showed last. A rotation started out of
+// sight waits to be shown; the view paints only on the ring its arcs turn on.
 class WaitingGauge : public QGraphicsView {
     Q_OBJECT
 
@@ -43,13 +45,18 @@ public slots:
     void unminized();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool gate();
     void stopAll();
     QRectF itemRect() const;
     void newGrowingItem();
+    void addArcItem(ArcItem* item);
+    // Limits the view, its painting included, to the ring of the arcs.
+    void fitMaskToRing();
     void rotate(QPropertyAnimation* animation, QObject* item);
     // Runs the growing arc from the last target to target.
     void animateGrowingItem(std::uint16_t duration, float target);
@@ -63,6 +70,8 @@ private:
     GradientArcItem* gradient_ = nullptr;
     SolidArcItem* solid_ = nullptr;
     GrowthingSolidArcItem* growing_ = nullptr;
+    // Pen width of the arcs the ring was fitted to; 0 before the first.
+    int ringPen_ = 0;
     bool stale_ = true;
     bool blocked_ = false;
     bool shrunk_ = false;

@@ -254,7 +254,7 @@ void ConsentTest::linksLoadTheirPagesFromTheWebHost() {
          QStringLiteral("Page /eula, language en.")},
     };
     for (Link const& link : links) {
-        QWebEngineView* view = dialog()->webView();
+        auto* view = qobject_cast<QWebEngineView*>(dialog()->webView());
         QSignalSpy loaded(view, &QWebEngineView::loadFinished);
         QTest::mouseClick(dialogChild<QPushButton>(link.button), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageLoadMs);
@@ -349,13 +349,13 @@ void ConsentTest::untrustedHostIsNeverShown() {
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
     openWindow(QString(), QStringLiteral("3"));
     overlay()->display(FrontOfAll::Consent, QStringLiteral("true"));
-    QSignalSpy loaded(dialog()->webView(), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(qobject_cast<QWebEngineView*>(dialog()->webView()), &QWebEngineView::loadFinished);
     QTest::mouseClick(dialogChild<QPushButton>("BUTTON_GDPR_terms"), Qt::LeftButton);
     bool const waited = loaded.wait(kPageLoadMs);
     qputenv("KORVI_APP_WEB_HOST", trusted);
     QVERIFY(waited);
     QCOMPARE(loaded.last().at(0).toBool(), false);
-    QVERIFY(!pageText(*dialog()->webView()).contains(QStringLiteral("Page /eula")));
+    QVERIFY(!pageText(*qobject_cast<QWebEngineView*>(dialog()->webView())).contains(QStringLiteral("Page /eula")));
     QVERIFY(!sawRequest(*m_testbed, "/eula?lang=en&nobg=true&style=light", korvi::testbed::kTlsUnknownCa));
 }
 

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEngineView>
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
@@ -19,6 +18,7 @@
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "widgets/web_view.h"
 
 namespace {
 
@@ -85,11 +85,13 @@ PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationControlle
     QWidget* zone = mainWindow->createNoBorderWindow(mainWindow, webArea, true, true);
     popup = zone->window();
     webLayout = new QVBoxLayout(zone);
-    webView = new QWebEngineView(this);
-    webView->setObjectName(QStringLiteral("INFO_webview"));
-    webLayout->addWidget(webView);
+    webView = newWebView(this);
+    if (webView) {
+        webView->setObjectName(QStringLiteral("INFO_webview"));
+        webLayout->addWidget(webView);
+        connectWebViewLoaded(webView, this);
+    }
     webLayout->setContentsMargins(0, 0, 0, 0);
-    connect(webView, &QWebEngineView::loadFinished, this, &PageInfo::loadFinished);
     viewContract(true);
 }
 
@@ -150,8 +152,7 @@ void PageInfo::loadPage() {
     qDebug() << "information page language" << language;
     QString const path =
         contractShown ? QStringLiteral("/eula?nobg=true&style=light&lang=") : QStringLiteral("/aboutIos?lang=");
-    if (webView)
-        webView->load(appWebUrl(path + language));
+    loadInWebView(webView, appWebUrl(path + language));
     loadBound->start();
     contractTitle->setText(translateText(mainWindow, "TitleContract"));
     setElidedButtonText(contractButton, translateText(mainWindow, "TitleContract").toUpper());
@@ -160,8 +161,7 @@ void PageInfo::loadPage() {
 void PageInfo::loadTimedOut() {
     if (!loading)
         return;
-    if (webView)
-        webView->stop();
+    stopWebView(webView);
     // The engine may not report a stopped load; the bound ends it all the same.
     if (loading)
         loadFinished(false);

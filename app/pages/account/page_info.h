@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QPointer>
-#include <QWebEngineView>
 #include <QWidget>
 
 #include "shell/window_part_hosts.h"
@@ -34,7 +33,7 @@ public:
 
     void deleteWebView();
     bool isContractShown() const { return contractShown; }
-    QWebEngineView* view() const { return webView; }
+    QWidget* view() const { return webView; }
 
 public slots:
     void gotoFB(bool = false);
@@ -50,7 +49,7 @@ private:
 
     ApplicationController* controller;
     MainWindow* mainWindow;
-    QPointer<QWebEngineView> webView;
+    QPointer<QWidget> webView;
     QVBoxLayout* webLayout = nullptr;
     // The popup this page made; it goes with the page.
     QPointer<QWidget> popup;

@@ -1,9 +1,12 @@
 // The start-up sequence, from the engine's start event (KorviEventEngineStart) to
-// the start page: the real window and engine against the stand-in, each start in
-// a fresh process over a fresh data folder whose consent is already stored, so
-// that the sequence runs its network check, authentication, hello, configuration
-// and the steps after them without a dialog. Prints min/median/max of the starts
-// and the load average before and after.
+// the start page painted (the page the start opened at once, the preferred
+// test's): the real window and engine against the stand-in, each start in a
+// fresh process over a fresh data folder whose consent is already stored, so
+// that the sequence runs its network check, authentication, hello,
+// configuration and the steps after them without a dialog. Each start is also
+// timed from the application object to that paint, beside a bare window's
+// start in a fresh process, from its application object to its first paint;
+// the two alternate. Prints min/median/max and the load average before and after.
 //   korvi_startup_sequence_bench [starts, default 20]
 #include <QApplication>
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +32,7 @@
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "widgets/first_paint.h"
 
 extern char** environ;
 
@@ -36,21 +41,48 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kStartBoundMs = 60000;
 constexpr char kEngineStartLine[] = "] Received event: 20010";
+constexpr char kStartPageLine[] = "Start page painted: ";
 
 std::optional<Clock::time_point> engineStartedAt;
+std::optional<Clock::time_point> startPageAt;
 
-// Notes the engine's start event among the window's diagnostics; passes on warnings and worse.
+// Notes the engine's start event and the start page's paint among the window's
+// diagnostics; passes on warnings and worse.
 void watchDiagnostics(QtMsgType type, QMessageLogContext const&, QString const& message) {
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
     if (!engineStartedAt && message.contains(QLatin1String(kEngineStartLine)))
         engineStartedAt = Clock::now();
+    if (!startPageAt && message.contains(QLatin1String(kStartPageLine)))
+        startPageAt = Clock::now();
 }
 
-// One start in this process: prints "sequence_ms <ms>" once the start page is shown.
+double msBetween(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// The reference in this process: prints "shown_ms <ms>" once a bare window has painted.
+int bareOnce(int argc, char** argv) {
+    Clock::time_point const started = Clock::now();
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setFixedSize(1000, 680);
+    window.show();
+    whenFirstPainted(&window, [&] {
+        std::printf("shown_ms %.3f\n", msBetween(started, Clock::now()));
+        std::fflush(stdout);
+        app.quit();
+    });
+    QTimer::singleShot(kStartBoundMs, &app, &QApplication::quit);
+    app.exec();
+    return 0;
+}
+
+// One start in this process: prints "sequence_ms <ms>" and "shown_ms <ms>" once the start page has painted.
 int startOnce(int argc, char** argv, QString const& folder) {
     QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
     qInstallMessageHandler(watchDiagnostics);
+    Clock::time_point const started = Clock::now();
     QApplication app(argc, argv);
     // As the program does at start: the stand-in's CA, named by SSL_CERT_FILE, is trusted.
     trustCaFileFromEnvironment();
@@ -63,9 +95,9 @@ int startOnce(int argc, char** argv, QString const& folder) {
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (engineStartedAt && window.currentPage() == MainWindow::StartPage) {
-            std::printf("sequence_ms %.3f\n",
-                        std::chrono::duration<double, std::milli>(Clock::now() - *engineStartedAt).count());
+        if (engineStartedAt && startPageAt) {
+            std::printf("sequence_ms %.3f\nshown_ms %.3f\n", msBetween(*engineStartedAt, *startPageAt),
+                        msBetween(started, *startPageAt));
             std::fflush(stdout);
             status = 0;
             app.quit();
@@ -81,8 +113,13 @@ int startOnce(int argc, char** argv, QString const& folder) {
     return status;
 }
 
-// Runs this program once with --once over a fresh folder; the sequence's milliseconds.
-std::optional<double> measureStart(std::vector<std::string> const& environment) {
+struct Start {
+    double sequenceMs = 0;
+    double shownMs = 0;
+};
+
+// Runs this program once with `mode` (--once or --bare) over a fresh folder; its times.
+std::optional<Start> measureStart(std::vector<std::string> const& environment, std::string mode) {
     char folder[] = "/tmp/korvi-startup-bench-XXXXXX";
     if (!mkdtemp(folder))
         return std::nullopt;
@@ -110,9 +147,8 @@ std::optional<double> measureStart(std::vector<std::string> const& environment) 
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
     std::string self = "/proc/self/exe";
-    std::string once = "--once";
     std::string where = folder;
-    char* argv[] = {self.data(), once.data(), where.data(), nullptr};
+    char* argv[] = {self.data(), mode.data(), where.data(), nullptr};
     pid_t pid = -1;
     int const spawned = posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -128,11 +164,16 @@ std::optional<double> measureStart(std::vector<std::string> const& environment) 
     }
     close(pipeFds[0]);
     std::system((std::string("rm -rf ") + folder).c_str());
-    double ms = 0;
-    if (auto const at = output.find("sequence_ms ");
-        at != std::string::npos && std::sscanf(output.c_str() + at, "sequence_ms %lf", &ms) == 1)
-        return ms;
-    return std::nullopt;
+    Start start;
+    auto const read = [&output](char const* name, double& ms) {
+        auto const at = output.find(name);
+        return at != std::string::npos && std::sscanf(output.c_str() + at + std::strlen(name), " %lf", &ms) == 1;
+    };
+    if (!read("shown_ms", start.shownMs))
+        return std::nullopt;
+    if (mode == "--once" && !read("sequence_ms", start.sequenceMs))
+        return std::nullopt;
+    return start;
 }
 
 }  // namespace
@@ -140,22 +181,37 @@ std::optional<double> measureStart(std::vector<std::string> const& environment) 
 int main(int argc, char** argv) {
     if (argc > 2 && std::string(argv[1]) == "--once")
         return startOnce(argc, argv, QString::fromLocal8Bit(argv[2]));
-    int const starts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
+    if (argc > 2 && std::string(argv[1]) == "--bare")
+        return bareOnce(argc, argv);
+    int const starts = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
     auto standIn = korvi::testbed::TestbedProcess::start();
     if (!standIn) {
         std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
         return 1;
     }
     std::printf("load average before: %s", loadAverage().c_str());
-    std::vector<double> samples;
+    std::vector<double> sequence;
+    std::vector<double> shown;
+    std::vector<double> bare;
     int failures = 0;
     for (int i = 0; i < starts; ++i) {
-        if (auto const ms = measureStart(programEnvironment(**standIn)))
-            samples.push_back(*ms);
-        else
-            ++failures;
+        // The order alternates, so that neither always starts on a warmer machine.
+        for (int turn = 0; turn < 2; ++turn) {
+            bool const isKorvi = (turn == 0) == (i % 2 == 0);
+            auto const start = measureStart(programEnvironment(**standIn), isKorvi ? "--once" : "--bare");
+            if (!start) {
+                ++failures;
+            } else if (isKorvi) {
+                sequence.push_back(start->sequenceMs);
+                shown.push_back(start->shownMs);
+            } else {
+                bare.push_back(start->shownMs);
+            }
+        }
     }
-    printFigures("KorviEventEngineStart to start page", samples, "ms");
+    printFigures("KorviEventEngineStart to start page", sequence, "ms");
+    printFigures("korvi: application to start page", shown, "ms");
+    printFigures("bare: application to first paint", bare, "ms");
     std::printf("load average after: %s", loadAverage().c_str());
     if (failures)
         std::printf("starts that did not reach the start page: %d\n", failures);

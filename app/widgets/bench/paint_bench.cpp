@@ -2,13 +2,19 @@
 // ring, each beside a plain widget of the same size painting one arc or one
 // polyline, in the same run. Each frame renders into a QImage; the figures are
 // the median and the 99th percentile of 500 frames, over three rounds whose
-// order alternates.
+// order alternates. Last, the turning ring as the start page shows it: a frame
+// of the ring over the dial drawing, the tick ring and the start button of the
+// speed page's form, in a window on the screen, timed as the window repaints and
+// flushes it, beside a bare window whose one widget paints one arc of the ring's
+// size at the same place.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
 #include <QImage>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTest>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -16,10 +22,14 @@
 #include <functional>
 #include <vector>
 
+#include "../../bench/frame_recorder.h"
+#include "pages/tests/speed_page_form.h"
+#include "shell/theme.h"
 #include "tests/widget_test_support.h"
 #include "widgets/arc_items.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
+#include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
 
@@ -67,6 +77,66 @@ Figures measure(QSize size, std::function<void(int, QImage&)> const& frame) {
         frame(i, image);
         times.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
     }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], times[static_cast<std::size_t>(std::ceil(0.99 * times.size())) - 1]};
+}
+
+// The speed page's dial as the start page shows it, in a window of its own: the
+// dial drawing faded, every tick lit, the start button and the turning ring.
+struct IdleDial {
+    IdleDial() : page(&window) {
+        window.resize(1000, 550);
+        buildSpeedPageForm(form, &page);
+        for (QWidget* hidden :
+             {form.ZONE_results, form.ZONE_serversList, form.ZONE_graphs, static_cast<QWidget*>(form.GRAPH_cache)})
+            hidden->hide();
+        form.ZONE_background->setStyleSheet(Theme::pageBackgroundStyle);
+        form.GRAPH_gauge->loadFromResource(QStringLiteral("gauge"), {QStringLiteral("id=\"ext\"")},
+                                           {QStringLiteral("id=\"ext\" fill-opacity=\"0.2\"")}, true);
+        form.GRAPH_gaugeLine->loadFromResource(QStringLiteral("line"), {}, {}, true);
+        form.GRAPH_gaugeUnit->setVal(1);
+        form.BUTTON_launch->setStyleSheet(Theme::darkButtonStyle + Theme::circleButtonStyle);
+        form.BUTTON_launch->setText(QStringLiteral("Start the test"));
+        form.ZONE_homePage->raise();
+        form.GRAPH_waiting->setMainWindow(&window);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        form.GRAPH_waiting->startGradientRotation();
+        form.GRAPH_waiting->gradientAnimation()->pause();
+    }
+    StandInWindow window;
+    QWidget page;
+    SpeedPageForm form;
+    bool exposed = false;
+};
+
+// A bare window whose one widget paints one arc where the start page's ring turns.
+struct BareRing {
+    BareRing() {
+        window.resize(1000, 550);
+        ring.setParent(&window);
+        ring.setGeometry(117, 136, 188, 188);
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+    }
+    QWidget window;
+    PlainWidget ring;
+    bool exposed = false;
+};
+
+// Milliseconds per window repaint of `step`, which changes frame number i, over 500 frames.
+Figures measureRepaints(QWidget& window, std::function<void(int)> const& step) {
+    FrameRecorder repaints(&window, QEvent::UpdateRequest);
+    repaints.setRecording(true);
+    for (int i = 0; i < kFrames; ++i) {
+        std::size_t const before = repaints.paintMs().size();
+        step(i);
+        while (repaints.paintMs().size() == before) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
+    std::vector<double> times = repaints.paintMs();
     std::sort(times.begin(), times.end());
     return {times[times.size() / 2], times[static_cast<std::size_t>(std::ceil(0.99 * times.size())) - 1]};
 }
@@ -151,7 +221,30 @@ int main(int argc, char** argv) {
               renderInto(plainRing, image);
           }}},
     };
+    IdleDial idle;
+    BareRing bare;
+    if (!idle.exposed || !bare.exposed) {
+        std::fprintf(stderr, "the windows were not shown\n");
+        return 1;
+    }
+    auto const idleFrame = [&] {
+        return measureRepaints(idle.window,
+                               [&](int i) { idle.form.GRAPH_waiting->gradientItem()->setRotation(i * 6 % 360); });
+    };
+    auto const bareFrame = [&] {
+        return measureRepaints(bare.window, [&](int i) {
+            bare.ring.frame = i;
+            bare.ring.update();
+        });
+    };
     for (int round = 1; round <= kRounds; ++round) {
+        if (round % 2 == 1) {
+            report("start page ring, window repaint", round, idleFrame());
+            report("bare window arc, window repaint", round, bareFrame());
+        } else {
+            report("bare window arc, window repaint", round, bareFrame());
+            report("start page ring, window repaint", round, idleFrame());
+        }
         for (auto const& [widget, plain] : pairs) {
             // Alternate which side goes first, so warm caches favour neither.
             if (round % 2 == 1) {

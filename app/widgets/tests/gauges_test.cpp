@@ -148,6 +148,7 @@ void GaugesTest::waitingGaugeItemGeometry() {
     QCOMPARE(gauge.scene()->objectName(), QString("WaitingGauge_ZONE_gauge"));
     gauge.resize(202, 202);
     gauge.setMainWindow(&window);
+    window.show();
     gauge.startGradientRotation();
     GradientArcItem* item = gauge.gradientItem();
     QVERIFY(item);
@@ -184,8 +185,10 @@ void GaugesTest::waitingGaugeStaysStillWhileHidden() {
     QCOMPARE(gauge.solidAnimation()->state(), QAbstractAnimation::Stopped);
     emit window.unminized();
     QVERIFY(!gauge.blocked());
-    // The rotation shown last turns again, from 0 degrees.
+    // The rotation shown last turns again, from 0 degrees, once the view is in sight.
     QVERIFY(gauge.gradientItem());
+    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Paused);
+    gauge.show();
     QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
     QCOMPARE(gauge.gradientAnimation()->startValue().toDouble(), 0.0);
     QCOMPARE(gauge.scene()->items().size(), 1);

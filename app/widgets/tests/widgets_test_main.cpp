@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     ControlsTest controls;
     GaugesTest gauges;
     ChartsTest charts;
+    RepaintTest repaint;
     GalleryTest gallery;
-    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &gallery});
+    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &repaint, &gallery});
 }

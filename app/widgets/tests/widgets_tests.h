@@ -70,6 +70,18 @@ private slots:
     void latencyFewSamplesLeaveSlotsEmpty();
 };
 
+// What the animated widgets repaint, and how often.
+class RepaintTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pacerRepaintsOncePerFrame();
+    void ringRepaintsOnlyItsBand();
+    void rotationWaitsUntilShown();
+    void gradientGaugeRepaintsTheChangedEndOnly();
+    void unitGaugeRepaintsWhenOtherTicksLight();
+};
+
 // Saves every widget in its telling states to the screenshots folder.
 class GalleryTest : public QObject {
     Q_OBJECT

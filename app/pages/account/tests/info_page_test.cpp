@@ -189,7 +189,7 @@ void InfoPageTest::socialButtonsOpenOnlyWebAddresses() {
 void InfoPageTest::leavingThePageClosesThePopup() {
     openInfoPage();
     QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
-    QPointer<QWebEngineView> view = infoPage()->view();
+    QPointer<QWidget> view = infoPage()->view();
     m_window->openMenuEntry(QStringLiteral("parameters"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!infoPage());

@@ -1,0 +1,192 @@
+#include <QGraphicsScene>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QTest>
+
+#include "tests/widget_test_support.h"
+#include "tests/widgets_tests.h"
+#include "widgets/arc_items.h"
+#include "widgets/frame_pacer.h"
+#include "widgets/gradient_gauge.h"
+#include "widgets/unit_gauge.h"
+#include "widgets/waiting_gauge.h"
+
+namespace {
+
+// The paint events a widget gets and the regions they cover.
+class PaintLog : public QObject {
+public:
+    explicit PaintLog(QWidget* target) { target->installEventFilter(this); }
+
+    int count() const { return static_cast<int>(regions.size()); }
+    QRegion all() const {
+        QRegion united;
+        for (QRegion const& region : regions)
+            united += region;
+        return united;
+    }
+
+    std::vector<QRegion> regions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            regions.push_back(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+// Everything posted so far handled, the repaints asked for included.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+qint64 areaOf(QRegion const& region) {
+    qint64 area = 0;
+    for (QRect const& rect : region)
+        area += qint64(rect.width()) * rect.height();
+    return area;
+}
+
+// A shown window of `size` with a backdrop under its children, as the dial lies under the gauges.
+struct Stage {
+    explicit Stage(QSize size) : backdrop(&window) {
+        window.resize(size);
+        backdrop.setGeometry(QRect(QPoint(), size));
+        backdrop.setAutoFillBackground(true);
+    }
+    bool show() {
+        window.show();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+    StandInWindow window;
+    QWidget backdrop;
+};
+
+}  // namespace
+
+void RepaintTest::pacerRepaintsOncePerFrame() {
+    QWidget window;
+    window.resize(200, 200);
+    QWidget child(&window);
+    child.setGeometry(10, 10, 50, 50);
+    PaintLog paints(&child);
+    qint64 now = 1000;
+    FramePacer pacer(&window, 16, [&now] { return now; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(paints.count() > 0);
+    // Whether or not the first paint went through the pacer, one request has now.
+    child.update();
+    settle();
+    int const shown = paints.count();
+    // The clock standing still: however often the child asks, the frame is not due.
+    for (int i = 0; i < 20; ++i) {
+        child.update();
+        settle();
+    }
+    QTest::qWait(50);
+    QCOMPARE(paints.count(), shown);
+    // One frame on, everything asked for meanwhile is painted once.
+    now += 16;
+    QTRY_COMPARE(paints.count(), shown + 1);
+    child.update();
+    settle();
+    QTest::qWait(50);
+    QCOMPARE(paints.count(), shown + 1);
+    now += 16;
+    QTRY_COMPARE(paints.count(), shown + 2);
+}
+
+void RepaintTest::ringRepaintsOnlyItsBand() {
+    Stage stage(QSize(400, 400));
+    WaitingGauge gauge(&stage.window);
+    gauge.setGeometry(100, 100, 188, 188);
+    gauge.setMainWindow(&stage.window);
+    QVERIFY(stage.show());
+    gauge.startGradientRotation();
+    settle();
+    PaintLog beneath(&stage.backdrop);
+    PaintLog frames(gauge.viewport());
+    // Twenty turning frames, each seen beneath the transparent ring.
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
+    QVERIFY(beneath.count() > 0);
+    QRegion const ring = gauge.mask().translated(gauge.pos());
+    QVERIFY(!ring.isEmpty());
+    QVERIFY(beneath.all().subtracted(ring).isEmpty());
+    // The ring is a small part of the square it turns in.
+    QVERIFY2(areaOf(ring) * 4 < 188 * 188, qPrintable(QString::number(areaOf(ring))));
+    // At every angle the arc lies within the ring the view is limited to.
+    gauge.gradientAnimation()->pause();
+    QRegion const limit = gauge.mask().translated(-gauge.viewport()->pos());
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+        gauge.gradientItem()->setRotation(degrees);
+        QImage drawn(gauge.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+        drawn.fill(Qt::transparent);
+        QPainter painter(&drawn);
+        gauge.render(&painter, QRectF(drawn.rect()), gauge.viewport()->rect());
+        painter.end();
+        int outside = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                outside += drawn.pixelColor(x, y).alpha() > 0 && !limit.contains(QPoint(x, y)) ? 1 : 0;
+        QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 pixels outside at %2 degrees").arg(outside).arg(degrees)));
+    }
+}
+
+void RepaintTest::rotationWaitsUntilShown() {
+    StandInWindow window;
+    window.resize(300, 300);
+    WaitingGauge gauge(&window);
+    gauge.setGeometry(50, 50, 188, 188);
+    gauge.setMainWindow(&window);
+    gauge.startGradientRotation();
+    QVERIFY(gauge.gradientItem());
+    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Paused);
+    window.show();
+    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
+    gauge.startSolidRotation();
+    QCOMPARE(gauge.solidAnimation()->state(), QAbstractAnimation::Running);
+}
+
+void RepaintTest::gradientGaugeRepaintsTheChangedEndOnly() {
+    Stage stage(QSize(400, 400));
+    GradientGauge gauge(&stage.window);
+    gauge.setGeometry(20, 20, 342, 342);
+    QVERIFY(stage.show());
+    gauge.setValProperty(0.5f);
+    settle();
+    PaintLog beneath(&stage.backdrop);
+    gauge.setValProperty(0.52f);
+    QTRY_VERIFY(beneath.count() > 0);
+    QRect const changed = beneath.all().boundingRect().translated(-gauge.pos());
+    // The arc's end moved from twelve o'clock a little clockwise: only that corner repaints.
+    QVERIFY2(changed.width() * changed.height() * 20 < 342 * 342,
+             qPrintable(QStringLiteral("%1 x %2").arg(changed.width()).arg(changed.height())));
+    QVERIFY(changed.contains(171, 10));
+    int const before = beneath.count();
+    // A value that moves the end by less than a sixteenth of a degree repaints nothing.
+    gauge.setValProperty(0.520001f);
+    settle();
+    QCOMPARE(beneath.count(), before);
+}
+
+void RepaintTest::unitGaugeRepaintsWhenOtherTicksLight() {
+    Stage stage(QSize(440, 440));
+    UnitGauge gauge(&stage.window);
+    gauge.setGeometry(0, 0, 440, 440);
+    QVERIFY(stage.show());
+    gauge.setVal(0.51f);
+    settle();
+    PaintLog paints(&gauge);
+    // 0.53 lights the same ticks as 0.51 (0 to 50).
+    gauge.setVal(0.53f);
+    settle();
+    QCOMPARE(paints.count(), 0);
+    gauge.setVal(0.56f);
+    QTRY_COMPARE(paints.count(), 1);
+}
