@@ -9,6 +9,7 @@
 #include <thread>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/event_loop/delegate_stack.h"
@@ -228,9 +229,15 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
             HostPostings::instance().add(handed, {this, state, &delegate.postingHost(), posting});
         }
         state->cancelledWhilePosting = false;
-        postingState = state.get();
-        state->pendingHandle = delegate.postQueuedTask(handed);
-        postingState = nullptr;
+        struct Posting {
+            void const* outer;
+            explicit Posting(void const* state) : outer(std::exchange(postingState, state)) {}
+            ~Posting() { postingState = outer; }
+        };
+        {
+            Posting const making(state.get());
+            state->pendingHandle = delegate.postQueuedTask(handed);
+        }
         if (state->cancelledWhilePosting && state->pendingHandle) {
             refused = std::move(state->pendingHandle);
             refused->cancel();
