@@ -179,8 +179,9 @@ CEngineDelegate* delegateOf(void* delegate) {
     return static_cast<CEngineDelegate*>(delegate);
 }
 
+// Claims the posting a host was handed on whichever live adapter it was made to.
 // The claim only compares the loop's address, so a copy of the list will do.
-void runPostedOnAnyAdapter(QueuedTask* task) {
+void claimOnAnyAdapter(QueuedTask* key, bool (*claim)(EventLoopDelegate const&, QueuedTask*)) {
     std::vector<EventLoopDelegate const*> loops;
     {
         auto& live = liveLoops();
@@ -188,7 +189,7 @@ void runPostedOnAnyAdapter(QueuedTask* task) {
         loops = live.loops;
     }
     for (auto const* loop : loops)
-        if (QueuedTask::runPosted(*loop, task))
+        if (claim(*loop, key))
             return;
 }
 
@@ -363,11 +364,11 @@ void korvi_socket_watcher_on_events(void* watcher, int events) {
 }
 
 void korvi_run_queued_task(void* task) {
-    guardBoundary([&] { api::runPostedOnAnyAdapter(static_cast<QueuedTask*>(task)); });
+    guardBoundary([&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::runPosted); });
 }
 
 void korvi_cancel_queued_task(void* task) {
-    guardBoundary([&] { static_cast<QueuedTask*>(task)->cancel(); });
+    guardBoundary([&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::cancelPosted); });
 }
 
 void* korvi_engine_delegate_new(void) {

@@ -17,6 +17,7 @@
 #include "runtime/process/log.h"
 #include "step_manager/graph/test_scenario.h"
 #include "step_manager/runner_context.h"
+#include "test_manager/stream/player/player_thread.h"
 
 namespace korvi::api {
 namespace {
@@ -182,8 +183,12 @@ Task<void> EngineImpl::stop() {
             spdlog::error("engine stop: {}", error.what());
         }
     }
-    // A browser left running by a test must not outlive the engine: the host may exit next.
+    // A browser or a video player left running by a test must not outlive the
+    // engine: the host may exit next. Each wait is bounded.
     co_await browser::awaitAbandonedBrowsers();
+    bool const playersEnded = co_await stream::PlayerThread::awaitRunningAlone(browser::kStopBound);
+    if (!playersEnded)
+        spdlog::error("a video player left running did not end within {}ms", browser::kStopBound.count());
     abandonStart();
     m_stopping = false;
     bus.publishEvent(EventPosition::KorviEventEngineStop);

@@ -36,7 +36,9 @@
  * - after cancel returns the task may be freed at once, even when the host's loop
  *   has already picked the posting: the loop may still pass it to
  *   korvi_run_queued_task, which claims the posting and runs nothing for one that
- *   was cancelled, already run or freed. The host never reads the task itself. */
+ *   was cancelled, already run or freed. The host never reads the task itself:
+ *   what the create callback is given names that one posting, and no later
+ *   posting, of this task or of another made at its address, is given the same. */
 typedef void* (*korvi_create_cb)(void* engine_object, void* user_data);
 typedef void (*korvi_cancel_cb)(void* host_handle, void* user_data);
 /* A view container for a browse or stream view of this size, or null. */
@@ -103,7 +105,9 @@ KORVI_C_API void korvi_socket_watcher_on_events(void* watcher, int events);
  * claims the task's posting to a live adapter and runs it; a no-op for a posting
  * cancelled or already run, or for a task already freed (see the callbacks above). */
 KORVI_C_API void korvi_run_queued_task(void* task);
-/* Only for a task the host knows to be alive: inside the create callback or its run. */
+/* Cancels the posting a create callback was given, unless it was already run or
+ * cancelled, releasing its waiters; from any thread outside any lock the cancel
+ * callback takes, also inside that create callback. */
 KORVI_C_API void korvi_cancel_queued_task(void* task);
 
 /* Host delegate and view containers. A delegate belongs to the host and is

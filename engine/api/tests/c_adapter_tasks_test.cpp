@@ -3,9 +3,11 @@
 // other threads cancel and drop the tasks.
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -152,6 +154,103 @@ TEST_P(CAdapterTasks, CancelFromAWorkerWhileTheTaskRunsReturns) {
 
 INSTANTIATE_TEST_SUITE_P(Adapters, CAdapterTasks, testing::Values(false, true),
                          [](auto const& info) { return info.param ? "SocketLess" : "Plain"; });
+
+// A socket-less adapter whose host keeps everything it is given: its cancel only
+// releases the handle, and its loop passes every posting it picked to
+// korvi_run_queued_task, which must run nothing cancelled or freed.
+class KeepingHost {
+public:
+    KeepingHost() : m_adapter(korvi_socket_less_event_loop_delegate_new()) {
+        korvi_event_loop_delegate_set_timer_callback(m_adapter, &refuse, &ignore, nullptr);
+        korvi_event_loop_delegate_set_queued_task_callback(m_adapter, &keep, &ignore, this);
+    }
+    ~KeepingHost() { korvi_event_loop_delegate_free(m_adapter); }
+    KeepingHost(KeepingHost const&) = delete;
+    KeepingHost& operator=(KeepingHost const&) = delete;
+
+    EventLoopDelegate& delegate() { return adapterLoop(m_adapter); }
+
+    // Runs what it was given so far on a thread of its own, as its loop would; which thread that was.
+    std::thread::id runGiven() {
+        std::vector<void*> given;
+        {
+            std::lock_guard lock(m_mutex);
+            given.swap(m_given);
+        }
+        std::thread loop([given] {
+            for (void* task : given)
+                korvi_run_queued_task(task);
+        });
+        auto const id = loop.get_id();
+        loop.join();
+        return id;
+    }
+
+    // Called by the create callback with what it was given; by default it keeps it.
+    std::function<void(void*)> onCreate;
+
+private:
+    static void* refuse(void*, void*) { return nullptr; }
+    static void ignore(void*, void*) {}
+    static void* keep(void* task, void* userData) {
+        auto* self = static_cast<KeepingHost*>(userData);
+        {
+            std::lock_guard lock(self->m_mutex);
+            self->m_given.push_back(task);
+        }
+        if (self->onCreate)
+            self->onCreate(task);
+        return self;
+    }
+
+    void* m_adapter;
+    std::mutex m_mutex;
+    std::vector<void*> m_given;
+};
+
+// Notes the thread each run happens on; built in place, so that the next one made
+// in the same storage has the address of the one before.
+class ThreadNotingTask final : public QueuedTask {
+public:
+    explicit ThreadNotingTask(std::vector<std::thread::id>& ranOn) : m_ranOn(ranOn) {}
+    ~ThreadNotingTask() override { retire(); }
+
+protected:
+    void onRun() override { m_ranOn.push_back(std::this_thread::get_id()); }
+
+private:
+    std::vector<std::thread::id>& m_ranOn;
+};
+
+TEST(CAdapterTaskIdentity, ATaskMadeAtADroppedTasksAddressRunsOnlyOnItsOwnAdaptersLoop) {
+    KeepingHost first;
+    KeepingHost second;
+    std::vector<std::thread::id> ranOn;
+    std::optional<ThreadNotingTask> slot;
+    slot.emplace(ranOn);
+    slot->post(first.delegate());
+    slot.reset();
+    slot.emplace(ranOn);
+    slot->post(second.delegate());
+    first.runGiven();
+    EXPECT_TRUE(ranOn.empty()) << "the first adapter's loop ran the second's task";
+    EXPECT_TRUE(slot->isPending());
+    auto const secondLoop = second.runGiven();
+    ASSERT_EQ(ranOn.size(), 1U);
+    EXPECT_EQ(ranOn.front(), secondLoop);
+    EXPECT_FALSE(slot->isPending());
+}
+
+TEST(CAdapterTaskIdentity, ACancelInsideTheCreateCallbackLeavesNothingPosted) {
+    KeepingHost host;
+    host.onCreate = [](void* task) { korvi_cancel_queued_task(task); };
+    std::vector<std::thread::id> ranOn;
+    ThreadNotingTask task(ranOn);
+    task.post(host.delegate());
+    EXPECT_FALSE(task.isPending());
+    host.runGiven();
+    EXPECT_TRUE(ranOn.empty());
+}
 
 }  // namespace
 }  // namespace korvi::api::test

@@ -32,7 +32,9 @@ public:
     // inside that very run and under the task's own lock, so it must never wait
     // for the loop's thread. Once cancel returned the task may be freed, also while
     // the loop is about to run it: runPosted then does nothing, so the loop may
-    // keep the pointer until then but never dereferences it itself.
+    // keep the pointer until then but never dereferences it itself. For every
+    // loop but the engine's default one the pointer is a key of this posting,
+    // not the task (see QueuedTask::runPosted).
     virtual std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) = 0;
     // The loop that runs what postQueuedTask is given and so names itself to
     // runPosted and cancelPosted: this one, unless the delegate hands its

@@ -9,6 +9,7 @@
 #include <thread>
 #include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "runtime/event_loop/delegate_stack.h"
@@ -34,10 +35,8 @@ private:
 }  // namespace
 
 struct QueuedTask::State {
-    explicit State(QueuedTask const* task) : owner(task) {}
-
-    // The key of this task's host posting; never dereferenced.
-    QueuedTask const* owner;
+    // The key the latest hosted posting was handed to its loop by.
+    QueuedTask const* hostKey = nullptr;
     mutable std::mutex mutex;
     // Signalled on every completion and at the end of every run.
     mutable std::condition_variable changed;
@@ -48,6 +47,9 @@ struct QueuedTask::State {
     std::atomic<std::uint64_t> posting = 0;
     // The latest posting is listed among the host postings.
     bool hosted = false;
+    // Set by a cancel of the posting under way from inside its own postQueuedTask,
+    // on the posting thread, which holds the mutex.
+    bool cancelledWhilePosting = false;
     // The threads inside a run, or about to enter one. Its mutex is a leaf, so
     // that claims can take it under the loop's lock or the host postings' lock.
     std::mutex runnersMutex;
@@ -84,13 +86,15 @@ struct QueuedTask::State {
     }
 
     void endRun() {
-        {
-            std::lock_guard lock(runnersMutex);
-            runners.erase(std::find(runners.begin(), runners.end(), std::this_thread::get_id()));
-        }
+        leaveRun();
         // Taken and released so that a waiter between its check and its sleep is woken.
         { std::lock_guard lock(mutex); }
         changed.notify_all();
+    }
+
+    void leaveRun() {
+        std::lock_guard lock(runnersMutex);
+        runners.erase(std::find(runners.begin(), runners.end(), std::this_thread::get_id()));
     }
 
     // A run on this very thread is the task ending itself from inside its run.
@@ -104,15 +108,39 @@ struct QueuedTask::State {
     }
 };
 
-// The postings to host loops that are still pending, by task. A host's loop holds
-// only the task's address, which may be gone by the time it runs the posting:
-// the claim looks the address up here, so the engine never touches a task that
-// was dropped. The default loop claims from its own list instead.
+namespace {
+
+// Keys are odd and a task's address is not (it is aligned), so one is never taken
+// for the other; the counter does not wrap in the life of a process.
+std::atomic<std::uintptr_t> nextHostKey{1};
+
+QueuedTask* newHostKey() {
+    return reinterpret_cast<QueuedTask*>(nextHostKey.fetch_add(2, std::memory_order_relaxed));
+}
+
+bool isHostKey(QueuedTask const* handed) {
+    return (reinterpret_cast<std::uintptr_t>(handed) & 1U) != 0;
+}
+
+// The state whose posting this thread is making, inside the loop's postQueuedTask.
+thread_local void const* postingState = nullptr;
+
+}  // namespace
+
+// The postings to loops that are still pending, by the key each loop was handed
+// instead of the task's address. A loop may hold a key long after the task is
+// gone, and a new task may take the old one's address; a key is never handed out
+// twice, so a late claim finds nothing instead of another task's posting.
 class QueuedTask::HostPostings {
 public:
     struct Entry {
-        State* state;
+        QueuedTask* task;
+        std::shared_ptr<State> state;
         EventLoopDelegate const* loop;
+        std::uint64_t posting;
+    };
+    struct Claimed {
+        QueuedTask* task;
         std::uint64_t posting;
     };
 
@@ -122,31 +150,32 @@ public:
         return *postings;
     }
 
-    void add(QueuedTask const* task, Entry entry) {
-        auto& shard = shardOf(task);
+    void add(QueuedTask const* key, Entry entry) {
+        auto& shard = shardOf(key);
         std::lock_guard lock(shard.mutex);
-        shard.entries.insert_or_assign(task, entry);
+        shard.entries.emplace(key, std::move(entry));
     }
 
-    void remove(QueuedTask const* task, std::uint64_t posting) {
-        auto& shard = shardOf(task);
+    // The entry never holds the last reference to its state: the caller has one.
+    void remove(QueuedTask const* key) {
+        auto& shard = shardOf(key);
         std::lock_guard lock(shard.mutex);
-        if (auto found = shard.entries.find(task); found != shard.entries.end() && found->second.posting == posting)
-            shard.entries.erase(found);
+        shard.entries.erase(key);
     }
 
-    // The entry is removed under the shard's lock before its state goes, so a
+    // The entry is removed under the shard's lock before its task goes, so a
     // listed task is alive; the claim marks the run before that lock is released.
-    std::optional<std::uint64_t> claim(QueuedTask const* task, EventLoopDelegate const& loop) {
-        auto& shard = shardOf(task);
+    // Without a loop, the claim of the loop the posting was handed to.
+    std::optional<Claimed> claim(QueuedTask const* key, EventLoopDelegate const* loop) {
+        auto& shard = shardOf(key);
         std::lock_guard lock(shard.mutex);
-        auto found = shard.entries.find(task);
-        if (found == shard.entries.end() || found->second.loop != &loop)
+        auto found = shard.entries.find(key);
+        if (found == shard.entries.end() || (loop && found->second.loop != loop))
             return std::nullopt;
-        auto const posting = found->second.posting;
+        Claimed const claimed{found->second.task, found->second.posting};
         found->second.state->beginRun();
         shard.entries.erase(found);
-        return posting;
+        return claimed;
     }
 
 private:
@@ -155,18 +184,20 @@ private:
         std::unordered_map<QueuedTask const*, Entry> entries;
     };
 
-    Shard& shardOf(QueuedTask const* task) { return m_shards[std::hash<QueuedTask const*>{}(task) % m_shards.size()]; }
+    Shard& shardOf(QueuedTask const* key) {
+        return m_shards[(reinterpret_cast<std::uintptr_t>(key) >> 1) % m_shards.size()];
+    }
 
     std::array<Shard, 16> m_shards;
 };
 
 void QueuedTask::State::forgetHosted() {
     if (hosted)
-        HostPostings::instance().remove(owner, posting.load());
+        HostPostings::instance().remove(hostKey);
     hosted = false;
 }
 
-QueuedTask::QueuedTask() : m_state(std::make_shared<State>(this)) {}
+QueuedTask::QueuedTask() : m_state(std::make_shared<State>()) {}
 
 QueuedTask::~QueuedTask() {
     retire();
@@ -180,6 +211,7 @@ void QueuedTask::retire() {
 void QueuedTask::post(EventLoopDelegate& delegate) {
     auto state = m_state;
     std::unique_ptr<TaskHandle> previous;
+    std::unique_ptr<TaskHandle> refused;
     {
         // Held across postQueuedTask: a run on the loop's thread that starts
         // before the handle is stored then completes only after it is stored,
@@ -187,11 +219,29 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
         std::lock_guard lock(state->mutex);
         previous = state->takePosting();
         auto const posting = state->posting.fetch_add(1) + 1;
-        // Listed before the loop sees the posting, so that a run cannot miss it.
+        // The default loop runs from its own list and is handed the task; every
+        // other loop is handed a key of this posting, listed before the loop sees it.
         state->hosted = typeid(delegate) != typeid(utils::event_loop::DefaultEventLoopDelegate);
-        if (state->hosted)
-            HostPostings::instance().add(this, {state.get(), &delegate.postingHost(), posting});
-        state->pendingHandle = delegate.postQueuedTask(this);
+        QueuedTask* handed = this;
+        if (state->hosted) {
+            handed = newHostKey();
+            state->hostKey = handed;
+            HostPostings::instance().add(handed, {this, state, &delegate.postingHost(), posting});
+        }
+        state->cancelledWhilePosting = false;
+        struct Posting {
+            void const* outer;
+            explicit Posting(void const* state) : outer(std::exchange(postingState, state)) {}
+            ~Posting() { postingState = outer; }
+        };
+        {
+            Posting const making(state.get());
+            state->pendingHandle = delegate.postQueuedTask(handed);
+        }
+        if (state->cancelledWhilePosting && state->pendingHandle) {
+            refused = std::move(state->pendingHandle);
+            refused->cancel();
+        }
         if (!state->pendingHandle)
             state->forgetHosted();
     }
@@ -216,18 +266,25 @@ void QueuedTask::run() {
 }
 
 bool QueuedTask::runPosted(EventLoopDelegate const& loop, QueuedTask* task) {
-    auto const posting = HostPostings::instance().claim(task, loop);
-    return posting && task->runClaimed(*posting);
+    auto const claimed = HostPostings::instance().claim(task, &loop);
+    return claimed && claimed->task->runClaimed(claimed->posting);
 }
 
 bool QueuedTask::cancelPosted(EventLoopDelegate const& loop, QueuedTask* task) {
-    auto const posting = HostPostings::instance().claim(task, loop);
-    return posting && task->cancelClaimed(*posting);
+    auto const claimed = HostPostings::instance().claim(task, &loop);
+    return claimed && claimed->task->cancelClaimed(claimed->posting);
 }
 
-std::uint64_t QueuedTask::claimRun() {
-    m_state->beginRun();
-    return m_state->posting.load();
+std::optional<QueuedTask::Claim> QueuedTask::claimListed(QueuedTask* handed) {
+    if (isHostKey(handed)) {
+        // Handed on to the default loop by another delegate in front of it.
+        auto const claimed = HostPostings::instance().claim(handed, nullptr);
+        if (!claimed)
+            return std::nullopt;
+        return Claim{claimed->task, claimed->posting};
+    }
+    handed->m_state->beginRun();
+    return Claim{handed, handed->m_state->posting.load()};
 }
 
 bool QueuedTask::runClaimed(std::uint64_t posting) {
@@ -251,14 +308,15 @@ bool QueuedTask::runClaimed(std::uint64_t posting) {
     return true;
 }
 
-void QueuedTask::cancelClaimed() {
-    auto state = m_state;
-    state->complete();
-    state->endRun();
-}
-
 bool QueuedTask::cancelClaimed(std::uint64_t posting) {
     auto state = m_state;
+    if (postingState == state.get()) {
+        // From inside this posting's own postQueuedTask: the posting thread holds
+        // the mutex and drops the handle once the loop has returned it.
+        state->cancelledWhilePosting = true;
+        state->leaveRun();
+        return true;
+    }
     std::unique_ptr<TaskHandle> handle;
     {
         std::lock_guard lock(state->mutex);

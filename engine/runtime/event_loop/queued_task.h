@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "runtime/export.h"
 
@@ -35,20 +36,26 @@ public:
     // run after the waiters were released). Only for a caller that keeps the task
     // alive itself; a host loop runs its postings through runPosted.
     void run();
+    // What a host's loop is given by postQueuedTask is a key of that one posting,
+    // not the task's address: no other posting, of this task or of one that later
+    // takes its address, is ever handed the same key. The loop keeps it and hands
+    // it back here, never dereferencing it.
+    //
     // How a host's loop runs what its postQueuedTask was given, on the loop's
     // thread, outside any lock that the posting's cancel takes: claims the
-    // posting of `task` to `loop` and runs it, as run does. Nothing happens, and
-    // `task` is not touched, when that posting was cancelled, already run, or the
-    // task is gone; false then. A destruction on another thread waits for a
-    // claimed run to end, so the host never needs to keep the task alive.
-    static bool runPosted(EventLoopDelegate const& loop, QueuedTask* task);
+    // posting `key` names, when it was made to `loop`, and runs it, as run does.
+    // Nothing happens, and no task is touched, when that posting was cancelled,
+    // already run or replaced, or its task is gone; false then. A destruction on
+    // another thread waits for a claimed run to end, so the host never needs to
+    // keep the task alive.
+    static bool runPosted(EventLoopDelegate const& loop, QueuedTask* key);
     // How a host's loop drops what its postQueuedTask was given without running
     // it, as when the loop goes away, from any thread outside any lock that the
-    // posting's cancel takes: claims the posting of `task` to `loop` as runPosted
-    // does and completes it as cancelled, releasing its waiters. Nothing happens,
-    // and `task` is not touched, when that posting was cancelled, run or replaced,
-    // or the task is gone; false then.
-    static bool cancelPosted(EventLoopDelegate const& loop, QueuedTask* task);
+    // posting's cancel takes: claims the posting `key` names as runPosted does
+    // and completes it as cancelled, releasing its waiters. Nothing happens when
+    // that posting was cancelled, run or replaced, or its task is gone; false then.
+    // Also from inside the postQueuedTask that is making the posting.
+    static bool cancelPosted(EventLoopDelegate const& loop, QueuedTask* key);
     void cancel();
     bool isPending() const;
 
@@ -73,14 +80,19 @@ private:
     struct State;
     class HostPostings;
 
+    struct Claim {
+        QueuedTask* task;
+        std::uint64_t posting;
+    };
     // Taken by the default loop under its lock while the posting is still listed,
-    // so the task is alive: marks the calling thread as about to run it, and a
-    // destruction on another thread waits until runClaimed or cancelClaimed has
-    // ended. Returns the posting claimed.
-    std::uint64_t claimRun();
+    // so the task is alive, given what its postQueuedTask was handed (the task,
+    // or a key when another delegate handed it on): marks the calling thread as
+    // about to run it, and a destruction on another thread waits until
+    // runClaimed or cancelClaimed has ended. None when the key's posting was
+    // cancelled meanwhile.
+    static std::optional<Claim> claimListed(QueuedTask* handed);
     // Runs the claimed posting unless it was cancelled or replaced meanwhile.
     bool runClaimed(std::uint64_t posting);
-    void cancelClaimed();
     // Cancels the claimed posting unless it was cancelled or replaced meanwhile.
     bool cancelClaimed(std::uint64_t posting);
 

@@ -55,6 +55,8 @@ std::optional<Options> parse(int argc, char** argv) {
             options.rounds = std::stoi(value);
         else if (arg == "--goodput")
             options.goodputUrls = splitUrls(value);
+        else if (arg == "--file-bytes")
+            options.fileBytes = std::stoull(value);
         else
             return std::nullopt;
     }
@@ -265,7 +267,7 @@ int benchMain(int argc, char** argv, std::function<int(Options const&)> const& g
     if (!options) {
         std::fprintf(stderr,
                      "usage: %s [--threads N] [--duration-ms D] [--rounds R] [--slow-start-ms S] "
-                     "[--goodput URL[,URL...]]\n",
+                     "[--goodput URL[,URL...]] [--file-bytes B]\n",
                      argv[0]);
         return 2;
     }

@@ -24,6 +24,8 @@ struct Options {
     std::uint16_t slowStartMs = 0;
     int rounds = 3;
     std::vector<std::string> goodputUrls;
+    // Goodput mode of the upload: a file phase of this many bytes instead of a timed one.
+    std::uint64_t fileBytes = 0;
 };
 
 // What the engine's record says of a phase, and when its sampler ran (steady

@@ -9,9 +9,11 @@
 //       median and max of the engine/curl ratios, and the bench process's peak
 //       resident set.
 //   korvi_speed_upload_bench --goodput URL[,URL...] [--threads N] [--duration-ms D] [--slow-start-ms S]
+//                            [--file-bytes B]
 //       Runs the upload phase against those upload URLs and prints
 //       "goodput_bps <n>", the phase's average bitrate without its slow start, then
-//       the average including it, the peak and the sampler's window.
+//       the average including it, the peak and the sampler's window. With B, the
+//       file phase: each connection sends one part of B bytes, and D is its time limit.
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -69,7 +71,9 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string co
     UploadTuning tuning;
     tuning.maxBlockSize = kMaxBlockSize;
     tuning.maxThreads = options.threads;
-    UploadTest upload(&parent, UploadForm::Timed, test, servers, uploadData, tuning,
+    test.config.speed.upload.fileSize = options.fileBytes;
+    UploadForm const form = options.fileBytes > 0 ? UploadForm::File : UploadForm::Timed;
+    UploadTest upload(&parent, form, test, servers, uploadData, tuning,
                       TransferIdentity{"desktop", "korvi.desktop", "bench", "bench"}, bus);
     upload.resetRecord();
     auto running = upload.run([] {});

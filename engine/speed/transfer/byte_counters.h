@@ -13,11 +13,29 @@ struct ByteCounters {
     // deciphering. Upload: every byte written that the server acknowledged.
     std::atomic<std::uint64_t> socketBytes{0};
     std::atomic<std::uint64_t> bodyBytes{0};
+    // Upload: every byte written, acknowledged or not; socketBytes catches up with
+    // it once the link has carried them. Download: none.
+    std::atomic<std::uint64_t> writtenBytes{0};
+
+    // Fetches that failed, and the socket bytes counted when the latest one did:
+    // the connection is failing while no byte has come since.
+    std::atomic<std::uint64_t> failures{0};
+    std::atomic<std::uint64_t> bytesAtFailure{0};
 
     void addSocketBytes(std::uint64_t count) { socketBytes.fetch_add(count, std::memory_order_relaxed); }
     void addBodyBytes(std::uint64_t count) { bodyBytes.fetch_add(count, std::memory_order_relaxed); }
+    void addWrittenBytes(std::uint64_t count) { writtenBytes.fetch_add(count, std::memory_order_relaxed); }
     std::uint64_t socketBytesNow() const { return socketBytes.load(std::memory_order_relaxed); }
     std::uint64_t bodyBytesNow() const { return bodyBytes.load(std::memory_order_relaxed); }
+    std::uint64_t writtenBytesNow() const { return writtenBytes.load(std::memory_order_relaxed); }
+    void addFailure() {
+        bytesAtFailure.store(socketBytesNow(), std::memory_order_relaxed);
+        failures.fetch_add(1, std::memory_order_release);
+    }
+    bool isFailing() const {
+        return failures.load(std::memory_order_acquire) != 0 &&
+            socketBytesNow() == bytesAtFailure.load(std::memory_order_relaxed);
+    }
 };
 
 }  // namespace korvi::speed::transfer

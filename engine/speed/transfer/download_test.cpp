@@ -64,6 +64,9 @@ Task<int> DownloadTest::run(std::function<void()> stopWatchdog) {
     downloadLog().info("all task interrupted");
     int joined = co_await connections->joinAll();
     static_cast<void>(joined);
+    // Every connection failed: the test ends in error rather than with what was counted.
+    if (result == 3)
+        m_bus.publishEvent(EventPosition::KorviEventTestSpeedDownloadError);
     auto const& listeners = connections->listeners();
     m_connectionIdEchoed =
         std::all_of(listeners.begin(), listeners.end(), [](auto const& listener) { return listener->idEchoed(); });

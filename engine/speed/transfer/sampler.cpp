@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "runtime/async/interval_context.h"
+#include "runtime/async/sleep_context.h"
 #include "runtime/events/event_bus.h"
 #include "speed/setup/log.h"
 #include "speed/transfer/log.h"
@@ -12,6 +13,9 @@ namespace korvi::speed::transfer {
 namespace {
 
 constexpr std::chrono::milliseconds kSamplePeriod{100};
+// How often a file phase whose content is all written looks for its delivery: the
+// upload counts what was acknowledged as often.
+constexpr std::chrono::milliseconds kDeliveryPoll{10};
 // The smoothed bitrate spans the new tick and up to this many before it.
 constexpr std::size_t kSmoothingSamples = 20;
 
@@ -61,14 +65,54 @@ Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
     for (;;) {
         if (isOver())
             co_return 0;
+        if (m_samplesTaken > 0 && everyConnectionFailing()) {
+            m_setup.phaseLog->error("every connection failed");
+            co_return 3;
+        }
+        auto const elapsedMs = [&] {
+            return static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                    .count());
+        };
+        if (awaitsDelivery()) {
+            // The last tick comes when the content is delivered, not on the next period.
+            utils::event_loop::SleepContext pause(kDeliveryPoll, m_setup.parent);
+            std::optional<ResumeReason> reason = co_await pause;
+            if (reason == ResumeReason::Cancelled) {
+                samplerLogger().debug("cancelled awaiting delivery");
+                co_return 1;
+            }
+            if (deliveredNow() >= *m_deliveryTarget || elapsedMs() >= m_totalMs)
+                tick(elapsedMs());
+            continue;
+        }
         std::optional<ResumeReason> reason = co_await interval;
         if (reason == ResumeReason::Cancelled) {
             samplerLogger().debug("cancelled in sample timeout");
             co_return 1;
         }
-        auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        tick(static_cast<std::uint64_t>(elapsed.count()));
+        tick(elapsedMs());
     }
+}
+
+bool Sampler::everyConnectionFailing() const {
+    bool any = false;
+    for (auto const& [serverId, workers] : *m_setup.connections) {
+        for (auto const& worker : workers) {
+            if (!worker->counters().isFailing())
+                return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+std::uint64_t Sampler::deliveredNow() const {
+    std::uint64_t delivered = 0;
+    for (auto const& [serverId, workers] : *m_setup.connections)
+        for (auto const& worker : workers)
+            delivered += worker->counters().socketBytesNow();
+    return delivered;
 }
 
 void Sampler::publishStart() {
@@ -78,9 +122,14 @@ void Sampler::publishStart() {
 bool Sampler::isOver() {
     ContentInfo const& content = m_setup.content;
     if (content.stopWhenComplete && m_testRates.lastBodyBytes >= content.contentLength) {
-        samplerLogger().info("content fully transferred ({}/{})", m_testRates.lastBodyBytes, content.contentLength);
-        m_contentFullyTransferred = true;
-        return true;
+        // Written is not yet carried: an upload's last bytes may still wait in the buffers.
+        if (!m_deliveryTarget)
+            m_deliveryTarget = m_writtenBytes;
+        if (!awaitsDelivery()) {
+            samplerLogger().info("content fully transferred ({}/{})", m_testRates.lastBodyBytes, content.contentLength);
+            m_contentFullyTransferred = true;
+            return true;
+        }
     }
     if (m_elapsedMs >= m_totalMs) {
         m_durationReached = true;
@@ -135,11 +184,14 @@ void Sampler::tick(std::uint64_t nowMs) {
     // One read of every counter: the whole test's figures and the servers' come from the same snapshot.
     std::uint64_t socketBytes = 0;
     std::uint64_t bodyBytes = 0;
+    m_writtenBytes = 0;
     for (auto const& [serverId, workers] : *m_setup.connections) {
         ServerState& server = m_servers[serverId];
         server.socketBytes = 0;
         server.bodyBytes = 0;
         for (auto const& worker : workers) {
+            // Written first: what is delivered later in this read never exceeds it.
+            m_writtenBytes += worker->counters().writtenBytesNow();
             server.socketBytes += worker->counters().socketBytesNow();
             server.bodyBytes += worker->counters().bodyBytesNow();
         }

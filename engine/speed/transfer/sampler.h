@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "model/test/sample_models.h"
@@ -83,7 +84,9 @@ struct SamplerSetup {
 // thread only; the counters are read without a lock.
 class Sampler {
 public:
-    // Timed phases: 0 when the duration elapsed, 1 when cancelled.
+    // Timed phases: 0 when the duration elapsed, 1 when cancelled, 3 when every
+    // connection was failing at a tick before the duration elapsed: what the phase
+    // has counted by then is no measure of the link.
     static Task<int> start(SamplerSetup setup);
     // File phases: 0 also when the content arrived; running out of time marks
     // the speed part as timed out.
@@ -99,6 +102,14 @@ public:
     void publishStart();
     bool isOver();
     void tick(std::uint64_t nowMs);
+    // A file phase whose content is all written and not yet all delivered: the
+    // loop then looks more often than it ticks, so that its last tick comes as
+    // soon as the link has carried the content.
+    bool awaitsDelivery() const { return m_deliveryTarget && m_testRates.lastSocketBytes < *m_deliveryTarget; }
+    // The bytes the connections have delivered, read now.
+    std::uint64_t deliveredNow() const;
+    // Every connection's latest fetch failed and none has had a byte since.
+    bool everyConnectionFailing() const;
 
     std::uint64_t totalMs() const { return m_totalMs; }
     std::int32_t peakWindow() const { return m_peakWindow; }
@@ -149,6 +160,11 @@ private:
     std::map<std::uint32_t, ServerState> m_servers;
     bool m_durationReached = false;
     bool m_contentFullyTransferred = false;
+    // The bytes written, as the tick read them.
+    std::uint64_t m_writtenBytes = 0;
+    // The bytes written by the tick that found the content all written: once they
+    // are delivered, so is the content. Downloads write none.
+    std::optional<std::uint64_t> m_deliveryTarget;
 
     std::uint64_t m_samplesTaken = 0;
     std::uint64_t m_firstSampleAt = 0;

@@ -28,6 +28,7 @@ utils::event_loop::Task<int> repeatFetches(ConnectionWorker* worker, utils::even
         if (result == kTransferCancelled)
             co_return kTransferCancelled;
         if (result == kTransferStreamError) {
+            worker->counters().addFailure();
             listener->onStreamError();
             utils::event_loop::SleepContext pause(kRetryPause, context);
             std::optional<utils::event_loop::ResumeReason> reason = co_await pause;

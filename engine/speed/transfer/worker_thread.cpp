@@ -20,6 +20,7 @@ WorkerThread::WorkerThread(ConnectionWorker& worker, ConnectionListener& listene
     } catch (std::system_error const& error) {
         // Out of threads: the connection fails as one whose stream broke at once.
         taskExecutorLogger().error("cannot start a connection thread: {}", error.what());
+        worker.counters().addFailure();
         listener.onStreamError();
         m_signal.complete(0);
     }

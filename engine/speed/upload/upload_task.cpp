@@ -50,6 +50,7 @@ network::http::SocketResult UploadStream::write(char const* data, size_t& count)
     network::http::SocketResult result = m_inner->write(data, count);
     if (result == network::http::SocketResult::Done && count != 0) {
         m_written += count;
+        m_counters.addWrittenBytes(count);
         if (!m_firstByteSent) {
             m_firstByteSent = true;
             m_listener.onFirstByteSent();
@@ -70,7 +71,19 @@ void UploadStream::countDelivered() {
     m_counted = delivered;
 }
 
+void UploadStream::countAllDelivered() {
+    if (m_written <= m_counted)
+        return;
+    m_counters.addSocketBytes(m_written - m_counted);
+    m_counted = m_written;
+}
+
 DeliveryWatch::DeliveryWatch() : Timer(kDeliveryCountPeriod, false) {}
+
+void DeliveryWatch::countAnswered() {
+    if (auto stream = m_stream.lock())
+        stream->countAllDelivered();
+}
 
 void DeliveryWatch::onTimeout() {
     if (auto stream = m_stream.lock())
@@ -152,6 +165,10 @@ Task<int> UploadTask::send() {
         co_await network::http::HttpClient::sendWithRetry(request, response, std::move(options), &context());
     if (error)
         co_return error->kind == ErrorKind::Cancelled ? transfer::kTransferCancelled : transfer::kTransferStreamError;
+    // A server accepts a part once it has read all of it. Counted before the socket
+    // may close, which ends the counting of acknowledgements.
+    if (response.statusCode() >= 200 && response.statusCode() < 300)
+        m_deliveryWatch.countAnswered();
     m_listener.onServerHeaders(readServerHeaders(response.headers()));
     auto const elapsed =
         std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();

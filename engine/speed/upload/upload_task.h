@@ -54,6 +54,8 @@ public:
     // Adds to the counters what the server acknowledged since the last count;
     // after each write, and between writes as often as the caller wants.
     void countDelivered();
+    // Counts everything written as delivered: the server has answered the request.
+    void countAllDelivered();
 
 private:
     ByteCounters& m_counters;
@@ -71,6 +73,8 @@ public:
     DeliveryWatch();
 
     void watch(std::weak_ptr<UploadStream> stream) { m_stream = std::move(stream); }
+    // The server answered a request on the current socket: all it was sent arrived.
+    void countAnswered();
 
 protected:
     void onTimeout() override;

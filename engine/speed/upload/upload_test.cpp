@@ -99,6 +99,9 @@ Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
     int joined = co_await connections->joinAll();
     static_cast<void>(joined);
     m_recordTasks.close();
+    // Every connection failed: the test ends in error rather than with what was counted.
+    if (result == 3)
+        m_bus.publishEvent(EventPosition::KorviEventTestSpeedUploadError);
     if (isTimed())
         record().threads = static_cast<std::uint8_t>(m_sizer.currentThreads());
     auto const& listeners = connections->listeners();

@@ -46,7 +46,8 @@ public:
 
     // Replaces the upload record by a zeroed one with one statistics entry per server.
     void resetRecord();
-    // 0 when the phase completed, 1 when it was cancelled, 3 when the connections could not be made.
+    // 0 when the phase completed, 1 when it was cancelled, 3 when the connections could not be made
+    // or every one of them failed during the measurement (the phase's error event then published).
     Task<int> run(std::function<void()> stopWatchdog);
 
     ConnectionId const& connectionId() const { return m_connectionId; }

@@ -32,7 +32,7 @@ DefaultEventLoopDelegate::~DefaultEventLoopDelegate() {
     KORVI_ASSERT(armedHandles() == 0, "destroying a loop with watches or timers still armed");
     // A poster on another thread may still wait for a task this loop will never run.
     while (auto claimed = claimFirstPending())
-        claimed.task->cancelClaimed();
+        claimed.task->cancelClaimed(claimed.posting);
     if (!m_loopReady)
         return;
     uv_walk(
@@ -77,6 +77,10 @@ std::unique_ptr<TaskHandle> DefaultEventLoopDelegate::postQueuedTask(QueuedTask*
 
 void DefaultEventLoopDelegate::unlink(QueuedTaskHandle& handle) {
     std::lock_guard lock(m_mutex);
+    unlinkLocked(handle);
+}
+
+void DefaultEventLoopDelegate::unlinkLocked(QueuedTaskHandle& handle) {
     if (!handle.m_listed)
         return;
     (handle.m_previous ? handle.m_previous->m_next : m_first) = handle.m_next;
@@ -146,10 +150,13 @@ std::size_t DefaultEventLoopDelegate::armedHandles() {
 // thread that cancels and drops it meanwhile then waits for the run to end.
 DefaultEventLoopDelegate::Claimed DefaultEventLoopDelegate::claimFirstPending() {
     std::lock_guard lock(m_mutex);
-    auto* task = m_first ? m_first->task() : nullptr;
-    if (!task)
-        return {};
-    return {task, task->claimRun()};
+    while (m_first) {
+        if (auto claimed = QueuedTask::claimListed(m_first->task()))
+            return {claimed->task, claimed->posting};
+        // Handed on by another delegate and cancelled since: its handle is about to go.
+        unlinkLocked(*m_first);
+    }
+    return {};
 }
 
 // The task's run completes it, which unlinks its handle; tasks posted meanwhile

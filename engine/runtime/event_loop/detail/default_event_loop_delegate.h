@@ -39,6 +39,8 @@ private:
     static void onWakeUp(uv_async_t* async);
     static void onStop(uv_async_t* async);
     void drain();
+    // Under the mutex.
+    void unlinkLocked(QueuedTaskHandle& handle);
     std::size_t armedHandles();
     struct Claimed {
         QueuedTask* task = nullptr;

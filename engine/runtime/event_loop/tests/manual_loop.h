@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
@@ -27,13 +28,16 @@ public:
         return m_queue.size();
     }
 
+    // Takes what is queued now, as a loop picks postings it is about to run: a
+    // cancel no longer reaches them, and the loop still hands them to runPosted.
+    std::deque<QueuedTask*> takeQueued() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_queue, {});
+    }
+
     // Runs what is queued now, in order, outside the lock; how many ran.
     std::size_t runQueued() {
-        std::deque<QueuedTask*> tasks;
-        {
-            std::lock_guard lock(m_mutex);
-            tasks.swap(m_queue);
-        }
+        auto const tasks = takeQueued();
         std::size_t ran = 0;
         for (auto* task : tasks)
             ran += QueuedTask::runPosted(*this, task) ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <latch>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/event_loop/tests/manual_loop.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
 
 namespace korvi {
@@ -201,27 +203,27 @@ TEST(QueuedTask, HostLoopRunsEachPostingOnceAndNothingItNoLongerHolds) {
     test::RecordingDelegate otherHost;
     int runs = 0;
     auto task = QueuedTask::post(host, [&] { ++runs; });
-    EXPECT_FALSE(QueuedTask::runPosted(otherHost, task.get()));
-    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
-    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(otherHost, host.postings.back()));
+    EXPECT_TRUE(QueuedTask::runPosted(host, host.postings.back()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, host.postings.back()));
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(task->isPending());
 
     task->post(host);
     task->cancel();
-    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, host.postings.back()));
 
     // Only the latest of two postings is run.
     task->post(host);
     task->post(host);
-    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
-    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, host.postings.end()[-2]));
+    EXPECT_TRUE(QueuedTask::runPosted(host, host.postings.back()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, host.postings.back()));
     EXPECT_EQ(runs, 2);
 
     task->post(host);
-    auto* const dropped = task.get();
     task.reset();
-    EXPECT_FALSE(QueuedTask::runPosted(host, dropped));
+    EXPECT_FALSE(QueuedTask::runPosted(host, host.postings.back()));
     EXPECT_EQ(runs, 2);
 }
 
@@ -230,16 +232,17 @@ TEST(QueuedTask, HostLoopCancellingAPostingReleasesItsWaiterAndNeverRunsIt) {
     test::RecordingDelegate otherHost;
     std::atomic<int> runs = 0;
     auto task = QueuedTask::post(host, [&] { ++runs; });
+    QueuedTask* const key = host.postings.back();
     std::thread waiter([&] { task->waitForCompletion(); });
-    EXPECT_FALSE(QueuedTask::cancelPosted(otherHost, task.get()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(otherHost, key));
     EXPECT_TRUE(task->isPending());
-    EXPECT_TRUE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_TRUE(QueuedTask::cancelPosted(host, key));
     waiter.join();
     EXPECT_FALSE(task->isPending());
     EXPECT_EQ(host.calls, (std::vector<std::string>{"create post1", "cancel post1", "delete post1"}));
     // The dropped posting is gone for good.
-    EXPECT_FALSE(QueuedTask::runPosted(host, task.get()));
-    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::runPosted(host, key));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, key));
     EXPECT_EQ(runs.load(), 0);
 }
 
@@ -251,25 +254,83 @@ TEST(QueuedTask, HostLoopCancelLeavesWhatItNoLongerHolds) {
 
     task->post(host);
     task->cancel();
-    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, host.postings.back()));
 
     task->post(host);
-    EXPECT_TRUE(QueuedTask::runPosted(host, task.get()));
-    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_TRUE(QueuedTask::runPosted(host, host.postings.back()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, host.postings.back()));
     EXPECT_EQ(runs, 1);
 
     // Re-posted elsewhere: that posting stays and runs.
     task->post(host);
     task->post(otherHost);
-    EXPECT_FALSE(QueuedTask::cancelPosted(host, task.get()));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, host.postings.back()));
     EXPECT_TRUE(task->isPending());
-    EXPECT_TRUE(QueuedTask::runPosted(otherHost, task.get()));
+    EXPECT_TRUE(QueuedTask::runPosted(otherHost, otherHost.postings.back()));
     EXPECT_EQ(runs, 2);
 
     task->post(host);
-    auto* const dropped = task.get();
     task.reset();
-    EXPECT_FALSE(QueuedTask::cancelPosted(host, dropped));
+    EXPECT_FALSE(QueuedTask::cancelPosted(host, host.postings.back()));
+}
+
+// A task that says its name when run; built in place, so that the next one made
+// in the same storage has the address of the one before.
+class NamedTask final : public QueuedTask {
+public:
+    NamedTask(std::vector<std::string>& ran, std::string name) : m_ran(ran), m_name(std::move(name)) {}
+    ~NamedTask() override { retire(); }
+
+protected:
+    void onRun() override { m_ran.push_back(m_name); }
+
+private:
+    std::vector<std::string>& m_ran;
+    std::string m_name;
+};
+
+// The loop picked A's posting before A was dropped; Z, made at A's address and
+// posted after Y, must not run in A's place, before Y.
+TEST(QueuedTask, ALatePickOfADroppedTaskRunsNothingMadeAtItsAddress) {
+    test::ManualLoop loop;
+    std::vector<std::string> ran;
+    std::optional<NamedTask> slot;
+    slot.emplace(ran, "A");
+    slot->post(loop);
+    auto picked = loop.takeQueued();
+    slot.reset();
+    NamedTask y(ran, "Y");
+    y.post(loop);
+    slot.emplace(ran, "Z");
+    slot->post(loop);
+    for (auto* key : picked)
+        EXPECT_FALSE(QueuedTask::runPosted(loop, key));
+    EXPECT_EQ(loop.runQueued(), 2U);
+    EXPECT_EQ(ran, (std::vector<std::string>{"Y", "Z"}));
+}
+
+// A posting handed on by a delegate in front of the default loop is a key there too.
+TEST(QueuedTask, DefaultLoopRunsWhatADelegateInFrontOfItHandsOn) {
+    LoopThread loop;
+    class InFront final : public EventLoopDelegate {
+    public:
+        explicit InFront(EventLoopDelegate& inner) : m_inner(inner) {}
+        std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return nullptr; }
+        std::unique_ptr<TaskHandle> createTimer(Timer*) override { return nullptr; }
+        std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* key) override { return m_inner.postQueuedTask(key); }
+
+    private:
+        EventLoopDelegate& m_inner;
+    } front(loop.delegate());
+    LoopBlocker blocker(loop.delegate());
+    std::atomic<int> runs = 0;
+    auto kept = QueuedTask::post(front, [&] { ++runs; });
+    auto cancelled = QueuedTask::post(front, [&] { ADD_FAILURE() << "a cancelled posting ran"; });
+    cancelled->cancel();
+    blocker.release();
+    EXPECT_TRUE(kept->waitForCompletion(10s));
+    loop.call([] {});
+    EXPECT_EQ(runs.load(), 1);
 }
 
 // A host loop going away cancels its postings while their owners drop some of

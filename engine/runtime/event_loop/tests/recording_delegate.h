@@ -17,7 +17,8 @@ public:
     std::vector<std::string> calls;
     std::vector<Timer*> timers;  // every timer armed, so that a test can fire one
     std::vector<std::chrono::milliseconds> timerIntervals;
-    bool refuse = false;  // returns no handles
+    std::vector<QueuedTask*> postings;  // what each postQueuedTask was handed, to give back
+    bool refuse = false;                // returns no handles
 
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher*) override { return make("watch"); }
     std::unique_ptr<TaskHandle> createTimer(Timer* timer) override {
@@ -25,7 +26,10 @@ public:
         timerIntervals.push_back(timer->interval());
         return make("timer");
     }
-    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask*) override { return make("post"); }
+    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* key) override {
+        postings.push_back(key);
+        return make("post");
+    }
 
 private:
     class Handle final : public TaskHandle {

@@ -31,11 +31,12 @@ int connectionIndexOf(testbed::RecordedRequest const& request) {
 class DownloadTestTest : public web_service::test::StandInTest {
 protected:
     DownloadTestTest() {
-        for (auto position : {EventPosition::KorviEventTestSpeedDownloadStreamOpened,
-                              EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived,
-                              EventPosition::KorviEventTestSpeedDownloadStreamError,
-                              EventPosition::KorviEventTestSpeedDownloadFileLengthError,
-                              EventPosition::KorviEventTestSpeedDownloadNewSample})
+        for (auto position :
+             {EventPosition::KorviEventTestSpeedDownloadStreamOpened,
+              EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived,
+              EventPosition::KorviEventTestSpeedDownloadStreamError,
+              EventPosition::KorviEventTestSpeedDownloadFileLengthError,
+              EventPosition::KorviEventTestSpeedDownloadError, EventPosition::KorviEventTestSpeedDownloadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
                 bool const stop =
@@ -217,9 +218,34 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     EXPECT_NE(std::find(firstError, m_events.end(), EventPosition::KorviEventTestSpeedDownloadNewSample),
               m_events.end());
     EXPECT_GT(record().serversStats[0].bytesTransferred, 0U);
+    // One server failing is not the phase failing: the other's connection carries on.
+    EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
     // The failing connection fetched again after its pause, with the same URL.
     auto const targets = failedRequests();
     EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 1U);
+}
+
+// The servers stop answering mid-phase, as when the measurement server goes away:
+// what was counted until then is no measure, and the phase ends in error at once.
+TEST_F(DownloadTestTest, EveryConnectionFailingMidPhaseEndsItInErrorBeforeItsTime) {
+    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
+    configure(2, 600000);
+    bool broken = false;
+    m_stopWhen = [this, &broken] {
+        if (!broken) {
+            broken = true;
+            testbed::Fault gone;
+            gone.path = "/download/65536";
+            gone.action = testbed::FaultAction::CutAfter;
+            for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttp2})
+                bed().setMeasurementFault(name, gone);
+        }
+        return false;
+    };
+    ASSERT_EQ(runDownload(DownloadForm::Timed), 3);
+    EXPECT_TRUE(broken);
+    EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
+    EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 2);
 }
 
 TEST_F(DownloadTestTest, ARefusedConnectionIsTriedAgainUntilTheWaitForTheFirstConnectionIsStopped) {

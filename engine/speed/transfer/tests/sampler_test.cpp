@@ -255,6 +255,50 @@ TEST_F(SamplerTest, AFilePhaseEndsWhenTheBodyHasArrived) {
     EXPECT_DOUBLE_EQ(download().samples.back().sizeProgressIncludingSlowStart, 100.0);
 }
 
+// An upload's bytes are written before the link carries them: its file phase ends
+// once what was written by the time the content was all written is delivered.
+TEST_F(SamplerTest, AFilePhaseWhoseContentIsWrittenEndsOnlyOnceItIsDelivered) {
+    auto& counters = m_connections.at(20).at(0)->counters();
+    Sampler sampler(setup(5000, 0, ContentInfo{true, true, 5000}));
+    // Each tick writes 3000 bytes and the link carries 2000 of them.
+    std::uint64_t now = 0;
+    for (int i = 0; i < 2; ++i) {
+        counters.addWrittenBytes(3000);
+        receive(20, 0, 2000, 3000);
+        sampler.tick(now += 100);
+    }
+    EXPECT_FALSE(sampler.isOver()) << "ended with 2000 of 6000 written bytes still in the buffers";
+    EXPECT_TRUE(sampler.awaitsDelivery());
+    // What is written after the content counts no more; what was written before must arrive.
+    counters.addWrittenBytes(500);
+    receive(20, 0, 1500, 0);
+    sampler.tick(now += 100);
+    EXPECT_FALSE(sampler.isOver());
+    receive(20, 0, 500, 0);
+    EXPECT_EQ(sampler.deliveredNow(), 6000U);
+    sampler.tick(now += 100);
+    EXPECT_TRUE(sampler.isOver());
+    EXPECT_TRUE(sampler.contentFullyTransferred());
+    EXPECT_EQ(download().bytesTransferred, 6000U);
+    EXPECT_EQ(download().samples.size(), 4U);
+}
+
+TEST_F(SamplerTest, ThePhaseFailsOnlyWhileEveryConnectionIsFailing) {
+    Sampler sampler(setup(5000, 0));
+    EXPECT_FALSE(sampler.everyConnectionFailing()) << "no connection has failed yet";
+    for (auto& [serverId, workers] : m_connections)
+        for (auto& worker : workers) {
+            worker->counters().addSocketBytes(100);
+            worker->counters().addFailure();
+        }
+    EXPECT_TRUE(sampler.everyConnectionFailing());
+    // A connection that has had a byte since its failure is alive again.
+    receive(10, 1, 1, 0);
+    EXPECT_FALSE(sampler.everyConnectionFailing());
+    m_connections.at(10).at(1)->counters().addFailure();
+    EXPECT_TRUE(sampler.everyConnectionFailing());
+}
+
 TEST_F(SamplerTest, ZeroDurationEndsAtOnceWithoutASample) {
     Sampler sampler(setup(0, 0));
     sampler.publishStart();

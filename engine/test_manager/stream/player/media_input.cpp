@@ -25,8 +25,27 @@ bool isManifest(AVInputFormat const* format) {
     return name == "dash" || name == "hls";
 }
 
+// The callbacks of the input this thread is opening. FFmpeg reads a manifest whole
+// inside avformat_open_input, on the thread that calls it.
+thread_local PacketQueue::InputCallbacks* openingInput = nullptr;
+
+// A manifest's read function while its length is unknown: FFmpeg's own, until the
+// bytes read pass the limit.
+int readCountedManifest(void* opaque, std::uint8_t* buffer, int size) {
+    auto& callbacks = *openingInput;
+    int const read = callbacks.manifestRead(opaque, buffer, size);
+    if (read <= 0)
+        return read;
+    callbacks.manifestBytesRead += read;
+    if (callbacks.manifestBytesRead <= kManifestLimitBytes)
+        return read;
+    callbacks.refusedManifestBytes = callbacks.manifestBytesRead;
+    return AVERROR(EFBIG);
+}
+
 // Opens what FFmpeg asks for; the first resource is the input itself, and when it is
-// a manifest larger than anyone serves, it is closed before FFmpeg reads it.
+// a manifest larger than anyone serves, it is closed before FFmpeg reads it, or, when
+// it comes without its length, cut off as soon as it is read past the limit.
 int openResource(AVFormatContext* context, AVIOContext** resource, char const* url, int flags, AVDictionary** options) {
     auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(context->opaque);
     int const code = callbacks->defaultOpen(context, resource, url, flags, options);
@@ -39,6 +58,13 @@ int openResource(AVFormatContext* context, AVIOContext** resource, char const* u
     if (av_probe_input_buffer2(*resource, &format, url, context, 0, probeSize) < 0 || !isManifest(format))
         return code;
     std::int64_t const size = avio_size(*resource);
+    if (size < 0) {
+        // What the probe has fetched counts too.
+        callbacks->manifestBytesRead = (*resource)->pos;
+        callbacks->manifestRead = (*resource)->read_packet;
+        (*resource)->read_packet = readCountedManifest;
+        return code;
+    }
     if (size <= kManifestLimitBytes)
         return code;
     callbacks->refusedManifestBytes = size;
@@ -62,12 +88,21 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     callbacks.defaultOpen = input->io_open;
     input->io_open = openResource;
     // On failure the library frees the context itself.
-    if (int const code = avformat_open_input(&input, url.c_str(), nullptr, nullptr); code < 0) {
+    openingInput = &callbacks;
+    int const opened = avformat_open_input(&input, url.c_str(), nullptr, nullptr);
+    openingInput = nullptr;
+    if (opened < 0) {
+        if (callbacks.refusedManifestBytes > 0 && callbacks.manifestRead)
+            return std::unexpected(fmt::format(
+                "Failed to open input stream: a manifest without its length, read past {} bytes", kManifestLimitBytes));
         if (callbacks.refusedManifestBytes > 0)
             return std::unexpected(fmt::format("Failed to open input stream: a manifest of {} bytes, more than {}",
                                                callbacks.refusedManifestBytes, kManifestLimitBytes));
-        return std::unexpected(formatAvError("Failed to open input stream", code));
+        return std::unexpected(formatAvError("Failed to open input stream", opened));
     }
+    // Read whole: later reads need no count, and no longer find one on this thread.
+    if (input->pb && input->pb->read_packet == readCountedManifest)
+        input->pb->read_packet = callbacks.manifestRead;
     packets.setInput(input);
 
     // The stream information is read from the input too: a server that stops sending

@@ -62,13 +62,17 @@ public:
     // What the input's callbacks consult. The interrupt: the opening's own stop and
     // the play's stop; the opening's is dropped once the stream information is read.
     // The opening of the input's own resource: FFmpeg's opener, and the size of a
-    // manifest refused before FFmpeg read it.
+    // manifest refused before FFmpeg read it. A manifest sent without its length is
+    // counted as FFmpeg reads it instead, through its own read function, and
+    // refused once past the limit.
     struct InputCallbacks {
         std::stop_token open;
         std::stop_token play;
         int (*defaultOpen)(AVFormatContext*, AVIOContext**, char const*, int, AVDictionary**) = nullptr;
         bool inputOpened = false;
         std::int64_t refusedManifestBytes = 0;
+        int (*manifestRead)(void*, std::uint8_t*, int) = nullptr;
+        std::int64_t manifestBytesRead = 0;
     };
     InputCallbacks& inputCallbacks() { return m_callbacks; }
 

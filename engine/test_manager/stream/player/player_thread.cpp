@@ -7,6 +7,7 @@
 
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/owner_timer.h"
+#include "runtime/async/sleep_context.h"
 #include "runtime/event_loop/queued_task_set.h"
 
 namespace korvi::stream {
@@ -25,58 +26,50 @@ struct PlayerThread::Control {
 namespace {
 
 struct LetGo {
-    std::thread thread;
     std::shared_ptr<void const> control;
     std::atomic<bool> const* ended;
 };
 
-// Workers let go, joined once they have ended; at the process's exit, the rest are
-// joined there: they were asked to stop, and every wait of theirs is bounded.
+// Workers let go, detached: counted until they end. Neither the engine's stop nor
+// the process's exit waits for one past a bound, since FFmpeg may keep one busy
+// for minutes; each keeps alive what it uses itself.
 class LetGoThreads {
 public:
-    ~LetGoThreads() {
-        std::lock_guard lock(m_mutex);
-        for (auto& worker : m_workers)
-            worker.thread.join();
-    }
-
     void add(LetGo worker) {
         std::lock_guard lock(m_mutex);
-        joinEnded();
+        forgetEnded();
         m_workers.push_back(std::move(worker));
     }
 
     std::size_t running() {
         std::lock_guard lock(m_mutex);
-        joinEnded();
+        forgetEnded();
         return m_workers.size();
     }
 
 private:
-    void joinEnded() {
-        std::erase_if(m_workers, [](LetGo& worker) {
-            if (!worker.ended->load())
-                return false;
-            worker.thread.join();
-            return true;
-        });
+    void forgetEnded() {
+        std::erase_if(m_workers, [](LetGo const& worker) { return worker.ended->load(); });
     }
 
     std::mutex m_mutex;
     std::vector<LetGo> m_workers;
 };
 
+// Never destroyed: a worker may still be let go while statics are destroyed.
 LetGoThreads& letGoThreads() {
-    static LetGoThreads threads;
-    return threads;
+    static auto* threads = new LetGoThreads;
+    return *threads;
 }
+
+// How often the engine's stop looks at the workers let go: they reach the loop no
+// more, so it must look.
+constexpr std::chrono::milliseconds kLetGoPoll{50};
 
 }  // namespace
 
 PlayerThread::PlayerThread(EventLoopDelegate& engine, std::function<void()> work)
     : m_control(std::make_shared<Control>(engine)) {
-    // Made now, so that it outlives every worker it may be given.
-    letGoThreads();
     m_thread = std::thread([control = m_control, work = std::move(work)] {
         work();
         control->ended.store(true);
@@ -97,7 +90,8 @@ PlayerThread::~PlayerThread() {
         return;
     }
     std::atomic<bool> const* ended = &m_control->ended;
-    letGoThreads().add({std::move(m_thread), std::move(m_control), ended});
+    m_thread.detach();
+    letGoThreads().add({std::move(m_control), ended});
 }
 
 Task<ResumeReason> PlayerThread::join(AsyncContext* parent, std::chrono::milliseconds bound) {
@@ -118,6 +112,17 @@ Task<ResumeReason> PlayerThread::join(AsyncContext* parent, std::chrono::millise
 
 std::size_t PlayerThread::runningAlone() {
     return letGoThreads().running();
+}
+
+Task<bool> PlayerThread::awaitRunningAlone(std::chrono::milliseconds bound) {
+    auto const deadline = std::chrono::steady_clock::now() + bound;
+    while (runningAlone() > 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            co_return false;
+        utils::event_loop::SleepContext pause(kLetGoPoll, nullptr);
+        co_await pause;
+    }
+    co_return true;
 }
 
 }  // namespace korvi::stream

@@ -21,8 +21,8 @@ using utils::event_loop::Task;
 
 // A worker thread of a play, whose end the engine thread awaits under a bound.
 // FFmpeg does not give up every call when asked to, so a worker that has not ended
-// when its wait does is let go: it finishes alone and is joined in the background.
-// Its work must own (share) whatever it uses. Engine thread only.
+// when its wait does is let go: detached, it finishes alone and is counted until
+// then. Its work must own (share) whatever it uses. Engine thread only.
 class PlayerThread {
 public:
     PlayerThread(EventLoopDelegate& engine, std::function<void()> work);
@@ -35,8 +35,10 @@ public:
     // ended and was joined, else the reason the wait ended with (timed out at the bound).
     Task<ResumeReason> join(AsyncContext* parent, std::chrono::milliseconds bound);
 
-    // Workers let go that are still running; those that have ended are joined now.
+    // Workers let go that are still running.
     static std::size_t runningAlone();
+    // Waits at most `bound` for every worker let go to end; false when one still runs.
+    static Task<bool> awaitRunningAlone(std::chrono::milliseconds bound);
 
 private:
     struct Control;

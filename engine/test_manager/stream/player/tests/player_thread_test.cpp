@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
@@ -78,6 +79,42 @@ TEST_F(PlayerThreadTest, AStopEndsTheWaitAtOnceAndLetsTheWorkerGo) {
     thread.reset();
     gate->release();
     EXPECT_TRUE(runningAloneDropsTo(before));
+}
+
+TEST_F(PlayerThreadTest, TheWaitForWorkersLetGoEndsAtItsBoundWhileOneStillRuns) {
+    std::optional<PlayerThread> thread;
+    thread.emplace(loop.loop().delegate(), [gate = gate] { gate->pass(); });
+    gate->entered.wait(false);
+    auto ended = loop.run(thread->join(&step, 10ms));
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(*ended, ResumeReason::TimedOut);
+    thread.reset();
+    auto early = loop.run(PlayerThread::awaitRunningAlone(10ms));
+    ASSERT_TRUE(early);
+    EXPECT_FALSE(*early);
+    gate->release();
+    auto late = loop.run(PlayerThread::awaitRunningAlone(60s), 120s);
+    ASSERT_TRUE(late);
+    EXPECT_TRUE(*late);
+}
+
+// FFmpeg may keep a worker busy for minutes after its play gave up on it; the
+// process must still be able to exit.
+TEST(PlayerThreadExit, TheProcessExitsWhileAWorkerLetGoStillRuns) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            korvi::test::CurrentLoop loop;
+            utils::event_loop::AsyncContext step;
+            auto gate = std::make_shared<Gate>();
+            {
+                PlayerThread thread(loop.loop().delegate(), [gate] { gate->pass(); });
+                gate->entered.wait(false);
+                static_cast<void>(loop.run(thread.join(&step, 10ms)));
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

@@ -296,6 +296,17 @@ TEST_F(StreamPlayerTest, AManifestLargerThanTheLimitIsRefusedBeforeFfmpegReadsIt
     EXPECT_EQ(requests.front().path, "/stream/dash/manifest.mpd");
 }
 
+TEST_F(StreamPlayerTest, AManifestSentWithoutItsLengthIsCutOffOnceReadPastTheLimit) {
+    s_testbed->clearRequests();
+    // About 3 MiB of representations in chunks: no length to refuse it by. The opening's
+    // own time limit is left far off, so that only the cut can end the play.
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000) + "&chunked=65536", 600000), 3);
+    EXPECT_EQ(requestedWidth, 0U);
+    auto const requests = s_testbed->requests();
+    ASSERT_EQ(requests.size(), 1U);
+    EXPECT_EQ(requests.front().path, "/stream/dash/manifest.mpd");
+}
+
 TEST_F(StreamPlayerTest, AnInterruptionWhileFfmpegBuildsAManifestEndsThePlayAtOnce) {
     s_testbed->clearRequests();
     // Below the limit: FFmpeg builds every representation without asking whether to stop.
