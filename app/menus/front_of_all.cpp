@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controller/application_controller.h"
 #include "menus/gdpr_ask.h"
 #include "menus/root_menu_top.h"
 #include "shell/app_fonts.h"
@@ -21,6 +22,8 @@ constexpr int kTopOffset = 50;
 constexpr int kToastSlideMs = 150;
 constexpr int kEngineStop = 130;
 constexpr int kUpdateError = 560;
+// The page slide's offset that brings the page in from the left.
+constexpr int kSlideFromLeft = 2000;
 constexpr int kGlyphSize = 146;
 constexpr QRect kFullZone{0, 0, 1000, 680};
 constexpr QRect kTextAboveBar{205, 350, 591, 51};
@@ -280,8 +283,12 @@ void FrontOfAll::testDisabledLayout() {
 }
 
 void FrontOfAll::showGlyphOrImage(int kind) {
+    bool const glyph = kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled;
+    // The popup is a window of its own above the main window: it would cover the notice.
+    if (glyph && m_mainWindow)
+        m_mainWindow->closeNoBorderWindow();
     m_loader->stop(true);
-    if (kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled) {
+    if (glyph) {
         m_picture->hide();
         m_glyph->show();
         m_glyph->raise();
@@ -371,32 +378,12 @@ void FrontOfAll::closeFrontOfAll(bool) {
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));
 }
 
-void FrontOfAll::returnToPreviousPage() {
-    if (!m_mainWindow)
-        return;
-    int const current = m_mainWindow->currentPage();
-    int const previous = m_mainWindow->previousPage();
-    if (current == 0 && previous == 0)
-        return;
-    if (current == 0 && previous == MainWindow::FullResultsPage) {
-        m_mainWindow->openMenuEntry(QStringLiteral("full"));
-        return;
-    }
-    int const page = current != 0 ? current : previous;
-    m_mainWindow->setPageIds(0, 0);
-    static std::map<int, char const*> const entries = {
-        {MainWindow::HistoryPage, "history"},
-        {MainWindow::AccountPage, "account"},
-        {MainWindow::InfoPage, "infos"},
-        {MainWindow::ParametersPage, "parameters"},
-    };
-    auto const found = entries.find(page);
-    if (found != entries.end())
-        m_mainWindow->openMenuEntry(QString::fromLatin1(found->second));
-}
-
 void FrontOfAll::toastOpened() {
     m_toastSlide = nullptr;
+    // The speed page slides in again from the left under the toast.
+    if (ApplicationController* owner = controller();
+        owner && (owner->testKind == ApplicationController::Full || owner->testKind == ApplicationController::Speed))
+        m_mainWindow->motionController()->slidePage(kSlideFromLeft);
     if (m_returnToPrevious)
         returnToPreviousPage();
     m_toastTimer.start();
