@@ -32,7 +32,7 @@
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
-#include "tests/x_pointer.h"
+#include "tests/x_server_pointer.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -324,7 +324,7 @@ void ConsentTest::turningDownTheUpdateOfferResumesTheStartUp() {
     QCOMPARE(m_window->currentPage(), 0);
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("update_offer"));
 
-    XPointer pointer;
+    XServerPointer pointer;
     QVERIFY(pointer.connected());
     QVERIFY(pointer.click(*m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_X_frontOfAll"))));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->initStepsDone() && m_window->currentPage() != 0, kPageLoadMs);

@@ -24,7 +24,7 @@
 #include "shell/theme.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
-#include "tests/x_pointer.h"
+#include "tests/x_server_pointer.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/tests/widget_test_support.h"
@@ -382,7 +382,7 @@ private slots:
 private:
     QTemporaryDir m_home;
     std::unique_ptr<MainWindow> m_window;
-    XPointer m_pointer;
+    XServerPointer m_pointer;
 };
 
 namespace {
@@ -399,7 +399,7 @@ int runRetryChild(QString const& home) {
         return 5;
     std::printf("notice shown\n");
     std::fflush(stdout);
-    XPointer pointer;
+    XServerPointer pointer;
     pointer.click(*retry);
     QTest::qWait(20000);
     std::printf("still running\n");

@@ -1,4 +1,4 @@
-#include "tests/x_pointer.h"
+#include "tests/x_server_pointer.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -7,14 +7,14 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 
-XPointer::XPointer() : m_display(XOpenDisplay(nullptr)) {}
+XServerPointer::XServerPointer() : m_display(XOpenDisplay(nullptr)) {}
 
-XPointer::~XPointer() {
+XServerPointer::~XServerPointer() {
     if (m_display)
         XCloseDisplay(m_display);
 }
 
-bool XPointer::click(QWidget const& widget, QPoint point) {
+bool XServerPointer::click(QWidget const& widget, QPoint point) {
     if (!m_display)
         return false;
     if (point == QPoint(-1, -1))

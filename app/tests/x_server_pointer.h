@@ -8,13 +8,13 @@
 class QWidget;
 struct _XDisplay;
 
-class XPointer {
+class XServerPointer {
 public:
     // Connects to the display DISPLAY names; connected() tells whether it worked.
-    XPointer();
-    ~XPointer();
-    XPointer(XPointer const&) = delete;
-    XPointer& operator=(XPointer const&) = delete;
+    XServerPointer();
+    ~XServerPointer();
+    XServerPointer(XServerPointer const&) = delete;
+    XServerPointer& operator=(XServerPointer const&) = delete;
 
     bool connected() const { return m_display != nullptr; }
     // Moves the pointer onto the widget's point (its centre when none is given) and
