@@ -83,7 +83,7 @@ private:
     void showGlyphOrImage(int kind);
     void setCloseControls(int kind);
     void showConsentDialog(QString const& mode);
-    // Returning after a notice (front_of_all.cpp): the start-up resumed when the
+    // Returning after a notice: the start-up resumed when the
     // update offer was turned down, the menu entry of a page id and test kind.
     bool resumeStartUpAfterOffer(ApplicationController& owner);
     static QString entryOfPage(int page, int testKind);
