@@ -468,7 +468,12 @@ void FrontOfAll::openEntry(QString const& key) {
 }
 
 void FrontOfAll::toastOpened() {
+    // A slide cut short, its widget going with the window, opens nothing: the
+    // controller and the pages may be gone already.
+    bool const arrived = m_toastSlide && m_toastSlide->currentTime() >= m_toastSlide->duration();
     m_toastSlide = nullptr;
+    if (!arrived)
+        return;
     // The speed page slides in again from the left under the toast.
     if (ApplicationController* owner = controller();
         owner && (owner->testKind == ApplicationController::Full || owner->testKind == ApplicationController::Speed))
