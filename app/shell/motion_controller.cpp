@@ -35,7 +35,8 @@ void MotionController::setUp(MotionHost* mainWindow, ApplicationController* cont
 void MotionController::slidePage(int offset) {
     QWidget* page = m_mainWindow ? m_mainWindow->formZone("ZONE_encapsuler") : nullptr;
     QWidget* previous = m_mainWindow ? m_mainWindow->formZone("ZONE_prevPage") : nullptr;
-    QWidget* picture = m_mainWindow ? m_mainWindow->formZone("PICT_saved") : nullptr;
+    // The picture lies inside ZONE_prevPage, not among the form's zones.
+    QWidget* picture = previous ? previous->findChild<QWidget*>(QStringLiteral("PICT_saved")) : nullptr;
     QWidget* results = m_mainWindow ? m_mainWindow->formZone("ZONE_results") : nullptr;
     if (!page || !previous || !picture || !results)
         return;
@@ -59,7 +60,8 @@ void MotionController::slidePage(int offset) {
 void MotionController::slideToResultsLoading() {
     QWidget* page = m_mainWindow ? m_mainWindow->formZone("ZONE_encapsuler") : nullptr;
     QWidget* previous = m_mainWindow ? m_mainWindow->formZone("ZONE_prevPage") : nullptr;
-    QWidget* picture = m_mainWindow ? m_mainWindow->formZone("PICT_saved") : nullptr;
+    // The picture lies inside ZONE_prevPage, not among the form's zones.
+    QWidget* picture = previous ? previous->findChild<QWidget*>(QStringLiteral("PICT_saved")) : nullptr;
     if (!page || !previous || !picture)
         return;
     showPicture(picture, page->grab(QRect(0, 0, kPictureWidth, kLoadingHeight)), kLoadingHeight);

@@ -26,7 +26,10 @@ public:
         picture->setObjectName("PICT_saved");
     }
 
-    QWidget* formZone(char const* name) const override { return window.findChild<QWidget*>(name); }
+    // As the main window's: the form's zones only, not what lies inside them.
+    QWidget* formZone(char const* name) const override {
+        return window.findChild<QWidget*>(name, Qt::FindDirectChildrenOnly);
+    }
     int currentPageId() const override { return pageId; }
     void setResultsLoading(bool hidden) override { loading << hidden; }
 
@@ -75,7 +78,7 @@ void MotionControllerTest::slidesTheNewPageIn() {
     motion.setUp(&window, nullptr, 1000);
     motion.slidePage(offset);
     QCOMPARE(motion.snapshot().height(), height);
-    QCOMPARE(window.formZone("PICT_saved")->geometry(), QRect(0, 0, 1000, height));
+    QCOMPARE(window.window.findChild<QWidget*>("PICT_saved")->geometry(), QRect(0, 0, 1000, height));
     QCOMPARE(window.formZone("ZONE_prevPage")->size(), QSize(1350, height));
     QList<tweenAnimation*> const animations = window.animations();
     QCOMPARE(animations.size(), 2);
@@ -97,7 +100,7 @@ void MotionControllerTest::slidesAsideToTheResultsLoader() {
     motion.setUp(&window, nullptr, 1000);
     motion.slideToResultsLoading();
     QCOMPARE(window.loading, QList<bool>{false});
-    QCOMPARE(window.formZone("PICT_saved")->geometry(), QRect(0, 0, 1000, 420));
+    QCOMPARE(window.window.findChild<QWidget*>("PICT_saved")->geometry(), QRect(0, 0, 1000, 420));
     QVERIFY(motion.snapshot().isNull());
     QList<tweenAnimation*> const animations = window.animations();
     QCOMPARE(animations.size(), 1);
