@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>DateFormat</source>
-        <translation>yyyy-MM-dd hh:mm</translation>
+        <translation>yyyy-MM-dd</translation>
     </message>
     <message>
         <source>DescLocal</source>

@@ -746,7 +746,7 @@
     </message>
     <message>
         <source>DateFormat</source>
-        <translation>dd/MM/yyyy hh:mm</translation>
+        <translation>dd/MM/yyyy</translation>
     </message>
     <message>
         <source>DescLocal</source>

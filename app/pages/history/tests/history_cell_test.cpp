@@ -35,8 +35,11 @@ struct Cell {
     QListWidgetItem item;
     CellHistory* cell;
 
-    explicit Cell(korvi::TestResult const& result) {
-        (new TranslationCatalogues(&textContext))->loadFallbackTranslator();
+    explicit Cell(korvi::TestResult const& result, QString const& language = {}) {
+        auto* catalogues = new TranslationCatalogues(&textContext);
+        catalogues->loadFallbackTranslator();
+        if (!language.isEmpty())
+            catalogues->loadLanguage(language);
         cell = new CellHistory(&page, &host, &textContext, result, false, &item);
     }
 };
@@ -105,6 +108,26 @@ private slots:
         QTEST(card[1], "cardNetwork");
         QCOMPARE(card[3], QStringLiteral("1"));
         QTEST(fixture.cell->mapLocation()->latitude(), "latitude");
+    }
+
+    // The date once in the language's pattern, then the time with its seconds.
+    void startInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("en") << "en"
+                            << "2026-12-17\n22:20:47"
+                            << "2026-12-17 22:20:47";
+        QTest::newRow("fr") << "fr"
+                            << "17/12/2026\n22:20:47"
+                            << "17/12/2026 22:20:47";
+    }
+
+    void startInEachLanguage() {
+        QFETCH(QString, language);
+        Cell fixture(historyResult({{"DateTimeUtc", "2026-12-17 22:20:47"}}), language);
+        QTEST(fixture.cell->widgets().TXT_date->text(), "row");
+        QTEST(fixture.cell->cardText().split('#')[2], "card");
     }
 
     void userLatitudeZeroFallsBackToTheStart() {

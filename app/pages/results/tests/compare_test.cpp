@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QTest>
 
 #include "result_fixtures.h"
@@ -246,6 +247,27 @@ void CompareTest::rowsAndDescriptions() {
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), 3);
 }
 
+// The latest update once: the language's date, then the time with its seconds.
+void CompareTest::descriptionDateInEachLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("en") << "en"
+                        << "yyyy-MM-dd HH:mm:ss";
+    QTest::newRow("fr") << "fr"
+                        << "dd/MM/yyyy HH:mm:ss";
+}
+
+void CompareTest::descriptionDateInEachLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, pattern);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
+    Compare view(nullptr, m_window.get());
+    view.setComparison(30, fixtures::stats({{"A", 70}}), fixtures::stats({{"N", 55, 0}}), kRecord, kRecord, "80.00 %");
+    QCOMPARE(label(view, "TXT_loc_desc")->text(),
+             text("CardTests_%1").arg(10) + " - " + QDateTime::fromSecsSinceEpoch(1700000000).toString(pattern));
+}
+
 void CompareTest::valueTextsByKind_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("average");
@@ -285,3 +307,4 @@ void CompareTest::recordProviderStaysText() {
     QVERIFY(record.contains(text("Record") + " (" +
                             QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
 }
+

@@ -25,6 +25,8 @@ private slots:
     void notEnoughData_data();
     void notEnoughData();
     void rowsAndDescriptions();
+    void descriptionDateInEachLanguage_data();
+    void descriptionDateInEachLanguage();
     void valueTextsByKind_data();
     void valueTextsByKind();
     void recordProviderStaysText();
