@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>ManualDescription</source>
-        <translation>Choose the server yourself.</translation>
+        <translation>Double-click the map or drag the marker to place your location yourself.</translation>
     </message>
     <message>
         <source>map_last_update</source>
@@ -951,10 +951,6 @@ on every device.</translation>
     <message>
         <source>Test</source>
         <translation>Test</translation>
-    </message>
-    <message>
-        <source>PerfRateExplain</source>
-        <translation>performance</translation>
     </message>
     <message>
         <source>pleaseWait</source>

@@ -635,10 +635,6 @@
         <source>Test</source>
         <translation>Test</translation>
     </message>
-    <message>
-        <source>PerfRateExplain</source>
-        <translation>performance</translation>
-    </message>
     <!-- The remaining texts: account, contact, location, server choice, history and results. -->
     <message>
         <source>Account</source>
@@ -814,7 +810,7 @@
     </message>
     <message>
         <source>ManualDescription</source>
-        <translation>Choisissez vous-même le serveur.</translation>
+        <translation>Double-cliquez sur la carte ou faites glisser le repère pour placer vous-même votre position.</translation>
     </message>
     <message>
         <source>NewApp</source>

@@ -206,6 +206,9 @@ private slots:
         QCOMPARE(form.TXT_server->text(), QStringLiteral("Pool A"));
         QCOMPARE(form.TXT_techno->text(), QStringLiteral("FTTH"));
         QCOMPARE(form.TXT_coos->text(), QStringLiteral("   48.85/   2.35"));
+        // The performance explained with the results views' words, not a bare key.
+        QCOMPARE(form.TXT_explain_full_browse->text(), QStringLiteral("Performance, from 0 to 100 %"));
+        QCOMPARE(form.TXT_explain_full_stream->text(), form.TXT_explain_full_browse->text());
         Cell browse(historyResult({{"Type", "browse"}}));
         QVERIFY(browse.cell->widgets().ZONE_server->isHidden());
         QCOMPARE(browse.cell->findChild<QLabel*>("TXT_browse_url_1")->text(), QStringLiteral("https://a.test/"));

@@ -5,7 +5,9 @@
 #include <QPropertyAnimation>
 #include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 
+#include "pages/tests/tests/icon_glyphs.h"
 #include "result_fixtures.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -308,3 +310,19 @@ void CompareTest::recordProviderStaysText() {
                             QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
 }
 
+// The medal, and the share view's photo and link, are drawings as wide on each side
+// of their middle: an arrow or a row of rising bars in their place leans to one side.
+void CompareTest::viewGlyphsStandEvenly_data() {
+    QTest::addColumn<uint>("code");
+    QTest::newRow("medal") << 0xE00Eu;
+    QTest::newRow("photo") << 0xE058u;
+    QTest::newRow("link") << 0xE059u;
+}
+
+void CompareTest::viewGlyphsStandEvenly() {
+    QFETCH(uint, code);
+    double const lean = glyphInkRightOfMiddleShare(code);
+    QVERIFY2(std::abs(lean) < 0.03, qPrintable(QString::number(lean)));
+    Compare view(nullptr, m_window.get());
+    QCOMPARE(glyphsNotInTheIconFont(view), QStringList());
+}

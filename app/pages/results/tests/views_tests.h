@@ -30,6 +30,8 @@ private slots:
     void valueTextsByKind_data();
     void valueTextsByKind();
     void recordProviderStaysText();
+    void viewGlyphsStandEvenly_data();
+    void viewGlyphsStandEvenly();
 
 private:
     QString text(char const* key) const;
