@@ -1,8 +1,10 @@
 // The location tooltip and the location choice page on the map, without the
 // engine: the tooltip's layout, the stored coordinates, the double press on a
-// test clock, the recentring and the marker drag driven by mouse events.
+// test clock, the recentring, the marker drag driven by mouse events, and a
+// double click and a pan of the map made with the display's own pointer.
 #include <QApplication>
 #include <QGraphicsView>
+#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -13,6 +15,7 @@
 #include "controller/application_controller.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
+#include "pages/servers/tests/real_pointer.h"
 #include "pages/servers/tests/servers_test_support.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
@@ -42,6 +45,23 @@ void hover(QWidget* widget, QPoint pos) {
 QWidget* viewport(PageCoosChoice* page) {
     return page->map()->geoView()->viewport();
 }
+
+// The pointer events that reached a widget, by kind.
+class PointerEvents : public QObject {
+public:
+    explicit PointerEvents(QWidget* widget) { widget->installEventFilter(this); }
+
+    int count(QEvent::Type type) const { return m_counts.value(type); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        m_counts[event->type()] += 1;
+        return false;
+    }
+
+private:
+    QHash<QEvent::Type, int> m_counts;
+};
 
 }  // namespace
 
@@ -183,6 +203,76 @@ private slots:
         QCOMPARE(page->chosen() == (QGV::GeoPos{48.8566, 2.35222}), !placed);
         QVERIFY(page->isIdle());
         QVERIFY(!page->autoMode());
+    }
+
+    // A person's double click reaches the map as a press and a double click.
+    void realDoubleClickPlacesTheMarker() {
+        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
+        QVERIFY(pointer);
+        storeManualLocation(QStringLiteral("48.8566"), QStringLiteral("2.35222"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QTRY_VERIFY(!page->settling());
+        // Both presses at one moment: the test is about which events count, not their pace.
+        page->setClock([] { return qint64(5'000'000); });
+        QWidget* view = viewport(page);
+        PointerEvents const events(view);
+        QPoint const point = view->rect().center() + QPoint(60, 40);
+        pointer->moveTo(view->mapToGlobal(point));
+        pointer->pressLeft();
+        pointer->releaseLeft();
+        pointer->pressLeft();
+        pointer->releaseLeft();
+        QTRY_COMPARE(events.count(QEvent::MouseButtonRelease), 2);
+        QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(point)));
+        QVERIFY(!page->autoMode());
+        QVERIFY(page->isIdle());
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
+    }
+
+    // Moving the map with the button held, away from the marker, chooses nothing:
+    // the mode and the position stay, and validating stores them.
+    void realPanChoosesNothing_data() {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("automatic") << true;
+        QTest::newRow("manual") << false;
+    }
+
+    void realPanChoosesNothing() {
+        QFETCH(bool, automatic);
+        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
+        QVERIFY(pointer);
+        if (automatic)
+            storeSetting("autoGeo", QStringLiteral("true"));
+        else
+            storeManualLocation(QStringLiteral("48.8566"), QStringLiteral("2.35222"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QTRY_VERIFY(!page->settling());
+        QGV::GeoPos const before = page->chosen();
+        QWidget* view = viewport(page);
+        PointerEvents const events(view);
+        // Start on the side of the map the marker is not on.
+        QPoint const marker = page->map()->mapFromProj(QGV::geoToProj(before)).toPoint();
+        QPoint const start(marker.x() < view->width() / 2 ? view->width() * 3 / 4 : view->width() / 4,
+                           view->height() / 2);
+        QPoint const global = view->mapToGlobal(start);
+        pointer->moveTo(global);
+        pointer->pressLeft();
+        for (int step = 1; step <= 6; ++step)
+            pointer->moveTo(global + QPoint(15 * step, 10 * step));
+        pointer->releaseLeft();
+        pointer->moveTo(global + QPoint(95, 65));
+        QTRY_COMPARE(events.count(QEvent::MouseButtonRelease), 1);
+        QTRY_VERIFY(events.count(QEvent::MouseMove) >= 8);
+        QCOMPARE(page->autoMode(), automatic);
+        QVERIFY(page->isIdle());
+        QVERIFY(!page->isDragging());
+        QCOMPARE(page->chosen(), before);
+        page->findChild<QPushButton*>(QStringLiteral("BUTTON_valid"))->click();
+        QCOMPARE(m_window->userValue(QStringLiteral("autoGeo")), automatic ? QStringLiteral("true") : "false");
+        QCOMPARE(m_window->userValue(QStringLiteral("lat")), automatic ? QString() : "48.8566");
+        QCOMPARE(m_window->userValue(QStringLiteral("lng")), automatic ? QString() : "2.35222");
     }
 
     // Drag announced, step, step announced, end: the marker follows the pointer
