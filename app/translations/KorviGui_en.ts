@@ -786,11 +786,11 @@ on every device.</translation>
     </message>
     <message>
         <source>kiopsDesc</source>
-        <translation>kiops (kilo-octets per second)</translation>
+        <translation>Kibit/s (kibibits per second)</translation>
     </message>
     <message>
         <source>MiopsDesc</source>
-        <translation>Miops (mega-octets per second)</translation>
+        <translation>Mibit/s (mebibits per second)</translation>
     </message>
     <message>
         <source>NetworkTitle</source>

@@ -461,19 +461,19 @@
     </message>
     <message>
         <source>MbpsDesc</source>
-        <translation>Mbps (mégabits par seconde)</translation>
+        <translation>Mbit/s (mégabits par seconde)</translation>
     </message>
     <message>
         <source>kbpsDesc</source>
-        <translation>kbps (kilobits par seconde)</translation>
+        <translation>kbit/s (kilobits par seconde)</translation>
     </message>
     <message>
         <source>kiopsDesc</source>
-        <translation>kiops (kilo-octets par seconde)</translation>
+        <translation>Kibit/s (kibibits par seconde)</translation>
     </message>
     <message>
         <source>MiopsDesc</source>
-        <translation>Miops (méga-octets par seconde)</translation>
+        <translation>Mibit/s (mébibits par seconde)</translation>
     </message>
     <message>
         <source>NetworkTitle</source>

@@ -485,6 +485,27 @@ void AccountPagesTest::parametersScreenshot() {
                    QStringLiteral("parameters_page"));
 }
 
+// Each unit choice begins with the unit the results then show, in either language.
+void AccountPagesTest::unitChoicesNameTheUnitShown_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("fr") << "fr";
+}
+
+void AccountPagesTest::unitChoicesNameTheUnitShown() {
+    QFETCH(QString, language);
+    m_window->catalogues()->loadLanguage(language);
+    showPage(MainWindow::ParametersPage);
+    auto* page = PageRegistry::find<PageParameters>(RegistryEntry::PageParameters);
+    ApplicationSetting const* settings = m_window->controller()->settings;
+    for (char const* radioName : {"RADIO_kbps", "RADIO_kiops", "RADIO_Mbps", "RADIO_Miops"}) {
+        auto* radio = child<QRadioButton>(page, radioName);
+        radio->click();
+        QVERIFY2(radio->text().startsWith(settings->unitName() + " ("), qPrintable(radio->text()));
+    }
+    saveScreenshot(renderToImage(*page), QStringLiteral("parameters_page_units_") + language);
+}
+
 void AccountPagesTest::hardwareSystemRows_data() {
     QTest::addColumn<quint64>("ram");
     QTest::addColumn<quint64>("clock");

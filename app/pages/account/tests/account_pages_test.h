@@ -39,6 +39,8 @@ private slots:
     void languageItemsByName();
     void parameterChoicesAreStored();
     void parametersScreenshot();
+    void unitChoicesNameTheUnitShown_data();
+    void unitChoicesNameTheUnitShown();
 
     void hardwareSystemRows_data();
     void hardwareSystemRows();
