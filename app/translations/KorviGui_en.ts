@@ -945,6 +945,10 @@ on every device.</translation>
         <translation>Remove this result from your history?</translation>
     </message>
     <message>
+        <source>HistoryEmpty</source>
+        <translation>No result of this kind yet.</translation>
+    </message>
+    <message>
         <source>HistoriesDeleteConfirm</source>
         <translation>Remove these results from your history?</translation>
     </message>

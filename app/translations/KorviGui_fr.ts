@@ -628,6 +628,10 @@
         <translation>Supprimer ce résultat de votre historique ?</translation>
     </message>
     <message>
+        <source>HistoryEmpty</source>
+        <translation>Aucun résultat de ce type pour l’instant.</translation>
+    </message>
+    <message>
         <source>HistoriesDeleteConfirm</source>
         <translation>Supprimer ces résultats de votre historique ?</translation>
     </message>

@@ -194,8 +194,10 @@ void CellHistory::fillPlaces() {
         QString const techno = QString::fromStdString(ipV4->technology());
         f.TXT_techno->setText(techno.isEmpty() ? text("Unknown") : techno);
     }
-    if (auto const geocoding = result.locationGeocoding())
-        setElidedText(f.TXT_address, QString::fromStdString(geocoding->fullAddress()), 1, 1.8f);
+    // A result stored without an address says so rather than keep the placeholder.
+    auto const geocoding = result.locationGeocoding();
+    QString const address = geocoding ? QString::fromStdString(geocoding->fullAddress()) : QString();
+    setElidedText(f.TXT_address, address.isEmpty() ? text("Unknown") : address, 1, 1.8f);
 }
 
 void CellHistory::fillDetails() {

@@ -217,6 +217,20 @@ private slots:
         QCOMPARE(stream.cell->findChild<QLabel*>("TXT_stream_quality_1")->text(), QStringLiteral("1080p"));
     }
 
+    void addressOrUnknown_data() {
+        QTest::addColumn<json>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stored") << json("1 Main Street, Springfield") << "1 Main Street, Springfield";
+        QTest::newRow("empty") << json("") << "Unknown";
+        QTest::newRow("none") << json() << "Unknown";
+    }
+
+    void addressOrUnknown() {
+        QFETCH(json, address);
+        Cell fixture(historyResult({{"LocationFullAddress", address}}));
+        QTEST(fixture.cell->widgets().TXT_address->text(), "shown");
+    }
+
     // Every widget and layout the form builds, the cell itself not counted.
     void formObjectNames() {
         Cell fixture(historyResult());
