@@ -249,7 +249,12 @@ void PageSpeedTest::showEngineServer() {
         return;
     }
     korvi::InfoPool const pool = speed->pool();
-    if (m_controller->autoPool || pool.type().empty())
+    // The engine picked the last test's server and will pick the next one too.
+    if (m_controller->autoPool) {
+        showServer({}, {}, {}, {}, {}, {}, false);
+        return;
+    }
+    if (pool.type().empty())
         return;
     chosenPoolId = pool.poolId();
     QStringList const texts = poolInfoText(pool);

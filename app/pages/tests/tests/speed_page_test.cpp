@@ -722,6 +722,16 @@ private slots:
         QVERIFY(RecordingResults::servers.contains(QStringLiteral("ps/DE")));
 
         QTRY_VERIFY_WITH_TIMEOUT(!controller.testRunning, kEngineWaitMs);
+        // A new page after a test on the pool the engine chose offers that choice again.
+        controller.autoPool = true;
+        window.showPage(MainWindow::StartPage);
+        window.showPage(MainWindow::SpeedPage);
+        page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QCOMPARE(labelText(*page, "TXT_serverDescName"), window.text("AutomaticServerSelection"));
+        QCOMPARE(labelText(*page, "TXT_serverDescAdd"), QString());
+        QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QString());
+        QVERIFY(child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
+        grab(window, QStringLiteral("speed_page_after_automatic_test"));
         // A new page after a test on a pool chosen by hand shows that pool at once.
         controller.autoPool = false;
         window.showPage(MainWindow::StartPage);
