@@ -32,6 +32,7 @@ private slots:
     void contactScreenshot();
 
     void userPageShowsTheHelloUser();
+    void userPageEndsALongEmailWithAnEllipsis();
 
     void storedProtocolShownAndRewritten_data();
     void storedProtocolShownAndRewritten();
