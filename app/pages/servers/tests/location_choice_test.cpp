@@ -63,6 +63,27 @@ private:
     QHash<QEvent::Type, int> m_counts;
 };
 
+// The display merges moves still queued into the last one: each move is sent
+// once the one before it has arrived.
+bool moveAndWait(RealPointer& pointer, PointerEvents const& events, QPoint global) {
+    int const before = events.count(QEvent::MouseMove);
+    pointer.moveTo(global);
+    return QTest::qWaitFor([&] { return events.count(QEvent::MouseMove) > before; });
+}
+
+// The button goes down or up once the display has handed the last change to the map.
+bool pressAndWait(RealPointer& pointer, PointerEvents const& events) {
+    int const before = events.count(QEvent::MouseButtonPress);
+    pointer.pressLeft();
+    return QTest::qWaitFor([&] { return events.count(QEvent::MouseButtonPress) > before; });
+}
+
+bool releaseAndWait(RealPointer& pointer, PointerEvents const& events) {
+    int const before = events.count(QEvent::MouseButtonRelease);
+    pointer.releaseLeft();
+    return QTest::qWaitFor([&] { return events.count(QEvent::MouseButtonRelease) > before; });
+}
+
 }  // namespace
 
 class LocationChoiceTest : public QObject {
@@ -218,15 +239,43 @@ private slots:
         QWidget* view = viewport(page);
         PointerEvents const events(view);
         QPoint const point = view->rect().center() + QPoint(60, 40);
-        pointer->moveTo(view->mapToGlobal(point));
+        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(point)));
+        // Back to back, as a person's double click comes.
         pointer->pressLeft();
         pointer->releaseLeft();
         pointer->pressLeft();
         pointer->releaseLeft();
         QTRY_COMPARE(events.count(QEvent::MouseButtonRelease), 2);
+        QCOMPARE(events.count(QEvent::MouseButtonDblClick), 1);
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(point)));
         QVERIFY(!page->autoMode());
         QVERIFY(page->isIdle());
+        QVERIFY(!page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
+    }
+
+    // A person's drag of the marker, past its edge: the marker ends where the pointer let go.
+    void realMarkerDragMovesTheChoice() {
+        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
+        QVERIFY(pointer);
+        storeManualLocation(QStringLiteral("10"), QStringLiteral("20"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QTRY_VERIFY(!page->settling());
+        QWidget* view = viewport(page);
+        PointerEvents const events(view);
+        QPoint const start = page->map()->mapFromProj(QGV::geoToProj(QGV::GeoPos{10, 20})).toPoint() - QPoint(0, 10);
+        QPoint const end = start + QPoint(90, 40);
+        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(start)));
+        QVERIFY(pressAndWait(*pointer, events));
+        for (int step = 1; step <= 3; ++step)
+            QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(start + QPoint(30 * step, 13 * step))));
+        QVERIFY(!page->isIdle());
+        QVERIFY(releaseAndWait(*pointer, events));
+        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(end)));
+        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(end + QPoint(1, 1))));
+        QVERIFY(page->isIdle());
+        QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
+        QVERIFY(!page->autoMode());
         QVERIFY(!page->findChild<QLabel*>(QStringLiteral("PICT_markerBis"))->isVisible());
     }
 
@@ -257,14 +306,15 @@ private slots:
         QPoint const start(marker.x() < view->width() / 2 ? view->width() * 3 / 4 : view->width() / 4,
                            view->height() / 2);
         QPoint const global = view->mapToGlobal(start);
-        pointer->moveTo(global);
-        pointer->pressLeft();
+        QVERIFY(moveAndWait(*pointer, events, global));
+        QVERIFY(pressAndWait(*pointer, events));
         for (int step = 1; step <= 6; ++step)
-            pointer->moveTo(global + QPoint(15 * step, 10 * step));
-        pointer->releaseLeft();
-        pointer->moveTo(global + QPoint(95, 65));
-        QTRY_COMPARE(events.count(QEvent::MouseButtonRelease), 1);
-        QTRY_VERIFY(events.count(QEvent::MouseMove) >= 8);
+            QVERIFY(moveAndWait(*pointer, events, global + QPoint(15 * step, 10 * step)));
+        QVERIFY(releaseAndWait(*pointer, events));
+        QVERIFY(moveAndWait(*pointer, events, global + QPoint(95, 65)));
+        QVERIFY(moveAndWait(*pointer, events, global + QPoint(96, 66)));
+        // The map moved under the pointer, and nothing was chosen.
+        QVERIFY(page->map()->mapFromProj(QGV::geoToProj(before)).toPoint() != marker);
         QCOMPARE(page->autoMode(), automatic);
         QVERIFY(page->isIdle());
         QVERIFY(!page->isDragging());
