@@ -128,6 +128,9 @@ private slots:
         Cell fixture(historyResult({{"DateTimeUtc", "2026-12-17 22:20:47"}}), language);
         QTEST(fixture.cell->widgets().TXT_date->text(), "row");
         QTEST(fixture.cell->cardText().split('#')[2], "card");
+        fixture.cell->markCurrent();
+        fixture.cell->resize(615, 238);
+        saveScreenshot(renderToImage(*fixture.cell), QStringLiteral("history_cell_full_") + language);
     }
 
     void userLatitudeZeroFallsBackToTheStart() {
@@ -229,6 +232,10 @@ private slots:
         QFETCH(json, address);
         Cell fixture(historyResult({{"LocationFullAddress", address}}));
         QTEST(fixture.cell->widgets().TXT_address->text(), "shown");
+        fixture.cell->markCurrent();
+        fixture.cell->resize(615, 238);
+        saveScreenshot(renderToImage(*fixture.cell),
+                       QStringLiteral("history_cell_address_") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // Every widget and layout the form builds, the cell itself not counted.

@@ -394,6 +394,26 @@ private slots:
         QCOMPARE(m_window->userValue(QStringLiteral("lng")), storedCoordinate(chosen.lon));
     }
 
+    // The manual mode's hint, in each language, on the page as a person sees it.
+    void manualHintScreenshot_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void manualHintScreenshot() {
+        QFETCH(QString, language);
+        m_window->catalogues()->loadLanguage(language);
+        storeManualLocation(QStringLiteral("45.764"), QStringLiteral("4.8357"));
+        m_window->openCoosChoice(true);
+        PageCoosChoice* page = choicePage();
+        QTRY_VERIFY(!page->settling());
+        auto* hint = page->findChild<QLabel*>(QStringLiteral("TXT_mode"));
+        QCOMPARE(hint->text(), translateText(m_window.get(), "ManualDescription"));
+        QVERIFY(hint->heightForWidth(hint->width()) <= hint->height());
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("location_choice_manual_") + language);
+    }
+
     void bothMarkersScreenshot() {
         WebServiceControllerApp& web = m_window->controller()->account()->webService();
         web.autoLatitude = 48.8566;
