@@ -237,7 +237,7 @@ private slots:
         // Both presses at one moment: the test is about which events count, not their pace.
         page->setClock([] { return qint64(5'000'000); });
         QWidget* view = viewport(page);
-        PointerEvents const events(view);
+        PointerEvents events(view);
         QPoint const point = view->rect().center() + QPoint(60, 40);
         QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(point)));
         // Back to back, as a person's double click comes.
@@ -262,7 +262,7 @@ private slots:
         PageCoosChoice* page = choicePage();
         QTRY_VERIFY(!page->settling());
         QWidget* view = viewport(page);
-        PointerEvents const events(view);
+        PointerEvents events(view);
         QPoint const start = page->map()->mapFromProj(QGV::geoToProj(QGV::GeoPos{10, 20})).toPoint() - QPoint(0, 10);
         QPoint const end = start + QPoint(90, 40);
         QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(start)));
@@ -300,7 +300,7 @@ private slots:
         QTRY_VERIFY(!page->settling());
         QGV::GeoPos const before = page->chosen();
         QWidget* view = viewport(page);
-        PointerEvents const events(view);
+        PointerEvents events(view);
         // Start on the side of the map the marker is not on.
         QPoint const marker = page->map()->mapFromProj(QGV::geoToProj(before)).toPoint();
         QPoint const start(marker.x() < view->width() / 2 ? view->width() * 3 / 4 : view->width() / 4,

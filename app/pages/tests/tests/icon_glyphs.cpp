@@ -49,10 +49,12 @@ QImage glyphImage(char32_t code) {
     constexpr int kSide = 200;
     QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setFont(fontOfSize(AppFonts::instance().iconFont(), kSide * 3 / 4));
-    painter.setPen(Qt::black);
-    painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
+    {
+        QPainter painter(&image);
+        painter.setFont(fontOfSize(AppFonts::instance().iconFont(), kSide * 3 / 4));
+        painter.setPen(Qt::black);
+        painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
+    }
     return image;
 }
 
