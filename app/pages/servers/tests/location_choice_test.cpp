@@ -3,6 +3,7 @@
 // test clock, the recentring, the marker drag driven by mouse events, and a
 // double click and a pan of the map made with the display's own pointer.
 #include <QApplication>
+#include <QCursor>
 #include <QGraphicsView>
 #include <QHash>
 #include <QLabel>
@@ -66,6 +67,9 @@ private:
 // The display merges moves still queued into the last one: each move is sent
 // once the one before it has arrived.
 bool moveAndWait(RealPointer& pointer, PointerEvents const& events, QPoint global) {
+    // A move to where the pointer already is reports nothing.
+    if (QCursor::pos() == global && !moveAndWait(pointer, events, global + QPoint(1, 1)))
+        return false;
     int const before = events.count(QEvent::MouseMove);
     pointer.moveTo(global);
     return QTest::qWaitFor([&] { return events.count(QEvent::MouseMove) > before; });
