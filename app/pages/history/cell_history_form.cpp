@@ -276,8 +276,6 @@ void CellHistoryForm::setup(QWidget* cell) {
         t.title = tileLabel(t.tileZone, named("TXT_title_full_", t.suffix), {10, 19, 81, 17}, 11, Qt::AlignCenter);
         t.value = tileLabel(t.tileZone, named("TXT_value_full_", t.suffix), {10, 32, 81, 17}, 13, Qt::AlignCenter);
         t.explain = tileLabel(t.tileZone, named("TXT_explain_full_", t.suffix), {0, 41, 101, 20}, 8, Qt::AlignCenter);
-        // The results views' explanation is wider than the tile: it takes the label's two lines.
-        t.explain->setWordWrap(true);
         tiles->addWidget(t.tileZone);
     }
 
