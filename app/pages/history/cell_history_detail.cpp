@@ -99,6 +99,9 @@ void CellHistory::translateTexts() {
     };
     for (Fixed const& fixed : texts)
         fixed.label->setText(text(fixed.key) + QString::fromLatin1(fixed.suffix));
+    // The results views' explanation is wider than the tile's label: it ends in an ellipsis.
+    for (QLabel* explain : {f.TXT_explain_full_browse, f.TXT_explain_full_stream})
+        setElidedText(explain, explain->text(), 1, 1);
 }
 
 void CellHistory::blankBrowseAndGreySpeed() {

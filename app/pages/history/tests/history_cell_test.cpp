@@ -210,7 +210,10 @@ private slots:
         QCOMPARE(form.TXT_techno->text(), QStringLiteral("FTTH"));
         QCOMPARE(form.TXT_coos->text(), QStringLiteral("   48.85/   2.35"));
         // The performance explained with the results views' words, not a bare key.
-        QCOMPARE(form.TXT_explain_full_browse->text(), QStringLiteral("Performance, from 0 to 100 %"));
+        QLabel const* explain = form.TXT_explain_full_browse;
+        QVERIFY2(QStringLiteral("Performance, from 0 to 100 %").startsWith(explain->text().chopped(1)),
+                 qPrintable(explain->text()));
+        QVERIFY(explain->fontMetrics().horizontalAdvance(explain->text()) <= explain->width());
         QCOMPARE(form.TXT_explain_full_stream->text(), form.TXT_explain_full_browse->text());
         Cell browse(historyResult({{"Type", "browse"}}));
         QVERIFY(browse.cell->widgets().ZONE_server->isHidden());
