@@ -149,7 +149,7 @@
     </message>
     <message>
         <source>DateFormat</source>
-        <translation>yyyy-MM-dd hh:mm</translation>
+        <translation>yyyy-MM-dd</translation>
     </message>
     <message>
         <source>DescLocal</source>
@@ -285,7 +285,7 @@
     </message>
     <message>
         <source>ManualDescription</source>
-        <translation>Choose the server yourself.</translation>
+        <translation>Double-click the map or drag the marker to place your location yourself.</translation>
     </message>
     <message>
         <source>map_last_update</source>
@@ -786,11 +786,11 @@ on every device.</translation>
     </message>
     <message>
         <source>kiopsDesc</source>
-        <translation>kiops (kilo-octets per second)</translation>
+        <translation>Kibit/s (kibibits per second)</translation>
     </message>
     <message>
         <source>MiopsDesc</source>
-        <translation>Miops (mega-octets per second)</translation>
+        <translation>Mibit/s (mebibits per second)</translation>
     </message>
     <message>
         <source>NetworkTitle</source>
@@ -945,16 +945,16 @@ on every device.</translation>
         <translation>Remove this result from your history?</translation>
     </message>
     <message>
+        <source>HistoryEmpty</source>
+        <translation>No result of this kind yet.</translation>
+    </message>
+    <message>
         <source>HistoriesDeleteConfirm</source>
         <translation>Remove these results from your history?</translation>
     </message>
     <message>
         <source>Test</source>
         <translation>Test</translation>
-    </message>
-    <message>
-        <source>PerfRateExplain</source>
-        <translation>performance</translation>
     </message>
     <message>
         <source>pleaseWait</source>

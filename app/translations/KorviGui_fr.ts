@@ -461,19 +461,19 @@
     </message>
     <message>
         <source>MbpsDesc</source>
-        <translation>Mbps (mégabits par seconde)</translation>
+        <translation>Mbit/s (mégabits par seconde)</translation>
     </message>
     <message>
         <source>kbpsDesc</source>
-        <translation>kbps (kilobits par seconde)</translation>
+        <translation>kbit/s (kilobits par seconde)</translation>
     </message>
     <message>
         <source>kiopsDesc</source>
-        <translation>kiops (kilo-octets par seconde)</translation>
+        <translation>Kibit/s (kibibits par seconde)</translation>
     </message>
     <message>
         <source>MiopsDesc</source>
-        <translation>Miops (méga-octets par seconde)</translation>
+        <translation>Mibit/s (mébibits par seconde)</translation>
     </message>
     <message>
         <source>NetworkTitle</source>
@@ -628,16 +628,16 @@
         <translation>Supprimer ce résultat de votre historique ?</translation>
     </message>
     <message>
+        <source>HistoryEmpty</source>
+        <translation>Aucun résultat de ce type pour l’instant.</translation>
+    </message>
+    <message>
         <source>HistoriesDeleteConfirm</source>
         <translation>Supprimer ces résultats de votre historique ?</translation>
     </message>
     <message>
         <source>Test</source>
         <translation>Test</translation>
-    </message>
-    <message>
-        <source>PerfRateExplain</source>
-        <translation>performance</translation>
     </message>
     <!-- The remaining texts: account, contact, location, server choice, history and results. -->
     <message>
@@ -746,7 +746,7 @@
     </message>
     <message>
         <source>DateFormat</source>
-        <translation>dd/MM/yyyy hh:mm</translation>
+        <translation>dd/MM/yyyy</translation>
     </message>
     <message>
         <source>DescLocal</source>
@@ -814,7 +814,7 @@
     </message>
     <message>
         <source>ManualDescription</source>
-        <translation>Choisissez vous-même le serveur.</translation>
+        <translation>Double-cliquez sur la carte ou faites glisser le repère pour placer vous-même votre position.</translation>
     </message>
     <message>
         <source>NewApp</source>

@@ -8,6 +8,7 @@
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
 #include "shell/app_fonts.h"
+#include "shell/display_helpers.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -140,7 +141,7 @@ void PageUser::setUser(M_User const& user) {
     };
     M_UserStats const& stats = *user.Stats();
     show("TXT_name", user.Name());
-    show("TXT_email", user.Email());
+    setElidedText(findChild<QLabel*>(QStringLiteral("TXT_email")), user.Email(), 1, 1);
     show("TXT_fuseau", user.Timezone());
     show("TXT_informed", translateText(mainWindow, user.StayInformed() ? "Yes" : "No"));
     show("TXT_count_tests_global_html", translateText(mainWindow, "CardTests_%1").arg(stats.Tests(), 0));

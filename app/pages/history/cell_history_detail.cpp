@@ -87,8 +87,8 @@ void CellHistory::translateTexts() {
         {f.TXT_title_full_up_peak, "Peak", ":"},
         {f.TXT_title_full_lat_peak, "Min", ":"},
         {f.TXT_title_full_lat_gig, "Jit", ":"},
-        {f.TXT_explain_full_browse, "PerfRateExplain", ""},
-        {f.TXT_explain_full_stream, "PerfRateExplain", ""},
+        {f.TXT_explain_full_browse, "PerformanceExplanation", ""},
+        {f.TXT_explain_full_stream, "PerformanceExplanation", ""},
         {findChild<QLabel*>(QStringLiteral("TXT_title_browseDetails_url")), "BrowseTestLabelBrowsedUrls", ""},
         {findChild<QLabel*>(QStringLiteral("TXT_title_browseDetails_time")), "Duration", ""},
         {findChild<QLabel*>(QStringLiteral("TXT_title_browseDetails_perf")), "Perform", ""},
@@ -99,6 +99,9 @@ void CellHistory::translateTexts() {
     };
     for (Fixed const& fixed : texts)
         fixed.label->setText(text(fixed.key) + QString::fromLatin1(fixed.suffix));
+    // The results views' explanation is wider than the tile's label: it ends in an ellipsis.
+    for (QLabel* explain : {f.TXT_explain_full_browse, f.TXT_explain_full_stream})
+        setElidedText(explain, explain->text(), 1, 1);
 }
 
 void CellHistory::blankBrowseAndGreySpeed() {
@@ -194,8 +197,10 @@ void CellHistory::fillPlaces() {
         QString const techno = QString::fromStdString(ipV4->technology());
         f.TXT_techno->setText(techno.isEmpty() ? text("Unknown") : techno);
     }
-    if (auto const geocoding = result.locationGeocoding())
-        setElidedText(f.TXT_address, QString::fromStdString(geocoding->fullAddress()), 1, 1.8f);
+    // A result stored without an address says so rather than keep the placeholder.
+    auto const geocoding = result.locationGeocoding();
+    QString const address = geocoding ? QString::fromStdString(geocoding->fullAddress()) : QString();
+    setElidedText(f.TXT_address, address.isEmpty() ? text("Unknown") : address, 1, 1.8f);
 }
 
 void CellHistory::fillDetails() {

@@ -122,6 +122,7 @@ void PageHistory::applyFontsAndStyles() {
          std::initializer_list<QWidget*>{f.TXT_suppr, f.TXT_sure, f.BUTTON_sure_no, f.BUTTON_sure_yes, f.BUTTON_skip})
         applyPixelFont(widget, regular, 15);
     applyPixelFont(f.TXT_loading, regular, 14);
+    applyPixelFont(f.TXT_empty, regular, 15);
     applyPixelFont(f.TXT_copyright, AppFonts::instance().lightFont(), 10);
 
     QString const blue = "color:" + pageRgb(12, 102, 172) + ";";
@@ -133,6 +134,7 @@ void PageHistory::applyFontsAndStyles() {
         widget->setStyleSheet(blue);
     f.TXT_suppr->setStyleSheet("color:" + pageRgb(245, 249, 252) + ";");
     f.TXT_loading->setStyleSheet(dark);
+    f.TXT_empty->setStyleSheet(dark);
     f.ZONE_loading->setStyleSheet(veil);
     f.TXT_copyright->setStyleSheet(veil + dark);
     f.MAP_google->setStyleSheet(QStringLiteral("background-color:rgba(255,255,255,0);border:0;"));
@@ -197,6 +199,7 @@ void PageHistory::setTypeFilter(int kind) {
     hideEraseControls();
     filling = true;
     form->LIST_list_history->clear();
+    form->TXT_empty->hide();
     // The markers name the cells just deleted: a click must not reach them.
     markersLayer->deleteItems();
     openItems.clear();
@@ -264,8 +267,14 @@ void PageHistory::constructListWithTemporisation() {
 void PageHistory::setIsFilled() {
     form->ZONE_loading->hide();
     form->BUTTON_skip->hide();
+    showWhetherEmpty();
     filling = false;
     emit filled();
+}
+
+void PageHistory::showWhetherEmpty() {
+    form->TXT_empty->setText(text("HistoryEmpty"));
+    form->TXT_empty->setVisible(form->LIST_list_history->count() == 0);
 }
 
 void PageHistory::skipFill(bool) {

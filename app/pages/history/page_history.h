@@ -88,6 +88,8 @@ private:
     void setHeaderTexts();
     void rebuildMarkers();
     void restripeCells();
+    // Says so when the list holds no cell.
+    void showWhetherEmpty();
     void hideEraseControls();
     CellHistory* cellAt(int row) const;
     QString text(char const* key) const;

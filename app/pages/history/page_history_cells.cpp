@@ -120,6 +120,7 @@ void PageHistory::removeCheckedCells() {
     restripeCells();
     updateDeleteControls();
     rebuildMarkers();
+    showWhetherEmpty();
 }
 
 void PageHistory::restripeCells() {

@@ -127,6 +127,10 @@ void PageHistoryForm::setup(QWidget* page) {
     LIST_list_history->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LIST_list_history->setDragDropOverwriteMode(false);
     LIST_list_history->setProperty("showDropIndicator", false);
+    TXT_empty = formTextLabel(LIST_list_history->viewport(), QStringLiteral("TXT_empty"), 15, Qt::AlignCenter);
+    TXT_empty->setGeometry(40, 180, 556, 61);
+    TXT_empty->setWordWrap(true);
+    TXT_empty->hide();
 
     BUTTON_suppr = formButton(page, "BUTTON_suppr", {420, 521, 461, 29}, 0);
     MAP_google = pagePlaced<QGVMap>(page, "MAP_google", {-10, -10, 391, 571});

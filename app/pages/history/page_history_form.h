@@ -44,6 +44,8 @@ struct PageHistoryForm {
     QFrame* LINE_selected;
     QCheckBox* BOX_selected;
     QListWidget* LIST_list_history;
+    // Over the list while it holds no result of the kind shown.
+    QLabel* TXT_empty;
     QPushButton* BUTTON_suppr;
     QGVMap* MAP_google;
     QPushButton* BUTTON_swap_back;

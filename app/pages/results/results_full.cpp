@@ -6,6 +6,7 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "pages/results/result_formats.h"
+#include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
@@ -29,6 +30,17 @@ QString tileAttribute(char const* name, QString const& colour) {
 void paintTile(SVG* background, QString const& outline, QString const& corner) {
     background->loadFromResource(QStringLiteral("ZRx5"), {kStrokeSearch, kFillSearch},
                                  {tileAttribute("stroke", outline), tileAttribute("fill", corner)}, true);
+}
+
+// The form's pixel sizes of a tile's peak and average: the largest values give
+// them up rather than run under the unit or past the tile.
+constexpr int kPeakPixels = 30;
+constexpr int kAveragePixels = 11;
+constexpr int kPeakUnitGap = 4;
+
+// The peak ends a few pixels before its unit begins.
+void setPeakText(QLabel* peak, QLabel const* unit, QString const& text) {
+    setFittedText(peak, text, kPeakPixels, unit->x() - kPeakUnitGap - peak->x());
 }
 
 QString detailValueText(float value) {
@@ -124,16 +136,20 @@ void ResultsFull::setResult(korvi::TestResult const& result) {
     QString const ms = QStringLiteral(" ") + tr("ms");
     if (auto const speed = result.speed()) {
         if (auto const download = speed->download()) {
-            f.TXT_resultsDownPeak->setText(resultNumber(5, download->peak() * factor));
-            f.TXT_resultsDownAvg->setText(tr("Avg") + QStringLiteral(" : ") +
-                                          resultNumber(5, download->averageIncludingSlowStart() * factor) +
-                                          QStringLiteral(" ") + unit);
+            setPeakText(f.TXT_resultsDownPeak, f.TXT_resultsDownPeakUnit, resultNumber(5, download->peak() * factor));
+            setFittedText(f.TXT_resultsDownAvg,
+                          tr("Avg") + QStringLiteral(" : ") +
+                              resultNumber(5, download->averageIncludingSlowStart() * factor) + QStringLiteral(" ") +
+                              unit,
+                          kAveragePixels);
         }
         if (auto const upload = speed->upload()) {
-            f.TXT_resultsUpPeak->setText(resultNumber(5, upload->peak() * factor));
-            f.TXT_resultsUpAvg->setText(tr("Avg") + QStringLiteral(" : ") +
-                                        resultNumber(5, upload->averageIncludingSlowStart() * factor) +
-                                        QStringLiteral(" ") + unit);
+            setPeakText(f.TXT_resultsUpPeak, f.TXT_resultsUpPeakUnit, resultNumber(5, upload->peak() * factor));
+            setFittedText(f.TXT_resultsUpAvg,
+                          tr("Avg") + QStringLiteral(" : ") +
+                              resultNumber(5, upload->averageIncludingSlowStart() * factor) + QStringLiteral(" ") +
+                              unit,
+                          kAveragePixels);
         }
         if (auto const latency = speed->latency()) {
             f.TXT_resultsLatPeak->setText(resultNumber(4, latency->minimum()));

@@ -310,6 +310,7 @@ void PageCoosChoice::refreshForMarkers() {
 void PageCoosChoice::startMarkerDrag() {
     m_autoMode = false;
     m_dragging = true;
+    m_markerHeld = true;
 }
 
 void PageCoosChoice::showDragPicture(QPoint mapPos) {
@@ -375,19 +376,24 @@ void PageCoosChoice::mouseMoveEvent(QMouseEvent* event) {
     QWidget::mouseMoveEvent(event);
 }
 
-// The map's viewport takes the pointer first: its moves are the map's reports,
-// and a move with the button held announces the next drag step.
+// The map's viewport takes the pointer first: its moves are the map's reports.
+// A move with the button held announces the next drag step only while the marker
+// is held; otherwise it pans the map and chooses nothing. The display reports the
+// second press of a double click as a double click.
 bool PageCoosChoice::eventFilter(QObject* object, QEvent* event) {
     if (object == m_map->geoView()->viewport()) {
         if (event->type() == QEvent::MouseMove) {
             auto* move = static_cast<QMouseEvent*>(event);
             mapMouseMove(m_map->mapToProj(move->position()));
-            if (move->buttons() & Qt::LeftButton) {
+            if ((move->buttons() & Qt::LeftButton) && m_markerHeld) {
                 m_autoMode = false;
                 m_dragging = true;
             }
-        } else if (event->type() == QEvent::MouseButtonPress) {
+        } else if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
             handlePress(static_cast<QMouseEvent*>(event)->position().toPoint());
+        } else if (event->type() == QEvent::MouseButtonRelease &&
+                   static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            m_markerHeld = false;
         }
     }
     return QWidget::eventFilter(object, event);

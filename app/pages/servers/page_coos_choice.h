@@ -92,6 +92,9 @@ private:
     double m_savedLongitude = 0;
     bool m_dragging = false;
     bool m_idle = true;
+    // From the press on the chosen-position marker to the button's release: held
+    // moves then drag the marker; any other held move pans the map.
+    bool m_markerHeld = false;
     bool m_autoMode = false;
     bool m_openedInAutoMode = false;
     bool m_hasEngineLocation = false;

@@ -22,6 +22,7 @@
 #include "pages/servers/server_form.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
+#include "shell/display_helpers.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -96,7 +97,7 @@ PageServersList::PageServersList(QWidget* parent, MainWindow* mainWindow, Applic
         findChild<QLabel*>(QStringLiteral("PICT_legendServer%1").arg(i))
             ->setPixmap(QPixmap(QString::fromLatin1(kLegend[i].picture)));
         auto* text = findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
-        text->setText(translateText(mainWindow, kLegend[i].textKey));
+        setElidedText(text, translateText(mainWindow, kLegend[i].textKey), 1, 1);
         text->setStyleSheet(Theme::darkTextStyle);
     }
 

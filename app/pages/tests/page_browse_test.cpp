@@ -136,6 +136,10 @@ void PageBrowseTest::showStatus(bool showCover, bool showFrames, QString const& 
                            static_cast<QWidget*>(f.coverFrameLeft), f.coverLine})
         frame->setVisible(showFrames);
     f.cover->setVisible(showCover);
+    // The cover without a text comes with the results: no card is measured any more,
+    // whether or not every card got its sample.
+    if (showCover && text.isEmpty())
+        f.rowLoader->stop(true);
 }
 
 void PageBrowseTest::placeFloatingWindow(QWidget* window) {

@@ -5,6 +5,7 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
+#include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
 #include "shell/app_fonts.h"
@@ -41,6 +42,11 @@ void showAll(std::initializer_list<QWidget*> widgets, bool shown) {
     for (QWidget* widget : widgets)
         widget->setVisible(shown);
 }
+
+// The form's pixel sizes of a block's value and average, which the largest values
+// give up to fit their places.
+constexpr int kBlockValuePixels = 30;
+constexpr int kBlockAveragePixels = 15;
 
 // A stored value text as the page writes it again (an unreadable text reads 0).
 QString valueText(QString const& text, double factor = 1) {
@@ -172,10 +178,10 @@ void PageSpeedTest::setBlockTexts(SpeedResultBlock const& block, QStringList con
         : m_controller->settings ? m_controller->settings->unitName()
                                  : QString();
     // Rates store [peak, average, ...]; latency [minimum, average, jitter].
-    block.main->setText(valueText(texts[0], factor));
+    setFittedText(block.main, valueText(texts[0], factor), kBlockValuePixels);
     block.mainUnit->setText(unit);
     block.avgTitle->setText(translateText(m_mainWindow, "average"));
-    block.avg->setText(valueText(texts[1], factor) + QStringLiteral(" ") + unit);
+    setFittedText(block.avg, valueText(texts[1], factor) + QStringLiteral(" ") + unit, kBlockAveragePixels);
 }
 
 void PageSpeedTest::setTexts() {
@@ -244,7 +250,12 @@ void PageSpeedTest::showEngineServer() {
         return;
     }
     korvi::InfoPool const pool = speed->pool();
-    if (m_controller->autoPool || pool.type().empty())
+    // The engine picked the last test's server and will pick the next one too.
+    if (m_controller->autoPool) {
+        showServer({}, {}, {}, {}, {}, {}, false);
+        return;
+    }
+    if (pool.type().empty())
         return;
     chosenPoolId = pool.poolId();
     QStringList const texts = poolInfoText(pool);

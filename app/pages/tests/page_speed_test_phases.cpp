@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "controller/application_controller.h"
+#include "pages/tests/fitted_text.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/speed_gauge_scale.h"
 #include "shell/application_setting.h"
@@ -21,6 +22,9 @@
 namespace {
 
 QString const kUnknown = QStringLiteral("-");
+
+// The dial's value at the form's size, smaller only where the value is wider than the dial.
+constexpr int kGaugeValuePixels = 45;
 
 struct PhaseDisplay {
     SpeedResultBlock SpeedPageForm::*block;
@@ -89,7 +93,8 @@ void PageSpeedTest::bitrateNewSample(std::vector<korvi::TestBitrateSample> const
     m_form.TXT_gaugeResultUnit->show();
     ApplicationSetting const* settings = m_controller->settings;
     double const factor = settings ? settings->unitFactor() : 1;
-    m_form.TXT_gaugeResult->setText(formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor));
+    setFittedText(m_form.TXT_gaugeResult,
+                  formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor), kGaugeValuePixels);
     m_form.TXT_gaugeResultUnit->setText(settings ? settings->unitName() : QString());
     setGaugeValue(last.bitrate() / 1000000);
     double const progress = last.timeProgressExcludingSlowStart();
@@ -171,7 +176,8 @@ void PageSpeedTest::latencyNewSample(std::vector<double> const& latencies) {
     auto const total = static_cast<float>(m_latencySampleCount);
     m_form.TXT_gaugeProgress->setText(percentText(n * 100 / total));
     m_form.GRAPH_waiting->animatePercentTo(100, static_cast<double>(latencies.size()) / m_latencySampleCount * 100);
-    m_form.TXT_gaugeResult->setText(formatNumberDigits(5, true, QStringLiteral("center"), latencies.back()));
+    setFittedText(m_form.TXT_gaugeResult, formatNumberDigits(5, true, QStringLiteral("center"), latencies.back()),
+                  kGaugeValuePixels);
     m_form.GRAPH_latency->setSamples(latencies, -1);
 }
 

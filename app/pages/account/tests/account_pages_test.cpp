@@ -398,6 +398,21 @@ void AccountPagesTest::userPageShowsTheHelloUser() {
     QCOMPARE(m_window->controller()->appAction, ApplicationController::Synchronize);
 }
 
+void AccountPagesTest::userPageEndsALongEmailWithAnEllipsis() {
+    WebServiceControllerApp& service = m_window->controller()->account()->webService();
+    service.helloResponse = std::make_unique<M_HelloResponseApp>();
+    QString const email = QStringLiteral("anna.katharina.von.lengerke-rosenberg@mail.example.fr");
+    service.helloResponse->User()->fromJson(QStringLiteral(R"({"ID":7,"Name":"anna_k","Email":"%1"})").arg(email));
+    PageRegistry::find<RootMenus>(RegistryEntry::RootMenus)->setUserCard(QStringLiteral("anna_k"), 1, 1);
+    showPage(MainWindow::AccountPage);
+    auto* label = child<QLabel>(PageRegistry::find<PageUser>(RegistryEntry::PageUser), "TXT_email");
+    QVERIFY2(label->text().endsWith(QChar(0x2026)), qPrintable(label->text()));
+    QVERIFY(email.startsWith(label->text().chopped(1)));
+    QVERIFY(label->fontMetrics().horizontalAdvance(label->text()) <= label->width());
+    saveScreenshot(renderToImage(*PageRegistry::find<PageUser>(RegistryEntry::PageUser)),
+                   QStringLiteral("user_page_long_email"));
+}
+
 void AccountPagesTest::storedProtocolShownAndRewritten_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<bool>("http");
@@ -483,6 +498,27 @@ void AccountPagesTest::parametersScreenshot() {
     showPage(MainWindow::ParametersPage);
     saveScreenshot(renderToImage(*PageRegistry::find<PageParameters>(RegistryEntry::PageParameters)),
                    QStringLiteral("parameters_page"));
+}
+
+// Each unit choice begins with the unit the results then show, in either language.
+void AccountPagesTest::unitChoicesNameTheUnitShown_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("en") << "en";
+    QTest::newRow("fr") << "fr";
+}
+
+void AccountPagesTest::unitChoicesNameTheUnitShown() {
+    QFETCH(QString, language);
+    m_window->catalogues()->loadLanguage(language);
+    showPage(MainWindow::ParametersPage);
+    auto* page = PageRegistry::find<PageParameters>(RegistryEntry::PageParameters);
+    ApplicationSetting const* settings = m_window->controller()->settings;
+    for (char const* radioName : {"RADIO_kbps", "RADIO_kiops", "RADIO_Mbps", "RADIO_Miops"}) {
+        auto* radio = child<QRadioButton>(page, radioName);
+        radio->click();
+        QVERIFY2(radio->text().startsWith(settings->unitName() + " ("), qPrintable(radio->text()));
+    }
+    saveScreenshot(renderToImage(*page), QStringLiteral("parameters_page_units_") + language);
 }
 
 void AccountPagesTest::hardwareSystemRows_data() {

@@ -32,6 +32,7 @@ private slots:
     void contactScreenshot();
 
     void userPageShowsTheHelloUser();
+    void userPageEndsALongEmailWithAnEllipsis();
 
     void storedProtocolShownAndRewritten_data();
     void storedProtocolShownAndRewritten();
@@ -39,6 +40,8 @@ private slots:
     void languageItemsByName();
     void parameterChoicesAreStored();
     void parametersScreenshot();
+    void unitChoicesNameTheUnitShown_data();
+    void unitChoicesNameTheUnitShown();
 
     void hardwareSystemRows_data();
     void hardwareSystemRows();

@@ -112,6 +112,11 @@ void InfoPageTest::aboutPageThenContractInTheirAreas() {
     QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view"));
     QCOMPARE(popup()->size(), QSize(901, 391));
     QTRY_VERIFY_WITH_TIMEOUT(popupShowsInk(), kPageLoadMs);
+    // Each social picture, shown unscaled, is drawn whole in its place.
+    for (char const* name : {"PICT_tw", "PICT_fb", "PICT_yt"}) {
+        auto const* label = infoPage()->findChild<QLabel*>(QString::fromLatin1(name));
+        QCOMPARE(label->pixmap().size(), label->size());
+    }
     saveScreenshot(screenOf(*m_window), QStringLiteral("information_page"));
 
     QTest::mouseClick(infoPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_contract")), Qt::LeftButton);

@@ -35,8 +35,11 @@ struct Cell {
     QListWidgetItem item;
     CellHistory* cell;
 
-    explicit Cell(korvi::TestResult const& result) {
-        (new TranslationCatalogues(&textContext))->loadFallbackTranslator();
+    explicit Cell(korvi::TestResult const& result, QString const& language = {}) {
+        auto* catalogues = new TranslationCatalogues(&textContext);
+        catalogues->loadFallbackTranslator();
+        if (!language.isEmpty())
+            catalogues->loadLanguage(language);
         cell = new CellHistory(&page, &host, &textContext, result, false, &item);
     }
 };
@@ -105,6 +108,29 @@ private slots:
         QTEST(card[1], "cardNetwork");
         QCOMPARE(card[3], QStringLiteral("1"));
         QTEST(fixture.cell->mapLocation()->latitude(), "latitude");
+    }
+
+    // The date once in the language's pattern, then the time with its seconds.
+    void startInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("card");
+        QTest::newRow("en") << "en"
+                            << "2026-12-17\n22:20:47"
+                            << "2026-12-17 22:20:47";
+        QTest::newRow("fr") << "fr"
+                            << "17/12/2026\n22:20:47"
+                            << "17/12/2026 22:20:47";
+    }
+
+    void startInEachLanguage() {
+        QFETCH(QString, language);
+        Cell fixture(historyResult({{"DateTimeUtc", "2026-12-17 22:20:47"}}), language);
+        QTEST(fixture.cell->widgets().TXT_date->text(), "row");
+        QTEST(fixture.cell->cardText().split('#')[2], "card");
+        fixture.cell->markCurrent();
+        fixture.cell->resize(615, 238);
+        saveScreenshot(renderToImage(*fixture.cell), QStringLiteral("history_cell_full_") + language);
     }
 
     void userLatitudeZeroFallsBackToTheStart() {
@@ -183,12 +209,36 @@ private slots:
         QCOMPARE(form.TXT_server->text(), QStringLiteral("Pool A"));
         QCOMPARE(form.TXT_techno->text(), QStringLiteral("FTTH"));
         QCOMPARE(form.TXT_coos->text(), QStringLiteral("   48.85/   2.35"));
+        // The performance explained with the results views' words, not a bare key.
+        QLabel const* explain = form.TXT_explain_full_browse;
+        QVERIFY2(QStringLiteral("Performance, from 0 to 100 %").startsWith(explain->text().chopped(1)),
+                 qPrintable(explain->text()));
+        QVERIFY(explain->fontMetrics().horizontalAdvance(explain->text()) <= explain->width());
+        QCOMPARE(form.TXT_explain_full_stream->text(), form.TXT_explain_full_browse->text());
         Cell browse(historyResult({{"Type", "browse"}}));
         QVERIFY(browse.cell->widgets().ZONE_server->isHidden());
         QCOMPARE(browse.cell->findChild<QLabel*>("TXT_browse_url_1")->text(), QStringLiteral("https://a.test/"));
         QCOMPARE(browse.cell->findChild<QLabel*>("TXT_browse_url_2")->text(), QStringLiteral("..."));
         Cell stream(historyResult({{"Type", "streaming"}}));
         QCOMPARE(stream.cell->findChild<QLabel*>("TXT_stream_quality_1")->text(), QStringLiteral("1080p"));
+    }
+
+    void addressOrUnknown_data() {
+        QTest::addColumn<json>("address");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stored") << json("1 Main Street, Springfield") << "1 Main Street, Springfield";
+        QTest::newRow("empty") << json("") << "Unknown";
+        QTest::newRow("none") << json() << "Unknown";
+    }
+
+    void addressOrUnknown() {
+        QFETCH(json, address);
+        Cell fixture(historyResult({{"LocationFullAddress", address}}));
+        QTEST(fixture.cell->widgets().TXT_address->text(), "shown");
+        fixture.cell->markCurrent();
+        fixture.cell->resize(615, 238);
+        saveScreenshot(renderToImage(*fixture.cell),
+                       QStringLiteral("history_cell_address_") + QString::fromLatin1(QTest::currentDataTag()));
     }
 
     // Every widget and layout the form builds, the cell itself not counted.

@@ -15,6 +15,7 @@
 #include "pages/history/tests/history_fixtures.h"
 #include "pages/tests/tests/icon_glyphs.h"
 #include "shell/app_paths.h"
+#include "shell/text_lookup.h"
 #include "tests/widget_test_support.h"
 #include "widgets/map/qgv_item.h"
 
@@ -152,6 +153,32 @@ private slots:
         QCOMPARE(shown.page->fittedView().bottomRight.lat, -40.8664);
         QCOMPARE(shown.page->fittedView().topLeft.lon, -90.9617);
         QCOMPARE(shown.page->fittedView().bottomRight.lon, 90.9617);
+    }
+
+    // A kind without results says so over its list, in the interface language;
+    // a kind with results does not.
+    void emptyKindSaysSo_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("en") << "en"
+                            << "No result of this kind yet.";
+        QTest::newRow("fr") << "fr" << QString::fromUtf8("Aucun résultat de ce type pour l’instant.");
+    }
+
+    void emptyKindSaysSo() {
+        QFETCH(QString, language);
+        HistoryFixture fixture(historyResults("full", 2, 200));
+        ShownPage shown(&fixture);
+        auto* catalogues = new TranslationCatalogues(&shown.textContext);
+        catalogues->loadFallbackTranslator();
+        catalogues->loadLanguage(language);
+        QLabel const* empty = shown.page->widgets().TXT_empty;
+        QVERIFY(shown.fill(30));
+        QVERIFY(empty->isVisible());
+        QTEST(empty->text(), "words");
+        saveScreenshot(renderToImage(shown.window), "history_empty_" + language);
+        QVERIFY(shown.fill(40));
+        QVERIFY(!empty->isVisible());
     }
 
     void openedCellsCloseBackToFront() {

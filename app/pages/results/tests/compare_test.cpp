@@ -3,8 +3,11 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPropertyAnimation>
+#include <QScopeGuard>
 #include <QTest>
+#include <cmath>
 
+#include "pages/tests/tests/icon_glyphs.h"
 #include "result_fixtures.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -246,6 +249,27 @@ void CompareTest::rowsAndDescriptions() {
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), 3);
 }
 
+// The latest update once: the language's date, then the time with its seconds.
+void CompareTest::descriptionDateInEachLanguage_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("pattern");
+    QTest::newRow("en") << "en"
+                        << "yyyy-MM-dd HH:mm:ss";
+    QTest::newRow("fr") << "fr"
+                        << "dd/MM/yyyy HH:mm:ss";
+}
+
+void CompareTest::descriptionDateInEachLanguage() {
+    QFETCH(QString, language);
+    QFETCH(QString, pattern);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
+    Compare view(nullptr, m_window.get());
+    view.setComparison(30, fixtures::stats({{"A", 70}}), fixtures::stats({{"N", 55, 0}}), kRecord, kRecord, "80.00 %");
+    QCOMPARE(label(view, "TXT_loc_desc")->text(),
+             text("CardTests_%1").arg(10) + " - " + QDateTime::fromSecsSinceEpoch(1700000000).toString(pattern));
+}
+
 void CompareTest::valueTextsByKind_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<double>("average");
@@ -284,4 +308,21 @@ void CompareTest::recordProviderStaysText() {
     QVERIFY(record.contains(": <b>93.46 " + htmlToPlainText(text("Mbps")) + "</b> <br/>"));
     QVERIFY(record.contains(text("Record") + " (" +
                             QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
+}
+
+// The medal, and the share view's photo and link, are drawings as wide on each side
+// of their middle: an arrow or a row of rising bars in their place leans to one side.
+void CompareTest::viewGlyphsStandEvenly_data() {
+    QTest::addColumn<uint>("code");
+    QTest::newRow("medal") << 0xE00Eu;
+    QTest::newRow("photo") << 0xE058u;
+    QTest::newRow("link") << 0xE059u;
+}
+
+void CompareTest::viewGlyphsStandEvenly() {
+    QFETCH(uint, code);
+    double const lean = glyphInkRightOfMiddleShare(code);
+    QVERIFY2(std::abs(lean) < 0.03, qPrintable(QString::number(lean)));
+    Compare view(nullptr, m_window.get());
+    QCOMPARE(glyphsNotInTheIconFont(view), QStringList());
 }

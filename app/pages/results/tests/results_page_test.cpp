@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <tuple>
 
 #include "controller/application_controller.h"
 #include "model/result/test_result.h"
@@ -18,6 +19,7 @@
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
 #include "shell/application_setting.h"
+#include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "test_window.h"
 #include "tests/widget_test_support.h"
@@ -156,6 +158,8 @@ private slots:
     void fullResultGradesBrowseTile();
     void fullResultWritesSpeedsInTheUnit_data();
     void fullResultWritesSpeedsInTheUnit();
+    void fullResultLargestSpeedsFit_data();
+    void fullResultLargestSpeedsFit();
     void fullResultWritesLatencies();
     void fullResultLeavesMissingPartsAlone();
     void compareHeadlines_data();
@@ -462,6 +466,53 @@ void ResultsPageTest::fullResultWritesSpeedsInTheUnit() {
     QString const average = unit == QLatin1String("Mbps") ? QStringLiteral("5.200") : QStringLiteral(" 5200");
     QCOMPARE(f.TXT_resultsDownAvg->text(), QStringLiteral("Avg : ") + average + QStringLiteral(" ") + unit);
     QCOMPARE(f.TXT_resultsUpPeak->text(), QStringLiteral("0.000"));
+}
+
+// Up to 10 Gbit/s and a little more, at each unit and in both languages: every
+// digit shown, the peak clear of its unit, the average inside its tile.
+void ResultsPageTest::fullResultLargestSpeedsFit_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<double>("bitsPerSecond");
+    QTest::addColumn<QString>("peak");
+    for (char const* language : {"en", "fr"}) {
+        auto const row = [language](char const* unit, double bits, char const* peak) {
+            QTest::addRow("%s %s %s", language, unit, peak) << language << unit << bits << peak;
+        };
+        row("kbps", 1e10, "10000000");
+        row("kbps", 11118631000.0, "11118631");
+        row("kiops", 1e10, "9765630");
+        row("Mbps", 1e10, "10000");
+        row("Miops", 1e10, " 9537");
+    }
+}
+
+void ResultsPageTest::fullResultLargestSpeedsFit() {
+    QFETCH(QString, language);
+    QFETCH(QString, unit);
+    QFETCH(double, bitsPerSecond);
+    QFETCH(QString, peak);
+    m_window->catalogues()->loadLanguage(language);
+    m_window->controller()->settings->setUnit(unit);
+    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    view.setResult(resultFrom(QStringLiteral(R"({"speed":{"download":{"peak":%1,"averageIncludingSlowStart":%1},)"
+                                             R"("upload":{"peak":%1,"averageIncludingSlowStart":%1}}})")
+                                  .arg(bitsPerSecond, 0, 'f', 0)));
+    ResultsFullForm const& f = view.form();
+    for (auto const& [value, valueUnit, average] :
+         {std::tuple(f.TXT_resultsDownPeak, f.TXT_resultsDownPeakUnit, f.TXT_resultsDownAvg),
+          std::tuple(f.TXT_resultsUpPeak, f.TXT_resultsUpPeakUnit, f.TXT_resultsUpAvg)}) {
+        QCOMPARE(value->text(), peak);
+        int const peakEnd = value->x() + value->fontMetrics().horizontalAdvance(value->text());
+        QVERIFY2(peakEnd < valueUnit->x(), qPrintable(QString::number(peakEnd)));
+        QVERIFY(valueUnit->fontMetrics().horizontalAdvance(valueUnit->text()) <= valueUnit->width());
+        QVERIFY2(average->text().contains(peak.trimmed() + " " + valueUnit->text()), qPrintable(average->text()));
+        QVERIFY2(average->fontMetrics().horizontalAdvance(average->text()) <= average->width(),
+                 qPrintable(average->text()));
+    }
+    view.resize(600, 550);
+    saveScreenshot(view.grab(QRect(0, 400, 600, 150)).toImage(),
+                   QStringLiteral("results_full_largest_%1_%2_%3").arg(language, unit, peak.trimmed()));
 }
 
 void ResultsPageTest::fullResultWritesLatencies() {

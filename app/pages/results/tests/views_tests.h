@@ -25,9 +25,13 @@ private slots:
     void notEnoughData_data();
     void notEnoughData();
     void rowsAndDescriptions();
+    void descriptionDateInEachLanguage_data();
+    void descriptionDateInEachLanguage();
     void valueTextsByKind_data();
     void valueTextsByKind();
     void recordProviderStaysText();
+    void viewGlyphsStandEvenly_data();
+    void viewGlyphsStandEvenly();
 
 private:
     QString text(char const* key) const;

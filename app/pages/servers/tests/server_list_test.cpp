@@ -15,6 +15,7 @@
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/tests/servers_test_support.h"
 #include "pages/tests/page_speed_test.h"
+#include "shell/text_lookup.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -176,6 +177,25 @@ private slots:
     }
 
     // The loading flag is the page's own: a new page starts out of it.
+    // Each legend text fits beside its picture, ending in an ellipsis when it must be cut.
+    void legendTextsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void legendTextsFit() {
+        QFETCH(QString, language);
+        m_window->catalogues()->loadLanguage(language);
+        PageServersList page(nullptr, m_window.get(), m_window->controller());
+        for (int i = 0; i < 6; ++i) {
+            auto* text = page.findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
+            QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->width(), qPrintable(text->text()));
+        }
+        page.resize(1000, 550);
+        saveScreenshot(page.grab(QRect(570, 0, 420, 80)).toImage(), QStringLiteral("server_list_legend_") + language);
+    }
+
     void loadingBelongsToThePage() {
         PageServersList* first = openList(*m_window);
         feed(first, testPools(5));

@@ -43,7 +43,9 @@ QStringList glyphsNotInTheIconFont(QWidget const& root) {
     return missing;
 }
 
-double glyphInkBelowMiddle(char32_t code) {
+namespace {
+
+QImage glyphImage(char32_t code) {
     constexpr int kSide = 200;
     QImage image(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -53,22 +55,47 @@ double glyphInkBelowMiddle(char32_t code) {
         painter.setPen(Qt::black);
         painter.drawText(image.rect(), Qt::AlignCenter, QString::fromUcs4(&code, 1));
     }
-    // Halves of the ink's own height, so the glyph's place in its line does not count.
-    int top = kSide;
-    int bottom = -1;
-    for (int y = 0; y < kSide; ++y) {
-        for (int x = 0; x < kSide; ++x) {
-            if (qAlpha(image.pixel(x, y)) > 0) {
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
+    return image;
+}
+
+// The ink past the middle of its own extent along one axis less the ink before it,
+// so the glyph's place in its line does not count.
+double inkPastMiddle(QImage const& image, bool vertical) {
+    auto const alpha = [&](int along, int across) {
+        return qAlpha(vertical ? image.pixel(across, along) : image.pixel(along, across));
+    };
+    int const length = vertical ? image.height() : image.width();
+    int const breadth = vertical ? image.width() : image.height();
+    int first = length;
+    int last = -1;
+    for (int along = 0; along < length; ++along) {
+        for (int across = 0; across < breadth; ++across) {
+            if (alpha(along, across) > 0) {
+                first = std::min(first, along);
+                last = std::max(last, along);
             }
         }
     }
-    double const middle = (top + bottom) / 2.0;
+    double const middle = (first + last) / 2.0;
     double balance = 0;
-    for (int y = top; y <= bottom; ++y) {
-        for (int x = 0; x < kSide; ++x)
-            balance += (y > middle ? 1 : y < middle ? -1 : 0) * qAlpha(image.pixel(x, y));
+    for (int along = first; along <= last; ++along) {
+        for (int across = 0; across < breadth; ++across)
+            balance += (along > middle ? 1 : along < middle ? -1 : 0) * alpha(along, across);
     }
     return balance;
+}
+
+}  // namespace
+
+double glyphInkBelowMiddle(char32_t code) {
+    return inkPastMiddle(glyphImage(code), true);
+}
+
+double glyphInkRightOfMiddleShare(char32_t code) {
+    QImage const image = glyphImage(code);
+    double total = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            total += qAlpha(image.pixel(x, y));
+    return total > 0 ? inkPastMiddle(image, false) / total : 0;
 }

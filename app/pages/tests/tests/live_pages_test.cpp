@@ -551,6 +551,18 @@ void LivePagesTest::streamProgressBarFollowsTheVideoAtOnce() {
     QTRY_COMPARE(form.progressArc->val(), 1.0f);
 }
 
+// Two addresses, one sample: the results' cover ends the row loader under the empty card.
+void LivePagesTest::rowLoaderStopsWhenTheResultsCome() {
+    PageBrowseTest* const browse = openBrowsePage();
+    BrowseTestForm const& form = browse->form();
+    browse->setUrls({QStringLiteral("https://a.test/"), QStringLiteral("https://b.test/")});
+    browse->setUrlSample({800}, {90.0}, {QStringLiteral("Ok")}, false);
+    QVERIFY(form.rowLoader->isVisible() && form.rowLoader->running());
+    browse->showStatus(true, true, QString());
+    QVERIFY(!form.rowLoader->isVisible());
+    QVERIFY(!form.rowLoader->running());
+}
+
 void LivePagesTest::statusCover() {
     PageBrowseTest* const browse = openBrowsePage();
     BrowseTestForm const& b = browse->form();

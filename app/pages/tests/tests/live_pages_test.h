@@ -44,6 +44,7 @@ private slots:
     void disabledStreamFillsEveryRow();
     void streamProgressBarFollowsTheVideoAtOnce();
     void statusCover();
+    void rowLoaderStopsWhenTheResultsCome();
 
     void handlersDriveThePages_data();
     void handlersDriveThePages();

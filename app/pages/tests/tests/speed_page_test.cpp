@@ -27,9 +27,11 @@
 #include "pages/tests/speed_gauge_scale.h"
 #include "pages/tests/sponsor_link.h"
 #include "pages/tests/tests/short_server_configuration.h"
+#include "shell/application_setting.h"
 #include "shell/main_window.h"
 #include "shell/results_page_hosts.h"
 #include "shell/tests/test_folder.h"
+#include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
@@ -470,6 +472,56 @@ private slots:
         QVERIFY(!loader->isVisible());
     }
 
+    // Up to 10 Gbit/s and a little more, at each unit and in both languages: the
+    // dial and the block show every digit inside their places.
+    void largestValuesKeepEveryDigit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<double>("bitsPerSecond");
+        QTest::addColumn<QString>("value");
+        for (char const* language : {"en", "fr"}) {
+            auto const row = [language](char const* unit, double bits, char const* value) {
+                QTest::addRow("%s %s %s", language, unit, value) << language << unit << bits << value;
+            };
+            row("kbps", 1e10, "10000000");
+            row("kbps", 11118631000.0, "11118631");
+            row("kiops", 1e10, "9765630");
+            row("Mbps", 1e10, "10000");
+            row("Miops", 1e10, " 9537");
+        }
+    }
+
+    void largestValuesKeepEveryDigit() {
+        QFETCH(QString, language);
+        QFETCH(QString, unit);
+        QFETCH(double, bitsPerSecond);
+        QFETCH(QString, value);
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        window->catalogues()->loadLanguage(language);
+        window->controller()->settings->setUnit(unit);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        page.show();
+        page.startPhase(QStringLiteral("down"));
+        page.setIdle(false);
+        page.transferConnect(2000, QStringLiteral("download"));
+        page.bitrateNewSample({bitrateSample(bitsPerSecond, 100, false, 10)});
+        auto* dial = child<QLabel>(page, "TXT_gaugeResult");
+        QCOMPARE(dial->text().trimmed(), value.trimmed());
+        QVERIFY(dial->fontMetrics().horizontalAdvance(dial->text()) <= dial->width());
+        QString const bits = QString::number(bitsPerSecond, 'f', 0);
+        page.downloadStatsReady(bits, bits, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
+        auto* peak = child<QLabel>(page, "TXT_resultsDownPeak");
+        auto* average = child<QLabel>(page, "TXT_resultsDownAvg");
+        QCOMPARE(peak->text(), value);
+        QCOMPARE(average->text(), value + " " + window->controller()->settings->unitName());
+        for (QLabel const* label : {peak, average})
+            QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
+                     qPrintable(label->objectName()));
+        grab(*child(page, "ZONE_result_Download"),
+             QStringLiteral("speed_block_largest_%1_%2_%3").arg(language, unit, value.trimmed()));
+    }
+
     // The page's glyphs, at rest and in each phase, all draw from the icon font.
     void glyphsDrawFromTheIconFont() {
         QTemporaryDir home;
@@ -670,6 +722,16 @@ private slots:
         QVERIFY(RecordingResults::servers.contains(QStringLiteral("ps/DE")));
 
         QTRY_VERIFY_WITH_TIMEOUT(!controller.testRunning, kEngineWaitMs);
+        // A new page after a test on the pool the engine chose offers that choice again.
+        controller.autoPool = true;
+        window.showPage(MainWindow::StartPage);
+        window.showPage(MainWindow::SpeedPage);
+        page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QCOMPARE(labelText(*page, "TXT_serverDescName"), window.text("AutomaticServerSelection"));
+        QCOMPARE(labelText(*page, "TXT_serverDescAdd"), QString());
+        QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QString());
+        QVERIFY(child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
+        grab(window, QStringLiteral("speed_page_after_automatic_test"));
         // A new page after a test on a pool chosen by hand shows that pool at once.
         controller.autoPool = false;
         window.showPage(MainWindow::StartPage);
