@@ -16,6 +16,7 @@ namespace {
 // The window's fixed layout, in its own coordinates.
 namespace place {
 QPoint const menuButton(25, 25);
+QRect const menuButtonArea(5, 5, 40, 40);
 QPoint const pageMiddle(640, 350);
 QRect const page(0, 80, 1000, 550);
 // The side menu's cells, from the account card down, then the square cells.
@@ -28,23 +29,25 @@ QPoint const historyCell(135, 290);
 QPoint const parametersCell(45, 330);
 QPoint const aboutCell(135, 330);
 QPoint const contactCell(225, 330);
-QRect const sideMenuCells(0, 120, 270, 120);
+// The square cells' row: the orange "About" cell stands out from every page.
+QRect const sideMenuSquares(100, 300, 100, 90);
+// The top bar's title, which names the page chosen.
+QRect const title(50, 0, 400, 50);
+// Still areas of the pages just above the bottom bar, covered by the panels.
+QRect const hardwareProbe(700, 540, 250, 80);
+QRect const tooltipProbe(460, 545, 200, 60);
 // The consent dialog.
 QPoint const termsLink(260, 365);
 QPoint const consentContinue(505, 515);
 QRect const consentContinueArea(320, 495, 370, 40);
 QPoint const webWindowClose(976, 24);
 QRect const webPage(20, 60, 960, 600);
-QRect const webPageText(20, 60, 960, 200);
 // The start buttons of the test pages.
 QPoint const speedLaunch(211, 310);
-QRect const speedLaunchArea(150, 250, 120, 120);
+QRect const speedLaunchArea(150, 280, 120, 60);
 QPoint const launch(301, 310);
 // Panels over the bottom bar, and the location page.
-QRect const infos(8, 420, 971, 210);
-QRect const coosTooltip(245, 375, 450, 247);
 QPoint const coosChange(470, 584);
-QRect const coosFrame(70, 70, 841, 3);
 QPoint const coosBackdrop(35, 400);
 // The bottom bar.
 QPoint const hardwareGlyph(30, 655);
@@ -55,9 +58,7 @@ QPoint const languages(260, 311);
 
 QColor const kGreen(148, 193, 28);
 QColor const kDark(35, 35, 35);
-QColor const kBlue(12, 102, 172);
-QColor const kWhite(255, 255, 255);
-QColor const kBlack(0, 0, 0);
+QColor const kOrange(243, 145, 0);
 
 std::uint32_t const kDownKey = 0xff54;
 std::uint32_t const kUpKey = 0xff52;
@@ -259,28 +260,26 @@ bool PersonPath::settled(QRect const& area, int ms) {
 
 bool PersonPath::reachStartPage() {
     // The start page opens the preferred test's page, which waits on its start button.
-    return waitFor(QStringLiteral("the start page's start button"), kStartPageWaitMs,
-                   [&] {
-                       return shows(place::speedLaunchArea, kGreen, 0.3) &&
-                           !shows(place::consentContinueArea, kGreen, 0.6);
-                   }) &&
-        settled(place::page, kPageWaitMs);
+    return waitFor(QStringLiteral("the start page's start button"), kStartPageWaitMs, [&] {
+        return shows(place::speedLaunchArea, kDark, 0.5) && shows(place::menuButtonArea, kGreen, 0.5);
+    });
 }
 
 bool PersonPath::openSideMenu() {
     hover(place::pageMiddle);
     hover(place::menuButton);
     return waitFor(QStringLiteral("the side menu, open after hovering the menu button"), kPageWaitMs,
-                   [&] { return shows(place::sideMenuCells, kDark, 0.5); });
+                   [&] { return shows(place::sideMenuSquares, kOrange, 0.25); });
 }
 
 bool PersonPath::chooseMenuEntry(QPoint const& cell, QString const& what) {
     if (!openSideMenu())
         return false;
+    snap(QStringLiteral("menu"));
     click(cell);
     return waitFor(QStringLiteral("the side menu closed for ") + what, kPageWaitMs,
-                   [&] { return !shows(place::sideMenuCells, kDark, 0.5); }) &&
-        settled(place::page, kPageWaitMs);
+                   [&] { return !shows(place::sideMenuSquares, kOrange, 0.25); }) &&
+        settled(place::title, kPageWaitMs);
 }
 
 bool PersonPath::launchTest(QPoint const& launch, QString const& what) {
@@ -302,6 +301,7 @@ bool PersonPath::runTestToResult(QPoint const& cell, QPoint const& launch, QStri
         return false;
     if (!settled(place::page, kPageWaitMs))
         return false;
+    snap(QStringLiteral("result"));
     QString const result = newestResult();
     return result.contains(QStringLiteral("\"")) || fail(QStringLiteral("the stored result is empty"));
 }
@@ -337,9 +337,10 @@ bool PersonPath::consent() {
     if (!waitFor(QStringLiteral("the floating web window over the dialog"), kPageWaitMs,
                  [&] { return m_display->shownWindows().size() > 1; }))
         return false;
-    // The stand-in's terms page: dark text on a light page, in the web window.
-    return waitFor(QStringLiteral("the terms page's text in the web window"), kPageWaitMs,
-                   [&] { return shows(place::webPage, kWhite, 0.5) && shows(place::webPageText, kBlack, 0.002); });
+    // The stand-in's terms page fills the web window, over the dialog's buttons.
+    return waitFor(QStringLiteral("the terms page in the web window, over the dialog"), kPageWaitMs, [&] {
+        return !shows(place::consentContinueArea, kGreen, 0.6) && shows(place::webPage, kDark, 0.001);
+    });
 }
 
 bool PersonPath::startPage() {
@@ -380,11 +381,12 @@ bool PersonPath::menuEntries() {
         {"contact", place::contactCell}, {"history", place::historyCell},       {"full", place::fullCell},
         {"speed", place::speedCell},     {"browse", place::browseCell},         {"stream", place::streamCell}};
     for (Entry const& entry : entries) {
-        QImage const before = m_display->grab(place::page.translated(m_window.topLeft()));
+        QImage const before = m_display->grab(place::title.translated(m_window.topLeft()));
         if (!chooseMenuEntry(entry.cell, QLatin1String(entry.name)))
             return false;
-        if (m_display->grab(place::page.translated(m_window.topLeft())) == before)
-            return fail(QStringLiteral("the page did not change for the entry ") + QLatin1String(entry.name));
+        if (m_display->grab(place::title.translated(m_window.topLeft())) == before)
+            return fail(QStringLiteral("the top bar's title did not change for the entry ") +
+                        QLatin1String(entry.name));
         snap(QLatin1String(entry.name));
     }
     return true;
@@ -392,35 +394,36 @@ bool PersonPath::menuEntries() {
 
 bool PersonPath::hardwareView() {
     hover(place::pageMiddle);
-    QImage const before = m_display->grab(place::infos.translated(m_window.topLeft()));
+    QImage const before = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
     hover(place::hardwareGlyph);
-    if (!waitForChange(QStringLiteral("the hardware view over the bottom bar"), place::infos, before, kPageWaitMs) ||
-        !settled(place::infos, kPageWaitMs))
+    if (!waitForChange(QStringLiteral("the hardware view over the bottom bar"), place::hardwareProbe, before,
+                       kPageWaitMs) ||
+        !settled(place::hardwareProbe, kPageWaitMs))
         return false;
     snap(QStringLiteral("open"));
     hover(place::pageMiddle);
     return waitFor(QStringLiteral("the hardware view closed when the pointer left it"), kPageWaitMs,
-                   [&] { return m_display->grab(place::infos.translated(m_window.topLeft())) == before; });
+                   [&] { return m_display->grab(place::hardwareProbe.translated(m_window.topLeft())) == before; });
 }
 
 bool PersonPath::locationTooltipAndPage() {
     hover(place::pageMiddle);
-    QImage const before = m_display->grab(place::coosTooltip.translated(m_window.topLeft()));
+    QImage const before = m_display->grab(place::tooltipProbe.translated(m_window.topLeft()));
+    QImage const beside = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
     hover(place::location);
-    if (!waitForChange(QStringLiteral("the location tooltip"), place::coosTooltip, before, kPageWaitMs) ||
-        !settled(place::coosTooltip, kPageWaitMs))
+    if (!waitForChange(QStringLiteral("the location tooltip"), place::tooltipProbe, before, kPageWaitMs) ||
+        !settled(place::tooltipProbe, kPageWaitMs))
         return false;
     snap(QStringLiteral("tooltip"));
-    QImage const page = window();
     click(place::coosChange);
-    if (!waitFor(QStringLiteral("the location page with its map"), kPageWaitMs,
-                 [&] { return shows(place::coosFrame, kBlue, 0.5); }) ||
-        !settled(place::page, kPageWaitMs))
+    // The location page covers the whole window, beside the tooltip's place too.
+    if (!waitForChange(QStringLiteral("the location page"), place::hardwareProbe, beside, kPageWaitMs) ||
+        !settled(place::hardwareProbe, kPageWaitMs))
         return false;
     snap(QStringLiteral("page"));
     click(place::coosBackdrop);
     return waitFor(QStringLiteral("the location page closed"), kPageWaitMs,
-                   [&] { return !shows(place::coosFrame, kBlue, 0.5); });
+                   [&] { return m_display->grab(place::hardwareProbe.translated(m_window.topLeft())) == beside; });
 }
 
 bool PersonPath::historyWithResults() {

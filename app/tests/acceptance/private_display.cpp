@@ -9,7 +9,7 @@
 namespace {
 
 template <typename Reply>
-std::unique_ptr<Reply, decltype(&std::free)> owned(Reply* reply) {
+std::unique_ptr<Reply, decltype(&std::free)> ownedReply(Reply* reply) {
     return {reply, &std::free};
 }
 
@@ -59,15 +59,15 @@ bool PrivateDisplay::start() {
 
 std::vector<PrivateDisplay::Window> PrivateDisplay::shownWindows() const {
     std::vector<Window> shown;
-    auto tree = owned(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
+    auto tree = ownedReply(xcb_query_tree_reply(m_connection, xcb_query_tree(m_connection, m_root), nullptr));
     if (!tree)
         return shown;
     xcb_window_t const* children = xcb_query_tree_children(tree.get());
     for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-        auto attributes = owned(xcb_get_window_attributes_reply(
+        auto attributes = ownedReply(xcb_get_window_attributes_reply(
             m_connection, xcb_get_window_attributes(m_connection, children[i]), nullptr));
         auto geometry =
-            owned(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr));
+            ownedReply(xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, children[i]), nullptr));
         if (attributes && geometry && attributes->map_state == XCB_MAP_STATE_VIEWABLE && geometry->width > 1 &&
             geometry->height > 1)
             shown.push_back({children[i], QRect(geometry->x, geometry->y, geometry->width, geometry->height)});
@@ -86,10 +86,10 @@ std::optional<PrivateDisplay::Window> PrivateDisplay::mainWindow() const {
 }
 
 QImage PrivateDisplay::grab(QRect const& area) const {
-    auto reply = owned(xcb_get_image_reply(m_connection,
-                                           xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, area.x(),
-                                                         area.y(), area.width(), area.height(), ~0u),
-                                           nullptr));
+    auto reply = ownedReply(xcb_get_image_reply(m_connection,
+                                                xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, m_root, area.x(),
+                                                              area.y(), area.width(), area.height(), ~0u),
+                                                nullptr));
     if (!reply)
         return {};
     // A 24-bit screen hands out 32-bit pixels, blue first: Qt's RGB32 in memory.
@@ -117,7 +117,7 @@ void PrivateDisplay::click(QPoint const& at) const {
 bool PrivateDisplay::pressKey(std::uint32_t keysym) const {
     xcb_setup_t const* setup = xcb_get_setup(m_connection);
     int const count = setup->max_keycode - setup->min_keycode + 1;
-    auto mapping = owned(xcb_get_keyboard_mapping_reply(
+    auto mapping = ownedReply(xcb_get_keyboard_mapping_reply(
         m_connection, xcb_get_keyboard_mapping(m_connection, setup->min_keycode, std::uint8_t(count)), nullptr));
     if (!mapping)
         return false;
