@@ -57,6 +57,10 @@ bool AccountService::initStepsDone() const {
     return m_controller.initStepsDone();
 }
 
+void AccountService::repeatInitStep() {
+    m_controller.repeatInitStep();
+}
+
 int AccountService::appAction() const {
     return m_controller.appAction;
 }

@@ -33,6 +33,7 @@ public:
     // AccountHost
     void initializeAC_nextStep(QString const& notice) override;
     bool initStepsDone() const override;
+    void repeatInitStep() override;
     int appAction() const override;
     void showAppError(int code) override;
     void showSignInFailure() override;

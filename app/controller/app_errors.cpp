@@ -1,5 +1,6 @@
 #include <QColor>
 #include <QDebug>
+#include <QDir>
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
@@ -21,6 +22,8 @@ QString withFirstPlaceholder(QString text, QString const& value) {
 
 void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
     m_frontEnd.setInfosActive(false);
+    // The error's notice is what the start-up ends with.
+    m_serviceUnreachable = false;
     auto const unexpected = [&] {
         return withFirstPlaceholder(m_frontEnd.text("unexpected_error_occured"),
                                     QStringLiteral("AE") + QString::number(code));
@@ -72,8 +75,18 @@ QString ApplicationController::cancelText() const {
     return htmlToPlainText(base) + QStringLiteral("<br/>") + htmlToPlainText(saved);
 }
 
-void ApplicationController::showEngineCriticalError(std::uint16_t) {
+void ApplicationController::showEngineCriticalError(std::uint16_t errorCode) {
     m_frontEnd.showLogo();
+    // The start-up would wait for an engine that will not start.
+    if (errorCode == static_cast<std::uint16_t>(korvi::EventType::KorviEventEngineCriticalErrorDatabaseCreation))
+        showDataFolderError();
+    else if (!korvi::Engine::getInstance().active())
+        showAppError(KorviAppErrorEngineInitializationFailure, kNoEngineEvent);
+}
+
+void ApplicationController::showDataFolderError() {
+    m_frontEnd.display(3, m_frontEnd.text("DataFolderNotWritable").arg(QDir::toNativeSeparators(m_frontEnd.dataPath())),
+                       false, false);
 }
 
 void ApplicationController::showSignInFailure() {

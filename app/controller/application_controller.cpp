@@ -1,9 +1,11 @@
 #include "controller/application_controller.h"
 
+#include <QDir>
 #include <QFile>
 // The program's own update.
 #include <QTemporaryDir>
 #include <filesystem>
+#include <utility>
 
 #include "api/delegate.h"
 #include "controller/account_service.h"
@@ -11,8 +13,11 @@
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
 #include "shell/application_setting.h"
+#include "shell/private_folder.h"
 #include "shell/settings_store.h"
+#include "shell/store_file_check.h"
 #include "shell/version_number.h"
+#include "web_service/account_host.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/models/service_messages.h"
 
@@ -40,6 +45,11 @@ ApplicationController::~ApplicationController() = default;
 
 void ApplicationController::openStores(QString const& dataPath, TranslationCatalogues* catalogues) {
     settings = new ApplicationSetting(this, this, catalogues);
+    // Damaged stores are kept as they are; the end of the start-up names them.
+    for (auto const* name : {"settings.db", "history.db"}) {
+        if (isUnreadableStore(dataPath + QLatin1String(name)))
+            m_unreadableStores << dataPath + QLatin1String(name);
+    }
     userStore = std::make_unique<UserTable>(dataPath);
     loadDisplaySettings(*userStore, *settings);
     settings->initLanguage(*userStore);
@@ -62,8 +72,15 @@ void ApplicationController::setDelegate(korvi::Delegate* engineDelegate) {
 }
 
 void ApplicationController::initRefs() {
+    // Nothing the program does could be kept: its results, settings and token.
+    if (!canWriteIn(m_frontEnd.dataPath())) {
+        showDataFolderError();
+        return;
+    }
     engine = &korvi::Engine::getInstance();
-    auto const storage = QFile::encodeName(m_frontEnd.dataPath() + QStringLiteral("engine.db"));
+    auto const storagePath = m_frontEnd.dataPath() + QStringLiteral("engine.db");
+    makePrivateFile(storagePath);
+    auto const storage = QFile::encodeName(storagePath);
     engine->setPersistentStoragePath(std::filesystem::path(storage.toStdString()));
     engine->setUser(m_frontEnd.userValue(QStringLiteral("Identity")).toStdString(),
                     m_frontEnd.userValue(QStringLiteral("Credential")).toStdString());
@@ -91,11 +108,15 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
         auto const* stats = user ? user->Stats() : nullptr;
         updateUser(user ? user->Name() : QString(), stats ? static_cast<int>(stats->Tests()) : 0,
                    stats ? static_cast<int>(stats->TestsOnDevice()) : 0);
-    } else if (specialTreatment == QLatin1String("Error&Hello")) {
+    } else if (specialTreatment == QLatin1String("Error&Hello") ||
+               specialTreatment == QLatin1String(kAuthenticationFailedNotice)) {
         // A hello sent by the account pages after start-up has no step to keep.
         if (initSteps.isEmpty())
             return;
+        m_serviceUnreachable = true;
         initSteps = QStringList{initSteps.front()};
+    } else if (specialTreatment == QLatin1String(kStepServiceFailedNotice)) {
+        m_serviceUnreachable = true;
     }
     if (initSteps.isEmpty()) {
         endInitSequence();
@@ -103,6 +124,11 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
     }
     currentInitStep = initSteps.takeFirst();
     runInitStep(currentInitStep);
+}
+
+void ApplicationController::repeatInitStep() {
+    if (!currentInitStep.isEmpty())
+        runInitStep(currentInitStep);
 }
 
 void ApplicationController::runInitStep(QString const& step) {
@@ -134,6 +160,14 @@ void ApplicationController::endInitSequence() {
     currentInitStep.clear();
     m_frontEnd.display(0, QStringLiteral("from EOF initializeAC_nextStep"), false, false);
     runAppAction();
+    QStringList notices;
+    // Otherwise the first sign of it would be a test that cannot start or send its result.
+    if (std::exchange(m_serviceUnreachable, false))
+        notices << m_frontEnd.text("ServiceUnreachable");
+    for (auto const& path : std::exchange(m_unreadableStores, {}))
+        notices << m_frontEnd.text("StoreUnreadable").arg(QDir::toNativeSeparators(path));
+    if (!notices.isEmpty())
+        m_frontEnd.display(1, notices.join(QStringLiteral("<br/><br/>")), false, false);
 }
 
 void ApplicationController::stepCheckNetwork() {
@@ -144,6 +178,7 @@ void ApplicationController::stepCheckNetwork() {
             showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
         } else {
             initSteps.clear();
+            m_serviceUnreachable = true;
             initializeAC_nextStep(QStringLiteral("_CheckNetwork_KO"));
         }
     });

@@ -88,6 +88,8 @@ public:
 
     void resetInitSteps();
     bool initStepsDone() const;
+    // Runs the step under way once more, as after its request was refused for a stale token.
+    void repeatInitStep();
     void setDelegate(korvi::Delegate* engineDelegate);
     // Performs the pending action; Gui shows the start page.
     void runAppAction();
@@ -97,6 +99,8 @@ public:
 
     void showAppError(int code, std::uint32_t eventCode);
     void showEngineCriticalError(std::uint16_t errorCode);
+    // The data folder cannot be written: the program stops there and says why.
+    void showDataFolderError();
     void showSignInFailure();
     void registerFinished(bool success, QString const& errorText);
     void showContactResult(bool success);
@@ -187,6 +191,10 @@ private:
 
     ControllerFrontEnd& m_frontEnd;
     std::unique_ptr<AccountService> m_account;
+    // The start-up went on without the web service: its end says so.
+    bool m_serviceUnreachable = false;
+    // Stores found damaged and left as they were, named at the end of the start-up.
+    QStringList m_unreadableStores;
     // The program's own update.
     std::optional<UpdateOffer> m_updateOffer;
     std::unique_ptr<QTemporaryDir> m_installerFolder;

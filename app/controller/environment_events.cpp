@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"
@@ -9,6 +10,7 @@
 #include "pages/account/hardware_feed.h"
 #include "pages/account/hardware_infos.h"
 #include "pages/tests/page_speed_test.h"
+#include "pages/tests/server_choice_list.h"
 #include "shell/page_registry.h"
 #include "web_service/account_host.h"
 

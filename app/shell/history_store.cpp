@@ -5,6 +5,8 @@
 #include <QSqlRecord>
 #include <QtDebug>
 
+#include "shell/private_folder.h"
+
 namespace {
 
 constexpr char kUpdateFailed[] = "Can't update result in hsitory table";
@@ -29,6 +31,8 @@ std::optional<HistoryDatabase> openHistoryDatabase(QString const& path) {
     HistoryDatabase db = QSqlDatabase::contains(path) ? QSqlDatabase::database(path, false)
                                                       : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), path);
     db.setDatabaseName(path);
+    // When it cannot be made, the open below says why.
+    makePrivateFile(path);
     if (!db.isValid()) {
         qWarning() << "Invalid database driver";
         return std::nullopt;

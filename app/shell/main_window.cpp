@@ -23,6 +23,7 @@
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
+#include "shell/private_folder.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
 #include "widgets/loader.h"
@@ -67,7 +68,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     connect(m_catalogues, &TranslationCatalogues::languageLoaded, this, &MainWindow::updateLanguage);
 
     m_dataPath = std::move(dataPath);
-    if (!QDir().mkpath(m_dataPath))
+    if (!makePrivateFolder(m_dataPath))
         qCritical().noquote() << "Failed to create peristent storage path" << m_dataPath;
     m_tempPath = std::move(tempPath);
     m_history = openHistoryDatabase(QDir(m_dataPath).filePath(QStringLiteral("history.db")));

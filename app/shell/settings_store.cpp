@@ -4,6 +4,7 @@
 #include <array>
 
 #include "shell/application_setting.h"
+#include "shell/private_folder.h"
 #include "web_service/service_envelope.h"
 
 namespace {
@@ -46,6 +47,7 @@ void completeDefaults(QSqlDatabase db) {
 UserTable::UserTable(QString const& dataPath) : m_connectionName(dataPath + QStringLiteral("settings.db")) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connectionName);
     db.setDatabaseName(m_connectionName);
+    makePrivateFile(m_connectionName);
     if (db.open())
         completeDefaults(db);
 }

@@ -185,7 +185,7 @@
     </message>
     <message>
         <source>FetchError</source>
-        <translation>The page could not be fetched.</translation>
+        <translation>The %1 video could not be fetched.</translation>
     </message>
     <message>
         <source>FilterTitle</source>
@@ -425,7 +425,7 @@
     </message>
     <message>
         <source>TestSavedWithStatus</source>
-        <translation>The test was saved with status</translation>
+        <translation>The test was saved with the status: %1</translation>
     </message>
     <message>
         <source>Timeout</source>
@@ -1041,6 +1041,30 @@ on every device.</translation>
     <message>
         <source>ExplainStreamResultsRangeGreat</source>
         <translation>Playback was great at this resolution.</translation>
+    </message>
+    <message>
+        <source>cancel_unexpected_error</source>
+        <translation>The test was stopped by an unexpected error.</translation>
+    </message>
+    <message>
+        <source>CancelTestError</source>
+        <translation>The service did not let this program sign in, so tests cannot run for now. Please try again later.</translation>
+    </message>
+    <message>
+        <source>testui_v2_test_disabled</source>
+        <translation>This test is not available for now.</translation>
+    </message>
+    <message>
+        <source>ServiceUnreachable</source>
+        <translation>The measurement service cannot be reached. Tests need it: check your internet connection, then try again.</translation>
+    </message>
+    <message>
+        <source>DataFolderNotWritable</source>
+        <translation>Nothing can be saved in the data folder %1: it is read-only or the disk is full. Free some space or make the folder writable, then start the program again.</translation>
+    </message>
+    <message>
+        <source>StoreUnreadable</source>
+        <translation>The file %1 could not be read. It was left as it is, and nothing will be saved in it until it is repaired or removed.</translation>
     </message>
 </context>
 </TS>

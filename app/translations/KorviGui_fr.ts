@@ -878,7 +878,7 @@
     </message>
     <message>
         <source>TestSavedWithStatus</source>
-        <translation>Le test a été enregistré avec le statut</translation>
+        <translation>Le test a été enregistré avec le statut : %1</translation>
     </message>
     <message>
         <source>TitleContract</source>
@@ -1041,6 +1041,30 @@ sur chaque appareil.</translation>
     <message>
         <source>ExplainStreamResultsRangeGreat</source>
         <translation>Excellente lecture à cette résolution.</translation>
+    </message>
+    <message>
+        <source>cancel_unexpected_error</source>
+        <translation>Le test a été interrompu par une erreur inattendue.</translation>
+    </message>
+    <message>
+        <source>CancelTestError</source>
+        <translation>Le service n&apos;a pas accepté la connexion de ce programme : les tests ne peuvent pas être lancés pour le moment. Veuillez réessayer plus tard.</translation>
+    </message>
+    <message>
+        <source>testui_v2_test_disabled</source>
+        <translation>Ce test n&apos;est pas disponible pour le moment.</translation>
+    </message>
+    <message>
+        <source>ServiceUnreachable</source>
+        <translation>Le service de mesure est injoignable. Les tests en ont besoin : vérifiez votre connexion à Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>DataFolderNotWritable</source>
+        <translation>Rien ne peut être enregistré dans le dossier de données %1 : il est en lecture seule ou le disque est plein. Libérez de la place ou rendez le dossier accessible en écriture, puis relancez le programme.</translation>
+    </message>
+    <message>
+        <source>StoreUnreadable</source>
+        <translation>Le fichier %1 n&apos;a pas pu être lu. Il a été laissé tel quel, et rien n&apos;y sera enregistré tant qu&apos;il n&apos;aura pas été réparé ou supprimé.</translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "controller/application_controller.h"
+#include "shell/private_folder.h"
 #include "web_service/account_host.h"
 #include "web_service/app_secrets.h"
 #include "web_service/models/hello_messages.h"
@@ -163,7 +164,7 @@ void AuthenticationControllerApp::saveToken() {
     auto const record = QString::number(m_expiry) + kSeparator + QString::number(m_safetyInterval) + kSeparator +
         QString::number(m_retryInterval) + kSeparator + m_token;
     QFile file(m_tokenFile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!makePrivateFile(m_tokenFile) || !file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     file.write(tokenCipher().encryptToString(record).toUtf8() + '\n');
 }
@@ -171,6 +172,9 @@ void AuthenticationControllerApp::saveToken() {
 QString AuthenticationControllerApp::loadToken() {
     auto const read = [this] {
         QFile file(m_tokenFile);
+        // A file an older version left readable to all is tightened first.
+        if (file.exists())
+            makePrivateFile(m_tokenFile);
         if (!file.open(QIODevice::ReadOnly))
             return QString();
         return tokenCipher().decryptToString(QString::fromUtf8(file.readAll()).trimmed());

@@ -2,6 +2,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <limits>
+#include <utility>
 
 #include "controller/application_controller.h"
 #include "web_service/account_host.h"
@@ -49,11 +50,18 @@ void WebServiceControllerApp::handleReply(QString const& name, QString const&, Q
 }
 
 void WebServiceControllerApp::handleGoodReply(QString const& name, QString const& replyText, int requestId) {
+    if (isStartUpStepRequest(name))
+        m_stepRepeated = false;
     switch (methodIndex(name)) {
     case AUTHENTICATION: {
         auto const& response = replaced(authenticationResponse, replyText);
         if (m_tokenController)
             m_tokenController->storeToken(response);
+        if (std::exchange(m_stepWaitsForToken, false) && !m_host.initStepsDone()) {
+            m_stepRepeated = true;
+            m_host.repeatInitStep();
+            return;
+        }
         if (helloResponse)
             return;
         if (m_host.initStepsDone()) {
@@ -127,6 +135,20 @@ void WebServiceControllerApp::handleGoodReply(QString const& name, QString const
     }
 }
 
+bool WebServiceControllerApp::isStartUpStepRequest(QString const& name) const {
+    if (m_host.initStepsDone())
+        return false;
+    switch (methodIndex(name)) {
+    case HELLO:
+        return !explicitIdentity;
+    case SYNCHRONIZEHISTORY:
+    case GETAPPCONFIG:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void WebServiceControllerApp::handleFailedReply(QString const& name, int status) {
     bool const isHello = name == QLatin1String("hello");
     // A sign-in from the account page learns of every failure of its hello.
@@ -135,9 +157,22 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
     if (status == 403) {
         if (isHello)
             helloResponse = std::make_unique<M_HelloResponseApp>();
-        if (name != QLatin1String("reversegeocode") && m_tokenController)
-            m_tokenController->refreshToken(true);
-        return;
+        if (name == QLatin1String("reversegeocode"))
+            return;
+        // The service refusing the sign-in itself: asking again at once would
+        // only be refused again, without pause.
+        if (name == QLatin1String("authentication")) {
+            authenticationFailed();
+            return;
+        }
+        bool const stepRefusedAgain = isStartUpStepRequest(name) && std::exchange(m_stepRepeated, false);
+        if (!stepRefusedAgain) {
+            m_stepWaitsForToken = isStartUpStepRequest(name);
+            if (m_tokenController)
+                m_tokenController->refreshToken(true);
+            return;
+        }
+        // Refused even with a fresh token: the step fails as on any other error.
     }
     if (status == 401) {
         if (m_host.initStepsDone())
@@ -151,8 +186,7 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
         return;
     }
     if (name == QLatin1String("authentication")) {
-        if (m_tokenController)
-            m_tokenController->refreshToken(false);
+        authenticationFailed();
     } else if (isHello) {
         // Only the start-up sequence has a step to keep.
         if (!explicitIdentity && !m_host.initStepsDone())
@@ -160,6 +194,8 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
     } else if (name == QLatin1String("reversegeocode")) {
         auto const word = m_host.userValue(QStringLiteral("autoGeo")) == QLatin1String("true") ? "Auto" : "Manual";
         m_host.setBottomLocation(m_host.text("WarningNoLocation"), m_host.text(word));
+    } else if (isStartUpStepRequest(name)) {
+        m_host.initializeAC_nextStep(QString::fromLatin1(kStepServiceFailedNotice));
     } else {
         m_host.display(0, QStringLiteral("from WebServiceControllerApp::returnWebservice"), false, false);
         m_host.showAppError(ApplicationController::KorviAppErrorNetworkWsError);

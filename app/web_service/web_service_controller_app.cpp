@@ -95,8 +95,8 @@ void WebServiceControllerApp::authentication() {
             return;
         if (connected)
             self->sendRequest(json, method(AUTHENTICATION));
-        else if (self->m_tokenController)
-            self->m_tokenController->refreshToken(false);
+        else
+            self->authenticationFailed();
     });
 }
 
@@ -243,8 +243,16 @@ void WebServiceControllerApp::onConnectivityRestored() {
 }
 
 void WebServiceControllerApp::authenticationUnsent() {
+    authenticationFailed();
+}
+
+void WebServiceControllerApp::authenticationFailed() {
+    m_stepWaitsForToken = false;
     if (m_tokenController)
         m_tokenController->refreshToken(false);
+    // The retries go on, but the start-up does not wait for them.
+    if (!m_host.initStepsDone())
+        m_host.initializeAC_nextStep(QString::fromLatin1(kAuthenticationFailedNotice));
 }
 
 void WebServiceControllerApp::authenticationTimedOut() {

@@ -97,9 +97,18 @@ private:
     void sendRequest(QString const& json, QString const& method);
     void handleGoodReply(QString const& method, QString const& replyText, int requestId);
     void handleFailedReply(QString const& method, int status);
+    // An authentication that could not be sent or was refused: retried later.
+    void authenticationFailed();
+    // A request one of the start-up steps sent and waits for.
+    bool isStartUpStepRequest(QString const& method) const;
     QString token() const;
 
     AccountHost& m_host;
     TokenKeeper* m_tokenController = nullptr;
+    // A start-up step's request refused for its token waits for the renewal to
+    // run again; a step is run again once only, so a service that keeps refusing
+    // ends the step as a failure instead of renewing for ever.
+    bool m_stepWaitsForToken = false;
+    bool m_stepRepeated = false;
     ConnectivityProbe* m_probe;
 };

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <memory>
 
+#include <sys/stat.h>
+
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
@@ -21,7 +23,9 @@
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
+#include "tests/without_file_override.h"
 #include "web_service/service_envelope.h"
+#include "widgets/tests/widget_test_support.h"
 
 namespace {
 
@@ -60,6 +64,11 @@ QStringList programRequests(korvi::testbed::TestbedProcess& standIn) {
     return operations;
 }
 
+int modeOf(QString const& path) {
+    struct stat status {};
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+}
+
 }  // namespace
 
 // The start page moves straight on to the preferred test's page once the sequence is over.
@@ -87,6 +96,8 @@ private slots:
     void cleanup() {
         closeWindow();
         m_folder.reset();
+        // A test may have pointed the start-up elsewhere.
+        pointStartUpAtStandIn(*m_standIn);
     }
 
     // With a token kept from the run before, the sequence says hello at once, then reads the configuration.
@@ -111,7 +122,7 @@ private slots:
         QTest::newRow("no consent") << "";
     }
 
-    // Offline with a consent the program starts without the service; without one it says so, with a Retry.
+    // Offline the program says so: with a consent over the start page, without one with a Retry.
     void offline() {
         QFETCH(QString, consent);
         online(false);
@@ -119,6 +130,7 @@ private slots:
         openWindow();
         if (!consent.isEmpty()) {
             REACH_START_PAGE();
+            QCOMPARE(overlayText(*m_window), m_window->text("ServiceUnreachable"));
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(overlayText(*m_window).contains(QLatin1String("AE500")), kWaitMs);
             auto const* retry = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
@@ -127,6 +139,98 @@ private slots:
             QCOMPARE(m_window->currentPage(), 0);
         }
         QVERIFY(programRequests(*m_standIn).isEmpty());
+    }
+
+    // The service forgot the token kept from the run before (as a restarted
+    // stand-in does) and refuses it: the program signs in again, says hello
+    // again and reaches the start page with nothing to report.
+    void secondStartWithARefusedToken() {
+        storeStandInConsent(m_folder->path("data/"));
+        openWindow();
+        REACH_START_PAGE();
+        closeWindow();
+
+        m_standIn->resetWebService();
+        m_standIn->clearRequests();
+        openWindow();
+        REACH_START_PAGE();
+        QCOMPARE(programRequests(*m_standIn), (QStringList{"hello", "authentication", "hello", "getAppConfig"}));
+        QVERIFY(!overlay()->isShown());
+    }
+
+    void language_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("French") << "fr";
+    }
+
+    void serviceDownAtStart_data() { language_data(); }
+
+    // With the service gone, the start page comes with a notice that says so,
+    // rather than a test that later cannot send its result.
+    void serviceDownAtStart() {
+        QFETCH(QString, language);
+        std::unique_ptr<korvi::testbed::TestbedProcess> gone;
+        START_STAND_IN(gone);
+        QVERIFY(pointStartUpAtStandIn(*gone) > 0);
+        gone.reset();
+        storeStandInConsent(m_folder->path("data/"));
+        storeUserValue("Lang", language);
+        openWindow();
+        REACH_START_PAGE();
+        QCOMPARE(overlayText(*m_window), m_window->text("ServiceUnreachable"));
+        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
+        saveScreenshot(m_window->grab().toImage(), "start_up_service_unreachable_" + language);
+    }
+
+    // A data folder and stores an older version left readable to all are closed
+    // to others; those the program makes are the user's alone from the start.
+    void storesAreTheUsersAlone() {
+        QString const data = m_folder->path("data/");
+        storeStandInConsent(data);
+        m_folder->write("data/history.db", {});
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0755) == 0);
+        for (auto const* name : {"settings.db", "history.db"})
+            QVERIFY(::chmod(QFile::encodeName(data + name).constData(), 0644) == 0);
+        openWindow();
+        REACH_START_PAGE();
+        QCOMPARE(modeOf(data), 0700);
+        for (auto const* name : {"settings.db", "history.db", "token", "engine.db"})
+            QVERIFY2(modeOf(data + name) == 0600, name);
+        QCOMPARE(userValue("GDPR"), QStringLiteral("3"));
+    }
+
+    void readOnlyDataFolder_data() { language_data(); }
+
+    // A data folder that cannot be written stops the program with a notice
+    // naming it, instead of a start that never ends.
+    void readOnlyDataFolder() {
+        QFETCH(QString, language);
+        QString const data = m_folder->path("data/");
+        storeUserValue("Lang", language);
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0500) == 0);
+        WithoutFileOverride modesBind;
+        QVERIFY(modesBind.inEffect());
+        openWindow();
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QCOMPARE(overlayText(*m_window), m_window->text("DataFolderNotWritable").arg(QDir::toNativeSeparators(data)));
+        QVERIFY(!m_window->controller()->engineStartRequested());
+        saveScreenshot(m_window->grab().toImage(), "start_up_data_folder_read_only_" + language);
+        closeWindow();
+        QVERIFY(::chmod(QFile::encodeName(data).constData(), 0700) == 0);
+    }
+
+    // A damaged history is kept as it is, and the end of the start-up names it.
+    void damagedHistoryIsKeptAndNamed() {
+        storeStandInConsent(m_folder->path("data/"));
+        QByteArray const garbage(4096, 'x');
+        m_folder->write("data/history.db", garbage);
+        openWindow();
+        REACH_START_PAGE();
+        QString const path = QDir::toNativeSeparators(m_folder->path("data/history.db"));
+        QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("StoreUnreadable").arg(path), kWaitMs);
+        QCOMPARE(m_folder->read("data/history.db"), garbage);
+        saveScreenshot(m_window->grab().toImage(), "start_up_damaged_history_en");
     }
 
     void refusedAuthentication_data() {

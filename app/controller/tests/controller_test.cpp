@@ -72,7 +72,9 @@ public:
     }
     void startAuthentication() override {
         m_frontEnd.noteStep();
-        if (authenticationAnswers401)
+        if (authenticationFails)
+            controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationFailedNotice));
+        else if (authenticationAnswers401)
             m_frontEnd.values.value(QStringLiteral("GDPR")).isEmpty()
                 ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed, 20000)
                 : controller->initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
@@ -91,6 +93,10 @@ public:
     }
     void getAppConfig() override {
         m_frontEnd.noteStep();
+        if (configFails) {
+            controller->initializeAC_nextStep(QString::fromLatin1(kStepServiceFailedNotice));
+            return;
+        }
         config = std::make_unique<M_GetAppConfigResponse>();
         config->setEULAVersion(eulaVersion);
         config->NewApp()->setVersion(newAppVersion);
@@ -112,7 +118,9 @@ public:
     ApplicationController* controller = nullptr;
     bool online = true;
     bool authenticationAnswers401 = false;
+    bool authenticationFails = false;
     bool helloFails = false;
+    bool configFails = false;
     QList<quint64> deleteFromHistory;
     QString eulaVersion;
     QString newAppVersion;
@@ -198,7 +206,14 @@ private slots:
         if (error < 0) {
             QVERIFY(harness.controller.initStepsDone());
             QCOMPARE(harness.controller.currentInitStep, QString());
-            QCOMPARE(harness.frontEnd.displays.back(), kClosed);
+            // An end without the service says so over the start page.
+            auto const& shown = harness.frontEnd.displays;
+            if (online && !helloFails) {
+                QCOMPARE(shown.back(), kClosed);
+            } else {
+                QCOMPARE(shown.back(), (Shown{1, "ServiceUnreachable", false}));
+                QCOMPARE(shown[shown.size() - 2], kClosed);
+            }
             QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
         } else {
             QVERIFY(harness.frontEnd.pages.empty());
@@ -207,6 +222,52 @@ private slots:
             QVERIFY2(error == 510 ? shown == "CancelTestError" : shown.endsWith("AE" + QString::number(error)),
                      qPrintable(shown));
         }
+    }
+
+    void startUpWithoutTheService_data() {
+        QTest::addColumn<bool>("authenticationFails");
+        QTest::addColumn<QString>("consent");
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("authentication fails, consent stored")
+            << true << "3" << QStringList{"CheckNetwork", "Authentification", "CheckGDPR"} << "ServiceUnreachable";
+        QTest::newRow("authentication fails, no consent")
+            << true << "" << QStringList{"CheckNetwork", "Authentification", "CheckGDPR"}
+            << "unexpected_error_occured AE520";
+        QTest::newRow("configuration fails")
+            << false << "3" << QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
+                                           "GDPR",         "CheckDeleteHistories", "CheckVersion"}
+            << "ServiceUnreachable";
+    }
+
+    // A start-up step the service does not answer ends the wait: the sequence
+    // goes on without it and its end says the service could not be reached.
+    void startUpWithoutTheService() {
+        QFETCH(bool, authenticationFails);
+        QFETCH(QString, consent);
+        QFETCH(QStringList, steps);
+        QFETCH(QString, shown);
+        Harness harness;
+        harness.account.authenticationFails = authenticationFails;
+        harness.account.configFails = !authenticationFails;
+        if (!consent.isEmpty())
+            harness.frontEnd.values[QStringLiteral("GDPR")] = consent;
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        QCOMPARE(harness.frontEnd.steps, steps);
+        QCOMPARE(harness.frontEnd.displays.back().text, shown);
+        // The notice is given once: a later end of the sequence only closes the overlay.
+        harness.controller.initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
+        QCOMPARE(harness.frontEnd.displays.back(), kClosed);
+    }
+
+    // The step under way runs once more, then the sequence goes on from where it was.
+    void repeatedStepRunsAgain() {
+        Harness harness;
+        harness.controller.currentInitStep = QStringLiteral("GetAppConfig");
+        harness.controller.initSteps = {"GDPR"};
+        harness.controller.repeatInitStep();
+        QCOMPARE(harness.frontEnd.steps, (QStringList{"GetAppConfig", "GDPR"}));
+        QVERIFY(harness.controller.initStepsDone());
     }
 
     void withoutAClientTheControllerMakesItsOwn() {

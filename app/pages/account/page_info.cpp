@@ -22,7 +22,7 @@
 
 namespace {
 
-QLabel* picture(QWidget* parent, char const* name, QRect geometry, QString const& resource = {}) {
+QLabel* pictureLabel(QWidget* parent, char const* name, QRect geometry, QString const& resource = {}) {
     auto* label = formWidget<QLabel>(parent, QString::fromLatin1(name), geometry);
     if (!resource.isEmpty())
         label->setPixmap(QPixmap(resource));
@@ -47,10 +47,10 @@ PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationControlle
     for (QPushButton* button : {twitter, facebook, youtube})
         button->setText(QStringLiteral("."));
     webArea = formWidget<QWidget>(this, QStringLiteral("WEB_view"), {40, 100, 901, 391});
-    webPicture = picture(webArea, "PICT_webView", {0, 0, 901, 391});
-    QLabel* twitterPicture = picture(this, "PICT_tw", {43, 45, 35, 35}, QStringLiteral(":/src/tweeter.png"));
-    QLabel* facebookPicture = picture(this, "PICT_fb", {93, 45, 35, 35}, QStringLiteral(":/src/facebook.png"));
-    QLabel* youtubePicture = picture(this, "PICT_yt", {143, 45, 35, 35}, QStringLiteral(":/src/yt.png"));
+    webPicture = pictureLabel(webArea, "PICT_webView", {0, 0, 901, 391});
+    QLabel* twitterPicture = pictureLabel(this, "PICT_tw", {43, 45, 35, 35}, QStringLiteral(":/src/tweeter.png"));
+    QLabel* facebookPicture = pictureLabel(this, "PICT_fb", {93, 45, 35, 35}, QStringLiteral(":/src/facebook.png"));
+    QLabel* youtubePicture = pictureLabel(this, "PICT_yt", {143, 45, 35, 35}, QStringLiteral(":/src/yt.png"));
     contractButton =
         handButton(this, "BUTTON_contract", {40, 497, 901, 41}, fontOfSize(regular, 14), Theme::darkButtonStyle);
     contractZone = formWidget<QWidget>(this, QStringLiteral("ZONE_contract"), {10, 10, 981, 541});
@@ -63,7 +63,7 @@ PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationControlle
                              Theme::greenButtonStyle);
     close->setText(QString(QChar(0xe039)));
     contractArea = formWidget<QWidget>(contractZone, QStringLiteral("WEB_view_contract"), {0, 30, 981, 501});
-    contractPicture = picture(contractArea, "PICT_webView_contract", {0, 0, 981, 501});
+    contractPicture = pictureLabel(contractArea, "PICT_webView_contract", {0, 0, 981, 501});
     stackBottomToTop({background, youtube, twitter, facebook, webArea, twitterPicture, facebookPicture, youtubePicture,
                       contractButton, contractZone});
 

@@ -3,6 +3,7 @@
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
 #include "tests/motion_controller_test.h"
+#include "tests/private_folder_test.h"
 #include "tests/program_test.h"
 #include "tests/run_test_objects.h"
 #include "tests/settings_store_test.h"
@@ -13,12 +14,14 @@ int main(int argc, char** argv) {
     Application app(argc, argv);
     DisplayHelpersTest helpers;
     SettingsStoreTest settings;
+    PrivateFolderTest privateFolder;
     HistoryStoreTest history;
     DataMigrationTest migration;
     TweenAnimationTest animation;
     MotionControllerTest motion;
     ProgramTest program;
     SideMenuTest sideMenu;
-    return runTestObjects(argc, argv,
-                          {&helpers, &settings, &history, &migration, &animation, &motion, &program, &sideMenu});
+    return runTestObjects(
+        argc, argv,
+        {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion, &program, &sideMenu});
 }

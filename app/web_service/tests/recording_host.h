@@ -14,6 +14,7 @@ class RecordingHost final : public AccountHost {
 public:
     void initializeAC_nextStep(QString const& notice) override { calls << "next:" + notice; }
     bool initStepsDone() const override { return stepsDone; }
+    void repeatInitStep() override { calls << QStringLiteral("repeatStep"); }
     int appAction() const override { return action; }
     void showAppError(int code) override { calls << "error:" + QString::number(code); }
     void showSignInFailure() override { calls << QStringLiteral("signInFailure"); }

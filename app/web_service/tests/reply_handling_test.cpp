@@ -65,13 +65,30 @@ void ReplyHandlingTest::repliesMakeTheirCalls_data() {
                                    << "" << wsError;
     QTest::newRow("letters count as 0") << "getAppConfig"
                                         << "ERROR:abc"
-                                        << "steps" << wsError;
+                                        << "" << wsError;
+    QTest::newRow("configuration fails at start-up") << "getAppConfig"
+                                                     << "ERROR:500"
+                                                     << "steps" << QStringList{"next:_StepServiceFailed_"};
+    QTest::newRow("authentication fails at start-up")
+        << "authentication"
+        << "ERROR:0"
+        << "steps" << QStringList{"token:refresh:0", "next:_AuthenticationFailed_"};
+    QTest::newRow("authentication refused at start-up")
+        << "authentication"
+        << "ERROR:403"
+        << "steps" << QStringList{"token:refresh:0", "next:_AuthenticationFailed_"};
+    QTest::newRow("authentication refused after start-up") << "authentication"
+                                                           << "ERROR:403"
+                                                           << "" << QStringList{"token:refresh:0"};
+    QTest::newRow("start-up hello refused waits for the token") << "hello"
+                                                                << "ERROR:403"
+                                                                << "steps" << QStringList{"token:refresh:1"};
     QTest::newRow("beyond 32 bits counts as 0") << "register"
                                                 << "ERROR:4294967697"
                                                 << "" << wsError;
     QTest::newRow("nothing after ERROR: counts as 0") << "authentication"
                                                       << "ERROR:"
-                                                      << "steps" << QStringList{"token:refresh:0"};
+                                                      << "" << QStringList{"token:refresh:0"};
     QTest::newRow("ERROR alone is a good reply") << "getAppConfig"
                                                  << "ERROR"
                                                  << "" << QStringList{"next:GetAppConfig"};
@@ -172,6 +189,35 @@ void ReplyHandlingTest::helloRefusedLeavesAnEmptyAnswer() {
     client.web.handleReply(QStringLiteral("hello"), {}, QStringLiteral("ERROR:403"), 2);
     QVERIFY(client.web.helloResponse);
     QCOMPARE(client.web.helloResponse->User()->Name(), QString());
+}
+
+void ReplyHandlingTest::refusedStepRunsOnceMoreAfterTheRenewal_data() {
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("hello") << "hello"
+                           << "next:Error&Hello";
+    QTest::newRow("configuration") << "getAppConfig"
+                                   << "next:_StepServiceFailed_";
+}
+
+// A start-up step refused for a stale token runs again once the token is
+// renewed; refused again, it fails instead of renewing for ever.
+void ReplyHandlingTest::refusedStepRunsOnceMoreAfterTheRenewal() {
+    QFETCH(QString, method);
+    QFETCH(QString, failure);
+    Client client(QStringLiteral("steps"));
+    client.web.handleReply(method, {}, QStringLiteral("ERROR:403"), 1);
+    client.web.handleReply(QStringLiteral("authentication"), {}, R"({"Token":"t"})", 2);
+    QCOMPARE(client.host.calls, (QStringList{"token:refresh:1", "token:store:t", "repeatStep"}));
+
+    client.host.calls.clear();
+    client.web.handleReply(method, {}, QStringLiteral("ERROR:403"), 3);
+    QCOMPARE(client.host.calls, QStringList{failure});
+
+    // A later renewal, with the step answered, runs nothing again.
+    client.host.calls.clear();
+    client.web.handleReply(QStringLiteral("authentication"), {}, R"({"Token":"u"})", 4);
+    QVERIFY(!client.host.calls.contains(QStringLiteral("repeatStep")));
 }
 
 void ReplyHandlingTest::replacedAnswersAreReleased() {

@@ -9,6 +9,8 @@ private slots:
     void repliesMakeTheirCalls_data();
     void repliesMakeTheirCalls();
     void helloRefusedLeavesAnEmptyAnswer();
+    void refusedStepRunsOnceMoreAfterTheRenewal_data();
+    void refusedStepRunsOnceMoreAfterTheRenewal();
     void replacedAnswersAreReleased();
     void geocodeRepliesFillTheirMode();
 };

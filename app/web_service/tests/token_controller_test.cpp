@@ -5,6 +5,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include "web_service/app_secrets.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/models/hello_messages.h"
@@ -155,6 +157,25 @@ void TokenControllerTest::recordRoundTripsThroughTheFile() {
         QCOMPARE(keeper.controller.retryInterval(), 0);
         QCOMPARE(keeper.controller.token(), QStringLiteral("t"));
     }
+}
+
+// The token is the user's alone, and a file an older version left readable to
+// all is closed to others when it is read.
+void TokenControllerTest::tokenFileIsTheUsersAlone() {
+    auto const mode = [](QString const& path) {
+        struct stat status {};
+        return ::stat(QFile::encodeName(path).constData(), &status) == 0 ? int(status.st_mode & 07777) : -1;
+    };
+    Keeper keeper;
+    QString const path = keeper.dir->filePath(QStringLiteral("token"));
+    keeper.answer(3600, 300, 60);
+    QCOMPARE(mode(path), 0600);
+
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0644) == 0);
+    auto const before = keeper.fileBytes();
+    QVERIFY(!keeper.controller.loadToken().isEmpty());
+    QCOMPARE(mode(path), 0600);
+    QCOMPARE(keeper.fileBytes(), before);
 }
 
 void TokenControllerTest::startDecision_data() {

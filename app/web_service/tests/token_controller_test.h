@@ -12,6 +12,7 @@ private slots:
     void longWaitsAreArmedInSteps();
     void zeroRemainingTimeLeavesTheFileAlone();
     void recordRoundTripsThroughTheFile();
+    void tokenFileIsTheUsersAlone();
     void startDecision_data();
     void startDecision();
 };

@@ -1,0 +1,4 @@
+// Test code is not scanned.
+void check() {
+    QCOMPARE(text("OnlyInATest"), QString());
+}
