@@ -8,6 +8,7 @@
 // The account pages.
 #include "pages/account/account_pages.h"
 #include "shell/display_helpers.h"
+#include "shell/main_window.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -141,6 +142,9 @@ void ApplicationController::loginFinished(bool success) {
         return;
     updateUser(user->Name(), static_cast<int>(user->Stats()->Tests()),
                static_cast<int>(user->Stats()->TestsOnDevice()));
+    // The account page slides out as the start page comes in.
+    if (MainWindow* window = ::mainWindow())
+        window->motionController()->slidePage(0);
     m_frontEnd.showPage(5, false);
 }
 

@@ -10,9 +10,8 @@
 #include "controller/results_events.h"
 #include "controller/speed_event_handlers.h"
 
-// Calls into the pages and bars of later issues (the speed, browse and
-// streaming pages, the results views, the hardware view) are added by the
-// issue that builds each of them; until then their codes only record.
+// Each engine event code goes to its group's handlers, which update the pages,
+// the bars and the overlay; codes of no group are only recorded.
 
 namespace {
 

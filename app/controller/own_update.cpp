@@ -109,6 +109,9 @@ void ApplicationController::showUpdateOffer() {
     if (running.isEmpty())
         running = QString::fromLatin1(kAppVersion).section(QLatin1Char('.'), 0, 2);
     QString const offered = m_updateOffer ? m_updateOffer->version : QString();
-    m_frontEnd.display(2, fillOffer(m_frontEnd.text("NewVersionAvailable_%2"), running, offered), true, false);
+    // The notice is formatted text; the versions are the service's and the engine's words, shown as written.
+    m_frontEnd.display(
+        2, fillOffer(m_frontEnd.text("NewVersionAvailable_%2"), running.toHtmlEscaped(), offered.toHtmlEscaped()), true,
+        false);
     m_frontEnd.setupActionButton(KorviAppErrorNone);
 }

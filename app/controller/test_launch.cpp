@@ -125,6 +125,12 @@ void ApplicationController::runAppAction() {
     case Synchronize:
         synchronizeHistory();
         break;
+    // A new account on this device: its history replaces the one kept here.
+    case SetUser:
+        m_frontEnd.deleteAllHistoryResults();
+        appAction = Synchronize;
+        webService->synchronizeHistory(QStringLiteral("sync"), {});
+        break;
     case Gui:
         // Only the first page: a menu entry runs this right after showing its own.
         if (m_frontEnd.currentPageId() == 0)

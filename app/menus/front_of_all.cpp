@@ -4,13 +4,18 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "controller/account_client.h"
+#include "controller/application_controller.h"
+#include "menus/end_program.h"
 #include "menus/gdpr_ask.h"
 #include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
 #include "shell/app_fonts.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "shell/tween_animation.h"
+#include "web_service/models/service_messages.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
 
@@ -21,6 +26,8 @@ constexpr int kTopOffset = 50;
 constexpr int kToastSlideMs = 150;
 constexpr int kEngineStop = 130;
 constexpr int kUpdateError = 560;
+// The page slide's offset that brings the page in from the left.
+constexpr int kSlideFromLeft = 2000;
 constexpr int kGlyphSize = 146;
 constexpr QRect kFullZone{0, 0, 1000, 680};
 constexpr QRect kTextAboveBar{205, 350, 591, 51};
@@ -280,8 +287,12 @@ void FrontOfAll::testDisabledLayout() {
 }
 
 void FrontOfAll::showGlyphOrImage(int kind) {
+    bool const glyph = kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled;
+    // The popup is a window of its own above the main window: it would cover the notice.
+    if (glyph && m_mainWindow)
+        m_mainWindow->closeNoBorderWindow();
     m_loader->stop(true);
-    if (kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled) {
+    if (glyph) {
         m_picture->hide();
         m_glyph->show();
         m_glyph->raise();
@@ -371,32 +382,97 @@ void FrontOfAll::closeFrontOfAll(bool) {
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));
 }
 
+// Where closing a notice leads: the start-up goes on after a turned-down update
+// offer; otherwise the page the notice covered is built afresh, so a test page
+// that a failed or cancelled test left running comes back with its start button.
 void FrontOfAll::returnToPreviousPage() {
     if (!m_mainWindow)
         return;
+    ApplicationController* const owner = controller();
+    if (owner && resumeStartUpAfterOffer(*owner))
+        return;
     int const current = m_mainWindow->currentPage();
     int const previous = m_mainWindow->previousPage();
-    if (current == 0 && previous == 0)
-        return;
-    if (current == 0 && previous == MainWindow::FullResultsPage) {
-        m_mainWindow->openMenuEntry(QStringLiteral("full"));
+    if (current == MainWindow::NoPage && previous == MainWindow::NoPage) {
+        // Nothing was ever shown and no test was asked for: there is nothing to go back to.
+        if (!owner || owner->testKind == ApplicationController::None)
+            endProgramAtOnce();
+        m_mainWindow->showPage(MainWindow::StartPage);
         return;
     }
-    int const page = current != 0 ? current : previous;
-    m_mainWindow->setPageIds(0, 0);
-    static std::map<int, char const*> const entries = {
-        {MainWindow::HistoryPage, "history"},
-        {MainWindow::AccountPage, "account"},
-        {MainWindow::InfoPage, "infos"},
-        {MainWindow::ParametersPage, "parameters"},
-    };
-    auto const found = entries.find(page);
-    if (found != entries.end())
-        m_mainWindow->openMenuEntry(QString::fromLatin1(found->second));
+    if (current == MainWindow::NoPage && previous == MainWindow::FullResultsPage) {
+        openEntry(QStringLiteral("full"));
+        return;
+    }
+    int const page = current != MainWindow::NoPage ? current : previous;
+    m_mainWindow->setPageIds(MainWindow::NoPage, MainWindow::NoPage);
+    if (owner)
+        owner->appAction = ApplicationController::Gui;
+    openEntry(entryOfPage(page, owner ? owner->testKind : ApplicationController::None));
+}
+
+// The offer stays in the configuration answer until the user turned it down once.
+bool FrontOfAll::resumeStartUpAfterOffer(ApplicationController& owner) {
+    M_GetAppConfigResponse* const config = owner.webService ? owner.webService->appConfigResponse() : nullptr;
+    M_NewApp* const offer = config ? config->NewApp() : nullptr;
+    // A service naming the running version offers nothing: only an offer that was shown is turned down.
+    if (!offer || offer->Version().isEmpty() || !owner.updateOffer())
+        return false;
+    QString const version = offer->Version();
+    offer->setVersion(QString());
+    owner.initializeAC_nextStep(QStringLiteral("backToPrevious:zap install ") + version);
+    return true;
+}
+
+QString FrontOfAll::entryOfPage(int page, int testKind) {
+    switch (page) {
+    case MainWindow::SpeedPage:
+    case MainWindow::BrowsePage:
+    case MainWindow::StreamPage:
+    case MainWindow::FullResultsPage:
+    case MainWindow::ResultsState:
+        switch (testKind) {
+        case ApplicationController::Full:
+            return QStringLiteral("full");
+        case ApplicationController::Speed:
+            return QStringLiteral("speed");
+        case ApplicationController::Browse:
+            return QStringLiteral("browse");
+        case ApplicationController::Stream:
+            return QStringLiteral("stream");
+        default:
+            return {};
+        }
+    case MainWindow::HistoryPage:
+        return QStringLiteral("history");
+    case MainWindow::AccountPage:
+        return QStringLiteral("account");
+    case MainWindow::InfoPage:
+        return QStringLiteral("infos");
+    case MainWindow::ParametersPage:
+        return QStringLiteral("parameters");
+    default:
+        return {};
+    }
+}
+
+// Through the side menu, so that the top bar names the entry again (a notice
+// such as the contact page's toast leaves the title empty).
+void FrontOfAll::openEntry(QString const& key) {
+    if (key.isEmpty())
+        return;
+    if (auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
+        menu->selectByKey(key);
+    else
+        m_mainWindow->openMenuEntry(key);
 }
 
 void FrontOfAll::toastOpened() {
     m_toastSlide = nullptr;
+    // The speed page slides in again from the left under the toast.
+    if (ApplicationController* owner = controller();
+        owner && (owner->testKind == ApplicationController::Full || owner->testKind == ApplicationController::Speed))
+        m_mainWindow->motionController()->slidePage(kSlideFromLeft);
     if (m_returnToPrevious)
         returnToPreviousPage();
     m_toastTimer.start();

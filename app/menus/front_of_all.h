@@ -83,6 +83,11 @@ private:
     void showGlyphOrImage(int kind);
     void setCloseControls(int kind);
     void showConsentDialog(QString const& mode);
+    // Returning after a notice: the start-up resumed when the
+    // update offer was turned down, the menu entry of a page id and test kind.
+    bool resumeStartUpAfterOffer(ApplicationController& owner);
+    static QString entryOfPage(int page, int testKind);
+    void openEntry(QString const& key);
     // The program's own update: true when closing cancelled a running download.
     bool cancelUpdateOnClose();
     void installNewVersion(QString const& newPath);

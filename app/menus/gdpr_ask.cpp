@@ -5,11 +5,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWebEngineView>
-#include <cstdio>
-#include <cstdlib>
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
+#include "menus/end_program.h"
 #include "menus/front_of_all.h"
 #include "pages/account/account_widgets.h"
 #include "shell/app_fonts.h"
@@ -182,7 +181,5 @@ void GDPRask::say_yes(bool) {
 }
 
 void GDPRask::say_no(bool) {
-    // Refusing ends the program at once: nothing is saved and nothing else closes first.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    endProgramAtOnce();
 }

@@ -164,8 +164,9 @@ void RootMenus::buildAccountCard() {
         m_card->setCell(this, 0, m_glyphs.front(), text, kCardScale);
         return;
     }
+    // The name is the user's own words: plain text, even where it spells entities that read as markup.
     QString const text = QStringLiteral("<p margin='0'><font size='4' color='") + green + QStringLiteral("'>") +
-        m_userName + QStringLiteral("</font><br/><font size='4'><b>") +
+        m_userName.toHtmlEscaped() + QStringLiteral("</font><br/><font size='4'><b>") +
         plainText("CardTests_%1").replace(QLatin1String("%1"), QString::number(m_tests)) +
         QStringLiteral("</b></font><br/><font size='3'>") +
         plainText("LoginTestsHere_%1").replace(QLatin1String("%1"), QString::number(m_testsOnDevice)) +

@@ -49,11 +49,13 @@ public:
         ParametersPage = 90,
         ResultsState = 100,
     };
+    // The type of a full test's configuration (a korvi::TestType).
+    static constexpr unsigned kFullTestType = 7;
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 680;
 
-    // Builds a page into the page container and registers it; the page issues
-    // add theirs. An id without a builder shows no page.
+    // Builds a page into the page container and registers it; each page module
+    // installs its own. An id without a builder shows no page.
     using PageBuilder = std::function<QWidget*(QWidget* container)>;
 
     MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent = nullptr);
@@ -185,7 +187,11 @@ private:
     void beginMenuEntry();
     void endMenuEntry(bool historyShown);
     bool openTestEntry(QString const& key);
-    void hideTopBarProgress(int pageId);
+    // The top bar around a page change: the running test's type (0 for none) decides its glyphs.
+    unsigned runningTestKind() const;
+    void topBarLeavingPage(unsigned testKind);
+    void topBarForPage(int pageId, unsigned testKind);
+    void topBarIdle();
 
     QWidget* m_centralWidget = nullptr;
     int m_connectionCount = 0;
@@ -225,7 +231,7 @@ public:
     void swapCoosTooltip(bool open, bool wasShown);
     void showPhilactere(int x, int y, QString const& colour, bool on3DWindow);
     void openCoosChoice(bool open);
-    // Builds the location choice page into ZONE_CoosChoice; its issue gives it.
+    // Builds the location choice page into ZONE_CoosChoice; none is built without one.
     void setCoosChoiceBuilder(PageBuilder builder);
     // Shows a still image of a floating window in the placeholder and hides the window.
     void freezeFloatingWindow(QWidget* window, QLabel* placeholder);

@@ -55,9 +55,8 @@ void MainWindow::setCurrentPageId(int pageId) {
     m_currentPage = pageId;
 }
 
-// The bottom bar comes with its own widget; until then there is nothing to show this on.
+// The bottom bar's network glyph.
 void MainWindow::setInfosActive(bool active) {
-    // The bottom bar's network glyph.
     if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
         bar->setInfosActive(active);
 }

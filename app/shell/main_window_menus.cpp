@@ -28,7 +28,7 @@ struct TestEntry {
 };
 
 constexpr std::array<TestEntry, 4> kTestEntries = {{
-    {"full", "Full", MainWindow::SpeedPage, 7},
+    {"full", "Full", MainWindow::SpeedPage, MainWindow::kFullTestType},
     {"speed", "Speed", MainWindow::SpeedPage, 4},
     {"browse", "Browse", MainWindow::BrowsePage, 5},
     {"stream", "Stream", MainWindow::StreamPage, 6},
@@ -61,6 +61,9 @@ void MainWindow::beginMenuEntry() {
     if (RootMenuTop* top = topBar())
         top->setSubtitle(QString());
     openRootMenu(false);
+    // The information page's web view floats above everything: the page it leaves for must not lie under it.
+    if (PageRegistry::widget(RegistryEntry::PageInfo) && PageRegistry::widget(RegistryEntry::NoBorderWindow))
+        closeNoBorderWindow();
 }
 
 void MainWindow::endMenuEntry(bool historyShown) {
@@ -68,11 +71,59 @@ void MainWindow::endMenuEntry(bool historyShown) {
         top->showHistoryTabs(historyShown);
 }
 
-void MainWindow::hideTopBarProgress(int pageId) {
-    static constexpr std::array kPagesWithoutTests = {AccountPage, ContactPage, InfoPage, ParametersPage};
+unsigned MainWindow::runningTestKind() const {
+    auto const test = korvi::Engine::getInstance().test();
+    return test ? static_cast<unsigned>(test->config().type()) : 0;
+}
+
+// A full test keeps its glyph set on every page it passes through.
+void MainWindow::topBarLeavingPage(unsigned testKind) {
     RootMenuTop* top = topBar();
-    if (top && std::ranges::find(kPagesWithoutTests, pageId) != kPagesWithoutTests.end())
+    if (!top || testKind == kFullTestType)
+        return;
+    top->setProgressGlyphs(0);
+    top->showProgress();
+}
+
+void MainWindow::topBarForPage(int pageId, unsigned testKind) {
+    RootMenuTop* top = topBar();
+    if (!top)
+        return;
+    switch (pageId) {
+    case SpeedPage:
+        top->setProgressGlyphs(testKind);
+        top->showProgress();
+        break;
+    case BrowsePage:
+    case StreamPage:
+        if (testKind != kFullTestType) {
+            top->setProgressGlyphs(pageId == BrowsePage ? 5 : 6);
+            top->showProgress();
+        }
+        break;
+    case FullResultsPage:
+        top->setProgressGlyphs(kFullTestType);
+        break;
+    case HistoryPage:
         top->hideProgress();
+        // The history page opens on its full-test tab.
+        top->clicFull(true);
+        break;
+    case AccountPage:
+    case ContactPage:
+    case InfoPage:
+    case ParametersPage:
+        top->hideProgress();
+        break;
+    default:
+        break;
+    }
+}
+
+// A finished test: the bar drops its phases and its stop button.
+void MainWindow::topBarIdle() {
+    if (RootMenuTop* top = topBar())
+        top->updateForEvent(kNoEngineEvent);
 }
 
 bool MainWindow::openTestEntry(QString const& key) {

@@ -1,7 +1,9 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 
+#include "controller/application_controller.h"
 #include "pages/results/page_results.h"
+#include "pages/tests/page_speed_test.h"
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
@@ -70,6 +72,7 @@ void MainWindow::tearDownPage(int pageId, int nextPageId) {
 }
 
 bool MainWindow::showPage(int pageId) {
+    unsigned const testKind = runningTestKind();
     // The speed page shown again or left: its server choice closes first.
     if (m_currentPage == SpeedPage)
         speedPageLeaving(pageId == SpeedPage);
@@ -82,9 +85,9 @@ bool MainWindow::showPage(int pageId) {
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
     removeChildren(formZone("ZONE_encapsuler"));
-    // The top bar: no test phases over the pages that are not tests.
-    hideTopBarProgress(pageId);
+    topBarLeavingPage(testKind);
     buildPage(pageId);
+    topBarForPage(pageId, testKind);
     // The start page: the preferred test opens at once.
     if (pageId == StartPage)
         showStartEntry();
@@ -107,38 +110,35 @@ void MainWindow::buildPage(int pageId) {
 void MainWindow::openMenuEntry(QString const& key) {
     if (!m_centralWidget)
         return;
-    // The side menu and the top bar: the test entries open through them.
     beginMenuEntry();
     if (openTestEntry(key))
         return;
     static std::map<QString, int> const simplePages = {
-        {QStringLiteral("parameters"), ParametersPage}, {QStringLiteral("contact"), ContactPage},
-        {QStringLiteral("account"), AccountPage},       {QStringLiteral("full"), SpeedPage},
-        {QStringLiteral("speed"), SpeedPage},           {QStringLiteral("browse"), BrowsePage},
-        {QStringLiteral("stream"), StreamPage},
+        {QStringLiteral("parameters"), ParametersPage},
+        {QStringLiteral("contact"), ContactPage},
+        {QStringLiteral("account"), AccountPage},
+        {QStringLiteral("infos"), InfoPage},
     };
-    if (key == QStringLiteral("infos")) {
-        if (m_currentPage != InfoPage)
-            showPage(InfoPage);
-        endMenuEntry(false);
+    bool const history = key == QLatin1String("history");
+    auto const found = simplePages.find(key);
+    if (!history && found == simplePages.end())
         return;
-    }
-    if (key == QStringLiteral("history")) {
+    // A pending action left by another page (a pool-list refresh, a history
+    // erase) must not act later on this one.
+    if (m_controller)
+        m_controller->appAction = ApplicationController::Gui;
+    if (history) {
         if (m_currentPage == HistoryPage)
             return;
         formZone("ZONE_results")->hide();
         showPage(HistoryPage);
         m_savedPicture->move(2000, 0);
         endMenuEntry(true);
-        // The history page opens on its full-test tab.
-        showFullHistory();
         return;
     }
-    auto const found = simplePages.find(key);
-    if (found != simplePages.end() && m_currentPage != found->second)
+    if (m_currentPage != found->second)
         showPage(found->second);
-    if (found != simplePages.end())
-        endMenuEntry(false);
+    endMenuEntry(false);
 }
 
 void MainWindow::createResultsPage() {
@@ -156,16 +156,17 @@ void MainWindow::createResultsPage() {
 }
 
 void MainWindow::showResults(int kind) {
+    topBarIdle();
     m_previousPage = m_currentPage;
     m_currentPage = ResultsState;
     if (kind == FullResultsPage) {
         showPage(FullResultsPage);
         createResultsPage();
     }
-    // The results views: the speed page gives way, the result page opens on the test's first tab.
+    // The speed page keeps its result blocks under the results page; only its dial goes.
     if (kind == SpeedPage) {
-        if (QWidget* speed = PageRegistry::widget(RegistryEntry::PageSpeedTest))
-            speed->hide();
+        if (auto* speed = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest))
+            speed->hideGauge();
     }
     formZone("ZONE_results")->show();
     if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))

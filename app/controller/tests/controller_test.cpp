@@ -386,6 +386,9 @@ private slots:
         QTest::newRow("empty erase wipes") << erase << Ids{} << true << Ids{} << 1 << "" << 1 << false;
         QTest::newRow("sync signed in") << sync << Ids{} << true << Ids{} << 0 << "sync:11,12" << 0 << false;
         QTest::newRow("sync signed out") << sync << Ids{} << false << Ids{} << 0 << "" << 0 << true;
+        // Another account on this device: its history replaces the local one.
+        QTest::newRow("new user") << int(ApplicationController::SetUser) << Ids{} << true << Ids{} << 1 << "sync:" << 0
+                                  << false;
     }
 
     void historyActions() {
@@ -414,6 +417,9 @@ private slots:
         bool const synchroError = std::ranges::any_of(
             harness.frontEnd.displays, [](Shown const& shown) { return shown.text.endsWith(QLatin1String("AE210")); });
         QTEST(synchroError, "synchroError");
+        // The synchronisation's answer is awaited as such.
+        if (action == ApplicationController::SetUser)
+            QCOMPARE(harness.controller.appAction, ApplicationController::Synchronize);
     }
 
     void historyDeletionWithoutIdentityStaysLocal() {

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
@@ -31,6 +32,8 @@
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
+#include "tests/x_server_pointer.h"
+#include "web_service/models/service_messages.h"
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
@@ -309,6 +312,25 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp() {
         QVERIFY(overlay()->isShown());
         QCOMPARE(overlay()->currentKind(), kind);
     }
+}
+
+// The X on the offer turns it down: the start-up goes on to the start page, and
+// a later notice's way back no longer takes the offer for a pending one.
+void ConsentTest::turningDownTheUpdateOfferResumesTheStartUp() {
+    openWindow(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("9.0.0.0"));
+    startSequence(*m_window);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kPageLoadMs);
+    QVERIFY(overlay()->isShown());
+    QCOMPARE(m_window->currentPage(), 0);
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("update_offer"));
+
+    XServerPointer pointer;
+    QVERIFY(pointer.connected());
+    QVERIFY(pointer.click(*m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_X_frontOfAll"))));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->initStepsDone() && m_window->currentPage() != 0, kPageLoadMs);
+    QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
+    QVERIFY(!overlay()->isShown());
+    QCOMPARE(m_window->controller()->webService->appConfigResponse()->NewApp()->Version(), QString());
 }
 
 void ConsentTest::closeEndsTheProgramAndStoresNothing() {

@@ -32,6 +32,7 @@ private slots:
     void linksLoadTheirPagesFromTheWebHost();
     void continueStoresTheVersionAndResumesTheStartUp_data();
     void continueStoresTheVersionAndResumesTheStartUp();
+    void turningDownTheUpdateOfferResumesTheStartUp();
     void closeEndsTheProgramAndStoresNothing();
     void untrustedHostIsNeverShown();
 

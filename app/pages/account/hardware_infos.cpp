@@ -118,9 +118,11 @@ HardwareInfos::HardwareInfos(QWidget* parent, MainWindow* mainWindow) : QWidget(
             label->setFont(fontOfSize(fonts.regularFont(), 14));
         else if (name.startsWith(QLatin1String("TITLE_")))
             label->setFont(fontOfSize(fonts.lightFont(), 10));
-        else if (name.startsWith(QLatin1String("TXT_")))
+        else if (name.startsWith(QLatin1String("TXT_"))) {
             label->setFont(fontOfSize(fonts.regularFont(), 10));
-        else if (name.startsWith(QLatin1String("LOGO_hard")) || name.startsWith(QLatin1String("LOGO_net")))
+            // Values: the system's and the service's words (provider names, addresses), never markup.
+            label->setTextFormat(Qt::PlainText);
+        } else if (name.startsWith(QLatin1String("LOGO_hard")) || name.startsWith(QLatin1String("LOGO_net")))
             label->setFont(fontOfSize(fonts.iconFont(), 17));
     }
     if (mainWindow)

@@ -185,6 +185,8 @@ void CellHistoryForm::setup(QWidget* cell) {
         if (column.zoneTarget)
             *column.zoneTarget = zone;
     }
+    // The provider's name is the service's word, never markup.
+    TXT_isp->setTextFormat(Qt::PlainText);
     QWidget* selected = formRowZone(ZONE_history, objName("ZONE_selected"), layout, objName("horizontalLayout_7"), 24);
     layout->setSpacing(5);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -325,6 +327,9 @@ void CellHistoryForm::setup(QWidget* cell) {
               "TXT_address", true);
     TXT_address->setMargin(0);
     TXT_address->setIndent(0);
+    // The server, the provider, its technology and the address are the service's words, never markup.
+    for (QLabel* value : {TXT_server, TXT_isp_bis, TXT_techno, TXT_address})
+        value->setTextFormat(Qt::PlainText);
     valueLine(ZONE_geo, geo, "ZONE_coos", "horizontalLayout_23", TXT_title_coos, "TXT_title_coos", TXT_coos, "TXT_coos",
               false);
     for (QWidget* block : {ZONE_network, ZONE_full, static_cast<QWidget*>(ZONE_browseDetails),

@@ -27,6 +27,8 @@ PageServersList* openList() {
 QLabel* cellLabel(QWidget* parent, char const* name, int pointSize) {
     auto* label = new QLabel(parent);
     label->setObjectName(QString::fromLatin1(name));
+    // Pool names, cities and hosters are the service's words, never markup.
+    label->setTextFormat(Qt::PlainText);
     QFont font = label->font();
     font.setPointSize(pointSize);
     label->setFont(font);

@@ -120,6 +120,9 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
     f.TXT_current = label(g, "TXT_current", {180, 30, 451, 41}, 20, Qt::AlignLeft | Qt::AlignVCenter);
     f.TXT_serverDescName = label(g, "TXT_serverDescName", {170, 350, 391, 21}, 14, kLeftTop, true);
     f.TXT_serverDescCountry = label(g, "TXT_serverDescCountry", {170, 377, 31, 21}, 14, kLeftTop, true);
+    // The server's address, name and country are the service's words, never markup.
+    for (QLabel* server : {f.TXT_serverDescAdd, f.TXT_serverDescName, f.TXT_serverDescCountry})
+        server->setTextFormat(Qt::PlainText);
     f.LOGO_IPv6_Server = label(g, "LOGO_IPv6_Server", {220, 370, 51, 32}, 40, kCentred);
 
     QWidget* r = f.ZONE_results;

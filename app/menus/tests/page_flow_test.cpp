@@ -1,0 +1,419 @@
+// Where the window goes when a test ends or a notice closes: the top bar back to
+// idle and the speed figures kept after a result, the way back from every kind of
+// notice, the pending action a menu entry resets, the popup each notice closes,
+// and the service's and the user's words shown as written.
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextDocument>
+#include <cstdio>
+#include <memory>
+
+#include "controller/account_service.h"
+#include "controller/application_controller.h"
+#include "menus/front_of_all.h"
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "pages/tests/page_speed_test.h"
+#include "shell/application.h"
+#include "shell/application_setting.h"
+#include "shell/main_window.h"
+#include "shell/text_lookup.h"
+#include "shell/theme.h"
+#include "tests/test_window.h"
+#include "tests/window_overlay.h"
+#include "tests/x_server_pointer.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/web_service_controller_app.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+constexpr char kStartUpChild[] = "KORVI_PAGE_FLOW_CHILD";
+
+RootMenuTop* topBar() {
+    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+}
+
+RootMenus* sideMenu() {
+    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+}
+
+PageSpeedTest* speedPage() {
+    return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+}
+
+template <typename T = QWidget>
+T* child(QWidget* root, char const* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
+
+// What a person reads in the label: formatted text as the label draws it.
+QString shownText(QLabel const* label) {
+    bool const formatted = label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    if (!formatted)
+        return label->text();
+    QTextDocument document;
+    document.setHtml(label->text());
+    return document.toPlainText();
+}
+
+QString titleText() {
+    return child<QLabel>(topBar(), "TXT_menuTop_title")->text();
+}
+
+// The page the window shows in its page area now.
+QWidget* shownPage(MainWindow& window) {
+    for (QWidget* page : window.formZone("ZONE_encapsuler")->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (page->isVisible())
+            return page;
+    return nullptr;
+}
+
+// A test page back in its start state: its start button shows.
+bool offersItsStartButton(MainWindow& window) {
+    QWidget* page = shownPage(window);
+    auto* launch = page ? child<QPushButton>(page, "BUTTON_launch") : nullptr;
+    return launch && launch->isVisible();
+}
+
+}  // namespace
+
+class PageFlowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_home.isValid());
+        m_window = makeTestWindow(m_home);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_pointer.connected());
+        // The start-up notice of a window without the engine.
+        overlay()->display(FrontOfAll::Close, QString());
+        m_window->controller()->appAction = ApplicationController::Gui;
+    }
+
+    void cleanup() {
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The stop glyph a running test put on the menu button goes with its result.
+    void finishedTestPutsTheTopBarBackToIdle_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("speed") << "speed" << int(MainWindow::SpeedPage);
+        QTest::newRow("browse") << "browse" << int(MainWindow::BrowsePage);
+        QTest::newRow("stream") << "stream" << int(MainWindow::StreamPage);
+        QTest::newRow("full") << "full" << int(MainWindow::FullResultsPage);
+    }
+
+    void finishedTestPutsTheTopBarBackToIdle() {
+        QFETCH(QString, entry);
+        QFETCH(int, kind);
+        sideMenu()->selectByKey(entry);
+        m_window->createResultsPage();
+        topBar()->setLaunchState(QStringLiteral("stop"));
+        topBar()->setSubtitle(QStringLiteral("Speed test"));
+        auto* button = child<QPushButton>(topBar(), "BUTTON_rootMenu");
+        QCOMPARE(button->text(), QString(QChar(0xE065)));
+
+        m_window->showResults(kind);
+        QCOMPARE(button->text(), QString(QChar(0xE001)));
+        QCOMPARE(button->styleSheet(), Theme::greenBlockStyle);
+        QCOMPARE(child<QLabel>(topBar(), "TXT_menuTop_subtitle")->text(), QString());
+        QVERIFY(m_window->formZone("ZONE_results")->isVisible());
+    }
+
+    // The speed page stays under its result: only the dial goes, the three figures stay.
+    void speedResultKeepsItsFigures() {
+        sideMenu()->selectByKey(QStringLiteral("speed"));
+        PageSpeedTest* page = speedPage();
+        QVERIFY(page);
+        m_window->createResultsPage();
+        page->setIdle(false);
+        page->downloadStatsReady(QStringLiteral("912.4"), QStringLiteral("850.1"), QStringLiteral("0"),
+                                 QStringLiteral("12"), QStringLiteral("2"));
+        page->uploadStatsReady(QStringLiteral("431.7"), QStringLiteral("402.9"), QStringLiteral("14"),
+                               QStringLiteral("3"));
+        page->latencyStatsReady(QStringLiteral("8.5"), QStringLiteral("9.1"), QStringLiteral("0.6"));
+
+        m_window->showResults(MainWindow::SpeedPage);
+        QCOMPARE(speedPage(), page);
+        QVERIFY(page->isVisible());
+        QVERIFY(!page->form().ZONE_gauge->isVisible());
+        SpeedPageForm const& f = page->form();
+        for (SpeedResultBlock const* block : {&f.download, &f.upload, &f.latency}) {
+            QVERIFY(block->main->isVisible());
+            QVERIFY(block->avg->isVisible());
+        }
+        QVERIFY2(f.download.main->text().contains(QStringLiteral("912")), qPrintable(f.download.main->text()));
+        QVERIFY2(f.upload.main->text().contains(QStringLiteral("431")), qPrintable(f.upload.main->text()));
+        QVERIFY2(f.latency.main->text().contains(QStringLiteral("8")), qPrintable(f.latency.main->text()));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("page_flow_speed_result"));
+    }
+
+    // Closing a notice that asked for it builds the covered page afresh: a test
+    // page that a failed test left running offers its start button again, and the
+    // top bar names the entry again.
+    void closedNoticeReturnsToThePage_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("titleKey");
+        QTest::addColumn<bool>("startButton");
+        QTest::newRow("speed") << "speed" << int(MainWindow::SpeedPage) << "SpeedTest" << true;
+        QTest::newRow("full") << "full" << int(MainWindow::SpeedPage) << "FullTest" << true;
+        QTest::newRow("browse") << "browse" << int(MainWindow::BrowsePage) << "BrowseTest" << true;
+        QTest::newRow("stream") << "stream" << int(MainWindow::StreamPage) << "StreamingTest" << true;
+        QTest::newRow("history") << "history" << int(MainWindow::HistoryPage) << "History" << false;
+        QTest::newRow("account") << "account" << int(MainWindow::AccountPage) << "Account" << false;
+        QTest::newRow("parameters") << "parameters" << int(MainWindow::ParametersPage) << "Parameters" << false;
+    }
+
+    void closedNoticeReturnsToThePage() {
+        QFETCH(QString, entry);
+        QFETCH(int, page);
+        QFETCH(QString, titleKey);
+        QFETCH(bool, startButton);
+        sideMenu()->selectByKey(entry);
+        QWidget* const before = shownPage(*m_window);
+        QVERIFY(before);
+        if (startButton) {
+            // A test started from the page, then failed: the page shows its running state.
+            QTest::mouseClick(child<QPushButton>(before, "BUTTON_launch"), Qt::LeftButton);
+            QTRY_VERIFY(!offersItsStartButton(*m_window));
+        }
+        topBar()->setTitle(QString());
+        m_window->controller()->appAction = ApplicationController::List;
+        m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError, 35000);
+        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
+        QVERIFY(overlay()->returnsToPrevious());
+
+        QVERIFY(m_pointer.click(*child<QPushButton>(m_window.get(), "BUTTON_X_frontOfAll")));
+        QTRY_VERIFY(!overlay()->isShown());
+        QCOMPARE(m_window->currentPage(), page);
+        QVERIFY(shownPage(*m_window) != before);
+        QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+        QByteArray const key = titleKey.toLatin1();
+        QCOMPARE(titleText(), translateText(m_window.get(), key.constData()));
+        if (startButton)
+            QVERIFY(offersItsStartButton(*m_window));
+    }
+
+    // A cancelled test's toast: the page slides in again from the left, rebuilt with its start button.
+    void cancelledTestToastSlidesThePageBack() {
+        sideMenu()->selectByKey(QStringLiteral("speed"));
+        QWidget* const before = shownPage(*m_window);
+        QTest::mouseClick(child<QPushButton>(before, "BUTTON_launch"), Qt::LeftButton);
+        QTRY_VERIFY(!offersItsStartButton(*m_window));
+        QVERIFY(m_window->motionController()->snapshot().isNull());
+        m_window->display(FrontOfAll::Toast, m_window->text("TestCanceled"), true, false);
+        QTRY_VERIFY(overlay()->toastWaiting());
+        QVERIFY(!m_window->motionController()->snapshot().isNull());
+        QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
+        QVERIFY(shownPage(*m_window) != before);
+        QVERIFY(offersItsStartButton(*m_window));
+        QCOMPARE(titleText(), translateText(m_window.get(), "SpeedTest"));
+    }
+
+    // The contact page's "sent" toast leads back to the page before it, named in the top bar.
+    void contactSentReturnsToTheEntryBefore() {
+        sideMenu()->selectByKey(QStringLiteral("parameters"));
+        sideMenu()->selectByKey(QStringLiteral("contact"));
+        QCOMPARE(m_window->currentPage(), int(MainWindow::ContactPage));
+        m_window->controller()->showContactResult(true);
+        QCOMPARE(titleText(), QString());
+        QTRY_VERIFY(overlay()->toastWaiting());
+        QCOMPARE(m_window->currentPage(), int(MainWindow::ParametersPage));
+        QCOMPARE(titleText(), translateText(m_window.get(), "Parameters"));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("page_flow_contact_sent"));
+    }
+
+    // The rows of the way back that depend on the ids alone.
+    void wayBackByPageIds_data() {
+        QTest::addColumn<int>("current");
+        QTest::addColumn<int>("previous");
+        QTest::addColumn<QString>("testKind");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("titleKey");
+        // The start page opens the preferred test, "Browse" here.
+        QTest::newRow("no page, a test asked for") << 0 << 0 << "Speed" << int(MainWindow::BrowsePage) << "BrowseTest";
+        QTest::newRow("after the full result")
+            << 0 << int(MainWindow::FullResultsPage) << "Speed" << int(MainWindow::SpeedPage) << "FullTest";
+        QTest::newRow("result state") << int(MainWindow::ResultsState) << 0 << "Stream" << int(MainWindow::StreamPage)
+                                      << "StreamingTest";
+        QTest::newRow("contact opens nothing") << int(MainWindow::ContactPage) << 0 << "Speed" << 0 << "";
+    }
+
+    void wayBackByPageIds() {
+        QFETCH(int, current);
+        QFETCH(int, previous);
+        QFETCH(QString, testKind);
+        QFETCH(int, page);
+        QFETCH(QString, titleKey);
+        m_window->controller()->settings->setStart(QStringLiteral("Browse"));
+        m_window->controller()->selectCliType(testKind);
+        m_window->setPageIds(current, previous);
+        topBar()->setTitle(QString());
+        m_window->display(FrontOfAll::Message, QStringLiteral("notice"), true, false);
+        QVERIFY(m_pointer.click(*child<QPushButton>(m_window.get(), "BUTTON_noInteract"), QPoint(100, 100)));
+        QTRY_VERIFY(!overlay()->isShown());
+        QCOMPARE(m_window->currentPage(), page);
+        QByteArray const key = titleKey.toLatin1();
+        QCOMPARE(titleText(), titleKey.isEmpty() ? QString() : translateText(m_window.get(), key.constData()));
+    }
+
+    // At start-up, with no page ever shown and no test asked for, "Retry" on the
+    // no-network notice has nothing to return to: the program ends with status 0.
+    void retryWithNothingShownEndsTheProgram() {
+        m_window.reset();
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kStartUpChild), m_home.filePath(QStringLiteral("child")));
+        program.setProcessEnvironment(environment);
+        program.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(program.waitForFinished(120000));
+        QByteArray const output = program.readAllStandardOutput();
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(output.contains("notice shown"), output.constData());
+        QVERIFY2(!output.contains("still running"), output.constData());
+        QCOMPARE(program.exitCode(), 0);
+    }
+
+    // Entries other than the tests leave no pending action that could act later on another page.
+    void menuEntryResetsThePendingAction_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("parameters") << "parameters";
+        QTest::newRow("contact") << "contact";
+        QTest::newRow("account") << "account";
+        QTest::newRow("history") << "history";
+    }
+
+    void menuEntryResetsThePendingAction() {
+        QFETCH(QString, entry);
+        for (auto const pending : {ApplicationController::List, ApplicationController::Delete_Ids}) {
+            m_window->controller()->appAction = pending;
+            sideMenu()->selectByKey(entry);
+            QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+            // Shown already: the entry still resets it.
+            m_window->controller()->appAction = pending;
+            sideMenu()->selectByKey(entry);
+            QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+        }
+    }
+
+    // Notices the user must see close the frameless popup, which would cover them.
+    void noticesCloseThePopup_data() {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("message") << int(FrontOfAll::Message) << true;
+        QTest::newRow("panel") << int(FrontOfAll::Panel) << false;
+        QTest::newRow("blocking") << int(FrontOfAll::Blocking) << true;
+        QTest::newRow("toast") << int(FrontOfAll::Toast) << true;
+        QTest::newRow("busy") << int(FrontOfAll::Busy) << false;
+        QTest::newRow("test disabled") << int(FrontOfAll::TestDisabled) << true;
+    }
+
+    void noticesCloseThePopup() {
+        QFETCH(int, kind);
+        QFETCH(bool, closes);
+        m_window->createNoBorderWindow(m_window.get(), m_window->formZone("ZONE_encapsuler"), true, true);
+        QVERIFY(PageRegistry::widget(RegistryEntry::NoBorderWindow));
+        m_window->display(kind, QStringLiteral("notice"), false, false);
+        QCOMPARE(PageRegistry::widget(RegistryEntry::NoBorderWindow) == nullptr, closes);
+        m_window->display(FrontOfAll::Close, QString(), false, false);
+        m_window->closeNoBorderWindow();
+    }
+
+    // Leaving the information page closes its popup; the new page must not lie under it.
+    void menuEntryClosesTheInformationPopup() {
+        QWidget information;
+        PageRegistry::registerWidget(RegistryEntry::PageInfo, &information);
+        m_window->createNoBorderWindow(m_window.get(), m_window->formZone("ZONE_encapsuler"), true, true);
+        sideMenu()->selectByKey(QStringLiteral("parameters"));
+        QVERIFY(!PageRegistry::widget(RegistryEntry::NoBorderWindow));
+        PageRegistry::registerWidget(RegistryEntry::PageInfo, nullptr);
+    }
+
+    // A sign-in slides the account page out as the start page comes in.
+    void signInSlidesToTheStartPage() {
+        sideMenu()->selectByKey(QStringLiteral("account"));
+        WebServiceControllerApp& service = m_window->controller()->account()->webService();
+        service.helloResponse = std::make_unique<M_HelloResponseApp>();
+        service.helloResponse->User()->fromJson(
+            QStringLiteral(R"({"ID":7,"Name":"anna_k","Stats":{"Tests":4,"TestsOnDevice":2}})"));
+        QVERIFY(m_window->motionController()->snapshot().isNull());
+        m_window->controller()->loginFinished(true);
+        QVERIFY(!m_window->motionController()->snapshot().isNull());
+        QVERIFY(m_window->currentPage() == MainWindow::StartPage || m_window->previousPage() == MainWindow::StartPage);
+        QCOMPARE(sideMenu()->userName(), QStringLiteral("anna_k"));
+    }
+
+    // Words of the service and of the user are shown as written, never as formatting.
+    void updateOfferShowsTheVersionAsWritten() {
+        QString const version = QStringLiteral("9.0.0.0<img src=\"/tmp/x.png\"><b>beta</b>&amp;");
+        m_window->controller()->setUpdateOffer({version, QStringLiteral("https://127.0.0.1/korvi.AppImage"), {}, {}});
+        m_window->controller()->showUpdateOffer();
+        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
+        QString const shown = shownText(child<QLabel>(m_window.get(), "TXT_frontOfAll"));
+        QVERIFY2(shown.contains(version), qPrintable(shown));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("page_flow_update_offer_markup"));
+    }
+
+    void userNameShowsAsWritten() {
+        m_window->controller()->updateUser(QStringLiteral("&lt;img src=x&gt; Ann &amp; <i>Bo</i>"), 3, 1);
+        QString const shown = shownText(child<QLabel>(child(sideMenu(), "CELL_menu_0"), "TXT_cellRootMenu"));
+        QVERIFY2(shown.contains(QStringLiteral("<img src=x> Ann & Bo")), qPrintable(shown));
+    }
+
+    void providerNameShowsAsWritten() {
+        sideMenu()->selectByKey(QStringLiteral("speed"));
+        QString const provider = QStringLiteral("<b>Hoster</b> &amp; <img src=\"/tmp/x.png\">");
+        speedPage()->showServer(QStringLiteral("basic"), QStringLiteral("<i>Berlin</i>"), provider,
+                                QStringLiteral("de"), QString(), QString(), false);
+        SpeedPageForm const& f = speedPage()->form();
+        QCOMPARE(shownText(f.TXT_serverDescName), provider);
+        QCOMPARE(shownText(f.TXT_serverDescAdd), QStringLiteral("<i>Berlin</i>"));
+    }
+
+private:
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
+    XServerPointer m_pointer;
+};
+
+namespace {
+
+// The start-up's no-network notice before any page, its "Retry" pressed as a person would.
+int runRetryChild(QString const& home) {
+    QTemporaryDir const folder(home);
+    auto window = makeTestWindow(folder);
+    if (!QTest::qWaitForWindowExposed(window.get()))
+        return 3;
+    window->controller()->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+    auto* retry = window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
+    if (!retry || !QTest::qWaitFor([retry] { return retry->isVisible(); }, 10000))
+        return 5;
+    std::printf("notice shown\n");
+    std::fflush(stdout);
+    XServerPointer pointer;
+    pointer.click(*retry);
+    QTest::qWait(20000);
+    std::printf("still running\n");
+    return 4;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    if (qEnvironmentVariableIsSet(kStartUpChild))
+        return runRetryChild(qEnvironmentVariable(kStartUpChild));
+    PageFlowTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "page_flow_test.moc"
