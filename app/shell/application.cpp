@@ -5,8 +5,11 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <array>
 
 #include "runtime/events/event_type.h"
+#include "shell/main_window.h"
+#include "shell/page_registry.h"
 #include "shell/tls_trust.h"
 #include "shell/version_number.h"
 
@@ -14,6 +17,10 @@ namespace {
 
 // The hidden sequence that stops the program through the crash-report path.
 constexpr std::array<char const*, 9> kHiddenSequence{"k", "o", "r", "v", "i", "c", "r", "s", "h"};
+
+// The native windows of the main window and of the 3-D server window.
+constexpr QLatin1StringView kWindowName("MainWindowWindow");
+constexpr QLatin1StringView k3DWindowName("NoBorder3DWindow");
 
 QString glString(QOpenGLFunctions* functions, GLenum name) {
     auto const* text = reinterpret_cast<char const*>(functions->glGetString(name));
@@ -31,21 +38,87 @@ void Application::setMainWindow(QObject* mainWindow) {
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
-    if (m_mainWindow && event->type() == QEvent::KeyRelease && receiver &&
-        receiver->objectName() == QStringLiteral("MainWindowWindow")) {
-        QString const text = static_cast<QKeyEvent*>(event)->text();
-        if (text == QLatin1String(kHiddenSequence[std::size_t(m_sequencePosition)])) {
-            if (++m_sequencePosition == int(kHiddenSequence.size())) {
-                m_sequencePosition = 0;
-                QMetaObject::invokeMethod(m_mainWindow, "triggerCrashReport", Qt::QueuedConnection);
-            }
-        } else {
-            m_sequencePosition = 0;
-        }
-    }
+    if (receiver && m_mainWindow && applyWindowRules(receiver, event) == Delivery::Now)
+        return QApplication::notify(receiver, event);
     if (receiver)
         QApplication::notify(receiver, event);
     return true;
+}
+
+Application::Delivery Application::applyWindowRules(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::KeyRelease) {
+        if (receiver->objectName() == kWindowName)
+            keyReleased(static_cast<QKeyEvent*>(event)->text());
+        return Delivery::AfterRules;
+    }
+    auto* const mainWindow = qobject_cast<MainWindow*>(m_mainWindow.data());
+    if (!mainWindow)
+        return Delivery::AfterRules;
+    MainWindow& window = *mainWindow;
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        // The text fields' own focus rule is the account pages' focus hook.
+        if (receiver->objectName() == kWindowName)
+            window.placeFloatingWindows();
+        break;
+    case QEvent::MouseMove:
+        if (window.serverWindowMarked() && receiver->objectName() == k3DWindowName)
+            window.updateGlobe();
+        break;
+    case QEvent::Leave:
+        if (receiver->objectName() == kWindowName)
+            return pointerLeft(window);
+        break;
+    case QEvent::NonClientAreaMouseMove:
+        return pointerLeft(window);
+    case QEvent::NonClientAreaMouseButtonPress:
+        if (receiver->objectName() == QLatin1String("MainWindow"))
+            window.placeFloatingWindows();
+        break;
+    case QEvent::MouseButtonPress:
+        window.placeFloatingWindows();
+        break;
+    case QEvent::Enter:
+        window.hoverChanged(receiver);
+        break;
+    default:
+        break;
+    }
+    return Delivery::AfterRules;
+}
+
+void Application::keyReleased(QString const& text) {
+    // A wrong key starts the count again without being tried as a first letter.
+    if (text != QLatin1String(kHiddenSequence[std::size_t(m_sequencePosition)])) {
+        m_sequencePosition = 0;
+        return;
+    }
+    if (++m_sequencePosition < int(kHiddenSequence.size()))
+        return;
+    m_sequencePosition = 0;
+    QMetaObject::invokeMethod(m_mainWindow, "triggerCrashReport", Qt::QueuedConnection);
+}
+
+// The pointer left the window: the menu and the panels let go of it and the
+// floating windows come back over their areas, unless a browse page shows no
+// live view for the popup to cover.
+Application::Delivery Application::pointerLeft(MainWindow& window) {
+    window.swapHardwareInfo(false, false);
+    window.swapCoosTooltip(false, false);
+    window.openRootMenu(false);
+    window.placeFloatingWindows();
+    if (PageRegistry::widget(RegistryEntry::NoBorderWindow)) {
+        if (PageRegistry::widget(RegistryEntry::PageBrowseTest)) {
+            if (window.browseViewInactive())
+                return Delivery::Now;
+            window.setNoBorderWindowVisible(true);
+        } else if (PageRegistry::widget(RegistryEntry::PageInfo)) {
+            window.setNoBorderWindowVisible(true);
+        }
+    }
+    if (window.serverWindowMarked())
+        window.set3DViewVisible(true);
+    return Delivery::AfterRules;
 }
 
 void registerEngineMetaTypes() {

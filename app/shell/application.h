@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QApplication>
+#include <QPointer>
 
-// Applies the window-wide rules to every event of the program.
+class MainWindow;
+
+// Applies the window-wide rules to every event of the program: hover routing,
+// closing the menu and panels when the pointer leaves the window, keeping the
+// floating windows in place, the globe's repaints and the hidden key sequence.
 class Application : public QApplication {
     Q_OBJECT
 
@@ -10,11 +15,19 @@ public:
     Application(int& argc, char** argv);
 
     // The registry's main window while it exists; the window-wide rules need it.
+    // The hidden key sequence only needs its slot triggerCrashReport().
     void setMainWindow(QObject* mainWindow);
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
-    QObject* m_mainWindow = nullptr;
+    // Whether the event goes to its receiver at once, without the later rules.
+    enum class Delivery { AfterRules, Now };
+
+    Delivery applyWindowRules(QObject* receiver, QEvent* event);
+    void keyReleased(QString const& text);
+    Delivery pointerLeft(MainWindow& window);
+
+    QPointer<QObject> m_mainWindow;
     int m_sequencePosition = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "pages/account/account_pages.h"
 #include "pages/history/history_pages.h"
 #include "pages/results/results_pages.h"
+#include "pages/servers/page_servers_list.h"
 #include "pages/servers/server_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
@@ -26,6 +27,7 @@
 #include "shell/private_folder.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
+#include "shell/window_part_hosts.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 
@@ -207,7 +209,9 @@ void MainWindow::stackZones() {
 QWidget* MainWindow::formZone(char const* name) const {
     if (!m_centralWidget)
         return nullptr;
-    return m_centralWidget->findChild<QWidget*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    // The zones are the central widget's own children and are found first; the
+    // transition pictures and the loader lie inside ZONE_prevPage.
+    return m_centralWidget->findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 void MainWindow::resizeDpi() {
@@ -298,11 +302,40 @@ void MainWindow::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::WindowStateChange)
         return;
-    Qt::WindowStates const old = static_cast<QWindowStateChangeEvent*>(event)->oldState();
-    Qt::WindowStates const now = windowState();
+    // Activation is no window state of its own: a window raised by a second
+    // start carries it beside the state it is in.
+    Qt::WindowStates const old = static_cast<QWindowStateChangeEvent*>(event)->oldState() & ~Qt::WindowActive;
+    Qt::WindowStates const now = windowState() & ~Qt::WindowActive;
     if (now == old)
         return;
+    // Top-level windows do not follow their owner into the task bar.
+    if (now == Qt::WindowMinimized) {
+        setNoBorderWindowVisible(false);
+        if (m_serverWindowMarked)
+            set3DViewVisible(false);
+        return;
+    }
     bool const nowShown = now == Qt::WindowNoState || now == Qt::WindowMaximized;
-    if (old == Qt::WindowMinimized && nowShown)
+    if (old == Qt::WindowMinimized && nowShown) {
         emit unminized();
+        afterUnminimize();
+    }
+}
+
+// Back from the task bar the pointer is taken to be on the menu button. A
+// running browse test gets its popup back; otherwise the side menu, which that
+// hover may have opened, closes again.
+void MainWindow::afterUnminimize() {
+    if (auto* top = PageRegistry::host<HoverBarHost>(RegistryEntry::RootMenuTop))
+        top->hoverChanged(QStringLiteral("BUTTON_rootMenu"));
+    if (m_controller->testsActive() && PageRegistry::widget(RegistryEntry::PageBrowseTest)) {
+        setNoBorderWindowVisible(true);
+        return;
+    }
+    QTimer::singleShot(kUnminimizeMenuCloseMs, this, [this] { openRootMenu(false); });
+}
+
+void MainWindow::updateGlobe() {
+    if (auto* servers = PageRegistry::find<PageServersList>(RegistryEntry::PageServersList))
+        servers->updateGlobe();
 }

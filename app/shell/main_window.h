@@ -145,6 +145,8 @@ public:
     void set3DViewVisible(bool visible);
     void closeServerWindow();
     bool browseViewInactive() const;
+    // The pointer moved over the 3-D server window: its globe repaints.
+    void updateGlobe();
     // The server list marks its 3-D window while it shows one.
     bool serverWindowMarked() const { return m_serverWindowMarked; }
     void setServerWindowMarked(bool marked) { m_serverWindowMarked = marked; }
@@ -192,6 +194,7 @@ private:
     void topBarLeavingPage(unsigned testKind);
     void topBarForPage(int pageId, unsigned testKind);
     void topBarIdle();
+    void afterUnminimize();
 
     QWidget* m_centralWidget = nullptr;
     int m_connectionCount = 0;
@@ -257,6 +260,8 @@ private:
     // Closing: how long the engine's stop event is awaited before the program
     // ends without it (an engine whose start was refused sends none).
     static constexpr int kEngineStopWaitMs = 5000;
+    // Back from the minimised state, the side menu closes this long after the restore.
+    static constexpr int kUnminimizeMenuCloseMs = 100;
     QTimer* m_stopWatch = nullptr;
 };
 

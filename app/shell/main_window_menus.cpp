@@ -39,8 +39,6 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 void MainWindow::buildMenus() {
     auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller);
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
-    // Back from the minimised state, the pointer is taken to be on the menu button.
-    connect(this, &MainWindow::unminized, top, [top] { top->hoverChanged(QStringLiteral("BUTTON_rootMenu")); });
     PageRegistry::registerWidget(RegistryEntry::RootMenus, new RootMenus(formZone("ZONE_RootMenu"), this));
 }
 

@@ -53,6 +53,7 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, MainWindow* mainWindow, Applicatio
     : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
     buildSpeedPageForm(m_form, this);
     m_form.GRAPH_waiting->setMainWindow(mainWindow);
+    m_form.GRAPH_gradient->setMainWindow(mainWindow);
     loadTemplates();
     showAll(std::initializer_list<QWidget*>{m_form.GRAPH_latency, m_form.GRAPH_curve, m_form.ZONE_results,
                                             m_form.ZONE_serversList, m_form.BUTTON_serverChoice},

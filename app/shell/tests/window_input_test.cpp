@@ -1,0 +1,262 @@
+// The main window under a person's hand: the pointer moved and clicked through
+// real X input reaches the hover routing, the side menu, the bottom bar's panels
+// and the floating windows through the application's window-wide rules; the
+// window minimised and restored on the X server puts its popup, side menu and
+// speed dial back in order; the page slides find their pictures in the form.
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <memory>
+
+#include "menus/front_of_all.h"
+#include "menus/root_menu_bottom.h"
+#include "menus/root_menu_top.h"
+#include "pages/tests/page_speed_test.h"
+#include "shell/application.h"
+#include "shell/main_window.h"
+#include "shell/motion_controller.h"
+#include "shell/window_part_hosts.h"
+#include "tests/test_window.h"
+#include "tests/x_input.h"
+#include "widgets/gradient_gauge.h"
+#include "widgets/tests/widget_test_support.h"
+
+namespace {
+
+// The slides and the X server's answers come within this; a busy machine is slow.
+constexpr int kWaitMs = 10000;
+
+RootMenuTop* topBar() {
+    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+}
+
+RootMenuBottom* bottomBar() {
+    return PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
+}
+
+QWidget* child(QWidget* root, char const* name) {
+    return root->findChild<QWidget*>(QString::fromLatin1(name));
+}
+
+QPoint centreOf(QWidget const* widget) {
+    return widget->mapToGlobal(widget->rect().center());
+}
+
+// A page whose area the popup floats over, as the information page is.
+class PopupArea : public QWidget, public FloatingAreaHost {
+public:
+    explicit PopupArea(QWidget* parent) : QWidget(parent) {
+        setGeometry(420, 120, 300, 160);
+        setStyleSheet(QStringLiteral("background-color:#0c66ac"));
+        show();
+    }
+    void placeFloatingWindow(QWidget* window) override { window->move(mapToGlobal(QPoint(0, 0))); }
+};
+
+}  // namespace
+
+class WindowInputTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hoverOnTheMenuButtonOpensTheSideMenu_data();
+    void hoverOnTheMenuButtonOpensTheSideMenu();
+    void hoverOnTheBottomBarOpensItsPanel_data();
+    void hoverOnTheBottomBarOpensItsPanel();
+    void clickPutsThePopupBackOverItsArea();
+    void minimiseAndRestore();
+    void pageSlidesShowTheirPictures();
+
+private:
+    QWidget* zone(char const* name) const { return m_window->formZone(name); }
+    QRect closedMenu() const { return {-270, PageRegistry::rootMenuTop(), 270, 580}; }
+    // A point of the screen outside the window.
+    QPoint outside() const;
+    QWidget* makePopup();
+
+    QTemporaryDir m_home;
+    std::unique_ptr<MainWindow> m_window;
+    std::unique_ptr<XInput> m_input;
+    // The bars ignore a repeated hover for a while; every reading of this clock is far from the last.
+    qint64 m_now = 0;
+};
+
+void WindowInputTest::initTestCase() {
+    QVERIFY(m_home.isValid());
+    m_input = std::make_unique<XInput>();
+    QVERIFY2(m_input->valid(), "the X server offers no XTEST");
+}
+
+void WindowInputTest::init() {
+    m_window = makeTestWindow(m_home);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    static_cast<Application*>(qApp)->setMainWindow(m_window.get());
+    auto clock = [this] { return m_now += 100000; };
+    topBar()->setClock(clock);
+    bottomBar()->setClock(clock);
+    // The start-up notice blocks the bottom bar; the tests start where the user does.
+    auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+    front->display(FrontOfAll::Close, QString());
+    QTRY_VERIFY(!front->isShown());
+    m_input->movePointer(outside());
+}
+
+void WindowInputTest::cleanup() {
+    static_cast<Application*>(qApp)->setMainWindow(nullptr);
+    m_window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QPoint WindowInputTest::outside() const {
+    QRect const screen = m_window->screen()->geometry();
+    QRect const window = m_window->frameGeometry();
+    return window.right() + 40 < screen.right() ? QPoint(screen.right() - 20, window.center().y())
+                                                : QPoint(window.center().x(), screen.bottom() - 20);
+}
+
+QWidget* WindowInputTest::makePopup() {
+    auto* area = new PopupArea(zone("ZONE_encapsuler"));
+    PageRegistry::registerWidget(RegistryEntry::PageInfo, area);
+    QWidget* content = m_window->createNoBorderWindow(m_window.get(), area, true, true);
+    auto* fill = new QWidget(content);
+    fill->setStyleSheet(QStringLiteral("background-color:#94c11c"));
+    fill->setGeometry(content->rect());
+    fill->show();
+    QWidget* popup = PageRegistry::widget(RegistryEntry::NoBorderWindow);
+    return QTest::qWaitForWindowExposed(popup) ? popup : nullptr;
+}
+
+void WindowInputTest::hoverOnTheMenuButtonOpensTheSideMenu_data() {
+    QTest::addColumn<bool>("leaveTheWindow");
+    QTest::newRow("the page beyond the menu closes it") << false;
+    QTest::newRow("leaving the window closes it") << true;
+}
+
+void WindowInputTest::hoverOnTheMenuButtonOpensTheSideMenu() {
+    QFETCH(bool, leaveTheWindow);
+    QWidget* const menu = zone("ZONE_RootMenu");
+    m_input->movePointer(centreOf(child(topBar(), "BUTTON_rootMenu")));
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isRootMenuOpen(), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(menu->pos(), QPoint(0, PageRegistry::rootMenuTop()), kWaitMs);
+    if (!leaveTheWindow)
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("main_window_side_menu_by_hover"));
+
+    m_input->movePointer(leaveTheWindow ? outside() : m_window->mapToGlobal(QPoint(600, 300)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRootMenuOpen(), kWaitMs);
+    QCOMPARE(menu->geometry(), closedMenu());
+}
+
+void WindowInputTest::hoverOnTheBottomBarOpensItsPanel_data() {
+    QTest::addColumn<QString>("glyph");
+    QTest::addColumn<QString>("panelZone");
+    QTest::addColumn<QString>("screenshot");
+    QTest::newRow("hardware glyph") << "LOGO_menuBottom_infos"
+                                    << "ZONE_infos"
+                                    << "main_window_hardware_view_by_hover";
+    QTest::newRow("location button") << "BUTTON_menuBottom_coos"
+                                     << "ZONE_coosTooltip"
+                                     << "main_window_location_tooltip_by_hover";
+}
+
+void WindowInputTest::hoverOnTheBottomBarOpensItsPanel() {
+    QFETCH(QString, glyph);
+    QFETCH(QString, panelZone);
+    QFETCH(QString, screenshot);
+    // The location button shows once a location is known.
+    bottomBar()->setLocation(QStringLiteral("12 Harbour Street, Brest"), QStringLiteral("GPS"));
+    QWidget* const panel = zone(qPrintable(panelZone));
+    QVERIFY(!panel->isVisible());
+
+    m_input->movePointer(centreOf(child(bottomBar(), qPrintable(glyph))));
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kWaitMs);
+    QVERIFY(m_window->isHardwareInfoOpen() || m_window->isCoosTooltipOpen());
+    QVERIFY(child(m_window.get(), "TXT_philactere")->isVisible());
+    saveScreenshot(m_window->grab().toImage(), screenshot);
+
+    // The rest of the bar closes the panel that was shown.
+    m_input->movePointer(m_window->mapToGlobal(QPoint(900, 655)));
+    QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWaitMs);
+    QVERIFY(!m_window->isHardwareInfoOpen() && !m_window->isCoosTooltipOpen());
+    QVERIFY(!child(m_window.get(), "TXT_philactere")->isVisible());
+}
+
+void WindowInputTest::clickPutsThePopupBackOverItsArea() {
+    QWidget* const popup = makePopup();
+    QVERIFY(popup);
+    QWidget* const area = PageRegistry::widget(RegistryEntry::PageInfo);
+    QPoint const home = area->mapToGlobal(QPoint(0, 0));
+    QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home, kWaitMs);
+    // Something moved it away, as a desktop may.
+    popup->move(home + QPoint(300, 250));
+    QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home + QPoint(300, 250), kWaitMs);
+
+    m_input->click(m_window->mapToGlobal(QPoint(150, 500)));
+    QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home, kWaitMs);
+}
+
+// The window leaves the screen and comes back as a window manager does it:
+// unmapped and marked iconic, then marked normal and mapped again.
+void WindowInputTest::minimiseAndRestore() {
+    QVERIFY(m_window->showPage(MainWindow::SpeedPage));
+    auto* dial = PageRegistry::widget(RegistryEntry::PageSpeedTest)->findChild<GradientGauge*>("GRAPH_gradient");
+    QVERIFY(dial && dial->isVisible());
+    QWidget* const popup = makePopup();
+    QVERIFY(popup && popup->isVisible());
+    QSignalSpy unminized(m_window.get(), &MainWindow::unminized);
+
+    m_input->minimise(*m_window);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized(), kWaitMs);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(dial->blocked());
+
+    m_input->restore(*m_window);
+    QTRY_COMPARE_WITH_TIMEOUT(unminized.count(), 1, kWaitMs);
+    QVERIFY(!dial->blocked());
+    // The restore's hover on the menu button opens the side menu; it closes again.
+    QTRY_COMPARE_WITH_TIMEOUT(zone("ZONE_RootMenu")->geometry(), closedMenu(), kWaitMs);
+    QVERIFY(!m_window->isRootMenuOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kWaitMs);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+
+    dial->setValue(0.62f);
+    QTRY_COMPARE_WITH_TIMEOUT(dial->shownValue(), 0.62f, kWaitMs);
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("main_window_dial_after_restore"));
+    QCOMPARE(unminized.count(), 1);
+}
+
+void WindowInputTest::pageSlidesShowTheirPictures() {
+    QVERIFY(m_window->showPage(MainWindow::SpeedPage));
+    MotionController* const motion = m_window->motionController();
+    auto* const picture = qobject_cast<QLabel*>(zone("PICT_saved"));
+    QVERIFY(picture);
+    QWidget* const previous = zone("ZONE_prevPage");
+    int const top = zone("ZONE_RootMenuTop")->height();
+
+    motion->slidePage(0);
+    QVERIFY(!motion->snapshot().isNull());
+    QVERIFY(previous->isVisible() && picture->isVisible());
+    QCOMPARE(picture->pixmap().size(), motion->snapshot().size());
+    QTRY_COMPARE_WITH_TIMEOUT(previous->pos(), QPoint(-1000, top), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(zone("ZONE_encapsuler")->pos(), QPoint(0, top), kWaitMs);
+
+    motion->slideToResultsLoading();
+    QCOMPARE(qobject_cast<QLabel*>(child(m_window.get(), "TXT_loader"))->text(),
+             QStringLiteral("Loading your results…"));
+    QCOMPARE(picture->geometry(), QRect(0, 0, 1000, 420));
+    QVERIFY(!picture->pixmap().isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(previous->pos(), QPoint(-330, top), kWaitMs);
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("main_window_results_loading_slide"));
+}
+
+int main(int argc, char** argv) {
+    Application app(argc, argv);
+    WindowInputTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "window_input_test.moc"
