@@ -49,14 +49,12 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # Waits until FILE holds a line matching PATTERN, written by the process PID;
-# ends the run when the process ended first or after a minute.
-wait_for_line() {
+# false when the process ended first or after a minute.
+line_appears() {
     tries=0
     until grep -q "$2" "$1"; do
         if ! running "$3" || [ "$tries" -ge 600 ]; then
-            echo "run: $4 did not start:" >&2
-            cat "$5" >&2
-            exit 1
+            return 1
         fi
         tries=$((tries + 1))
         sleep 0.1
@@ -72,7 +70,11 @@ fi
 "$build/testbed/korvi-testbed" --state-dir "$state/stand-in" "$@" >"$state/testbed.out" 2>"$state/testbed.err" &
 testbed=$!
 # The stand-in prints its listeners, then its CA file once it is ready.
-wait_for_line "$state/testbed.out" '^ca-file: ' "$testbed" "the stand-in" "$state/testbed.err"
+if ! line_appears "$state/testbed.out" '^ca-file: ' "$testbed"; then
+    echo "run: the stand-in did not start:" >&2
+    cat "$state/testbed.err" >&2
+    exit 1
+fi
 cat "$state/testbed.out"
 ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")
 listener() { sed -n "s|^listening: $1 https://\(127\.0\.0\.1:[0-9]*\)\$|\1|p" "$state/testbed.out" | head -n 1; }
@@ -98,16 +100,35 @@ if [ -z "${DISPLAY:-}" ]; then
     export XAUTHORITY="$state/Xauthority"
     : >"$XAUTHORITY"
     cookie=$(mcookie)
-    # The server takes every cookie of its file, whatever display it names; the
-    # clients look theirs up by the display number, known once it runs.
-    xauth -q -f "$XAUTHORITY" add :0 . "$cookie"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" \
-        3>"$state/display" >"$state/xvfb.err" 2>&1 &
-    display_server=$!
-    wait_for_line "$state/display" '^[0-9][0-9]*$' "$display_server" "the virtual display" "$state/xvfb.err"
-    DISPLAY=":$(cat "$state/display")"
-    export DISPLAY
-    xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
+    # The first display number whose lock file no server holds. A server's socket
+    # is a file every network shares, so a number is never taken from a server in
+    # another network either.
+    number=10
+    while [ -z "$display_server" ]; do
+        if [ "$number" -ge 100 ]; then
+            echo "run: the virtual display did not start:" >&2
+            cat "$state/xvfb.err" >&2
+            exit 1
+        fi
+        if [ ! -e "/tmp/.X$number-lock" ]; then
+            xauth -q -f "$XAUTHORITY" add ":$number" . "$cookie"
+            Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" >"$state/xvfb.err" 2>&1 &
+            display_server=$!
+            # A server that lost the race for the number ends at once.
+            tries=0
+            until xdpyinfo -display ":$number" >/dev/null 2>&1; do
+                if ! running "$display_server" || [ "$tries" -ge 600 ]; then
+                    stop "$display_server"
+                    display_server=""
+                    break
+                fi
+                tries=$((tries + 1))
+                sleep 0.1
+            done
+        fi
+        number=$((number + 1))
+    done
+    export DISPLAY=":$((number - 1))"
     export LIBGL_ALWAYS_SOFTWARE=1
     echo "korvi runs on the virtual display $DISPLAY. A screenshot of it:"
     echo "    DISPLAY=$DISPLAY XAUTHORITY=$XAUTHORITY sh scripts/screenshot.sh korvi.png"

@@ -72,6 +72,14 @@ Testbed::Testbed(Options const& options)
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
     m_webService.setStreamOrigin({origin("http"), origin("isp")});
+    SpeedServerPorts speedServers;
+    for (auto const& listener : m_listeners) {
+        if (listener->config().peer == Peer::Measurement) {
+            (listener->config().scheme == Scheme::Https ? speedServers.https : speedServers.http)
+                .push_back(listener->port());
+        }
+    }
+    m_webService.setSpeedServerPorts(std::move(speedServers));
     // The update offer of getAppConfig points at the general web-service address.
     if (HttpListener const* https = listener("https")) {
         m_webService.setUpdateOrigin(fmt::format("https://127.0.0.1:{}", https->port()));

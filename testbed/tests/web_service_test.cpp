@@ -1,6 +1,8 @@
 #include "web_service_test.h"
 
 #include <expected>
+#include <optional>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +100,47 @@ TEST(WebServiceKeyTest, KeyFromTheEnvironmentReplacesTheBuildKey) {
             auto const reply = client->request("POST", "/ruvaV2/authentication", {}, envelope->seal("{}"));
             ASSERT_TRUE(reply);
             EXPECT_EQ(reply->status, status) << c.environment.front().first;
+        }
+    }
+}
+
+// Any client gets a list it can measure on: each server named serves the download,
+// over the scheme and the family the call came in on.
+TEST_F(WebServiceTest, GetServersNamesMeasurementServersThatServeTheDownload) {
+    struct Case {
+        std::string_view listener;
+        std::string address;
+        Loopback family;
+        std::vector<std::string_view> servers;
+    };
+    Case const cases[] = {{kHttps, "127.0.0.1", Loopback::V4, {kMeasureHttps1, kMeasureHttps2}},
+                          {kIpv6, "::1", Loopback::V6, {kMeasureHttps1, kMeasureHttps2}},
+                          {kHttp, "127.0.0.1", Loopback::V4, {kMeasureHttp1, kMeasureHttp2}}};
+    std::regex const urlParts(R"((https?)://\[?([0-9a-f.:]+)\]?:(\d+)(/.*))");
+    auto const token = authenticate();
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.listener));
+        auto const [status, answer] = call("getServers", {{"poolId", 0}, {"token", token}}, c.listener, c.address);
+        ASSERT_EQ(status, 200);
+        auto const document = json::parse(answer);
+        EXPECT_EQ(document.at("Status"), "POOL_FOUND_OK");
+        auto const& list = document.at("ServerList");
+        ASSERT_EQ(list.size(), c.servers.size());
+        for (std::size_t i = 0; i < c.servers.size(); ++i) {
+            auto const url = list[i].at("DownloadURL").get<std::string>();
+            EXPECT_EQ(url, testbed->measurementUrl(c.servers[i], "/download", c.family));
+            EXPECT_EQ(list[i].at("LatencyURL"), testbed->measurementUrl(c.servers[i], "/latency", c.family));
+            std::smatch parts;
+            ASSERT_TRUE(std::regex_match(url, parts, urlParts)) << url;
+            std::optional<TlsSettings> tls;
+            if (parts[1] == "https")
+                tls = TlsSettings{testbed->caFile(), parts[2]};
+            auto server = TestClient::connect(parts[2], std::stoi(parts[3]), tls);
+            ASSERT_TRUE(server) << url;
+            auto const reply = server->request("GET", parts[4].str() + "/1000");
+            ASSERT_TRUE(reply) << url;
+            EXPECT_EQ(reply->status, 200) << url;
+            EXPECT_EQ(reply->body.size(), 1000u) << url;
         }
     }
 }

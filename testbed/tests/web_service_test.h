@@ -25,7 +25,8 @@ protected:
     // Posts `body` enciphered; returns the status and the deciphered answer (or the raw one).
     std::pair<int, std::string> call(std::string_view operation, nlohmann::json const& body,
                                      std::string_view listener = kHttps, std::string address = "127.0.0.1") {
-        auto client = secure(listener, address);
+        auto client =
+            listener == kHttp ? TestClient::connect(address, testbed->port(kHttp)) : secure(listener, address);
         auto const reply = client->request("POST", "/ruvaV2/" + std::string(operation),
                                            {{"Content-Type", "application/json"}}, envelope->seal(body.dump()));
         if (!reply)

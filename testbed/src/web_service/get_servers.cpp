@@ -1,5 +1,6 @@
 // "getServers": the pool a speed test runs on, its measurement servers and the phase settings.
 #include <string>
+#include <vector>
 
 #include "web_service/operations.h"
 #include "web_service/pool_catalogue.h"
@@ -8,10 +9,18 @@
 namespace korvi::testbed {
 namespace {
 
-// The servers are the listener the call came in on, so that they are reachable
-// over the same family and scheme.
-nlohmann::json speedServer(Request const& request, std::uint32_t poolId, int number) {
-    std::string const base = request.scheme + "://" + request.header("Host").value_or("127.0.0.1");
+// The address the call reached, as its Host header names it: the measurement
+// servers listen there too, so the caller reaches them over the same family.
+std::string reachedHost(Request const& request) {
+    std::string const host = request.header("Host").value_or("127.0.0.1");
+    if (host.starts_with('[')) {
+        return host.substr(0, host.find(']') + 1);
+    }
+    return host.substr(0, host.find(':'));
+}
+
+nlohmann::json speedServer(Request const& request, std::uint32_t poolId, int number, int port) {
+    std::string const base = request.scheme + "://" + reachedHost(request) + ":" + std::to_string(port);
     bool const v6 = request.peerAddress.find(':') != std::string::npos;
     return {{"Id", poolId * 100 + static_cast<std::uint32_t>(number)},
             {"Name", "server-" + std::to_string(number)},
@@ -64,7 +73,7 @@ nlohmann::json speedConfig() {
 
 }  // namespace
 
-nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& pools) {
+nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& pools, SpeedServerPorts const& ports) {
     nlohmann::json const& poolId = call.body.contains("poolId") ? call.body.at("poolId") : nlohmann::json(0);
     // Pool 0 asks the service to choose: the first one.
     std::uint32_t const id =
@@ -83,7 +92,10 @@ nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& 
         break;
     case PoolState::Available:
         answer["Status"] = "POOL_FOUND_OK";
-        answer["ServerList"] = {speedServer(call.request, id, 1), speedServer(call.request, id, 2)};
+        std::vector<int> const& servers = call.request.scheme == "https" ? ports.https : ports.http;
+        for (std::size_t i = 0; i < servers.size(); ++i) {
+            answer["ServerList"].push_back(speedServer(call.request, id, static_cast<int>(i) + 1, servers[i]));
+        }
         break;
     }
     return answer;

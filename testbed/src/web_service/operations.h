@@ -18,9 +18,9 @@ inline constexpr int kSavedResultScore = 87;
 nlohmann::json authenticationAnswer(OperationCall const& call, std::string const& token);
 nlohmann::json helloAnswer(OperationCall const& call);
 nlohmann::json netInfoAnswer(OperationCall const& call);
-// By the pool asked for: POOL_NOT_FOUND, DISABLED, or the pool, two servers on the
-// listener the call came in on, and the phase settings.
-nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& pools);
+// By the pool asked for: POOL_NOT_FOUND, DISABLED, or the pool, the measurement servers
+// of the scheme the call came in on (at the address it reached), and the phase settings.
+nlohmann::json getServersAnswer(OperationCall const& call, PoolCatalogue const& pools, SpeedServerPorts const& ports);
 // "PoolListIds" for an identifier request, else "PoolList" with the known pools asked for.
 nlohmann::json getPoolListAnswer(OperationCall const& call, PoolCatalogue const& pools);
 // "ResultKey" is "key-<id>"; the share links are built from it.

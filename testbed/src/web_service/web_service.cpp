@@ -46,7 +46,10 @@ WebService::WebService() {
             return answer(call, m_streamOrigin);
         };
     }
-    m_operations["getServers"] = [this](OperationCall const& call) { return getServersAnswer(call, m_pools); };
+    m_operations["getServers"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return getServersAnswer(call, m_pools, m_speedServerPorts);
+    };
     m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
     m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
         std::lock_guard lock(m_mutex);
@@ -125,6 +128,11 @@ void WebService::setStreamOrigin(StreamOrigin origin) {
 void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
     std::lock_guard lock(m_mutex);
     m_browseConfigOrigins = std::move(origins);
+}
+
+void WebService::setSpeedServerPorts(SpeedServerPorts ports) {
+    std::lock_guard lock(m_mutex);
+    m_speedServerPorts = std::move(ports);
 }
 
 void WebService::scriptSaveResult(std::vector<SaveResultAnswer> answers) {

@@ -18,6 +18,7 @@
 #include "web_service/browse_config.h"
 #include "web_service/pool_catalogue.h"
 #include "web_service/save_result_script.h"
+#include "web_service/speed_server_ports.h"
 #include "web_service/stream_operations.h"
 
 namespace korvi::testbed {
@@ -56,6 +57,8 @@ public:
     void setHosterOrigin(std::string origin);
     // Where getBrowseConfig's addresses point; set once the listeners have their ports.
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
+    // The measurement servers getServers names; set once the listeners have their ports.
+    void setSpeedServerPorts(SpeedServerPorts ports);
     // An account operation answers its canned answer `name` (empty: its usual one), with
     // the members of `with` put over the answer's own, until reset. False for a name the
     // operation does not know.
@@ -85,6 +88,7 @@ private:
     std::uint64_t m_lastResultId = 0;
     StreamOrigin m_streamOrigin;
     BrowseConfigOrigins m_browseConfigOrigins;
+    SpeedServerPorts m_speedServerPorts;
     // The account operations' canned answers.
     struct Canned {
         std::string name;

@@ -45,7 +45,8 @@ TEST_F(SpeedGetConfigStepTest, StoresPoolServersAndSettingsFromTheStandInAndGoes
               (std::vector<EP>{EP::KorviEventTestSpeedGetConfig, EP::KorviEventTestSpeedGetConfigReady}));
 
     auto const& config = engine.test->config;
-    auto const https = fmt::format("https://127.0.0.1:{}", bed().httpsPort());
+    // The stand-in names its measurement servers of the call's scheme.
+    auto const https = bed().measurementUrl(testbed::kMeasureHttps1, "");
     // The protocol follows the first server's scheme and stays on Auto.
     EXPECT_EQ(config.speed.protocol, ProtocolType::https);
     EXPECT_TRUE(config.speed.protocolAuto);
@@ -61,7 +62,7 @@ TEST_F(SpeedGetConfigStepTest, StoresPoolServersAndSettingsFromTheStandInAndGoes
 
     ASSERT_EQ(context.servers.size(), 2u);
     EXPECT_EQ(context.servers[0].downloadUrl, https + "/download");
-    EXPECT_EQ(context.servers[1].latencyUrl, https + "/latency");
+    EXPECT_EQ(context.servers[1].latencyUrl, bed().measurementUrl(testbed::kMeasureHttps2, "/latency"));
     ASSERT_EQ(context.tcpInfoUrls.size(), 2u);
     ASSERT_TRUE(context.tcpInfoUrls[0]);
     EXPECT_EQ(context.tcpInfoUrls[0]->text(), https + "/tcpinfo");
