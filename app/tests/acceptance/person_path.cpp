@@ -19,6 +19,8 @@ QPoint const menuButton(25, 25);
 QRect const menuButtonArea(5, 5, 40, 40);
 QPoint const pageMiddle(640, 350);
 QRect const page(0, 80, 1000, 550);
+// A result's figures, in cards along the bottom of the results page.
+QRect const figures(0, 500, 1000, 125);
 // The side menu's cells, from the account card down, then the square cells.
 QPoint const accountCell(135, 80);
 QPoint const fullCell(135, 130);
@@ -299,7 +301,8 @@ bool PersonPath::runTestToResult(QPoint const& cell, QPoint const& launch, QStri
     if (!waitFor(QStringLiteral("a new result of the ") + what + QStringLiteral(" in history.db"), kTestWaitMs,
                  [&] { return historyRows() > rows; }))
         return false;
-    if (!settled(place::page, kPageWaitMs))
+    // The figures come to rest; the start button beside them keeps turning.
+    if (!settled(place::figures, kPageWaitMs))
         return false;
     snap(QStringLiteral("result"));
     QString const result = newestResult();
