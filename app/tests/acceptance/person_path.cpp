@@ -476,7 +476,7 @@ bool PersonPath::cancelThenNewTest() {
         return false;
     return waitFor(QStringLiteral("the new test's result in history.db"), kTestWaitMs,
                    [&] { return historyRows() > rows; }) &&
-        settled(place::page, kPageWaitMs);
+        settled(place::figures, kPageWaitMs);
 }
 
 bool PersonPath::closeMidTest() {
