@@ -1,0 +1,70 @@
+#include "korvi_run.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcessEnvironment>
+#include <csignal>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEndWaitMs = 30000;
+
+}  // namespace
+
+KorviRun::KorviRun() : m_home(QDir::tempPath() + QStringLiteral("/korvi-person-XXXXXX")) {
+    // Its own process group, so that what the run command leaves behind can be ended as one.
+    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+}
+
+KorviRun::~KorviRun() {
+    stop();
+}
+
+QString KorviRun::dataFolder() const {
+    return m_home.path() + QStringLiteral("/.local/share/Korvi");
+}
+
+bool KorviRun::start(QString const& display) {
+    ++m_starts;
+    m_logPath = m_temp.path() + QStringLiteral("/run-%1.log").arg(m_starts);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_home.path());
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    environment.insert(QStringLiteral("KORVI_BUILD_DIR"), QStringLiteral(KORVI_BUILD_DIR));
+    // One temporary folder of its own for every start, as a person's stays between starts;
+    // programs of other tests keep theirs.
+    environment.insert(QStringLiteral("TMPDIR"), m_temp.path());
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    m_process.setProcessEnvironment(environment);
+    m_process.setStandardOutputFile(m_logPath);
+    m_process.setWorkingDirectory(m_home.path());
+    m_process.start(QStringLiteral("sh"), {QStringLiteral(KORVI_SOURCE_DIR "/scripts/run.sh")});
+    return m_process.waitForStarted(kEndWaitMs);
+}
+
+bool KorviRun::waitForEnd(int ms) {
+    return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(ms);
+}
+
+void KorviRun::stop() {
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    pid_t const group = pid_t(m_process.processId());
+    m_process.terminate();
+    if (!m_process.waitForFinished(kEndWaitMs))
+        qWarning("the run command did not end on SIGTERM");
+    // The program and the stand-in, when the run command left them running.
+    ::kill(-group, SIGKILL);
+    m_process.waitForFinished(kEndWaitMs);
+}
+
+QString KorviRun::logTail() const {
+    QFile log(m_logPath);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray const all = log.readAll();
+    return QString::fromLocal8Bit(all.right(3000));
+}

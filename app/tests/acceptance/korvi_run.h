@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The program started as a person starts it: the run command from the source
+// tree, on a given display, with one fresh home folder kept for every start.
+class KorviRun {
+public:
+    KorviRun();
+    ~KorviRun();
+    KorviRun(KorviRun const&) = delete;
+    KorviRun& operator=(KorviRun const&) = delete;
+
+    bool ready() const { return m_home.isValid() && m_temp.isValid(); }
+    QString home() const { return m_home.path(); }
+    // Where the program keeps its stores in that home.
+    QString dataFolder() const;
+
+    // Starts the run command; its output goes to run-<n>.log in the home's parent.
+    bool start(QString const& display);
+    bool running() const { return m_process.state() != QProcess::NotRunning; }
+    // Waits up to `ms` for the run command to end by itself.
+    bool waitForEnd(int ms);
+    // Ends the run command as a terminal's interrupt would, then everything it
+    // started if it lingers.
+    void stop();
+    QString logPath() const { return m_logPath; }
+    QString logTail() const;
+
+private:
+    QTemporaryDir m_home;
+    QTemporaryDir m_temp;
+    QProcess m_process;
+    QString m_logPath;
+    int m_starts = 0;
+};

@@ -1,0 +1,502 @@
+#include "person_path.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+#include <QUuid>
+
+#include "program_windows.h"
+
+namespace {
+
+// The window's fixed layout, in its own coordinates.
+namespace place {
+QPoint const menuButton(25, 25);
+QRect const menuButtonArea(5, 5, 40, 40);
+QPoint const pageMiddle(640, 350);
+QRect const page(0, 80, 1000, 550);
+// A result's figures, in cards along the bottom of the results page.
+QRect const figures(0, 500, 1000, 125);
+// The side menu's cells, from the account card down, then the square cells.
+QPoint const accountCell(135, 80);
+QPoint const fullCell(135, 130);
+QPoint const speedCell(135, 170);
+QPoint const browseCell(135, 210);
+QPoint const streamCell(135, 250);
+QPoint const historyCell(135, 290);
+QPoint const parametersCell(45, 330);
+QPoint const aboutCell(135, 330);
+QPoint const contactCell(225, 330);
+// The square cells' row: the orange "About" cell stands out from every page.
+QRect const sideMenuSquares(100, 300, 100, 90);
+// The top bar's title, which names the page chosen.
+QRect const title(50, 0, 400, 50);
+// Still areas of the pages just above the bottom bar, covered by the panels.
+QRect const hardwareProbe(700, 540, 250, 80);
+QRect const tooltipProbe(460, 545, 200, 60);
+// The consent dialog.
+QPoint const termsLink(260, 365);
+QPoint const consentContinue(505, 515);
+QRect const consentContinueArea(320, 495, 370, 40);
+QPoint const webWindowClose(976, 24);
+QRect const webPage(20, 60, 960, 600);
+// The start buttons of the test pages.
+QPoint const speedLaunch(211, 310);
+QRect const speedLaunchArea(150, 280, 120, 60);
+QPoint const launch(301, 310);
+// Panels over the bottom bar, and the location page.
+QPoint const coosChange(470, 584);
+QPoint const coosBackdrop(35, 400);
+// The bottom bar.
+QPoint const hardwareGlyph(30, 655);
+QPoint const location(300, 655);
+// The parameters page: the language list.
+QPoint const languages(260, 311);
+}  // namespace place
+
+QColor const kGreen(148, 193, 28);
+QColor const kDark(35, 35, 35);
+QColor const kOrange(243, 145, 0);
+
+std::uint32_t const kDownKey = 0xff54;
+std::uint32_t const kUpKey = 0xff52;
+std::uint32_t const kReturnKey = 0xff0d;
+
+constexpr int kPollMs = 100;
+constexpr int kWindowWaitMs = 90000;
+constexpr int kPageWaitMs = 30000;
+constexpr int kStartPageWaitMs = 60000;
+constexpr int kSettleMs = 700;
+constexpr int kTestWaitMs = 240000;
+constexpr int kEndWaitMs = 30000;
+
+bool near(QRgb pixel, QColor const& colour) {
+    return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
+        std::abs(qBlue(pixel) - colour.blue()) <
+        40;
+}
+
+// Runs a query on a store of the program, opened read-only beside the program's own connection.
+template <typename Read>
+auto readStore(QString const& path, Read const& read) -> decltype(read(std::declval<QSqlDatabase&>())) {
+    QString const connection = QUuid::createUuid().toString();
+    decltype(read(std::declval<QSqlDatabase&>())) value{};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+        if (QFile::exists(path) && db.open())
+            value = read(db);
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return value;
+}
+
+}  // namespace
+
+std::vector<PersonPath::Step> const& PersonPath::steps() {
+    static std::vector<Step> const table{
+        {"consent with its terms page", &PersonPath::consent},
+        {"start page", &PersonPath::startPage},
+        {"speed test to its result", &PersonPath::speedTest},
+        {"browse test to its result", &PersonPath::browseTest},
+        {"streaming test to its result", &PersonPath::streamingTest},
+        {"full test to its result", &PersonPath::fullTest},
+        {"side menu and every entry's page", &PersonPath::menuEntries},
+        {"hardware view", &PersonPath::hardwareView},
+        {"location tooltip and page", &PersonPath::locationTooltipAndPage},
+        {"history with the results just made", &PersonPath::historyWithResults},
+        {"French and back", &PersonPath::frenchAndBack},
+        {"cancel mid-test, then a new test", &PersonPath::cancelThenNewTest},
+        {"window close mid-test", &PersonPath::closeMidTest},
+        {"second start with the same home", &PersonPath::secondStart},
+        {"third start with the same home", &PersonPath::thirdStart},
+    };
+    return table;
+}
+
+bool PersonPath::setUp() {
+    m_screenshots = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (!m_screenshots.isEmpty()) {
+        m_screenshots += QStringLiteral("/person_path");
+        QDir().mkpath(m_screenshots);
+    }
+    m_display = std::make_unique<PrivateDisplay>();
+    if (!m_display->start())
+        return fail(m_display->error());
+    // The window manager's close request goes to this screen.
+    qputenv("DISPLAY", m_display->name().toLatin1());
+    m_run = std::make_unique<KorviRun>();
+    return m_run->ready() || fail(QStringLiteral("no temporary folder"));
+}
+
+void PersonPath::tearDown() {
+    if (m_run)
+        m_run->stop();
+    m_run.reset();
+    m_display.reset();
+}
+
+bool PersonPath::run(int index) {
+    m_why.clear();
+    Step const& step = steps()[std::size_t(index)];
+    m_stepName = QString::fromLatin1(step.name);
+    m_stepName.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9]+")), QStringLiteral("_"));
+    m_stepName = QStringLiteral("%1_%2").arg(index + 1, 2, 10, QLatin1Char('0')).arg(m_stepName);
+    bool const passed = (this->*step.run)();
+    snap(passed ? QStringLiteral("end") : QStringLiteral("failed"));
+    if (!passed && m_run)
+        m_why += QStringLiteral("\n--- run command output (end) ---\n") + m_run->logTail();
+    return passed;
+}
+
+// --- seeing and acting ---
+
+bool PersonPath::fail(QString const& why) {
+    m_why = why;
+    return false;
+}
+
+void PersonPath::hover(QPoint const& at) {
+    // Entering a widget needs a move from elsewhere: one step beside it first.
+    m_display->movePointer(m_window.topLeft() + at + QPoint(3, 3));
+    m_display->movePointer(m_window.topLeft() + at);
+}
+
+void PersonPath::click(QPoint const& at) {
+    hover(at);
+    m_display->click(m_window.topLeft() + at);
+}
+
+QImage PersonPath::window() const {
+    return m_display->grab(m_window);
+}
+
+QImage PersonPath::screen() const {
+    if (!m_display)
+        return {};
+    return m_display->grab(m_window.isValid() ? m_window : QRect(0, 0, 1280, 800));
+}
+
+bool PersonPath::shows(QRect const& area, QColor const& colour, double share) const {
+    QImage const image = m_display->grab(area.translated(m_window.topLeft()));
+    int matching = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            matching += near(image.pixel(x, y), colour) ? 1 : 0;
+    return matching >= share * area.width() * area.height();
+}
+
+bool PersonPath::waitFor(QString const& what, int ms, std::function<bool()> const& done) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return fail(QStringLiteral("not seen within %1 s: %2").arg(ms / 1000).arg(what));
+        QThread::msleep(kPollMs);
+    }
+    return true;
+}
+
+bool PersonPath::waitForChange(QString const& what, QRect const& area, QImage const& before, int ms) {
+    return waitFor(what, ms, [&] { return m_display->grab(area.translated(m_window.topLeft())) != before; });
+}
+
+// --- the home folder ---
+
+int PersonPath::historyRows() const {
+    return readStore(m_run->dataFolder() + QStringLiteral("/history.db"), [](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("SELECT COUNT(*) FROM history")) && query.next() ? query.value(0).toInt() : 0;
+    });
+}
+
+QString PersonPath::newestResult() const {
+    return readStore(m_run->dataFolder() + QStringLiteral("/history.db"), [](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        return query.exec(QStringLiteral("SELECT result FROM history ORDER BY id DESC LIMIT 1")) && query.next()
+            ? query.value(0).toString()
+            : QString();
+    });
+}
+
+QString PersonPath::userValue(QString const& key) const {
+    return readStore(m_run->dataFolder() + QStringLiteral("/settings.db"), [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT Value FROM user WHERE Key = :key"));
+        query.bindValue(QStringLiteral(":key"), key);
+        return query.exec() && query.next() ? query.value(0).toString() : QString();
+    });
+}
+
+// --- shared moves ---
+
+bool PersonPath::startKorvi() {
+    m_window = {};
+    if (!m_run->start(m_display->name()))
+        return fail(QStringLiteral("the run command did not start"));
+    return waitFor(QStringLiteral("the main window, 1000 by 680"), kWindowWaitMs,
+                   [&] {
+                       auto const main = m_display->mainWindow();
+                       if (main && main->geometry.size() == QSize(1000, 680))
+                           m_window = main->geometry;
+                       return m_window.isValid() || !m_run->running();
+                   }) &&
+        (m_run->running() || fail(QStringLiteral("the run command ended before the window showed")));
+}
+
+bool PersonPath::settled(QRect const& area, int ms) {
+    QImage last = m_display->grab(area.translated(m_window.topLeft()));
+    return waitFor(QStringLiteral("the screen at rest"), ms, [&] {
+        QThread::msleep(kSettleMs);
+        QImage const now = m_display->grab(area.translated(m_window.topLeft()));
+        bool const same = now == last;
+        last = now;
+        return same;
+    });
+}
+
+bool PersonPath::reachStartPage() {
+    // The start page opens the preferred test's page, which waits on its start button.
+    return waitFor(QStringLiteral("the start page's start button"), kStartPageWaitMs, [&] {
+        return shows(place::speedLaunchArea, kDark, 0.5) && shows(place::menuButtonArea, kGreen, 0.5);
+    });
+}
+
+bool PersonPath::openSideMenu() {
+    hover(place::pageMiddle);
+    hover(place::menuButton);
+    return waitFor(QStringLiteral("the side menu, open after hovering the menu button"), kPageWaitMs,
+                   [&] { return shows(place::sideMenuSquares, kOrange, 0.25); });
+}
+
+bool PersonPath::chooseMenuEntry(QPoint const& cell, QString const& what) {
+    if (!openSideMenu())
+        return false;
+    snap(QStringLiteral("menu"));
+    click(cell);
+    return waitFor(QStringLiteral("the side menu closed for ") + what, kPageWaitMs,
+                   [&] { return !shows(place::sideMenuSquares, kOrange, 0.25); }) &&
+        settled(place::title, kPageWaitMs);
+}
+
+bool PersonPath::launchTest(QPoint const& launch, QString const& what) {
+    QImage const before = m_display->grab(place::page.translated(m_window.topLeft()));
+    click(launch);
+    return waitForChange(QStringLiteral("the ") + what + QStringLiteral(" under way"), place::page, before,
+                         kPageWaitMs);
+}
+
+bool PersonPath::runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what) {
+    int const rows = historyRows();
+    if (!chooseMenuEntry(cell, QStringLiteral("the ") + what))
+        return false;
+    snap(QStringLiteral("page"));
+    if (!launchTest(launch, what))
+        return false;
+    if (!waitFor(QStringLiteral("a new result of the ") + what + QStringLiteral(" in history.db"), kTestWaitMs,
+                 [&] { return historyRows() > rows; }))
+        return false;
+    // The figures come to rest; the start button beside them keeps turning.
+    if (!settled(place::figures, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("result"));
+    QString const result = newestResult();
+    return result.contains(QStringLiteral("\"")) || fail(QStringLiteral("the stored result is empty"));
+}
+
+bool PersonPath::closeWindowAndEnd() {
+    auto const main = m_display->mainWindow();
+    if (!main)
+        return fail(QStringLiteral("no window to close"));
+    ProgramWindows().askToClose(main->id);
+    if (!m_run->waitForEnd(kEndWaitMs))
+        return fail(QStringLiteral("the run command did not end after the window closed"));
+    m_window = {};
+    return waitFor(QStringLiteral("no window left on the screen"), kEndWaitMs,
+                   [&] { return m_display->shownWindows().empty(); });
+}
+
+void PersonPath::snap(QString const& suffix) {
+    if (m_screenshots.isEmpty() || !m_display)
+        return;
+    screen().save(m_screenshots + QStringLiteral("/%1_%2.png").arg(m_stepName, suffix));
+}
+
+// --- the steps ---
+
+bool PersonPath::consent() {
+    if (!startKorvi())
+        return false;
+    if (!waitFor(QStringLiteral("the consent dialog's Continue button"), kStartPageWaitMs,
+                 [&] { return shows(place::consentContinueArea, kGreen, 0.6); }))
+        return false;
+    snap(QStringLiteral("dialog"));
+    click(place::termsLink);
+    if (!waitFor(QStringLiteral("the floating web window over the dialog"), kPageWaitMs,
+                 [&] { return m_display->shownWindows().size() > 1; }))
+        return false;
+    // The stand-in's terms page fills the web window, over the dialog's buttons.
+    return waitFor(QStringLiteral("the terms page in the web window, over the dialog"), kPageWaitMs, [&] {
+        return !shows(place::consentContinueArea, kGreen, 0.6) && shows(place::webPage, kDark, 0.001);
+    });
+}
+
+bool PersonPath::startPage() {
+    click(place::webWindowClose);
+    if (!waitFor(QStringLiteral("the floating web window closed"), kPageWaitMs,
+                 [&] { return m_display->shownWindows().size() == 1; }))
+        return false;
+    click(place::consentContinue);
+    if (!waitFor(QStringLiteral("the consent stored in settings.db"), kPageWaitMs,
+                 [&] { return !userValue(QStringLiteral("GDPR")).isEmpty(); }))
+        return false;
+    return reachStartPage();
+}
+
+bool PersonPath::speedTest() {
+    return runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test"));
+}
+
+bool PersonPath::browseTest() {
+    return runTestToResult(place::browseCell, place::launch, QStringLiteral("browse test"));
+}
+
+bool PersonPath::streamingTest() {
+    return runTestToResult(place::streamCell, place::launch, QStringLiteral("streaming test"));
+}
+
+bool PersonPath::fullTest() {
+    return runTestToResult(place::fullCell, place::speedLaunch, QStringLiteral("full test"));
+}
+
+bool PersonPath::menuEntries() {
+    struct Entry {
+        char const* name;
+        QPoint cell;
+    };
+    static Entry const entries[] = {
+        {"account", place::accountCell}, {"parameters", place::parametersCell}, {"about", place::aboutCell},
+        {"contact", place::contactCell}, {"history", place::historyCell},       {"full", place::fullCell},
+        {"speed", place::speedCell},     {"browse", place::browseCell},         {"stream", place::streamCell}};
+    for (Entry const& entry : entries) {
+        QImage const before = m_display->grab(place::title.translated(m_window.topLeft()));
+        if (!chooseMenuEntry(entry.cell, QLatin1String(entry.name)))
+            return false;
+        if (m_display->grab(place::title.translated(m_window.topLeft())) == before)
+            return fail(QStringLiteral("the top bar's title did not change for the entry ") +
+                        QLatin1String(entry.name));
+        snap(QLatin1String(entry.name));
+    }
+    return true;
+}
+
+bool PersonPath::hardwareView() {
+    hover(place::pageMiddle);
+    QImage const before = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
+    hover(place::hardwareGlyph);
+    if (!waitForChange(QStringLiteral("the hardware view over the bottom bar"), place::hardwareProbe, before,
+                       kPageWaitMs) ||
+        !settled(place::hardwareProbe, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("open"));
+    hover(place::pageMiddle);
+    return waitFor(QStringLiteral("the hardware view closed when the pointer left it"), kPageWaitMs,
+                   [&] { return m_display->grab(place::hardwareProbe.translated(m_window.topLeft())) == before; });
+}
+
+bool PersonPath::locationTooltipAndPage() {
+    hover(place::pageMiddle);
+    QImage const before = m_display->grab(place::tooltipProbe.translated(m_window.topLeft()));
+    QImage const beside = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
+    hover(place::location);
+    if (!waitForChange(QStringLiteral("the location tooltip"), place::tooltipProbe, before, kPageWaitMs) ||
+        !settled(place::tooltipProbe, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("tooltip"));
+    click(place::coosChange);
+    // The location page covers the whole window, beside the tooltip's place too.
+    if (!waitForChange(QStringLiteral("the location page"), place::hardwareProbe, beside, kPageWaitMs) ||
+        !settled(place::hardwareProbe, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("page"));
+    click(place::coosBackdrop);
+    return waitFor(QStringLiteral("the location page closed"), kPageWaitMs,
+                   [&] { return m_display->grab(place::hardwareProbe.translated(m_window.topLeft())) == beside; });
+}
+
+bool PersonPath::historyWithResults() {
+    if (historyRows() < 4)
+        return fail(QStringLiteral("history.db holds %1 results, not the 4 tests run").arg(historyRows()));
+    QImage const before = m_display->grab(place::page.translated(m_window.topLeft()));
+    return chooseMenuEntry(place::historyCell, QStringLiteral("the history")) &&
+        (m_display->grab(place::page.translated(m_window.topLeft())) != before ||
+         fail(QStringLiteral("the history page did not show")));
+}
+
+bool PersonPath::chooseLanguage(int steps, std::uint32_t key, QString const& code) {
+    click(place::languages);
+    if (!waitFor(QStringLiteral("the language list open"), kPageWaitMs,
+                 [&] { return m_display->shownWindows().size() > 1; }))
+        return false;
+    for (int i = 0; i < steps; ++i)
+        m_display->pressKey(key);
+    m_display->pressKey(kReturnKey);
+    return waitFor(QStringLiteral("the language ") + code + QStringLiteral(" stored in settings.db"), kPageWaitMs,
+                   [&] { return userValue(QStringLiteral("Lang")) == code; }) &&
+        settled(place::page, kPageWaitMs);
+}
+
+bool PersonPath::frenchAndBack() {
+    // The list holds "Automatic", then the languages by name: English, Français.
+    if (!chooseMenuEntry(place::parametersCell, QStringLiteral("the parameters")) ||
+        !chooseLanguage(2, kDownKey, QStringLiteral("fr")))
+        return false;
+    snap(QStringLiteral("french"));
+    return chooseLanguage(1, kUpKey, QStringLiteral("en"));
+}
+
+bool PersonPath::cancelThenNewTest() {
+    int const rows = historyRows();
+    if (!chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) ||
+        !launchTest(place::speedLaunch, QStringLiteral("speed test")))
+        return false;
+    snap(QStringLiteral("under_way"));
+    click(place::menuButton);
+    if (!reachStartPage())
+        return false;
+    snap(QStringLiteral("cancelled"));
+    if (historyRows() != rows)
+        return fail(QStringLiteral("the cancelled test left a result in history.db"));
+    if (!launchTest(place::speedLaunch, QStringLiteral("new speed test")))
+        return false;
+    return waitFor(QStringLiteral("the new test's result in history.db"), kTestWaitMs,
+                   [&] { return historyRows() > rows; }) &&
+        settled(place::figures, kPageWaitMs);
+}
+
+bool PersonPath::closeMidTest() {
+    if (!chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) ||
+        !launchTest(place::speedLaunch, QStringLiteral("speed test")))
+        return false;
+    snap(QStringLiteral("under_way"));
+    return closeWindowAndEnd();
+}
+
+bool PersonPath::laterStart() {
+    if (m_run->running())
+        m_run->stop();
+    return startKorvi() && reachStartPage() && (snap(QStringLiteral("start_page")), closeWindowAndEnd());
+}
+
+bool PersonPath::secondStart() {
+    return laterStart();
+}
+
+bool PersonPath::thirdStart() {
+    return laterStart();
+}

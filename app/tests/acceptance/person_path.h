@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "korvi_run.h"
+#include "private_display.h"
+
+// A person's path through the program, step by step: each step acts through
+// the pointer and waits, for a bounded time, for what a person would see
+// (pixels of the window) or what the program leaves in its home folder.
+class PersonPath {
+public:
+    struct Step {
+        char const* name;
+        bool (PersonPath::*run)();
+    };
+    static std::vector<Step> const& steps();
+
+    bool setUp();
+    // Runs one step, then saves a picture of the screen under the step's name.
+    bool run(int index);
+    QString why() const { return m_why; }
+    void tearDown();
+
+private:
+    bool consent();
+    bool startPage();
+    bool speedTest();
+    bool browseTest();
+    bool streamingTest();
+    bool fullTest();
+    bool menuEntries();
+    bool hardwareView();
+    bool locationTooltipAndPage();
+    bool historyWithResults();
+    bool frenchAndBack();
+    bool cancelThenNewTest();
+    bool closeMidTest();
+    bool secondStart();
+    bool thirdStart();
+    bool laterStart();
+
+    // Starting and reaching pages.
+    bool startKorvi();
+    bool reachStartPage();
+    bool openSideMenu();
+    bool chooseMenuEntry(QPoint const& cell, QString const& what);
+    bool launchTest(QPoint const& launch, QString const& what);
+    bool runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what);
+    bool chooseLanguage(int steps, std::uint32_t key, QString const& code);
+    bool closeWindowAndEnd();
+
+    // What a person does and sees; points are in the main window's coordinates.
+    void hover(QPoint const& at);
+    void click(QPoint const& at);
+    QImage window() const;
+    QImage screen() const;
+    bool shows(QRect const& area, QColor const& colour, double share) const;
+    bool waitFor(QString const& what, int ms, std::function<bool()> const& done);
+    // The area shows the same picture twice in a row, a little apart.
+    bool settled(QRect const& area, int ms);
+    // Saves a picture of the screen as <step>_<suffix>.png.
+    void snap(QString const& suffix);
+    bool waitForChange(QString const& what, QRect const& area, QImage const& before, int ms);
+    bool fail(QString const& why);
+
+    // What the program leaves in its home folder.
+    int historyRows() const;
+    QString newestResult() const;
+    QString userValue(QString const& key) const;
+
+    std::unique_ptr<PrivateDisplay> m_display;
+    std::unique_ptr<KorviRun> m_run;
+    QRect m_window;
+    QString m_why;
+    QString m_screenshots;
+    QString m_stepName;
+};
