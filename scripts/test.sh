@@ -1,10 +1,11 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds the release and the
-# sanitizer configurations with warnings as errors, and runs every test: those
-# of code that shares state between threads under ThreadSanitizer, the engine's
-# under AddressSanitizer with UBSan, then the release tree's, the desktop
-# program's under Xvfb. Every phase runs even when one before it failed; the
-# failed ones are named at the end and the exit status is then non-zero.
+# sanitizer configurations with warnings as errors, and runs every test: the
+# release tree's, the desktop program's under Xvfb, while the sanitizer trees
+# build; those of code that shares state between threads under ThreadSanitizer
+# while the AddressSanitizer tree builds; then the engine's under
+# AddressSanitizer with UBSan. Every phase runs even when one before it failed;
+# the failed ones are named at the end and the exit status is then non-zero.
 set -u
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
@@ -14,6 +15,26 @@ phase() {
     name=$1
     shift
     "$@" || failed="$failed, $name"
+}
+
+# Test phases that mostly wait on the stand-in or the screen run beside the
+# builds: background_phase <log> <command...> starts one with its output in
+# <log>; finish_phase <name> <log> <pid> waits for it, prints that output and
+# notes a failure.
+background_phase() {
+    log=$1
+    shift
+    rm -f "$log.status"
+    (
+        "$@" >"$log" 2>&1
+        echo $? >"$log.status"
+    ) &
+}
+finish_phase() {
+    wait "$3"
+    echo "--- $1 ---"
+    cat "$2"
+    [ "$(cat "$2.status" 2>/dev/null)" = 0 ] || failed="$failed, $1"
 }
 
 jobs=$(nproc)
@@ -34,26 +55,30 @@ phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DC
 phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread \
     $strict "$testbed" "$keys" >/dev/null
 phase "release build" cmake --build build/release -j "$jobs"
+
+# The desktop program's tests draw on one virtual screen, with Mesa's software
+# renderer. Most of their time goes on waiting for the screen and the stand-in,
+# so they run while the sanitizer trees build.
+release_log=build/release/test-output.txt
+echo "release tests run while the sanitizer trees build; their output follows the builds'"
+background_phase "$release_log" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
+    LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 \
+    ctest --test-dir build/release --output-on-failure -j "$jobs"
+release_tests=$!
 phase "ThreadSanitizer build" cmake --build build/thread -j "$jobs" --target thread_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-# The ThreadSanitizer tests spend much of their time waiting on the network, so
-# they run while the AddressSanitizer tree builds; their output follows the build's.
+# The ThreadSanitizer tests too spend much of their time waiting on the network,
+# so they run while the AddressSanitizer tree builds.
 thread_log=build/thread/test-output.txt
-(
-    ctest --test-dir build/thread -L threads --output-on-failure -j "$thread_jobs" >"$thread_log" 2>&1
-    echo $? >"$thread_log.status"
-) &
+echo "ThreadSanitizer tests run while the AddressSanitizer tree builds; their output follows the build's"
+background_phase "$thread_log" ctest --test-dir build/thread -L threads --output-on-failure -j "$thread_jobs"
 thread_tests=$!
 phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target engine_tests
-wait "$thread_tests"
-cat "$thread_log"
-[ "$(cat "$thread_log.status")" = 0 ] || failed="$failed, ThreadSanitizer tests"
+finish_phase "release tests" "$release_log" "$release_tests"
+finish_phase "ThreadSanitizer tests" "$thread_log" "$thread_tests"
 phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$jobs"
-# The desktop program's tests draw on one virtual screen, with Mesa's software renderer.
-phase "release tests" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 \
-    GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 ctest --test-dir build/release --output-on-failure -j "$jobs"
 
 if [ -n "$failed" ]; then
     echo "failed phases: ${failed#, }" >&2
