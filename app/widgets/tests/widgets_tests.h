@@ -78,6 +78,9 @@ private slots:
     void pacerRepaintsOncePerFrame();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
+    void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
+    void turningArcLooksAsDrawnAtEachAngle();
+    void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
 };
