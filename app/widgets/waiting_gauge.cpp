@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
+#include "widgets/animation_sight.h"
 #include "widgets/arc_geometry.h"
 #include "widgets/arc_items.h"
 #include "widgets/graphics_view_setup.h"
@@ -103,9 +104,7 @@ void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
     animation->setEndValue(360.0);
     animation->setLoopCount(-1);
     animation->start();
-    // Out of sight it waits to be shown before it turns.
-    if (!isVisible())
-        animation->pause();
+    followSight(animation, isVisible());
     lastAnimation_ = animation;
 }
 
@@ -183,8 +182,7 @@ void WaitingGauge::animateGrowingItem(std::uint16_t duration, float target) {
 void WaitingGauge::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     for (QPropertyAnimation* rotation : {gradientAnimation_, solidAnimation_})
-        if (rotation->state() == QAbstractAnimation::Paused)
-            rotation->resume();
+        followSight(rotation, true);
 }
 
 void WaitingGauge::resizeEvent(QResizeEvent* event) {

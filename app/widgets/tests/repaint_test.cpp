@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +13,8 @@
 #include "widgets/arc_items.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
+#include "widgets/loader.h"
+#include "widgets/progress_bar.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
 
@@ -183,6 +186,36 @@ void RepaintTest::rotationWaitsUntilShown() {
     QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
     gauge.startSolidRotation();
     QCOMPARE(gauge.solidAnimation()->state(), QAbstractAnimation::Running);
+}
+
+void RepaintTest::endlessAnimationsWaitOutOfSight() {
+    StandInWindow window;
+    window.resize(300, 100);
+    QWidget overlay(&window);
+    overlay.setGeometry(0, 0, 300, 100);
+    auto* bar = new ProgressBar(&overlay);
+    bar->setGeometry(10, 10, 200, 5);
+    bar->setColor(Qt::blue);
+    bar->setAlignmentMode(QStringLiteral("Center"));
+    auto* loader = new Loader(&overlay);
+    loader->setGeometry(220, 20, 50, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bar->setPourcent(0, true);
+    loader->start(Qt::black);
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    // The overlay that holds them closes without stopping them.
+    overlay.hide();
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Paused);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Paused);
+    PaintLog paints(bar->viewport());
+    QTest::qWait(100);
+    QCOMPARE(paints.count(), 0);
+    overlay.show();
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    QTRY_VERIFY(paints.count() > 0);
 }
 
 void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {

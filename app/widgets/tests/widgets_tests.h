@@ -78,6 +78,7 @@ private slots:
     void pacerRepaintsOncePerFrame();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
+    void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
