@@ -1,11 +1,18 @@
 #include "widgets/arc_items.h"
 
 #include <QConicalGradient>
+#include <QPaintDevice>
 #include <QPainter>
+
+#include "widgets/arc_geometry.h"
 
 namespace {
 
 QColor const arcGreen(0x94, 0xC1, 0x1C);
+
+// The picture of a turning arc has this many pixels a side for each one it
+// covers on the device, so that turned and filtered it keeps sharp edges.
+constexpr int kPictureScale = 2;
 
 }  // namespace
 
@@ -23,7 +30,41 @@ void ArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*
     painter->drawArc(arcRect_, arcStart(), arcSpan());
 }
 
-GradientArcItem::GradientArcItem(QRectF const& ellipse, QGraphicsItem* parent) : ArcItem(ellipse, parent) {
+TurningArcItem::TurningArcItem(QRectF const& ellipse, QGraphicsItem* parent) : ArcItem(ellipse, parent) {}
+
+QRect TurningArcItem::bounds() const {
+    QRectF const arc = arcRect();
+    double const radius = arc.width() / 2;
+    double const half = penWidth() / 2.0;
+    return bandSectorBounds(arc.center(), radius - half, radius + half, arcStart() / 16.0,
+                            (arcStart() + arcSpan()) / 16.0);
+}
+
+QRectF TurningArcItem::boundingRect() const {
+    return bounds();
+}
+
+void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) {
+    QRect const area = bounds();
+    qreal const scale = kPictureScale * painter->device()->devicePixelRatio();
+    if (picture_.isNull() || picture_.devicePixelRatio() != scale) {
+        // The arc's gradient and edges are worked out once; a frame only turns the result.
+        picture_ = QImage((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture_.setDevicePixelRatio(scale);
+        picture_.fill(Qt::transparent);
+        QPainter drawing(&picture_);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawing.translate(-area.topLeft());
+        ArcItem::paint(&drawing, option, widget);
+        ++drawings_;
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->drawImage(QRectF(area), picture_);
+    painter->restore();
+}
+
+GradientArcItem::GradientArcItem(QRectF const& ellipse, QGraphicsItem* parent) : TurningArcItem(ellipse, parent) {
     QConicalGradient gradient(ellipse.width() * 0.5, ellipse.height() * 0.5, 0);
     gradient.setColorAt(0.0, QColor(0xF5, 0xF9, 0xFC));
     gradient.setColorAt(0.1, QColor(0x0C, 0x66, 0xAC));
@@ -31,7 +72,7 @@ GradientArcItem::GradientArcItem(QRectF const& ellipse, QGraphicsItem* parent) :
     pen_.setBrush(gradient);
 }
 
-SolidArcItem::SolidArcItem(QRectF const& ellipse, QGraphicsItem* parent) : ArcItem(ellipse, parent) {
+SolidArcItem::SolidArcItem(QRectF const& ellipse, QGraphicsItem* parent) : TurningArcItem(ellipse, parent) {
     pen_.setColor(arcGreen);
 }
 

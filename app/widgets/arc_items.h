@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEllipseItem>
+#include <QImage>
 #include <QObject>
 #include <QPen>
 
@@ -14,6 +15,9 @@ public:
 
     int penWidth() const { return pen_.width(); }
     QRectF arcRect() const { return arcRect_; }
+    // The whole ellipse with the item's own pen, as the item would be bounded
+    // if it drew all of it.
+    QRectF ellipseBounds() const { return QGraphicsEllipseItem::boundingRect(); }
 
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
@@ -28,10 +32,32 @@ private:
     QRectF arcRect_;
 };
 
-// A 45-degree arc fading from pale to deep blue.
-class GradientArcItem : public ArcItem {
+// An arc that never changes and only turns: it is drawn once into a picture,
+// which each frame turns, and bounded by the arc alone, so that a frame
+// repaints where the arc was and is, not the whole ring.
+class TurningArcItem : public ArcItem {
     Q_OBJECT
     Q_PROPERTY(double rotation READ rotation WRITE setRotation)
+
+public:
+    TurningArcItem(QRectF const& ellipse, QGraphicsItem* parent);
+
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+
+    // How many times the arc has been drawn rather than its picture turned.
+    int drawings() const { return drawings_; }
+
+private:
+    QRect bounds() const;
+
+    QImage picture_;
+    int drawings_ = 0;
+};
+
+// A 45-degree arc fading from pale to deep blue.
+class GradientArcItem : public TurningArcItem {
+    Q_OBJECT
 
 public:
     GradientArcItem(QRectF const& ellipse, QGraphicsItem* parent = nullptr);
@@ -42,9 +68,8 @@ protected:
 };
 
 // A 90-degree green arc.
-class SolidArcItem : public ArcItem {
+class SolidArcItem : public TurningArcItem {
     Q_OBJECT
-    Q_PROPERTY(double rotation READ rotation WRITE setRotation)
 
 public:
     SolidArcItem(QRectF const& ellipse, QGraphicsItem* parent = nullptr);

@@ -96,11 +96,21 @@ void GradientGauge::paintEvent(QPaintEvent*) {
     int const span = spanFor(shown_);
     if (span == 0)
         return;
-    // The pen and its gradient change only with the size.
-    if (penSize_ != size()) {
-        pen_ = QPen(QBrush(arcGradient(QPointF(w * 0.5, h * 0.5))), kPenWidth);
+    // The pen and its gradient change only with the size. The gradient is
+    // worked out once into pixels, which a repaint copies where the arc goes.
+    qreal const scale = devicePixelRatioF();
+    if (penSize_ != size() || penScale_ != scale) {
+        QImage colours((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        QPainter filling(&colours);
+        filling.scale(scale, scale);
+        filling.fillRect(rect(), arcGradient(QPointF(w * 0.5, h * 0.5)));
+        filling.end();
+        QBrush brush(colours);
+        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+        pen_ = QPen(brush, kPenWidth);
         pen_.setCapStyle(Qt::FlatCap);
         penSize_ = size();
+        penScale_ = scale;
     }
     painter.setPen(pen_);
     painter.drawArc(QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span);

@@ -52,4 +52,5 @@ private:
     bool blocked_ = false;
     QPen pen_;
     QSize penSize_;
+    qreal penScale_ = 0;
 };

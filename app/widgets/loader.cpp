@@ -5,6 +5,7 @@
 #include <QGraphicsScene>
 #include <algorithm>
 
+#include "widgets/animation_sight.h"
 #include "widgets/graphics_view_setup.h"
 
 loaderToRotate::loaderToRotate() : QGraphicsSvgItem(":/src/loader.svg") {}
@@ -56,6 +57,16 @@ void Loader::start(QColor const& colour) {
     }
     show();
     item_->setVisible(true);
+}
+
+void Loader::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    followSight(&animation_, true);
+}
+
+void Loader::hideEvent(QHideEvent* event) {
+    followSight(&animation_, false);
+    QGraphicsView::hideEvent(event);
 }
 
 void Loader::stop(bool hideView) {

@@ -32,6 +32,11 @@ public:
     QColor colour() const;
     QPropertyAnimation const& animation() const { return animation_; }
 
+protected:
+    // Out of sight the drawing waits to be shown before it turns on.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     std::shared_ptr<loaderToRotate> owner_;
     QGraphicsScene* scene_;

@@ -6,6 +6,7 @@
 #include <QSequentialAnimationGroup>
 
 #include "shell/display_helpers.h"
+#include "widgets/animation_sight.h"
 #include "widgets/graphics_view_setup.h"
 
 ProgressBar::ProgressBar(QWidget* parent)
@@ -102,4 +103,14 @@ void ProgressBar::setPourcent(double fraction, bool animated) {
         busy_->start();
     }
     scene_->addItem(item_);
+}
+
+void ProgressBar::showEvent(QShowEvent* event) {
+    QGraphicsView::showEvent(event);
+    followSight(busy_, true);
+}
+
+void ProgressBar::hideEvent(QHideEvent* event) {
+    followSight(busy_, false);
+    QGraphicsView::hideEvent(event);
 }

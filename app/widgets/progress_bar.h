@@ -40,6 +40,11 @@ public slots:
     void setPourcent(double fraction, bool animated);
     void setPourcent(double fraction);
 
+protected:
+    // Out of sight the busy bar waits to be shown before it swells on.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     // Replaces the scene's item by a new one of the bar colour, not yet in the scene.
     ProgressBarItem* newItem();

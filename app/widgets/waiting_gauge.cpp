@@ -4,6 +4,7 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
+#include "widgets/animation_sight.h"
 #include "widgets/arc_geometry.h"
 #include "widgets/arc_items.h"
 #include "widgets/graphics_view_setup.h"
@@ -67,6 +68,13 @@ void WaitingGauge::newGrowingItem() {
 
 void WaitingGauge::addArcItem(ArcItem* item) {
     scene_->addItem(item);
+    // A turning arc is bounded by itself alone: the scene keeps the place of
+    // the whole ellipse, as it grows to hold every item it has held, so that
+    // the ring stays where it is as the arc turns.
+    if (!sceneRectGiven_) {
+        grownSceneRect_ |= item->mapRectToScene(item->ellipseBounds());
+        scene_->setSceneRect(grownSceneRect_);
+    }
     ringPen_ = item->penWidth();
     fitMaskToRing();
 }
@@ -75,12 +83,14 @@ void WaitingGauge::fitMaskToRing() {
     if (ringPen_ <= 0)
         return;
     // The arcs are drawn only on the ring; limited to it, a frame repaints
-    // none of what lies inside or around it.
+    // none of what lies inside or around it. A turned arc's filtered edge
+    // may reach a pixel further.
     double const half = ringPen_ / 2.0;
     QRectF const arc = itemRect().adjusted(half, half, -half, -half);
     QPointF const offset = viewport()->pos();
-    QRectF const outer = viewportTransform().mapRect(arc.adjusted(-half, -half, half, half)).translated(offset);
-    QRectF const inner = viewportTransform().mapRect(arc.adjusted(half, half, -half, -half)).translated(offset);
+    double const reach = half + 1;
+    QRectF const outer = viewportTransform().mapRect(arc.adjusted(-reach, -reach, reach, reach)).translated(offset);
+    QRectF const inner = viewportTransform().mapRect(arc.adjusted(reach, reach, -reach, -reach)).translated(offset);
     setMask(bandRegion(inner, outer));
 }
 
@@ -94,9 +104,7 @@ void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
     animation->setEndValue(360.0);
     animation->setLoopCount(-1);
     animation->start();
-    // Out of sight it waits to be shown before it turns.
-    if (!isVisible())
-        animation->pause();
+    followSight(animation, isVisible());
     lastAnimation_ = animation;
 }
 
@@ -174,8 +182,7 @@ void WaitingGauge::animateGrowingItem(std::uint16_t duration, float target) {
 void WaitingGauge::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     for (QPropertyAnimation* rotation : {gradientAnimation_, solidAnimation_})
-        if (rotation->state() == QAbstractAnimation::Paused)
-            rotation->resume();
+        followSight(rotation, true);
 }
 
 void WaitingGauge::resizeEvent(QResizeEvent* event) {
@@ -190,6 +197,7 @@ void WaitingGauge::hideEvent(QHideEvent* event) {
 }
 
 void WaitingGauge::unminized() {
+    sceneRectGiven_ = true;
     scene_->setSceneRect(0, 0, width(), height());
     lastTarget_ = 0;
     if (!lastAnimation_) {

@@ -72,6 +72,10 @@ private:
     GrowthingSolidArcItem* growing_ = nullptr;
     // Pen width of the arcs the ring was fitted to; 0 before the first.
     int ringPen_ = 0;
+    // The rectangle the scene has grown to hold all its items, until the
+    // window's return from the minimised state gives it the view's.
+    QRectF grownSceneRect_;
+    bool sceneRectGiven_ = false;
     bool stale_ = true;
     bool blocked_ = false;
     bool shrunk_ = false;

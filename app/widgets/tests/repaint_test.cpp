@@ -1,14 +1,20 @@
+#include <QConicalGradient>
 #include <QGraphicsScene>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 #include <QTest>
+#include <algorithm>
+#include <cstdlib>
 
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
+#include "widgets/loader.h"
+#include "widgets/progress_bar.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
 
@@ -50,6 +56,35 @@ qint64 areaOf(QRegion const& region) {
     for (QRect const& rect : region)
         area += qint64(rect.width()) * rect.height();
     return area;
+}
+
+// The largest difference of any channel between two images of one size, and
+// the mean over all channels and pixels.
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+
+Difference differenceOf(QImage const& a, QImage const& b) {
+    Difference difference;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                difference.largest = std::max(difference.largest, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    difference.mean = double(sum) / (4.0 * a.width() * a.height());
+    return difference;
+}
+
+QImage transparentImage(QSize size) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
 // A shown window of `size` with a backdrop under its children, as the dial lies under the gauges.
@@ -151,6 +186,118 @@ void RepaintTest::rotationWaitsUntilShown() {
     QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
     gauge.startSolidRotation();
     QCOMPARE(gauge.solidAnimation()->state(), QAbstractAnimation::Running);
+}
+
+void RepaintTest::endlessAnimationsWaitOutOfSight() {
+    StandInWindow window;
+    window.resize(300, 100);
+    QWidget overlay(&window);
+    overlay.setGeometry(0, 0, 300, 100);
+    auto* bar = new ProgressBar(&overlay);
+    bar->setGeometry(10, 10, 200, 5);
+    bar->setColor(Qt::blue);
+    bar->setAlignmentMode(QStringLiteral("Center"));
+    auto* loader = new Loader(&overlay);
+    loader->setGeometry(220, 20, 50, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    bar->setPourcent(0, true);
+    loader->start(Qt::black);
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    // The overlay that holds them closes without stopping them.
+    overlay.hide();
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Paused);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Paused);
+    PaintLog paints(bar->viewport());
+    QTest::qWait(100);
+    QCOMPARE(paints.count(), 0);
+    overlay.show();
+    QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    QTRY_VERIFY(paints.count() > 0);
+}
+
+void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
+    Stage stage(QSize(400, 400));
+    WaitingGauge gauge(&stage.window);
+    gauge.setGeometry(100, 100, 188, 188);
+    gauge.setMainWindow(&stage.window);
+    QVERIFY(stage.show());
+    for (bool const gradient : {true, false}) {
+        if (gradient)
+            gauge.startGradientRotation();
+        else
+            gauge.startSolidRotation();
+        settle();
+        QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
+        QVERIFY(!ring.isEmpty());
+        PaintLog frames(gauge.viewport());
+        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
+        TurningArcItem const* const arc =
+            gradient ? static_cast<TurningArcItem*>(gauge.gradientItem()) : gauge.solidItem();
+        // Each frame turns the picture drawn first.
+        QCOMPARE(arc->drawings(), 1);
+        // A frame repaints where the arc was and is, not the whole ring.
+        for (QRegion const& frame : frames.regions)
+            QVERIFY2(areaOf(frame & ring) * 2 < areaOf(ring),
+                     qPrintable(QStringLiteral("%1 of %2").arg(areaOf(frame & ring)).arg(areaOf(ring))));
+    }
+}
+
+void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
+    QRectF const ellipse(0, 0, 186, 186);
+    GradientArcItem turning(ellipse);
+    GradientArcItem drawn(ellipse);
+    for (int degrees = 0; degrees < 360; degrees += 37) {
+        auto const paint = [&](QImage& image, auto const& draw) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.translate(93, 93);
+            painter.rotate(degrees);
+            painter.translate(-93, -93);
+            draw(painter);
+        };
+        QImage fromPicture = transparentImage(QSize(186, 186));
+        paint(fromPicture, [&](QPainter& painter) { turning.paint(&painter, nullptr, nullptr); });
+        QImage direct = transparentImage(QSize(186, 186));
+        paint(direct, [&](QPainter& painter) { drawn.ArcItem::paint(&painter, nullptr, nullptr); });
+        Difference const difference = differenceOf(fromPicture, direct);
+        // Only the antialiased edges may differ, and only a little.
+        QVERIFY2(difference.largest < 96 && difference.mean < 0.5,
+                 qPrintable(QStringLiteral("%1 degrees: largest %2, mean %3")
+                                .arg(degrees)
+                                .arg(difference.largest)
+                                .arg(difference.mean)));
+    }
+    QCOMPARE(turning.drawings(), 1);
+}
+
+void RepaintTest::gradientGaugeLooksAsItsGradient() {
+    GradientGauge gauge(nullptr);
+    gauge.resize(342, 342);
+    gauge.setValProperty(1);
+    QImage const painted = renderToImage(gauge);
+    QImage direct = transparentImage(QSize(342, 342));
+    QPainter painter(&direct);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QConicalGradient gradient(QPointF(171, 171), 0);
+    for (auto const& [at, colour] : std::initializer_list<std::pair<double, QColor>>{{0.0, QColor(0xE9, 0x54, 0x19)},
+                                                                                     {0.3, QColor(0xF7, 0xB1, 0x34)},
+                                                                                     {0.4, QColor(0x52, 0xAB, 0x35)},
+                                                                                     {0.55, QColor(0x4C, 0xBC, 0xC1)},
+                                                                                     {0.7, QColor(0x11, 0x61, 0x9E)},
+                                                                                     {0.75, QColor(0x11, 0x61, 0x9E)},
+                                                                                     {0.8, QColor(0xE3, 0x0C, 0x2B)},
+                                                                                     {1.0, QColor(0xE9, 0x54, 0x19)}})
+        gradient.setColorAt(at, colour);
+    QPen pen(QBrush(gradient), 66);
+    pen.setCapStyle(Qt::FlatCap);
+    painter.setPen(pen);
+    painter.drawArc(QRect(33, 33, 276, 276), GradientGauge::startAngle, GradientGauge::spanFor(1));
+    painter.end();
+    Difference const difference = differenceOf(painted, direct);
+    QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
 }
 
 void RepaintTest::gradientGaugeRepaintsTheChangedEndOnly() {

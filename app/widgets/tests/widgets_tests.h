@@ -78,6 +78,10 @@ private slots:
     void pacerRepaintsOncePerFrame();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
+    void endlessAnimationsWaitOutOfSight();
+    void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
+    void turningArcLooksAsDrawnAtEachAngle();
+    void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
 };
