@@ -273,9 +273,9 @@ private slots:
 
         controller->testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
         QCOMPARE(overlay()->currentKind(), kMessage);
-        // The English status sentence has no place for the status: it stands as it is after the cause.
+        // The status sentence follows the cause and names the status the test was saved with.
         QCOMPARE(child<QLabel>(m_window.get(), "TXT_frontOfAll")->text(),
-                 QStringLiteral("No internet connection.<br/>The test was saved with status"));
+                 QStringLiteral("No internet connection.<br/>The test was saved with the status: None"));
         for (int i = 0; i < 3; ++i) {
             BrowseCard const& card = form.cards[std::size_t(i)];
             QCOMPARE((QStringList{card.durationValue->text(), card.perfValue->text()}), drawn[i]);
