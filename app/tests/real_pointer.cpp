@@ -11,7 +11,7 @@
 namespace {
 
 // The display's answers come within this, on a busy machine too.
-constexpr int kWaitMs = 10000;
+constexpr int kEventWaitMs = 10000;
 
 double pixelRatio(QWidget const& widget) {
     QWindow const* window = widget.window()->windowHandle();
@@ -22,6 +22,25 @@ QPoint devicePixels(QPoint logical, double ratio) {
     return {int(std::lround(logical.x() * ratio)), int(std::lround(logical.y() * ratio))};
 }
 
+// The events the display handed to any window of the program, by kind, while this lives:
+// a native child or a popup takes the pointer's events in place of the top-level window.
+class WindowEvents : public QObject {
+public:
+    WindowEvents() { QCoreApplication::instance()->installEventFilter(this); }
+
+    int count(QEvent::Type type) const { return m_counts.value(type); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched->isWindowType())
+            m_counts[event->type()] += 1;
+        return false;
+    }
+
+private:
+    QHash<QEvent::Type, int> m_counts;
+};
+
 }  // namespace
 
 QPoint RealPointer::screenPoint(QWidget const& widget, std::optional<QPoint> at) {
@@ -30,13 +49,12 @@ QPoint RealPointer::screenPoint(QWidget const& widget, std::optional<QPoint> at)
 }
 
 bool RealPointer::actAndWait(QWidget const& widget, QEvent::Type type, int times, std::function<void()> const& act) {
-    QWindow* window = widget.window()->windowHandle();
-    if (!window)
+    if (!widget.window()->windowHandle())
         return false;
-    EventCounts const events(window);
+    WindowEvents const events;
     int const wanted = events.count(type) + times;
     act();
-    return QTest::qWaitFor([&] { return events.count(type) >= wanted; }, kWaitMs);
+    return QTest::qWaitFor([&] { return events.count(type) >= wanted; }, kEventWaitMs);
 }
 
 bool RealPointer::moveTo(QWidget const& widget, std::optional<QPoint> at) {

@@ -1,6 +1,6 @@
 // The display's pointer over the program's own widgets, moved and clicked
 // through the X server as a person's mouse is. Each act waits, for a bounded
-// time, until the widget's window has received the event it caused: the
+// time, until the program's windows have received the event it caused: the
 // display merges moves still queued, and a test reads what followed only once
 // it arrived. False when it did not arrive.
 #pragma once
@@ -55,7 +55,7 @@ public:
     bool doubleClick(QWidget const& widget, QPoint at);
 
 private:
-    // Runs `act`, then waits until the widget's window has received `times` more events of `type`.
+    // Runs `act`, then waits until the program's windows have received `times` more events of `type`.
     bool actAndWait(QWidget const& widget, QEvent::Type type, int times, std::function<void()> const& act);
     static QPoint screenPoint(QWidget const& widget, std::optional<QPoint> at);
 
