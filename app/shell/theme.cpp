@@ -146,8 +146,8 @@ QString const radioGroupStyle = "QRadioButton{width:10px;spacing:_%1_px;font-siz
     eightBlanks +
     "QRadioButton::indicator{subcontrol-origin:padding;subcontrol-position: right center;left: -100px;width: 10px;"
     "height: 10px;border-radius: 5px;}" +
-    eightBlanks +
-    "QRadioButton::indicator:checked{background-color: grey;border: 1px solid black;width: 10px;height: 10px;"
+    eightBlanks + "QRadioButton::indicator:checked{background-color:" + rgb(grey) +
+    ";border: 1px solid black;width: 10px;height: 10px;"
     "border-radius: 5px;}" +
     eightBlanks +
     "QRadioButton::indicator:unchecked{background-color: white;border: 1px solid black;width: 10px;height: 10px;"

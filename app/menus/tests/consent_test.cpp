@@ -28,11 +28,11 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_pointer.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
-#include "tests/x_server_pointer.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -324,8 +324,8 @@ void ConsentTest::turningDownTheUpdateOfferResumesTheStartUp() {
     QCOMPARE(m_window->currentPage(), 0);
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("update_offer"));
 
-    XServerPointer pointer;
-    QVERIFY(pointer.connected());
+    RealPointer pointer;
+    QVERIFY(pointer.valid());
     QVERIFY(pointer.click(*m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_X_frontOfAll"))));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->initStepsDone() && m_window->currentPage() != 0, kPageLoadMs);
     QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));

@@ -22,9 +22,9 @@
 #include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
-#include "tests/x_server_pointer.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/tests/widget_test_support.h"
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(m_home.isValid());
         m_window = makeTestWindow(m_home);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QVERIFY(m_pointer.connected());
+        QVERIFY(m_pointer.valid());
         // The start-up notice of a window without the engine.
         overlay()->display(FrontOfAll::Close, QString());
         m_window->controller()->appAction = ApplicationController::Gui;
@@ -382,7 +382,7 @@ private slots:
 private:
     QTemporaryDir m_home;
     std::unique_ptr<MainWindow> m_window;
-    XServerPointer m_pointer;
+    RealPointer m_pointer;
 };
 
 namespace {
@@ -399,7 +399,7 @@ int runRetryChild(QString const& home) {
         return 5;
     std::printf("notice shown\n");
     std::fflush(stdout);
-    XServerPointer pointer;
+    RealPointer pointer;
     pointer.click(*retry);
     QTest::qWait(20000);
     std::printf("still running\n");

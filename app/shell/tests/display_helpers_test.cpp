@@ -112,6 +112,8 @@ void DisplayHelpersTest::styleTexts() {
                      "rgb(35,35,35);}"));
     QVERIFY(Theme::poolCellStyle.contains("background-color:rgba(246,246,246,0.85)"));
     QVERIFY(Theme::radioGroupStyle.contains("spacing:_%1_px"));
+    // The chosen entry's mark in the theme's grey, not the style sheet's own darker one.
+    QVERIFY(Theme::radioGroupStyle.contains("QRadioButton::indicator:checked{background-color:rgb(171,171,171);"));
     QCOMPARE(Theme::darkTextStyle, QString("color:rgb(35,35,35);border:0px;"));
     QCOMPARE(Theme::pageBackgroundStyle, QString("background-color:rgb(245,249,252);"));
 }

@@ -17,6 +17,10 @@ ReplyPtr<Reply> owned(Reply* reply) {
     return ReplyPtr<Reply>(reply, &std::free);
 }
 
+// WM_STATE's states.
+constexpr std::uint32_t kNormalState = 1;
+constexpr std::uint32_t kIconicState = 3;
+
 }  // namespace
 
 ProgramWindows::ProgramWindows() {
@@ -95,4 +99,26 @@ void ProgramWindows::askToClose(std::uint32_t window) const {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
     xcb_flush(m_connection);
+}
+
+void ProgramWindows::setWindowState(std::uint32_t window, std::uint32_t state) const {
+    xcb_atom_t const wmState = atom("WM_STATE");
+    std::uint32_t const data[2] = {state, XCB_WINDOW_NONE};
+    xcb_change_property(m_connection, XCB_PROP_MODE_REPLACE, window, wmState, wmState, 32, 2, data);
+}
+
+void ProgramWindows::roundTrip() const {
+    std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+}
+
+void ProgramWindows::minimise(std::uint32_t window) const {
+    xcb_unmap_window(m_connection, window);
+    setWindowState(window, kIconicState);
+    roundTrip();
+}
+
+void ProgramWindows::restore(std::uint32_t window) const {
+    xcb_map_window(m_connection, window);
+    setWindowState(window, kNormalState);
+    roundTrip();
 }

@@ -23,6 +23,10 @@ public:
     std::optional<pid_t> topmostProcess() const;
     // Asks the window to close, as a window manager's close button does.
     void askToClose(std::uint32_t window) const;
+    // Takes the top-level window off the screen and marks it iconic, as a window manager minimises it.
+    void minimise(std::uint32_t window) const;
+    // Marks the window normal again and puts it back on the screen.
+    void restore(std::uint32_t window) const;
 
 private:
     // The viewable top-level windows, bottom to top; managedOnly leaves out those
@@ -30,6 +34,9 @@ private:
     std::vector<std::uint32_t> viewableTopLevels(bool managedOnly) const;
     std::optional<pid_t> processOf(std::uint32_t window) const;
     std::uint32_t atom(char const* name) const;
+    void setWindowState(std::uint32_t window, std::uint32_t state) const;
+    // Returns once the server has done what was asked before.
+    void roundTrip() const;
 
     struct xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;

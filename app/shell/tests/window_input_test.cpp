@@ -17,9 +17,10 @@
 #include "shell/application.h"
 #include "shell/main_window.h"
 #include "shell/motion_controller.h"
+#include "shell/tests/program_windows.h"
 #include "shell/window_part_hosts.h"
+#include "tests/real_pointer.h"
 #include "tests/test_window.h"
-#include "tests/x_input.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -38,10 +39,6 @@ RootMenuBottom* bottomBar() {
 
 QWidget* child(QWidget* root, char const* name) {
     return root->findChild<QWidget*>(QString::fromLatin1(name));
-}
-
-QPoint centreOf(QWidget const* widget) {
-    return widget->mapToGlobal(widget->rect().center());
 }
 
 // A page whose area the popup floats over, as the information page is.
@@ -81,15 +78,16 @@ private:
 
     QTemporaryDir m_home;
     std::unique_ptr<MainWindow> m_window;
-    std::unique_ptr<XInput> m_input;
+    RealPointer m_pointer;
+    ProgramWindows m_windows;
     // The bars ignore a repeated hover for a while; every reading of this clock is far from the last.
     qint64 m_now = 0;
 };
 
 void WindowInputTest::initTestCase() {
     QVERIFY(m_home.isValid());
-    m_input = std::make_unique<XInput>();
-    QVERIFY2(m_input->valid(), "the X server offers no XTEST");
+    QVERIFY2(m_pointer.valid(), "the X server offers no XTEST");
+    QVERIFY(m_windows.connected());
 }
 
 void WindowInputTest::init() {
@@ -103,7 +101,7 @@ void WindowInputTest::init() {
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
     front->display(FrontOfAll::Close, QString());
     QTRY_VERIFY(!front->isShown());
-    m_input->movePointer(outside());
+    m_pointer.moveToScreen(outside());
 }
 
 void WindowInputTest::cleanup() {
@@ -140,13 +138,16 @@ void WindowInputTest::hoverOnTheMenuButtonOpensTheSideMenu_data() {
 void WindowInputTest::hoverOnTheMenuButtonOpensTheSideMenu() {
     QFETCH(bool, leaveTheWindow);
     QWidget* const menu = zone("ZONE_RootMenu");
-    m_input->movePointer(centreOf(child(topBar(), "BUTTON_rootMenu")));
+    QVERIFY(m_pointer.moveTo(*child(topBar(), "BUTTON_rootMenu")));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isRootMenuOpen(), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(menu->pos(), QPoint(0, PageRegistry::rootMenuTop()), kWaitMs);
     if (!leaveTheWindow)
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("main_window_side_menu_by_hover"));
 
-    m_input->movePointer(leaveTheWindow ? outside() : m_window->mapToGlobal(QPoint(600, 300)));
+    if (leaveTheWindow)
+        m_pointer.moveToScreen(outside());
+    else
+        QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 300)));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRootMenuOpen(), kWaitMs);
     QCOMPARE(menu->geometry(), closedMenu());
 }
@@ -172,14 +173,14 @@ void WindowInputTest::hoverOnTheBottomBarOpensItsPanel() {
     QWidget* const panel = zone(qPrintable(panelZone));
     QVERIFY(!panel->isVisible());
 
-    m_input->movePointer(centreOf(child(bottomBar(), qPrintable(glyph))));
+    QVERIFY(m_pointer.moveTo(*child(bottomBar(), qPrintable(glyph))));
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), kWaitMs);
     QVERIFY(m_window->isHardwareInfoOpen() || m_window->isCoosTooltipOpen());
     QVERIFY(child(m_window.get(), "TXT_philactere")->isVisible());
     saveScreenshot(m_window->grab().toImage(), screenshot);
 
     // The rest of the bar closes the panel that was shown.
-    m_input->movePointer(m_window->mapToGlobal(QPoint(900, 655)));
+    QVERIFY(m_pointer.moveTo(*m_window, QPoint(900, 655)));
     QTRY_VERIFY_WITH_TIMEOUT(!panel->isVisible(), kWaitMs);
     QVERIFY(!m_window->isHardwareInfoOpen() && !m_window->isCoosTooltipOpen());
     QVERIFY(!child(m_window.get(), "TXT_philactere")->isVisible());
@@ -198,7 +199,7 @@ void WindowInputTest::clickPutsThePopupBackOverItsArea() {
     popup->move(home + QPoint(300, 250));
     QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home + QPoint(300, 250), kWaitMs);
 
-    m_input->click(m_window->mapToGlobal(QPoint(150, 500)));
+    QVERIFY(m_pointer.click(*m_window, QPoint(150, 500)));
     QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home, kWaitMs);
 }
 
@@ -212,12 +213,12 @@ void WindowInputTest::minimiseAndRestore() {
     QVERIFY(popup && popup->isVisible());
     QSignalSpy unminized(m_window.get(), &MainWindow::unminized);
 
-    m_input->minimise(*m_window);
+    m_windows.minimise(std::uint32_t(m_window->winId()));
     QTRY_VERIFY_WITH_TIMEOUT(m_window->isMinimized(), kWaitMs);
     QVERIFY(!popup->isVisible());
     QVERIFY(dial->blocked());
 
-    m_input->restore(*m_window);
+    m_windows.restore(std::uint32_t(m_window->winId()));
     QTRY_COMPARE_WITH_TIMEOUT(unminized.count(), 1, kWaitMs);
     QVERIFY(!dial->blocked());
     // The restore's hover on the menu button opens the side menu; it closes again.

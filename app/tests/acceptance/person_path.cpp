@@ -163,13 +163,13 @@ bool PersonPath::fail(QString const& why) {
 
 void PersonPath::hover(QPoint const& at) {
     // Entering a widget needs a move from elsewhere: one step beside it first.
-    m_display->movePointer(m_window.topLeft() + at + QPoint(3, 3));
-    m_display->movePointer(m_window.topLeft() + at);
+    m_display->input().movePointer(m_window.topLeft() + at + QPoint(3, 3));
+    m_display->input().movePointer(m_window.topLeft() + at);
 }
 
 void PersonPath::click(QPoint const& at) {
     hover(at);
-    m_display->click(m_window.topLeft() + at);
+    m_display->input().click(m_window.topLeft() + at);
 }
 
 QImage PersonPath::window() const {
@@ -444,8 +444,8 @@ bool PersonPath::chooseLanguage(int steps, std::uint32_t key, QString const& cod
                  [&] { return m_display->shownWindows().size() > 1; }))
         return false;
     for (int i = 0; i < steps; ++i)
-        m_display->pressKey(key);
-    m_display->pressKey(kReturnKey);
+        m_display->input().pressKey(key);
+    m_display->input().pressKey(kReturnKey);
     return waitFor(QStringLiteral("the language ") + code + QStringLiteral(" stored in settings.db"), kPageWaitMs,
                    [&] { return userValue(QStringLiteral("Lang")) == code; }) &&
         settled(place::page, kPageWaitMs);

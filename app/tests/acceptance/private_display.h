@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QImage>
-#include <QPoint>
-#include <QProcess>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "private_x_server.h"
+#include "x_test_input.h"
 
 // A virtual screen of the suite's own, seen and driven as a person would: what
 // it shows, and a pointer that moves and clicks, through the X server alone.
@@ -22,7 +24,7 @@ public:
 
     // Starts the server and connects to it; false with the reason in error().
     bool start();
-    QString name() const { return m_name; }
+    QString name() const { return m_server.name(); }
     QString error() const { return m_error; }
 
     // The top-level windows on the screen, bottom to top, with their places.
@@ -36,16 +38,12 @@ public:
 
     // What the screen shows inside `area` (screen coordinates).
     QImage grab(QRect const& area) const;
-    void movePointer(QPoint const& at) const;
-    void click(QPoint const& at) const;
-    // Presses and releases the key that carries `keysym` (X's key symbol).
-    bool pressKey(std::uint32_t keysym) const;
+    // The pointer and the keyboard, in screen coordinates.
+    XTestInput& input() { return *m_input; }
 
 private:
-    void fakeInput(std::uint8_t type, std::uint8_t detail, QPoint const& at) const;
-
-    QProcess m_server;
-    QString m_name;
+    PrivateXServer m_server;
+    std::unique_ptr<XTestInput> m_input;
     QString m_error;
     struct xcb_connection_t* m_connection = nullptr;
     std::uint32_t m_root = 0;

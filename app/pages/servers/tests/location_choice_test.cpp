@@ -3,9 +3,7 @@
 // test clock, the recentring, the marker drag driven by mouse events, and a
 // double click and a pan of the map made with the display's own pointer.
 #include <QApplication>
-#include <QCursor>
 #include <QGraphicsView>
-#include <QHash>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -16,11 +14,11 @@
 #include "controller/application_controller.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
-#include "pages/servers/tests/real_pointer.h"
 #include "pages/servers/tests/servers_test_support.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "tests/real_pointer.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/map/qgv_item.h"
 #include "widgets/map/qgv_map.h"
@@ -45,47 +43,6 @@ void hover(QWidget* widget, QPoint pos) {
 
 QWidget* viewport(PageCoosChoice* page) {
     return page->map()->geoView()->viewport();
-}
-
-// The pointer events that reached a widget, by kind.
-class PointerEvents : public QObject {
-public:
-    explicit PointerEvents(QWidget* widget) { widget->installEventFilter(this); }
-
-    int count(QEvent::Type type) const { return m_counts.value(type); }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        m_counts[event->type()] += 1;
-        return false;
-    }
-
-private:
-    QHash<QEvent::Type, int> m_counts;
-};
-
-// The display merges moves still queued into the last one: each move is sent
-// once the one before it has arrived.
-bool moveAndWait(RealPointer& pointer, PointerEvents const& events, QPoint global) {
-    // A move to where the pointer already is reports nothing.
-    if (QCursor::pos() == global && !moveAndWait(pointer, events, global + QPoint(1, 1)))
-        return false;
-    int const before = events.count(QEvent::MouseMove);
-    pointer.moveTo(global);
-    return QTest::qWaitFor([&] { return events.count(QEvent::MouseMove) > before; });
-}
-
-// The button goes down or up once the display has handed the last change to the map.
-bool pressAndWait(RealPointer& pointer, PointerEvents const& events) {
-    int const before = events.count(QEvent::MouseButtonPress);
-    pointer.pressLeft();
-    return QTest::qWaitFor([&] { return events.count(QEvent::MouseButtonPress) > before; });
-}
-
-bool releaseAndWait(RealPointer& pointer, PointerEvents const& events) {
-    int const before = events.count(QEvent::MouseButtonRelease);
-    pointer.releaseLeft();
-    return QTest::qWaitFor([&] { return events.count(QEvent::MouseButtonRelease) > before; });
 }
 
 }  // namespace
@@ -232,8 +189,8 @@ private slots:
 
     // A person's double click reaches the map as a press and a double click.
     void realDoubleClickPlacesTheMarker() {
-        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
-        QVERIFY(pointer);
+        RealPointer pointer;
+        QVERIFY(pointer.valid());
         storeManualLocation(QStringLiteral("48.8566"), QStringLiteral("2.35222"));
         m_window->openCoosChoice(true);
         PageCoosChoice* page = choicePage();
@@ -241,15 +198,10 @@ private slots:
         // Both presses at one moment: the test is about which events count, not their pace.
         page->setClock([] { return qint64(5'000'000); });
         QWidget* view = viewport(page);
-        PointerEvents events(view);
+        EventCounts events(view);
         QPoint const point = view->rect().center() + QPoint(60, 40);
-        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(point)));
-        // Back to back, as a person's double click comes.
-        pointer->pressLeft();
-        pointer->releaseLeft();
-        pointer->pressLeft();
-        pointer->releaseLeft();
-        QTRY_COMPARE(events.count(QEvent::MouseButtonRelease), 2);
+        QVERIFY(pointer.doubleClick(*view, point));
+        QCOMPARE(events.count(QEvent::MouseButtonRelease), 2);
         QCOMPARE(events.count(QEvent::MouseButtonDblClick), 1);
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(point)));
         QVERIFY(!page->autoMode());
@@ -259,24 +211,23 @@ private slots:
 
     // A person's drag of the marker, past its edge: the marker ends where the pointer let go.
     void realMarkerDragMovesTheChoice() {
-        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
-        QVERIFY(pointer);
+        RealPointer pointer;
+        QVERIFY(pointer.valid());
         storeManualLocation(QStringLiteral("10"), QStringLiteral("20"));
         m_window->openCoosChoice(true);
         PageCoosChoice* page = choicePage();
         QTRY_VERIFY(!page->settling());
         QWidget* view = viewport(page);
-        PointerEvents events(view);
         QPoint const start = page->map()->mapFromProj(QGV::geoToProj(QGV::GeoPos{10, 20})).toPoint() - QPoint(0, 10);
         QPoint const end = start + QPoint(90, 40);
-        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(start)));
-        QVERIFY(pressAndWait(*pointer, events));
+        QVERIFY(pointer.moveTo(*view, start));
+        QVERIFY(pointer.press(*view));
         for (int step = 1; step <= 3; ++step)
-            QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(start + QPoint(30 * step, 13 * step))));
+            QVERIFY(pointer.moveTo(*view, start + QPoint(30 * step, 13 * step)));
         QVERIFY(!page->isIdle());
-        QVERIFY(releaseAndWait(*pointer, events));
-        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(end)));
-        QVERIFY(moveAndWait(*pointer, events, view->mapToGlobal(end + QPoint(1, 1))));
+        QVERIFY(pointer.release(*view));
+        QVERIFY(pointer.moveTo(*view, end));
+        QVERIFY(pointer.moveTo(*view, end + QPoint(1, 1)));
         QVERIFY(page->isIdle());
         QCOMPARE(page->chosen(), QGV::projToGeo(page->map()->mapToProj(end)));
         QVERIFY(!page->autoMode());
@@ -293,8 +244,8 @@ private slots:
 
     void realPanChoosesNothing() {
         QFETCH(bool, automatic);
-        std::unique_ptr<RealPointer> const pointer = RealPointer::open();
-        QVERIFY(pointer);
+        RealPointer pointer;
+        QVERIFY(pointer.valid());
         if (automatic)
             storeSetting("autoGeo", QStringLiteral("true"));
         else
@@ -304,19 +255,17 @@ private slots:
         QTRY_VERIFY(!page->settling());
         QGV::GeoPos const before = page->chosen();
         QWidget* view = viewport(page);
-        PointerEvents events(view);
         // Start on the side of the map the marker is not on.
         QPoint const marker = page->map()->mapFromProj(QGV::geoToProj(before)).toPoint();
         QPoint const start(marker.x() < view->width() / 2 ? view->width() * 3 / 4 : view->width() / 4,
                            view->height() / 2);
-        QPoint const global = view->mapToGlobal(start);
-        QVERIFY(moveAndWait(*pointer, events, global));
-        QVERIFY(pressAndWait(*pointer, events));
+        QVERIFY(pointer.moveTo(*view, start));
+        QVERIFY(pointer.press(*view));
         for (int step = 1; step <= 6; ++step)
-            QVERIFY(moveAndWait(*pointer, events, global + QPoint(15 * step, 10 * step)));
-        QVERIFY(releaseAndWait(*pointer, events));
-        QVERIFY(moveAndWait(*pointer, events, global + QPoint(95, 65)));
-        QVERIFY(moveAndWait(*pointer, events, global + QPoint(96, 66)));
+            QVERIFY(pointer.moveTo(*view, start + QPoint(15 * step, 10 * step)));
+        QVERIFY(pointer.release(*view));
+        QVERIFY(pointer.moveTo(*view, start + QPoint(95, 65)));
+        QVERIFY(pointer.moveTo(*view, start + QPoint(96, 66)));
         // The map moved under the pointer, and nothing was chosen.
         QVERIFY(page->map()->mapFromProj(QGV::geoToProj(before)).toPoint() != marker);
         QCOMPARE(page->autoMode(), automatic);
