@@ -61,6 +61,7 @@ QPoint const languages(260, 311);
 QColor const kGreen(148, 193, 28);
 QColor const kDark(35, 35, 35);
 QColor const kOrange(243, 145, 0);
+QColor const kStopRed(226, 7, 34);
 
 std::uint32_t const kDownKey = 0xff54;
 std::uint32_t const kUpKey = 0xff52;
@@ -73,6 +74,8 @@ constexpr int kStartPageWaitMs = 60000;
 constexpr int kSettleMs = 700;
 constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
+constexpr int kLaunchWaitMs = 10000;
+constexpr int kLaunchClicks = 3;
 
 bool near(QRgb pixel, QColor const& colour) {
     return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
@@ -291,6 +294,19 @@ bool PersonPath::launchTest(QPoint const& launch, QString const& what) {
                          kPageWaitMs);
 }
 
+bool PersonPath::launchAfterCancel(QPoint const& launch) {
+    // The cancelled test's page is built afresh once its notice has slid away; a
+    // person whose click fell on the page going away clicks again. The top bar's
+    // red stop glyph tells a test under way.
+    for (int clicks = 0; clicks < kLaunchClicks; ++clicks) {
+        click(launch);
+        if (waitFor(QStringLiteral("the new speed test under way: the stop glyph"), kLaunchWaitMs,
+                    [&] { return shows(place::menuButtonArea, kStopRed, 0.04); }))
+            return true;
+    }
+    return false;
+}
+
 bool PersonPath::runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what) {
     int const rows = historyRows();
     if (!chooseMenuEntry(cell, QStringLiteral("the ") + what))
@@ -472,7 +488,7 @@ bool PersonPath::cancelThenNewTest() {
     snap(QStringLiteral("cancelled"));
     if (historyRows() != rows)
         return fail(QStringLiteral("the cancelled test left a result in history.db"));
-    if (!launchTest(place::speedLaunch, QStringLiteral("new speed test")))
+    if (!launchAfterCancel(place::speedLaunch))
         return false;
     return waitFor(QStringLiteral("the new test's result in history.db"), kTestWaitMs,
                    [&] { return historyRows() > rows; }) &&

@@ -54,6 +54,7 @@ private:
     bool openSideMenu();
     bool chooseMenuEntry(QPoint const& cell, QString const& what);
     bool launchTest(QPoint const& launch, QString const& what);
+    bool launchAfterCancel(QPoint const& launch);
     bool runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what);
     bool chooseLanguage(int steps, std::uint32_t key, QString const& code);
     bool closeWindowAndEnd();

@@ -175,7 +175,17 @@ TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
     EXPECT_EQ(view.destroyed, 1);
 }
 
+// A stall is seen only when the decoder keeps pace with the paced stream; under
+// ThreadSanitizer it falls behind, and the buffer it has not played yet hides the
+// pause. These plays run in the other builds; the threads are checked by the rest.
+#if defined(__SANITIZE_THREAD__)
+#define KORVI_SKIP_WHERE_DECODING_LAGS() GTEST_SKIP() << "the decoder lags the stream under ThreadSanitizer"
+#else
+#define KORVI_SKIP_WHERE_DECODING_LAGS() static_cast<void>(0)
+#endif
+
 TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
+    KORVI_SKIP_WHERE_DECODING_LAGS();
     // Sent at three times the playing speed, the clip pauses after its first quarter for
     // longer than the video before it, while the play shows that quarter; the play limit
     // leaves seconds of play after the pause.
@@ -192,6 +202,7 @@ TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
 }
 
 TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
+    KORVI_SKIP_WHERE_DECODING_LAGS();
     test.config.stream.bufferingTimeout = 700;
     s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
     // Sent at three times the playing speed: the play is showing frames when the answer stops.
