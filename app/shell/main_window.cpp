@@ -7,11 +7,8 @@
 #include <QLoggingCategory>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
-#include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
@@ -274,16 +271,6 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!m_closing) {
-        // However the engine's stop and the program's teardown go, a closed window
-        // ends the process within a bound: one left running would take the next
-        // start's window for itself.
-        std::thread([] {
-            std::this_thread::sleep_for(kProcessEndBound);
-            std::fputs("The program did not end after its window closed: it ends now\n", stderr);
-            endProgramAtOnce();
-        }).detach();
-    }
     m_closing = true;
     event->accept();
     // The engine's stop event ends the program (the controller quits on it).
@@ -303,12 +290,18 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // A start the engine gave up ends without a stop event: the program still ends.
+    // So does one whose stop never ends: a closed window never keeps the program
+    // alive, and the engine is then left as it is rather than torn down under it.
     if (!m_stopWatch) {
         m_stopWatch = new QTimer(this);
         m_stopWatch->setSingleShot(true);
         connect(m_stopWatch, &QTimer::timeout, this, [] {
-            if (!korvi::Engine::getInstance().active())
+            if (!korvi::Engine::getInstance().active()) {
                 QCoreApplication::quit();
+                return;
+            }
+            qWarning("The engine did not stop within %d ms of the window closing: the program ends", kEngineStopWaitMs);
+            endProgramAtOnce();
         });
     }
     m_stopWatch->start(kEngineStopWaitMs);

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <optional>
@@ -261,8 +260,6 @@ private:
     // Closing: how long the engine's stop event is awaited before the program
     // ends without it (an engine whose start was refused sends none).
     static constexpr int kEngineStopWaitMs = 5000;
-    // Above the engine's own bounds on its stop (ten seconds for a browser or a player).
-    static constexpr std::chrono::seconds kProcessEndBound{15};
     // Back from the minimised state, the side menu closes this long after the restore.
     static constexpr int kUnminimizeMenuCloseMs = 100;
     QTimer* m_stopWatch = nullptr;
