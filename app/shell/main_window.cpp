@@ -13,7 +13,6 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
-#include "menus/end_program.h"
 #include "menus/front_of_all.h"
 #include "model/result/test_result.h"
 #include "pages/account/account_pages.h"
@@ -290,18 +289,12 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     // A start the engine gave up ends without a stop event: the program still ends.
-    // So does one whose stop never ends: a closed window never keeps the program
-    // alive, and the engine is then left as it is rather than torn down under it.
     if (!m_stopWatch) {
         m_stopWatch = new QTimer(this);
         m_stopWatch->setSingleShot(true);
         connect(m_stopWatch, &QTimer::timeout, this, [] {
-            if (!korvi::Engine::getInstance().active()) {
+            if (!korvi::Engine::getInstance().active())
                 QCoreApplication::quit();
-                return;
-            }
-            qWarning("The engine did not stop within %d ms of the window closing: the program ends", kEngineStopWaitMs);
-            endProgramAtOnce();
         });
     }
     m_stopWatch->start(kEngineStopWaitMs);
