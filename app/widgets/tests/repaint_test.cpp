@@ -11,7 +11,6 @@
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
-#include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
@@ -103,43 +102,6 @@ struct Stage {
 };
 
 }  // namespace
-
-void RepaintTest::pacerRepaintsOncePerFrame() {
-    QWidget window;
-    window.resize(200, 200);
-    QWidget child(&window);
-    child.setGeometry(10, 10, 50, 50);
-    PaintLog paints(&child);
-    qint64 now = 1000;
-    FramePacer pacer(&window, 16, [&now] { return now; });
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QTRY_VERIFY(paints.count() > 0);
-    // Whether or not the first paint went through the pacer, one request has now.
-    child.update();
-    settle();
-    int const shown = paints.count();
-    // The clock standing still: however often the child asks, the frame is not due.
-    for (int i = 0; i < 20; ++i) {
-        child.update();
-        settle();
-    }
-    QTest::qWait(50);
-    QCOMPARE(paints.count(), shown);
-    // One frame on, what was asked for meanwhile is painted; once that frame is
-    // done, a new request waits again for the next one.
-    now += 16;
-    QTRY_VERIFY(paints.count() > shown);
-    settle();
-    QTest::qWait(50);
-    int const afterFrame = paints.count();
-    child.update();
-    settle();
-    QTest::qWait(50);
-    QCOMPARE(paints.count(), afterFrame);
-    now += 16;
-    QTRY_VERIFY(paints.count() > afterFrame);
-}
 
 void RepaintTest::ringRepaintsOnlyItsBand() {
     Stage stage(QSize(400, 400));

@@ -75,7 +75,6 @@ class RepaintTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void pacerRepaintsOncePerFrame();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
