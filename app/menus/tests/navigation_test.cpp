@@ -13,6 +13,7 @@
 #include "menus/history_filter_host.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "menus/tests/menu_lookup.h"
 #include "shell/application.h"
 #include "shell/application_setting.h"
 #include "shell/main_window.h"
@@ -22,19 +23,6 @@
 #include "widgets/tests/widget_test_support.h"
 
 namespace {
-
-RootMenuTop* topBar() {
-    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
-RootMenus* sideMenu() {
-    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-}
-
-template <typename T = QWidget>
-T* child(QWidget* root, char const* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
-}
 
 QString barText(char const* name) {
     return child<QLabel>(topBar(), name)->text();

@@ -16,6 +16,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "menus/tests/menu_lookup.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/application.h"
 #include "shell/application_setting.h"
@@ -33,21 +34,8 @@ namespace {
 
 constexpr char kStartUpChild[] = "KORVI_PAGE_FLOW_CHILD";
 
-RootMenuTop* topBar() {
-    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
-RootMenus* sideMenu() {
-    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-}
-
 PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
-}
-
-template <typename T = QWidget>
-T* child(QWidget* root, char const* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
 }
 
 // What a person reads in the label: formatted text as the label draws it.

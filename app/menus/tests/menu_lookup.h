@@ -1,0 +1,22 @@
+// The window's menus and named children, as the menu tests reach them.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "menus/root_menu_top.h"
+#include "menus/root_menus.h"
+#include "shell/page_registry.h"
+
+inline RootMenuTop* topBar() {
+    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
+}
+
+inline RootMenus* sideMenu() {
+    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
+}
+
+template <typename T = QWidget>
+T* child(QWidget* root, char const* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+}
