@@ -9,13 +9,13 @@
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
 #include "shell/app_fonts.h"
-#include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
-#include "shell/main_window.h"
 #include "shell/runtime_check.h"
 #include "shell/single_instance.h"
 #include "shell/version_number.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "live_window_setup.h"
 #include "pages/tests/speed_page_form.h"
 #include "pages/tests/tests/short_server_configuration.h"
-#include "shell/application.h"
 #include "widgets/gradient_gauge.h"
+#include "window/application.h"
 
 namespace {
 

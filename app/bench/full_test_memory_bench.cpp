@@ -23,7 +23,7 @@
 #include "engine_log/engine_log_sink.h"
 #include "live_window_setup.h"
 #include "pages/tests/tests/short_server_configuration.h"
-#include "shell/application.h"
+#include "window/application.h"
 
 namespace {
 

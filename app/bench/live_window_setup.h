@@ -15,12 +15,12 @@
 #include "controller/application_controller.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/tests/private_network.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"
+#include "window/main_window.h"
 
 // Moves the process into a network of its own: first in main, before anything
 // starts a thread, as the namespace is the whole process's. False, after saying

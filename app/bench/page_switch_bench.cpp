@@ -28,11 +28,11 @@
 #include "bench_figures.h"
 #include "pages/history/history_pages.h"
 #include "pages/tests/page_speed_test.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 #include "widgets/first_paint.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "bench_figures.h"
 #include "live_window_setup.h"
 #include "pages/tests/tests/short_server_configuration.h"
-#include "shell/application.h"
+#include "window/application.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // The account pages.
 #include "pages/account/account_pages.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "web_service/models/hello_messages.h"
+#include "window/main_window.h"
 
 namespace {
 

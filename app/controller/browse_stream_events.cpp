@@ -2,11 +2,11 @@
 
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "controller/phase_bar_host.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
+#include "part_hosts/phase_bar_host.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

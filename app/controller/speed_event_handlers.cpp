@@ -5,13 +5,13 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "controller/phase_bar_host.h"
 #include "controller/speed_event_texts.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
+#include "part_hosts/phase_bar_host.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
+#include "window/main_window.h"
 
 namespace {
 

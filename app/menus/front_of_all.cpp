@@ -11,13 +11,13 @@
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "shell/app_fonts.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "shell/tween_animation.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
+#include "window/main_window.h"
 
 namespace {
 

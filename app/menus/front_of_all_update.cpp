@@ -12,9 +12,9 @@
 #include "controller/application_controller.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "widgets/progress_bar.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/web_view.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 NoBorderWindow::NoBorderWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_owner(owner) {

@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 
 class QFrame;
 

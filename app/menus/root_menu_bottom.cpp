@@ -11,9 +11,9 @@
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

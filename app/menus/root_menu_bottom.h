@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
 class MainWindow;

@@ -10,11 +10,11 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
-#include "menus/history_filter_host.h"
+#include "part_hosts/history_filter_host.h"
 #include "shell/app_fonts.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "window/main_window.h"
 
 namespace {
 

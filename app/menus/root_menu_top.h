@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "controller/phase_bar_host.h"
-#include "shell/window_part_hosts.h"
+#include "part_hosts/phase_bar_host.h"
+#include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
 class MainWindow;

@@ -7,9 +7,9 @@
 #include "menus/cell_root_menu.h"
 #include "menus/root_menu_top.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 
 class CellRootMenu;
 class CellRootMenuShort;

@@ -37,7 +37,7 @@ template <typename T>
 T* find(RegistryEntry entry) {
     return qobject_cast<T*>(widget(entry));
 }
-// The entry's widget as one of the parts it answers (shell/window_part_hosts.h);
+// The entry's widget as one of the parts it answers (part_hosts/window_part_hosts.h);
 // null when the entry is absent or does not answer that part.
 template <typename Host>
 Host* host(RegistryEntry entry) {

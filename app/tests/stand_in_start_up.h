@@ -7,11 +7,11 @@
 #include <QString>
 
 #include "api/engine.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "window/main_window.h"
 
 // Sends the engine's and the account client's requests and the connectivity
 // probe to the stand-in, whose CA both then trust. Returns the number of CA

@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 // These tests drive the controller themselves. The real engine, tested on its
 // own, would start on the window's loop and outlive it.

@@ -15,7 +15,6 @@
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/tls_trust.h"
@@ -26,6 +25,7 @@
 #include "tests/without_file_override.h"
 #include "web_service/service_envelope.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include "api/engine.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/tls_trust.h"
@@ -21,6 +20,7 @@
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "menus/root_menu_bottom.h"
-#include "shell/main_window.h"
 #include "shell/theme.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -22,7 +22,6 @@
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
@@ -35,6 +34,7 @@
 #include "tests/window_overlay.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

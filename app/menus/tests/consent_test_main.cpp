@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "consent_test.h"
-#include "shell/application.h"
 #include "tests/web_engine_trust.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();

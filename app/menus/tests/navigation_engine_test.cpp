@@ -12,14 +12,14 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
 #include "shell/tests/test_folder.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

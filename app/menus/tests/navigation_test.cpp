@@ -10,17 +10,17 @@
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
-#include "menus/history_filter_host.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "menus/tests/menu_lookup.h"
-#include "shell/application.h"
+#include "part_hosts/history_filter_host.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

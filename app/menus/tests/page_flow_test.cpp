@@ -18,9 +18,7 @@
 #include "menus/root_menus.h"
 #include "menus/tests/menu_lookup.h"
 #include "pages/tests/page_speed_test.h"
-#include "shell/application.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "tests/real_pointer.h"
@@ -29,6 +27,8 @@
 #include "web_service/models/hello_messages.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

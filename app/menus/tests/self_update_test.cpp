@@ -18,14 +18,14 @@
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
 #include "menus/update_information.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

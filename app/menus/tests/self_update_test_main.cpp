@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "self_update_test.h"
-#include "shell/application.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--update-child") == 0)

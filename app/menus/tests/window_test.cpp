@@ -6,13 +6,13 @@
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
-#include "shell/main_window.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

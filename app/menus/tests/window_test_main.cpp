@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "shell/application.h"
 #include "tests/web_engine_trust.h"
+#include "window/application.h"
 #include "window_test.h"
 
 int main(int argc, char** argv) {

@@ -11,8 +11,8 @@
 #include "pages/account/page_info.h"
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
-#include "shell/main_window.h"
 #include "web_service/models/hello_messages.h"
+#include "window/main_window.h"
 
 namespace {
 

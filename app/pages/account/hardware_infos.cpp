@@ -8,9 +8,9 @@
 #include "pages/account/hardware_texts.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -19,13 +19,13 @@
 #include "pages/tests/form_building.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/service_envelope.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/progress_bar.h"
+#include "window/main_window.h"
 
 struct PageAccount::Form {
     QWidget* background;

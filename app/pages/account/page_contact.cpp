@@ -12,10 +12,10 @@
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
 #include "shell/app_fonts.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
+#include "window/main_window.h"
 
 struct PageContact::Form {
     QWidget* background;

@@ -15,10 +15,10 @@
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/web_view.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -14,10 +14,10 @@
 #include "pages/tests/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "pages/tests/form_building.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/models/user_models.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "controller/application_controller.h"
 #include "pages/history/page_history.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 void addHistoryPages(MainWindow& window) {
     window.setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory, [&window](QWidget* container) {

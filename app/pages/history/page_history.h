@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "api/engine.h"
-#include "menus/history_filter_host.h"
 #include "pages/history/cell_history.h"
-#include "shell/history_page_host.h"
+#include "part_hosts/history_filter_host.h"
+#include "part_hosts/history_page_host.h"
 #include "shell/history_store.h"
 #include "widgets/map/qgv.h"
 

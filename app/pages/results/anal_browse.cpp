@@ -5,11 +5,11 @@
 #include "pages/results/anal_browse_form.h"
 #include "pages/results/view_ranges.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 AnalBrowse::AnalBrowse(QWidget* parent, MainWindow* mainWindow)
     : QWidget(parent), m_form(std::make_unique<AnalBrowseForm>()), m_mainWindow(mainWindow) {

@@ -9,11 +9,11 @@
 #include "pages/results/anal_speed_form.h"
 #include "pages/results/view_ranges.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/chart_interact_flow.h"
 #include "widgets/chart_latency.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 
 #include "pages/results/anal_stream_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 AnalStream::AnalStream(QWidget* parent, MainWindow* mainWindow)
     : QWidget(parent), m_form(std::make_unique<AnalStreamForm>()), m_mainWindow(mainWindow) {

@@ -8,11 +8,11 @@
 #include "pages/results/view_ranges.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

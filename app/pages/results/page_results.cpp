@@ -19,11 +19,11 @@
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 struct PageResults::Tab {
     char const* button;

@@ -6,7 +6,7 @@
 #include <QString>
 #include <memory>
 
-#include "shell/results_page_hosts.h"
+#include "part_hosts/results_page_hosts.h"
 #include "widgets/hover_button.h"
 
 class AnalBrowse;

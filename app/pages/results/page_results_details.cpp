@@ -8,9 +8,9 @@
 #include "pages/results/page_results.h"
 #include "pages/results/results_page_form.h"
 #include "pages/tests/sponsor_link.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "widgets/picture.h"
+#include "window/main_window.h"
 
 namespace {
 

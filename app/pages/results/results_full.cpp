@@ -11,10 +11,10 @@
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

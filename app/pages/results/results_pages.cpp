@@ -2,7 +2,7 @@
 
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 void addResultsPages(MainWindow& window) {
     window.setPageBuilder(MainWindow::ResultsState, RegistryEntry::PageResults, [&window](QWidget* container) {

@@ -10,13 +10,13 @@
 #include "pages/results/share_address.h"
 #include "pages/results/share_view_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/loader.h"
 #include "widgets/picture.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

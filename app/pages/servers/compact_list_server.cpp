@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 CompactListServer::CompactListServer(QWidget* zone, MainWindow* mainWindow)
     : QWidget(zone), m_zone(zone), m_mainWindow(mainWindow) {

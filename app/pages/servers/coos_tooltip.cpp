@@ -7,10 +7,10 @@
 #include "pages/servers/server_form.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 #include "widgets/globe/globe_window_state.h"
 
 class CompactListServer;

@@ -22,7 +22,6 @@
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/app_web_host.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -32,6 +31,7 @@
 #include "widgets/map/qgv_layer_osm.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/map/qgv_widget_zoom.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/globe/gl_sphere.h"
+#include "window/main_window.h"
 
 namespace {
 

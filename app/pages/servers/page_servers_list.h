@@ -8,7 +8,7 @@
 #include "model/core/info_pool.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/tests/server_choice_list.h"
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/server_list_host.h"
 

@@ -5,7 +5,7 @@
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 void addServerAndLocationParts(MainWindow& window) {
     QWidget* const tooltipZone = window.formZone("ZONE_coosTooltip");

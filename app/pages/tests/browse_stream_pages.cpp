@@ -2,7 +2,7 @@
 
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 void addBrowseAndStreamPages(MainWindow& window) {
     window.setPageBuilder(MainWindow::BrowsePage, RegistryEntry::PageBrowseTest, [&window](QWidget* container) {

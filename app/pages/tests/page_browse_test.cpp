@@ -10,13 +10,13 @@
 #include "pages/tests/start_control.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "pages/tests/browse_test_form.h"
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
 class MainWindow;

@@ -11,7 +11,6 @@
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/chart_latency.h"
@@ -22,6 +21,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 namespace {
 

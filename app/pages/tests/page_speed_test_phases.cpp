@@ -9,7 +9,6 @@
 #include "pages/tests/speed_gauge_scale.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/chart_latency.h"
@@ -18,6 +17,7 @@
 #include "widgets/loader.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
 #include "pages/tests/sponsor_link.h"
-#include "shell/main_window.h"
-#include "shell/results_page_hosts.h"
+#include "part_hosts/results_page_hosts.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/picture.h"
+#include "window/main_window.h"
 
 namespace {
 

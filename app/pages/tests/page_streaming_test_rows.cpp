@@ -9,13 +9,13 @@
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_streaming_test.h"
 #include "shell/display_helpers.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -1,14 +1,12 @@
-#include "shell/application.h"
 #include "tests/data_migration_test.h"
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
 #include "tests/motion_controller_test.h"
 #include "tests/private_folder_test.h"
-#include "tests/program_test.h"
 #include "tests/run_test_objects.h"
 #include "tests/settings_store_test.h"
-#include "tests/side_menu_test.h"
 #include "tests/tween_animation_test.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
@@ -19,9 +17,5 @@ int main(int argc, char** argv) {
     DataMigrationTest migration;
     TweenAnimationTest animation;
     MotionControllerTest motion;
-    ProgramTest program;
-    SideMenuTest sideMenu;
-    return runTestObjects(
-        argc, argv,
-        {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion, &program, &sideMenu});
+    return runTestObjects(argc, argv, {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion});
 }

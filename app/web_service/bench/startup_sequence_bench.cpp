@@ -28,11 +28,11 @@
 
 #include "../../bench/bench_figures.h"
 #include "bench_environment.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "widgets/first_paint.h"
+#include "window/main_window.h"
 
 extern char** environ;
 

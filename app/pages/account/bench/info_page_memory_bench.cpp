@@ -19,10 +19,10 @@
 #include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "pages/account/page_info.h"
-#include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -23,7 +23,6 @@
 #include "pages/account/page_user.h"
 #include "pages/tests/tests/icon_glyphs.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -34,6 +33,7 @@
 #include "web_service/web_service_controller_app.h"
 #include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 // The account, contact, user and parameters pages and the hardware view in the
 // main window, without the engine: their forms, local checks and stored choices.

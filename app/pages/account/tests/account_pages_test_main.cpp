@@ -1,8 +1,8 @@
 #include <QTest>
 
 #include "account_pages_test.h"
-#include "shell/application.h"
 #include "tests/web_engine_trust.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();

@@ -19,9 +19,7 @@
 #include "menus/root_menus.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
-#include "shell/application.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/text_lookup.h"
@@ -32,6 +30,8 @@
 #include "tests/window_overlay.h"
 #include "web_service/service_envelope.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 #include <memory>
 
-#include "shell/main_window.h"
 #include "testbed/fixture/testbed_process.h"
+#include "window/main_window.h"
 
 // The information page in the real web engine against the stand-in. The web
 // engine starts once for the whole program and its profile is shared by every case.

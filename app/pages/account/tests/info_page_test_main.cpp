@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "info_page_test.h"
-#include "shell/application.h"
 #include "tests/web_engine_trust.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();

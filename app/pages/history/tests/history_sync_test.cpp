@@ -20,7 +20,6 @@
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
@@ -28,6 +27,7 @@
 #include "tests/widget_test_support.h"
 #include "web_service/service_envelope.h"
 #include "widgets/map/qgv.h"
+#include "window/main_window.h"
 
 namespace {
 

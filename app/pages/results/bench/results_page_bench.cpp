@@ -15,8 +15,8 @@
 
 #include "bench/bench_figures.h"
 #include "pages/results/page_results.h"
-#include "shell/main_window.h"
 #include "tests/test_window.h"
+#include "window/main_window.h"
 
 namespace {
 

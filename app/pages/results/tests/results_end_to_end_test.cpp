@@ -22,10 +22,8 @@
 #include "pages/results/share_view.h"
 #include "pages/tests/tests/private_network.h"
 #include "pages/tests/tests/short_server_configuration.h"
-#include "shell/application.h"
 #include "shell/display_helpers.h"
 #include "shell/history_store.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
@@ -35,6 +33,8 @@
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

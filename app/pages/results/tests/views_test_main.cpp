@@ -1,6 +1,6 @@
-#include "shell/application.h"
 #include "tests/run_test_objects.h"
 #include "views_tests.h"
+#include "window/application.h"
 
 int main(int argc, char** argv) {
     Application app(argc, argv);

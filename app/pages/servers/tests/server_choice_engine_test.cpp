@@ -19,13 +19,13 @@
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/tests/page_speed_test.h"
-#include "shell/main_window.h"
 #include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "model/core/info_pool.h"
-#include "shell/main_window.h"
 #include "tests/test_window.h"
+#include "window/main_window.h"
 
 // Pool n: "Pool n" of type os, ps, cs, ios, ips in turn, IPv6 when n is even.
 inline korvi::InfoPool testPool(std::uint32_t n, double latitude = 48.0, double longitude = 2.0) {

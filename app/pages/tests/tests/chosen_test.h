@@ -8,9 +8,9 @@
 #include "controller/application_controller.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
+#include "window/main_window.h"
 
 // The controller readied for a test of `config` and `kind` chosen in the window.
 inline void chooseTest(MainWindow& window, korvi::TestConfig const& config, ApplicationController::cliType kind) {

@@ -26,8 +26,6 @@
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
@@ -41,6 +39,8 @@
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
 
 namespace {
 

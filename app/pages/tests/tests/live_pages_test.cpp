@@ -15,7 +15,6 @@
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
-#include "shell/main_window.h"
 #include "tests/test_window.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
@@ -23,6 +22,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 namespace {
 

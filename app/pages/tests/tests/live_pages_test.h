@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 class PageBrowseTest;
 class PageStreamingTest;

@@ -12,7 +12,6 @@
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "private_network.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
@@ -20,6 +19,7 @@
 #include "tests/web_engine_trust.h"
 #include "widgets/loader.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

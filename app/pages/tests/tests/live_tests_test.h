@@ -4,8 +4,8 @@
 #include <QString>
 #include <memory>
 
-#include "shell/main_window.h"
 #include "shell/tests/test_folder.h"
+#include "window/main_window.h"
 
 namespace korvi::testbed {
 class TestbedProcess;

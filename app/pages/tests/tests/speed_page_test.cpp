@@ -17,7 +17,6 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
-#include "controller/phase_bar_host.h"
 #include "controller/speed_event_texts.h"
 #include "icon_glyphs.h"
 #include "menus/front_of_all.h"
@@ -27,9 +26,9 @@
 #include "pages/tests/speed_gauge_scale.h"
 #include "pages/tests/sponsor_link.h"
 #include "pages/tests/tests/short_server_configuration.h"
+#include "part_hosts/phase_bar_host.h"
+#include "part_hosts/results_page_hosts.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
-#include "shell/results_page_hosts.h"
 #include "shell/tests/test_folder.h"
 #include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
@@ -45,6 +44,7 @@
 #include "widgets/tests/widget_test_support.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "window/main_window.h"
 
 namespace {
 

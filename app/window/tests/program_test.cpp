@@ -16,7 +16,6 @@
 
 #include "engine_log/engine_log_sink.h"
 #include "program_windows.h"
-#include "shell/application.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
 #include "shell/runtime_check.h"
@@ -25,6 +24,7 @@
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_folder.h"
+#include "window/application.h"
 
 namespace {
 

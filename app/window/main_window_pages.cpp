@@ -4,11 +4,11 @@
 #include "controller/application_controller.h"
 #include "pages/results/page_results.h"
 #include "pages/tests/page_speed_test.h"
-#include "shell/main_window.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
 #include "widgets/first_paint.h"
 #include "widgets/loader.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "shell/application_setting.h"
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 namespace {
 

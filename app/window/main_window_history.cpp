@@ -1,7 +1,7 @@
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
-#include "shell/history_page_host.h"
-#include "shell/main_window.h"
+#include "part_hosts/history_page_host.h"
+#include "window/main_window.h"
 
 void MainWindow::deleteAllHistoryResults() {
     if (m_history)

@@ -1,4 +1,4 @@
-#include "shell/main_window.h"
+#include "window/main_window.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -22,12 +22,12 @@
 #include "pages/servers/server_pages.h"
 #include "pages/tests/browse_stream_pages.h"
 #include "pages/tests/page_speed_test.h"
+#include "part_hosts/window_part_hosts.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/private_folder.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
-#include "shell/window_part_hosts.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"

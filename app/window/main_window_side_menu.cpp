@@ -4,10 +4,10 @@
 #include <string_view>
 
 #include "controller/application_controller.h"
-#include "shell/main_window.h"
+#include "part_hosts/window_part_hosts.h"
 #include "shell/tween_animation.h"
-#include "shell/window_part_hosts.h"
 #include "widgets/svg_view.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
-#include "shell/main_window.h"
+#include "part_hosts/window_part_hosts.h"
 #include "shell/tween_animation.h"
-#include "shell/window_part_hosts.h"
 #include "tests/test_window.h"
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
 
 namespace {
 

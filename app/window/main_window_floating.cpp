@@ -7,8 +7,8 @@
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
-#include "shell/main_window.h"
-#include "shell/window_part_hosts.h"
+#include "part_hosts/window_part_hosts.h"
+#include "window/main_window.h"
 
 namespace {
 

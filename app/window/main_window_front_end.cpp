@@ -1,9 +1,9 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
 #include "shell/crash_reporter.h"
-#include "shell/main_window.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
+#include "window/main_window.h"
 
 namespace {
 

@@ -14,15 +14,15 @@
 #include "menus/root_menu_bottom.h"
 #include "menus/root_menu_top.h"
 #include "pages/tests/page_speed_test.h"
-#include "shell/application.h"
-#include "shell/main_window.h"
+#include "part_hosts/window_part_hosts.h"
 #include "shell/motion_controller.h"
-#include "shell/tests/program_windows.h"
-#include "shell/window_part_hosts.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/tests/widget_test_support.h"
+#include "window/application.h"
+#include "window/main_window.h"
+#include "window/tests/program_windows.h"
 
 namespace {
 

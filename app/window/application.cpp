@@ -1,4 +1,4 @@
-#include "shell/application.h"
+#include "window/application.h"
 
 #include <QKeyEvent>
 #include <QMetaType>
@@ -8,10 +8,10 @@
 #include <array>
 
 #include "runtime/events/event_type.h"
-#include "shell/main_window.h"
 #include "shell/page_registry.h"
 #include "shell/tls_trust.h"
 #include "shell/version_number.h"
+#include "window/main_window.h"
 
 namespace {
 

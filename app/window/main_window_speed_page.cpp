@@ -1,8 +1,8 @@
 // What the main window does for the live speed page: its TCP details go on to
 // the results page, and leaving or showing it again closes its server choice.
 #include "pages/tests/page_speed_test.h"
-#include "shell/main_window.h"
-#include "shell/results_page_hosts.h"
+#include "part_hosts/results_page_hosts.h"
+#include "window/main_window.h"
 
 void MainWindow::showDownloadLatencyResults(bool fullLayout, QString const& loss, QString const& latency,
                                             QString const& jitter) {
