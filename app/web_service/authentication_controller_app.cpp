@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <limits>
 
+#include "ciphers/app_secrets.h"
+#include "ciphers/text_cipher.h"
 #include "controller/application_controller.h"
 #include "shell/private_folder.h"
 #include "web_service/account_host.h"
-#include "web_service/app_secrets.h"
 #include "web_service/models/hello_messages.h"
-#include "web_service/text_cipher.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <openssl/evp.h>
 
-#include "web_service/app_secrets.h"
-#include "web_service/text_cipher.h"
+#include "ciphers/app_secrets.h"
+#include "ciphers/text_cipher.h"
 
 namespace {
 

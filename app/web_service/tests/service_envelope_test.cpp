@@ -12,10 +12,10 @@
 #include <QSslConfiguration>
 #include <QTest>
 
+#include "ciphers/app_secrets.h"
+#include "ciphers/text_cipher.h"
 #include "testbed/fixture/testbed_process.h"
-#include "web_service/app_secrets.h"
 #include "web_service/service_envelope.h"
-#include "web_service/text_cipher.h"
 
 namespace {
 

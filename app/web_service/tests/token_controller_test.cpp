@@ -7,10 +7,10 @@
 
 #include <sys/stat.h>
 
-#include "web_service/app_secrets.h"
+#include "ciphers/app_secrets.h"
+#include "ciphers/text_cipher.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/models/hello_messages.h"
-#include "web_service/text_cipher.h"
 
 namespace {
 

@@ -6,13 +6,11 @@
 #include "request_builders_test.h"
 #include "service_envelope_test.h"
 #include "tests/run_test_objects.h"
-#include "text_cipher_test.h"
 #include "token_controller_test.h"
 #include "transport_test.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    TextCipherTest cipher;
     PayloadEnvelopeTest envelope;
     PropertySerializerTest serializer;
     MessageModelsTest messages;
@@ -20,6 +18,5 @@ int main(int argc, char** argv) {
     ReplyHandlingTest replies;
     RequestBuildersTest builders;
     TransportTest transport;
-    return runTestObjects(argc, argv,
-                          {&cipher, &envelope, &serializer, &messages, &tokens, &replies, &builders, &transport});
+    return runTestObjects(argc, argv, {&envelope, &serializer, &messages, &tokens, &replies, &builders, &transport});
 }

@@ -1,10 +1,10 @@
-#include "web_service/app_secrets.h"
+#include "ciphers/app_secrets.h"
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "ciphers/text_cipher.h"
 #include "korvi_build/app_keys.h"
-#include "web_service/text_cipher.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "web_service/text_cipher.h"
+#include "ciphers/text_cipher.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "web_service/text_cipher.h"
+#include "ciphers/text_cipher.h"
 
 namespace {
 
