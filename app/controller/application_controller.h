@@ -12,6 +12,7 @@
 
 #include "api/engine.h"
 #include "event_loop/qt_event_loop_delegate.h"
+#include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
 
@@ -38,42 +39,12 @@ class ControllerFrontEnd;
 // The desktop program's hub: starts the engine on the Qt loop, runs the start-up
 // sequence, receives every engine event and shows application errors. One
 // exists, a never-shown child of the main window.
-class ApplicationController : public QWidget {
+class ApplicationController : public QWidget, public ApplicationCodes {
     Q_OBJECT
 
 public:
     enum cliType { None = 0, Full = 1, Speed = 2, Browse = 3, Stream = 4, Download = 5, Upload = 6, Latency = 7 };
     Q_ENUM(cliType)
-    enum AppType {
-        Test = 0,
-        List = 1,
-        ExportCount = 2,
-        ExportIds = 3,
-        Export_Id = 4,
-        Export_Type = 5,
-        Delete_Ids = 6,
-        Synchronize = 7,
-        Delete_Queue = 8,
-        SetUser = 9,
-        Gui = 10
-    };
-    Q_ENUM(AppType)
-    enum KorviAppErrorType {
-        KorviAppErrorNone = 0,
-        KorviAppErrorEngineAuthorizationFailure = 100,
-        KorviAppErrorEngineInitializationFailure = 110,
-        KorviAppErrorEngineStop = 130,
-        KorviAppErrorNetworkWsError = 200,
-        KorviAppErrorSynchroError = 210,
-        KorviAppErrorNoGdprNoNetwork = 500,
-        KorviAppErrorNoGdprAuthenticationFailed = 510,
-        KorviAppErrorNoGdprHelloFailed = 520,
-        KorviAppErrorNoGdprHelloNoVersion = 530,
-        KorviAppErrorLaunchTimeout = 540,
-        KorviAppErrorEngineDisabled = 550,
-        KorviAppErrorUpdate = 560
-    };
-    Q_ENUM(KorviAppErrorType)
 
     // `account` is the account web-service client; without one the controller
     // makes the program's own, over the front end's data folder.
@@ -175,9 +146,6 @@ public slots:
     // tooltip or the open location page, and the engine's network in the bar.
     void drawReverseGeocode(bool isAutoInPageCoosChoice = true);
     void updateNetworkInfo();
-
-public:
-    static QString locationTypeName(std::uint32_t code);
 
 private:
     void runInitStep(QString const& step);

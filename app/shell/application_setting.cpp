@@ -106,3 +106,8 @@ void ApplicationSetting::initLanguage(UserTable const& store, QString const& loc
     if (m_catalogues)
         m_catalogues->loadLanguage(m_currentLanguage);
 }
+
+void loadDisplaySettings(UserTable const& store, ApplicationSetting& settings) {
+    settings.setUnit(readUserValue(store.database(), QStringLiteral("Unity")));
+    settings.setStart(readUserValue(store.database(), QStringLiteral("Start")));
+}

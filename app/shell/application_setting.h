@@ -53,3 +53,6 @@ private:
     ApplicationController* m_controller;
     TranslationCatalogues* m_catalogues;
 };
+
+// The stored display unit and start test into `settings`.
+void loadDisplaySettings(UserTable const& store, ApplicationSetting& settings);

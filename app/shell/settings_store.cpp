@@ -3,9 +3,8 @@
 #include <QSqlQuery>
 #include <array>
 
-#include "shell/application_setting.h"
+#include "ciphers/stored_text.h"
 #include "shell/private_folder.h"
-#include "web_service/service_envelope.h"
 
 namespace {
 
@@ -81,9 +80,4 @@ void writeUserValue(QSqlDatabase const& db, QString const& key, QString const& v
     query.bindValue(":value", value);
     query.bindValue(":key", key);
     query.exec();
-}
-
-void loadDisplaySettings(UserTable const& store, ApplicationSetting& settings) {
-    settings.setUnit(readUserValue(store.database(), QStringLiteral("Unity")));
-    settings.setStart(readUserValue(store.database(), QStringLiteral("Start")));
 }

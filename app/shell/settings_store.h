@@ -3,8 +3,6 @@
 #include <QSqlDatabase>
 #include <QString>
 
-class ApplicationSetting;
-
 // The user's own settings: settings.db in the data folder, one table `user` of
 // key and value texts, its default rows completed at every open.
 class UserTable {
@@ -28,5 +26,3 @@ QSqlDatabase userTableOf(QString const& dataPath);
 QString readUserValue(QSqlDatabase const& db, QString const& key);
 // Sets the value of the existing row of `key`; no row is added.
 void writeUserValue(QSqlDatabase const& db, QString const& key, QString const& value);
-// The stored display unit and start test into `settings`.
-void loadDisplaySettings(UserTable const& store, ApplicationSetting& settings);

@@ -26,7 +26,7 @@ public:
     // Runs the step under way once more: its request was refused with a stale
     // token, and a fresh one has just come.
     virtual void repeatInitStep() = 0;
-    // The pending application action (an ApplicationController::AppType value).
+    // The pending application action (an ApplicationCodes::AppType value).
     virtual int appAction() const = 0;
 
     // Application errors, always without an engine event.

@@ -9,9 +9,9 @@
 
 #include "ciphers/app_secrets.h"
 #include "ciphers/text_cipher.h"
-#include "controller/application_controller.h"
 #include "shell/private_folder.h"
 #include "web_service/account_host.h"
+#include "web_service/application_codes.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -109,7 +109,7 @@ void AuthenticationControllerApp::failAuthorization() {
     m_retryInterval = 0;
     m_token.clear();
     saveToken();
-    m_peer.showAppError(ApplicationController::KorviAppErrorEngineAuthorizationFailure);
+    m_peer.showAppError(ApplicationCodes::KorviAppErrorEngineAuthorizationFailure);
 }
 
 void AuthenticationControllerApp::refreshToken(bool immediately) {
@@ -135,7 +135,7 @@ void AuthenticationControllerApp::startProcess() {
         }
         self->takeRecord(*record);
         if (!connected) {
-            self->m_peer.showAppError(ApplicationController::KorviAppErrorEngineAuthorizationFailure);
+            self->m_peer.showAppError(ApplicationCodes::KorviAppErrorEngineAuthorizationFailure);
         } else if (self->m_clock() >= self->m_expiry) {
             self->refreshTokenImmediateSlot();
         } else {

@@ -4,8 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "controller/application_controller.h"
 #include "web_service/account_host.h"
+#include "web_service/application_codes.h"
 #include "web_service/web_service_controller_app.h"
 
 namespace {
@@ -86,15 +86,15 @@ void WebServiceControllerApp::handleGoodReply(QString const& name, QString const
     }
     case SYNCHRONIZEHISTORY:
         switch (m_host.appAction()) {
-        case ApplicationController::Delete_Ids:
+        case ApplicationCodes::Delete_Ids:
             if (!deleteConfirmed(replyText)) {
-                m_host.showAppError(ApplicationController::KorviAppErrorNone);
+                m_host.showAppError(ApplicationCodes::KorviAppErrorNone);
                 return;
             }
             m_host.reloadHistoryPage();
             m_host.display(0, QStringLiteral("from WSCA << SYNCHRONIZEHISTORY"), false, false);
             return;
-        case ApplicationController::Synchronize:
+        case ApplicationCodes::Synchronize:
             m_host.selectHistoryMenu();
             m_host.importResults(replyText);
             return;
@@ -181,7 +181,7 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
             if (consented)
                 m_host.initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
             else
-                m_host.showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed);
+                m_host.showAppError(ApplicationCodes::KorviAppErrorNoGdprAuthenticationFailed);
         });
         return;
     }
@@ -198,6 +198,6 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
         m_host.initializeAC_nextStep(QString::fromLatin1(kStepServiceFailedNotice));
     } else {
         m_host.display(0, QStringLiteral("from WebServiceControllerApp::returnWebservice"), false, false);
-        m_host.showAppError(ApplicationController::KorviAppErrorNetworkWsError);
+        m_host.showAppError(ApplicationCodes::KorviAppErrorNetworkWsError);
     }
 }

@@ -9,7 +9,7 @@
 #include <openssl/evp.h>
 
 #include "ciphers/app_secrets.h"
-#include "ciphers/text_cipher.h"
+#include "ciphers/stored_text.h"
 
 namespace {
 
@@ -97,12 +97,4 @@ QByteArray encodeEnvelope(ServiceKeyTable const& keyTable, int keyId, QString co
 QString decodeEnvelope(ServiceKeyTable const& keyTable, QByteArray const& replyBytes) {
     QJsonObject const reply = QJsonDocument::fromJson(replyBytes).object();
     return decryptPayload(keyTable, reply.value("data").toString(), reply.value("iv").toString());
-}
-
-QString encryptStoredText(QString const& text) {
-    return TextCipher(storedTextKey()).encryptToString(text);
-}
-
-QString decryptStoredText(QString const& text) {
-    return TextCipher(storedTextKey()).decryptToString(text);
 }

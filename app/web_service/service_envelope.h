@@ -28,8 +28,3 @@ QString decryptPayload(ServiceKeyTable const& keyTable, QString const& base64Dat
 QByteArray encodeEnvelope(ServiceKeyTable const& keyTable, int keyId, QString const& body);
 // The plain text of a reply envelope; empty when it is not one.
 QString decodeEnvelope(ServiceKeyTable const& keyTable, QByteArray const& replyBytes);
-
-// Texts kept enciphered in storage under the stored-text key.
-QString encryptStoredText(QString const& text);
-// Empty when the stored text cannot be deciphered.
-QString decryptStoredText(QString const& text);

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
 #include "web_service/account_host.h"
+#include "web_service/application_codes.h"
 #include "web_service/connectivity_probe.h"
 #include "web_service/models/sync_messages.h"
 #include "web_service/property_serializer.h"
@@ -182,7 +182,7 @@ void WebServiceControllerApp::openTicket(QString const& senderName, QString cons
     request.setOsVersion(text(device.osVersion()));
     request.setAppLanguage(text(device.osLanguage()));
     if (auto const location = engine.location()) {
-        request.setLocationType(ApplicationController::locationTypeName(static_cast<std::uint32_t>(location->type())));
+        request.setLocationType(ApplicationCodes::locationTypeName(static_cast<std::uint32_t>(location->type())));
         request.setLocationAccuracy(location->accuracy());
         request.setLocationLat(location->latitude());
         request.setLocationLng(location->longitude());

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 
 #include "api/engine.h"
+#include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
@@ -23,7 +24,6 @@
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "tests/without_file_override.h"
-#include "web_service/service_envelope.h"
 #include "widgets/tests/widget_test_support.h"
 #include "window/main_window.h"
 

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "api/engine.h"
+#include "ciphers/stored_text.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
@@ -22,7 +23,6 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "web_service/service_envelope.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/progress_bar.h"
 #include "window/main_window.h"

@@ -4,11 +4,11 @@
 #include <QSqlQuery>
 #include <QTest>
 
+#include "ciphers/stored_text.h"
 #include "shell/application_setting.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "tests/test_folder.h"
-#include "web_service/service_envelope.h"
 
 namespace {
 

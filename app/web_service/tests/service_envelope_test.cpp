@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "ciphers/app_secrets.h"
+#include "ciphers/stored_text.h"
 #include "ciphers/text_cipher.h"
 #include "testbed/fixture/testbed_process.h"
 #include "web_service/service_envelope.h"

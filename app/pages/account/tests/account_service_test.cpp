@@ -15,6 +15,7 @@
 
 #include "account_page_access.h"
 #include "api/engine.h"
+#include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
 #include "menus/root_menus.h"
 #include "pages/account/page_account.h"
@@ -28,7 +29,6 @@
 #include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "tests/window_overlay.h"
-#include "web_service/service_envelope.h"
 #include "widgets/tests/widget_test_support.h"
 #include "window/application.h"
 #include "window/main_window.h"

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "api/engine.h"
+#include "ciphers/stored_text.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "pages/history/cell_history.h"
@@ -25,7 +26,6 @@
 #include "shell/tests/test_folder.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/widget_test_support.h"
-#include "web_service/service_envelope.h"
 #include "widgets/map/qgv.h"
 #include "window/main_window.h"
 
