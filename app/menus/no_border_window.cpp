@@ -4,7 +4,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 
-#include "window/main_window.h"
+#include "part_hosts/window_part_hosts.h"
 
 NoBorderWindow::NoBorderWindow(QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint), m_owner(owner) {
@@ -41,7 +41,7 @@ void NoBorderWindow::setArea(int x, int y, int width, int height, bool hideNoInt
 void NoBorderWindow::cleanup() {}
 
 void NoBorderWindow::focusOutEvent(QFocusEvent* event) {
-    if (auto* window = qobject_cast<MainWindow*>(m_owner.data()))
+    if (auto* window = dynamic_cast<FloatingWindowsHost*>(m_owner.data()))
         window->placeFloatingWindows();
     event->ignore();
 }

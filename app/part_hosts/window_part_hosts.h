@@ -1,7 +1,8 @@
 // What the main window asks of the bars, the side menu, the pages and the
-// floating windows while it opens menus and panels over them. Each of those
-// widgets implements the part it answers and is reached through the page
-// registry; an entry that is absent, or does not answer, is left alone.
+// floating windows while it opens menus and panels over them, and what the popup
+// asks of the main window. Each of those widgets implements the part it answers
+// and is reached through the page registry or its owner; an entry that is
+// absent, or does not answer, is left alone.
 #pragma once
 
 class QLabel;
@@ -71,4 +72,12 @@ class LiveViewHost {
 public:
     virtual ~LiveViewHost() = default;
     virtual bool isLiveViewActive() const = 0;
+};
+
+// MainWindow: puts the floating windows back over their areas, as when the popup
+// loses the focus.
+class FloatingWindowsHost {
+public:
+    virtual ~FloatingWindowsHost() = default;
+    virtual void placeFloatingWindows() = 0;
 };

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "controller/controller_front_end.h"
+#include "part_hosts/window_part_hosts.h"
 #include "shell/history_store.h"
 #include "shell/motion_controller.h"
 #include "shell/page_registry.h"
@@ -30,7 +31,7 @@ class TestResult;
 // zones that the overlay, the bars, the menus and the pages are built into. It
 // shows one page at a time in ZONE_encapsuler (page ids below) and the results
 // page above it in ZONE_results.
-class MainWindow : public QMainWindow, public ControllerFrontEnd, public MotionHost {
+class MainWindow : public QMainWindow, public ControllerFrontEnd, public MotionHost, public FloatingWindowsHost {
     Q_OBJECT
 
 public:
@@ -141,7 +142,7 @@ public:
     QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
     void setNoBorderWindowVisible(bool visible);
     void closeNoBorderWindow();
-    void placeFloatingWindows();
+    void placeFloatingWindows() override;
     void set3DViewVisible(bool visible);
     void closeServerWindow();
     bool browseViewInactive() const;
