@@ -1,5 +1,5 @@
-# Fails when a source file of engine/ or testbed/ under ROOT includes a file of a
-# layer it may not depend on, listing each offending file:line and edge.
+# Fails when a source file of engine/, testbed/ or app/ under ROOT includes a file
+# of a layer it may not depend on, listing each offending file:line and edge.
 #
 # Layers, from the bottom up, and what each may include besides itself:
 #   runtime      engine/runtime/* except process   nothing
@@ -26,20 +26,38 @@
 #   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
 #   testbed      testbed                           nothing: the stand-in shares no engine code
-#   app          app (the desktop program)         the engine's public interface only: the
-#                                                  headers engine/api/engine.h, delegate.h and
-#                                                  korvi.h, the host event-loop headers of
-#                                                  engine/runtime/event_loop (the loop delegate,
-#                                                  queued task, socket watcher, timer, default
-#                                                  loop) and the engine headers they include,
-#                                                  directly or not; nothing else includes app/
+# The desktop program's layers, each of which may also include the engine's
+# public interface: the headers engine/api/engine.h, delegate.h and korvi.h, the
+# host event-loop headers of engine/runtime/event_loop (the loop delegate, queued
+# task, socket watcher, timer, default loop) and the engine headers they include,
+# directly or not. Nothing of the engine or the stand-in includes app/.
+#   app_base     app/shell, ciphers, engine_log,   nothing: the stores, settings,
+#                event_loop, translations,         theme, text lookup, paths, fonts,
+#                resources                         ciphers, the engine log and loop glue,
+#                                                  display helpers and start-up checks
+#   app_widgets  app/widgets                       app_base
+#   app_web_service  app/web_service               app_base (the account client reports
+#                                                  through its own AccountHost)
+#   app_part_hosts   app/part_hosts                app_base (what the window and the
+#                                                  controller ask of the pages, bars and
+#                                                  menus, one small interface per role)
+#   app_controller   app/controller                part_hosts, web_service, widgets, base
+#   app_pages    app/pages, app/menus              app_controller and everything below it
+#   app_window   app/window, app/main.cpp          every app layer: the main window
+#                                                  composing the bars, menus and pages
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
 # which drive code the way its tests do) follows the row of the
 # module it tests; a tests/ folder belongs to its module's layer, so a test may
-# use the test-support headers of any module its row allows. Engine test code may
-# also include the stand-in's fixture (testbed/fixture). Code outside tests/ and
-# bench/ never includes a file inside them. A folder of engine/ with no layer
-# fails the check until it is given one here.
+# use the test-support headers of any module its row allows. Engine and program
+# test code may also include the stand-in's fixture (testbed/fixture); program
+# test code may also include app_window, whose app/tests and app/bench hold the
+# program's shared test support and whose window the pages are tried in. Code
+# outside tests/ and bench/ never includes a file inside them. A folder of
+# engine/ or app/ with no layer fails the check until it is given one here.
+# The program's includes still to cut are listed, one "file -> included file" a
+# line, in cmake/app_includes_to_cut.txt (under ROOT when it has one): they pass
+# until cut, and a listed include no longer there fails the check, so the list
+# only shrinks.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -65,7 +83,14 @@ set(allowed_graph graph speed browse stream results ${allowed_framework})
 set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
-set(allowed_app app)
+set(app_layers app_base app_widgets app_web_service app_part_hosts app_controller app_pages app_window)
+set(allowed_app_base app_base)
+set(allowed_app_widgets app_widgets app_base)
+set(allowed_app_web_service app_web_service app_base)
+set(allowed_app_part_hosts app_part_hosts app_base)
+set(allowed_app_controller app_controller app_part_hosts app_web_service app_widgets app_base)
+set(allowed_app_pages app_pages ${allowed_app_controller})
+set(allowed_app_window ${app_layers})
 # A host that runs the engine on its own loop implements the event-loop interface
 # and drives its tasks, timers and watchers, so those headers are public too.
 set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/korvi.h
@@ -74,7 +99,7 @@ set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/k
     engine/runtime/event_loop/default_event_loop.h)
 
 # Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/,
-# testbed/ and app/, or "none" for an engine folder that has no layer yet.
+# testbed/ and app/, or "none" for an engine or app folder that has no layer yet.
 function(korvi_layer_of path out)
     if(path MATCHES "^engine/runtime/process/")
         set(layer process)
@@ -96,8 +121,16 @@ function(korvi_layer_of path out)
         set(layer interface)
     elseif(path MATCHES "^testbed/")
         set(layer testbed)
+    elseif(path MATCHES "^app/(shell|ciphers|engine_log|event_loop|translations|resources)/")
+        set(layer app_base)
+    elseif(path MATCHES "^app/(widgets|web_service|part_hosts|controller)/")
+        set(layer app_${CMAKE_MATCH_1})
+    elseif(path MATCHES "^app/(pages|menus)/")
+        set(layer app_pages)
+    elseif(path MATCHES "^app/(window|tests|bench)/" OR path STREQUAL "app/main.cpp")
+        set(layer app_window)
     elseif(path MATCHES "^app/")
-        set(layer app)
+        set(layer none)
     elseif(path MATCHES "^engine/[^/]+/")
         set(layer none)
     else()
@@ -167,6 +200,19 @@ while(pending)
     list(APPEND pending ${included_headers})
 endwhile()
 
+set(includes_to_cut "")
+if(EXISTS ${ROOT}/cmake/app_includes_to_cut.txt)
+    file(STRINGS ${ROOT}/cmake/app_includes_to_cut.txt lines REGEX "->")
+    foreach(line IN LISTS lines)
+        string(REGEX REPLACE "#.*" "" line "${line}")
+        string(REGEX REPLACE "[ \t]+" "" line "${line}")
+        if(line)
+            list(APPEND includes_to_cut ${line})
+        endif()
+    endforeach()
+endif()
+set(includes_cut "${includes_to_cut}")
+
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/engine/*.h ${ROOT}/engine/*.hpp ${ROOT}/engine/*.c ${ROOT}/engine/*.cpp
      ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp
@@ -178,7 +224,8 @@ foreach(source ${sources})
     korvi_layer_of(${source} layer)
     korvi_is_test_code(${source} source_is_test)
     if(layer STREQUAL "none")
-        list(APPEND offences "${source}: engine folder without a layer")
+        string(REGEX MATCH "^[^/]+" top ${source})
+        list(APPEND offences "${source}: ${top} folder without a layer")
         continue()
     endif()
     file(READ ${ROOT}/${source} text)
@@ -202,6 +249,10 @@ foreach(source ${sources})
         if(target STREQUAL "")
             continue()
         endif()
+        if("${source}->${target}" IN_LIST includes_to_cut)
+            list(REMOVE_ITEM includes_cut "${source}->${target}")
+            continue()
+        endif()
         korvi_layer_of(${target} target_layer)
         korvi_is_test_code(${target} target_is_test)
         set(where "${source}:${number}: ${layer} -> ${target_layer} (\"${included}\")")
@@ -209,12 +260,20 @@ foreach(source ${sources})
             list(APPEND offences "${where}: code outside tests includes test code")
         elseif(source_is_test AND NOT layer STREQUAL "testbed" AND target MATCHES "^testbed/fixture/")
             continue()
-        elseif(layer STREQUAL "app" AND target IN_LIST engine_public_headers)
+        elseif(layer IN_LIST app_layers AND target IN_LIST engine_public_headers)
+            continue()
+
+        elseif(source_is_test AND layer IN_LIST app_layers AND target_layer STREQUAL "app_window")
             continue()
         elseif(NOT target_layer IN_LIST allowed_${layer})
             list(APPEND offences "${where}")
         endif()
     endforeach()
+endforeach()
+
+foreach(entry IN LISTS includes_cut)
+    string(REPLACE "->" " -> " entry "${entry}")
+    list(APPEND offences "${entry}: listed to cut but no longer included")
 endforeach()
 
 list(LENGTH sources checked)

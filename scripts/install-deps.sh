@@ -12,7 +12,7 @@ libsqlite3-dev libsqlitecpp-dev
 libpng-dev zlib1g-dev chromium-headless-shell libnss3-tools
 libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
-clang-format-14
+clang-format-14 python3
 curl ca-certificates iproute2 nftables
 nginx-light iperf3
 qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools

@@ -1,0 +1,3 @@
+#include "menus/popup.h"
+
+#include "window/window.h"

@@ -1,0 +1,3 @@
+#include "shell/setting.h"
+
+#include "store.h"

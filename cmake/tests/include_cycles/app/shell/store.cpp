@@ -1,0 +1,3 @@
+#include "shell/store.h"
+
+#include "shell/setting.h"

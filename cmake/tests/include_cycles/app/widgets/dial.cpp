@@ -1,0 +1,3 @@
+#include "widgets/dial.h"
+
+#include "pages/page.h"

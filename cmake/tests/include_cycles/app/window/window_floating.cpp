@@ -1,0 +1,2 @@
+#include "menus/popup.h"
+#include "window/window.h"
