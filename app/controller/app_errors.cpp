@@ -9,7 +9,6 @@
 #include "pages/account/account_pages.h"
 #include "shell/display_helpers.h"
 #include "web_service/models/hello_messages.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -143,8 +142,7 @@ void ApplicationController::loginFinished(bool success) {
     updateUser(user->Name(), static_cast<int>(user->Stats()->Tests()),
                static_cast<int>(user->Stats()->TestsOnDevice()));
     // The account page slides out as the start page comes in.
-    if (MainWindow* window = ::mainWindow())
-        window->motionController()->slidePage(0);
+    m_frontEnd.slidePage(0);
     m_frontEnd.showPage(5, false);
 }
 

@@ -6,7 +6,8 @@
 #include "pages/tests/page_streaming_test.h"
 #include "part_hosts/phase_bar_host.h"
 #include "shell/display_helpers.h"
-#include "window/main_window.h"
+#include "shell/page_ids.h"
+#include "shell/page_registry.h"
 
 namespace {
 
@@ -71,9 +72,8 @@ void browsePause(ControllerFrontEnd& frontEnd) {
 void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
     controller.streamDisabled = false;
     if (controller.testKind == ApplicationController::Full) {
-        if (MainWindow* window = mainWindow())
-            window->motionController()->slidePage(0);
-        frontEnd.showPage(MainWindow::StreamPage, false);
+        frontEnd.slidePage(0);
+        frontEnd.showPage(PageIds::StreamPage, false);
     }
     PageStreamingTest* const page = streamingPage();
     if (!page)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace korvi {
@@ -49,6 +50,16 @@ public:
     virtual void clearPageTransition() {}
     // The page shown, 0 before any.
     virtual int currentPageId() const { return 0; }
+
+    // The test's pages: the shown page slides out by `offset` (0 to the left),
+    // the results loader slides in, the popup closes.
+    virtual void slidePage(int) {}
+    virtual void slideToResultsLoading() {}
+    virtual void closeNoBorderWindow() {}
+    // A finished test: its result kept in the history store, and the results
+    // page of its kind (a page id) shown.
+    virtual void storeLastResult(std::optional<korvi::TestResult> const&) {}
+    virtual void showResults(int) {}
 
     // The history store and the history page: every row erased, the ids the
     // account is told of, imported results saved (each replacing the row of its

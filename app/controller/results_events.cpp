@@ -8,7 +8,8 @@
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
 #include "shell/display_helpers.h"
-#include "window/main_window.h"
+#include "shell/page_ids.h"
+#include "shell/page_registry.h"
 
 namespace {
 
@@ -27,22 +28,18 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
         return false;
     frontEnd.setInfosActive(false);
     frontEnd.display(0, QString(), false, false);
-    MainWindow* const window = mainWindow();
     switch (controller.testKind) {
     case ApplicationController::Full:
     case ApplicationController::Stream:
         if (auto* page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest))
             page->showStatus(true, true, QString());
-        if (window)
-            window->motionController()->slideToResultsLoading();
+        frontEnd.slideToResultsLoading();
         break;
     case ApplicationController::Browse:
         if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
             page->showStatus(true, true, QString());
-        if (window) {
-            window->closeNoBorderWindow();
-            window->motionController()->slideToResultsLoading();
-        }
+        frontEnd.closeNoBorderWindow();
+        frontEnd.slideToResultsLoading();
         break;
     default:
         break;
@@ -60,13 +57,13 @@ void resultsError(ControllerFrontEnd& frontEnd) {
 int resultsKind(int configType) {
     switch (configType) {
     case 7:
-        return MainWindow::FullResultsPage;
+        return PageIds::FullResultsPage;
     case 4:
-        return MainWindow::SpeedPage;
+        return PageIds::SpeedPage;
     case 5:
-        return MainWindow::BrowsePage;
+        return PageIds::BrowsePage;
     case 6:
-        return MainWindow::StreamPage;
+        return PageIds::StreamPage;
     default:
         return 0;
     }
@@ -74,10 +71,8 @@ int resultsKind(int configType) {
 
 bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
     auto& engine = korvi::Engine::getInstance();
-    MainWindow* const window = mainWindow();
     auto const result = engine.lastResult();
-    if (window)
-        window->storeLastResult(result);
+    frontEnd.storeLastResult(result);
     auto const test = engine.test();
     if (interrupted(test))
         return false;
@@ -85,8 +80,8 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
     if (!test)
         return true;
     int const type = static_cast<int>(test->config().type());
-    if (int const kind = resultsKind(type); kind != 0 && window)
-        window->showResults(kind);
+    if (int const kind = resultsKind(type); kind != 0)
+        frontEnd.showResults(kind);
     // A full test's result page is built again at its end, without the server block
     // the speed page mirrored into the earlier one, so it is filled here too.
     if ((type == 4 || type == 7) && test->speed()) {

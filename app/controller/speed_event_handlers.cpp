@@ -11,7 +11,6 @@
 #include "part_hosts/phase_bar_host.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -243,8 +242,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
         if (page)
             page->latencyPause();
         if (controller.testKind == ApplicationController::Full) {
-            if (MainWindow* window = mainWindow())
-                window->motionController()->slidePage(0);
+            frontEnd.slidePage(0);
             frontEnd.showPage(20, false);
         }
         return;

@@ -12,6 +12,7 @@
 #include "part_hosts/window_part_hosts.h"
 #include "shell/history_store.h"
 #include "shell/motion_controller.h"
+#include "shell/page_ids.h"
 #include "shell/page_registry.h"
 
 class ApplicationController;
@@ -31,25 +32,14 @@ class TestResult;
 // zones that the overlay, the bars, the menus and the pages are built into. It
 // shows one page at a time in ZONE_encapsuler (page ids below) and the results
 // page above it in ZONE_results.
-class MainWindow : public QMainWindow, public ControllerFrontEnd, public MotionHost, public FloatingWindowsHost {
+class MainWindow : public QMainWindow,
+                   public PageIds,
+                   public ControllerFrontEnd,
+                   public MotionHost,
+                   public FloatingWindowsHost {
     Q_OBJECT
 
 public:
-    // Page ids; 0 is "no page yet".
-    enum PageId {
-        NoPage = 0,
-        StartPage = 5,
-        SpeedPage = 10,
-        BrowsePage = 20,
-        StreamPage = 30,
-        FullResultsPage = 40,
-        HistoryPage = 50,
-        AccountPage = 60,
-        ContactPage = 70,
-        InfoPage = 80,
-        ParametersPage = 90,
-        ResultsState = 100,
-    };
     // The type of a full test's configuration (a korvi::TestType).
     static constexpr unsigned kFullTestType = 7;
     static constexpr int kWidth = 1000;
@@ -77,7 +67,7 @@ public:
     QSize windowSize() const { return m_windowSize; }
 
     // Stores a finished result with status OK (1001) and a result id.
-    void storeLastResult(std::optional<korvi::TestResult> const& result);
+    void storeLastResult(std::optional<korvi::TestResult> const& result) override;
     // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
@@ -88,7 +78,7 @@ public:
     bool showPage(int pageId);
     void openMenuEntry(QString const& key);
     void createResultsPage();
-    void showResults(int kind);
+    void showResults(int kind) override;
     int currentPage() const { return m_currentPage; }
     int previousPage() const { return m_previousPage; }
     void setPageIds(int current, int previous);
@@ -125,6 +115,8 @@ public:
     int commandLineConnections() const override;
     void closeToast() override;
     void clearPageTransition() override;
+    void slidePage(int offset) override;
+    void slideToResultsLoading() override;
 
     // What the page slides ask of the window.
     QWidget* formZone(char const* name) const override;
@@ -141,7 +133,7 @@ public:
     // server window, kept over their areas of the window.
     QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
     void setNoBorderWindowVisible(bool visible);
-    void closeNoBorderWindow();
+    void closeNoBorderWindow() override;
     void placeFloatingWindows() override;
     void set3DViewVisible(bool visible);
     void closeServerWindow();

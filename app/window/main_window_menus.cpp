@@ -171,3 +171,11 @@ void MainWindow::closeToast() {
 void MainWindow::clearPageTransition() {
     clearTransition();
 }
+
+void MainWindow::slidePage(int offset) {
+    m_motion->slidePage(offset);
+}
+
+void MainWindow::slideToResultsLoading() {
+    m_motion->slideToResultsLoading();
+}
