@@ -3,10 +3,9 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "pages/results/page_results.h"
-#include "pages/results/results_full.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
+#include "part_hosts/results_page_hosts.h"
 #include "shell/display_helpers.h"
 #include "shell/page_ids.h"
 #include "shell/page_registry.h"
@@ -86,12 +85,12 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
     // the speed page mirrored into the earlier one, so it is filled here too.
     if ((type == 4 || type == 7) && test->speed()) {
         QStringList const texts = poolInfoText(test->speed()->pool());
-        if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
+        if (auto* page = PageRegistry::host<ServerBlockHost>(RegistryEntry::PageResults))
             page->showServer(texts.value(0), texts.value(1), texts.value(2), texts.value(3), texts.value(4),
                              texts.value(5), texts.value(6) == QLatin1String("1"));
     }
     if (type == 7 && result) {
-        if (auto* full = PageRegistry::find<ResultsFull>(RegistryEntry::ResultsFull))
+        if (auto* full = PageRegistry::host<FullResultHost>(RegistryEntry::ResultsFull))
             full->setResult(*result);
     }
     controller.countFinishedTest(type);
@@ -120,6 +119,6 @@ bool handleResultsEvent(ApplicationController& controller, ControllerFrontEnd& f
 }
 
 void hideResultsShareAndCompare() {
-    if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
+    if (auto* page = PageRegistry::host<ResultsShareHost>(RegistryEntry::PageResults))
         page->hideShareAndCompare();
 }

@@ -29,7 +29,7 @@ class TestResult;
 // percent, or the score in kPoints; empty when the result lacks that part.
 QString compareHeadline(int kind, korvi::TestResult const& result, ApplicationSetting const* settings);
 
-class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpDetailsHost {
+class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpDetailsHost, public ResultsShareHost {
     Q_OBJECT
 
 public:
@@ -49,7 +49,7 @@ public:
     void showServer(QString const& type, QString const& place, QString const& description, QString const& country,
                     QString const& logoUrl, QString const& sponsorUrl, bool ipV6) override;
     // For a test whose browse and streaming parts the service disabled.
-    void hideShareAndCompare();
+    void hideShareAndCompare() override;
     void setTexts();
     void showServerBlock(bool shown);
 

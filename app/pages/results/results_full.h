@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+#include "part_hosts/results_page_hosts.h"
+
 class ApplicationController;
 class MainWindow;
 class QLabel;
@@ -66,14 +68,14 @@ struct LoadedLatencyTexts {
 };
 std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency, double jitter);
 
-class ResultsFull : public QWidget {
+class ResultsFull : public QWidget, public FullResultHost {
     Q_OBJECT
 
 public:
     ResultsFull(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
     ~ResultsFull() override;
 
-    void setResult(korvi::TestResult const& result);
+    void setResult(korvi::TestResult const& result) override;
     void setTexts();
     ResultsFullForm const& form() const { return *m_form; }
 
