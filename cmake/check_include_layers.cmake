@@ -31,10 +31,10 @@
 # host event-loop headers of engine/runtime/event_loop (the loop delegate, queued
 # task, socket watcher, timer, default loop) and the engine headers they include,
 # directly or not. Nothing of the engine or the stand-in includes app/.
-#   app_base     app/shell, ciphers, engine_log,   nothing: the stores, settings,
-#                event_loop, translations,         theme, text lookup, paths, fonts,
-#                resources                         ciphers, the engine log and loop glue,
-#                                                  display helpers and start-up checks
+#   app_base     app/shell, ciphers, engine_log,   nothing (the stores, settings, theme,
+#                event_loop, translations,         text lookup, paths, fonts, display
+#                resources                         helpers, ciphers, start-up checks,
+#                                                  the engine log and the loop glue)
 #   app_widgets  app/widgets                       app_base
 #   app_web_service  app/web_service               app_base (the account client reports
 #                                                  through its own AccountHost)
