@@ -5,9 +5,9 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-// The account pages.
-#include "pages/account/account_pages.h"
+#include "part_hosts/account_page_host.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -16,6 +16,23 @@ QString withFirstPlaceholder(QString text, QString const& value) {
     if (auto const at = text.indexOf(QLatin1String("%1")); at >= 0)
         text.replace(at, 2, value);
     return text;
+}
+
+// The answer to a sign-in, to the account page while one is shown.
+void accountPageLoginFinished(bool ok) {
+    if (auto* page = PageRegistry::host<AccountPageHost>(RegistryEntry::PageAccount))
+        page->loginFinished(ok);
+}
+
+// The answer to a registration, to the account page while one is shown; dropped otherwise.
+void accountPageRegisterFinished(bool ok, QString const& errorCode) {
+    auto* page = PageRegistry::host<AccountPageHost>(RegistryEntry::PageAccount);
+    if (!page)
+        return;
+    if (ok)
+        page->registerSucceeded();
+    else
+        page->showRegisterError(errorCode);
 }
 
 }  // namespace

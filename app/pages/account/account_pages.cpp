@@ -50,18 +50,3 @@ void addAccountPages(MainWindow& window) {
                                  new HardwareInfos(window.formZone("ZONE_infos"), &window));
     new InputFocusHook(&window);
 }
-
-void accountPageLoginFinished(bool ok) {
-    if (auto* page = PageRegistry::find<PageAccount>(RegistryEntry::PageAccount))
-        page->loginFinished(ok);
-}
-
-void accountPageRegisterFinished(bool ok, QString const& errorCode) {
-    auto* page = PageRegistry::find<PageAccount>(RegistryEntry::PageAccount);
-    if (!page)
-        return;
-    if (ok)
-        page->registerSucceeded();
-    else
-        page->showRegisterError(errorCode);
-}

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QWidget>
 
+#include "part_hosts/account_page_host.h"
+
 class ApplicationController;
 class MainWindow;
 class ProgressBar;
@@ -15,7 +17,7 @@ class QTimer;
 
 // Sign-in and registration for a user who is not signed in. A field that fails
 // a check turns its title red and its frame blinks until a field takes the focus.
-class PageAccount : public QWidget {
+class PageAccount : public QWidget, public AccountPageHost {
     Q_OBJECT
 
 public:
@@ -25,9 +27,9 @@ public:
     // An input field took the keyboard focus.
     void stopBlink();
     // The outcomes of a sign-in and of a registration, from the controller.
-    void loginFinished(bool ok);
-    void registerSucceeded();
-    void showRegisterError(QString const& code);
+    void loginFinished(bool ok) override;
+    void registerSucceeded() override;
+    void showRegisterError(QString const& code) override;
 
     QList<QLineEdit*> const& blinkingFields() const { return blinkFields; }
     bool blinking() const;
