@@ -30,7 +30,7 @@ class TestResult;
 
 // The program's single top-level window: 1000 x 680 logical pixels made of named
 // zones that the overlay, the bars, the menus and the pages are built into. It
-// shows one page at a time in ZONE_encapsuler (page ids below) and the results
+// shows one page at a time in ZONE_encapsuler (ids in PageIds) and the results
 // page above it in ZONE_results.
 class MainWindow : public QMainWindow,
                    public PageIds,
