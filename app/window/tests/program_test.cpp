@@ -20,10 +20,10 @@
 #include "shell/crash_reporter.h"
 #include "shell/runtime_check.h"
 #include "shell/settings_store.h"
+#include "shell/tests/test_folder.h"
 #include "shell/version_number.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
-#include "tests/test_folder.h"
 #include "window/application.h"
 
 namespace {
