@@ -55,11 +55,11 @@ public:
     // the results loader slides in, the popup closes.
     virtual void slidePage(int) {}
     virtual void slideToResultsLoading() {}
-    virtual void closeNoBorderWindow() {}
+    virtual void closePopup() {}
     // A finished test: its result kept in the history store, and the results
     // page of its kind (a page id) shown.
-    virtual void storeLastResult(std::optional<korvi::TestResult> const&) {}
-    virtual void showResults(int) {}
+    virtual void keepLastResult(std::optional<korvi::TestResult> const&) {}
+    virtual void showResultsPage(int) {}
 
     // The history store and the history page: every row erased, the ids the
     // account is told of, imported results saved (each replacing the row of its

@@ -37,7 +37,7 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
     case ApplicationController::Browse:
         if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
             page->showStatus(true, true, QString());
-        frontEnd.closeNoBorderWindow();
+        frontEnd.closePopup();
         frontEnd.slideToResultsLoading();
         break;
     default:
@@ -71,7 +71,7 @@ int resultsKind(int configType) {
 bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
     auto& engine = korvi::Engine::getInstance();
     auto const result = engine.lastResult();
-    frontEnd.storeLastResult(result);
+    frontEnd.keepLastResult(result);
     auto const test = engine.test();
     if (interrupted(test))
         return false;
@@ -80,7 +80,7 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
         return true;
     int const type = static_cast<int>(test->config().type());
     if (int const kind = resultsKind(type); kind != 0)
-        frontEnd.showResults(kind);
+        frontEnd.showResultsPage(kind);
     // A full test's result page is built again at its end, without the server block
     // the speed page mirrored into the earlier one, so it is filled here too.
     if ((type == 4 || type == 7) && test->speed()) {

@@ -42,6 +42,6 @@ void NoBorderWindow::cleanup() {}
 
 void NoBorderWindow::focusOutEvent(QFocusEvent* event) {
     if (auto* window = dynamic_cast<FloatingWindowsHost*>(m_owner.data()))
-        window->placeFloatingWindows();
+        window->popupLostFocus();
     event->ignore();
 }

@@ -74,10 +74,10 @@ public:
     virtual bool isLiveViewActive() const = 0;
 };
 
-// MainWindow: puts the floating windows back over their areas, as when the popup
-// loses the focus.
+// MainWindow: the popup lost the focus, and the floating windows go back over
+// their areas.
 class FloatingWindowsHost {
 public:
     virtual ~FloatingWindowsHost() = default;
-    virtual void placeFloatingWindows() = 0;
+    virtual void popupLostFocus() = 0;
 };

@@ -67,7 +67,7 @@ public:
     QSize windowSize() const { return m_windowSize; }
 
     // Stores a finished result with status OK (1001) and a result id.
-    void storeLastResult(std::optional<korvi::TestResult> const& result) override;
+    void storeLastResult(std::optional<korvi::TestResult> const& result);
     // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
@@ -78,7 +78,7 @@ public:
     bool showPage(int pageId);
     void openMenuEntry(QString const& key);
     void createResultsPage();
-    void showResults(int kind) override;
+    void showResults(int kind);
     int currentPage() const { return m_currentPage; }
     int previousPage() const { return m_previousPage; }
     void setPageIds(int current, int previous);
@@ -117,6 +117,11 @@ public:
     void clearPageTransition() override;
     void slidePage(int offset) override;
     void slideToResultsLoading() override;
+    void closePopup() override;
+    void keepLastResult(std::optional<korvi::TestResult> const& result) override;
+    void showResultsPage(int kind) override;
+    // What the popup tells the window (FloatingWindowsHost).
+    void popupLostFocus() override;
 
     // What the page slides ask of the window.
     QWidget* formZone(char const* name) const override;
@@ -133,8 +138,8 @@ public:
     // server window, kept over their areas of the window.
     QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
     void setNoBorderWindowVisible(bool visible);
-    void closeNoBorderWindow() override;
-    void placeFloatingWindows() override;
+    void closeNoBorderWindow();
+    void placeFloatingWindows();
     void set3DViewVisible(bool visible);
     void closeServerWindow();
     bool browseViewInactive() const;

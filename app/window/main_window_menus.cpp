@@ -179,3 +179,19 @@ void MainWindow::slidePage(int offset) {
 void MainWindow::slideToResultsLoading() {
     m_motion->slideToResultsLoading();
 }
+
+void MainWindow::closePopup() {
+    closeNoBorderWindow();
+}
+
+void MainWindow::keepLastResult(std::optional<korvi::TestResult> const& result) {
+    storeLastResult(result);
+}
+
+void MainWindow::showResultsPage(int kind) {
+    showResults(kind);
+}
+
+void MainWindow::popupLostFocus() {
+    placeFloatingWindows();
+}
