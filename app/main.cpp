@@ -8,6 +8,7 @@
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
+#include "shell/allocator_arenas.h"
 #include "shell/app_fonts.h"
 #include "shell/application.h"
 #include "shell/command_line.h"
@@ -37,6 +38,7 @@ void setUpCrashReports(QString const& dataPath, QString const& tempPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    limitAllocatorArenas();
     if (!checkRuntimeEnvironment())
         return 1;
     registerEngineMetaTypes();
