@@ -13,6 +13,8 @@
 #include "shell/tls_trust.h"
 #include "shell/version_number.h"
 
+Q_LOGGING_CATEGORY(openGlLog, "korvi.gui.opengl", QtWarningMsg)
+
 namespace {
 
 // The hidden sequence that stops the program through the crash-report path.
