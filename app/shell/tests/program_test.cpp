@@ -367,8 +367,7 @@ void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
     std::optional<std::uint32_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
 
-    windows.askToClose(*window);
-    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
     read();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -415,8 +414,7 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
     QCOMPARE(receivedEvents(diagnostics, 20010), 0);
     std::optional<std::uint32_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
-    windows.askToClose(*window);
-    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
-#include <algorithm>
 
 #include "program_windows.h"
 
@@ -75,8 +74,6 @@ constexpr int kStartPageWaitMs = 60000;
 constexpr int kSettleMs = 700;
 constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
-// Close requests sent within that wait, as a person clicks close again.
-constexpr int kCloseRequests = 3;
 constexpr int kLaunchWaitMs = 10000;
 constexpr int kLaunchClicks = 3;
 
@@ -332,20 +329,7 @@ bool PersonPath::closeWindowAndEnd() {
     auto const main = m_display->mainWindow();
     if (!main)
         return fail(QStringLiteral("no window to close"));
-    // With the web engine loaded the X server's close request now and then never
-    // reaches the program (seen with a native event filter): a person clicks again.
-    ProgramWindows const windows;
-    bool ended = false;
-    auto const shown = [&] {
-        auto const all = m_display->shownWindows();
-        return std::any_of(all.begin(), all.end(), [&](auto const& window) { return window.id == main->id; });
-    };
-    for (int request = 0; request < kCloseRequests && !ended; ++request) {
-        if (request == 0 || shown())
-            windows.askToClose(main->id);
-        ended = m_run->waitForEnd(kEndWaitMs / kCloseRequests);
-    }
-    if (!ended)
+    if (!ProgramWindows().closeAndWait(main->id, kEndWaitMs, [&](int ms) { return m_run->waitForEnd(ms); }))
         return fail(QStringLiteral("the run command did not end after the window closed"));
     m_window = {};
     return waitFor(QStringLiteral("no window left on the screen"), kEndWaitMs,
