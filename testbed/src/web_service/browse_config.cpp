@@ -1,5 +1,7 @@
 #include "web_service/browse_config.h"
 
+#include <vector>
+
 #include "web_service/records.h"
 #include "web_service/web_service.h"
 
@@ -13,6 +15,15 @@ constexpr int kGlobalTimeoutMs = 60000;
 constexpr int kWaitBetweenTestsMs = 500;
 constexpr int kMinTimeBetweenUrlsStartsMs = 0;
 
+// The pages' queries: small and large documents, one that logs to the console and,
+// in the full size, one whose server is slow to answer.
+std::vector<std::string> const& pageQueries(TestSize size) {
+    static std::vector<std::string> const shortList{"size=4096", "size=16384&console=2"};
+    static std::vector<std::string> const fullList{"size=4096", "size=16384&console=2", "size=65536", "size=262144",
+                                                   "size=32768&delay=300"};
+    return size == TestSize::Full ? fullList : shortList;
+}
+
 nlohmann::json ispCall(std::string const& url, std::string const& method) {
     return {{"Url", url},
             {"Method", method},
@@ -23,13 +34,15 @@ nlohmann::json ispCall(std::string const& url, std::string const& method) {
 
 }  // namespace
 
-nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins) {
+nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins, TestSize size) {
     auto const metadata = call.body.value("testMetadata", std::string());
     nlohmann::json const network = geoIpNetwork(call.request);
 
-    nlohmann::json urls =
-        nlohmann::json::array({{{"Id", 101}, {"Url", origins.pages + "/browse/page?size=4096"}},
-                               {{"Id", 102}, {"Url", origins.pages + "/browse/page?size=16384&console=2"}}});
+    nlohmann::json urls = nlohmann::json::array();
+    int id = 101;
+    for (std::string const& query : pageQueries(size)) {
+        urls.push_back({{"Id", id++}, {"Url", origins.pages + "/browse/page?" + query}});
+    }
     if (metadata == "browse:bad-url") {
         urls[1]["Url"] = "http://";
     } else if (metadata == "browse:empty") {
