@@ -20,6 +20,8 @@ struct SizeCase {
     bool fullSizeTests;
     std::size_t pages;
     std::vector<int> resolutions;
+
+    friend void PrintTo(SizeCase const& size, std::ostream* out) { *out << size.name; }
 };
 
 // The run command's size fills the result page's analyses: 5 pages, 3 resolutions.
@@ -46,7 +48,7 @@ protected:
 TEST_P(TestSizeTest, BrowseConfigurationNamesDistinctPagesTheStandInServes) {
     auto const [status, answer] = call("getBrowseConfig", {{"token", authenticate()}});
     ASSERT_EQ(status, 200);
-    auto const& urls = json::parse(answer).at("BrowseConfig").at("URLs");
+    json const urls = json::parse(answer).at("BrowseConfig").at("URLs");
     ASSERT_EQ(urls.size(), GetParam().pages);
     std::vector<std::string> seen;
     for (auto const& entry : urls) {
@@ -63,7 +65,7 @@ TEST_P(TestSizeTest, StreamConfigurationPlaysResolutionsItsVideoPageLists) {
     auto const token = authenticate();
     auto const [status, answer] = call("getStreamConfig", {{"token", token}});
     ASSERT_EQ(status, 200);
-    auto const& config = json::parse(answer).at("StreamConfig");
+    json const config = json::parse(answer).at("StreamConfig");
     auto resolutions = config.at("PlayResolutions").get<std::vector<int>>();
     std::sort(resolutions.begin(), resolutions.end());
     EXPECT_EQ(resolutions, GetParam().resolutions);
