@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "browse_pages/browse_pages.h"
 #include "web_service/records.h"
 #include "web_service/web_service.h"
 
@@ -15,13 +16,17 @@ constexpr int kGlobalTimeoutMs = 60000;
 constexpr int kWaitBetweenTestsMs = 500;
 constexpr int kMinTimeBetweenUrlsStartsMs = 0;
 
-// The pages' queries: small and large documents, one that logs to the console and,
-// in the full size, one whose server is slow to answer.
-std::vector<std::string> const& pageQueries(TestSize size) {
-    static std::vector<std::string> const shortList{"size=4096", "size=16384&console=2"};
-    static std::vector<std::string> const fullList{"size=4096", "size=16384&console=2", "size=65536", "size=262144",
-                                                   "size=32768&delay=300"};
-    return size == TestSize::Full ? fullList : shortList;
+// The pages' paths: a small and a larger document, one that logs to the console; in
+// the full size the stand-in's site pages, whose short addresses fit where a person reads them.
+std::vector<std::string> pagePaths(TestSize size) {
+    if (size == TestSize::Short) {
+        return {"/browse/page?size=4096", "/browse/page?size=16384&console=2"};
+    }
+    std::vector<std::string> paths;
+    for (std::string const& name : sitePageNames()) {
+        paths.push_back(kSitePagePrefix + name);
+    }
+    return paths;
 }
 
 nlohmann::json ispCall(std::string const& url, std::string const& method) {
@@ -40,8 +45,8 @@ nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins
 
     nlohmann::json urls = nlohmann::json::array();
     int id = 101;
-    for (std::string const& query : pageQueries(size)) {
-        urls.push_back({{"Id", id++}, {"Url", origins.pages + "/browse/page?" + query}});
+    for (std::string const& path : pagePaths(size)) {
+        urls.push_back({{"Id", id++}, {"Url", origins.pages + path}});
     }
     if (metadata == "browse:bad-url") {
         urls[1]["Url"] = "http://";
