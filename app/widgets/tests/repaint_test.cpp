@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
 #include <QSequentialAnimationGroup>
 #include <QTest>
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
+#include "widgets/cached_look_button.h"
+#include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
@@ -41,6 +44,29 @@ protected:
         return false;
     }
 };
+
+// The update requests a window's pacer lets through, kept from the window
+// itself: installed before the pacer, it sees only what the pacer decided to
+// pass, and nothing is painted.
+class PassedRequests : public QObject {
+public:
+    explicit PassedRequests(QWidget* window) { window->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        ++count;
+        return true;
+    }
+};
+
+void sendUpdateRequest(QWidget* window) {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
+}
 
 // Everything posted so far handled, the repaints asked for included.
 void settle() {
@@ -102,6 +128,65 @@ struct Stage {
 };
 
 }  // namespace
+
+void RepaintTest::pacerPassesOneRepaintPerFrame() {
+    QWidget window;
+    PassedRequests passed(&window);
+    qint64 now = 1000;
+    FramePacer pacer(&window, 16, [&now] { return now; });
+    // The first request passes at once.
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 1);
+    // However often the window asks within the frame, it is held.
+    for (int i = 0; i < 20; ++i)
+        sendUpdateRequest(&window);
+    settle();
+    QCOMPARE(passed.count, 1);
+    QVERIFY(pacer.isHolding());
+    // When the frame is due, one repaint answers all that were held.
+    now += 16;
+    QTRY_COMPARE(passed.count, 2);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    QCOMPARE(passed.count, 2);
+    QVERIFY(!pacer.isHolding());
+    // A request within the frame after it is held again; one a frame or more
+    // later passes at once and paints what was held, which is not posted again.
+    now += 5;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 2);
+    QVERIFY(pacer.isHolding());
+    now += 40;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 3);
+    QVERIFY(!pacer.isHolding());
+}
+
+void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
+    QString const style = QStringLiteral(
+        "QPushButton{border:0px;color:rgb(245,249,252);background-color:rgb(35,35,35);}"
+        "QPushButton{border-radius: 86px;}");
+    Stage stage(QSize(300, 300));
+    QPushButton plain(QStringLiteral("Start the test"), &stage.window);
+    CachedLookButton cached(&stage.window);
+    cached.setText(plain.text());
+    for (QPushButton* button : {&plain, static_cast<QPushButton*>(&cached)}) {
+        button->setStyleSheet(style);
+        button->resize(172, 172);
+    }
+    cached.move(100, 100);
+    QVERIFY(stage.show());
+    Difference const difference = differenceOf(renderToImage(cached), renderToImage(plain));
+    QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    // Repaints of the same look copy it; a new text draws it again, once.
+    int const drawn = cached.drawings();
+    for (int i = 0; i < 5; ++i)
+        cached.repaint();
+    QCOMPARE(cached.drawings(), drawn);
+    cached.setText(QStringLiteral("Start"));
+    cached.repaint();
+    cached.repaint();
+    QCOMPARE(cached.drawings(), drawn + 1);
+}
 
 void RepaintTest::ringRepaintsOnlyItsBand() {
     Stage stage(QSize(400, 400));

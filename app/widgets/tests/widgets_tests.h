@@ -75,6 +75,8 @@ class RepaintTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void pacerPassesOneRepaintPerFrame();
+    void cachedButtonLooksAsAButtonAndDrawsOnce();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
