@@ -3,14 +3,11 @@
 #include <QEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 
 CachedLookButton::CachedLookButton(QWidget* parent) : QPushButton(parent) {}
 
-void CachedLookButton::paintEvent(QPaintEvent* event) {
-    if (m_drawing) {
-        QPushButton::paintEvent(event);
-        return;
-    }
+void CachedLookButton::paintEvent(QPaintEvent*) {
     QStyleOptionButton option;
     initStyleOption(&option);
     qreal const ratio = devicePixelRatioF();
@@ -20,11 +17,10 @@ void CachedLookButton::paintEvent(QPaintEvent* event) {
         m_look = QPixmap((QSizeF(size()) * ratio).toSize());
         m_look.setDevicePixelRatio(ratio);
         m_look.fill(Qt::transparent);
-        // Drawn by the button's own paint, redirected, as it would draw itself.
-        QPainter drawing(&m_look);
-        m_drawing = true;
-        render(&drawing, QPoint(), QRegion(), QWidget::RenderFlags());
-        m_drawing = false;
+        // As the button draws itself: a painter on a picture takes the widget's font only when told.
+        QStylePainter drawing(&m_look, this);
+        drawing.setFont(font());
+        drawing.drawControl(QStyle::CE_PushButton, option);
         m_lookState = option.state;
         m_lookText = option.text;
         ++m_drawings;

@@ -26,5 +26,4 @@ private:
     QStyle::State m_lookState;
     QString m_lookText;
     int m_drawings = 0;
-    bool m_drawing = false;
 };

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QTest>
 #include <algorithm>
@@ -165,17 +166,31 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
     QString const style = QStringLiteral(
         "QPushButton{border:0px;color:rgb(245,249,252);background-color:rgb(35,35,35);}"
         "QPushButton{border-radius: 86px;}");
-    Stage stage(QSize(300, 300));
+    Stage stage(QSize(400, 200));
     QPushButton plain(QStringLiteral("Start the test"), &stage.window);
     CachedLookButton cached(&stage.window);
     cached.setText(plain.text());
+    QFont font = cached.font();
+    font.setPixelSize(25);
     for (QPushButton* button : {&plain, static_cast<QPushButton*>(&cached)}) {
         button->setStyleSheet(style);
+        button->setFont(font);
         button->resize(172, 172);
     }
-    cached.move(100, 100);
+    plain.move(10, 10);
+    cached.move(210, 10);
     QVERIFY(stage.show());
-    Difference const difference = differenceOf(renderToImage(cached), renderToImage(plain));
+    // What the screen shows of each, as the window painted it.
+    auto const shown = [&](QPushButton const& button) {
+        settle();
+        QPoint const at = button.mapTo(&stage.window, QPoint());
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), at.x(), at.y(), button.width(), button.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QTRY_VERIFY(cached.drawings() > 0);
+    Difference const difference = differenceOf(shown(cached), shown(plain));
     QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
     // Repaints of the same look copy it; a new text draws it again, once.
     int const drawn = cached.drawings();
@@ -183,9 +198,12 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
         cached.repaint();
     QCOMPARE(cached.drawings(), drawn);
     cached.setText(QStringLiteral("Start"));
+    plain.setText(QStringLiteral("Start"));
     cached.repaint();
     cached.repaint();
     QCOMPARE(cached.drawings(), drawn + 1);
+    Difference const changed = differenceOf(shown(cached), shown(plain));
+    QVERIFY2(changed.largest <= 2, qPrintable(QString::number(changed.largest)));
 }
 
 void RepaintTest::ringRepaintsOnlyItsBand() {
