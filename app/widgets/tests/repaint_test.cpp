@@ -314,6 +314,38 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
     }
 }
 
+void RepaintTest::growingArcRepaintsItsMovingEnd() {
+    Stage stage(QSize(400, 400));
+    WaitingGauge gauge(&stage.window);
+    gauge.setGeometry(100, 100, 188, 188);
+    gauge.setMainWindow(&stage.window);
+    QVERIFY(stage.show());
+    gauge.setPercent(30);
+    settle();
+    QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
+    QVERIFY(!ring.isEmpty());
+    PaintLog frames(gauge.viewport());
+    gauge.setPercent(32);
+    QTRY_VERIFY(frames.count() > 0);
+    // The end moved from about four o'clock a little clockwise: only there repaints.
+    QRegion const painted = frames.all() & ring;
+    QVERIFY2(areaOf(painted) * 10 < areaOf(ring),
+             qPrintable(QStringLiteral("%1 of %2").arg(areaOf(painted)).arg(areaOf(ring))));
+    QVERIFY(painted.boundingRect().center().x() > gauge.viewport()->width() / 2);
+    // A change within a sixteenth of a degree repaints nothing.
+    int const before = frames.count();
+    gauge.setPercent(32.0000001);
+    settle();
+    QCOMPARE(frames.count(), before);
+    // The arc drawn in steps looks as the arc drawn at once.
+    QImage const stepped = gauge.viewport()->grab().toImage();
+    gauge.growingItem()->update();
+    settle();
+    Difference const difference = differenceOf(gauge.viewport()->grab().toImage(), stepped);
+    QVERIFY2(difference.largest < 96 && difference.mean < 0.5,
+             qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
+}
+
 void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
     QRectF const ellipse(0, 0, 186, 186);
     GradientArcItem turning(ellipse);

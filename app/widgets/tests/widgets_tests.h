@@ -81,6 +81,7 @@ private slots:
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
+    void growingArcRepaintsItsMovingEnd();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
