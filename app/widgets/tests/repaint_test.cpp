@@ -128,6 +128,16 @@ struct Stage {
     QWidget backdrop;
 };
 
+// The waiting gauge on a stage, where the speed page holds it.
+struct GaugeStage {
+    GaugeStage() {
+        gauge.setGeometry(100, 100, 188, 188);
+        gauge.setMainWindow(&stage.window);
+    }
+    Stage stage{QSize(400, 400)};
+    WaitingGauge gauge{&stage.window};
+};
+
 }  // namespace
 
 void RepaintTest::pacerPassesOneRepaintPerFrame() {
@@ -207,14 +217,12 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
 }
 
 void RepaintTest::ringRepaintsOnlyItsBand() {
-    Stage stage(QSize(400, 400));
-    WaitingGauge gauge(&stage.window);
-    gauge.setGeometry(100, 100, 188, 188);
-    gauge.setMainWindow(&stage.window);
-    QVERIFY(stage.show());
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
     gauge.startGradientRotation();
     settle();
-    PaintLog beneath(&stage.backdrop);
+    PaintLog beneath(&shown.stage.backdrop);
     PaintLog frames(gauge.viewport());
     // Twenty turning frames, each seen beneath the transparent ring.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
@@ -288,11 +296,9 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
 }
 
 void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
-    Stage stage(QSize(400, 400));
-    WaitingGauge gauge(&stage.window);
-    gauge.setGeometry(100, 100, 188, 188);
-    gauge.setMainWindow(&stage.window);
-    QVERIFY(stage.show());
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
         if (gradient)
             gauge.startGradientRotation();
@@ -315,11 +321,9 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
 }
 
 void RepaintTest::growingArcRepaintsItsMovingEnd() {
-    Stage stage(QSize(400, 400));
-    WaitingGauge gauge(&stage.window);
-    gauge.setGeometry(100, 100, 188, 188);
-    gauge.setMainWindow(&stage.window);
-    QVERIFY(stage.show());
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
     gauge.setPercent(30);
     settle();
     QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
