@@ -8,6 +8,7 @@
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
+#include "shell/allocator_arenas.h"
 #include "shell/app_fonts.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
@@ -37,10 +38,10 @@ void setUpCrashReports(QString const& dataPath, QString const& tempPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    limitAllocatorArenas();
     if (!checkRuntimeEnvironment())
         return 1;
     registerEngineMetaTypes();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto app = std::make_unique<Application>(argc, argv);
     // The engine's stop event ends the program, not the window's close.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -54,7 +55,9 @@ int main(int argc, char** argv) {
     QString const tempPath = QDir::tempPath() + "/";
     setUpCrashReports(dataPath, tempPath);
     korvi::internal::set_log_callback(engineLogSink);
-    QString const openGlInfo = openGlInfoText();
+    // Describing OpenGL loads its driver, tens of MiB and a few hundred ms with a
+    // software renderer, for a line only its diagnostics show.
+    QString const openGlInfo = openGlLog().isDebugEnabled() ? openGlInfoText() : QString();
     QCoreApplication::setApplicationName(kApplicationName);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
     QApplication::setFont(AppFonts::instance().regularFont());
@@ -67,7 +70,8 @@ int main(int argc, char** argv) {
     app->setMainWindow(window.get());
     window->show();
     window->appendLog(QStringLiteral("Starting Korvi GUI v") + QString::fromLatin1(kAppVersion));
-    window->appendLog(openGlInfo);
+    if (!openGlInfo.isEmpty())
+        window->appendLog(openGlInfo);
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, window.get(), &MainWindow::closing);
     singleInstanceServer(window.get());
 

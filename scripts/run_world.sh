@@ -67,7 +67,10 @@ if [ "$network" = private ]; then
     export KORVI_ROUTE_RESOLVER_IPV4=198.18.0.53 KORVI_ROUTE_RESOLVER_IPV6=2001:db8:ff::53
 fi
 
-"$build/testbed/korvi-testbed" --state-dir "$state/stand-in" "$@" >"$state/testbed.out" 2>"$state/testbed.err" &
+# A person's browse and streaming tests cover as many pages and resolutions as
+# their results show; the project's own tests keep the stand-in's shorter ones.
+"$build/testbed/korvi-testbed" --state-dir "$state/stand-in" --full-size-tests "$@" \
+    >"$state/testbed.out" 2>"$state/testbed.err" &
 testbed=$!
 # The stand-in prints its listeners, then its CA file once it is ready.
 if ! line_appears "$state/testbed.out" '^ca-file: ' "$testbed"; then

@@ -19,6 +19,7 @@
 
 #include <sys/resource.h>
 
+#include "../web_service/bench/bench_environment.h"
 #include "api/engine.h"
 #include "bench_figures.h"
 #include "engine_event_tap.h"
@@ -233,6 +234,7 @@ int main(int argc, char** argv) {
         return 1;
     live.standIn->setWebServiceAnswer("getServers", eightConnectionConfiguration(*live.standIn));
     runFor(1000);
+    std::printf("load average before: %s", loadAverage().c_str());
 
     std::vector<RoundFigures> lives;
     std::vector<RoundFigures> replays;
@@ -289,6 +291,7 @@ int main(int argc, char** argv) {
         if (lives[i].cpuSeconds > replays[i].cpuSeconds)
             overEngine.push_back(lives[i].cpuSeconds / (lives[i].cpuSeconds - replays[i].cpuSeconds));
     printFigures("live CPU / (live - replayed)", overEngine, "x");
+    std::printf("load average after: %s", loadAverage().c_str());
     live.close();
     return 0;
 }

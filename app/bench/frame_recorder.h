@@ -15,10 +15,16 @@
 #include <string>
 #include <vector>
 
+#include "widgets/frame_pacer.h"
+
 class FrameRecorder : public QObject {
 public:
     FrameRecorder(QObject* target, QEvent::Type type) : m_target(target), m_type(type) {
         target->installEventFilter(this);
+        // A window's pacer decides first which requests it repaints: filters
+        // installed later run first, and this one repaints what it records.
+        if (auto* pacer = target->findChild<FramePacer*>(QString(), Qt::FindDirectChildrenOnly))
+            target->installEventFilter(pacer);
         m_clock.start();
     }
     ~FrameRecorder() override {

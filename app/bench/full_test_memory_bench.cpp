@@ -4,10 +4,12 @@
 // is sampled through the first test, and read after each test once the loop
 // has settled; growth from the first test's end to the last one's beyond
 // noise would be memory that each test leaves behind. Each reading is given
-// again after the allocator returned its free pages: growth that stays there
-// is memory still in use, not the allocator's fragmentation. As in the
-// program, the engine's log lines are kept for crash reports; their size is
-// given after each test, the part of the growth that is kept by design.
+// again after the allocator returned its free pages, and beside it the bytes
+// the allocator has handed out and not had back: growth of the resident size
+// while those stay level is pages the allocator holds part-used, not memory a
+// test keeps. As in the program, the engine's log lines are kept for crash
+// reports; their size is given after each test, the part of the growth that
+// is kept by design.
 //   korvi_full_test_memory_bench [tests, default 10]
 #include <QTimer>
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "engine_log/engine_log_sink.h"
 #include "live_window_setup.h"
 #include "pages/tests/tests/short_server_configuration.h"
+#include "shell/allocator_arenas.h"
 #include "window/application.h"
 
 namespace {
@@ -33,6 +36,8 @@ constexpr int kSampleEveryMs = 100;
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, before any thread starts.
+    limitAllocatorArenas();
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);
@@ -51,6 +56,7 @@ int main(int argc, char** argv) {
     QObject::connect(&sampler, &QTimer::timeout, [&during] { during.push_back(residentKiB(getpid())); });
     std::vector<double> after;
     std::vector<double> trimmed;
+    std::vector<double> inUse;
     for (int test = 1; test <= tests; ++test) {
         QElapsedTimer clock;
         clock.start();
@@ -66,9 +72,13 @@ int main(int argc, char** argv) {
         after.push_back(residentKiB(getpid()));
         malloc_trim(0);
         trimmed.push_back(residentKiB(getpid()));
-        std::printf("test %2d: %5.1f s, resident after it %.0f KiB, %.0f KiB once trimmed, engine log kept %.0f KiB\n",
-                    test, double(took) / 1000, after.back(), trimmed.back(),
-                    double(engineLogBuffer().copy().size()) / 1024);
+        struct mallinfo2 const allocator = mallinfo2();
+        inUse.push_back(double(allocator.uordblks + allocator.hblkhd) / 1024);
+        std::printf(
+            "test %2d: %5.1f s, resident after it %.0f KiB, %.0f KiB once trimmed, allocated %.0f KiB, "
+            "engine log kept %.0f KiB\n",
+            test, double(took) / 1000, after.back(), trimmed.back(), inUse.back(),
+            double(engineLogBuffer().copy().size()) / 1024);
         std::fflush(stdout);
     }
     printFigures("resident during the first test", during, "KiB");
@@ -77,6 +87,7 @@ int main(int argc, char** argv) {
                 after.back() - after.front(), growth);
     std::printf("the same once trimmed: %+.0f KiB (%+.2f %%)\n", trimmed.back() - trimmed.front(),
                 (trimmed.back() - trimmed.front()) / trimmed.front() * 100);
+    std::printf("allocated, the same: %+.0f KiB\n", inUse.back() - inUse.front());
     std::vector<double> steps;
     for (std::size_t i = 1; i < after.size(); ++i)
         steps.push_back(after[i] - after[i - 1]);

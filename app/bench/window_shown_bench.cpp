@@ -7,7 +7,10 @@
 // Then, left alone, the CPU time each program and the X server spend over a
 // fixed interval, in percent of a core. Each program is closed through the X
 // server afterwards.
-//   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
+// Cold starts: before each start but the first, the files the program mapped
+// at its last start leave the page cache, so it reads them from the disk again
+// (pages another running process maps stay in memory).
+//   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips] [cold]
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -121,7 +124,38 @@ struct Program {
     std::vector<std::string> environment;  // added to this process's
     // korvi: its home holds the consent, and it is timed to its start page.
     bool isKorvi = false;
+    // The files it mapped at its last start, for a cold start to drop.
+    std::vector<std::string> mappedFiles = {};
 };
+
+std::vector<std::string> mappedFiles(pid_t pid) {
+    std::vector<std::string> files;
+    std::FILE* maps = std::fopen(("/proc/" + std::to_string(pid) + "/maps").c_str(), "r");
+    if (!maps)
+        return files;
+    char line[4096];
+    while (std::fgets(line, sizeof line, maps)) {
+        char const* path = std::strchr(line, '/');
+        if (!path)
+            continue;
+        std::string file(path, std::strcspn(path, "\n"));
+        if (std::find(files.begin(), files.end(), file) == files.end())
+            files.push_back(file);
+    }
+    std::fclose(maps);
+    return files;
+}
+
+// Drops the files' pages from the page cache, as far as no process maps them.
+void dropFromPageCache(std::vector<std::string> const& files) {
+    for (auto const& file : files) {
+        int const fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        close(fd);
+    }
+}
 
 // User and system CPU time of a process in clock ticks; -1 when it cannot be read.
 long long cpuTicks(pid_t pid) {
@@ -183,8 +217,10 @@ std::vector<std::string> baseEnvironment(std::vector<std::string> const& replace
 
 // Starts the program, waits (bounded) for its window and, for korvi, its start
 // page; then, when idleSeconds is above 0, measures it left alone that long.
-std::optional<Sample> measureStart(Screen& screen, Program const& program, int idleSeconds,
-                                   std::optional<pid_t> server) {
+std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSeconds, std::optional<pid_t> server,
+                                   bool cold) {
+    if (cold)
+        dropFromPageCache(program.mappedFiles);
     char home[] = "/tmp/korvi-window-bench-XXXXXX";
     if (!mkdtemp(home))
         return std::nullopt;
@@ -280,6 +316,8 @@ std::optional<Sample> measureStart(Screen& screen, Program const& program, int i
         }
     }
     bool const complete = window && exposeSeen && startPage;
+    if (complete)
+        program.mappedFiles = mappedFiles(pid);
     if (complete && idleSeconds > 0) {
         // Settled first: what the start itself left to do is not counted.
         auto const idleFrom = [&](Clock::duration after) {
@@ -320,6 +358,7 @@ std::optional<Sample> measureStart(Screen& screen, Program const& program, int i
 int main(int argc, char** argv) {
     int const starts = argc > 1 ? std::max(3, std::atoi(argv[1])) : 20;
     int const idleSeconds = argc > 2 ? std::max(0, std::atoi(argv[2])) : 10;
+    bool const cold = argc > 3 && std::strcmp(argv[3], "cold") == 0;
     auto standIn = korvi::testbed::TestbedProcess::start();
     if (!standIn) {
         std::fprintf(stderr, "stand-in: %s\n", standIn.error().c_str());
@@ -332,18 +371,23 @@ int main(int argc, char** argv) {
     std::optional<pid_t> const server = displayServer();
     if (idleSeconds > 0 && !server)
         std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
-    std::printf("load average before: %s", loadAverage().c_str());
+    std::printf("%s starts; load average before: %s", cold ? "cold" : "warm", loadAverage().c_str());
 
     Screen screen;
     std::vector<Sample> korviSamples;
     std::vector<Sample> bareSamples;
     int failures = 0;
+    // A start not counted tells each program's files to a cold start.
+    if (cold) {
+        measureStart(screen, korvi, 0, server, cold);
+        measureStart(screen, bare, 0, server, cold);
+    }
     for (int i = 0; i < starts; ++i) {
         // The order alternates, so neither program always starts on a warmer machine.
         bool const korviFirst = i % 2 == 0;
         for (int turn = 0; turn < 2; ++turn) {
             bool const isKorvi = (turn == 0) == korviFirst;
-            auto sample = measureStart(screen, isKorvi ? korvi : bare, idleSeconds, server);
+            auto sample = measureStart(screen, isKorvi ? korvi : bare, idleSeconds, server, cold);
             if (!sample)
                 ++failures;
             else

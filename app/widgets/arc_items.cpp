@@ -81,6 +81,15 @@ GrowthingSolidArcItem::GrowthingSolidArcItem(QRectF const& ellipse, QGraphicsIte
 }
 
 void GrowthingSolidArcItem::setPercent(double percent) {
+    int const before = arcSpan();
     percent_ = percent;
-    update();
+    int const after = arcSpan();
+    if (before == after)
+        return;
+    // Only the ring between the old end and the new one changes.
+    QRectF const arc = arcRect();
+    double const radius = arc.width() / 2;
+    double const half = penWidth() / 2.0;
+    update(bandSectorBounds(arc.center(), radius - half, radius + half, (arcStart() + before) / 16.0,
+                            (arcStart() + after) / 16.0));
 }

@@ -41,6 +41,8 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     if (!m_repainted || now >= due) {
         m_repainted = true;
         m_lastRepaintMs = now;
+        // This repaint paints what a held one waited for.
+        m_next.stop();
         return false;
     }
     // Until this request is answered the window asks for no other: one repaint

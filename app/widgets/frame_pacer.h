@@ -24,6 +24,8 @@ public:
     FramePacer(QWidget* window, int frameMs, Clock clock);
 
     int frameMs() const { return m_frameMs; }
+    // Whether a repaint asked for too soon waits for its frame.
+    bool isHolding() const { return m_next.isActive(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -4,18 +4,48 @@
 #include <QDir>
 #include <QLibrary>
 #include <QMetaMethod>
+#include <QOpenGLContext>
 #include <QUrl>
 #include <QWidget>
+#include <utility>
 
 #include "korvi_build/web_view_module.h"
 
+// Qt's own setters of the context that every OpenGL context of the program
+// shares, as the web engine declares them.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
 namespace {
+
+QOpenGLContext* sharedContext = nullptr;
+
+// The web engine draws through OpenGL contexts shared with Qt's. The shared one
+// is made with the first view: made with the program (Qt::AA_ShareOpenGLContexts
+// before the application), it would load the OpenGL driver, tens of MiB, for
+// runs that show no web page. The attribute is set then for the views that read it.
+void shareOpenGlContexts() {
+    if (qt_gl_global_share_context())
+        return;
+    sharedContext = new QOpenGLContext;
+    sharedContext->create();
+    qt_gl_set_global_share_context(sharedContext);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Run as the application ends, after the web engine's own (added later).
+    qAddPostRoutine([] {
+        qt_gl_set_global_share_context(nullptr);
+        delete std::exchange(sharedContext, nullptr);
+    });
+}
 
 using NewView = QWidget* (*)(QWidget*);
 
 // The module's factory, loaded once: beside the program, else where the build made it.
 NewView factory() {
     static NewView const loaded = [] {
+        shareOpenGlContexts();
         QStringList const places{
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("korvi_web_view")),
             QStringLiteral(KORVI_WEB_VIEW_MODULE)};

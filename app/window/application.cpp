@@ -13,6 +13,8 @@
 #include "shell/version_number.h"
 #include "window/main_window.h"
 
+Q_LOGGING_CATEGORY(openGlLog, "korvi.gui.opengl", QtWarningMsg)
+
 namespace {
 
 // The hidden sequence that stops the program through the crash-report path.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 
 class MainWindow;
@@ -33,4 +34,7 @@ private:
 
 // Registers KorviEventType; organisation name and version.
 void registerEngineMetaTypes();
+// The OpenGL description's diagnostics, off unless QT_LOGGING_RULES turns
+// "korvi.gui.opengl.debug" on; the line itself is the "korvi.gui" log's.
+Q_DECLARE_LOGGING_CATEGORY(openGlLog)
 QString openGlInfoText();

@@ -37,8 +37,12 @@ void controlLoop(Testbed& testbed, bool stopAtEnd) {
 int main(int argc, char** argv) {
     auto const options = parseOptions(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "%s\n", options.error().c_str());
+        std::fprintf(stderr, "%s", options.error().c_str());
         return 2;
+    }
+    if (options->help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     // Every thread inherits this mask, so only the sigwait below sees the stop signals.
     sigset_t stopSignals;

@@ -4,12 +4,25 @@
 
 namespace korvi::testbed {
 
+char const* const kUsage =
+    "usage: korvi-testbed [--ephemeral] [--state-dir DIR] [--test-hosts] [--bind ADDRESS]... [--full-size-tests]\n"
+    "  --ephemeral        ports chosen by the system, one JSON ready line; ends when stdin ends\n"
+    "  --state-dir DIR    where the CA and certificates go, kept at exit\n"
+    "  --test-hosts       also the open-port probe's test hosts on ports 80, 8080, 443 and 8443\n"
+    "  --bind ADDRESS     the measurement servers also listen on this address (repeatable)\n"
+    "  --full-size-tests  the browse test loads 5 pages and the streaming test plays 3 resolutions\n"
+    "                     (by default 2 and 2, which keeps tests short)\n";
+
 std::expected<Options, std::string> parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
         std::string_view const arg = argv[i];
         if (arg == "--ephemeral") {
             options.ephemeral = true;
+        } else if (arg == "--full-size-tests") {
+            options.testSize = TestSize::Full;
+        } else if (arg == "--help") {
+            options.help = true;
         } else if (arg == "--test-hosts") {
             options.testHosts = true;
         } else if (arg == "--state-dir" && i + 1 < argc) {
@@ -21,9 +34,7 @@ std::expected<Options, std::string> parseOptions(int argc, char** argv) {
         } else if (arg.starts_with("--bind=")) {
             options.measurementAddresses.emplace_back(arg.substr(arg.find('=') + 1));
         } else {
-            return std::unexpected(
-                "unknown argument: " + std::string(arg) +
-                "\nusage: korvi-testbed [--ephemeral] [--state-dir DIR] [--test-hosts] [--bind ADDRESS]...");
+            return std::unexpected("unknown argument: " + std::string(arg) + "\n" + kUsage);
         }
     }
     return options;

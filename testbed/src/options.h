@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "web_service/test_size.h"
+
 namespace korvi::testbed {
 
 struct Options {
@@ -14,7 +16,12 @@ struct Options {
     bool testHosts = false;               // also the port probe's test hosts on 80, 8080, 443, 8443
     // Further addresses of the measurement servers: hosts of a network namespace that a test made.
     std::vector<std::string> measurementAddresses{};
+    TestSize testSize = TestSize::Short;  // --full-size-tests: the browse and streaming tests a person runs
+    bool help = false;
 };
+
+// The usage text of --help and of a wrong argument.
+extern char const* const kUsage;
 
 std::expected<Options, std::string> parseOptions(int argc, char** argv);
 

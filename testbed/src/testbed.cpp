@@ -72,6 +72,7 @@ Testbed::Testbed(Options const& options)
     };
     m_webService.setBrowseConfigOrigins({origin("http"), origin("isp")});
     m_webService.setStreamOrigin({origin("http"), origin("isp")});
+    m_webService.setTestSize(options.testSize);
     SpeedServerPorts speedServers;
     for (auto const& listener : m_listeners) {
         if (listener->config().peer == Peer::Measurement) {

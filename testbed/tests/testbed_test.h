@@ -11,7 +11,7 @@ namespace korvi::testbed::test {
 class TestbedTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        auto started = TestbedProcess::start();
+        auto started = TestbedProcess::start(startOptions());
         ASSERT_TRUE(started) << started.error();
         testbed = std::move(*started);
     }
@@ -20,6 +20,9 @@ protected:
     std::unique_ptr<TestClient> secure(std::string_view listener = kHttps, std::string address = "127.0.0.1") {
         return TestClient::connect(address, testbed->port(listener), TlsSettings{testbed->caFile(), address});
     }
+
+    // How the stand-in of each test is started.
+    virtual StartOptions startOptions() const { return {}; }
 
     std::unique_ptr<TestbedProcess> testbed;
 };

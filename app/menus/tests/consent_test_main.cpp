@@ -12,7 +12,6 @@ int main(int argc, char** argv) {
     QTemporaryDir home;
     if (!qEnvironmentVariableIsSet("KORVI_CONSENT_CHILD"))
         qputenv("HOME", QFile::encodeName(home.path()));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     if (qEnvironmentVariableIsSet("KORVI_CONSENT_CHILD"))
         return runConsentCloseChild();

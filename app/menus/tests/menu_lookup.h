@@ -16,7 +16,11 @@ inline RootMenus* sideMenu() {
     return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
 }
 
+// A missing child ends the test with its name rather than a null dereference.
 template <typename T = QWidget>
 T* child(QWidget* root, char const* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
+    auto* found = root->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no widget %s", name);
+    return found;
 }

@@ -7,7 +7,6 @@
 int main(int argc, char** argv) {
     // The consent display builds the dialog's web view.
     disableWebEngineSandboxForRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     WindowTest window;
     return QTest::qExec(&window, argc, argv);

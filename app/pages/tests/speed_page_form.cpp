@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "widgets/cached_look_button.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
@@ -171,7 +172,7 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
     QWidget* h = f.ZONE_homePage;
     f.TXT_homePage = label(h, "TXT_homePage", {540, 100, 441, 181}, 12, kLeftTop, true);
     f.TXT_homePageTitle = label(h, "TXT_homePageTitle", {540, 60, 441, 31}, 20, kLeftTop);
-    f.BUTTON_launch = make<QPushButton>(h, "BUTTON_launch", 125, 144, 172, 172);
+    f.BUTTON_launch = make<CachedLookButton>(h, "BUTTON_launch", 125, 144, 172, 172);
     f.BUTTON_launch->setCursor(Qt::PointingHandCursor);
     setPointSize(f.BUTTON_launch, 25);
     f.LOGO_i = label(h, "LOGO_i", {400, 10, 221, 201}, 140, kCentred);

@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -76,6 +79,9 @@ constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
 constexpr int kLaunchWaitMs = 10000;
 constexpr int kLaunchClicks = 3;
+// The result page's analyses show figures only from this many pages and resolutions.
+constexpr int kAnalysedPages = 5;
+constexpr int kAnalysedResolutions = 3;
 
 bool near(QRgb pixel, QColor const& colour) {
     return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
@@ -329,8 +335,7 @@ bool PersonPath::closeWindowAndEnd() {
     auto const main = m_display->mainWindow();
     if (!main)
         return fail(QStringLiteral("no window to close"));
-    ProgramWindows().askToClose(main->id);
-    if (!m_run->waitForEnd(kEndWaitMs))
+    if (!ProgramWindows().closeAndWait(main->id, kEndWaitMs, [&](int ms) { return m_run->waitForEnd(ms); }))
         return fail(QStringLiteral("the run command did not end after the window closed"));
     m_window = {};
     return waitFor(QStringLiteral("no window left on the screen"), kEndWaitMs,
@@ -375,15 +380,44 @@ bool PersonPath::startPage() {
 }
 
 bool PersonPath::speedTest() {
-    return runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test"));
+    if (!runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test")))
+        return false;
+    // Each transfer phase's large figure is its peak: a phase that moved data at an
+    // average rate peaked above nothing.
+    QJsonObject const speed = QJsonDocument::fromJson(newestResult().toUtf8()).object().value("speed").toObject();
+    for (char const* phase : {"download", "upload"}) {
+        QJsonObject const figures = speed.value(QLatin1String(phase)).toObject();
+        double const average = figures.value("averageExcludingSlowStart").toDouble();
+        double const peak = figures.value("peak").toDouble();
+        if (average <= 0 || peak <= 0)
+            return fail(QStringLiteral("the stored %1 phase: average %2 bit/s, peak %3 bit/s, %4 samples")
+                            .arg(QLatin1String(phase))
+                            .arg(average)
+                            .arg(peak)
+                            .arg(figures.value("samples").toArray().size()));
+    }
+    return true;
 }
 
 bool PersonPath::browseTest() {
-    return runTestToResult(place::browseCell, place::launch, QStringLiteral("browse test"));
+    return runTestToResult(place::browseCell, place::launch, QStringLiteral("browse test")) &&
+        resultHasSamples("browse", kAnalysedPages);
 }
 
 bool PersonPath::streamingTest() {
-    return runTestToResult(place::streamCell, place::launch, QStringLiteral("streaming test"));
+    return runTestToResult(place::streamCell, place::launch, QStringLiteral("streaming test")) &&
+        resultHasSamples("stream", kAnalysedResolutions);
+}
+
+bool PersonPath::resultHasSamples(char const* part, int least) {
+    QJsonObject const figures =
+        QJsonDocument::fromJson(newestResult().toUtf8()).object().value(QLatin1String(part)).toObject();
+    int const samples = int(figures.value("samples").toArray().size());
+    return samples >= least ||
+        fail(QStringLiteral("the stored %1 part holds %2 samples: its analysis shows figures from %3")
+                 .arg(QLatin1String(part))
+                 .arg(samples)
+                 .arg(least));
 }
 
 bool PersonPath::fullTest() {

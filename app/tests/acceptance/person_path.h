@@ -77,6 +77,8 @@ private:
     int historyRows() const;
     QString newestResult() const;
     QString userValue(QString const& key) const;
+    // The newest result's part holds at least `least` samples.
+    bool resultHasSamples(char const* part, int least);
 
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<KorviRun> m_run;

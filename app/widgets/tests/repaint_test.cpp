@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScreen>
 #include <QSequentialAnimationGroup>
 #include <QTest>
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
+#include "widgets/cached_look_button.h"
+#include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
@@ -41,6 +45,29 @@ protected:
         return false;
     }
 };
+
+// The update requests a window's pacer lets through, kept from the window
+// itself: installed before the pacer, it sees only what the pacer decided to
+// pass, and nothing is painted.
+class PassedRequests : public QObject {
+public:
+    explicit PassedRequests(QWidget* window) { window->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::UpdateRequest)
+            return false;
+        ++count;
+        return true;
+    }
+};
+
+void sendUpdateRequest(QWidget* window) {
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(window, &request);
+}
 
 // Everything posted so far handled, the repaints asked for included.
 void settle() {
@@ -101,17 +128,101 @@ struct Stage {
     QWidget backdrop;
 };
 
+// The waiting gauge on a stage, where the speed page holds it.
+struct GaugeStage {
+    GaugeStage() {
+        gauge.setGeometry(100, 100, 188, 188);
+        gauge.setMainWindow(&stage.window);
+    }
+    Stage stage{QSize(400, 400)};
+    WaitingGauge gauge{&stage.window};
+};
+
 }  // namespace
 
-void RepaintTest::ringRepaintsOnlyItsBand() {
-    Stage stage(QSize(400, 400));
-    WaitingGauge gauge(&stage.window);
-    gauge.setGeometry(100, 100, 188, 188);
-    gauge.setMainWindow(&stage.window);
+void RepaintTest::pacerPassesOneRepaintPerFrame() {
+    QWidget window;
+    PassedRequests passed(&window);
+    qint64 now = 1000;
+    FramePacer pacer(&window, 16, [&now] { return now; });
+    // The first request passes at once.
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 1);
+    // However often the window asks within the frame, it is held.
+    for (int i = 0; i < 20; ++i)
+        sendUpdateRequest(&window);
+    settle();
+    QCOMPARE(passed.count, 1);
+    QVERIFY(pacer.isHolding());
+    // When the frame is due, one repaint answers all that were held.
+    now += 16;
+    QTRY_COMPARE(passed.count, 2);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    QCOMPARE(passed.count, 2);
+    QVERIFY(!pacer.isHolding());
+    // A request within the frame after it is held again; one a frame or more
+    // later passes at once and paints what was held, which is not posted again.
+    now += 5;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 2);
+    QVERIFY(pacer.isHolding());
+    now += 40;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 3);
+    QVERIFY(!pacer.isHolding());
+}
+
+void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
+    QString const style = QStringLiteral(
+        "QPushButton{border:0px;color:rgb(245,249,252);background-color:rgb(35,35,35);}"
+        "QPushButton{border-radius: 86px;}");
+    Stage stage(QSize(400, 200));
+    QPushButton plain(QStringLiteral("Start the test"), &stage.window);
+    CachedLookButton cached(&stage.window);
+    cached.setText(plain.text());
+    QFont font = cached.font();
+    font.setPixelSize(25);
+    for (QPushButton* button : {&plain, static_cast<QPushButton*>(&cached)}) {
+        button->setStyleSheet(style);
+        button->setFont(font);
+        button->resize(172, 172);
+    }
+    plain.move(10, 10);
+    cached.move(210, 10);
     QVERIFY(stage.show());
+    // What the screen shows of each, as the window painted it.
+    auto const shown = [&](QPushButton const& button) {
+        settle();
+        QPoint const at = button.mapTo(&stage.window, QPoint());
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), at.x(), at.y(), button.width(), button.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QTRY_VERIFY(cached.drawings() > 0);
+    Difference const difference = differenceOf(shown(cached), shown(plain));
+    QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    // Repaints of the same look copy it; a new text draws it again, once.
+    int const drawn = cached.drawings();
+    for (int i = 0; i < 5; ++i)
+        cached.repaint();
+    QCOMPARE(cached.drawings(), drawn);
+    cached.setText(QStringLiteral("Start"));
+    plain.setText(QStringLiteral("Start"));
+    cached.repaint();
+    cached.repaint();
+    QCOMPARE(cached.drawings(), drawn + 1);
+    Difference const changed = differenceOf(shown(cached), shown(plain));
+    QVERIFY2(changed.largest <= 2, qPrintable(QString::number(changed.largest)));
+}
+
+void RepaintTest::ringRepaintsOnlyItsBand() {
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
     gauge.startGradientRotation();
     settle();
-    PaintLog beneath(&stage.backdrop);
+    PaintLog beneath(&shown.stage.backdrop);
     PaintLog frames(gauge.viewport());
     // Twenty turning frames, each seen beneath the transparent ring.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
@@ -185,11 +296,9 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
 }
 
 void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
-    Stage stage(QSize(400, 400));
-    WaitingGauge gauge(&stage.window);
-    gauge.setGeometry(100, 100, 188, 188);
-    gauge.setMainWindow(&stage.window);
-    QVERIFY(stage.show());
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
         if (gradient)
             gauge.startGradientRotation();
@@ -209,6 +318,36 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
             QVERIFY2(areaOf(frame & ring) * 2 < areaOf(ring),
                      qPrintable(QStringLiteral("%1 of %2").arg(areaOf(frame & ring)).arg(areaOf(ring))));
     }
+}
+
+void RepaintTest::growingArcRepaintsItsMovingEnd() {
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
+    gauge.setPercent(30);
+    settle();
+    QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
+    QVERIFY(!ring.isEmpty());
+    PaintLog frames(gauge.viewport());
+    gauge.setPercent(32);
+    QTRY_VERIFY(frames.count() > 0);
+    // The end moved from about four o'clock a little clockwise: only there repaints.
+    QRegion const painted = frames.all() & ring;
+    QVERIFY2(areaOf(painted) * 10 < areaOf(ring),
+             qPrintable(QStringLiteral("%1 of %2").arg(areaOf(painted)).arg(areaOf(ring))));
+    QVERIFY(painted.boundingRect().center().x() > gauge.viewport()->width() / 2);
+    // A change within a sixteenth of a degree repaints nothing.
+    int const before = frames.count();
+    gauge.setPercent(32.0000001);
+    settle();
+    QCOMPARE(frames.count(), before);
+    // The arc drawn in steps looks as the arc drawn at once.
+    QImage const stepped = gauge.viewport()->grab().toImage();
+    gauge.growingItem()->update();
+    settle();
+    Difference const difference = differenceOf(gauge.viewport()->grab().toImage(), stepped);
+    QVERIFY2(difference.largest < 96 && difference.mean < 0.5,
+             qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
 }
 
 void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {

@@ -75,10 +75,13 @@ class RepaintTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void pacerPassesOneRepaintPerFrame();
+    void cachedButtonLooksAsAButtonAndDrawsOnce();
     void ringRepaintsOnlyItsBand();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
+    void growingArcRepaintsItsMovingEnd();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();

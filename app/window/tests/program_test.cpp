@@ -99,6 +99,21 @@ QStringList tableNames(QString const& path) {
     return queryRows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
 }
 
+// The OpenGL driver libraries the process has loaded: the vendor libraries of
+// the dispatch library (libGLX_<vendor>) and Mesa's drivers (<name>_dri.so).
+QStringList openGlDrivers(qint64 pid) {
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("(maps unreadable)")};
+    QStringList drivers;
+    for (QByteArray const& line : maps.readAll().split('\n')) {
+        QString const file = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).fileName();
+        if ((file.startsWith("libGLX_") || file.contains("_dri.so")) && !drivers.contains(file))
+            drivers << file;
+    }
+    return drivers;
+}
+
 QStringList settingsRows(QString const& path) {
     return queryRows(path, "SELECT Key, Value FROM user ORDER BY rowid");
 }
@@ -292,6 +307,8 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
 
     // Our own window goes on top; the second start raises the first program's window above it.
     QTRY_VERIFY_WITH_TIMEOUT(windows.topLevelOf(pid_t(first.processId())), kProgramWaitMs);
+    // Only the web views and the globe draw through OpenGL: the start loads no driver.
+    QCOMPARE(openGlDrivers(first.processId()), QStringList());
     QWidget own;
     own.setWindowTitle("elsewhere");
     own.show();
@@ -350,8 +367,7 @@ void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
     std::optional<std::uint32_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
 
-    windows.askToClose(*window);
-    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
     read();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
@@ -398,8 +414,7 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
     QCOMPARE(receivedEvents(diagnostics, 20010), 0);
     std::optional<std::uint32_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
-    windows.askToClose(*window);
-    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
 }

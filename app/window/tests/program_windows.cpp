@@ -1,5 +1,6 @@
 #include "program_windows.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -99,6 +100,18 @@ void ProgramWindows::askToClose(std::uint32_t window) const {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<char const*>(&event));
     xcb_flush(m_connection);
+}
+
+bool ProgramWindows::closeAndWait(std::uint32_t window, int ms, std::function<bool(int)> const& ended) const {
+    constexpr int kRequests = 3;
+    for (int request = 0; request < kRequests; ++request) {
+        auto const shown = viewableTopLevels(false);
+        if (request == 0 || std::find(shown.begin(), shown.end(), window) != shown.end())
+            askToClose(window);
+        if (ended(ms / kRequests))
+            return true;
+    }
+    return false;
 }
 
 void ProgramWindows::setWindowState(std::uint32_t window, std::uint32_t state) const {

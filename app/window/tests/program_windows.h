@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -23,6 +24,11 @@ public:
     std::optional<pid_t> topmostProcess() const;
     // Asks the window to close, as a window manager's close button does.
     void askToClose(std::uint32_t window) const;
+    // Asks the window to close and waits, within `ms`, for `ended(ms)` to say the
+    // program ended; while the window stays on the screen the request is sent again,
+    // as a person clicks close again: with the web engine loaded the X server's
+    // request now and then never reaches the program.
+    bool closeAndWait(std::uint32_t window, int ms, std::function<bool(int)> const& ended) const;
     // Takes the top-level window off the screen and marks it iconic, as a window manager minimises it.
     void minimise(std::uint32_t window) const;
     // Marks the window normal again and puts it back on the screen.

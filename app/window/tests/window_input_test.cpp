@@ -13,6 +13,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
 #include "menus/root_menu_top.h"
+#include "menus/tests/menu_lookup.h"
 #include "pages/tests/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
 #include "shell/motion_controller.h"
@@ -29,16 +30,8 @@ namespace {
 // The slides and the X server's answers come within this; a busy machine is slow.
 constexpr int kWaitMs = 10000;
 
-RootMenuTop* topBar() {
-    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
 RootMenuBottom* bottomBar() {
     return PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
-}
-
-QWidget* child(QWidget* root, char const* name) {
-    return root->findChild<QWidget*>(QString::fromLatin1(name));
 }
 
 // A page whose area the popup floats over, as the information page is.

@@ -272,19 +272,25 @@ model::TestBitrateSampleModel Sampler::computeSample(std::uint64_t delta, std::u
 }
 
 void Sampler::updatePeak(std::vector<model::TestBitrateSampleModel> const& list, double& peak) const {
+    // The window is `peakWindow` ticks, 30% of the duration when ticks come on time. A
+    // loop that serves its ticks late (a busy machine) makes each span more: the window
+    // then closes once it spans that time, else a phase of few, long ticks never peaked
+    // while its average showed what it moved.
     auto const window = static_cast<std::size_t>(m_peakWindow);
-    if (list.size() < window)
-        return;
-    // A whole window of regular samples only: one that still reaches into the
-    // slow start would hold a sample or two, and a single tick is no peak.
+    auto const windowMs = static_cast<std::uint64_t>(m_peakWindow) * static_cast<std::uint64_t>(kSamplePeriod.count());
     std::uint64_t bytes = 0;
     std::uint64_t milliseconds = 0;
-    for (auto it = list.end() - static_cast<std::ptrdiff_t>(window); it != list.end(); ++it) {
+    std::size_t taken = 0;
+    for (auto it = list.rbegin(); it != list.rend() && taken < window && milliseconds < windowMs; ++it, ++taken) {
+        // A whole window of regular samples only: one that still reaches into the
+        // slow start would hold a sample or two, and a single tick is no peak.
         if (it->slowStartPeriod)
             return;
         bytes += it->bytesTransferred;
         milliseconds += it->duration;
     }
+    if (taken < window && milliseconds < windowMs)
+        return;
     peak = std::max(peak, bitsPerSecond(bytes, milliseconds));
 }
 

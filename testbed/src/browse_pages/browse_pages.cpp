@@ -1,5 +1,10 @@
 #include "browse_pages/browse_pages.h"
 
+#include <algorithm>
+#include <map>
+#include <string_view>
+#include <vector>
+
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -61,6 +66,22 @@ std::string pageScript(Request const& request) {
     return script;
 }
 
+// Pages at addresses of their own, as a site's are short, each shaped as "/browse/page"
+// with a query would be: small and large documents, console lines, a slow server.
+struct SitePage {
+    std::string_view name;
+    std::map<std::string, std::string> shape;
+};
+
+std::vector<SitePage> const& sitePages() {
+    static std::vector<SitePage> const pages{{"news", {{"size", "4096"}}},
+                                             {"shop", {{"size", "16384"}, {"console", "2"}}},
+                                             {"video", {{"size", "65536"}}},
+                                             {"maps", {{"size", "262144"}}},
+                                             {"mail", {{"size", "32768"}, {"delay", "300"}}}};
+    return pages;
+}
+
 Response page(Request const& request, StopSignal const& stop) {
     if (auto const delay = queryNumber(request, "delay"); delay > 0 && !stop.waitFor(static_cast<int>(delay))) {
         return plainResponse(503, "stopping");
@@ -91,6 +112,26 @@ Response page(Request const& request, StopSignal const& stop) {
 
 void registerBrowsePages(Router& router, StopSignal const& stop) {
     router.exact("/browse/page", [&stop](Request const& request) { return page(request, stop); });
+    router.prefix(kSitePagePrefix, [&stop](Request const& request) {
+        std::string_view const name = std::string_view(request.path).substr(std::string_view(kSitePagePrefix).size());
+        auto const& pages = sitePages();
+        auto const found =
+            std::find_if(pages.begin(), pages.end(), [&](SitePage const& site) { return site.name == name; });
+        if (found == pages.end()) {
+            return plainResponse(404);
+        }
+        Request shaped = request;
+        shaped.query = found->shape;
+        return page(shaped, stop);
+    });
+}
+
+std::vector<std::string> sitePageNames() {
+    std::vector<std::string> names;
+    for (SitePage const& site : sitePages()) {
+        names.emplace_back(site.name);
+    }
+    return names;
 }
 
 }  // namespace korvi::testbed

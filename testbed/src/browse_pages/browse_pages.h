@@ -1,6 +1,9 @@
 // Web pages for the browse test and the script injection.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace korvi::testbed {
 
 class Router;
@@ -16,5 +19,10 @@ class StopSignal;
 //   reload=always  the page reloads itself 200 ms after every load
 //   result=<text>  window.korviResult holds <text> 300 ms after the load (null before)
 void registerBrowsePages(Router& router, StopSignal const& stop);
+
+// "/site/<name>": five pages with short addresses of their own, as a person's browse
+// test names them, each shaped as above: "news", "shop", "video", "maps" and "mail".
+inline constexpr char const* kSitePagePrefix = "/site/";
+std::vector<std::string> sitePageNames();
 
 }  // namespace korvi::testbed

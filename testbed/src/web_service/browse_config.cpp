@@ -1,5 +1,8 @@
 #include "web_service/browse_config.h"
 
+#include <vector>
+
+#include "browse_pages/browse_pages.h"
 #include "web_service/records.h"
 #include "web_service/web_service.h"
 
@@ -13,6 +16,19 @@ constexpr int kGlobalTimeoutMs = 60000;
 constexpr int kWaitBetweenTestsMs = 500;
 constexpr int kMinTimeBetweenUrlsStartsMs = 0;
 
+// The pages' paths: a small and a larger document, one that logs to the console; in
+// the full size the stand-in's site pages, whose short addresses fit where a person reads them.
+std::vector<std::string> pagePaths(TestSize size) {
+    if (size == TestSize::Short) {
+        return {"/browse/page?size=4096", "/browse/page?size=16384&console=2"};
+    }
+    std::vector<std::string> paths;
+    for (std::string const& name : sitePageNames()) {
+        paths.push_back(kSitePagePrefix + name);
+    }
+    return paths;
+}
+
 nlohmann::json ispCall(std::string const& url, std::string const& method) {
     return {{"Url", url},
             {"Method", method},
@@ -23,13 +39,15 @@ nlohmann::json ispCall(std::string const& url, std::string const& method) {
 
 }  // namespace
 
-nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins) {
+nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins, TestSize size) {
     auto const metadata = call.body.value("testMetadata", std::string());
     nlohmann::json const network = geoIpNetwork(call.request);
 
-    nlohmann::json urls =
-        nlohmann::json::array({{{"Id", 101}, {"Url", origins.pages + "/browse/page?size=4096"}},
-                               {{"Id", 102}, {"Url", origins.pages + "/browse/page?size=16384&console=2"}}});
+    nlohmann::json urls = nlohmann::json::array();
+    int id = 101;
+    for (std::string const& path : pagePaths(size)) {
+        urls.push_back({{"Id", id++}, {"Url", origins.pages + path}});
+    }
     if (metadata == "browse:bad-url") {
         urls[1]["Url"] = "http://";
     } else if (metadata == "browse:empty") {

@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "web_service/test_size.h"
+
 namespace korvi::testbed {
 
 struct OperationCall;
@@ -15,7 +17,8 @@ struct BrowseConfigOrigins {
     std::string isp;    // "http://127.0.0.1:<port>"
 };
 
-// The call's "testMetadata" picks a variant; any other text gets the plain answer:
+// The plain answer names 2 pages of the stand-in, 5 in the full size. The call's
+// "testMetadata" picks a variant; any other text gets the plain answer:
 //   "browse:disabled"      Status "DISABLED"
 //   "browse:changed-ip"    an "IP" that is not the caller's
 //   "browse:bad-ip"        an "IP" that is no address
@@ -24,6 +27,6 @@ struct BrowseConfigOrigins {
 //   "browse:no-min-time"   no "MinTimeBetweenUrlsStarts"
 //   "browse:isp-start"     "IspApi" with a start and an end call
 //   "browse:isp-end-only"  "IspApi" with an end call only
-nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins);
+nlohmann::json browseConfigAnswer(OperationCall const& call, BrowseConfigOrigins const& origins, TestSize size);
 
 }  // namespace korvi::testbed

@@ -35,10 +35,11 @@ std::string pageName(nlohmann::json const& body) {
 
 }  // namespace
 
-nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin) {
+nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin, TestSize size) {
     auto const metadata = call.body.value("testMetadata", std::string());
     nlohmann::json const network = geoIpNetwork(call.request);
-    std::string page = "plain";
+    bool const full = size == TestSize::Full;
+    std::string page = full ? "three-qualities" : "plain";
     if (metadata.starts_with("stream:page:")) {
         page = metadata.substr(std::string_view("stream:page:").size());
     }
@@ -76,7 +77,7 @@ nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const&
                              {"SkipNextVideoPR", 12.5},
                              {"MaxPlayingDuration", 2000},
                              {"WaitBetweenQualities", 1500},
-                             {"PlayResolutions", {360, 240}},
+                             {"PlayResolutions", full ? nlohmann::json{480, 360, 240} : nlohmann::json{360, 240}},
                              {"Video", video},
                              {"MinTimeBetweenUrlsStarts", 0},
                              {"AddHeaders", {{"X-Korvi-Stream", "page"}, {"Accept-Language", "fr"}}}};
@@ -131,6 +132,8 @@ nlohmann::json streamsAnswer(OperationCall const& call, StreamOrigin const& orig
         answer["DashManifestURL"] = "::";
     } else if (name == "no-360") {
         answer.erase("AStream360p");
+    } else if (name == "three-qualities") {
+        answer["AStream480p"] = variant(origin, 854, 480);
     }
     return answer;
 }

@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "web_service/test_size.h"
+
 namespace korvi::testbed {
 
 struct OperationCall;
@@ -18,7 +20,8 @@ struct StreamOrigin {
 };
 
 // The call's "testMetadata" picks a variant; any other text gets the plain answer,
-// a legacy-fetched video on the page "plain":
+// a legacy-fetched video on the page "plain" played at 240 and 360 lines (in the full
+// size, on the page "three-qualities" at 240, 360 and 480 lines):
 //   "stream:disabled"     Status "DISABLED"        "stream:no-status"  no "Status"
 //   "stream:changed-ip"   an "IP" not the caller's "stream:bad-ip"     an "IP" that is no address
 //   "stream:bad-url"      a video URL that does not parse
@@ -29,13 +32,13 @@ struct StreamOrigin {
 //   "stream:isp-start"    "IspApi" with a start call
 //   "stream:page:<name>"  the video on the page <name> (see streamsAnswer)
 //   "stream:short"        the plain video, 240 lines only, played for a second
-nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin);
+nlohmann::json streamConfigAnswer(OperationCall const& call, StreamOrigin const& origin, TestSize size);
 
 // The streams of the page in "pageBody" (Base64), by the name the page carries:
 //   "plain"             240 and 360 lines       "dash"          the same and "DashManifestURL"
 //   "text-variant"      240, 720 as a text, 1080 "bad-variant"   360 with a URL that does not parse
 //   "empty-variant"     480 as an empty array   "bad-manifest-url" a "DashManifestURL" that does not parse
-//   "no-360"            240 lines only
+//   "no-360"            240 lines only          "three-qualities" 240, 360 and 480 lines
 // A page without a name gets no streams.
 nlohmann::json streamsAnswer(OperationCall const& call, StreamOrigin const& origin);
 

@@ -38,9 +38,12 @@ WebService::WebService() {
     }
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
+    m_operations["getStreamConfig"] = [this](OperationCall const& call) {
+        std::lock_guard lock(m_mutex);
+        return streamConfigAnswer(call, m_streamOrigin, m_testSize);
+    };
     for (auto const& [name, answer] :
-         {std::pair{"getStreamConfig", &streamConfigAnswer}, std::pair{"getStreams", &streamsAnswer},
-          std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
+         {std::pair{"getStreams", &streamsAnswer}, std::pair{"getStreamsMpd", &streamsMpdAnswer}}) {
         m_operations[name] = [this, answer](OperationCall const& call) {
             std::lock_guard lock(m_mutex);
             return answer(call, m_streamOrigin);
@@ -53,7 +56,7 @@ WebService::WebService() {
     m_operations["getPoolList"] = [this](OperationCall const& call) { return getPoolListAnswer(call, m_pools); };
     m_operations["getBrowseConfig"] = [this](OperationCall const& call) {
         std::lock_guard lock(m_mutex);
-        return browseConfigAnswer(call, m_browseConfigOrigins);
+        return browseConfigAnswer(call, m_browseConfigOrigins, m_testSize);
     };
     m_operations[std::string(kSaveResult)] = [this](OperationCall const& call) {
         return saveResultAcceptance(call, nextResultId());
@@ -128,6 +131,11 @@ void WebService::setStreamOrigin(StreamOrigin origin) {
 void WebService::setBrowseConfigOrigins(BrowseConfigOrigins origins) {
     std::lock_guard lock(m_mutex);
     m_browseConfigOrigins = std::move(origins);
+}
+
+void WebService::setTestSize(TestSize size) {
+    std::lock_guard lock(m_mutex);
+    m_testSize = size;
 }
 
 void WebService::setSpeedServerPorts(SpeedServerPorts ports) {

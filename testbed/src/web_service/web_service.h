@@ -20,6 +20,7 @@
 #include "web_service/save_result_script.h"
 #include "web_service/speed_server_ports.h"
 #include "web_service/stream_operations.h"
+#include "web_service/test_size.h"
 
 namespace korvi::testbed {
 
@@ -59,6 +60,8 @@ public:
     void setBrowseConfigOrigins(BrowseConfigOrigins origins);
     // The measurement servers getServers names; set once the listeners have their ports.
     void setSpeedServerPorts(SpeedServerPorts ports);
+    // How many pages and resolutions the browse and streaming configurations name.
+    void setTestSize(TestSize size);
     // An account operation answers its canned answer `name` (empty: its usual one), with
     // the members of `with` put over the answer's own, until reset. False for a name the
     // operation does not know.
@@ -89,6 +92,7 @@ private:
     StreamOrigin m_streamOrigin;
     BrowseConfigOrigins m_browseConfigOrigins;
     SpeedServerPorts m_speedServerPorts;
+    TestSize m_testSize = TestSize::Short;
     // The account operations' canned answers.
     struct Canned {
         std::string name;

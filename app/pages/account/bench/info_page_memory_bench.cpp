@@ -91,7 +91,6 @@ int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
     auto const standIn = startBenchStandIn();

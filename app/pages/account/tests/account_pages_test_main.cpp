@@ -6,7 +6,6 @@
 
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     AccountPagesTest test;
     return QTest::qExec(&test, argc, argv);

@@ -258,7 +258,6 @@ private:
 
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     AccountServiceTest test;
     return QTest::qExec(&test, argc, argv);

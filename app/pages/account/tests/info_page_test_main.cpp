@@ -10,7 +10,6 @@ int main(int argc, char** argv) {
     // The web engine keeps its profile and its NSS database in HOME: a fresh one per run.
     QTemporaryDir home;
     qputenv("HOME", QFile::encodeName(home.path()));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     Application app(argc, argv);
     InfoPageTest test;
     return QTest::qExec(&test, argc, argv);

@@ -22,6 +22,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "menus/tests/menu_lookup.h"
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/page_streaming_test.h"
@@ -52,18 +53,6 @@ constexpr int kMessage = 1;
 constexpr int kToast = 5;
 // A browse page's sample taken.
 constexpr std::uint32_t kBrowseSample = 35420;
-
-template <typename T = QWidget>
-T* child(QWidget* root, char const* name) {
-    auto* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
-
-RootMenuTop* topBar() {
-    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;

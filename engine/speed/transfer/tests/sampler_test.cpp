@@ -187,6 +187,28 @@ TEST_F(SamplerTest, ThePeakComesOnlyFromWindowsOfRegularSamples) {
     EXPECT_DOUBLE_EQ(download().peak, window);
 }
 
+// A busy loop serves its ticks late: an 8 s phase after a 2.5 s slow start then has
+// fewer regular samples than the 24 of its window, yet it moved data all along.
+TEST_F(SamplerTest, TicksServedLateStillPeakOverThirtyPercentOfTheDuration) {
+    Sampler sampler(setup(8000, 2500));
+    ASSERT_EQ(sampler.peakWindow(), 24);
+    int regular = 0;
+    for (std::uint64_t now = 450; !sampler.isOver(); now += 450) {
+        receive(10, 0, 45000, 45000);
+        sampler.tick(now);
+        regular += download().samples.back().slowStartPeriod ? 0 : 1;
+        // Six late ticks span the window's 2400 ms: until then there is no peak.
+        if (regular < 6) {
+            EXPECT_EQ(download().peak, 0.0) << now;
+        }
+    }
+    ASSERT_LT(regular, sampler.peakWindow());
+    EXPECT_GT(download().averageExcludingSlowStart, 0.0);
+    // 45000 bytes every 450 ms throughout.
+    EXPECT_DOUBLE_EQ(download().peak, 800000.0);
+    EXPECT_DOUBLE_EQ(download().serversStats[0].peak, 800000.0);
+}
+
 TEST_F(SamplerTest, ATickAtTheLoopsStartGivesNoRateRatherThanAnInfiniteOne) {
     Sampler sampler(setup(5000, 0));
     receive(10, 0, 1000, 1000);
