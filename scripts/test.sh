@@ -78,7 +78,9 @@ thread_tests=$!
 phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target engine_tests
 finish_phase "release tests" "$release_log" "$release_tests"
 finish_phase "ThreadSanitizer tests" "$thread_log" "$thread_tests"
-phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$jobs"
+# The engine's tests too wait on the stand-in and their timers more than they
+# compute: twice as many at once as cores.
+phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$((jobs * 2))"
 
 if [ -n "$failed" ]; then
     echo "failed phases: ${failed#, }" >&2
