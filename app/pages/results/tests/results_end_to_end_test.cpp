@@ -15,6 +15,7 @@
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "menus/tests/menu_lookup.h"
 #include "pages/results/compare.h"
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
@@ -41,14 +42,6 @@ namespace {
 constexpr int kEngineWaitMs = 90000;
 // The overlay's kinds: a notice, a toast.
 constexpr int kNotice = 1;
-
-template <typename T = QWidget>
-T* child(QWidget* root, char const* name) {
-    auto* found = root->findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("no widget %s", name);
-    return found;
-}
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
