@@ -254,6 +254,11 @@ void Browser::connectionLost() {
     log(Severity::Error, "Sending pipe error: " + m_channel.lost().value_or(""));
     m_pending.clear();
     m_quit = true;
+    // The caller waits for the page's outcome: a program gone mid-load has failed it.
+    // One that goes while the caller ends the run fails nothing the caller still wants.
+    if (m_started && !m_closing) {
+        report(m_tracker.pageCrashed());
+    }
 }
 
 void Browser::handleMessage(std::string_view text) {

@@ -84,6 +84,8 @@ TEST(ProgramEndTest, MovingIntoAHandleEndsTheProgramItHeld) {
 struct DeathCase {
     char const* name;
     json script;
+    char const* stopOn;  // the listener stops the run once a call starts so; "" never
+    std::vector<std::string> calls;
 };
 
 class ProgramDeathTest : public ::testing::TestWithParam<DeathCase> {};
@@ -92,9 +94,10 @@ TEST_P(ProgramDeathTest, RunEndsWhenTheProgramGoesAway) {
     FakeBrowserDir fake(GetParam().script);
     LogCapture logs;
     RecordingListener listener;
+    listener.stopOn = GetParam().stopOn;
     runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
 
-    EXPECT_EQ(listener.calls, (std::vector<std::string>{"started"}));
+    EXPECT_EQ(listener.calls, GetParam().calls);
     EXPECT_TRUE(logs.contains("Sending pipe error: "));
 }
 
@@ -102,8 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
     Deaths, ProgramDeathTest,
     ::testing::Values(DeathCase{"DiesWhileOpeningThePage",
                                 {{"exitOn", "Page.navigate"},
-                                 {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}}},
-                      DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}}),
+                                 {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}},
+                                "started",
+                                {"started"}},
+                      // Nobody asked the run to end, so the page the caller waits for has failed.
+                      DeathCase{"DiesWhileLoadingThePage", {{"exitOn", "Page.navigate"}}, "", {"started", "failed 0"}},
+                      DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}, "started", {"started"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace
