@@ -2,60 +2,60 @@
 
 #include <array>
 #include <climits>
-
-extern "C" {
-#include <libavutil/imgutils.h>
-#include <libavutil/pixfmt.h>
-#include <libswscale/swscale.h>
-}
+#include <cstring>
 
 namespace korvi::browser {
 namespace {
 
+// Where each byte of a target pixel comes from in the source's B, G, R, A: the
+// same size in every format, so converting is a reordering of bytes.
+template <int... kFrom>
+void reorder(std::uint8_t const* source, std::uint8_t* target, std::size_t pixels) {
+    constexpr std::array<int, sizeof...(kFrom)> from{kFrom...};
+    for (std::size_t pixel = 0; pixel < pixels; ++pixel, source += 4, target += from.size()) {
+        for (std::size_t byte = 0; byte < from.size(); ++byte)
+            target[byte] = source[from[byte]];
+    }
+}
+
+void copy(std::uint8_t const* source, std::uint8_t* target, std::size_t pixels) {
+    std::memcpy(target, source, 4 * pixels);
+}
+
 struct TargetFormat {
-    AVPixelFormat format;
+    void (*convert)(std::uint8_t const* source, std::uint8_t* target, std::size_t pixels);
     int bytesPerPixel;
 };
 
-// By the host's format index.
+// By the host's format index: RGB24, RGBA, BGR24, BGRA, ARGB, ABGR.
 constexpr std::array<TargetFormat, 6> kTargetFormats{{
-    {AV_PIX_FMT_RGB24, 3},
-    {AV_PIX_FMT_RGBA, 4},
-    {AV_PIX_FMT_BGR24, 3},
-    {AV_PIX_FMT_BGRA, 4},
-    {AV_PIX_FMT_ARGB, 4},
-    {AV_PIX_FMT_ABGR, 4},
+    {reorder<2, 1, 0>, 3},
+    {reorder<2, 1, 0, 3>, 4},
+    {reorder<0, 1, 2>, 3},
+    {copy, 4},
+    {reorder<3, 2, 1, 0>, 4},
+    {reorder<3, 0, 1, 2>, 4},
 }};
 
 }  // namespace
 
 FrameConverter::FrameConverter(ViewSize const& size) : m_size(size) {
-    // Any other index, or a size the scaler cannot take, leaves the converter invalid.
+    // Any other index, or a size no picture has (empty, or past what a frame's byte count
+    // holds), leaves the converter invalid.
     if (size.format < 0 || static_cast<std::size_t>(size.format) >= kTargetFormats.size() || size.width == 0 ||
-        size.height == 0 || size.width > INT_MAX / 4 || size.height > INT_MAX)
+        size.height == 0 || (std::uint64_t{size.width} + 128) * (std::uint64_t{size.height} + 128) >= INT_MAX / 8)
         return;
     auto const target = kTargetFormats[static_cast<std::size_t>(size.format)];
-    auto const width = static_cast<int>(size.width);
-    auto const height = static_cast<int>(size.height);
-    m_context = sws_getContext(width, height, AV_PIX_FMT_BGRA, width, height, target.format, SWS_FAST_BILINEAR, nullptr,
-                               nullptr, nullptr);
-    m_targetStride = target.bytesPerPixel * width;
-    m_sourceStride = 4 * width;
-    auto const bytes = av_image_get_buffer_size(target.format, width, height, 1);
-    m_frameSize = bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
-}
-
-FrameConverter::~FrameConverter() {
-    sws_freeContext(m_context);
+    m_targetStride = target.bytesPerPixel * static_cast<int>(size.width);
+    m_sourceStride = 4 * static_cast<int>(size.width);
+    m_frameSize = static_cast<std::size_t>(m_targetStride) * size.height;
 }
 
 std::vector<std::uint8_t> FrameConverter::convert(std::uint8_t const* pixels) const {
     std::vector<std::uint8_t> converted(m_frameSize, 0);
-    std::uint8_t const* const source[] = {pixels, nullptr, nullptr, nullptr};
-    int const sourceStride[] = {m_sourceStride, 0, 0, 0};
-    std::uint8_t* const target[] = {converted.data(), nullptr, nullptr, nullptr};
-    int const targetStride[] = {m_targetStride, 0, 0, 0};
-    sws_scale(m_context, source, sourceStride, 0, static_cast<int>(m_size.height), target, targetStride);
+    if (valid())
+        kTargetFormats[static_cast<std::size_t>(m_size.format)].convert(
+            pixels, converted.data(), static_cast<std::size_t>(m_size.width) * m_size.height);
     return converted;
 }
 
