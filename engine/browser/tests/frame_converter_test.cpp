@@ -41,20 +41,21 @@ TEST(FrameConverter, EachBgraPixelComesOutInTheTargetByteOrder) {
         std::vector<std::uint8_t> pixel;
     };
     // Pixel p: blue 10 + p, green 20 + p, red 30 + p, alpha 200 + p; the cases give pixel 0.
+    // Fifteen pixels: whole groups of four and three left over.
     for (auto const& c : {Case{0, {30, 20, 10}}, Case{1, {30, 20, 10, 200}}, Case{2, {10, 20, 30}},
                           Case{3, {10, 20, 30, 200}}, Case{4, {200, 30, 20, 10}}, Case{5, {200, 10, 20, 30}}}) {
         SCOPED_TRACE(c.format);
-        ViewSize const size{c.format, 8, 2};
+        ViewSize const size{c.format, 5, 3};
         FrameConverter const converter(size);
         ASSERT_TRUE(converter.valid());
         std::vector<std::uint8_t> source;
-        for (std::uint8_t pixel = 0; pixel < 16; ++pixel)
+        for (std::uint8_t pixel = 0; pixel < 15; ++pixel)
             source.insert(source.end(),
                           {std::uint8_t(10 + pixel), std::uint8_t(20 + pixel), std::uint8_t(30 + pixel),
                            std::uint8_t(200 + pixel)});
         auto const converted = converter.convert(source.data());
-        ASSERT_EQ(converted.size(), 16 * c.pixel.size());
-        for (std::size_t pixel = 0; pixel < 16; ++pixel) {
+        ASSERT_EQ(converted.size(), 15 * c.pixel.size());
+        for (std::size_t pixel = 0; pixel < 15; ++pixel) {
             std::vector<std::uint8_t> expected;
             for (std::uint8_t const byte : c.pixel)
                 expected.push_back(std::uint8_t(byte + pixel));
