@@ -6,8 +6,6 @@
 
 #include "browser/view_container.h"
 
-struct SwsContext;
-
 namespace korvi::browser {
 
 // Turns the browser's BGRA frames into the host view's format at the same size.
@@ -15,11 +13,8 @@ namespace korvi::browser {
 class FrameConverter {
 public:
     explicit FrameConverter(ViewSize const& size);
-    ~FrameConverter();
-    FrameConverter(FrameConverter const&) = delete;
-    FrameConverter& operator=(FrameConverter const&) = delete;
 
-    bool valid() const { return m_context != nullptr; }
+    bool valid() const { return m_frameSize > 0; }
     // `pixels` holds height rows of 4 x width bytes.
     std::vector<std::uint8_t> convert(std::uint8_t const* pixels) const;
 
@@ -29,7 +24,6 @@ public:
 
 private:
     ViewSize m_size;
-    SwsContext* m_context = nullptr;
     int m_targetStride = 0;
     int m_sourceStride = 0;
     std::size_t m_frameSize = 0;

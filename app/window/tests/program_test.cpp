@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -99,19 +100,18 @@ QStringList tableNames(QString const& path) {
     return queryRows(path, "SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
 }
 
-// The OpenGL driver libraries the process has loaded: the vendor libraries of
-// the dispatch library (libGLX_<vendor>) and Mesa's drivers (<name>_dri.so).
-QStringList openGlDrivers(qint64 pid) {
+// The files the process has mapped whose names match `pattern`.
+QStringList mappedFiles(qint64 pid, QRegularExpression const& pattern) {
     QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
     if (!maps.open(QIODevice::ReadOnly))
         return {QStringLiteral("(maps unreadable)")};
-    QStringList drivers;
+    QStringList files;
     for (QByteArray const& line : maps.readAll().split('\n')) {
         QString const file = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).fileName();
-        if ((file.startsWith("libGLX_") || file.contains("_dri.so")) && !drivers.contains(file))
-            drivers << file;
+        if (file.contains(pattern) && !files.contains(file))
+            files << file;
     }
-    return drivers;
+    return files;
 }
 
 QStringList settingsRows(QString const& path) {
@@ -307,8 +307,12 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
 
     // Our own window goes on top; the second start raises the first program's window above it.
     QTRY_VERIFY_WITH_TIMEOUT(windows.topLevelOf(pid_t(first.processId())), kProgramWaitMs);
-    // Only the web views and the globe draw through OpenGL: the start loads no driver.
-    QCOMPARE(openGlDrivers(first.processId()), QStringList());
+    // Only the web views and the globe draw through OpenGL: the start loads no driver
+    // (the vendor libraries of the dispatch library, libGLX_<vendor>, and Mesa's <name>_dri.so).
+    QCOMPARE(mappedFiles(first.processId(), QRegularExpression("^libGLX_|_dri\\.so")), QStringList());
+    // Only the stream tests decode video: the start maps none of its libraries.
+    QCOMPARE(mappedFiles(first.processId(), QRegularExpression("^lib(avcodec|avformat|avutil|swscale)\\.so")),
+             QStringList());
     QWidget own;
     own.setWindowTitle("elsewhere");
     own.show();

@@ -27,33 +27,41 @@ TEST(FrameConverter, StridesAndSizesFollowTheViewFormat) {
     }
 }
 
-TEST(FrameConverter, FormatsOutsideTheTableAndEmptySizesAreNotValid) {
-    for (auto const& size : {ViewSize{6, 16, 16}, ViewSize{-1, 16, 16}, ViewSize{0, 0, 16}, ViewSize{0, 16, 0}}) {
+TEST(FrameConverter, FormatsOutsideTheTableAndEmptyOrHugeSizesAreNotValid) {
+    for (auto const& size : {ViewSize{6, 16, 16}, ViewSize{-1, 16, 16}, ViewSize{0, 0, 16}, ViewSize{0, 16, 0},
+                             ViewSize{3, 100000, 100000}, ViewSize{3, 0x40000000, 1}}) {
         FrameConverter const converter(size);
         EXPECT_FALSE(converter.valid());
     }
 }
 
-TEST(FrameConverter, ABgraPixelComesOutInTheTargetByteOrder) {
+TEST(FrameConverter, EachBgraPixelComesOutInTheTargetByteOrder) {
     struct Case {
         std::int32_t format;
         std::vector<std::uint8_t> pixel;
     };
-    // Blue 10, green 20, red 30, alpha 255.
-    for (auto const& c : {Case{0, {30, 20, 10}}, Case{1, {30, 20, 10, 255}}, Case{2, {10, 20, 30}},
-                          Case{3, {10, 20, 30, 255}}, Case{4, {255, 30, 20, 10}}, Case{5, {255, 10, 20, 30}}}) {
+    // Pixel p: blue 10 + p, green 20 + p, red 30 + p, alpha 200 + p; the cases give pixel 0.
+    // Fifteen pixels: whole groups of four and three left over.
+    for (auto const& c : {Case{0, {30, 20, 10}}, Case{1, {30, 20, 10, 200}}, Case{2, {10, 20, 30}},
+                          Case{3, {10, 20, 30, 200}}, Case{4, {200, 30, 20, 10}}, Case{5, {200, 10, 20, 30}}}) {
         SCOPED_TRACE(c.format);
-        ViewSize const size{c.format, 8, 2};
+        ViewSize const size{c.format, 5, 3};
         FrameConverter const converter(size);
         ASSERT_TRUE(converter.valid());
         std::vector<std::uint8_t> source;
-        for (int pixel = 0; pixel < 16; ++pixel)
-            source.insert(source.end(), {10, 20, 30, 255});
+        for (std::uint8_t pixel = 0; pixel < 15; ++pixel)
+            source.insert(source.end(),
+                          {std::uint8_t(10 + pixel), std::uint8_t(20 + pixel), std::uint8_t(30 + pixel),
+                           std::uint8_t(200 + pixel)});
         auto const converted = converter.convert(source.data());
-        ASSERT_EQ(converted.size(), 16 * c.pixel.size());
-        for (std::size_t pixel = 0; pixel < 16; ++pixel)
-            EXPECT_TRUE(std::equal(c.pixel.begin(), c.pixel.end(), converted.begin() + pixel * c.pixel.size()))
+        ASSERT_EQ(converted.size(), 15 * c.pixel.size());
+        for (std::size_t pixel = 0; pixel < 15; ++pixel) {
+            std::vector<std::uint8_t> expected;
+            for (std::uint8_t const byte : c.pixel)
+                expected.push_back(std::uint8_t(byte + pixel));
+            EXPECT_TRUE(std::equal(expected.begin(), expected.end(), converted.begin() + pixel * c.pixel.size()))
                 << "pixel " << pixel;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include <memory>
 
 #include "test_manager/stream/player/av_error.h"
+#include "test_manager/stream/player/av_library.h"
 #include "test_manager/stream/player/decode_loop.h"
 #include "test_manager/stream/player/frame_queue.h"
 #include "test_manager/stream/player/media_pipeline.h"
@@ -18,13 +19,13 @@ namespace {
 constexpr AVRational kDecoderMicroseconds{1, 1000000};
 
 struct FreeSws {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { av().sws_freeContext(context); }
 };
 struct ClosePackets {
     void operator()(PacketQueue* packets) const { packets->close(); }
 };
 struct FreeFrame {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { av().av_frame_free(&frame); }
 };
 
 class Decoding {
@@ -41,11 +42,11 @@ public:
     // AVERROR_EOF when drained or stopped, kRingClosed when nobody shows frames.
     int receiveAll() {
         for (;;) {
-            int const code = avcodec_receive_frame(m_decoder, m_frame.get());
+            int const code = av().avcodec_receive_frame(m_decoder, m_frame.get());
             if (code != 0)
                 return code;
             bool const converted = convert();
-            av_frame_unref(m_frame.get());
+            av().av_frame_unref(m_frame.get());
             if (!converted)
                 return kRingClosed;
             if (!m_check())
@@ -65,7 +66,7 @@ public:
     }
 
     AVPacket* takePacket() { return m_frames.packets().takeReadSlot(); }
-    int send(AVPacket* packet) { return avcodec_send_packet(m_decoder, packet); }
+    int send(AVPacket* packet) { return av().avcodec_send_packet(m_decoder, packet); }
     void releasePacket() { m_frames.packets().releaseRead(); }
 
 private:
@@ -80,11 +81,11 @@ private:
         // A picture without any time (a raw stream) is due with the one before it, never at a time
         // computed from the missing-time marker.
         if (timestamp != AV_NOPTS_VALUE)
-            m_lastPtsUs = av_rescale_q(timestamp, m_timeBase, kDecoderMicroseconds);
+            m_lastPtsUs = av().av_rescale_q(timestamp, m_timeBase, kDecoderMicroseconds);
         slot->ptsUs = m_lastPtsUs;
         std::uint8_t* planes[4] = {slot->pixels.data(), nullptr, nullptr, nullptr};
         int const strides[4] = {static_cast<int>(slot->pixels.size() / m_view.height), 0, 0, 0};
-        sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_decoder->height, planes, strides);
+        av().sws_scale(m_sws, m_frame->data, m_frame->linesize, 0, m_decoder->height, planes, strides);
         m_frames.commit();
         return true;
     }
@@ -105,7 +106,7 @@ private:
     browser::ViewSize m_view;
     SwsContext* m_sws;
     FrameCheck const& m_check;
-    std::unique_ptr<AVFrame, FreeFrame> m_frame{av_frame_alloc()};
+    std::unique_ptr<AVFrame, FreeFrame> m_frame{av().av_frame_alloc()};
 };
 
 }  // namespace
@@ -118,11 +119,13 @@ MediaResult decodeFrames(FrameQueue& frames, browser::ViewSize view, FrameCheck 
     std::unique_ptr<SwsContext, FreeSws> sws;
     // The scaler stops the process on a picture format it is not told.
     if (format && view.width > 0 && view.height > 0 && decoder->pix_fmt != AV_PIX_FMT_NONE)
-        sws.reset(sws_getContext(decoder->width, decoder->height, decoder->pix_fmt, static_cast<int>(view.width),
-                                 static_cast<int>(view.height), *format, SWS_FAST_BILINEAR, nullptr, nullptr, nullptr));
+        sws.reset(av().sws_getContext(decoder->width, decoder->height, decoder->pix_fmt, static_cast<int>(view.width),
+                                      static_cast<int>(view.height), *format, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                      nullptr));
     if (!sws)
         return std::unexpected(std::string("Failed to allocate sws context"));
-    int const bytes = av_image_get_buffer_size(*format, static_cast<int>(view.width), static_cast<int>(view.height), 1);
+    int const bytes =
+        av().av_image_get_buffer_size(*format, static_cast<int>(view.width), static_cast<int>(view.height), 1);
     frames.sizeSlots(static_cast<std::size_t>(bytes));
     Decoding decoding(frames, view, sws.get(), check);
     return decoding.run();

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "test_manager/stream/player/av_library.h"
+
 namespace korvi::stream {
 
 FrameQueue::FrameQueue(PacketQueue& packets) : m_packets(packets) {}
 
 FrameQueue::~FrameQueue() {
-    avcodec_free_context(&m_decoder);
+    if (m_decoder)
+        av().avcodec_free_context(&m_decoder);
 }
 
 DecodedFrame* FrameQueue::takeWriteSlot() {
@@ -61,7 +64,8 @@ void FrameQueue::sizeSlots(std::size_t bytes) {
 }
 
 void FrameQueue::setDecoder(AVCodecContext* decoder) {
-    avcodec_free_context(&m_decoder);
+    if (m_decoder)
+        av().avcodec_free_context(&m_decoder);
     m_decoder = decoder;
 }
 

@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 
 #include "test_manager/stream/player/av_error.h"
+#include "test_manager/stream/player/av_library.h"
 #include "test_manager/stream/player/frame_queue.h"
 #include "test_manager/stream/player/media_pipeline.h"
 #include "test_manager/stream/player/packet_queue.h"
@@ -55,9 +56,9 @@ int openResource(AVFormatContext* context, AVIOContext** resource, char const* u
     // The probe's bytes stay in the resource's buffer for FFmpeg's own probe.
     AVInputFormat const* format = nullptr;
     auto const probeSize = static_cast<unsigned>(context->format_probesize);
-    if (av_probe_input_buffer2(*resource, &format, url, context, 0, probeSize) < 0 || !isManifest(format))
+    if (av().av_probe_input_buffer2(*resource, &format, url, context, 0, probeSize) < 0 || !isManifest(format))
         return code;
-    std::int64_t const size = avio_size(*resource);
+    std::int64_t const size = av().avio_size(*resource);
     if (size < 0) {
         // What the probe has fetched counts too.
         callbacks->manifestBytesRead = (*resource)->pos;
@@ -78,9 +79,11 @@ constexpr AVRational kMicroseconds{1, 1000000};
 }  // namespace
 
 MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_token open, std::stop_token play) {
+    if (auto const& library = avLibrary(); !library)
+        return std::unexpected(fmt::format("Failed to open input stream: {}", library.error()));
     auto& callbacks = packets.inputCallbacks();
     callbacks = {std::move(open), std::move(play)};
-    AVFormatContext* input = avformat_alloc_context();
+    AVFormatContext* input = av().avformat_alloc_context();
     if (!input)
         return std::unexpected(formatAvError("Failed to open input stream", AVERROR(ENOMEM)));
     input->interrupt_callback = {interruptInput, &callbacks};
@@ -89,7 +92,7 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     input->io_open = openResource;
     // On failure the library frees the context itself.
     openingInput = &callbacks;
-    int const opened = avformat_open_input(&input, url.c_str(), nullptr, nullptr);
+    int const opened = av().avformat_open_input(&input, url.c_str(), nullptr, nullptr);
     openingInput = nullptr;
     if (opened < 0) {
         if (callbacks.refusedManifestBytes > 0 && callbacks.manifestRead)
@@ -107,20 +110,20 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
 
     // The stream information is read from the input too: a server that stops sending
     // here would otherwise hold the opening past its time limit for ever.
-    if (int const code = avformat_find_stream_info(input, nullptr); code < 0)
+    if (int const code = av().avformat_find_stream_info(input, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to find stream info", code));
     // Cut short, the examination may still answer success with half the stream's parameters.
     if (callbacks.open.stop_requested() || callbacks.play.stop_requested())
         return std::unexpected(formatAvError("Failed to find stream info", AVERROR_EXIT));
     callbacks.open = {};
-    int const index = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    int const index = av().av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::unexpected(formatAvError("Failed to find best stream", index));
     AVStream* stream = input->streams[index];
     packets.setStream(stream);
     stream->duration = input->duration == AV_NOPTS_VALUE
         ? AV_NOPTS_VALUE
-        : av_rescale_q(input->duration, kMicroseconds, stream->time_base);
+        : av().av_rescale_q(input->duration, kMicroseconds, stream->time_base);
     packets.resize(packetRingCapacity(stream->r_frame_rate, stream->codecpar->width, stream->codecpar->height,
                                       packets.windowUs()));
     return {};
@@ -128,15 +131,15 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
 
 MediaResult openDecoder(FrameQueue& frames) {
     AVStream const* stream = frames.packets().stream();
-    AVCodec const* codec = avcodec_find_decoder(stream->codecpar->codec_id);
-    AVCodecContext* decoder = avcodec_alloc_context3(codec);
+    AVCodec const* codec = av().avcodec_find_decoder(stream->codecpar->codec_id);
+    AVCodecContext* decoder = av().avcodec_alloc_context3(codec);
     if (!decoder)
         return std::unexpected(std::string("Failed to allocate codec context"));
     frames.setDecoder(decoder);
-    if (int const code = avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
+    if (int const code = av().avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
         return std::unexpected(formatAvError("Failed to set codec context parameters", code));
     decoder->pkt_timebase = stream->time_base;
-    if (int const code = avcodec_open2(decoder, codec, nullptr); code < 0)
+    if (int const code = av().avcodec_open2(decoder, codec, nullptr); code < 0)
         return std::unexpected(formatAvError("Failed to open codec", code));
     decoder->time_base = stream->time_base;
     return {};

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "test_manager/stream/player/av_library.h"
+
 namespace korvi::stream {
 namespace {
 
@@ -23,8 +25,9 @@ PacketQueue::PacketQueue(std::int64_t windowUs) : m_windowUs(windowUs) {}
 
 PacketQueue::~PacketQueue() {
     for (AVPacket*& packet : m_slots)
-        av_packet_free(&packet);
-    avformat_close_input(&m_input);
+        av().av_packet_free(&packet);
+    if (m_input)
+        av().avformat_close_input(&m_input);
 }
 
 AVPacket* PacketQueue::takeWriteSlot() {
@@ -88,11 +91,11 @@ void PacketQueue::close() {
 void PacketQueue::resize(std::size_t capacity) {
     std::lock_guard lock(m_mutex);
     while (m_slots.size() > capacity) {
-        av_packet_free(&m_slots.back());
+        av().av_packet_free(&m_slots.back());
         m_slots.pop_back();
     }
     while (m_slots.size() < capacity)
-        m_slots.push_back(av_packet_alloc());
+        m_slots.push_back(av().av_packet_alloc());
 }
 
 std::size_t PacketQueue::capacity() const {
@@ -106,7 +109,8 @@ std::size_t PacketQueue::size() const {
 }
 
 void PacketQueue::setInput(AVFormatContext* input) {
-    avformat_close_input(&m_input);
+    if (m_input)
+        av().avformat_close_input(&m_input);
     m_input = input;
     m_stream = nullptr;
 }

@@ -1,4 +1,5 @@
 #include "test_manager/stream/player/av_error.h"
+#include "test_manager/stream/player/av_library.h"
 #include "test_manager/stream/player/media_pipeline.h"
 #include "test_manager/stream/player/packet_queue.h"
 
@@ -11,8 +12,8 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
         AVPacket* slot = packets.takeWriteSlot();
         if (!slot)
             return {};
-        av_packet_unref(slot);
-        int const code = av_read_frame(input, slot);
+        av().av_packet_unref(slot);
+        int const code = av().av_read_frame(input, slot);
         if (input->pb)
             packets.bytesRead.store(input->pb->bytes_read);
         if (code == AVERROR_EOF) {
@@ -31,7 +32,7 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
         if (slot->stream_index != videoIndex)
             continue;
         if (check(*slot) != 0) {
-            av_packet_unref(slot);
+            av().av_packet_unref(slot);
             packets.endOfStream(discardPendingAtEnd);
             return {};
         }

@@ -1,5 +1,7 @@
 #include "test_manager/stream/player/playback_state.h"
 
+#include "test_manager/stream/player/av_library.h"
+
 namespace korvi::stream {
 namespace {
 
@@ -28,8 +30,9 @@ int PlaybackState::checkPacket(AVPacket const& packet) {
         return 0;
     AVRational const timeBase = packets.stream()->time_base;
     std::int64_t expected = kUnknownStart;
-    m_startUs.compare_exchange_strong(expected, av_rescale_q(time, timeBase, kPlaybackMicroseconds));
-    std::int64_t const startUs = sincePlayStart(av_rescale_q(time - packet.duration, timeBase, kPlaybackMicroseconds));
+    m_startUs.compare_exchange_strong(expected, av().av_rescale_q(time, timeBase, kPlaybackMicroseconds));
+    std::int64_t const startUs =
+        sincePlayStart(av().av_rescale_q(time - packet.duration, timeBase, kPlaybackMicroseconds));
     if (startUs > read) {
         readUs.store(startUs);
         if (startUs > playLimitUs)

@@ -10,6 +10,7 @@
 #include "runtime/async/sleep_context.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
+#include "test_manager/stream/player/av_library.h"
 #include "test_manager/stream/player/log.h"
 #include "test_manager/stream/player/media_pipeline.h"
 
@@ -85,12 +86,12 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
 
     AVStream const* stream = m_state->packets.stream();
     if (stream->start_time != AV_NOPTS_VALUE)
-        m_state->setStreamStart(av_rescale_q(stream->start_time, stream->time_base, kPlayerMicroseconds));
+        m_state->setStreamStart(av().av_rescale_q(stream->start_time, stream->time_base, kPlayerMicroseconds));
     std::int64_t const limitUs = std::int64_t{configuration().durationLimit} * 1000;
     // A container that does not know its duration plays up to the duration limit.
     m_state->playLimitUs = stream->duration == AV_NOPTS_VALUE
         ? limitUs
-        : std::min(av_rescale_q(stream->duration, stream->time_base, kPlayerMicroseconds), limitUs);
+        : std::min(av().av_rescale_q(stream->duration, stream->time_base, kPlayerMicroseconds), limitUs);
     m_progressFactor = 100.0 / (static_cast<double>(m_state->playLimitUs) / 1e6);
     if (auto decoder = openDecoder(m_state->frames); !decoder) {
         playerLogger().error(decoder.error());
