@@ -11,6 +11,9 @@
 
 namespace {
 
+// How early a repaint may come and still pass as the next frame's.
+constexpr qint64 kEarlyMs = 2;
+
 // A screen that tells no rate is taken to refresh 60 times a second.
 int frameMsOf(QScreen const* screen) {
     double const rate = screen ? screen->refreshRate() : 0;
@@ -38,7 +41,10 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
         return false;
     qint64 const now = m_clock();
     qint64 const due = m_lastRepaintMs + m_frameMs;
-    if (!m_repainted || now >= due) {
+    // An animation ticking at the screen's rate asks a millisecond or two
+    // early now and then, as the clocks round: held, each such frame would
+    // wake the program once more for the same repaint.
+    if (!m_repainted || now + kEarlyMs >= due) {
         m_repainted = true;
         m_lastRepaintMs = now;
         // This repaint paints what a held one waited for.

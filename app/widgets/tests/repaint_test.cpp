@@ -170,6 +170,15 @@ void RepaintTest::pacerPassesOneRepaintPerFrame() {
     sendUpdateRequest(&window);
     QCOMPARE(passed.count, 3);
     QVERIFY(!pacer.isHolding());
+    // An animation at the screen's rate asks up to two milliseconds early as
+    // the clocks round: that passes as the next frame, three is held.
+    now += 14;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 4);
+    now += 13;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 4);
+    QVERIFY(pacer.isHolding());
 }
 
 void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
