@@ -77,7 +77,7 @@ phase "release build" cmake --build build/release -j "$build_jobs"
 release_log=build/release/test-output.txt
 background_phase "$release_log" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
     LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 \
-    ctest --test-dir build/release --output-on-failure -j "$jobs" -LE acceptance
+    ctest --test-dir build/release --output-on-failure -j "$jobs"
 release_tests=$!
 finish_phase "ThreadSanitizer build" "$thread_build_log" "$thread_build"
 

@@ -435,11 +435,12 @@ bool PersonPath::menuEntries() {
         {"speed", place::speedCell},     {"browse", place::browseCell},         {"stream", place::streamCell}};
     for (Entry const& entry : entries) {
         QImage const before = m_display->grab(place::title.translated(m_window.topLeft()));
-        if (!chooseMenuEntry(entry.cell, QLatin1String(entry.name)))
+        // A busy program may hold still longer than the settling wait before it paints the new title.
+        if (!chooseMenuEntry(entry.cell, QLatin1String(entry.name)) ||
+            !waitForChange(QStringLiteral("the top bar's title changed for the entry ") + QLatin1String(entry.name),
+                           place::title, before, kPageWaitMs) ||
+            !settled(place::title, kPageWaitMs))
             return false;
-        if (m_display->grab(place::title.translated(m_window.topLeft())) == before)
-            return fail(QStringLiteral("the top bar's title did not change for the entry ") +
-                        QLatin1String(entry.name));
         snap(QLatin1String(entry.name));
     }
     return true;
@@ -447,6 +448,9 @@ bool PersonPath::menuEntries() {
 
 bool PersonPath::hardwareView() {
     hover(place::pageMiddle);
+    // The page chosen last comes to rest first: the view closes onto that picture.
+    if (!settled(place::hardwareProbe, kPageWaitMs))
+        return false;
     QImage const before = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
     hover(place::hardwareGlyph);
     if (!waitForChange(QStringLiteral("the hardware view over the bottom bar"), place::hardwareProbe, before,
@@ -461,6 +465,8 @@ bool PersonPath::hardwareView() {
 
 bool PersonPath::locationTooltipAndPage() {
     hover(place::pageMiddle);
+    if (!settled(place::tooltipProbe, kPageWaitMs) || !settled(place::hardwareProbe, kPageWaitMs))
+        return false;
     QImage const before = m_display->grab(place::tooltipProbe.translated(m_window.topLeft()));
     QImage const beside = m_display->grab(place::hardwareProbe.translated(m_window.topLeft()));
     hover(place::location);
