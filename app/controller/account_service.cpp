@@ -1,22 +1,21 @@
 #include "controller/account_service.h"
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
+#include "controller/account_service_owner.h"
 #include "controller/controller_front_end.h"
-#include "menus/root_menu_bottom.h"
-#include "pages/servers/coos_tooltip.h"
-#include "shell/application_setting.h"
+#include "part_hosts/bottom_bar_host.h"
+#include "part_hosts/location_tooltip_host.h"
 #include "shell/page_registry.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/service_hosts.h"
 #include "web_service/web_service_controller_app.h"
 
-AccountService::AccountService(ApplicationController& controller, ControllerFrontEnd& frontEnd,
+AccountService::AccountService(AccountServiceOwner& owner, QObject* parent, ControllerFrontEnd& frontEnd,
                                QString const& tokenFile)
-    : m_controller(controller),
+    : m_owner(owner),
       m_frontEnd(frontEnd),
-      m_webService(new WebServiceControllerApp(*this, connectivityProbeHost(), &controller)),
-      m_authentication(new AuthenticationControllerApp(&controller, *m_webService, tokenFile)) {
+      m_webService(new WebServiceControllerApp(*this, connectivityProbeHost(), parent)),
+      m_authentication(new AuthenticationControllerApp(parent, *m_webService, tokenFile)) {
     m_webService->setTokenController(m_authentication);
 }
 
@@ -50,47 +49,47 @@ M_GetAppConfigResponse* AccountService::appConfigResponse() {
 }
 
 void AccountService::initializeAC_nextStep(QString const& notice) {
-    m_controller.initializeAC_nextStep(notice);
+    m_owner.initializeAC_nextStep(notice);
 }
 
 bool AccountService::initStepsDone() const {
-    return m_controller.initStepsDone();
+    return m_owner.initStepsDone();
 }
 
 void AccountService::repeatInitStep() {
-    m_controller.repeatInitStep();
+    m_owner.repeatInitStep();
 }
 
 int AccountService::appAction() const {
-    return m_controller.appAction;
+    return m_owner.pendingAppAction();
 }
 
 void AccountService::showAppError(int code) {
-    m_controller.showAppError(code, kNoEngineEvent);
+    m_owner.showAppError(code, kNoEngineEvent);
 }
 
 void AccountService::showSignInFailure() {
-    m_controller.showSignInFailure();
+    m_owner.showSignInFailure();
 }
 
 void AccountService::checkGDPRexist(std::function<void(bool)> answer) {
-    m_controller.checkGDPRexist(std::move(answer));
+    m_owner.checkGDPRexist(std::move(answer));
 }
 
 void AccountService::loginFinished(bool success) {
-    m_controller.loginFinished(success);
+    m_owner.loginFinished(success);
 }
 
 void AccountService::showContactResult(bool success) {
-    m_controller.showContactResult(success);
+    m_owner.showContactResult(success);
 }
 
 void AccountService::registerFinished(bool success, QString const& errorText) {
-    m_controller.registerFinished(success, errorText);
+    m_owner.registerFinished(success, errorText);
 }
 
 void AccountService::importResults(QString const& replyText) {
-    m_controller.importResults(replyText);
+    m_owner.importResults(replyText);
 }
 
 void AccountService::reloadHistoryPage() {
@@ -114,16 +113,16 @@ void AccountService::handleLocationEvent() {
 }
 
 void AccountService::drawReverseGeocode(bool automatic) {
-    m_controller.drawReverseGeocode(automatic);
+    m_owner.drawReverseGeocode(automatic);
 }
 
 void AccountService::setBottomLocation(QString const& location, QString const& method) {
-    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+    if (auto* bar = PageRegistry::host<BottomBarHost>(RegistryEntry::RootMenuBottom))
         bar->setLocation(location, method);
 }
 
 QString AccountService::locationSource() const {
-    auto const* tooltip = PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip);
+    auto const* tooltip = PageRegistry::host<LocationTooltipHost>(RegistryEntry::CoosTooltip);
     return tooltip ? tooltip->locationSource() : QString();
 }
 
@@ -144,7 +143,7 @@ QString AccountService::text(char const* key) const {
 }
 
 QString AccountService::languageCode() const {
-    return m_controller.settings ? m_controller.settings->currentLanguage() : QStringLiteral("en");
+    return m_owner.languageCode();
 }
 
 bool AccountService::engineActive() const {

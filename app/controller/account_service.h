@@ -5,18 +5,18 @@
 #include "controller/account_client.h"
 #include "web_service/account_host.h"
 
-class ApplicationController;
+class AccountServiceOwner;
 class AuthenticationControllerApp;
 class ControllerFrontEnd;
 class WebServiceControllerApp;
 
 // The program's account web-service client as the controller holds it: the
-// web-service controller and the token controller, both children of the
-// application controller, and what they ask of the rest of the program.
+// web-service controller and the token controller, both children of `parent`,
+// and what they ask of the rest of the program.
 class AccountService final : public AccountClient, public AccountHost {
 public:
     // `tokenFile` is the data folder's "token".
-    AccountService(ApplicationController& controller, ControllerFrontEnd& frontEnd, QString const& tokenFile);
+    AccountService(AccountServiceOwner& owner, QObject* parent, ControllerFrontEnd& frontEnd, QString const& tokenFile);
 
     WebServiceControllerApp& webService() { return *m_webService; }
     AuthenticationControllerApp& authentication() { return *m_authentication; }
@@ -57,7 +57,7 @@ public:
     std::uint8_t defaultIpStack() const override;
 
 private:
-    ApplicationController& m_controller;
+    AccountServiceOwner& m_owner;
     ControllerFrontEnd& m_frontEnd;
     WebServiceControllerApp* m_webService;
     AuthenticationControllerApp* m_authentication;

@@ -35,7 +35,7 @@ ApplicationController::ApplicationController(QWidget* mainWindowWidget, Controll
     : QWidget(mainWindowWidget), webService(account), mainWindow(mainWindowWidget), m_frontEnd(frontEnd) {
     if (!webService) {
         m_account =
-            std::make_unique<AccountService>(*this, m_frontEnd, m_frontEnd.dataPath() + QStringLiteral("token"));
+            std::make_unique<AccountService>(*this, this, m_frontEnd, m_frontEnd.dataPath() + QStringLiteral("token"));
         webService = m_account.get();
     }
     resetInitSteps();
@@ -227,4 +227,8 @@ void ApplicationController::stepCheckVersion() {
 
 bool ApplicationController::testsActive() const {
     return engine && engine->info().testsActive();
+}
+
+QString ApplicationController::languageCode() const {
+    return settings ? settings->currentLanguage() : QStringLiteral("en");
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "api/engine.h"
+#include "controller/account_service_owner.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "web_service/application_codes.h"
 // The program's own update.
@@ -32,14 +33,12 @@ class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
 
-// The public code of "no event": what callers pass that have no interrupting event.
-inline constexpr auto kNoEngineEvent = static_cast<std::uint32_t>(korvi::EventType::KorviEventNone);
 class ControllerFrontEnd;
 
 // The desktop program's hub: starts the engine on the Qt loop, runs the start-up
 // sequence, receives every engine event and shows application errors. One
 // exists, a never-shown child of the main window.
-class ApplicationController : public QWidget, public ApplicationCodes {
+class ApplicationController : public QWidget, public ApplicationCodes, public AccountServiceOwner {
     Q_OBJECT
 
 public:
@@ -58,9 +57,9 @@ public:
     bool engineStartRequested() const { return engine != nullptr; }
 
     void resetInitSteps();
-    bool initStepsDone() const;
+    bool initStepsDone() const override;
     // Runs the step under way once more, as after its request was refused for a stale token.
-    void repeatInitStep();
+    void repeatInitStep() override;
     void setDelegate(korvi::Delegate* engineDelegate);
     // Performs the pending action; Gui shows the start page.
     void runAppAction();
@@ -68,21 +67,22 @@ public:
     // Every engine event's category code, on the engine's thread (the GUI thread).
     void receiveFromEngine(std::uint32_t code);
 
-    void showAppError(int code, std::uint32_t eventCode);
+    void showAppError(int code, std::uint32_t eventCode) override;
     void showEngineCriticalError(std::uint16_t errorCode);
     // The data folder cannot be written: the program stops there and says why.
     void showDataFolderError();
-    void showSignInFailure();
-    void registerFinished(bool success, QString const& errorText);
-    void showContactResult(bool success);
-    // Answers true at once when a consent is stored; otherwise probes, shows the
-    // no-network error when offline, then answers false.
-    void checkGDPRexist(std::function<void(bool)> answer);
+    void showSignInFailure() override;
+    void registerFinished(bool success, QString const& errorText) override;
+    void showContactResult(bool success) override;
+    void checkGDPRexist(std::function<void(bool)> answer) override;
     void updateUser(QString const& name, int tests, int testsOnDevice);
-    void loginFinished(bool success);
+    void loginFinished(bool success) override;
     void countFinishedTest(int testType);
     // The engine runs tests; false before the engine is set.
     bool testsActive() const;
+    int pendingAppAction() const override { return appAction; }
+    // The settings' language, English before the stores are open.
+    QString languageCode() const override;
 
     // Test launch: the kind asked for prepares the configuration, the start button launches it.
     bool selectCliType(QString const& key);
@@ -92,7 +92,7 @@ public:
     // and the results a synchronisation answer brings.
     void deletePendingHistory();
     void synchronizeHistory();
-    void importResults(QString const& replyText);
+    void importResults(QString const& replyText) override;
 
     // The program's own update (own_update.cpp). The offer comes from the web
     // service's configuration answer; without one the target is still resolved.
@@ -138,13 +138,13 @@ public:
 
 public slots:
     void initRefs();
-    void initializeAC_nextStep(QString const& specialTreatment = {});
+    void initializeAC_nextStep(QString const& specialTreatment = {}) override;
     void forceCancel();
     // Test launch: the notice of a test the network loss interrupted, and its pages' rows redrawn.
     void testAbortedNetworkUnavailable(QString const& trad);
     // The location and network display: the current address in the bottom bar, the
     // tooltip or the open location page, and the engine's network in the bar.
-    void drawReverseGeocode(bool isAutoInPageCoosChoice = true);
+    void drawReverseGeocode(bool isAutoInPageCoosChoice = true) override;
     void updateNetworkInfo();
 
 private:

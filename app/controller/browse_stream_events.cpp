@@ -1,10 +1,12 @@
 #include "controller/browse_stream_events.h"
 
+#include <QGridLayout>
+
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "pages/tests/page_browse_test.h"
-#include "pages/tests/page_streaming_test.h"
+#include "part_hosts/browse_page_host.h"
 #include "part_hosts/phase_bar_host.h"
+#include "part_hosts/stream_page_host.h"
 #include "shell/display_helpers.h"
 #include "shell/page_ids.h"
 #include "shell/page_registry.h"
@@ -14,12 +16,12 @@ namespace {
 // The browse progress counts this many addresses a test.
 constexpr int kBrowseCards = 5;
 
-PageBrowseTest* browsePage() {
-    return PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest);
+BrowsePageHost* browsePage() {
+    return PageRegistry::host<BrowsePageHost>(RegistryEntry::PageBrowseTest);
 }
 
-PageStreamingTest* streamingPage() {
-    return PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
+StreamPageHost* streamingPage() {
+    return PageRegistry::host<StreamPageHost>(RegistryEntry::PageStreamingTest);
 }
 
 bool framesShown(ApplicationController const& controller) {
@@ -27,7 +29,7 @@ bool framesShown(ApplicationController const& controller) {
 }
 
 void browseConfigReady(ApplicationController const& controller, ControllerFrontEnd& frontEnd) {
-    PageBrowseTest* const page = browsePage();
+    BrowsePageHost* const page = browsePage();
     if (page)
         page->showStatus(false, framesShown(controller), frontEnd.text("GetServerConfig"));
     topBarForEvent(35010);
@@ -55,7 +57,7 @@ void browseSample(ApplicationController const& controller) {
         rates.push_back(sample.performanceRate());
         statuses << testStatusToText(static_cast<int>(sample.status()));
     }
-    PageBrowseTest* const page = browsePage();
+    BrowsePageHost* const page = browsePage();
     if (!page)
         return;
     auto const count = static_cast<double>(rates.size());
@@ -75,7 +77,7 @@ void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& fron
         frontEnd.slidePage(0);
         frontEnd.showPage(PageIds::StreamPage, false);
     }
-    PageStreamingTest* const page = streamingPage();
+    StreamPageHost* const page = streamingPage();
     if (!page)
         return;
     controller.streamViewLayout = page->streamLayout();
@@ -83,7 +85,7 @@ void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& fron
 }
 
 void streamConfigReady(ControllerFrontEnd& frontEnd) {
-    PageStreamingTest* const page = streamingPage();
+    StreamPageHost* const page = streamingPage();
     if (page)
         page->showStatus(true, true, frontEnd.text("GetServerConfig"));
     topBarForEvent(36010);
@@ -96,12 +98,12 @@ void streamConfigReady(ControllerFrontEnd& frontEnd) {
 }
 
 void streamPhase(char const* key, ControllerFrontEnd& frontEnd) {
-    if (PageStreamingTest* const page = streamingPage())
+    if (StreamPageHost* const page = streamingPage())
         page->showStatus(true, true, frontEnd.text(key));
 }
 
 void streamProgress() {
-    PageStreamingTest* const page = streamingPage();
+    StreamPageHost* const page = streamingPage();
     auto const test = korvi::Engine::getInstance().test();
     if (!page || !test || !test->stream())
         return;
@@ -110,7 +112,7 @@ void streamProgress() {
 }
 
 void streamSample(ApplicationController const& controller) {
-    PageStreamingTest* const page = streamingPage();
+    StreamPageHost* const page = streamingPage();
     auto const test = korvi::Engine::getInstance().test();
     if (!page || !test || !test->stream())
         return;
@@ -132,7 +134,7 @@ void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontE
     switch (code) {
     case 35000:
         controller.browseDisabled = false;
-        if (PageBrowseTest* const page = browsePage())
+        if (BrowsePageHost* const page = browsePage())
             page->showStatus(true, framesShown(controller), frontEnd.text("GetServerConfig"));
         break;
     case 35010:
@@ -166,7 +168,7 @@ void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontE
         streamPhase("streamtest_analyzing_streams_manifest", frontEnd);
         break;
     case 36300:
-        if (PageStreamingTest* const page = streamingPage())
+        if (StreamPageHost* const page = streamingPage())
             page->showStatus(false, true, QString());
         break;
     case 36130:
@@ -177,7 +179,7 @@ void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontE
         fetchErrorToast(frontEnd);
         break;
     case 36400:
-        if (PageStreamingTest* const page = streamingPage())
+        if (StreamPageHost* const page = streamingPage())
             page->videoStart();
         break;
     case 36410:

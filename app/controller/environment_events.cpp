@@ -5,12 +5,11 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
-#include "pages/account/hardware_feed.h"
-#include "pages/account/hardware_infos.h"
-#include "pages/tests/page_speed_test.h"
-#include "pages/tests/server_choice_list.h"
+#include "controller/hardware_feed.h"
+#include "part_hosts/bottom_bar_host.h"
+#include "part_hosts/hardware_panel_host.h"
+#include "part_hosts/pool_list_host.h"
+#include "part_hosts/speed_page_host.h"
 #include "shell/page_registry.h"
 #include "web_service/account_host.h"
 
@@ -20,21 +19,20 @@ namespace {
 // interruption meanwhile and the notice can name the test's status.
 constexpr int kNoticeDelayMs = 500;
 
-void noticeNetworkLoss(ApplicationController& controller, QString const& key) {
-    if (auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        front->kill();
+void noticeNetworkLoss(ApplicationController& controller, ControllerFrontEnd& frontEnd, QString const& key) {
+    frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
     QTimer::singleShot(kNoticeDelayMs, &controller,
                        [&controller, key] { controller.testAbortedNetworkUnavailable(key); });
 }
 
 void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
     if (controller.testsActive()) {
-        noticeNetworkLoss(controller, QStringLiteral("NoConnection"));
+        noticeNetworkLoss(controller, frontEnd, QStringLiteral("NoConnection"));
         return;
     }
     if (controller.appAction != ApplicationController::List)
         return;
-    auto* speedPage = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+    auto* speedPage = PageRegistry::host<SpeedPageHost>(RegistryEntry::PageSpeedTest);
     // A list already drawn stays usable offline.
     if (speedPage && speedPage->serverList() && speedPage->serverList()->rowCount() >= 1)
         return;
@@ -46,11 +44,11 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
 void showDevice(korvi::Device const& device) {
     auto const utf8 = [](std::string const& text) { return QString::fromStdString(text); };
     DeviceTexts const texts = deviceTexts(device);
-    if (auto* view = PageRegistry::find<HardwareInfos>(RegistryEntry::HardwareInfos))
+    if (auto* view = PageRegistry::host<HardwarePanelHost>(RegistryEntry::HardwareInfos))
         view->setSystem(utf8(device.osType()), utf8(device.os()), utf8(device.osVersion()), texts.kernel,
                         utf8(device.cpuModel()), utf8(device.cpuArchitecture()), device.cpuAesSupport(), device.ram(),
                         device.cpuCores(), device.cpuFrequency(), texts.system);
-    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+    if (auto* bar = PageRegistry::host<BottomBarHost>(RegistryEntry::RootMenuBottom))
         bar->setDevice(utf8(device.os()), utf8(device.osVersion()), texts.kernel, utf8(device.KorviHashtag()));
 }
 
@@ -76,7 +74,7 @@ void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEn
     case 26020:
         controller.updateNetworkInfo();
         if (korvi::Engine::getInstance().test() && controller.testsActive())
-            noticeNetworkLoss(controller, QStringLiteral("NoConnection"));
+            noticeNetworkLoss(controller, frontEnd, QStringLiteral("NoConnection"));
         break;
     case 26000:
         networkUnavailable(controller, frontEnd);
@@ -91,7 +89,7 @@ void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEn
     case 27420:
     case 27440:
         if (controller.testsActive())
-            noticeNetworkLoss(controller, QStringLiteral("CancelNetworkChanged"));
+            noticeNetworkLoss(controller, frontEnd, QStringLiteral("CancelNetworkChanged"));
         break;
     default:
         break;

@@ -3,12 +3,12 @@
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "menus/root_menu_bottom.h"
+#include "controller/hardware_feed.h"
 #include "model/core/network.h"
-#include "pages/account/hardware_feed.h"
-#include "pages/account/hardware_infos.h"
-#include "pages/servers/coos_tooltip.h"
-#include "pages/servers/page_coos_choice.h"
+#include "part_hosts/bottom_bar_host.h"
+#include "part_hosts/hardware_panel_host.h"
+#include "part_hosts/location_page_host.h"
+#include "part_hosts/location_tooltip_host.h"
 #include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "web_service/web_service_controller_app.h"
@@ -85,14 +85,14 @@ void ApplicationController::drawReverseGeocode(bool isAutoInPageCoosChoice) {
         writeUserValue(userStore->database(), QStringLiteral("autoGeo"), QStringLiteral("true"));
 
     if (PageRegistry::coosChoiceOpen()) {
-        if (auto* page = PageRegistry::find<PageCoosChoice>(RegistryEntry::PageCoosChoice))
+        if (auto* page = PageRegistry::host<LocationPageHost>(RegistryEntry::PageCoosChoice))
             page->setAddress(isAutoInPageCoosChoice ? autoAddress : manualAddress);
         return;
     }
     QString const address = shown.address.isEmpty() ? m_frontEnd.text("WarningNoLocation") : shown.address;
-    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+    if (auto* bar = PageRegistry::host<BottomBarHost>(RegistryEntry::RootMenuBottom))
         bar->setLocation(address, m_frontEnd.text(shown.methodKey));
-    if (auto* tooltip = PageRegistry::find<CoosTooltip>(RegistryEntry::CoosTooltip))
+    if (auto* tooltip = PageRegistry::host<LocationTooltipHost>(RegistryEntry::CoosTooltip))
         tooltip->setAddress(shown.source);
 }
 
@@ -100,10 +100,10 @@ void ApplicationController::updateNetworkInfo() {
     if (!engine)
         return;
     NetworkPanelTexts const texts = networkPanelTexts(engine->network());
-    if (auto* panel = PageRegistry::find<HardwareInfos>(RegistryEntry::HardwareInfos))
+    if (auto* panel = PageRegistry::host<HardwarePanelHost>(RegistryEntry::HardwareInfos))
         panel->setNetwork(texts.type, texts.interfaceText, texts.v4Local, texts.v4Gateway, texts.v4Address, texts.v4Isp,
                           texts.v4Asn, texts.v4Country, texts.v4Reverse, texts.v6Address, texts.v6Isp, texts.v6Asn,
                           texts.v6Country);
-    if (auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom))
+    if (auto* bar = PageRegistry::host<BottomBarHost>(RegistryEntry::RootMenuBottom))
         bar->setNetwork(texts.type, texts.ispText);
 }

@@ -3,9 +3,9 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "pages/tests/page_browse_test.h"
-#include "pages/tests/page_streaming_test.h"
+#include "part_hosts/browse_page_host.h"
 #include "part_hosts/results_page_hosts.h"
+#include "part_hosts/stream_page_host.h"
 #include "shell/display_helpers.h"
 #include "shell/page_ids.h"
 #include "shell/page_registry.h"
@@ -30,12 +30,12 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
     switch (controller.testKind) {
     case ApplicationController::Full:
     case ApplicationController::Stream:
-        if (auto* page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest))
+        if (auto* page = PageRegistry::host<StreamPageHost>(RegistryEntry::PageStreamingTest))
             page->showStatus(true, true, QString());
         frontEnd.slideToResultsLoading();
         break;
     case ApplicationController::Browse:
-        if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
+        if (auto* page = PageRegistry::host<BrowsePageHost>(RegistryEntry::PageBrowseTest))
             page->showStatus(true, true, QString());
         frontEnd.closePopup();
         frontEnd.slideToResultsLoading();

@@ -6,9 +6,9 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/speed_event_texts.h"
-#include "pages/tests/page_speed_test.h"
-#include "pages/tests/server_choice_list.h"
 #include "part_hosts/phase_bar_host.h"
+#include "part_hosts/pool_list_host.h"
+#include "part_hosts/speed_page_host.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 
@@ -17,8 +17,8 @@ namespace {
 // More pools than this already held keep the list in use when a refresh fails.
 constexpr std::size_t kPoolsKeptOnError = 100;
 
-PageSpeedTest* speedPage() {
-    return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+SpeedPageHost* speedPage() {
+    return PageRegistry::host<SpeedPageHost>(RegistryEntry::PageSpeedTest);
 }
 
 QString latencyText(double value) {
@@ -40,8 +40,8 @@ std::optional<korvi::TestConfig> runningConfig() {
 }
 
 void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    PageSpeedTest* const page = speedPage();
-    ServerChoiceList* const list = page ? page->serverList() : nullptr;
+    SpeedPageHost* const page = speedPage();
+    PoolListHost* const list = page ? page->serverList() : nullptr;
     if (controller.appAction != ApplicationController::List || !list)
         return;
     auto const pools = korvi::Engine::getInstance().info().serversPoolsList();
@@ -68,7 +68,7 @@ void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, 
 void configReady(ControllerFrontEnd& frontEnd) {
     frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"), false, false);
     auto const speed = runningSpeed();
-    PageSpeedTest* const page = speedPage();
+    SpeedPageHost* const page = speedPage();
     if (!speed || !page)
         return;
     QStringList const texts = poolInfoText(speed->pool());
@@ -76,7 +76,7 @@ void configReady(ControllerFrontEnd& frontEnd) {
         page->showServer(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6] == QLatin1String("1"));
 }
 
-void downloadReady(PageSpeedTest& page) {
+void downloadReady(SpeedPageHost& page) {
     auto const speed = runningSpeed();
     auto const download = speed ? speed->download() : std::nullopt;
     if (!download)
@@ -86,7 +86,7 @@ void downloadReady(PageSpeedTest& page) {
                             transferStatText(download->tcpLoadedJitter()));
 }
 
-void uploadReady(PageSpeedTest& page) {
+void uploadReady(SpeedPageHost& page) {
     auto const speed = runningSpeed();
     auto const upload = speed ? speed->upload() : std::nullopt;
     if (!upload)
@@ -95,7 +95,7 @@ void uploadReady(PageSpeedTest& page) {
                           transferStatText(upload->tcpLoadedLatency()), transferStatText(upload->tcpLoadedJitter()));
 }
 
-void newLatencySamples(PageSpeedTest* page) {
+void newLatencySamples(SpeedPageHost* page) {
     auto const speed = runningSpeed();
     auto const latency = speed ? speed->latency() : std::nullopt;
     if (!latency || !page)
@@ -106,7 +106,7 @@ void newLatencySamples(PageSpeedTest* page) {
     page->latencyNewSample(values);
 }
 
-void latencyReady(PageSpeedTest& page) {
+void latencyReady(SpeedPageHost& page) {
     auto const speed = runningSpeed();
     auto const latency = speed ? speed->latency() : std::nullopt;
     if (!latency)
@@ -115,7 +115,7 @@ void latencyReady(PageSpeedTest& page) {
                            latencyText(latency->jitter()));
 }
 
-void newBitrateSamples(PageSpeedTest* page, bool download, ControllerFrontEnd& frontEnd) {
+void newBitrateSamples(SpeedPageHost* page, bool download, ControllerFrontEnd& frontEnd) {
     auto const speed = runningSpeed();
     if (!speed || !page)
         return;
@@ -131,7 +131,7 @@ void newBitrateSamples(PageSpeedTest* page, bool download, ControllerFrontEnd& f
 }  // namespace
 
 void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    PageSpeedTest* const page = speedPage();
+    SpeedPageHost* const page = speedPage();
     switch (code) {
     case 31000:
     case 31010:

@@ -8,8 +8,8 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "pages/tests/page_browse_test.h"
-#include "pages/tests/page_streaming_test.h"
+#include "part_hosts/browse_page_host.h"
+#include "part_hosts/stream_page_host.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
@@ -175,7 +175,7 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         // The page is looked up for each row: a row's drawing may run the loop.
         redrawBrowseRows(samples,
                          [this](QList<quint32> const& times, QList<double> const& rates, QStringList const& statuses) {
-                             if (auto* page = PageRegistry::find<PageBrowseTest>(RegistryEntry::PageBrowseTest))
+                             if (auto* page = PageRegistry::host<BrowsePageHost>(RegistryEntry::PageBrowseTest))
                                  page->setUrlSample({times.begin(), times.end()}, {rates.begin(), rates.end()},
                                                     statuses, browseDisabled);
                          });
@@ -188,7 +188,7 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         for (auto const& sample : stream ? stream->samples() : std::vector<korvi::TestStreamSample>{})
             copies.push_back(sample.copy());
         for (std::size_t i = 0; i < copies.size(); ++i)
-            if (auto* page = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest))
+            if (auto* page = PageRegistry::host<StreamPageHost>(RegistryEntry::PageStreamingTest))
                 page->setVideoSample(int(i), copies[i], streamDisabled);
     }
 }

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
@@ -15,7 +16,7 @@ class QPushButton;
 // provider and two lines about the computer, whose glyph opens the hardware
 // view; on the right the placemark, the test location's address and how it was
 // found, whose placemark opens the location tooltip.
-class RootMenuBottom : public QWidget, public HoverBarHost {
+class RootMenuBottom : public QWidget, public HoverBarHost, public BottomBarHost {
     Q_OBJECT
 
 public:
@@ -28,9 +29,10 @@ public:
     // Dark glyph on the bar while a test runs, light glyph on green otherwise.
     void setInfosActive(bool active);
     // `type` is the engine's interface type code; a type without a glyph keeps the one shown.
-    void setNetwork(int type, QString const& text);
-    void setDevice(QString const& os, QString const& osVersion, QString const& secondLine, QString const& deviceName);
-    void setLocation(QString const& address, QString const& method);
+    void setNetwork(int type, QString const& text) override;
+    void setDevice(QString const& os, QString const& osVersion, QString const& secondLine,
+                   QString const& deviceName) override;
+    void setLocation(QString const& address, QString const& method) override;
     QString locationMethodText() const;
 
     // The time in ms since the epoch and whether tests run, as the hover rule

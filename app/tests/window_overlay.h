@@ -5,10 +5,16 @@
 #include <QString>
 
 #include "menus/front_of_all.h"
+#include "menus/gdpr_ask.h"
 #include "shell/page_registry.h"
 
 inline FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+}
+
+// The overlay's consent dialog; null until the overlay first shows it.
+inline QWidget* overlayConsentDialog() {
+    return overlay() ? overlay()->consentDialog() : nullptr;
 }
 
 // The overlay's message as shown in the window.

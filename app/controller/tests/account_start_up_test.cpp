@@ -14,8 +14,6 @@
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/gdpr_ask.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/tls_trust.h"
@@ -260,8 +258,8 @@ private slots:
         storeStandInConsent(m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-eula");
         openWindow();
-        QTRY_VERIFY_WITH_TIMEOUT(overlay()->consentDialog() && overlay()->consentDialog()->isVisible(), kWaitMs);
-        QTest::mouseClick(overlay()->consentDialog()->findChild<QPushButton*>(QStringLiteral("BUTTON_GDPR_yes")),
+        QTRY_VERIFY_WITH_TIMEOUT(overlayConsentDialog() && overlayConsentDialog()->isVisible(), kWaitMs);
+        QTest::mouseClick(overlayConsentDialog()->findChild<QPushButton*>(QStringLiteral("BUTTON_GDPR_yes")),
                           Qt::LeftButton);
         REACH_START_PAGE();
         QCOMPARE(userValue("GDPR"), QStringLiteral("4"));

@@ -10,7 +10,6 @@
 
 #include "api/engine.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/tls_trust.h"

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QString>
 
+#include "part_hosts/location_tooltip_host.h"
 #include "widgets/hover_button.h"
 
 class MainWindow;
@@ -25,15 +26,15 @@ char const* coosTooltipContentKey(QString const& source);
 
 // The card above the bottom bar's placemark that says where the test location
 // comes from and leads to the location choice page.
-class CoosTooltip : public QWidgetWithMouse {
+class CoosTooltip : public QWidgetWithMouse, public LocationTooltipHost {
     Q_OBJECT
 
 public:
     CoosTooltip(QWidget* zone, MainWindow* mainWindow);
 
     // "GeoIp", "Human", or anything else before a source is known.
-    void setAddress(QString const& source);
-    QString locationSource() const { return m_locationSource; }
+    void setAddress(QString const& source) override;
+    QString locationSource() const override { return m_locationSource; }
 
     void hoverEnter(QString name) override;
     void hoverLeave(QString name) override;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include "part_hosts/location_page_host.h"
 #include "widgets/map/placemark.h"
 #include "widgets/map/qgv.h"
 
@@ -32,7 +33,7 @@ QGV::GeoRect recenterRect(QGV::GeoPos automatic, QGV::GeoPos chosen, bool autoMo
 // The panel on which the user says where the tests take place: the location the
 // engine found, or a position put on the map by dragging the marker or by a
 // double press. Validating stores the choice and gives it to the engine.
-class PageCoosChoice : public QWidget, public PlacemarkOwner {
+class PageCoosChoice : public QWidget, public PlacemarkOwner, public LocationPageHost {
     Q_OBJECT
 
 public:
@@ -40,7 +41,7 @@ public:
     ~PageCoosChoice() override;
 
     void setMode(bool automatic);
-    void setAddress(QString const& address);
+    void setAddress(QString const& address) override;
     void setTexts();
     void startMarkerDrag();
     void beginMarkerDrag() override { startMarkerDrag(); }

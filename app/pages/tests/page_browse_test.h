@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pages/tests/browse_test_form.h"
+#include "part_hosts/browse_page_host.h"
 #include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
@@ -16,7 +17,7 @@ class QLabel;
 // The browse test page (page id 20): the page the engine's browser renders in
 // the live view zone, an overall progress arc and five result cards, one per
 // tested address. Built anew on every switch to its page.
-class PageBrowseTest : public QWidget, public LiveViewHost, public FloatingAreaHost {
+class PageBrowseTest : public QWidget, public LiveViewHost, public FloatingAreaHost, public BrowsePageHost {
     Q_OBJECT
 
 public:
@@ -26,7 +27,7 @@ public:
     PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
     ~PageBrowseTest() override;
 
-    void showStatus(bool showCover, bool showFrames, QString const& text);
+    void showStatus(bool showCover, bool showFrames, QString const& text) override;
     void placeFloatingWindow(QWidget* window) override;
     bool isLiveViewActive() const override { return rowsVisible; }
     // Resting (false) or live (true) state; the resting state once, at construction.
@@ -34,11 +35,11 @@ public:
     void setTexts();
 
     // The titles of the first five addresses, then the live state.
-    void setUrls(QStringList const& urls);
+    void setUrls(QStringList const& urls) override;
     // Fills the card of the newest sample, the last entry of the lists.
     void setUrlSample(std::vector<std::uint32_t> loadingTimes, std::vector<double> rates, QStringList const& statuses,
-                      bool disabled);
-    void setProgress(double percent);
+                      bool disabled) override;
+    void setProgress(double percent) override;
     // The look of a performance value that shows a failed status.
     static void setErrorStyle(QLabel* label);
 

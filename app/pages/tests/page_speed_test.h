@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "model/test/test_samples.h"
+#include "pages/tests/server_choice_list.h"
 #include "pages/tests/speed_page_form.h"
+#include "part_hosts/speed_page_host.h"
 
 class ApplicationController;
 class MainWindow;
-class ServerChoiceList;
 
-class PageSpeedTest : public QWidget {
+class PageSpeedTest : public QWidget, public SpeedPageHost {
     Q_OBJECT
 
 public:
@@ -28,42 +29,42 @@ public:
     void setTexts();
     void setIdle(bool idle);
     void hideGauge();
-    void setPhaseText(QString const& text);
+    void setPhaseText(QString const& text) override;
 
     // Live phases, one operation per engine event.
     void startPhase(QString const& key);
-    void transferConnect(std::uint32_t durationMs, QString const& direction);
-    void bitrateNewSample(std::vector<korvi::TestBitrateSample> const& samples);
+    void transferConnect(std::uint32_t durationMs, QString const& direction) override;
+    void bitrateNewSample(std::vector<korvi::TestBitrateSample> const& samples) override;
     void setGaugeValue(double mbps);
-    void downloadStats();
-    void uploadStats();
+    void downloadStats() override;
+    void uploadStats() override;
     void downloadStatsReady(QString const& peak, QString const& average, QString const& loss,
-                            QString const& loadedLatency, QString const& loadedJitter);
-    void uploadDataGeneration();
+                            QString const& loadedLatency, QString const& loadedJitter) override;
+    void uploadDataGeneration() override;
     void uploadStatsReady(QString const& peak, QString const& average, QString const& loadedLatency,
-                          QString const& loadedJitter);
-    void latencyStart(std::uint8_t count);
-    void latencyNewSample(std::vector<double> const& latencies);
-    void latencyStats();
-    void latencyStatsReady(QString const& minimum, QString const& average, QString const& jitter);
+                          QString const& loadedJitter) override;
+    void latencyStart(std::uint8_t count) override;
+    void latencyNewSample(std::vector<double> const& latencies) override;
+    void latencyStats() override;
+    void latencyStatsReady(QString const& minimum, QString const& average, QString const& jitter) override;
     // Events the page has nothing to show for.
-    void downloadConnect() {}
-    void downloadSlowStartPeriod() {}
-    void downloadRegularPeriod() {}
-    void downloadPause() {}
-    void uploadConnect() {}
-    void uploadSlowStartPeriod() {}
-    void uploadRegularPeriod() {}
-    void uploadPause() {}
-    void latencyStartSample() {}
-    void latencyPause() {}
+    void downloadConnect() override {}
+    void downloadSlowStartPeriod() override {}
+    void downloadRegularPeriod() override {}
+    void downloadPause() override {}
+    void uploadConnect() override {}
+    void uploadSlowStartPeriod() override {}
+    void uploadRegularPeriod() override {}
+    void uploadPause() override {}
+    void latencyStartSample() override {}
+    void latencyPause() override {}
 
     // The server block and the server choice.
     void showServer(QString const& type, QString const& address, QString const& name, QString const& country,
-                    QString const& logoUrl, QString const& hosterUrl, bool ipV6);
-    void closeChooseServer();
+                    QString const& logoUrl, QString const& hosterUrl, bool ipV6) override;
+    void closeChooseServer() override;
     void setServerChoiceEnabled(bool on);
-    ServerChoiceList* serverList() const { return m_serverList; }
+    ServerChoiceList* serverList() const override { return m_serverList; }
 
     std::uint32_t chosenPoolId = 0;
     bool chosenPoolIpV6 = false;

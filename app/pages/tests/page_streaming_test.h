@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pages/tests/streaming_test_form.h"
+#include "part_hosts/stream_page_host.h"
 
 namespace korvi {
 class TestStreamSample;
@@ -18,7 +19,7 @@ class QGridLayout;
 // The streaming test page (page id 30): the video the engine decodes, a thin bar
 // for the video playing, an overall progress arc and three result cards, one per
 // tested resolution. Built anew on every switch to its page.
-class PageStreamingTest : public QWidget {
+class PageStreamingTest : public QWidget, public StreamPageHost {
     Q_OBJECT
 
 public:
@@ -26,15 +27,15 @@ public:
     ~PageStreamingTest() override;
 
     void setTexts();
-    void showStatus(bool coverVisible, bool shapesVisible, QString const& text);
-    QGridLayout* streamLayout() const;
+    void showStatus(bool coverVisible, bool shapesVisible, QString const& text) override;
+    QGridLayout* streamLayout() const override;
     // Labels the rows with the first three resolutions; rows past the list stay empty.
-    void setResolutions(std::vector<std::uint16_t> const& resolutions);
+    void setResolutions(std::vector<std::uint16_t> const& resolutions) override;
     void showResultRows(bool visible);
-    void setVideoSample(int row, korvi::TestStreamSample const& sample, bool streamDisabled);
-    void setProgress(double videoProgress, double overallProgress);
-    void raiseStream();
-    void videoStart() {}
+    void setVideoSample(int row, korvi::TestStreamSample const& sample, bool streamDisabled) override;
+    void setProgress(double videoProgress, double overallProgress) override;
+    void raiseStream() override;
+    void videoStart() override {}
 
     StreamingTestForm const& form() const { return *m_form; }
 

@@ -3,29 +3,19 @@
 // still asks the engine for the pools and shows its loading overlay.
 #pragma once
 
-#include <QList>
-#include <QString>
 #include <functional>
 
-#include "model/core/info_pool.h"
+#include "part_hosts/pool_list_host.h"
 
 class ApplicationController;
 class QWidget;
 
-class ServerChoiceList {
+class ServerChoiceList : public PoolListHost {
 public:
-    virtual ~ServerChoiceList() = default;
-    virtual void setPools(QList<korvi::InfoPool> const& pools) = 0;
-    virtual void setLoading(bool loading) = 0;
-    virtual void fillList() = 0;
-    virtual void setMessage(QString const& text) = 0;
-    virtual void rebuild() = 0;
     // Stops the list's work and empties it before the page deletes it.
     virtual void clear() = 0;
     // The list's widget, a child of the zone it was built in.
     virtual QWidget* widget() = 0;
-    // The rows it shows; a list drawn with rows stays usable when the network goes.
-    virtual int rowCount() const = 0;
 };
 
 // Builds the list into `zone`; the zone owns the widget.

@@ -1,4 +1,4 @@
-// How the hardware view and the bottom bar write the device's and network's names.
+// How the controller writes the device's and network's names for the hardware view and the bottom bar.
 #pragma once
 
 #include <QString>

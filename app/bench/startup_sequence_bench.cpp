@@ -26,8 +26,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../../bench/bench_figures.h"
-#include "bench_environment.h"
+#include "../web_service/bench/bench_environment.h"
+#include "bench_figures.h"
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"

@@ -1,4 +1,4 @@
-#include "pages/account/hardware_feed.h"
+#include "controller/hardware_feed.h"
 
 QString kernelText(QString const& type, QString const& version) {
     return type + QStringLiteral(" / ") + version;

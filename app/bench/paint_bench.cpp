@@ -22,14 +22,14 @@
 #include <functional>
 #include <vector>
 
-#include "../../bench/frame_recorder.h"
+#include "frame_recorder.h"
 #include "pages/tests/speed_page_form.h"
 #include "shell/theme.h"
-#include "tests/widget_test_support.h"
 #include "widgets/arc_items.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/svg_view.h"
+#include "widgets/tests/widget_test_support.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
 
