@@ -6,11 +6,12 @@
 #include <QPixmap>
 
 #include "pages/account/hardware_texts.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ QWidget* providerRow(QWidget* parent, char const* family, char const* flagZoneLa
 
 }  // namespace
 
-HardwareInfos::HardwareInfos(QWidget* parent, MainWindow* mainWindow) : QWidget(parent), mainWindow(mainWindow) {
+HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow) : QWidget(parent), mainWindow(mainWindow) {
     buildForm();
     setStyleSheet(Theme::darkTextStyle);
     findChild<QFrame*>(QStringLiteral("ZONE_hardwareInfos_border"))
@@ -126,7 +127,7 @@ HardwareInfos::HardwareInfos(QWidget* parent, MainWindow* mainWindow) : QWidget(
             label->setFont(fontOfSize(fonts.iconFont(), 17));
     }
     if (mainWindow)
-        connect(mainWindow, &MainWindow::updateLanguage, this, &HardwareInfos::translate);
+        windowHost<LanguageChangeHost>(mainWindow)->onLanguageChange(this, [this] { translate(); });
     translate();
     findChild<QLabel*>(QStringLiteral("LOGO_hard_0"))->setText(QStringLiteral("&#xe066;"));
     findChild<QLabel*>(QStringLiteral("LOGO_net_type"))->setText(QStringLiteral("&#xe069;"));

@@ -5,7 +5,6 @@
 
 #include "widgets/hover_button.h"
 
-class MainWindow;
 class QLabel;
 class SVG;
 
@@ -29,7 +28,7 @@ class CoosTooltip : public QWidgetWithMouse {
     Q_OBJECT
 
 public:
-    CoosTooltip(QWidget* zone, MainWindow* mainWindow);
+    CoosTooltip(QWidget* zone, QWidget* mainWindow);
 
     // "GeoIp", "Human", or anything else before a source is known.
     void setAddress(QString const& source);
@@ -45,7 +44,7 @@ public slots:
 private:
     void buildForm();
 
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QWidget* m_tooltipZone;
     QString m_locationSource;
     QString m_lastHoverName;

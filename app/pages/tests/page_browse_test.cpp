@@ -8,6 +8,9 @@
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -16,7 +19,6 @@
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -28,7 +30,7 @@ QStringList whiteFrameReplacement() {
 
 }  // namespace
 
-PageBrowseTest::PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_form(std::make_unique<BrowseTestForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     m_form->build(this);
     m_form->waiting->setMainWindow(m_mainWindow);
@@ -53,7 +55,7 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, MainWindow* mainWindow, Applicat
 
 PageBrowseTest::~PageBrowseTest() {
     if (m_mainWindow)
-        m_mainWindow->closeNoBorderWindow();
+        windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
 }
 
 void PageBrowseTest::applyFonts() {
@@ -159,11 +161,11 @@ void PageBrowseTest::initGraphicaly(bool live) {
     rowsVisible = live;
     if (live) {
         if (m_mainWindow) {
-            m_mainWindow->setNoBorderWindowVisible(true);
+            windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
         }
         m_form->rowLoader->show();
         if (m_mainWindow)
-            m_mainWindow->hideTransition();
+            windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
         showCardLabels(true);
         for (BrowseCard const& card : m_form->cards)
             card.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
@@ -181,7 +183,7 @@ void PageBrowseTest::initGraphicaly(bool live) {
     setTexts();
     createLiveView();
     if (m_mainWindow)
-        m_mainWindow->setNoBorderWindowVisible(false);
+        windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
 }
 
 void PageBrowseTest::createLiveView() {

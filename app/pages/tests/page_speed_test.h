@@ -13,14 +13,14 @@
 #include "pages/tests/speed_page_form.h"
 
 class ApplicationController;
-class MainWindow;
+class PageBuilderHost;
 class ServerChoiceList;
 
 class PageSpeedTest : public QWidget {
     Q_OBJECT
 
 public:
-    PageSpeedTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageSpeedTest() override;
 
     SpeedPageForm const& form() const { return m_form; }
@@ -87,7 +87,7 @@ private:
 
     SpeedPageForm m_form;
     ApplicationController* m_controller;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ServerChoiceList* m_serverList = nullptr;
     QStringList m_latencyTexts;
     int m_latencySampleCount = 0;
@@ -97,4 +97,4 @@ private:
 };
 
 // Gives the main window its speed test page: built anew on every switch to page 10.
-void installSpeedPage(MainWindow& window);
+void installSpeedPage(PageBuilderHost& window);

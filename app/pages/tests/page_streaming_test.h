@@ -12,7 +12,6 @@ class TestStreamSample;
 }  // namespace korvi
 
 class ApplicationController;
-class MainWindow;
 class QGridLayout;
 
 // The streaming test page (page id 30): the video the engine decodes, a thin bar
@@ -22,7 +21,7 @@ class PageStreamingTest : public QWidget {
     Q_OBJECT
 
 public:
-    PageStreamingTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageStreamingTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageStreamingTest() override;
 
     void setTexts();
@@ -55,7 +54,7 @@ private:
     void blankRow(StreamRow const& row);
 
     std::unique_ptr<StreamingTestForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
     // The rows the configuration's resolutions fill, the first ones.
     int m_playedRows = StreamingTestForm::kRows;
