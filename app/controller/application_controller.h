@@ -12,6 +12,7 @@
 
 #include "api/engine.h"
 #include "event_loop/qt_event_loop_delegate.h"
+#include "part_hosts/test_activity_host.h"
 #include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
@@ -39,7 +40,7 @@ class ControllerFrontEnd;
 // The desktop program's hub: starts the engine on the Qt loop, runs the start-up
 // sequence, receives every engine event and shows application errors. One
 // exists, a never-shown child of the main window.
-class ApplicationController : public QWidget, public ApplicationCodes {
+class ApplicationController : public QWidget, public ApplicationCodes, public TestActivityHost {
     Q_OBJECT
 
 public:
@@ -82,7 +83,7 @@ public:
     void loginFinished(bool success);
     void countFinishedTest(int testType);
     // The engine runs tests; false before the engine is set.
-    bool testsActive() const;
+    bool testsActive() const override;
 
     // Test launch: the kind asked for prepares the configuration, the start button launches it.
     bool selectCliType(QString const& key);
