@@ -160,8 +160,8 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
 
     stopToast();
     m_percent->hide();
-    if (m_mainWindow)
-        windowHost<PageSwitchHost>(m_mainWindow)->clearTransition();
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->clearTransition();
     m_continue->hide();
     setActionButtonText("Retry");
 
@@ -186,8 +186,8 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_text->setText(text);
 
-    if (m_mainWindow)
-        windowHost<BarPanelsHost>(m_mainWindow)->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
 
     if (kind == StartUp) {
         m_progress->setAlignmentMode(QStringLiteral("Center"));

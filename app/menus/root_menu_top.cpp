@@ -412,8 +412,8 @@ void RootMenuTop::cancel(bool) {
         return;
     m_lastCancel = m_now();
     setLaunchState(QStringLiteral("wait"));
-    if (m_mainWindow)
-        windowHost<BarPanelsHost>(m_mainWindow)->cancelRunningTest();
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->cancelRunningTest();
 }
 
 bool RootMenuTop::recentRepeat(QString const& name) const {

@@ -48,8 +48,8 @@ RootMenus::RootMenus(QWidget* parent, QWidget* mainWindow) : QWidget(parent), m_
     m_backgroundBottom->setStyleSheet(Theme::darkBackgroundStyle);
     m_backgroundTop->setStyleSheet(Theme::whiteBackgroundStyle);
     translate();
-    if (m_mainWindow)
-        windowHost<LanguageChangeHost>(m_mainWindow)->onLanguageChange(this, [this] { translate(); });
+    if (auto* host = windowHost<LanguageChangeHost>(m_mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 void RootMenus::buildForm() {
@@ -128,8 +128,8 @@ void RootMenus::translate() {
 }
 
 void RootMenus::rootMenuSelected(int index) {
-    if (m_mainWindow)
-        windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->hideTransition();
     if (index == -1)
         index = m_selectedIndex;
     if (index == -1)
@@ -137,8 +137,8 @@ void RootMenus::rootMenuSelected(int index) {
     m_selectedIndex = index;
     // The signed-in card's 9 opens "account" like the signed-out 0.
     int const entry = index % int(m_keys.size());
-    if (m_mainWindow)
-        windowHost<PageSwitchHost>(m_mainWindow)->openMenuEntry(m_keys[entry]);
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->openMenuEntry(m_keys[entry]);
     if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
         top->setTitle(m_titles[entry]);
 }

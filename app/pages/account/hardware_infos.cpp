@@ -126,8 +126,8 @@ HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow) : QWidget(par
         } else if (name.startsWith(QLatin1String("LOGO_hard")) || name.startsWith(QLatin1String("LOGO_net")))
             label->setFont(fontOfSize(fonts.iconFont(), 17));
     }
-    if (mainWindow)
-        windowHost<LanguageChangeHost>(mainWindow)->onLanguageChange(this, [this] { translate(); });
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
     translate();
     findChild<QLabel*>(QStringLiteral("LOGO_hard_0"))->setText(QStringLiteral("&#xe066;"));
     findChild<QLabel*>(QStringLiteral("LOGO_net_type"))->setText(QStringLiteral("&#xe069;"));

@@ -159,8 +159,8 @@ PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, Application
             break;
         }
     }
-    if (mainWindow)
-        windowHost<LanguageChangeHost>(mainWindow)->onLanguageChange(this, [this] { translate(); });
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 QString PageParameters::stored(char const* key) const {

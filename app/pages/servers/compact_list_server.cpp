@@ -51,8 +51,8 @@ void CompactListServer::placeAt(QWidget const* anchor, int x, int y) {
     int const right = std::max(0, half - (anchor->width() - x));
     int const left = std::min(0, x - half);
     m_zone->move(gx - half - right - left, gy - height());
-    if (m_mainWindow)
-        windowHost<ServerWindowHost>(m_mainWindow)->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
 }
 
 void CompactListServer::setShown(bool on) {

@@ -57,8 +57,8 @@ CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow)
     m_outer->lower();
     m_change->raise();
     translate();
-    if (mainWindow)
-        windowHost<LanguageChangeHost>(mainWindow)->onLanguageChange(this, [this] { translate(); });
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 void CoosTooltip::buildForm() {
@@ -115,8 +115,8 @@ void CoosTooltip::hoverEnter(QString name) {
     if (name == m_lastHoverName)
         return;
     if (name == QLatin1String("BUTTON_coostooltip_outer")) {
-        if (m_mainWindow)
-            windowHost<BarPanelsHost>(m_mainWindow)->swapCoosTooltip(false, true);
+        if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+            host->swapCoosTooltip(false, true);
     } else if (name == QLatin1String("BUTTON_coostooltip_change_outer")) {
         m_change->setStyleSheet(Theme::greenBlockStyle);
         QGuiApplication::restoreOverrideCursor();

@@ -440,6 +440,6 @@ void PageCoosChoice::toClose(bool isFromClick) {
         if (WebServiceControllerApp* web = client())
             web->reverseGeocode(true, m_savedLatitude, m_savedLongitude);
     }
-    if (m_mainWindow)
-        windowHost<BarPanelsHost>(m_mainWindow)->openCoosChoice(false);
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->openCoosChoice(false);
 }

@@ -54,8 +54,8 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, Application
 }
 
 PageBrowseTest::~PageBrowseTest() {
-    if (m_mainWindow)
-        windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
+    if (auto* host = windowHost<PopupWindowHost>(m_mainWindow))
+        host->closeNoBorderWindow();
 }
 
 void PageBrowseTest::applyFonts() {
@@ -164,8 +164,8 @@ void PageBrowseTest::initGraphicaly(bool live) {
             windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
         }
         m_form->rowLoader->show();
-        if (m_mainWindow)
-            windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
+        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+            host->hideTransition();
         showCardLabels(true);
         for (BrowseCard const& card : m_form->cards)
             card.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
@@ -182,8 +182,8 @@ void PageBrowseTest::initGraphicaly(bool live) {
         card.background->loadFromResource(QStringLiteral("ZRx5"), search, replacements, true);
     setTexts();
     createLiveView();
-    if (m_mainWindow)
-        windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
+    if (auto* host = windowHost<PopupWindowHost>(m_mainWindow))
+        host->setNoBorderWindowVisible(false);
 }
 
 void PageBrowseTest::createLiveView() {

@@ -84,8 +84,8 @@ void PageSpeedTest::openChooseServer(bool) {
 }
 
 void PageSpeedTest::closeChooseServer() {
-    if (m_mainWindow)
-        windowHost<ServerWindowHost>(m_mainWindow)->closeServerWindow();
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->closeServerWindow();
     m_form.ZONE_serversList->lower();
     m_form.ZONE_serversList->hide();
     if (m_serverList) {
@@ -93,8 +93,8 @@ void PageSpeedTest::closeChooseServer() {
         m_serverList->widget()->deleteLater();
         m_serverList = nullptr;
     }
-    if (m_mainWindow)
-        windowHost<ServerWindowHost>(m_mainWindow)->setServerWindowMarked(false);
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->setServerWindowMarked(false);
 }
 
 void PageSpeedTest::setServerChoiceEnabled(bool on) {

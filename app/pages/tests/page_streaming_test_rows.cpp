@@ -73,8 +73,8 @@ void PageStreamingTest::showResultRows(bool visible) {
     StreamingTestForm& f = *m_form;
     if (visible) {
         f.videoBar->show();
-        if (m_mainWindow)
-            windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
+        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+            host->hideTransition();
         f.cover->hide();
         f.background->hide();
     }
