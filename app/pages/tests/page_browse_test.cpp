@@ -13,6 +13,7 @@
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
@@ -54,7 +55,8 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, Application
 }
 
 PageBrowseTest::~PageBrowseTest() {
-    if (auto* host = windowHost<PopupWindowHost>(m_mainWindow))
+    // A page deleted later may outlive the window it was built for: ask the live one.
+    if (auto* host = PageRegistry::host<PopupWindowHost>(RegistryEntry::MainWindow))
         host->closeNoBorderWindow();
 }
 
