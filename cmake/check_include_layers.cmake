@@ -43,6 +43,8 @@
 #                                                  menus, one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
 #   app_pages    app/pages, app/menus              app_controller and everything below it
+#                (outside tests, never the controller's own class: they ask it
+#                through the interfaces it implements)
 #   app_window   app/window, app/main.cpp          every app layer: the main window
 #                                                  composing the bars, menus and pages
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
@@ -265,6 +267,9 @@ foreach(source ${sources})
 
         elseif(source_is_test AND layer IN_LIST app_layers AND target_layer STREQUAL "app_window")
             continue()
+        elseif(NOT source_is_test AND layer STREQUAL "app_pages" AND target STREQUAL
+                                                                     "app/controller/application_controller.h")
+            list(APPEND offences "${where}: pages and menus ask the controller through an interface")
         elseif(NOT target_layer IN_LIST allowed_${layer})
             list(APPEND offences "${where}")
         endif()

@@ -13,6 +13,7 @@
 #include "api/engine.h"
 #include "controller/account_service_owner.h"
 #include "event_loop/qt_event_loop_delegate.h"
+#include "part_hosts/test_activity_host.h"
 #include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
@@ -38,7 +39,10 @@ class ControllerFrontEnd;
 // The desktop program's hub: starts the engine on the Qt loop, runs the start-up
 // sequence, receives every engine event and shows application errors. One
 // exists, a never-shown child of the main window.
-class ApplicationController : public QWidget, public ApplicationCodes, public AccountServiceOwner {
+class ApplicationController : public QWidget,
+                              public ApplicationCodes,
+                              public AccountServiceOwner,
+                              public TestActivityHost {
     Q_OBJECT
 
 public:
@@ -79,7 +83,7 @@ public:
     void loginFinished(bool success) override;
     void countFinishedTest(int testType);
     // The engine runs tests; false before the engine is set.
-    bool testsActive() const;
+    bool testsActive() const override;
     int pendingAppAction() const override { return appAction; }
     // The settings' language, English before the stores are open.
     QString languageCode() const override;

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "menus/root_menus.h"
 #include "shell/app_fonts.h"
 #include "shell/theme.h"
 
@@ -62,8 +61,7 @@ CellRootMenu::CellRootMenu(QWidget* parent) : QWidget(parent) {
     connect(m_button, &QPushButton::clicked, this, &CellRootMenu::clicked);
 }
 
-void CellRootMenu::setCell(RootMenus* owner, int index, QString const& glyph, QString const& title, float scale) {
-    m_owner = owner;
+void CellRootMenu::setCell(int index, QString const& glyph, QString const& title, float scale) {
     m_index = index;
     m_logo->setText(glyph);
     m_text->setText(title);
@@ -94,8 +92,7 @@ void CellRootMenu::setCardStyle() {
 }
 
 void CellRootMenu::clicked(bool) {
-    if (m_owner)
-        m_owner->rootMenuSelected(m_index);
+    emit selected(m_index);
 }
 
 CellRootMenuShort::CellRootMenuShort(QWidget* parent) : QWidget(parent) {
@@ -109,14 +106,12 @@ CellRootMenuShort::CellRootMenuShort(QWidget* parent) : QWidget(parent) {
     connect(m_button, &QPushButton::clicked, this, &CellRootMenuShort::clicked);
 }
 
-void CellRootMenuShort::setCell(RootMenus* owner, int index, QString const& glyph, QString const& secondText) {
-    m_owner = owner;
+void CellRootMenuShort::setCell(int index, QString const& glyph, QString const& secondText) {
     m_index = index;
     m_logo->setText(glyph);
     m_secondText = secondText;
 }
 
 void CellRootMenuShort::clicked(bool) {
-    if (m_owner)
-        m_owner->rootMenuSelected(m_index);
+    emit selected(m_index);
 }

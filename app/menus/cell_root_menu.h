@@ -5,7 +5,6 @@
 
 class QLabel;
 class QPushButton;
-class RootMenus;
 
 // A wide cell of the side menu: a glyph and a title over a flat button. The
 // account card and the five test and history cells.
@@ -16,9 +15,13 @@ public:
     explicit CellRootMenu(QWidget* parent = nullptr);
 
     // A scale other than 1 enlarges the cell's button, glyph and title (the account card).
-    void setCell(RootMenus* owner, int index, QString const& glyph, QString const& title, float scale);
+    void setCell(int index, QString const& glyph, QString const& title, float scale);
     void setCardStyle();
     int index() const { return m_index; }
+
+signals:
+    // The cell's button was pressed; its owner listens once the cell is set.
+    void selected(int index);
 
 public slots:
     void clicked(bool = false);
@@ -30,7 +33,6 @@ private:
     QLabel* m_logo = nullptr;
     QLabel* m_text = nullptr;
     QPushButton* m_button = nullptr;
-    RootMenus* m_owner = nullptr;
     int m_index = 0;
 };
 
@@ -41,8 +43,12 @@ class CellRootMenuShort : public QWidget {
 public:
     explicit CellRootMenuShort(QWidget* parent = nullptr);
 
-    void setCell(RootMenus* owner, int index, QString const& glyph, QString const& secondText);
+    void setCell(int index, QString const& glyph, QString const& secondText);
     int index() const { return m_index; }
+
+signals:
+    // The cell's button was pressed; its owner listens once the cell is set.
+    void selected(int index);
 
 public slots:
     void clicked(bool = false);
@@ -51,6 +57,5 @@ private:
     QLabel* m_logo = nullptr;
     QPushButton* m_button = nullptr;
     QString m_secondText;
-    RootMenus* m_owner = nullptr;
     int m_index = 0;
 };

@@ -6,18 +6,25 @@
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "menus/end_program.h"
 #include "menus/gdpr_ask.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
+#include "shell/motion_controller.h"
+#include "shell/page_ids.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "shell/tween_animation.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -39,7 +46,7 @@ QString glyphText(char16_t code) {
 
 }  // namespace
 
-FrontOfAll::FrontOfAll(QWidget* container, MainWindow* mainWindow)
+FrontOfAll::FrontOfAll(QWidget* container, QWidget* mainWindow)
     : QWidget(container), m_mainWindow(mainWindow), m_container(container) {
     setObjectName(QStringLiteral("FrontOfAll"));
     setGeometry(kFullZone);
@@ -153,8 +160,8 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
 
     stopToast();
     m_percent->hide();
-    if (m_mainWindow)
-        m_mainWindow->clearTransition();
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->clearTransition();
     m_continue->hide();
     setActionButtonText("Retry");
 
@@ -179,8 +186,8 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_text->setText(text);
 
-    if (m_mainWindow)
-        m_mainWindow->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
 
     if (kind == StartUp) {
         m_progress->setAlignmentMode(QStringLiteral("Center"));
@@ -212,7 +219,10 @@ GDPRask* FrontOfAll::consentDialog() const {
 // the first consent, anything else for the new terms.
 void FrontOfAll::showConsentDialog(QString const& mode) {
     if (!m_consentDialog && m_mainWindow) {
-        m_consentDialog = new GDPRask(m_encapsuler, m_mainWindow, m_mainWindow->controller());
+        m_consentDialog =
+            new GDPRask(m_encapsuler, m_mainWindow, windowHost<ControllerHost>(m_mainWindow)->controller());
+        connect(m_consentDialog, &GDPRask::accepted, this,
+                [this] { display(FrontOfAll::Close, QStringLiteral("close GDPR")); });
         m_consentDialog->show();
     }
     if (m_consentDialog)
@@ -290,7 +300,7 @@ void FrontOfAll::showGlyphOrImage(int kind) {
     bool const glyph = kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled;
     // The popup is a window of its own above the main window: it would cover the notice.
     if (glyph && m_mainWindow)
-        m_mainWindow->closeNoBorderWindow();
+        windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
     m_loader->stop(true);
     if (glyph) {
         m_picture->hide();
@@ -354,7 +364,7 @@ void FrontOfAll::setupActionButton(int code) {
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion, Qt::UniqueConnection);
     // The update offer names itself in the top bar.
     if (code == 0 && m_mainWindow)
-        m_mainWindow->setTitle(translateText(m_mainWindow, "map_last_update"));
+        windowHost<ControllerFrontEnd>(m_mainWindow)->setTitle(translateText(m_mainWindow, "map_last_update"));
     setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();
@@ -391,21 +401,21 @@ void FrontOfAll::returnToPreviousPage() {
     ApplicationController* const owner = controller();
     if (owner && resumeStartUpAfterOffer(*owner))
         return;
-    int const current = m_mainWindow->currentPage();
-    int const previous = m_mainWindow->previousPage();
-    if (current == MainWindow::NoPage && previous == MainWindow::NoPage) {
+    int const current = windowHost<PageSwitchHost>(m_mainWindow)->currentPage();
+    int const previous = windowHost<PageSwitchHost>(m_mainWindow)->previousPage();
+    if (current == PageIds::NoPage && previous == PageIds::NoPage) {
         // Nothing was ever shown and no test was asked for: there is nothing to go back to.
         if (!owner || owner->testKind == ApplicationController::None)
             endProgramAtOnce();
-        m_mainWindow->showPage(MainWindow::StartPage);
+        windowHost<PageSwitchHost>(m_mainWindow)->showPage(PageIds::StartPage);
         return;
     }
-    if (current == MainWindow::NoPage && previous == MainWindow::FullResultsPage) {
+    if (current == PageIds::NoPage && previous == PageIds::FullResultsPage) {
         openEntry(QStringLiteral("full"));
         return;
     }
-    int const page = current != MainWindow::NoPage ? current : previous;
-    m_mainWindow->setPageIds(MainWindow::NoPage, MainWindow::NoPage);
+    int const page = current != PageIds::NoPage ? current : previous;
+    windowHost<PageSwitchHost>(m_mainWindow)->setPageIds(PageIds::NoPage, PageIds::NoPage);
     if (owner)
         owner->appAction = ApplicationController::Gui;
     openEntry(entryOfPage(page, owner ? owner->testKind : ApplicationController::None));
@@ -426,11 +436,11 @@ bool FrontOfAll::resumeStartUpAfterOffer(ApplicationController& owner) {
 
 QString FrontOfAll::entryOfPage(int page, int testKind) {
     switch (page) {
-    case MainWindow::SpeedPage:
-    case MainWindow::BrowsePage:
-    case MainWindow::StreamPage:
-    case MainWindow::FullResultsPage:
-    case MainWindow::ResultsState:
+    case PageIds::SpeedPage:
+    case PageIds::BrowsePage:
+    case PageIds::StreamPage:
+    case PageIds::FullResultsPage:
+    case PageIds::ResultsState:
         switch (testKind) {
         case ApplicationController::Full:
             return QStringLiteral("full");
@@ -443,13 +453,13 @@ QString FrontOfAll::entryOfPage(int page, int testKind) {
         default:
             return {};
         }
-    case MainWindow::HistoryPage:
+    case PageIds::HistoryPage:
         return QStringLiteral("history");
-    case MainWindow::AccountPage:
+    case PageIds::AccountPage:
         return QStringLiteral("account");
-    case MainWindow::InfoPage:
+    case PageIds::InfoPage:
         return QStringLiteral("infos");
-    case MainWindow::ParametersPage:
+    case PageIds::ParametersPage:
         return QStringLiteral("parameters");
     default:
         return {};
@@ -464,7 +474,7 @@ void FrontOfAll::openEntry(QString const& key) {
     if (auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
         menu->selectByKey(key);
     else
-        m_mainWindow->openMenuEntry(key);
+        windowHost<PageSwitchHost>(m_mainWindow)->openMenuEntry(key);
 }
 
 void FrontOfAll::toastOpened() {
@@ -477,7 +487,7 @@ void FrontOfAll::toastOpened() {
     // The speed page slides in again from the left under the toast.
     if (ApplicationController* owner = controller();
         owner && (owner->testKind == ApplicationController::Full || owner->testKind == ApplicationController::Speed))
-        m_mainWindow->motionController()->slidePage(kSlideFromLeft);
+        windowHost<PageSwitchHost>(m_mainWindow)->motionController()->slidePage(kSlideFromLeft);
     if (m_returnToPrevious)
         returnToPreviousPage();
     m_toastTimer.start();

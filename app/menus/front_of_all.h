@@ -12,7 +12,6 @@
 class ApplicationController;
 class GDPRask;
 class Loader;
-class MainWindow;
 class ProgressBar;
 class QFrame;
 class QLabel;
@@ -39,7 +38,7 @@ public:
     };
     static constexpr int kToastMs = 3000;
 
-    FrontOfAll(QWidget* container, MainWindow* mainWindow);
+    FrontOfAll(QWidget* container, QWidget* mainWindow);
 
     void display(int kind, QString const& text, bool returnToPrevious = false, bool html = false);
     void setupActionButton(int code);
@@ -95,7 +94,7 @@ private:
     ApplicationController* controller() const;
 
     QPointer<GDPRask> m_consentDialog;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QWidget* m_container;
     bool m_shown = false;
     bool m_returnToPrevious = false;

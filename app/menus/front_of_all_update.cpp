@@ -12,9 +12,10 @@
 #include "controller/application_controller.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/text_lookup.h"
 #include "widgets/progress_bar.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ constexpr QRect kUpdateTextPlace{205, 350, 591, 51};
 }  // namespace
 
 ApplicationController* FrontOfAll::controller() const {
-    return m_mainWindow ? m_mainWindow->controller() : nullptr;
+    return m_mainWindow ? windowHost<ControllerHost>(m_mainWindow)->controller() : nullptr;
 }
 
 void FrontOfAll::loadNewVersion(bool) {

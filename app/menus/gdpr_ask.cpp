@@ -7,9 +7,11 @@
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "menus/end_program.h"
-#include "menus/front_of_all.h"
 #include "pages/account/account_widgets.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
@@ -18,7 +20,6 @@
 #include "shell/theme.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/web_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ QLabel* textLabel(QWidget* parent, char const* name, QRect geometry, QFont const
 
 }  // namespace
 
-GDPRask::GDPRask(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+GDPRask::GDPRask(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("GDPRask"));
     setWindowTitle(QStringLiteral("Form"));
@@ -105,11 +106,12 @@ void GDPRask::buildWebWindow() {
     if (!m_webView)
         return;
     m_webView->setObjectName(QStringLiteral("GDPR_webview"));
-    QWidget* zone = m_mainWindow->createNoBorderWindow(m_mainWindow, m_popupZone, true, true);
+    QWidget* zone =
+        windowHost<PopupWindowHost>(m_mainWindow)->createNoBorderWindow(m_mainWindow, m_popupZone, true, true);
     auto* layout = new QVBoxLayout(zone);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webView);
-    m_mainWindow->setNoBorderWindowVisible(false);
+    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
 }
 
 void GDPRask::setMode(bool firstConsent) {
@@ -152,7 +154,7 @@ void GDPRask::openPage(char const* path, char const* titleKey) {
                             QStringLiteral("&nobg=true&style=light")));
     m_webTitle->setText(translateText(m_mainWindow, titleKey));
     m_webViewOpen = true;
-    m_mainWindow->setNoBorderWindowVisible(true);
+    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
 }
 
 void GDPRask::show_terms(bool) {
@@ -165,22 +167,22 @@ void GDPRask::show_privacy(bool) {
 
 void GDPRask::closeWebView(bool) {
     m_webViewOpen = false;
-    m_mainWindow->setNoBorderWindowVisible(false);
+    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
     m_webZone->hide();
 }
 
 void GDPRask::say_yes(bool) {
     m_webZone->hide();
     hide();
-    if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        overlay->display(FrontOfAll::Close, QStringLiteral("close GDPR"));
+    emit accepted();
     // The version text exactly as the service gave it.
     if (auto const* config = m_controller ? m_controller->webService->appConfigResponse() : nullptr)
-        writeUserValue(userTableOf(m_mainWindow->dataPath()), QStringLiteral("GDPR"), config->EULAVersion());
+        writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(m_mainWindow)->dataPath()), QStringLiteral("GDPR"),
+                       config->EULAVersion());
     if (m_controller)
         m_controller->initializeAC_nextStep(QString());
     m_webViewOpen = false;
-    m_mainWindow->closeNoBorderWindow();
+    windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
 }
 
 void GDPRask::say_no(bool) {

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class ApplicationController;
-class MainWindow;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -17,7 +16,7 @@ class GDPRask : public QWidget {
     Q_OBJECT
 
 public:
-    GDPRask(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    GDPRask(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
 
     // true: the first consent; false: accepted terms were replaced by newer ones.
     void setMode(bool firstConsent);
@@ -26,6 +25,10 @@ public:
     void placeFloatingWindow(QWidget* window);
     bool isWebViewOpen() const { return m_webViewOpen; }
     QWidget* webView() const { return m_webView; }
+
+signals:
+    // The person agreed: the overlay that shows the dialog closes.
+    void accepted();
 
 private slots:
     void show_privacy(bool = false);
@@ -41,7 +44,7 @@ private:
     void setElidedText(QPushButton* button, QString const& text);
 
     ApplicationController* m_controller;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     bool m_firstConsent = true;
     // Lives in the main window's popup and goes with it.
     QPointer<QWidget> m_webView;

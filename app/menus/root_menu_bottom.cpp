@@ -5,15 +5,16 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "pages/servers/server_form.h"
 #include "pages/tests/page_speed_test.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/test_activity_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ bool serverListOpen() {
 
 }  // namespace
 
-RootMenuBottom::RootMenuBottom(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
       m_controller(controller),
@@ -158,15 +159,17 @@ void RootMenuBottom::hoverChanged(QString const& name) {
     if (name == m_lastHoverName && now - m_lastHoverTime < kHoverRepeatMs)
         return;
     if (name == QLatin1String("LOGO_menuBottom_infos")) {
-        m_mainWindow->swapHardwareInfo(true, false);
+        windowHost<BarPanelsHost>(m_mainWindow)->swapHardwareInfo(true, false);
     } else if (name == QLatin1String("BUTTON_menuBottom_coos")) {
         // The server choice lies over the page: the tooltip would cover its globe.
         if (serverListOpen())
             return;
-        m_mainWindow->swapCoosTooltip(true, false);
+        windowHost<BarPanelsHost>(m_mainWindow)->swapCoosTooltip(true, false);
     } else {
-        m_mainWindow->swapHardwareInfo(false, m_lastHoverName == QLatin1String("LOGO_menuBottom_infos"));
-        m_mainWindow->swapCoosTooltip(false, m_lastHoverName == QLatin1String("BUTTON_menuBottom_coos"));
+        windowHost<BarPanelsHost>(m_mainWindow)
+            ->swapHardwareInfo(false, m_lastHoverName == QLatin1String("LOGO_menuBottom_infos"));
+        windowHost<BarPanelsHost>(m_mainWindow)
+            ->swapCoosTooltip(false, m_lastHoverName == QLatin1String("BUTTON_menuBottom_coos"));
     }
     m_lastHoverTime = now;
     m_lastHoverName = name;

@@ -7,8 +7,7 @@
 #include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
-class ApplicationController;
-class MainWindow;
+class TestActivityHost;
 class QLabel;
 class QPushButton;
 
@@ -23,7 +22,7 @@ public:
     // A repeated hover of the same name within this time acts once.
     static constexpr qint64 kHoverRepeatMs = 300;
 
-    RootMenuBottom(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    RootMenuBottom(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller);
 
     void hoverChanged(QString const& name) override;
     // Dark glyph on the bar while a test runs, light glyph on green otherwise.
@@ -44,8 +43,8 @@ private:
     void buildForm();
     bool hoverBlocked() const;
 
-    MainWindow* m_mainWindow;
-    ApplicationController* m_controller;
+    QWidget* m_mainWindow;
+    TestActivityHost* m_controller;
     std::function<qint64()> m_now;
     std::function<bool()> m_testsActive;
     qint64 m_lastHoverTime = 0;

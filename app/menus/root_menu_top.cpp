@@ -9,12 +9,13 @@
 #include <array>
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
+#include "part_hosts/bar_panels_host.h"
 #include "part_hosts/history_filter_host.h"
+#include "part_hosts/test_activity_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ QLabel* glyphLabel(QWidget* parent, char const* name, QString const& text) {
 
 }  // namespace
 
-RootMenuTop::RootMenuTop(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+RootMenuTop::RootMenuTop(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
       m_controller(controller),
@@ -411,8 +412,8 @@ void RootMenuTop::cancel(bool) {
         return;
     m_lastCancel = m_now();
     setLaunchState(QStringLiteral("wait"));
-    if (m_mainWindow)
-        emit m_mainWindow->forceCancelSignal();
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->cancelRunningTest();
 }
 
 bool RootMenuTop::recentRepeat(QString const& name) const {
@@ -428,7 +429,7 @@ void RootMenuTop::hoverChanged(QString const& name) {
         if (!testsActive()) {
             setLaunchState(QStringLiteral("wait"));
             if (now - m_lastCancel > kAfterCancelMs && m_mainWindow)
-                m_mainWindow->openRootMenu(true);
+                windowHost<BarPanelsHost>(m_mainWindow)->openRootMenu(true);
         } else {
             setLaunchState(QStringLiteral("stopOver"));
         }

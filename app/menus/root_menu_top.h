@@ -8,8 +8,7 @@
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
-class ApplicationController;
-class MainWindow;
+class TestActivityHost;
 class QLabel;
 class QPushButton;
 
@@ -26,7 +25,7 @@ public:
     static constexpr qint64 kAfterCancelMs = 1000;
     static constexpr int kGlyphSize = 24;
 
-    RootMenuTop(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    RootMenuTop(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller);
 
     void setTitle(QString const& text);
     void setSubtitle(QString const& text);
@@ -65,8 +64,8 @@ private:
     bool testsActive() const;
     bool recentRepeat(QString const& name) const;
 
-    MainWindow* m_mainWindow = nullptr;
-    ApplicationController* m_controller = nullptr;
+    QWidget* m_mainWindow = nullptr;
+    TestActivityHost* m_controller = nullptr;
     QString m_selectedTab;
     qint64 m_lastCancel = 0;
     QString m_lastHovered;

@@ -6,10 +6,12 @@
 
 #include "menus/cell_root_menu.h"
 #include "menus/root_menu_top.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ bool isMenuCell(QString const& name) {
 
 }  // namespace
 
-RootMenus::RootMenus(QWidget* parent, MainWindow* mainWindow) : QWidget(parent), m_mainWindow(mainWindow) {
+RootMenus::RootMenus(QWidget* parent, QWidget* mainWindow) : QWidget(parent), m_mainWindow(mainWindow) {
     buildForm();
     m_glyphs = {QStringLiteral("&#xe027;"), QStringLiteral("&#xe010;"), QStringLiteral("&#xe015;"),
                 QStringLiteral("&#xe002;"), QStringLiteral("&#xe016;"), QStringLiteral("&#xe00b;"),
@@ -46,8 +48,8 @@ RootMenus::RootMenus(QWidget* parent, MainWindow* mainWindow) : QWidget(parent),
     m_backgroundBottom->setStyleSheet(Theme::darkBackgroundStyle);
     m_backgroundTop->setStyleSheet(Theme::whiteBackgroundStyle);
     translate();
-    if (m_mainWindow)
-        connect(m_mainWindow, &MainWindow::updateLanguage, this, &RootMenus::translate);
+    if (auto* host = windowHost<LanguageChangeHost>(m_mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 void RootMenus::buildForm() {
@@ -81,6 +83,7 @@ void RootMenus::buildForm() {
         auto* cell = new CellRootMenu(m_cellsZone);
         cell->setObjectName(QStringLiteral("CELL_menu_%1").arg(i));
         cell->setMaximumHeight(i == 0 ? 75 : 50);
+        connect(cell, &CellRootMenu::selected, this, &RootMenus::rootMenuSelected);
         column->addWidget(cell, i == 0 ? 3 : 2);
         if (i == 0)
             m_card = cell;
@@ -98,6 +101,7 @@ void RootMenus::buildForm() {
     for (int i = 0; i < 3; ++i) {
         auto* cell = new CellRootMenuShort(bottom);
         cell->setObjectName(QStringLiteral("CELL_menu_B%1").arg(i));
+        connect(cell, &CellRootMenuShort::selected, this, &RootMenus::rootMenuSelected);
         row->addWidget(cell);
         m_shortCells.append(cell);
     }
@@ -115,17 +119,17 @@ void RootMenus::translate() {
     for (char const* key : kTitleKeys)
         m_titles.append(plainText(key));
     for (int i = 1; i <= 5; ++i)
-        m_cells[i - 1]->setCell(this, i, m_glyphs[i],
+        m_cells[i - 1]->setCell(i, m_glyphs[i],
                                 QStringLiteral("<font size='5'>") + m_titles[i] + QStringLiteral("</font>"), 1.0f);
     for (int i = 6; i <= 8; ++i)
-        m_shortCells[i - 6]->setCell(this, i, m_glyphs[i], QString());
+        m_shortCells[i - 6]->setCell(i, m_glyphs[i], QString());
     buildAccountCard();
     rootMenuSelected(-1);
 }
 
 void RootMenus::rootMenuSelected(int index) {
-    if (m_mainWindow)
-        m_mainWindow->hideTransition();
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->hideTransition();
     if (index == -1)
         index = m_selectedIndex;
     if (index == -1)
@@ -133,8 +137,8 @@ void RootMenus::rootMenuSelected(int index) {
     m_selectedIndex = index;
     // The signed-in card's 9 opens "account" like the signed-out 0.
     int const entry = index % int(m_keys.size());
-    if (m_mainWindow)
-        m_mainWindow->openMenuEntry(m_keys[entry]);
+    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+        host->openMenuEntry(m_keys[entry]);
     if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
         top->setTitle(m_titles[entry]);
 }
@@ -161,7 +165,7 @@ void RootMenus::buildAccountCard() {
             QStringLiteral("</font>&nbsp;<font size='3' color='") + green + QStringLiteral("'>") +
             plainText("Free").toUpper() + QStringLiteral("</font><br/><font size='3'><u>") + plainText("WhyTitle") +
             QStringLiteral("</u></font></p>");
-        m_card->setCell(this, 0, m_glyphs.front(), text, kCardScale);
+        m_card->setCell(0, m_glyphs.front(), text, kCardScale);
         return;
     }
     // The name is the user's own words: plain text, even where it spells entities that read as markup.
@@ -171,7 +175,7 @@ void RootMenus::buildAccountCard() {
         QStringLiteral("</b></font><br/><font size='3'>") +
         plainText("LoginTestsHere_%1").replace(QLatin1String("%1"), QString::number(m_testsOnDevice)) +
         QStringLiteral("</font></p>");
-    m_card->setCell(this, int(m_glyphs.size()) - 1, m_glyphs.back(), text, kCardScale);
+    m_card->setCell(int(m_glyphs.size()) - 1, m_glyphs.back(), text, kCardScale);
 }
 
 void RootMenus::resetCellStyles() {

@@ -8,7 +8,6 @@
 
 class CellRootMenu;
 class CellRootMenuShort;
-class MainWindow;
 
 // The side menu the main window slides in from its left edge: the account
 // card, the test and history cells and the row of parameters, information and
@@ -17,7 +16,7 @@ class RootMenus : public QWidget, public SideMenuHost {
     Q_OBJECT
 
 public:
-    RootMenus(QWidget* parent, MainWindow* mainWindow);
+    RootMenus(QWidget* parent, QWidget* mainWindow);
 
     // Opens the entry of that key; a key not in the menu does nothing.
     void selectByKey(QString const& key);
@@ -38,7 +37,7 @@ private:
     void buildForm();
     QString plainText(char const* key) const;
 
-    MainWindow* m_mainWindow = nullptr;
+    QWidget* m_mainWindow = nullptr;
     QStringList m_glyphs;
     QStringList m_titles;
     QStringList m_keys;

@@ -250,6 +250,14 @@ void MainWindow::raiseFrontZone(bool front) {
     formZone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
 }
 
+void MainWindow::cancelRunningTest() {
+    emit forceCancelSignal();
+}
+
+void MainWindow::onLanguageChange(QObject* receiver, std::function<void()> rewrite) {
+    connect(this, &MainWindow::updateLanguage, receiver, std::move(rewrite));
+}
+
 void MainWindow::toggleLog() {}
 
 void MainWindow::closing() {}

@@ -9,6 +9,15 @@
 #include <optional>
 
 #include "controller/controller_front_end.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/history_store_host.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/latency_results_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/server_window_host.h"
 #include "part_hosts/window_part_hosts.h"
 #include "shell/history_store.h"
 #include "shell/motion_controller.h"
@@ -36,7 +45,16 @@ class MainWindow : public QMainWindow,
                    public PageIds,
                    public ControllerFrontEnd,
                    public MotionHost,
-                   public FloatingWindowsHost {
+                   public FloatingWindowsHost,
+                   public PageSwitchHost,
+                   public PopupWindowHost,
+                   public ServerWindowHost,
+                   public BarPanelsHost,
+                   public LanguageChangeHost,
+                   public LatencyResultsHost,
+                   public PageBuilderHost,
+                   public ControllerHost,
+                   public HistoryStoreHost {
     Q_OBJECT
 
 public:
@@ -45,9 +63,8 @@ public:
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 680;
 
-    // Builds a page into the page container and registers it; each page module
-    // installs its own. An id without a builder shows no page.
-    using PageBuilder = std::function<QWidget*(QWidget* container)>;
+    // Each page module installs its own builders.
+    using PageBuilder = PageBuilderHost::PageBuilder;
 
     MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -55,15 +72,16 @@ public:
     // The engine starts this long after construction, behind the loading overlay.
     static constexpr int kEngineStartMs = 100;
 
-    ApplicationController* controller() const { return m_controller; }
-    MotionController* motionController() const { return m_motion; }
+    ApplicationController* controller() const override { return m_controller; }
+    QWidget* windowWidget() override { return this; }
+    MotionController* motionController() const override { return m_motion; }
     QString dataPath() const override { return m_dataPath; }
     QString tempPath() const { return m_tempPath; }
     int connectionCount() const { return m_connectionCount; }
-    HistoryDatabase const* historyDatabase() const { return m_history ? &*m_history : nullptr; }
+    HistoryDatabase const* historyDatabase() const override { return m_history ? &*m_history : nullptr; }
     TranslationCatalogues* catalogues() const { return m_catalogues; }
     bool isClosing() const override { return m_closing; }
-    bool isRootMenuOpen() const { return m_rootMenuOpen; }
+    bool isRootMenuOpen() const override { return m_rootMenuOpen; }
     QSize windowSize() const { return m_windowSize; }
 
     // Stores a finished result with status OK (1001) and a result id.
@@ -71,29 +89,31 @@ public:
     // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
-    void raiseFrontZone(bool front);
+    void raiseFrontZone(bool front) override;
+    void cancelRunningTest() override;
+    void onLanguageChange(QObject* receiver, std::function<void()> rewrite) override;
 
     // Page switching.
-    void setPageBuilder(int pageId, RegistryEntry entry, PageBuilder builder);
-    bool showPage(int pageId);
-    void openMenuEntry(QString const& key);
+    void setPageBuilder(int pageId, RegistryEntry entry, PageBuilder builder) override;
+    bool showPage(int pageId) override;
+    void openMenuEntry(QString const& key) override;
     void createResultsPage();
     void showResults(int kind);
-    int currentPage() const { return m_currentPage; }
-    int previousPage() const { return m_previousPage; }
-    void setPageIds(int current, int previous);
+    int currentPage() const override { return m_currentPage; }
+    int previousPage() const override { return m_previousPage; }
+    void setPageIds(int current, int previous) override;
 
     // The TCP details of a transfer phase, passed on to the results page.
     void showDownloadLatencyResults(bool fullLayout, QString const& loss, QString const& latency,
-                                    QString const& jitter);
-    void showUploadLatencyResults(bool fullLayout, QString const& latency, QString const& jitter);
+                                    QString const& jitter) override;
+    void showUploadLatencyResults(bool fullLayout, QString const& latency, QString const& jitter) override;
     // Closes the speed page's server choice; shown again, the page also rewrites its texts.
     void speedPageLeaving(bool shownAgain);
 
     // The transition zone shown while a page changes or a test is relaunched.
-    void clearTransition();
+    void clearTransition() override;
     void setResultsLoading(bool done) override;
-    void relaunchTransition();
+    void relaunchTransition() override;
 
     // What the controller asks of the window.
     QString text(char const* key, bool htmlBreaks = false) const override;
@@ -136,18 +156,18 @@ public:
 
     // Floating windows: the one frameless popup carrying a web view and the 3-D
     // server window, kept over their areas of the window.
-    QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make);
-    void setNoBorderWindowVisible(bool visible);
-    void closeNoBorderWindow();
+    QWidget* createNoBorderWindow(QWidget* parent, QWidget* content, bool interactive, bool make) override;
+    void setNoBorderWindowVisible(bool visible) override;
+    void closeNoBorderWindow() override;
     void placeFloatingWindows();
     void set3DViewVisible(bool visible);
-    void closeServerWindow();
+    void closeServerWindow() override;
     bool browseViewInactive() const;
     // The pointer moved over the 3-D server window: its globe repaints.
     void updateGlobe();
     // The server list marks its 3-D window while it shows one.
-    bool serverWindowMarked() const { return m_serverWindowMarked; }
-    void setServerWindowMarked(bool marked) { m_serverWindowMarked = marked; }
+    bool serverWindowMarked() const override { return m_serverWindowMarked; }
+    void setServerWindowMarked(bool marked) override { m_serverWindowMarked = marked; }
     // When the popup was last closed (ms since the epoch), 0 before.
     qint64 noBorderWindowClosedAt() const { return m_noBorderWindowClosedAt; }
 
@@ -159,7 +179,7 @@ signals:
 public slots:
     void resizeDpi();
     void toggleLog();
-    void hideTransition();
+    void hideTransition() override;
     void closing();
     void mainMenuClosed();
     void triggerCrashReport();
@@ -225,15 +245,15 @@ public:
     // Beyond this x in window coordinates a hover closes the side menu.
     static constexpr int kSideMenuReach = 270;
 
-    void openRootMenu(bool open);
+    void openRootMenu(bool open) override;
     // Every Enter event of any object: routes its name to the bar or menu it belongs to.
     void hoverChanged(QObject* object);
-    void swapHardwareInfo(bool open, bool wasShown);
-    void swapCoosTooltip(bool open, bool wasShown);
-    void showPhilactere(int x, int y, QString const& colour, bool on3DWindow);
-    void openCoosChoice(bool open);
+    void swapHardwareInfo(bool open, bool wasShown) override;
+    void swapCoosTooltip(bool open, bool wasShown) override;
+    void showPhilactere(int x, int y, QString const& colour, bool on3DWindow) override;
+    void openCoosChoice(bool open) override;
     // Builds the location choice page into ZONE_CoosChoice; none is built without one.
-    void setCoosChoiceBuilder(PageBuilder builder);
+    void setCoosChoiceBuilder(PageBuilder builder) override;
     // Shows a still image of a floating window in the placeholder and hides the window.
     void freezeFloatingWindow(QWidget* window, QLabel* placeholder);
     bool isCoosTooltipOpen() const { return m_coosTooltipOpen; }

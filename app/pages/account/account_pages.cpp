@@ -11,18 +11,21 @@
 #include "pages/account/page_info.h"
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_host.h"
+#include "shell/page_ids.h"
 #include "web_service/models/hello_messages.h"
-#include "window/main_window.h"
 
 namespace {
 
 // Page 60: the signed-in user's card, or the sign-in and registration forms.
-QWidget* buildAccountOrUserPage(MainWindow& window, QWidget* container) {
+QWidget* buildAccountOrUserPage(QWidget* window, QWidget* container) {
     auto const* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-    ApplicationController* controller = window.controller();
+    ApplicationController* controller = windowHost<ControllerHost>(window)->controller();
     if (!menus || menus->userName().isEmpty())
-        return new PageAccount(container, controller, &window);
-    auto* page = new PageUser(container, &window, controller);
+        return new PageAccount(container, controller, window);
+    auto* page = new PageUser(container, window, controller);
     PageRegistry::registerWidget(RegistryEntry::PageUser, page);
     auto* answer = controller && controller->webService ? controller->webService->helloResponse() : nullptr;
     if (auto const* user = answer ? answer->User() : nullptr)
@@ -32,21 +35,22 @@ QWidget* buildAccountOrUserPage(MainWindow& window, QWidget* container) {
 
 }  // namespace
 
-void addAccountPages(MainWindow& window) {
-    window.setPageBuilder(MainWindow::AccountPage, RegistryEntry::PageAccount,
-                          [&window](QWidget* container) { return buildAccountOrUserPage(window, container); });
-    window.setPageBuilder(MainWindow::ContactPage, RegistryEntry::PageContact, [&window](QWidget* container) {
-        return new PageContact(container, &window, window.controller());
+void addAccountPages(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    builders.setPageBuilder(PageIds::AccountPage, RegistryEntry::PageAccount,
+                            [window](QWidget* container) { return buildAccountOrUserPage(window, container); });
+    builders.setPageBuilder(PageIds::ContactPage, RegistryEntry::PageContact, [window](QWidget* container) {
+        return new PageContact(container, window, windowHost<ControllerHost>(window)->controller());
     });
-    window.setPageBuilder(MainWindow::InfoPage, RegistryEntry::PageInfo, [&window](QWidget* container) {
+    builders.setPageBuilder(PageIds::InfoPage, RegistryEntry::PageInfo, [window](QWidget* container) {
         if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
             overlay->display(FrontOfAll::Busy, QStringLiteral("Loading"));
-        return new PageInfo(container, &window, window.controller());
+        return new PageInfo(container, window, windowHost<ControllerHost>(window)->controller());
     });
-    window.setPageBuilder(MainWindow::ParametersPage, RegistryEntry::PageParameters, [&window](QWidget* container) {
-        return new PageParameters(container, &window, window.controller());
+    builders.setPageBuilder(PageIds::ParametersPage, RegistryEntry::PageParameters, [window](QWidget* container) {
+        return new PageParameters(container, window, windowHost<ControllerHost>(window)->controller());
     });
     PageRegistry::registerWidget(RegistryEntry::HardwareInfos,
-                                 new HardwareInfos(window.formZone("ZONE_infos"), &window));
-    new InputFocusHook(&window);
+                                 new HardwareInfos(builders.formZone("ZONE_infos"), window));
+    new InputFocusHook(window);
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-class MainWindow;
+class PageBuilderHost;
 
 // Page builders for ids 60, 70, 80 and 90, and the hardware view in ZONE_infos.
-void addAccountPages(MainWindow& window);
+void addAccountPages(PageBuilderHost& window);

@@ -6,11 +6,12 @@
 #include <QPixmap>
 
 #include "pages/account/hardware_texts.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ QWidget* providerRow(QWidget* parent, char const* family, char const* flagZoneLa
 
 }  // namespace
 
-HardwareInfos::HardwareInfos(QWidget* parent, MainWindow* mainWindow) : QWidget(parent), mainWindow(mainWindow) {
+HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow) : QWidget(parent), mainWindow(mainWindow) {
     buildForm();
     setStyleSheet(Theme::darkTextStyle);
     findChild<QFrame*>(QStringLiteral("ZONE_hardwareInfos_border"))
@@ -125,8 +126,8 @@ HardwareInfos::HardwareInfos(QWidget* parent, MainWindow* mainWindow) : QWidget(
         } else if (name.startsWith(QLatin1String("LOGO_hard")) || name.startsWith(QLatin1String("LOGO_net")))
             label->setFont(fontOfSize(fonts.iconFont(), 17));
     }
-    if (mainWindow)
-        connect(mainWindow, &MainWindow::updateLanguage, this, &HardwareInfos::translate);
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
     translate();
     findChild<QLabel*>(QStringLiteral("LOGO_hard_0"))->setText(QStringLiteral("&#xe066;"));
     findChild<QLabel*>(QStringLiteral("LOGO_net_type"))->setText(QStringLiteral("&#xe069;"));

@@ -6,15 +6,13 @@
 
 #include "part_hosts/hardware_panel_host.h"
 
-class MainWindow;
-
 // The panel of what the engine knows of the computer and of the active network
 // connection. The controller pushes the values; the bottom bar shows and hides it.
 class HardwareInfos : public QWidget, public HardwarePanelHost {
     Q_OBJECT
 
 public:
-    HardwareInfos(QWidget* parent, MainWindow* mainWindow);
+    HardwareInfos(QWidget* parent, QWidget* mainWindow);
 
     void setSystem(QString const& osType, QString const& os, QString const& osVersion, QString const& kernel,
                    QString const& cpuModel, QString const& cpuArchitecture, bool aes, std::uint64_t ramBytes,
@@ -30,7 +28,7 @@ public slots:
 private:
     void buildForm();
 
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     bool aesSupported = false;
     std::uint32_t ramMiB = 0;
     QString ipv4PublicAddress;

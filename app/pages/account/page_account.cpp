@@ -14,10 +14,13 @@
 #include "ciphers/stored_text.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/settings_store.h"
@@ -25,7 +28,6 @@
 #include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/progress_bar.h"
-#include "window/main_window.h"
 
 struct PageAccount::Form {
     QWidget* background;
@@ -80,7 +82,7 @@ QLineEdit* field(QWidget* parent, char const* name, QRect geometry, bool passwor
 
 }  // namespace
 
-PageAccount::PageAccount(QWidget* parent, ApplicationController* controller, MainWindow* mainWindow)
+PageAccount::PageAccount(QWidget* parent, ApplicationController* controller, QWidget* mainWindow)
     : QWidget(parent), form(new Form), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageAccount"));
     setWindowTitle(QStringLiteral("Form"));
@@ -311,7 +313,7 @@ void PageAccount::clicked_create(bool) {
 
 void PageAccount::adoptUser(QString const& identity, QString const& password) {
     korvi::Engine::getInstance().setUser(identity.toStdString(), password.toStdString());
-    QSqlDatabase const store = userTableOf(mainWindow->dataPath());
+    QSqlDatabase const store = userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath());
     writeUserValue(store, QStringLiteral("Credential"), encryptStoredText(password));
     writeUserValue(store, QStringLiteral("Identity"), identity);
 }
@@ -326,7 +328,7 @@ void PageAccount::loginFinished(bool ok) {
 
 void PageAccount::registerSucceeded() {
     adoptUser(form->name->text(), form->pwd->text());
-    mainWindow->setPageIds(0, 0);
+    windowHost<PageSwitchHost>(mainWindow)->setPageIds(0, 0);
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
         overlay->display(FrontOfAll::Toast, translateText(mainWindow, "GDPR1_init"), true, false);
     if (controller)

@@ -6,7 +6,6 @@
 #include "part_hosts/account_page_host.h"
 
 class ApplicationController;
-class MainWindow;
 class ProgressBar;
 class QCheckBox;
 class QComboBox;
@@ -21,7 +20,7 @@ class PageAccount : public QWidget, public AccountPageHost {
     Q_OBJECT
 
 public:
-    PageAccount(QWidget* parent, ApplicationController* controller, MainWindow* mainWindow);
+    PageAccount(QWidget* parent, ApplicationController* controller, QWidget* mainWindow);
     ~PageAccount() override;
 
     // An input field took the keyboard focus.
@@ -54,7 +53,7 @@ private:
 
     Form* form;
     ApplicationController* controller;
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;
     QTimer* blinkTimer;

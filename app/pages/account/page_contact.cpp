@@ -15,7 +15,6 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
-#include "window/main_window.h"
 
 struct PageContact::Form {
     QWidget* background;
@@ -53,7 +52,7 @@ QLineEdit* contactField(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageContact::PageContact(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageContact::PageContact(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), form(new Form), mainWindow(mainWindow), controller(controller) {
     setObjectName(QStringLiteral("PageContact"));
     setWindowTitle(QStringLiteral("Form"));

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class ApplicationController;
-class MainWindow;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,7 +15,7 @@ class PageContact : public QWidget {
     Q_OBJECT
 
 public:
-    PageContact(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageContact(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageContact() override;
 
     QList<QLineEdit*> const& blinkingFields() const { return blinkFields; }
@@ -40,7 +39,7 @@ private:
     void startBlink();
 
     Form* form;
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     ApplicationController* controller;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;

@@ -12,13 +12,14 @@
 #include "pages/account/account_widgets.h"
 #include "pages/account/outside_pages.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/web_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ QLabel* pictureLabel(QWidget* parent, char const* name, QRect geometry, QString 
 
 }  // namespace
 
-PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageInfo"));
     setWindowTitle(QStringLiteral("Form"));
@@ -82,7 +83,7 @@ PageInfo::PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationControlle
     loadBound->setInterval(kLoadBoundMs);
     connect(loadBound, &QTimer::timeout, this, &PageInfo::loadTimedOut);
 
-    QWidget* zone = mainWindow->createNoBorderWindow(mainWindow, webArea, true, true);
+    QWidget* zone = windowHost<PopupWindowHost>(mainWindow)->createNoBorderWindow(mainWindow, webArea, true, true);
     popup = zone->window();
     webLayout = new QVBoxLayout(zone);
     webView = newWebView(this);
@@ -99,7 +100,7 @@ PageInfo::~PageInfo() {
     deleteWebView();
     // The popup was this page's unless another page has made its own since.
     if (popup && mainWindow && PageRegistry::widget(RegistryEntry::NoBorderWindow) == popup)
-        mainWindow->closeNoBorderWindow();
+        windowHost<PopupWindowHost>(mainWindow)->closeNoBorderWindow();
 }
 
 QLabel* PageInfo::webViewArea() const {
@@ -172,5 +173,5 @@ void PageInfo::loadFinished(bool) {
     loading = false;
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
         overlay->kill();
-    mainWindow->setNoBorderWindowVisible(true);
+    windowHost<PopupWindowHost>(mainWindow)->setNoBorderWindowVisible(true);
 }

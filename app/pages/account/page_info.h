@@ -6,7 +6,6 @@
 #include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
-class MainWindow;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -22,7 +21,7 @@ public:
     // A load still unfinished after this long is stopped and ends as a failed one.
     static constexpr int kLoadBoundMs = 30000;
 
-    PageInfo(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageInfo(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageInfo() override;
 
     // InfoPageHost
@@ -48,7 +47,7 @@ private:
     void loadTimedOut();
 
     ApplicationController* controller;
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     QPointer<QWidget> webView;
     QVBoxLayout* webLayout = nullptr;
     // The popup this page made; it goes with the page.

@@ -9,15 +9,17 @@
 #include <QVBoxLayout>
 
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "pages/account/language_items.h"
 #include "pages/tests/form_building.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -63,7 +65,7 @@ QFrame* verticalLine(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageParameters::PageParameters(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageParameters"));
     setWindowTitle(QStringLiteral("Form"));
@@ -157,16 +159,17 @@ PageParameters::PageParameters(QWidget* parent, MainWindow* mainWindow, Applicat
             break;
         }
     }
-    if (mainWindow)
-        connect(mainWindow, &MainWindow::updateLanguage, this, &PageParameters::translate);
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 QString PageParameters::stored(char const* key) const {
-    return readUserValue(userTableOf(mainWindow->dataPath()), QString::fromLatin1(key));
+    return readUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key));
 }
 
 void PageParameters::store(char const* key, QString const& value) const {
-    writeUserValue(userTableOf(mainWindow->dataPath()), QString::fromLatin1(key), value);
+    writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key),
+                   value);
 }
 
 void PageParameters::applyProtocol(bool http) {

@@ -4,7 +4,6 @@
 #include <QWidget>
 
 class ApplicationController;
-class MainWindow;
 
 // The program's four preferences: the speed tests' protocol, the test the start
 // page opens, the throughput unit and the interface language. A choice is
@@ -13,7 +12,7 @@ class PageParameters : public QWidget {
     Q_OBJECT
 
 public:
-    PageParameters(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageParameters(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
 
     bool httpChosen() const { return httpSelected; }
 
@@ -39,7 +38,7 @@ private:
     void store(char const* key, QString const& value) const;
 
     ApplicationController* controller;
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     QString unitText;
     QString startText;
     bool httpSelected = false;

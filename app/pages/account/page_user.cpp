@@ -12,7 +12,6 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "web_service/models/user_models.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -74,7 +73,7 @@ constexpr std::pair<char const*, char const*> kFixedTexts[] = {
 
 }  // namespace
 
-PageUser::PageUser(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageUser::PageUser(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), mainWindow(mainWindow), controller(controller) {
     setObjectName(QStringLiteral("PageUser"));
     setWindowTitle(QStringLiteral("Form"));

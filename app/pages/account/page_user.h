@@ -4,7 +4,6 @@
 
 class ApplicationController;
 class M_User;
-class MainWindow;
 
 // The signed-in user's card: the account's and this device's test counts, the
 // account's data and the button that synchronises the history with the account.
@@ -12,7 +11,7 @@ class PageUser : public QWidget {
     Q_OBJECT
 
 public:
-    PageUser(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageUser(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
 
     // Shows the user's values; the record is read, not kept.
     void setUser(M_User const& user);
@@ -23,6 +22,6 @@ public slots:
 private:
     void setTexts();
 
-    MainWindow* mainWindow;
+    QWidget* mainWindow;
     ApplicationController* controller;
 };

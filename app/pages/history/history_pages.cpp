@@ -2,22 +2,28 @@
 
 #include "controller/application_controller.h"
 #include "pages/history/page_history.h"
-#include "window/main_window.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/history_store_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_host.h"
+#include "shell/page_ids.h"
 
-void addHistoryPages(MainWindow& window) {
-    window.setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory, [&window](QWidget* container) {
+void addHistoryPages(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    builders.setPageBuilder(PageIds::HistoryPage, RegistryEntry::PageHistory, [window](QWidget* container) {
         HistoryPageServices services;
-        services.textContext = &window;
-        services.historyStore = [&window] { return window.historyDatabase(); };
-        services.eraseResults = [&window](std::vector<std::uint64_t> const& ids) {
-            ApplicationController* controller = window.controller();
+        services.textContext = window;
+        services.historyStore = [window] { return windowHost<HistoryStoreHost>(window)->historyDatabase(); };
+        services.eraseResults = [window](std::vector<std::uint64_t> const& ids) {
+            ApplicationController* controller = windowHost<ControllerHost>(window)->controller();
             if (!controller)
                 return;
             controller->historyIdsToDelete = ids;
             controller->appAction = ApplicationController::Delete_Ids;
             controller->runAppAction();
         };
-        services.clearTransition = [&window] { window.clearTransition(); };
+        services.clearTransition = [window] { windowHost<PageSwitchHost>(window)->clearTransition(); };
         return new PageHistory(container, std::move(services));
     });
 }

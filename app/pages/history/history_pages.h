@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+class PageBuilderHost;
 
 // Installs the history page's builder on the window.
-void addHistoryPages(MainWindow& window);
+void addHistoryPages(PageBuilderHost& window);

@@ -9,9 +9,8 @@
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
-AnalBrowse::AnalBrowse(QWidget* parent, MainWindow* mainWindow)
+AnalBrowse::AnalBrowse(QWidget* parent, QWidget* mainWindow)
     : QWidget(parent), m_form(std::make_unique<AnalBrowseForm>()), m_mainWindow(mainWindow) {
     AnalBrowseForm& form = *m_form;
     form.setupUi(this);

@@ -5,7 +5,6 @@
 
 #include "model/test/test_browse.h"
 
-class MainWindow;
 struct AnalBrowseForm;
 
 // The browse analysis: the first five tested pages with their performance, the
@@ -14,7 +13,7 @@ class AnalBrowse : public QWidget {
     Q_OBJECT
 
 public:
-    AnalBrowse(QWidget* parent, MainWindow* mainWindow);
+    AnalBrowse(QWidget* parent, QWidget* mainWindow);
     ~AnalBrowse() override;
 
     // Fills the view from a browse part of at least five samples; `disabled` when
@@ -24,5 +23,5 @@ public:
 
 private:
     std::unique_ptr<AnalBrowseForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
 };

@@ -13,7 +13,6 @@
 #include "shell/theme.h"
 #include "widgets/chart_interact_flow.h"
 #include "widgets/chart_latency.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -38,9 +37,9 @@ unsigned latencyTimeout(std::optional<korvi::Test> const& test, korvi::TestResul
 
 }  // namespace
 
-AnalSpeed::AnalSpeed(QWidget* parent, MainWindow* mainWindow) : AnalSpeed(parent, mainWindow, engineSources()) {}
+AnalSpeed::AnalSpeed(QWidget* parent, QWidget* mainWindow) : AnalSpeed(parent, mainWindow, engineSources()) {}
 
-AnalSpeed::AnalSpeed(QWidget* parent, MainWindow* mainWindow, Sources sources)
+AnalSpeed::AnalSpeed(QWidget* parent, QWidget* mainWindow, Sources sources)
     : QWidget(parent),
       m_form(std::make_unique<AnalSpeedForm>()),
       m_mainWindow(mainWindow),

@@ -9,7 +9,6 @@
 #include "model/result/test_result.h"
 #include "model/test/test.h"
 
-class MainWindow;
 class QMouseEvent;
 struct AnalSpeedForm;
 
@@ -28,8 +27,8 @@ public:
         std::function<std::int64_t()> now;
     };
 
-    AnalSpeed(QWidget* parent, MainWindow* mainWindow);
-    AnalSpeed(QWidget* parent, MainWindow* mainWindow, Sources sources);
+    AnalSpeed(QWidget* parent, QWidget* mainWindow);
+    AnalSpeed(QWidget* parent, QWidget* mainWindow, Sources sources);
     ~AnalSpeed() override;
 
     // Hands the last result's latency values and transfer samples to the charts.
@@ -40,7 +39,7 @@ protected:
 
 private:
     std::unique_ptr<AnalSpeedForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     std::int64_t m_lastMouseMove = 0;
     Sources m_sources;
 };

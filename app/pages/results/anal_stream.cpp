@@ -8,9 +8,8 @@
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
-AnalStream::AnalStream(QWidget* parent, MainWindow* mainWindow)
+AnalStream::AnalStream(QWidget* parent, QWidget* mainWindow)
     : QWidget(parent), m_form(std::make_unique<AnalStreamForm>()), m_mainWindow(mainWindow) {
     AnalStreamForm& form = *m_form;
     form.setupUi(this);

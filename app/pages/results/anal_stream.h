@@ -5,7 +5,6 @@
 
 #include "model/test/test_stream.h"
 
-class MainWindow;
 struct AnalStreamForm;
 
 // The stream analysis: the first three played resolutions with their
@@ -14,7 +13,7 @@ class AnalStream : public QWidget {
     Q_OBJECT
 
 public:
-    AnalStream(QWidget* parent, MainWindow* mainWindow);
+    AnalStream(QWidget* parent, QWidget* mainWindow);
     ~AnalStream() override;
 
     // Fills the view from a stream part of at least three samples; `disabled`
@@ -24,5 +23,5 @@ public:
 
 private:
     std::unique_ptr<AnalStreamForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
 };

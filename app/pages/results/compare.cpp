@@ -12,7 +12,6 @@
 #include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -69,7 +68,7 @@ QString plainIsp(std::string const& isp) {
 
 }  // namespace
 
-Compare::Compare(QWidget* parent, MainWindow* mainWindow)
+Compare::Compare(QWidget* parent, QWidget* mainWindow)
     : QWidget(parent), m_form(std::make_unique<CompareForm>()), m_mainWindow(mainWindow) {
     CompareForm& form = *m_form;
     form.setupUi(this);

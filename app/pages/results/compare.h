@@ -9,7 +9,6 @@
 #include "model/result/test_result_record.h"
 #include "model/result/test_result_stat.h"
 
-class MainWindow;
 struct CompareBlock;
 struct CompareForm;
 struct CompareRow;
@@ -21,7 +20,7 @@ class Compare : public QWidget {
     Q_OBJECT
 
 public:
-    Compare(QWidget* parent, MainWindow* mainWindow);
+    Compare(QWidget* parent, QWidget* mainWindow);
     ~Compare() override;
 
     // `kind` is the finished test's page id (10, 20, 30 or 40); `userValue` the
@@ -42,5 +41,5 @@ private:
 
     std::unique_ptr<CompareForm> m_form;
     QString m_unit;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
 };

@@ -16,14 +16,18 @@
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
+#include "shell/motion_controller.h"
+#include "shell/page_ids.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
 struct PageResults::Tab {
     char const* button;
@@ -65,7 +69,7 @@ bool serverOverIpV6() {
 
 }  // namespace
 
-PageResults::PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageResults::PageResults(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidgetWithMouse(parent),
       m_form(std::make_unique<ResultsPageForm>()),
       m_mainWindow(mainWindow),
@@ -435,15 +439,15 @@ void PageResults::relaunch(bool) {
     cover->raise();
     cover->show();
     auto const fromMenu = [this](QString const& key) {
-        m_mainWindow->motionController()->slidePage(kRelaunchOffset);
+        windowHost<PageSwitchHost>(m_mainWindow)->motionController()->slidePage(kRelaunchOffset);
         if (auto* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
             menus->selectByKey(key);
     };
     auto const atOnce = [this](QString const& cliType, int page) {
         m_controller->appAction = ApplicationController::Test;
         m_controller->selectCliType(cliType);
-        m_mainWindow->relaunchTransition();
-        m_mainWindow->showPage(page);
+        windowHost<PageSwitchHost>(m_mainWindow)->relaunchTransition();
+        windowHost<PageSwitchHost>(m_mainWindow)->showPage(page);
         m_controller->launchTests();
     };
     switch (m_testKind) {
@@ -454,10 +458,10 @@ void PageResults::relaunch(bool) {
         fromMenu(QStringLiteral("full"));
         break;
     case 20:
-        atOnce(QStringLiteral("Browse"), MainWindow::BrowsePage);
+        atOnce(QStringLiteral("Browse"), PageIds::BrowsePage);
         break;
     case 30:
-        atOnce(QStringLiteral("Stream"), MainWindow::StreamPage);
+        atOnce(QStringLiteral("Stream"), PageIds::StreamPage);
         break;
     default:
         break;
@@ -465,5 +469,5 @@ void PageResults::relaunch(bool) {
 }
 
 void PageResults::transitionDisplacementFinished() {
-    m_mainWindow->hideTransition();
+    windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
 }

@@ -14,7 +14,6 @@ class AnalSpeed;
 class AnalStream;
 class ApplicationController;
 class Compare;
-class MainWindow;
 class ShareView;
 struct ResultsPageForm;
 
@@ -33,7 +32,7 @@ class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpD
     Q_OBJECT
 
 public:
-    PageResults(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageResults(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageResults() override;
 
     void hoverEnter(QString name) override;
@@ -83,7 +82,7 @@ private:
     void hideScoreTab();
 
     std::unique_ptr<ResultsPageForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
     QPointer<ShareView> m_shareView;
     QPointer<AnalStream> m_streamAnalysis;

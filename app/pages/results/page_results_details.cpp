@@ -10,7 +10,6 @@
 #include "pages/tests/sponsor_link.h"
 #include "shell/text_lookup.h"
 #include "widgets/picture.h"
-#include "window/main_window.h"
 
 namespace {
 

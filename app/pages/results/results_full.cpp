@@ -8,13 +8,14 @@
 #include "pages/results/result_formats.h"
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/latency_results_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency
     return LoadedLatencyTexts{detailValueText(lossValue), detailValueText(latencyValue), detailValueText(jitterValue)};
 }
 
-ResultsFull::ResultsFull(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+ResultsFull::ResultsFull(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     ResultsFullForm& f = *m_form;
     buildResultsFullForm(f, this);
@@ -187,10 +188,11 @@ void ResultsFull::passLoadedLatency() {
     if (auto const download = test->speed()->download()) {
         if (auto const texts = loadedLatencyTexts(download->tcpPacketLoss(), download->tcpLoadedLatency(),
                                                   download->tcpLoadedJitter()))
-            m_mainWindow->showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
+            windowHost<LatencyResultsHost>(m_mainWindow)
+                ->showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
     }
     if (auto const upload = test->speed()->upload()) {
         if (auto const texts = loadedLatencyTexts(0, upload->tcpLoadedLatency(), upload->tcpLoadedJitter()))
-            m_mainWindow->showUploadLatencyResults(true, texts->latency, texts->jitter);
+            windowHost<LatencyResultsHost>(m_mainWindow)->showUploadLatencyResults(true, texts->latency, texts->jitter);
     }
 }

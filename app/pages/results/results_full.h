@@ -11,7 +11,6 @@
 #include "part_hosts/results_page_hosts.h"
 
 class ApplicationController;
-class MainWindow;
 class QLabel;
 class SVG;
 
@@ -72,7 +71,7 @@ class ResultsFull : public QWidget, public FullResultHost {
     Q_OBJECT
 
 public:
-    ResultsFull(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    ResultsFull(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~ResultsFull() override;
 
     void setResult(korvi::TestResult const& result) override;
@@ -84,6 +83,6 @@ private:
     void passLoadedLatency();
 
     std::unique_ptr<ResultsFullForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
 };

@@ -2,13 +2,17 @@
 
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
-#include "window/main_window.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_host.h"
+#include "shell/page_ids.h"
 
-void addResultsPages(MainWindow& window) {
-    window.setPageBuilder(MainWindow::ResultsState, RegistryEntry::PageResults, [&window](QWidget* container) {
-        return new PageResults(container, &window, window.controller());
+void addResultsPages(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    builders.setPageBuilder(PageIds::ResultsState, RegistryEntry::PageResults, [window](QWidget* container) {
+        return new PageResults(container, window, windowHost<ControllerHost>(window)->controller());
     });
-    window.setPageBuilder(MainWindow::FullResultsPage, RegistryEntry::ResultsFull, [&window](QWidget* container) {
-        return new ResultsFull(container, &window, window.controller());
+    builders.setPageBuilder(PageIds::FullResultsPage, RegistryEntry::ResultsFull, [window](QWidget* container) {
+        return new ResultsFull(container, window, windowHost<ControllerHost>(window)->controller());
     });
 }

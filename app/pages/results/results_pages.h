@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+class PageBuilderHost;
 
 // Gives the window its result page, rebuilt for each test, and the full result of page 40.
-void addResultsPages(MainWindow& window);
+void addResultsPages(PageBuilderHost& window);

@@ -16,7 +16,6 @@
 #include "widgets/loader.h"
 #include "widgets/picture.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -36,7 +35,7 @@ QString storedLanguage(ApplicationController* controller) {
 
 }  // namespace
 
-ShareView::ShareView(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+ShareView::ShareView(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent),
       m_form(std::make_unique<ShareViewForm>()),
       m_mainWindow(mainWindow),

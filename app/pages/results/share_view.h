@@ -8,7 +8,6 @@
 #include "model/result/test_result_share.h"
 
 class ApplicationController;
-class MainWindow;
 struct ShareViewForm;
 
 // The share view: the result picture the web service prepared, the result and
@@ -18,7 +17,7 @@ class ShareView : public QWidget {
     Q_OBJECT
 
 public:
-    ShareView(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    ShareView(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~ShareView() override;
 
     // Keeps the share record (an empty one when absent) and shows it.
@@ -37,7 +36,7 @@ private:
     void stopLoading();
 
     std::unique_ptr<ShareViewForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QString m_language;
     korvi::TestResultShare m_share;
 };

@@ -3,10 +3,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "part_hosts/server_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"
-#include "window/main_window.h"
 
-CompactListServer::CompactListServer(QWidget* zone, MainWindow* mainWindow)
+CompactListServer::CompactListServer(QWidget* zone, QWidget* mainWindow)
     : QWidget(zone), m_zone(zone), m_mainWindow(mainWindow) {
     resize(400, 506);
     m_cells = new QWidget(this);
@@ -50,8 +51,8 @@ void CompactListServer::placeAt(QWidget const* anchor, int x, int y) {
     int const right = std::max(0, half - (anchor->width() - x));
     int const left = std::min(0, x - half);
     m_zone->move(gx - half - right - left, gy - height());
-    if (m_mainWindow)
-        m_mainWindow->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
 }
 
 void CompactListServer::setShown(bool on) {
@@ -61,7 +62,8 @@ void CompactListServer::setShown(bool on) {
     }
     m_zone->hide();
     if (m_mainWindow)
-        m_mainWindow->showPhilactere(0, 1000, QString(), m_mainWindow->serverWindowMarked());
+        windowHost<ServerWindowHost>(m_mainWindow)
+            ->showPhilactere(0, 1000, QString(), windowHost<ServerWindowHost>(m_mainWindow)->serverWindowMarked());
 }
 
 void CompactListServer::leaveEvent(QEvent* event) {

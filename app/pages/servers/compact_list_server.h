@@ -2,7 +2,6 @@
 
 #include <QWidget>
 
-class MainWindow;
 class QVBoxLayout;
 
 // The small list beside a point of the globe: the pools of that point, at most
@@ -14,7 +13,7 @@ public:
     // Pitch of one row: a 32-pixel cell and one pixel of spacing.
     static constexpr int kRowPitch = 33;
 
-    CompactListServer(QWidget* zone, MainWindow* mainWindow);
+    CompactListServer(QWidget* zone, QWidget* mainWindow);
 
     void setRowCount(int n);
     void clearRows();
@@ -29,7 +28,7 @@ protected:
 
 private:
     QWidget* m_zone;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QWidget* m_cells = nullptr;
     QVBoxLayout* m_layout = nullptr;
 };

@@ -5,12 +5,16 @@
 #include <QLabel>
 
 #include "pages/servers/server_form.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/server_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/motion_controller.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -36,7 +40,7 @@ char const* coosTooltipContentKey(QString const& source) {
     return "CoosTooltipContentGPS";
 }
 
-CoosTooltip::CoosTooltip(QWidget* zone, MainWindow* mainWindow)
+CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow)
     : QWidgetWithMouse(zone), m_mainWindow(mainWindow), m_tooltipZone(zone) {
     buildForm();
     AppFonts const& fonts = AppFonts::instance();
@@ -53,8 +57,8 @@ CoosTooltip::CoosTooltip(QWidget* zone, MainWindow* mainWindow)
     m_outer->lower();
     m_change->raise();
     translate();
-    if (mainWindow)
-        connect(mainWindow, &MainWindow::updateLanguage, this, &CoosTooltip::translate);
+    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
+        host->onLanguageChange(this, [this] { translate(); });
 }
 
 void CoosTooltip::buildForm() {
@@ -93,7 +97,7 @@ void CoosTooltip::translate() {
                       .height();
     setElidedText(m_content, content, 1, 3.5f);
 
-    QWidget const* bar = m_mainWindow ? m_mainWindow->formZone("ZONE_RootMenuBottom") : nullptr;
+    QWidget const* bar = m_mainWindow ? windowHost<MotionHost>(m_mainWindow)->formZone("ZONE_RootMenuBottom") : nullptr;
     CoosTooltipLayout const layout = coosTooltipLayout(h, bar ? bar->y() : 0);
     m_tooltipZone->setGeometry(m_tooltipZone->x(), layout.zoneTop, kTooltipWidth, layout.zoneHeight);
     setGeometry(QRect(QPoint(0, 0), layout.tooltip));
@@ -111,8 +115,8 @@ void CoosTooltip::hoverEnter(QString name) {
     if (name == m_lastHoverName)
         return;
     if (name == QLatin1String("BUTTON_coostooltip_outer")) {
-        if (m_mainWindow)
-            m_mainWindow->swapCoosTooltip(false, true);
+        if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+            host->swapCoosTooltip(false, true);
     } else if (name == QLatin1String("BUTTON_coostooltip_change_outer")) {
         m_change->setStyleSheet(Theme::greenBlockStyle);
         QGuiApplication::restoreOverrideCursor();
@@ -130,8 +134,8 @@ void CoosTooltip::clickedButton(QString name) {
     if (name != QLatin1String("BUTTON_coostooltip_change"))
         return;
     if (m_mainWindow) {
-        m_mainWindow->showPhilactere(0, 1000, QString(), false);
-        m_mainWindow->openCoosChoice(true);
+        windowHost<ServerWindowHost>(m_mainWindow)->showPhilactere(0, 1000, QString(), false);
+        windowHost<BarPanelsHost>(m_mainWindow)->openCoosChoice(true);
     }
     QGuiApplication::restoreOverrideCursor();
     m_change->setStyleSheet(Theme::greenBlockStyle);

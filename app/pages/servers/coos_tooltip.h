@@ -6,7 +6,6 @@
 #include "part_hosts/location_tooltip_host.h"
 #include "widgets/hover_button.h"
 
-class MainWindow;
 class QLabel;
 class SVG;
 
@@ -30,7 +29,7 @@ class CoosTooltip : public QWidgetWithMouse, public LocationTooltipHost {
     Q_OBJECT
 
 public:
-    CoosTooltip(QWidget* zone, MainWindow* mainWindow);
+    CoosTooltip(QWidget* zone, QWidget* mainWindow);
 
     // "GeoIp", "Human", or anything else before a source is known.
     void setAddress(QString const& source) override;
@@ -46,7 +45,7 @@ public slots:
 private:
     void buildForm();
 
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QWidget* m_tooltipZone;
     QString m_locationSource;
     QString m_lastHoverName;

@@ -8,11 +8,12 @@
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/server_form.h"
+#include "part_hosts/server_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ QLabel* descText(QWidget* parent, char const* name, QRect const& geometry, int p
 
 }  // namespace
 
-NoBorder3D::NoBorder3D(MainWindow* mainWindow) : QWidget(mainWindow), m_mainWindow(mainWindow) {
+NoBorder3D::NoBorder3D(QWidget* mainWindow) : QWidget(mainWindow), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("NoBorder3D"));
     resize(561, 568);
     setStyleSheet(QStringLiteral("background-color:#F5F5FC"));
@@ -84,7 +85,7 @@ void NoBorder3D::showAtGeometry(int x, int y, int width, int height) {
 }
 
 bool NoBorder3D::isRootMenuOpen() const {
-    return m_mainWindow && m_mainWindow->isRootMenuOpen();
+    return m_mainWindow && windowHost<ServerWindowHost>(m_mainWindow)->isRootMenuOpen();
 }
 
 bool NoBorder3D::isLocationChoiceOpen() const {

@@ -6,7 +6,6 @@
 #include "widgets/globe/globe_window_state.h"
 
 class CompactListServer;
-class MainWindow;
 class SVG;
 
 // The frameless top-level window that carries the globe of the server choice
@@ -16,7 +15,7 @@ class NoBorder3D : public QWidget, public BubbleWindowHost, public GlobeWindowSt
     Q_OBJECT
 
 public:
-    explicit NoBorder3D(MainWindow* mainWindow);
+    explicit NoBorder3D(QWidget* mainWindow);
 
     void showAtGeometry(int x, int y, int width, int height);
     QWidget* globeZone() const { return m_globeZone; }
@@ -33,7 +32,7 @@ public slots:
     void getFAI(bool = false);
 
 private:
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     QWidget* m_globeZone = nullptr;
     CompactListServer* m_compactList = nullptr;
     SVG* m_bubble = nullptr;

@@ -18,7 +18,10 @@
 #include "api/engine.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "pages/servers/server_form.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/app_web_host.h"
@@ -31,7 +34,6 @@
 #include "widgets/map/qgv_layer_osm.h"
 #include "widgets/map/qgv_map.h"
 #include "widgets/map/qgv_widget_zoom.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -73,7 +75,7 @@ QGV::GeoRect recenterRect(QGV::GeoPos automatic, QGV::GeoPos chosen, bool autoMo
             {centre.lat - latitudeSpan, centre.lon + longitudeSpan}};
 }
 
-PageCoosChoice::PageCoosChoice(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
       m_controller(controller),
@@ -112,7 +114,8 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, MainWindow* mainWindow, Applicat
 
     auto const location = korvi::Engine::getInstance().location();
     m_hasEngineLocation = location.has_value();
-    QString const autoGeo = m_mainWindow ? m_mainWindow->userValue(QStringLiteral("autoGeo")) : QString();
+    QString const autoGeo =
+        m_mainWindow ? windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("autoGeo")) : QString();
     m_autoMode = m_openedInAutoMode = autoGeo == QLatin1String("true");
     if (m_autoMode) {
         if (location) {
@@ -122,8 +125,8 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, MainWindow* mainWindow, Applicat
         if (WebServiceControllerApp* web = client())
             web->manualAddress = web->autoAddress;
     } else if (m_mainWindow) {
-        m_latitude = m_mainWindow->userValue(QStringLiteral("lat")).toDouble();
-        m_longitude = m_mainWindow->userValue(QStringLiteral("lng")).toDouble();
+        m_latitude = windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("lat")).toDouble();
+        m_longitude = windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("lng")).toDouble();
     }
     m_savedLatitude = m_latitude;
     m_savedLongitude = m_longitude;
@@ -437,6 +440,6 @@ void PageCoosChoice::toClose(bool isFromClick) {
         if (WebServiceControllerApp* web = client())
             web->reverseGeocode(true, m_savedLatitude, m_savedLongitude);
     }
-    if (m_mainWindow)
-        m_mainWindow->openCoosChoice(false);
+    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
+        host->openCoosChoice(false);
 }

@@ -11,7 +11,6 @@
 #include "widgets/map/qgv.h"
 
 class ApplicationController;
-class MainWindow;
 class QGVLayer;
 class QGVLayerOSM;
 class QGVMap;
@@ -37,7 +36,7 @@ class PageCoosChoice : public QWidget, public PlacemarkOwner, public LocationPag
     Q_OBJECT
 
 public:
-    PageCoosChoice(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageCoosChoice(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageCoosChoice() override;
 
     void setMode(bool automatic);
@@ -80,7 +79,7 @@ private:
     std::optional<QGV::GeoPos> automaticPosition() const;
     void writeSetting(char const* key, QString const& value);
 
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
     QNetworkAccessManager* m_mapNetworkManager = nullptr;
     QNetworkDiskCache* m_tileCache = nullptr;

@@ -21,12 +21,15 @@
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/server_form.h"
 #include "pages/tests/page_speed_test.h"
+#include "part_hosts/bar_panels_host.h"
+#include "part_hosts/server_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/globe/gl_sphere.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ QLabel* listLabel(QWidget* parent, char const* name, QRect const& geometry, int 
 
 }  // namespace
 
-PageServersList::PageServersList(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_mainWindow(mainWindow), m_controller(controller) {
     buildForm();
     m_cellWidth = m_auto->width();
@@ -362,10 +365,10 @@ void PageServersList::rebuild() {
         return;
     }
     if (m_mainWindow) {
-        m_mainWindow->setServerWindowMarked(true);
-        m_mainWindow->swapHardwareInfo(false, false);
-        m_mainWindow->swapCoosTooltip(false, false);
-        m_mainWindow->openRootMenu(false);
+        windowHost<ServerWindowHost>(m_mainWindow)->setServerWindowMarked(true);
+        windowHost<BarPanelsHost>(m_mainWindow)->swapHardwareInfo(false, false);
+        windowHost<BarPanelsHost>(m_mainWindow)->swapCoosTooltip(false, false);
+        windowHost<BarPanelsHost>(m_mainWindow)->openRootMenu(false);
     }
     if (m_globe) {
         m_globe->setPools(m_pools);

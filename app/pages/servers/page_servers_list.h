@@ -7,13 +7,13 @@
 
 #include "model/core/info_pool.h"
 #include "pages/servers/compact_list_server.h"
+#include "pages/servers/pool_highlight_host.h"
 #include "pages/tests/server_choice_list.h"
 #include "part_hosts/window_part_hosts.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/server_list_host.h"
 
 class ApplicationController;
-class MainWindow;
 class NoBorder3D;
 class PoolCellView;
 class QLabel;
@@ -29,7 +29,8 @@ class PageServersList : public QWidget,
                         public ServerChoiceList,
                         public ServerListHost,
                         public ServerGlobeHost,
-                        public FloatingAreaHost {
+                        public FloatingAreaHost,
+                        public PoolHighlightHost {
     Q_OBJECT
 
 public:
@@ -38,7 +39,7 @@ public:
     static constexpr int kRingDelayMs = 500;
     static constexpr int kFilterDelayMs = 1000;
 
-    PageServersList(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageServersList(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageServersList() override;
 
     // ServerChoiceList
@@ -62,8 +63,8 @@ public:
     int rowCount() const override;
     bool loading() const { return m_loading; }
     QList<korvi::InfoPool> const& pools() const { return m_pools; }
-    void highlightPool(int row);
-    void stopRingTimer();
+    void highlightPool(int row) override;
+    void stopRingTimer() override;
     void updateGlobe();
     void deleteGlobe();
     GLsphere* globe() const { return m_globe; }
@@ -85,7 +86,7 @@ private:
     bool nameMatches(int row, QString const& filter) const;
     void dropRowsBeyondPools();
 
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
     QList<korvi::InfoPool> m_pools;
     std::vector<bool> m_rowCells;

@@ -5,13 +5,13 @@
 #include <QLabel>
 
 #include "controller/application_controller.h"
-#include "pages/servers/page_servers_list.h"
+#include "pages/servers/pool_highlight_host.h"
 #include "pages/tests/page_speed_test.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
 }
 
-PageServersList* openList() {
+PoolHighlightHost* openList() {
     PageSpeedTest* page = speedPage();
-    return page ? dynamic_cast<PageServersList*>(page->serverList()) : nullptr;
+    return page ? dynamic_cast<PoolHighlightHost*>(page->serverList()) : nullptr;
 }
 
 QLabel* cellLabel(QWidget* parent, char const* name, int pointSize) {
@@ -100,7 +100,7 @@ void PoolCellView::buildForm() {
     band->raise();
 }
 
-void PoolCellView::setContext(ApplicationController* controller, MainWindow* mainWindow, int rowIndex) {
+void PoolCellView::setContext(ApplicationController* controller, QWidget* mainWindow, int rowIndex) {
     m_controller = controller;
     m_mainWindow = mainWindow;
     m_rowIndex = rowIndex;
@@ -133,14 +133,14 @@ void PoolCellView::setPool(korvi::InfoPool const& pool, int width) {
 }
 
 void PoolCellView::hoverEnter(QString) {
-    if (PageServersList* list = openList())
+    if (PoolHighlightHost* list = openList())
         list->highlightPool(m_rowIndex);
     m_button->setStyleSheet(Theme::poolCellHoverStyle);
 }
 
 void PoolCellView::hoverLeave(QString) {
     m_button->setStyleSheet(Theme::poolCellStyle);
-    if (PageServersList* list = openList())
+    if (PoolHighlightHost* list = openList())
         list->stopRingTimer();
 }
 

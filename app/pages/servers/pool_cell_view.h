@@ -6,7 +6,6 @@
 #include "widgets/hover_button.h"
 
 class ApplicationController;
-class MainWindow;
 class QLabel;
 class QFrame;
 
@@ -20,7 +19,7 @@ public:
     explicit PoolCellView(QWidget* parent = nullptr);
 
     // `rowIndex` is the list row; -1 for the automatic entry and the compact list.
-    void setContext(ApplicationController* controller, MainWindow* mainWindow, int rowIndex);
+    void setContext(ApplicationController* controller, QWidget* mainWindow, int rowIndex);
     void setAutomatic(int width);
     void setPool(korvi::InfoPool const& pool, int width);
     std::optional<korvi::InfoPool> const& pool() const { return m_pool; }
@@ -36,7 +35,7 @@ private:
 
     std::optional<korvi::InfoPool> m_pool;
     ApplicationController* m_controller = nullptr;
-    MainWindow* m_mainWindow = nullptr;
+    QWidget* m_mainWindow = nullptr;
     int m_rowIndex = -1;
 
     QWidget* m_row = nullptr;

@@ -5,24 +5,28 @@
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
-#include "window/main_window.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/language_change_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_host.h"
 
-void addServerAndLocationParts(MainWindow& window) {
-    QWidget* const tooltipZone = window.formZone("ZONE_coosTooltip");
-    PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, &window));
+void addServerAndLocationParts(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    QWidget* const tooltipZone = builders.formZone("ZONE_coosTooltip");
+    PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, window));
     tooltipZone->hide();
-    PageRegistry::registerWidget(
-        RegistryEntry::RootMenuBottom,
-        new RootMenuBottom(window.formZone("ZONE_RootMenuBottom"), &window, window.controller()));
-    MainWindow* const owner = &window;
+    ApplicationController* const controller = windowHost<ControllerHost>(window)->controller();
+    PageRegistry::registerWidget(RegistryEntry::RootMenuBottom,
+                                 new RootMenuBottom(builders.formZone("ZONE_RootMenuBottom"), window, controller));
     // A new language rewrites the location's method word in the bar.
-    if (ApplicationController* controller = window.controller())
-        QObject::connect(&window, &MainWindow::updateLanguage, controller,
-                         [controller] { controller->drawReverseGeocode(); });
-    window.setCoosChoiceBuilder(
-        [owner](QWidget* zone) -> QWidget* { return new PageCoosChoice(zone, owner, owner->controller()); });
+    if (controller)
+        windowHost<LanguageChangeHost>(window)->onLanguageChange(controller,
+                                                                 [controller] { controller->drawReverseGeocode(); });
+    builders.setCoosChoiceBuilder([window](QWidget* zone) -> QWidget* {
+        return new PageCoosChoice(zone, window, windowHost<ControllerHost>(window)->controller());
+    });
     setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ApplicationController* controller) {
-        auto* page = new PageServersList(zone, qobject_cast<MainWindow*>(mainWindow), controller);
+        auto* page = new PageServersList(zone, mainWindow, controller);
         page->show();
         return page;
     });

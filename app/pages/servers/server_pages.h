@@ -1,8 +1,8 @@
 #pragma once
 
-class MainWindow;
+class PageBuilderHost;
 
 // The server and location choice and the bottom bar with its tooltip: builds
 // the tooltip and the bar into their zones and gives the window and the speed
 // page the builders of the location page and of the server list.
-void addServerAndLocationParts(MainWindow& window);
+void addServerAndLocationParts(PageBuilderHost& window);

@@ -2,13 +2,17 @@
 
 #include "pages/tests/page_browse_test.h"
 #include "pages/tests/page_streaming_test.h"
-#include "window/main_window.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_host.h"
+#include "shell/page_ids.h"
 
-void addBrowseAndStreamPages(MainWindow& window) {
-    window.setPageBuilder(MainWindow::BrowsePage, RegistryEntry::PageBrowseTest, [&window](QWidget* container) {
-        return new PageBrowseTest(container, &window, window.controller());
+void addBrowseAndStreamPages(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    builders.setPageBuilder(PageIds::BrowsePage, RegistryEntry::PageBrowseTest, [window](QWidget* container) {
+        return new PageBrowseTest(container, window, windowHost<ControllerHost>(window)->controller());
     });
-    window.setPageBuilder(MainWindow::StreamPage, RegistryEntry::PageStreamingTest, [&window](QWidget* container) {
-        return new PageStreamingTest(container, &window, window.controller());
+    builders.setPageBuilder(PageIds::StreamPage, RegistryEntry::PageStreamingTest, [window](QWidget* container) {
+        return new PageStreamingTest(container, window, windowHost<ControllerHost>(window)->controller());
     });
 }

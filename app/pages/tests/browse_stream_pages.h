@@ -1,6 +1,6 @@
 #pragma once
 
-class MainWindow;
+class PageBuilderHost;
 
 // Gives the window its browse and streaming test pages, built on each switch to them.
-void addBrowseAndStreamPages(MainWindow& window);
+void addBrowseAndStreamPages(PageBuilderHost& window);

@@ -8,15 +8,18 @@
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -28,7 +31,7 @@ QStringList whiteFrameReplacement() {
 
 }  // namespace
 
-PageBrowseTest::PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_form(std::make_unique<BrowseTestForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     m_form->build(this);
     m_form->waiting->setMainWindow(m_mainWindow);
@@ -52,8 +55,9 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, MainWindow* mainWindow, Applicat
 }
 
 PageBrowseTest::~PageBrowseTest() {
-    if (m_mainWindow)
-        m_mainWindow->closeNoBorderWindow();
+    // A page deleted later may outlive the window it was built for: ask the live one.
+    if (auto* host = PageRegistry::host<PopupWindowHost>(RegistryEntry::MainWindow))
+        host->closeNoBorderWindow();
 }
 
 void PageBrowseTest::applyFonts() {
@@ -159,11 +163,11 @@ void PageBrowseTest::initGraphicaly(bool live) {
     rowsVisible = live;
     if (live) {
         if (m_mainWindow) {
-            m_mainWindow->setNoBorderWindowVisible(true);
+            windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
         }
         m_form->rowLoader->show();
-        if (m_mainWindow)
-            m_mainWindow->hideTransition();
+        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+            host->hideTransition();
         showCardLabels(true);
         for (BrowseCard const& card : m_form->cards)
             card.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
@@ -180,8 +184,8 @@ void PageBrowseTest::initGraphicaly(bool live) {
         card.background->loadFromResource(QStringLiteral("ZRx5"), search, replacements, true);
     setTexts();
     createLiveView();
-    if (m_mainWindow)
-        m_mainWindow->setNoBorderWindowVisible(false);
+    if (auto* host = windowHost<PopupWindowHost>(m_mainWindow))
+        host->setNoBorderWindowVisible(false);
 }
 
 void PageBrowseTest::createLiveView() {

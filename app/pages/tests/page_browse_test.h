@@ -11,7 +11,6 @@
 #include "part_hosts/window_part_hosts.h"
 
 class ApplicationController;
-class MainWindow;
 class QLabel;
 
 // The browse test page (page id 20): the page the engine's browser renders in
@@ -24,7 +23,7 @@ public:
     // The row loader sits this far right of the left edge of the card being measured.
     static constexpr int kRowLoaderOffset = 75;
 
-    PageBrowseTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageBrowseTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageBrowseTest() override;
 
     void showStatus(bool showCover, bool showFrames, QString const& text) override;
@@ -61,6 +60,6 @@ private:
     void moveRowLoaderUnder(int card);
 
     std::unique_ptr<BrowseTestForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
 };

@@ -11,7 +11,6 @@
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 void PageBrowseTest::setUrls(QStringList const& urls) {
     auto const shown = std::min<qsizetype>(urls.size(), BrowseTestForm::kCards);

@@ -8,9 +8,13 @@
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
+#include "part_hosts/controller_host.h"
+#include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
+#include "shell/page_ids.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/chart_latency.h"
@@ -21,7 +25,6 @@
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ QString valueText(QString const& text, double factor = 1) {
 
 }  // namespace
 
-PageSpeedTest::PageSpeedTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
     buildSpeedPageForm(m_form, this);
     m_form.GRAPH_waiting->setMainWindow(mainWindow);
@@ -282,9 +285,9 @@ void PageSpeedTest::setPhaseText(QString const& text) {
     m_form.TXT_gaugePhase->setText(text);
 }
 
-void installSpeedPage(MainWindow& window) {
-    MainWindow* const owner = &window;
-    window.setPageBuilder(MainWindow::SpeedPage, RegistryEntry::PageSpeedTest, [owner](QWidget* container) {
-        return new PageSpeedTest(container, owner, owner->controller());
+void installSpeedPage(PageBuilderHost& builders) {
+    QWidget* const window = builders.windowWidget();
+    builders.setPageBuilder(PageIds::SpeedPage, RegistryEntry::PageSpeedTest, [window](QWidget* container) {
+        return new PageSpeedTest(container, window, windowHost<ControllerHost>(window)->controller());
     });
 }

@@ -15,13 +15,13 @@
 #include "part_hosts/speed_page_host.h"
 
 class ApplicationController;
-class MainWindow;
+class PageBuilderHost;
 
 class PageSpeedTest : public QWidget, public SpeedPageHost {
     Q_OBJECT
 
 public:
-    PageSpeedTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageSpeedTest() override;
 
     SpeedPageForm const& form() const { return m_form; }
@@ -88,7 +88,7 @@ private:
 
     SpeedPageForm m_form;
     ApplicationController* m_controller;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ServerChoiceList* m_serverList = nullptr;
     QStringList m_latencyTexts;
     int m_latencySampleCount = 0;
@@ -98,4 +98,4 @@ private:
 };
 
 // Gives the main window its speed test page: built anew on every switch to page 10.
-void installSpeedPage(MainWindow& window);
+void installSpeedPage(PageBuilderHost& window);

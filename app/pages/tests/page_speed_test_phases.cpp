@@ -7,6 +7,8 @@
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/speed_gauge_scale.h"
+#include "part_hosts/latency_results_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/application_setting.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -17,7 +19,6 @@
 #include "widgets/loader.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ void PageSpeedTest::downloadStatsReady(QString const& peak, QString const& avera
     m_form.TXT_gaugeResult->hide();
     m_form.TXT_gaugeResultUnit->hide();
     if (loss != kUnknown || loadedLatency != kUnknown || loadedJitter != kUnknown)
-        m_mainWindow->showDownloadLatencyResults(false, loss, loadedLatency, loadedJitter);
+        windowHost<LatencyResultsHost>(m_mainWindow)
+            ->showDownloadLatencyResults(false, loss, loadedLatency, loadedJitter);
 }
 
 void PageSpeedTest::uploadStatsReady(QString const& peak, QString const& average, QString const& loadedLatency,
@@ -149,7 +151,7 @@ void PageSpeedTest::uploadStatsReady(QString const& peak, QString const& average
     m_form.TXT_gaugeResult->hide();
     m_form.TXT_gaugeResultUnit->hide();
     if (loadedLatency != kUnknown || loadedJitter != kUnknown)
-        m_mainWindow->showUploadLatencyResults(false, loadedLatency, loadedJitter);
+        windowHost<LatencyResultsHost>(m_mainWindow)->showUploadLatencyResults(false, loadedLatency, loadedJitter);
 }
 
 void PageSpeedTest::latencyStart(std::uint8_t count) {

@@ -5,14 +5,17 @@
 #include <QUrl>
 
 #include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
 #include "pages/tests/sponsor_link.h"
 #include "part_hosts/results_page_hosts.h"
+#include "part_hosts/server_window_host.h"
+#include "part_hosts/window_host.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/picture.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -74,14 +77,15 @@ void PageSpeedTest::openChooseServer(bool) {
         m_serverList = serverChoiceListBuilder()(m_form.ZONE_serversList, m_mainWindow, m_controller);
     m_form.ZONE_serversList->raise();
     m_form.ZONE_serversList->show();
-    m_mainWindow->display(6, translateText(m_mainWindow, "LoadingWebservice"), false, false);
+    windowHost<ControllerFrontEnd>(m_mainWindow)
+        ->display(6, translateText(m_mainWindow, "LoadingWebservice"), false, false);
     m_controller->appAction = ApplicationController::List;
     m_controller->runAppAction();
 }
 
 void PageSpeedTest::closeChooseServer() {
-    if (m_mainWindow)
-        m_mainWindow->closeServerWindow();
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->closeServerWindow();
     m_form.ZONE_serversList->lower();
     m_form.ZONE_serversList->hide();
     if (m_serverList) {
@@ -89,8 +93,8 @@ void PageSpeedTest::closeChooseServer() {
         m_serverList->widget()->deleteLater();
         m_serverList = nullptr;
     }
-    if (m_mainWindow)
-        m_mainWindow->setServerWindowMarked(false);
+    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
+        host->setServerWindowMarked(false);
 }
 
 void PageSpeedTest::setServerChoiceEnabled(bool on) {

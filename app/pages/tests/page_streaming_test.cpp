@@ -18,9 +18,8 @@
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
-#include "window/main_window.h"
 
-PageStreamingTest::PageStreamingTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller)
+PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
     : QWidget(parent),
       m_form(std::make_unique<StreamingTestForm>()),
       m_mainWindow(mainWindow),

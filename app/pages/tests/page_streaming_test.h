@@ -13,7 +13,6 @@ class TestStreamSample;
 }  // namespace korvi
 
 class ApplicationController;
-class MainWindow;
 class QGridLayout;
 
 // The streaming test page (page id 30): the video the engine decodes, a thin bar
@@ -23,7 +22,7 @@ class PageStreamingTest : public QWidget, public StreamPageHost {
     Q_OBJECT
 
 public:
-    PageStreamingTest(QWidget* parent, MainWindow* mainWindow, ApplicationController* controller);
+    PageStreamingTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
     ~PageStreamingTest() override;
 
     void setTexts();
@@ -56,7 +55,7 @@ private:
     void blankRow(StreamRow const& row);
 
     std::unique_ptr<StreamingTestForm> m_form;
-    MainWindow* m_mainWindow;
+    QWidget* m_mainWindow;
     ApplicationController* m_controller;
     // The rows the configuration's resolutions fill, the first ones.
     int m_playedRows = StreamingTestForm::kRows;

@@ -8,6 +8,8 @@
 #include "model/test/test_samples.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_streaming_test.h"
+#include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -15,7 +17,6 @@
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
-#include "window/main_window.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ void PageStreamingTest::showResultRows(bool visible) {
     StreamingTestForm& f = *m_form;
     if (visible) {
         f.videoBar->show();
-        if (m_mainWindow)
-            m_mainWindow->hideTransition();
+        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
+            host->hideTransition();
         f.cover->hide();
         f.background->hide();
     }

@@ -4,8 +4,6 @@
 #include <QGraphicsScene>
 #include <algorithm>
 
-#include "widgets/map/qgv_map.h"
-
 namespace {
 
 // Holds an item's children in the scene; draws nothing itself.
@@ -41,7 +39,7 @@ void QGVItem::addItem(QGVItem* item) {
     item->m_parent = this;
     m_children.push_back(item);
     if (m_map) {
-        item->attach(m_map);
+        item->attach(m_map, m_node->scene());
     }
 }
 
@@ -70,18 +68,18 @@ void QGVItem::onClean() {}
 
 void QGVItem::onCamera(QRectF const&, double) {}
 
-void QGVItem::attach(QGVMap* map) {
+void QGVItem::attach(QGVMap* map, QGraphicsScene* scene) {
     m_map = map;
     m_node = std::make_unique<Node>();
     m_node->setZValue(m_z);
     if (m_parent && m_parent->m_node) {
         m_node->setParentItem(m_parent->m_node.get());
     } else {
-        map->scene()->addItem(m_node.get());
+        scene->addItem(m_node.get());
     }
     onProjection(map);
     for (auto* child : m_children) {
-        child->attach(map);
+        child->attach(map, scene);
     }
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QGraphicsItem;
+class QGraphicsScene;
 class QGVMap;
 
 class QGVItem : public QObject {
@@ -44,7 +45,8 @@ protected:
 
 private:
     friend class QGVMap;
-    void attach(QGVMap* map);
+    // The map hands over its scene, which the root item's node joins.
+    void attach(QGVMap* map, QGraphicsScene* scene);
     void detach();
     void cameraChanged(QRectF const& visibleProj, double scale);
 

@@ -50,7 +50,7 @@ private:
 QGVMap::QGVMap(QWidget* parent)
     : QWidget(parent), m_scene(new QGraphicsScene(this)), m_view(new View(m_scene, *this)), m_root(new QGVItem) {
     m_scene->setItemIndexMethod(QGraphicsScene::NoIndex);
-    m_root->attach(this);
+    m_root->attach(this, scene());
 }
 
 QGVMap::~QGVMap() {

@@ -1,7 +1,5 @@
 #include "widgets/map/qgv_widget.h"
 
-#include "widgets/map/qgv_map.h"
-
 QGVWidget::QGVWidget(QWidget* parent) : QWidget(parent) {}
 
 void QGVWidget::setAnchor(QPoint offset, Qt::Edges edges) {
@@ -11,10 +9,12 @@ void QGVWidget::setAnchor(QPoint offset, Qt::Edges edges) {
 }
 
 void QGVWidget::anchor() {
-    if (!m_map) {
+    // The map parents the widgets laid over it.
+    QWidget const* map = m_map ? parentWidget() : nullptr;
+    if (!map) {
         return;
     }
-    int const x = m_edges.testFlag(Qt::RightEdge) ? m_map->width() - width() - m_offset.x() : m_offset.x();
-    int const y = m_edges.testFlag(Qt::BottomEdge) ? m_map->height() - height() - m_offset.y() : m_offset.y();
+    int const x = m_edges.testFlag(Qt::RightEdge) ? map->width() - width() - m_offset.x() : m_offset.x();
+    int const y = m_edges.testFlag(Qt::BottomEdge) ? map->height() - height() - m_offset.y() : m_offset.y();
     move(x, y);
 }

@@ -1,0 +1,2 @@
+#include "controller/application_controller.h"
+#include "pages/dial_page.h"

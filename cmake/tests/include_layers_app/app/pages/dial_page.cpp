@@ -1,0 +1,3 @@
+#include "pages/dial_page.h"
+
+#include "controller/application_controller.h"
