@@ -1,9 +1,9 @@
 #!/bin/sh
 # Installs what is missing, checks the formatting, builds the release and the
-# sanitizer configurations with warnings as errors, all three at once, and runs
-# every test: the release tree's, the desktop program's under Xvfb, once the
-# release tree is built; those of code that shares state between threads under
-# ThreadSanitizer once that tree is built; then the engine's under
+# sanitizer configurations with warnings as errors, and runs every test: the
+# release tree's, the desktop program's under Xvfb, while the sanitizer trees
+# build; those of code that shares state between threads under ThreadSanitizer
+# while the AddressSanitizer tree builds; then the engine's under
 # AddressSanitizer with UBSan. Every phase runs even when one before it failed;
 # the failed ones are named at the end and the exit status is then non-zero.
 set -u
@@ -38,10 +38,6 @@ finish_phase() {
 }
 
 jobs=$(nproc)
-# The three builds share the memory: the heaviest files take up to about 1.5 GB
-# each to compile, so each build runs no more at once than a third of what fits.
-fits=$(($(awk '/^MemAvailable:/ {print $2}' /proc/meminfo) / 1500000 / 3))
-build_jobs=$((fits < 1 ? 1 : fits < jobs ? fits : jobs))
 # ThreadSanitizer slows every program several times over: fewer of them at once than cores.
 thread_jobs=$((jobs > 1 ? jobs / 2 : 1))
 # Benchmarks are never run here. The engine's test programs are built and run in
@@ -58,35 +54,28 @@ phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DC
     $strict "$testbed" "$keys" >/dev/null
 phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread \
     $strict "$testbed" "$keys" >/dev/null
-# The three builds run at once so that no core idles while one build waits on a
-# slow file or a link: the release build at full priority, the sanitizer trees
-# behind it, niced, taking what it leaves. The tests run at full priority beside
-# the builds still going: most of their time goes on waiting for the screen, the
-# stand-in and their timers, and a test kept waiting by a compile is a test that
-# may fail for it.
-thread_build_log=build/thread/build-output.txt
-background_phase "$thread_build_log" nice -n 10 cmake --build build/thread -j "$build_jobs" --target thread_tests
-thread_build=$!
-sanitize_build_log=build/sanitize/build-output.txt
-background_phase "$sanitize_build_log" nice -n 19 cmake --build build/sanitize -j "$build_jobs" --target engine_tests
-sanitize_build=$!
-phase "release build" cmake --build build/release -j "$build_jobs"
+phase "release build" cmake --build build/release -j "$jobs"
 
 # The desktop program's tests draw on one virtual screen, with Mesa's software
-# renderer.
+# renderer. Most of their time goes on waiting for the screen and the stand-in,
+# so they run while the sanitizer trees build.
 release_log=build/release/test-output.txt
+echo "release tests run while the sanitizer trees build; their output follows the builds'"
 background_phase "$release_log" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
     LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 \
     ctest --test-dir build/release --output-on-failure -j "$jobs"
 release_tests=$!
-finish_phase "ThreadSanitizer build" "$thread_build_log" "$thread_build"
+phase "ThreadSanitizer build" cmake --build build/thread -j "$jobs" --target thread_tests
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The ThreadSanitizer tests too spend much of their time waiting on the network,
+# so they run while the AddressSanitizer tree builds.
 thread_log=build/thread/test-output.txt
+echo "ThreadSanitizer tests run while the AddressSanitizer tree builds; their output follows the build's"
 background_phase "$thread_log" ctest --test-dir build/thread -L threads --output-on-failure -j "$thread_jobs"
 thread_tests=$!
-finish_phase "AddressSanitizer build" "$sanitize_build_log" "$sanitize_build"
+phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target engine_tests
 finish_phase "release tests" "$release_log" "$release_tests"
 finish_phase "ThreadSanitizer tests" "$thread_log" "$thread_tests"
 # The engine's tests too wait on the stand-in and their timers more than they
