@@ -19,7 +19,6 @@
 #include <cstring>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include <spawn.h>
@@ -125,15 +124,7 @@ std::optional<Start> measureStart(std::vector<std::string> const& environment, s
         return std::nullopt;
     std::vector<std::string> own = environment;
     own.push_back(std::string("HOME=") + folder);
-    // This process's variables less those the start gets its own of (getenv takes the first).
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string_view const variable = *entry;
-        std::string_view const name = variable.substr(0, variable.find('=') + 1);
-        if (std::ranges::none_of(own, [&](std::string const& given) { return given.starts_with(name); }))
-            variables.emplace_back(variable);
-    }
-    variables.insert(variables.end(), own.begin(), own.end());
+    std::vector<std::string> variables = childEnvironment(own);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());

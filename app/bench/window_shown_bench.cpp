@@ -200,21 +200,6 @@ std::optional<pid_t> displayServer() {
     return std::nullopt;
 }
 
-// This process's environment less the variables in `replaced`, which the program gets its own of.
-std::vector<std::string> baseEnvironment(std::vector<std::string> const& replaced) {
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry; ++entry) {
-        std::string const variable = *entry;
-        std::string const name = variable.substr(0, variable.find('='));
-        bool const kept = std::none_of(replaced.begin(), replaced.end(), [&](std::string const& given) {
-            return given.substr(0, given.find('=')) == name;
-        });
-        if (kept)
-            variables.push_back(variable);
-    }
-    return variables;
-}
-
 // Starts the program, waits (bounded) for its window and, for korvi, its start
 // page; then, when idleSeconds is above 0, measures it left alone that long.
 std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSeconds, std::optional<pid_t> server,
@@ -231,8 +216,7 @@ std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSec
     std::vector<std::string> own = program.environment;
     own.push_back(std::string("HOME=") + home);
     own.push_back("TMPDIR=" + tmp);
-    std::vector<std::string> variables = baseEnvironment(own);
-    variables.insert(variables.end(), own.begin(), own.end());
+    std::vector<std::string> variables = childEnvironment(own);
     std::vector<char*> envp;
     for (auto& variable : variables)
         envp.push_back(variable.data());
