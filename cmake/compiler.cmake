@@ -11,7 +11,12 @@ string(TOUPPER "${KORVI_SANITIZE}" sanitize)
 set(KORVI_SANITIZER_TEST_ENVIRONMENT "")
 set(KORVI_TEST_CODE_OPTIONS "")
 if(sanitize MATCHES "^(ON|YES|TRUE|Y|1)$")
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # The null and alignment checks instrument every pointer access: they make a
+    # third of the sanitized engine's code and a fifth of its compile time, while
+    # AddressSanitizer already stops on a null access and x86-64 reads misaligned
+    # data correctly.
+    add_compile_options(-fsanitize=address,undefined -fno-sanitize=alignment,null -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
     # The undefined-behaviour checks of a test program's own code (its assertions,
     # fixtures and fakes) cost two fifths of its compile time and guard only the

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"

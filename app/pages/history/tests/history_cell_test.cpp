@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidgetItem>
+#include <QPushButton>
 #include <QSet>
 #include <QtTest>
 

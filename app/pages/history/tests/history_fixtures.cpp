@@ -1,6 +1,7 @@
 #include "pages/history/tests/history_fixtures.h"
 
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include "controller/history_import.h"
 

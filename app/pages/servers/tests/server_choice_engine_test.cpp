@@ -2,6 +2,8 @@
 // rows and the globe window, a refresh while the list is open, and a failed
 // refresh with 100 pools held (the choice closes) or 101 (the globe is built);
 // and the location page whose addresses come from the stand-in.
+#include <QGraphicsView>
+#include <QLabel>
 #include <QListWidget>
 #include <QNetworkAccessManager>
 #include <QPushButton>
