@@ -38,9 +38,10 @@
 #   app_widgets  app/widgets                       app_base
 #   app_web_service  app/web_service               app_base (the account client reports
 #                                                  through its own AccountHost)
-#   app_part_hosts   app/part_hosts                app_base (what the window and the
-#                                                  controller ask of the pages, bars and
-#                                                  menus, one small interface per role)
+#   app_part_hosts   app/part_hosts                web_service, base (what the window and
+#                                                  the controller ask of the pages, bars
+#                                                  and menus, and they of the controller,
+#                                                  one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
 #   app_pages    app/pages, app/menus              app_controller and everything below it
 #                (outside tests, never the controller's own class: they ask it
@@ -89,7 +90,7 @@ set(app_layers app_base app_widgets app_web_service app_part_hosts app_controlle
 set(allowed_app_base app_base)
 set(allowed_app_widgets app_widgets app_base)
 set(allowed_app_web_service app_web_service app_base)
-set(allowed_app_part_hosts app_part_hosts app_base)
+set(allowed_app_part_hosts app_part_hosts app_web_service app_base)
 set(allowed_app_controller app_controller app_part_hosts app_web_service app_widgets app_base)
 set(allowed_app_pages app_pages ${allowed_app_controller})
 set(allowed_app_window ${app_layers})

@@ -4,10 +4,10 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "controller/application_controller.h"
 #include "model/test/test_samples.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_streaming_test.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"

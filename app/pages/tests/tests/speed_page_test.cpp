@@ -579,7 +579,7 @@ private slots:
 
         // Pool events act only on an open list while the pending action is List.
         setServerChoiceListBuilder(
-            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+            [](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
         controller.appAction = ApplicationController::Test;
         child<QPushButton>(*page, "BUTTON_serverChoice")->click();
         QVERIFY(page->serverList());
@@ -618,7 +618,7 @@ private slots:
         QTemporaryDir home;
         auto window = makeTestWindow(home);
         setServerChoiceListBuilder(
-            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+            [](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
         window->showPage(MainWindow::SpeedPage);
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         child<QPushButton>(*page, "BUTTON_serverChoice")->click();
