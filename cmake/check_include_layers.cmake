@@ -57,10 +57,6 @@
 # program's shared test support and whose window the pages are tried in. Code
 # outside tests/ and bench/ never includes a file inside them. A folder of
 # engine/ or app/ with no layer fails the check until it is given one here.
-# The program's includes still to cut are listed, one "file -> included file" a
-# line, in cmake/app_includes_to_cut.txt (under ROOT when it has one): they pass
-# until cut, and a listed include no longer there fails the check, so the list
-# only shrinks.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -203,19 +199,6 @@ while(pending)
     list(APPEND pending ${included_headers})
 endwhile()
 
-set(includes_to_cut "")
-if(EXISTS ${ROOT}/cmake/app_includes_to_cut.txt)
-    file(STRINGS ${ROOT}/cmake/app_includes_to_cut.txt lines REGEX "->")
-    foreach(line IN LISTS lines)
-        string(REGEX REPLACE "#.*" "" line "${line}")
-        string(REGEX REPLACE "[ \t]+" "" line "${line}")
-        if(line)
-            list(APPEND includes_to_cut ${line})
-        endif()
-    endforeach()
-endif()
-set(includes_cut "${includes_to_cut}")
-
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/engine/*.h ${ROOT}/engine/*.hpp ${ROOT}/engine/*.c ${ROOT}/engine/*.cpp
      ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp
@@ -252,10 +235,6 @@ foreach(source ${sources})
         if(target STREQUAL "")
             continue()
         endif()
-        if("${source}->${target}" IN_LIST includes_to_cut)
-            list(REMOVE_ITEM includes_cut "${source}->${target}")
-            continue()
-        endif()
         korvi_layer_of(${target} target_layer)
         korvi_is_test_code(${target} target_is_test)
         set(where "${source}:${number}: ${layer} -> ${target_layer} (\"${included}\")")
@@ -275,11 +254,6 @@ foreach(source ${sources})
             list(APPEND offences "${where}")
         endif()
     endforeach()
-endforeach()
-
-foreach(entry IN LISTS includes_cut)
-    string(REPLACE "->" " -> " entry "${entry}")
-    list(APPEND offences "${entry}: listed to cut but no longer included")
 endforeach()
 
 list(LENGTH sources checked)
