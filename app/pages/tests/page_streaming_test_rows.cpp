@@ -7,7 +7,6 @@
 #include "model/test/test_samples.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_streaming_test.h"
-#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"
