@@ -6,6 +6,7 @@
 
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
+#include "controller/update_offer.h"
 #include "menus/end_program.h"
 #include "menus/gdpr_ask.h"
 #include "menus/root_menu_top.h"
