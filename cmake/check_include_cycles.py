@@ -5,9 +5,7 @@ a circle, listing each circle found.
 A header and the sources that implement it make one unit: x.cpp belongs to x.h,
 and x_part.cpp to x.h when there is no x_part.h (the main window's parts).
 Includes resolve as the layer check resolves them: the including file's folder
-first, then app/ and the tree's root. An include listed in
-cmake/app_includes_to_cut.txt (under ROOT) is left out, as the layer check
-leaves it out; a listed include no longer there fails the check too.
+first, then app/ and the tree's root.
 
 usage: check_include_cycles.py ROOT
 """
@@ -45,21 +43,7 @@ def unit_of(root, path):
         stem = stem.rsplit("_", 1)[0]
 
 
-def includes_to_cut(root):
-    listed = set()
-    path = os.path.join(root, "cmake", "app_includes_to_cut.txt")
-    if not os.path.isfile(path):
-        return listed
-    with open(path) as text:
-        for line in text:
-            line = line.split("#", 1)[0].strip()
-            if line:
-                source, target = (part.strip() for part in line.split("->"))
-                listed.add((source, target))
-    return listed
-
-
-def unit_graph(root, files, listed):
+def unit_graph(root, files):
     graph = {}
     for source in files:
         unit = unit_of(root, source)
@@ -70,7 +54,7 @@ def unit_graph(root, files, listed):
                 if not match:
                     continue
                 target = resolve(root, source, match.group(1))
-                if not target or not target.startswith("app/") or (source, target) in listed:
+                if not target or not target.startswith("app/"):
                     continue
                 target_unit = unit_of(root, target)
                 if target_unit != unit:
@@ -129,17 +113,10 @@ def main():
         sys.exit(__doc__)
     root = sys.argv[1]
     files = sorted(app_files(root))
-    listed = includes_to_cut(root)
-    stale = sorted(f"{source} -> {target}" for source, target in listed
-                   if not os.path.isfile(os.path.join(root, source)) or
-                   not any(resolve(root, source, m.group(1)) == target
-                           for m in map(INCLUDE.match, open(os.path.join(root, source), errors="replace")) if m))
-    groups = sorted(circles(unit_graph(root, files, listed)))
+    groups = sorted(circles(unit_graph(root, files)))
     for group in groups:
         print(f"{len(group)} units include each other: " + " ".join(group))
-    for entry in stale:
-        print(f"listed to cut but no longer included: {entry}")
-    if groups or stale:
+    if groups:
         sys.exit(1)
     print(f"{len(files)} files of app/ include each other nowhere")
 

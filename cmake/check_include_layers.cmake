@@ -38,9 +38,10 @@
 #   app_widgets  app/widgets                       app_base
 #   app_web_service  app/web_service               app_base (the account client reports
 #                                                  through its own AccountHost)
-#   app_part_hosts   app/part_hosts                app_base (what the window and the
-#                                                  controller ask of the pages, bars and
-#                                                  menus, one small interface per role)
+#   app_part_hosts   app/part_hosts                web_service, base (what the window and
+#                                                  the controller ask of the pages, bars
+#                                                  and menus, and they of the controller,
+#                                                  one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
 #   app_pages    app/pages, app/menus              app_controller and everything below it
 #                (outside tests, never the controller's own class: they ask it
@@ -56,10 +57,6 @@
 # program's shared test support and whose window the pages are tried in. Code
 # outside tests/ and bench/ never includes a file inside them. A folder of
 # engine/ or app/ with no layer fails the check until it is given one here.
-# The program's includes still to cut are listed, one "file -> included file" a
-# line, in cmake/app_includes_to_cut.txt (under ROOT when it has one): they pass
-# until cut, and a listed include no longer there fails the check, so the list
-# only shrinks.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -89,7 +86,7 @@ set(app_layers app_base app_widgets app_web_service app_part_hosts app_controlle
 set(allowed_app_base app_base)
 set(allowed_app_widgets app_widgets app_base)
 set(allowed_app_web_service app_web_service app_base)
-set(allowed_app_part_hosts app_part_hosts app_base)
+set(allowed_app_part_hosts app_part_hosts app_web_service app_base)
 set(allowed_app_controller app_controller app_part_hosts app_web_service app_widgets app_base)
 set(allowed_app_pages app_pages ${allowed_app_controller})
 set(allowed_app_window ${app_layers})
@@ -202,19 +199,6 @@ while(pending)
     list(APPEND pending ${included_headers})
 endwhile()
 
-set(includes_to_cut "")
-if(EXISTS ${ROOT}/cmake/app_includes_to_cut.txt)
-    file(STRINGS ${ROOT}/cmake/app_includes_to_cut.txt lines REGEX "->")
-    foreach(line IN LISTS lines)
-        string(REGEX REPLACE "#.*" "" line "${line}")
-        string(REGEX REPLACE "[ \t]+" "" line "${line}")
-        if(line)
-            list(APPEND includes_to_cut ${line})
-        endif()
-    endforeach()
-endif()
-set(includes_cut "${includes_to_cut}")
-
 file(GLOB_RECURSE sources RELATIVE ${ROOT}
      ${ROOT}/engine/*.h ${ROOT}/engine/*.hpp ${ROOT}/engine/*.c ${ROOT}/engine/*.cpp
      ${ROOT}/testbed/*.h ${ROOT}/testbed/*.hpp ${ROOT}/testbed/*.c ${ROOT}/testbed/*.cpp
@@ -251,10 +235,6 @@ foreach(source ${sources})
         if(target STREQUAL "")
             continue()
         endif()
-        if("${source}->${target}" IN_LIST includes_to_cut)
-            list(REMOVE_ITEM includes_cut "${source}->${target}")
-            continue()
-        endif()
         korvi_layer_of(${target} target_layer)
         korvi_is_test_code(${target} target_is_test)
         set(where "${source}:${number}: ${layer} -> ${target_layer} (\"${included}\")")
@@ -274,11 +254,6 @@ foreach(source ${sources})
             list(APPEND offences "${where}")
         endif()
     endforeach()
-endforeach()
-
-foreach(entry IN LISTS includes_cut)
-    string(REPLACE "->" " -> " entry "${entry}")
-    list(APPEND offences "${entry}: listed to cut but no longer included")
 endforeach()
 
 list(LENGTH sources checked)

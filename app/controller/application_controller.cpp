@@ -71,6 +71,15 @@ void ApplicationController::setDelegate(korvi::Delegate* engineDelegate) {
     delegate = engineDelegate;
 }
 
+void ApplicationController::showBrowseIn(QLayout* layout, ui::LiveView* view) {
+    browseViewLayout = layout;
+    browseLiveView = view;
+}
+
+void ApplicationController::showStreamIn(ui::LiveView* view) {
+    streamLiveView = view;
+}
+
 void ApplicationController::initRefs() {
     // Nothing the program does could be kept: its results, settings and token.
     if (!canWriteIn(m_frontEnd.dataPath())) {

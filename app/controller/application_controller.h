@@ -13,7 +13,7 @@
 #include "api/engine.h"
 #include "controller/account_service_owner.h"
 #include "event_loop/qt_event_loop_delegate.h"
-#include "part_hosts/test_activity_host.h"
+#include "part_hosts/controller_roles.h"
 #include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
@@ -41,14 +41,12 @@ class ControllerFrontEnd;
 // exists, a never-shown child of the main window.
 class ApplicationController : public QWidget,
                               public ApplicationCodes,
+                              public TestKinds,
                               public AccountServiceOwner,
-                              public TestActivityHost {
+                              public ControllerRoles {
     Q_OBJECT
 
 public:
-    enum cliType { None = 0, Full = 1, Speed = 2, Browse = 3, Stream = 4, Download = 5, Upload = 6, Latency = 7 };
-    Q_ENUM(cliType)
-
     // `account` is the account web-service client; without one the controller
     // makes the program's own, over the front end's data folder.
     ApplicationController(QWidget* mainWindow, ControllerFrontEnd& frontEnd, AccountClient* account = nullptr);
@@ -66,7 +64,9 @@ public:
     void repeatInitStep() override;
     void setDelegate(korvi::Delegate* engineDelegate);
     // Performs the pending action; Gui shows the start page.
-    void runAppAction();
+    void runAppAction() override;
+    void setAppAction(AppType action) override { appAction = action; }
+    void setHistoryToDelete(std::vector<std::uint64_t> ids) override { historyIdsToDelete = std::move(ids); }
 
     // Every engine event's category code, on the engine's thread (the GUI thread).
     void receiveFromEngine(std::uint32_t code);
@@ -79,7 +79,7 @@ public:
     void registerFinished(bool success, QString const& errorText) override;
     void showContactResult(bool success) override;
     void checkGDPRexist(std::function<void(bool)> answer) override;
-    void updateUser(QString const& name, int tests, int testsOnDevice);
+    void updateUser(QString const& name, int tests, int testsOnDevice) override;
     void loginFinished(bool success) override;
     void countFinishedTest(int testType);
     // The engine runs tests; false before the engine is set.
@@ -89,8 +89,17 @@ public:
     QString languageCode() const override;
 
     // Test launch: the kind asked for prepares the configuration, the start button launches it.
-    bool selectCliType(QString const& key);
-    void launchTests();
+    bool selectCliType(QString const& key) override;
+    void launchTests() override;
+    cliType chosenTestKind() const override { return testKind; }
+    bool testInProgress() const override { return testRunning; }
+    bool browseTestDisabled() const override { return browseDisabled; }
+    bool streamTestDisabled() const override { return streamDisabled; }
+    bool poolChosenAutomatically() const override { return autoPool; }
+    void choosePool(std::optional<korvi::InfoPool> pool) override { selectedPool = std::move(pool); }
+    std::vector<korvi::TestConfig> const& preparedTests() const override { return testConfigs; }
+    void showBrowseIn(QLayout* layout, ui::LiveView* view) override;
+    void showStreamIn(ui::LiveView* view) override;
 
     // History actions (history_actions.cpp): the pending erase and synchronisation,
     // and the results a synchronisation answer brings.
@@ -101,14 +110,16 @@ public:
     // The program's own update (own_update.cpp). The offer comes from the web
     // service's configuration answer; without one the target is still resolved.
     void setUpdateOffer(UpdateOffer offer);
-    std::optional<UpdateOffer> const& updateOffer() const { return m_updateOffer; }
+    std::optional<UpdateOffer> const& updateOffer() const override { return m_updateOffer; }
     // The file that receives the new version: APPIMAGE when set, else the offered
     // AppImage in the program's folder, else an installer in a private folder of this run.
-    QString updateTargetPath();
+    QString updateTargetPath() override;
     // Never deletes the running program.
     void removeUpdateLeftovers(bool removeParts);
     // The overlay was closed during a download: clean up and offer again.
-    void cancelUpdateDownload();
+    void cancelUpdateDownload() override;
+    bool updateDownloading() const override { return updateInProgress; }
+    void setUpdateDownloading(bool downloading) override { updateInProgress = downloading; }
     // The offer in the front overlay, with its Download button.
     void showUpdateOffer();
 
@@ -127,7 +138,10 @@ public:
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
     // The program's own client; none when the caller gave one.
-    AccountService* account() { return m_account.get(); }
+    AccountService* account() override { return m_account.get(); }
+    AccountClient* accountClient() const override { return webService; }
+    ApplicationSetting* appSettings() const override { return settings; }
+    UserTable* userTable() const override { return userStore.get(); }
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;

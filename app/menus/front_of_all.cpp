@@ -5,14 +5,15 @@
 #include <QPushButton>
 
 #include "controller/account_client.h"
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "controller/update_offer.h"
 #include "menus/end_program.h"
 #include "menus/gdpr_ask.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
@@ -220,7 +221,7 @@ GDPRask* FrontOfAll::consentDialog() const {
 void FrontOfAll::showConsentDialog(QString const& mode) {
     if (!m_consentDialog && m_mainWindow) {
         m_consentDialog =
-            new GDPRask(m_encapsuler, m_mainWindow, windowHost<ControllerHost>(m_mainWindow)->controller());
+            new GDPRask(m_encapsuler, m_mainWindow, windowHost<ControllerHost>(m_mainWindow)->controllerRoles());
         connect(m_consentDialog, &GDPRask::accepted, this,
                 [this] { display(FrontOfAll::Close, QStringLiteral("close GDPR")); });
         m_consentDialog->show();
@@ -398,14 +399,14 @@ void FrontOfAll::closeFrontOfAll(bool) {
 void FrontOfAll::returnToPreviousPage() {
     if (!m_mainWindow)
         return;
-    ApplicationController* const owner = controller();
+    ControllerRoles* const owner = controller();
     if (owner && resumeStartUpAfterOffer(*owner))
         return;
     int const current = windowHost<PageSwitchHost>(m_mainWindow)->currentPage();
     int const previous = windowHost<PageSwitchHost>(m_mainWindow)->previousPage();
     if (current == PageIds::NoPage && previous == PageIds::NoPage) {
         // Nothing was ever shown and no test was asked for: there is nothing to go back to.
-        if (!owner || owner->testKind == ApplicationController::None)
+        if (!owner || owner->chosenTestKind() == TestKinds::None)
             endProgramAtOnce();
         windowHost<PageSwitchHost>(m_mainWindow)->showPage(PageIds::StartPage);
         return;
@@ -417,13 +418,13 @@ void FrontOfAll::returnToPreviousPage() {
     int const page = current != PageIds::NoPage ? current : previous;
     windowHost<PageSwitchHost>(m_mainWindow)->setPageIds(PageIds::NoPage, PageIds::NoPage);
     if (owner)
-        owner->appAction = ApplicationController::Gui;
-    openEntry(entryOfPage(page, owner ? owner->testKind : ApplicationController::None));
+        owner->setAppAction(ApplicationCodes::Gui);
+    openEntry(entryOfPage(page, owner ? owner->chosenTestKind() : TestKinds::None));
 }
 
 // The offer stays in the configuration answer until the user turned it down once.
-bool FrontOfAll::resumeStartUpAfterOffer(ApplicationController& owner) {
-    M_GetAppConfigResponse* const config = owner.webService ? owner.webService->appConfigResponse() : nullptr;
+bool FrontOfAll::resumeStartUpAfterOffer(ControllerRoles& owner) {
+    M_GetAppConfigResponse* const config = owner.accountClient() ? owner.accountClient()->appConfigResponse() : nullptr;
     M_NewApp* const offer = config ? config->NewApp() : nullptr;
     // A service naming the running version offers nothing: only an offer that was shown is turned down.
     if (!offer || offer->Version().isEmpty() || !owner.updateOffer())
@@ -442,13 +443,13 @@ QString FrontOfAll::entryOfPage(int page, int testKind) {
     case PageIds::FullResultsPage:
     case PageIds::ResultsState:
         switch (testKind) {
-        case ApplicationController::Full:
+        case TestKinds::Full:
             return QStringLiteral("full");
-        case ApplicationController::Speed:
+        case TestKinds::Speed:
             return QStringLiteral("speed");
-        case ApplicationController::Browse:
+        case TestKinds::Browse:
             return QStringLiteral("browse");
-        case ApplicationController::Stream:
+        case TestKinds::Stream:
             return QStringLiteral("stream");
         default:
             return {};
@@ -485,8 +486,8 @@ void FrontOfAll::toastOpened() {
     if (!arrived)
         return;
     // The speed page slides in again from the left under the toast.
-    if (ApplicationController* owner = controller();
-        owner && (owner->testKind == ApplicationController::Full || owner->testKind == ApplicationController::Speed))
+    if (ControllerRoles* owner = controller();
+        owner && (owner->chosenTestKind() == TestKinds::Full || owner->chosenTestKind() == TestKinds::Speed))
         windowHost<PageSwitchHost>(m_mainWindow)->motionController()->slidePage(kSlideFromLeft);
     if (m_returnToPrevious)
         returnToPreviousPage();

@@ -9,7 +9,7 @@
 
 #include "menus/app_image_update.h"
 
-class ApplicationController;
+class ControllerRoles;
 class GDPRask;
 class Loader;
 class ProgressBar;
@@ -84,14 +84,14 @@ private:
     void showConsentDialog(QString const& mode);
     // Returning after a notice: the start-up resumed when the
     // update offer was turned down, the menu entry of a page id and test kind.
-    bool resumeStartUpAfterOffer(ApplicationController& owner);
+    bool resumeStartUpAfterOffer(ControllerRoles& owner);
     static QString entryOfPage(int page, int testKind);
     void openEntry(QString const& key);
     // The program's own update: true when closing cancelled a running download.
     bool cancelUpdateOnClose();
     void installNewVersion(QString const& newPath);
     void showUpdateError(QString const& description);
-    ApplicationController* controller() const;
+    ControllerRoles* controller() const;
 
     QPointer<GDPRask> m_consentDialog;
     QWidget* m_mainWindow;

@@ -9,10 +9,11 @@
 #include <QPushButton>
 #include <cstdio>
 
-#include "controller/application_controller.h"
+#include "controller/update_offer.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/window_host.h"
 #include "shell/text_lookup.h"
 #include "widgets/progress_bar.h"
@@ -23,15 +24,15 @@ constexpr QRect kUpdateTextPlace{205, 350, 591, 51};
 
 }  // namespace
 
-ApplicationController* FrontOfAll::controller() const {
-    return m_mainWindow ? windowHost<ControllerHost>(m_mainWindow)->controller() : nullptr;
+ControllerRoles* FrontOfAll::controller() const {
+    return m_mainWindow ? windowHost<ControllerHost>(m_mainWindow)->controllerRoles() : nullptr;
 }
 
 void FrontOfAll::loadNewVersion(bool) {
     // A second press while the update is looked up changes nothing.
     if (m_updater->isRunning())
         return;
-    ApplicationController* const owner = controller();
+    ControllerRoles* const owner = controller();
     m_updateTarget = owner ? owner->updateTargetPath() : QString();
     if (m_updateTarget.isEmpty()) {
         closeFrontOfAll();
@@ -61,8 +62,8 @@ void FrontOfAll::loadNewVersion(bool) {
 // Closing during the download cancels it and offers the update again; closing
 // the offer while the update is still looked up declines it, so nothing is applied.
 bool FrontOfAll::cancelUpdateOnClose() {
-    ApplicationController* const owner = controller();
-    if (owner && owner->updateInProgress) {
+    ControllerRoles* const owner = controller();
+    if (owner && owner->updateDownloading()) {
         m_progress->stopAnimations();
         owner->cancelUpdateDownload();
         if (!m_updateTarget.isEmpty())
@@ -91,14 +92,14 @@ void FrontOfAll::onUpdaterError(short code, short) {
 }
 
 void FrontOfAll::onUpdaterCanceled(short action) {
-    if (ApplicationController* const owner = controller())
-        owner->updateInProgress = false;
+    if (ControllerRoles* const owner = controller())
+        owner->setUpdateDownloading(false);
     if (action == QAppImageUpdate::Update)
         m_updater->clear();
 }
 
 void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
-    ApplicationController* const owner = controller();
+    ControllerRoles* const owner = controller();
     QString const downloading = translateText(m_mainWindow, "update_downloading") + QStringLiteral("<br>");
     if (action == QAppImageUpdate::GetEmbeddedInfo) {
         QString const address =
@@ -113,7 +114,7 @@ void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
             closeFrontOfAll();
             return;
         }
-        owner->updateInProgress = true;
+        owner->setUpdateDownloading(true);
         m_continue->setText(translateText(m_mainWindow, "button_cancel"));
         disconnectActionButton();
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
@@ -123,7 +124,7 @@ void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
         return;
     }
     QString const newPath = info.value(QStringLiteral("NewVersionPath")).toString();
-    if (!owner || !owner->updateInProgress) {
+    if (!owner || !owner->updateDownloading()) {
         QFile::remove(newPath);
         return;
     }

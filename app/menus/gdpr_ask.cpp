@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 
 #include "controller/account_client.h"
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "menus/end_program.h"
 #include "pages/account/account_widgets.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
@@ -35,7 +35,7 @@ QLabel* textLabel(QWidget* parent, char const* name, QRect geometry, QFont const
 
 }  // namespace
 
-GDPRask::GDPRask(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+GDPRask::GDPRask(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("GDPRask"));
     setWindowTitle(QStringLiteral("Form"));
@@ -176,7 +176,7 @@ void GDPRask::say_yes(bool) {
     hide();
     emit accepted();
     // The version text exactly as the service gave it.
-    if (auto const* config = m_controller ? m_controller->webService->appConfigResponse() : nullptr)
+    if (auto const* config = m_controller ? m_controller->accountClient()->appConfigResponse() : nullptr)
         writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(m_mainWindow)->dataPath()), QStringLiteral("GDPR"),
                        config->EULAVersion());
     if (m_controller)

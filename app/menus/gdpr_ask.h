@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-class ApplicationController;
+class ControllerRoles;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -16,7 +16,7 @@ class GDPRask : public QWidget {
     Q_OBJECT
 
 public:
-    GDPRask(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    GDPRask(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
 
     // true: the first consent; false: accepted terms were replaced by newer ones.
     void setMode(bool firstConsent);
@@ -43,7 +43,7 @@ private:
     void openPage(char const* path, char const* titleKey);
     void setElidedText(QPushButton* button, QString const& text);
 
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     QWidget* m_mainWindow;
     bool m_firstConsent = true;
     // Lives in the main window's popup and goes with it.

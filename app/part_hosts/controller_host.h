@@ -1,12 +1,12 @@
 // What the bars, the overlay and the page modules ask of the main window: the
-// controller it made. The main window implements it.
+// controller it made, in the roles they ask of it. The main window implements it.
 #pragma once
 
-class ApplicationController;
+class ControllerRoles;
 
 class ControllerHost {
 public:
     virtual ~ControllerHost() = default;
     // Null before the window made one.
-    virtual ApplicationController* controller() const = 0;
+    virtual ControllerRoles* controllerRoles() const = 0;
 };

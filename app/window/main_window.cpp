@@ -142,6 +142,10 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     engineStart->start(kEngineStartMs);
 }
 
+ControllerRoles* MainWindow::controllerRoles() const {
+    return m_controller;
+}
+
 MainWindow::~MainWindow() {
     // A side menu still sliding out would report its end to a window half gone.
     if (m_menuClosingAnimation)

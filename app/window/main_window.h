@@ -72,7 +72,8 @@ public:
     // The engine starts this long after construction, behind the loading overlay.
     static constexpr int kEngineStartMs = 100;
 
-    ApplicationController* controller() const override { return m_controller; }
+    ApplicationController* controller() const { return m_controller; }
+    ControllerRoles* controllerRoles() const override;
     QWidget* windowWidget() override { return this; }
     MotionController* motionController() const override { return m_motion; }
     QString dataPath() const override { return m_dataPath; }

@@ -1,7 +1,6 @@
 #include "pages/account/account_pages.h"
 
 #include "controller/account_client.h"
-#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menus.h"
 #include "pages/account/hardware_infos.h"
@@ -12,6 +11,7 @@
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/page_ids.h"
@@ -22,12 +22,12 @@ namespace {
 // Page 60: the signed-in user's card, or the sign-in and registration forms.
 QWidget* buildAccountOrUserPage(QWidget* window, QWidget* container) {
     auto const* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-    ApplicationController* controller = windowHost<ControllerHost>(window)->controller();
+    ControllerRoles* controller = windowHost<ControllerHost>(window)->controllerRoles();
     if (!menus || menus->userName().isEmpty())
         return new PageAccount(container, controller, window);
     auto* page = new PageUser(container, window, controller);
     PageRegistry::registerWidget(RegistryEntry::PageUser, page);
-    auto* answer = controller && controller->webService ? controller->webService->helloResponse() : nullptr;
+    auto* answer = controller && controller->accountClient() ? controller->accountClient()->helloResponse() : nullptr;
     if (auto const* user = answer ? answer->User() : nullptr)
         page->setUser(*user);
     return page;
@@ -40,15 +40,15 @@ void addAccountPages(PageBuilderHost& builders) {
     builders.setPageBuilder(PageIds::AccountPage, RegistryEntry::PageAccount,
                             [window](QWidget* container) { return buildAccountOrUserPage(window, container); });
     builders.setPageBuilder(PageIds::ContactPage, RegistryEntry::PageContact, [window](QWidget* container) {
-        return new PageContact(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageContact(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     builders.setPageBuilder(PageIds::InfoPage, RegistryEntry::PageInfo, [window](QWidget* container) {
         if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
             overlay->display(FrontOfAll::Busy, QStringLiteral("Loading"));
-        return new PageInfo(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageInfo(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     builders.setPageBuilder(PageIds::ParametersPage, RegistryEntry::PageParameters, [window](QWidget* container) {
-        return new PageParameters(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageParameters(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     PageRegistry::registerWidget(RegistryEntry::HardwareInfos,
                                  new HardwareInfos(builders.formZone("ZONE_infos"), window));

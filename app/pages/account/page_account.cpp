@@ -13,16 +13,17 @@
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
 #include "controller/account_service.h"
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -82,7 +83,7 @@ QLineEdit* field(QWidget* parent, char const* name, QRect geometry, bool passwor
 
 }  // namespace
 
-PageAccount::PageAccount(QWidget* parent, ApplicationController* controller, QWidget* mainWindow)
+PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow)
     : QWidget(parent), form(new Form), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageAccount"));
     setWindowTitle(QStringLiteral("Form"));

@@ -5,7 +5,7 @@
 
 #include "part_hosts/account_page_host.h"
 
-class ApplicationController;
+class ControllerRoles;
 class ProgressBar;
 class QCheckBox;
 class QComboBox;
@@ -20,7 +20,7 @@ class PageAccount : public QWidget, public AccountPageHost {
     Q_OBJECT
 
 public:
-    PageAccount(QWidget* parent, ApplicationController* controller, QWidget* mainWindow);
+    PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow);
     ~PageAccount() override;
 
     // An input field took the keyboard focus.
@@ -52,7 +52,7 @@ private:
     void adoptUser(QString const& identity, QString const& password);
 
     Form* form;
-    ApplicationController* controller;
+    ControllerRoles* controller;
     QWidget* mainWindow;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;

@@ -7,10 +7,10 @@
 #include <QTimer>
 
 #include "controller/account_service.h"
-#include "controller/application_controller.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -52,7 +52,7 @@ QLineEdit* contactField(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageContact::PageContact(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageContact::PageContact(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), form(new Form), mainWindow(mainWindow), controller(controller) {
     setObjectName(QStringLiteral("PageContact"));
     setWindowTitle(QStringLiteral("Form"));

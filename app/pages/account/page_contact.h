@@ -3,7 +3,7 @@
 #include <QList>
 #include <QWidget>
 
-class ApplicationController;
+class ControllerRoles;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -15,7 +15,7 @@ class PageContact : public QWidget {
     Q_OBJECT
 
 public:
-    PageContact(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageContact(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageContact() override;
 
     QList<QLineEdit*> const& blinkingFields() const { return blinkFields; }
@@ -40,7 +40,7 @@ private:
 
     Form* form;
     QWidget* mainWindow;
-    ApplicationController* controller;
+    ControllerRoles* controller;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;
     QTimer* blinkTimer;

@@ -6,17 +6,18 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/no_border_window.h"
 #include "pages/account/account_widgets.h"
 #include "pages/account/outside_pages.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/web_view.h"
@@ -32,7 +33,7 @@ QLabel* pictureLabel(QWidget* parent, char const* name, QRect geometry, QString 
 
 }  // namespace
 
-PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageInfo"));
     setWindowTitle(QStringLiteral("Form"));
@@ -149,7 +150,7 @@ void PageInfo::closeContract(bool) {
 void PageInfo::loadPage() {
     loading = true;
     QString const language =
-        controller && controller->settings ? controller->settings->currentLanguage() : QStringLiteral("en");
+        controller && controller->appSettings() ? controller->appSettings()->currentLanguage() : QStringLiteral("en");
     qDebug() << "information page language" << language;
     QString const path =
         contractShown ? QStringLiteral("/eula?nobg=true&style=light&lang=") : QStringLiteral("/aboutIos?lang=");

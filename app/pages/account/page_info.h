@@ -5,7 +5,7 @@
 
 #include "part_hosts/window_part_hosts.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -21,7 +21,7 @@ public:
     // A load still unfinished after this long is stopped and ends as a failed one.
     static constexpr int kLoadBoundMs = 30000;
 
-    PageInfo(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageInfo() override;
 
     // InfoPageHost
@@ -46,7 +46,7 @@ private:
     void loadPage();
     void loadTimedOut();
 
-    ApplicationController* controller;
+    ControllerRoles* controller;
     QWidget* mainWindow;
     QPointer<QWidget> webView;
     QVBoxLayout* webLayout = nullptr;

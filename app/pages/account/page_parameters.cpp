@@ -8,11 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "pages/account/language_items.h"
 #include "pages/tests/form_building.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
@@ -65,7 +65,7 @@ QFrame* verticalLine(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), controller(controller), mainWindow(mainWindow) {
     setObjectName(QStringLiteral("PageParameters"));
     setWindowTitle(QStringLiteral("Form"));
@@ -114,7 +114,7 @@ PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, Application
     for (QWidget* widget : std::initializer_list<QWidget*>{startLine, unitLine, languageTitle, protocolTitle})
         widget->setStyleSheet(Theme::greenTextStyle);
 
-    ApplicationSetting const* settings = controller ? controller->settings : nullptr;
+    ApplicationSetting const* settings = controller ? controller->appSettings() : nullptr;
     if (settings) {
         languages->addItems(languageItemNames(settings->installedLanguages(), settings->languages()));
         int current = 0;
@@ -191,15 +191,15 @@ void PageParameters::releaseHttps(bool) {
 
 void PageParameters::chooseStart(QString const& start) {
     startText = start;
-    if (controller && controller->settings)
-        controller->settings->setStart(QString(startText));
+    if (controller && controller->appSettings())
+        controller->appSettings()->setStart(QString(startText));
     store("Start", startText);
 }
 
 void PageParameters::chooseUnit(QString const& unit) {
     unitText = unit;
-    if (controller && controller->settings)
-        controller->settings->setUnit(QString(unitText));
+    if (controller && controller->appSettings())
+        controller->appSettings()->setUnit(QString(unitText));
     store("Unity", unitText);
 }
 
@@ -236,12 +236,12 @@ void PageParameters::setMiops(bool) {
 }
 
 void PageParameters::setLang(QString const& name) {
-    ApplicationSetting* settings = controller ? controller->settings : nullptr;
+    ApplicationSetting* settings = controller ? controller->appSettings() : nullptr;
     QString const code =
         settings ? languageCodeOfName(settings->installedLanguages(), settings->languages(), name) : QString();
     store("Lang", code);
-    if (settings && controller->userStore)
-        settings->initLanguage(*controller->userStore);
+    if (settings && controller->userTable())
+        settings->initLanguage(*controller->userTable());
 }
 
 void PageParameters::translate() {

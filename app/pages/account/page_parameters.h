@@ -3,7 +3,7 @@
 #include <QString>
 #include <QWidget>
 
-class ApplicationController;
+class ControllerRoles;
 
 // The program's four preferences: the speed tests' protocol, the test the start
 // page opens, the throughput unit and the interface language. A choice is
@@ -12,7 +12,7 @@ class PageParameters : public QWidget {
     Q_OBJECT
 
 public:
-    PageParameters(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageParameters(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
 
     bool httpChosen() const { return httpSelected; }
 
@@ -37,7 +37,7 @@ private:
     QString stored(char const* key) const;
     void store(char const* key, QString const& value) const;
 
-    ApplicationController* controller;
+    ControllerRoles* controller;
     QWidget* mainWindow;
     QString unitText;
     QString startText;

@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "controller/application_controller.h"
 #include "pages/account/account_widgets.h"
 #include "pages/tests/form_building.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -73,7 +73,7 @@ constexpr std::pair<char const*, char const*> kFixedTexts[] = {
 
 }  // namespace
 
-PageUser::PageUser(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageUser::PageUser(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), mainWindow(mainWindow), controller(controller) {
     setObjectName(QStringLiteral("PageUser"));
     setWindowTitle(QStringLiteral("Form"));
@@ -154,6 +154,6 @@ void PageUser::setUser(M_User const& user) {
 void PageUser::synchro(bool) {
     if (!controller)
         return;
-    controller->appAction = ApplicationController::Synchronize;
+    controller->setAppAction(ApplicationCodes::Synchronize);
     controller->runAppAction();
 }

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class ApplicationController;
+class ControllerRoles;
 class M_User;
 
 // The signed-in user's card: the account's and this device's test counts, the
@@ -11,7 +11,7 @@ class PageUser : public QWidget {
     Q_OBJECT
 
 public:
-    PageUser(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageUser(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
 
     // Shows the user's values; the record is read, not kept.
     void setUser(M_User const& user);
@@ -23,5 +23,5 @@ private:
     void setTexts();
 
     QWidget* mainWindow;
-    ApplicationController* controller;
+    ControllerRoles* controller;
 };

@@ -1,8 +1,8 @@
 #include "pages/history/history_pages.h"
 
-#include "controller/application_controller.h"
 #include "pages/history/page_history.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/history_store_host.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/page_switch_host.h"
@@ -16,11 +16,11 @@ void addHistoryPages(PageBuilderHost& builders) {
         services.textContext = window;
         services.historyStore = [window] { return windowHost<HistoryStoreHost>(window)->historyDatabase(); };
         services.eraseResults = [window](std::vector<std::uint64_t> const& ids) {
-            ApplicationController* controller = windowHost<ControllerHost>(window)->controller();
+            ControllerRoles* controller = windowHost<ControllerHost>(window)->controllerRoles();
             if (!controller)
                 return;
-            controller->historyIdsToDelete = ids;
-            controller->appAction = ApplicationController::Delete_Ids;
+            controller->setHistoryToDelete(ids);
+            controller->setAppAction(ApplicationCodes::Delete_Ids);
             controller->runAppAction();
         };
         services.clearTransition = [window] { windowHost<PageSwitchHost>(window)->clearTransition(); };

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
 #include "menus/root_menus.h"
 #include "pages/results/anal_browse.h"
 #include "pages/results/anal_speed.h"
@@ -16,6 +15,7 @@
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
@@ -69,7 +69,7 @@ bool serverOverIpV6() {
 
 }  // namespace
 
-PageResults::PageResults(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageResults::PageResults(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidgetWithMouse(parent),
       m_form(std::make_unique<ResultsPageForm>()),
       m_mainWindow(mainWindow),
@@ -320,7 +320,8 @@ void PageResults::openCompare() {
     if (!result)
         return;
     m_comparison->setComparison(m_testKind, result->localStats(), result->countryStats(), result->countryRecord(),
-                                result->localRecord(), compareHeadline(m_testKind, *result, m_controller->settings));
+                                result->localRecord(),
+                                compareHeadline(m_testKind, *result, m_controller->appSettings()));
     m_comparison->show();
 }
 
@@ -343,7 +344,7 @@ void PageResults::openAnalysis() {
         m_browseAnalysis = placedView(new AnalBrowse(area, m_mainWindow), area);
         auto const result = korvi::Engine::getInstance().lastResult();
         if (result && result->browse()) {
-            m_browseAnalysis->setBrowse(*result->browse(), m_controller->browseDisabled);
+            m_browseAnalysis->setBrowse(*result->browse(), m_controller->browseTestDisabled());
             m_browseAnalysis->show();
             f.ZONE_background->show();
         }
@@ -355,7 +356,7 @@ void PageResults::openAnalysis() {
         m_streamAnalysis = placedView(new AnalStream(area, m_mainWindow), area);
         auto const result = korvi::Engine::getInstance().lastResult();
         if (result && result->stream()) {
-            m_streamAnalysis->setStream(*result->stream(), m_controller->streamDisabled);
+            m_streamAnalysis->setStream(*result->stream(), m_controller->streamTestDisabled());
             m_streamAnalysis->show();
             f.ZONE_background->show();
         }
@@ -378,7 +379,7 @@ void PageResults::openScore() {
     f.ZONE_result_full->show();
     f.ZONE_result_encapsuler->hide();
     f.ZONE_result_full->raise();
-    if (m_controller->browseDisabled && m_controller->streamDisabled)
+    if (m_controller->browseTestDisabled() && m_controller->streamTestDisabled())
         f.TXT_result_full_score->setText(translateText(m_mainWindow, "na", false));
     else if (auto const result = korvi::Engine::getInstance().lastResult())
         f.TXT_result_full_score->setText(scoreText(result->score()));
@@ -416,7 +417,7 @@ void PageResults::showForTestKind(int kind) {
         hideScoreTab();
     } else if (kind == 40) {
         clickedButton(kTabScore);
-        if (m_controller->browseDisabled && m_controller->streamDisabled)
+        if (m_controller->browseTestDisabled() && m_controller->streamTestDisabled())
             hideShareAndCompare();
     } else {
         hideScoreTab();
@@ -432,7 +433,7 @@ void PageResults::hideShareAndCompare() {
 }
 
 void PageResults::relaunch(bool) {
-    if (m_controller->testRunning)
+    if (m_controller->testInProgress())
         return;
     QWidget* const cover = m_form->ZONE_misery;
     cover->move(kMiseryPlace);
@@ -444,7 +445,7 @@ void PageResults::relaunch(bool) {
             menus->selectByKey(key);
     };
     auto const atOnce = [this](QString const& cliType, int page) {
-        m_controller->appAction = ApplicationController::Test;
+        m_controller->setAppAction(ApplicationCodes::Test);
         m_controller->selectCliType(cliType);
         windowHost<PageSwitchHost>(m_mainWindow)->relaunchTransition();
         windowHost<PageSwitchHost>(m_mainWindow)->showPage(page);

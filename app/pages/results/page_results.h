@@ -12,7 +12,7 @@
 class AnalBrowse;
 class AnalSpeed;
 class AnalStream;
-class ApplicationController;
+class ControllerRoles;
 class Compare;
 class ShareView;
 struct ResultsPageForm;
@@ -32,7 +32,7 @@ class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpD
     Q_OBJECT
 
 public:
-    PageResults(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageResults(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageResults() override;
 
     void hoverEnter(QString name) override;
@@ -83,7 +83,7 @@ private:
 
     std::unique_ptr<ResultsPageForm> m_form;
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     QPointer<ShareView> m_shareView;
     QPointer<AnalStream> m_streamAnalysis;
     QPointer<AnalBrowse> m_browseAnalysis;

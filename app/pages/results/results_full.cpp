@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
 #include "pages/results/result_formats.h"
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
@@ -71,7 +71,7 @@ std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency
     return LoadedLatencyTexts{detailValueText(lossValue), detailValueText(latencyValue), detailValueText(jitterValue)};
 }
 
-ResultsFull::ResultsFull(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+ResultsFull::ResultsFull(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     ResultsFullForm& f = *m_form;
     buildResultsFullForm(f, this);
@@ -120,7 +120,8 @@ void ResultsFull::setTexts() {
     f.TXT_resultsLatTitle->setText(tr("Latency"));
     f.TXT_resultsBrowseTitle->setText(tr("Browsing"));
     f.TXT_resultsStreamTitle->setText(tr("Streaming"));
-    QString const unit = m_controller && m_controller->settings ? m_controller->settings->unitName() : QString();
+    QString const unit =
+        m_controller && m_controller->appSettings() ? m_controller->appSettings()->unitName() : QString();
     f.TXT_resultsDownPeakUnit->setText(unit);
     f.TXT_resultsUpPeakUnit->setText(unit);
     f.TXT_resultsLatPeakUnit->setText(tr("ms"));
@@ -131,7 +132,7 @@ void ResultsFull::setTexts() {
 void ResultsFull::setResult(korvi::TestResult const& result) {
     ResultsFullForm& f = *m_form;
     auto const tr = [this](char const* key) { return translateText(m_mainWindow, key, false); };
-    ApplicationSetting const* const settings = m_controller ? m_controller->settings : nullptr;
+    ApplicationSetting const* const settings = m_controller ? m_controller->appSettings() : nullptr;
     double const factor = settings ? settings->unitFactor() : 1;
     QString const unit = settings ? settings->unitName() : QString();
     QString const ms = QStringLiteral(" ") + tr("ms");
@@ -158,8 +159,8 @@ void ResultsFull::setResult(korvi::TestResult const& result) {
             f.TXT_resultsLatMin->setText(tr("Avg") + QStringLiteral(" : ") + resultNumber(4, latency->average()) + ms);
         }
     }
-    bool const browseDisabled = m_controller && m_controller->browseDisabled;
-    bool const streamDisabled = m_controller && m_controller->streamDisabled;
+    bool const browseDisabled = m_controller && m_controller->browseTestDisabled();
+    bool const streamDisabled = m_controller && m_controller->streamTestDisabled();
     if (auto const browse = result.browse())
         showScore(f.TXT_resultsBrowseScore, f.TXT_resultsBrowseTitle, f.browse, browse->performanceRateAverage(),
                   browseDisabled);

@@ -10,7 +10,7 @@
 
 #include "part_hosts/results_page_hosts.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QLabel;
 class SVG;
 
@@ -71,7 +71,7 @@ class ResultsFull : public QWidget, public FullResultHost {
     Q_OBJECT
 
 public:
-    ResultsFull(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    ResultsFull(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~ResultsFull() override;
 
     void setResult(korvi::TestResult const& result) override;
@@ -84,5 +84,5 @@ private:
 
     std::unique_ptr<ResultsFullForm> m_form;
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
 };

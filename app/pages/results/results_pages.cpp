@@ -10,9 +10,9 @@
 void addResultsPages(PageBuilderHost& builders) {
     QWidget* const window = builders.windowWidget();
     builders.setPageBuilder(PageIds::ResultsState, RegistryEntry::PageResults, [window](QWidget* container) {
-        return new PageResults(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageResults(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     builders.setPageBuilder(PageIds::FullResultsPage, RegistryEntry::ResultsFull, [window](QWidget* container) {
-        return new ResultsFull(container, window, windowHost<ControllerHost>(window)->controller());
+        return new ResultsFull(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
 }

@@ -6,10 +6,10 @@
 #include <QNetworkReply>
 #include <QPushButton>
 
-#include "controller/application_controller.h"
 #include "pages/results/share_address.h"
 #include "pages/results/share_view_form.h"
 #include "pages/results/view_ranges.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -27,15 +27,15 @@ void openInBrowser(std::string const& address) {
         QDesktopServices::openUrl(url);
 }
 
-QString storedLanguage(ApplicationController* controller) {
-    if (!controller || !controller->userStore)
+QString storedLanguage(ControllerRoles* controller) {
+    if (!controller || !controller->userTable())
         return {};
-    return readUserValue(controller->userStore->database(), QStringLiteral("Lang"));
+    return readUserValue(controller->userTable()->database(), QStringLiteral("Lang"));
 }
 
 }  // namespace
 
-ShareView::ShareView(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+ShareView::ShareView(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent),
       m_form(std::make_unique<ShareViewForm>()),
       m_mainWindow(mainWindow),

@@ -7,7 +7,7 @@
 
 #include "model/result/test_result_share.h"
 
-class ApplicationController;
+class ControllerRoles;
 struct ShareViewForm;
 
 // The share view: the result picture the web service prepared, the result and
@@ -17,7 +17,7 @@ class ShareView : public QWidget {
     Q_OBJECT
 
 public:
-    ShareView(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    ShareView(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~ShareView() override;
 
     // Keeps the share record (an empty one when absent) and shows it.

@@ -17,10 +17,10 @@
 
 #include "api/engine.h"
 #include "controller/account_service.h"
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
@@ -75,7 +75,7 @@ QGV::GeoRect recenterRect(QGV::GeoPos automatic, QGV::GeoPos chosen, bool autoMo
             {centre.lat - latitudeSpan, centre.lon + longitudeSpan}};
 }
 
-PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
       m_controller(controller),
@@ -219,8 +219,8 @@ std::optional<QGV::GeoPos> PageCoosChoice::automaticPosition() const {
 }
 
 void PageCoosChoice::writeSetting(char const* key, QString const& value) {
-    if (m_controller && m_controller->userStore)
-        writeUserValue(m_controller->userStore->database(), QString::fromLatin1(key), value);
+    if (m_controller && m_controller->userTable())
+        writeUserValue(m_controller->userTable()->database(), QString::fromLatin1(key), value);
 }
 
 void PageCoosChoice::setTexts() {
@@ -427,7 +427,7 @@ void PageCoosChoice::releaseValid(bool) {
         m_savedLongitude = m_longitude;
     }
     bool const automatic = m_autoMode;
-    ApplicationController* const controller = m_controller;
+    ControllerRoles* const controller = m_controller;
     toClose(true);
     if (controller)
         controller->drawReverseGeocode(automatic);

@@ -10,7 +10,7 @@
 #include "widgets/map/placemark.h"
 #include "widgets/map/qgv.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QGVLayer;
 class QGVLayerOSM;
 class QGVMap;
@@ -36,7 +36,7 @@ class PageCoosChoice : public QWidget, public PlacemarkOwner, public LocationPag
     Q_OBJECT
 
 public:
-    PageCoosChoice(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageCoosChoice() override;
 
     void setMode(bool automatic);
@@ -80,7 +80,7 @@ private:
     void writeSetting(char const* key, QString const& value);
 
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     QNetworkAccessManager* m_mapNetworkManager = nullptr;
     QNetworkDiskCache* m_tileCache = nullptr;
     QGVLayerOSM* m_tileLayer = nullptr;

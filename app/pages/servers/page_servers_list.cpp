@@ -70,7 +70,7 @@ QLabel* listLabel(QWidget* parent, char const* name, QRect const& geometry, int 
 
 }  // namespace
 
-PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), m_mainWindow(mainWindow), m_controller(controller) {
     buildForm();
     m_cellWidth = m_auto->width();

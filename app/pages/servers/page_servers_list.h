@@ -13,7 +13,7 @@
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/server_list_host.h"
 
-class ApplicationController;
+class ControllerRoles;
 class NoBorder3D;
 class PoolCellView;
 class QLabel;
@@ -39,7 +39,7 @@ public:
     static constexpr int kRingDelayMs = 500;
     static constexpr int kFilterDelayMs = 1000;
 
-    PageServersList(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageServersList(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageServersList() override;
 
     // ServerChoiceList
@@ -87,7 +87,7 @@ private:
     void dropRowsBeyondPools();
 
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     QList<korvi::InfoPool> m_pools;
     std::vector<bool> m_rowCells;
     QPointer<GLsphere> m_globe;

@@ -4,9 +4,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
-#include "controller/application_controller.h"
 #include "pages/servers/pool_highlight_host.h"
 #include "pages/tests/page_speed_test.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
@@ -100,7 +100,7 @@ void PoolCellView::buildForm() {
     band->raise();
 }
 
-void PoolCellView::setContext(ApplicationController* controller, QWidget* mainWindow, int rowIndex) {
+void PoolCellView::setContext(ControllerRoles* controller, QWidget* mainWindow, int rowIndex) {
     m_controller = controller;
     m_mainWindow = mainWindow;
     m_rowIndex = rowIndex;
@@ -150,7 +150,7 @@ void PoolCellView::clickedButton(QString) {
         page->serverList()->setLoading(false);
     // The cell goes with the list that showServer closes: keep what is needed.
     std::optional<korvi::InfoPool> const chosen = m_pool;
-    ApplicationController* const controller = m_controller;
+    ControllerRoles* const controller = m_controller;
     if (chosen) {
         if (page) {
             page->chosenPoolId = chosen->poolId();
@@ -158,7 +158,7 @@ void PoolCellView::clickedButton(QString) {
         }
         QStringList const texts = poolInfoText(*chosen);
         if (controller)
-            controller->selectedPool = chosen->copy();
+            controller->choosePool(chosen->copy());
         if (page)
             page->showServer(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
                              texts[6] == QLatin1String("1"));
@@ -169,12 +169,12 @@ void PoolCellView::clickedButton(QString) {
             page->chosenPoolIpV6 = false;
         }
         if (controller)
-            controller->selectedPool.reset();
+            controller->choosePool(std::nullopt);
     }
     if (!controller)
         return;
-    if (controller->testKind == ApplicationController::Full)
+    if (controller->chosenTestKind() == TestKinds::Full)
         controller->selectCliType(QStringLiteral("Full"));
-    else if (controller->testKind == ApplicationController::Speed)
+    else if (controller->chosenTestKind() == TestKinds::Speed)
         controller->selectCliType(QStringLiteral("Speed"));
 }

@@ -5,7 +5,7 @@
 #include "model/core/info_pool.h"
 #include "widgets/hover_button.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QLabel;
 class QFrame;
 
@@ -19,7 +19,7 @@ public:
     explicit PoolCellView(QWidget* parent = nullptr);
 
     // `rowIndex` is the list row; -1 for the automatic entry and the compact list.
-    void setContext(ApplicationController* controller, QWidget* mainWindow, int rowIndex);
+    void setContext(ControllerRoles* controller, QWidget* mainWindow, int rowIndex);
     void setAutomatic(int width);
     void setPool(korvi::InfoPool const& pool, int width);
     std::optional<korvi::InfoPool> const& pool() const { return m_pool; }
@@ -34,7 +34,7 @@ private:
     void fitWidth(int width);
 
     std::optional<korvi::InfoPool> m_pool;
-    ApplicationController* m_controller = nullptr;
+    ControllerRoles* m_controller = nullptr;
     QWidget* m_mainWindow = nullptr;
     int m_rowIndex = -1;
 

@@ -1,11 +1,11 @@
 #include "pages/servers/server_pages.h"
 
-#include "controller/application_controller.h"
 #include "menus/root_menu_bottom.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/window_host.h"
@@ -15,17 +15,17 @@ void addServerAndLocationParts(PageBuilderHost& builders) {
     QWidget* const tooltipZone = builders.formZone("ZONE_coosTooltip");
     PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, window));
     tooltipZone->hide();
-    ApplicationController* const controller = windowHost<ControllerHost>(window)->controller();
+    ControllerRoles* const controller = windowHost<ControllerHost>(window)->controllerRoles();
     PageRegistry::registerWidget(RegistryEntry::RootMenuBottom,
                                  new RootMenuBottom(builders.formZone("ZONE_RootMenuBottom"), window, controller));
-    // A new language rewrites the location's method word in the bar.
+    // A new language rewrites the location's method word in the bar, while the controller lives.
     if (controller)
-        windowHost<LanguageChangeHost>(window)->onLanguageChange(controller,
-                                                                 [controller] { controller->drawReverseGeocode(); });
+        windowHost<LanguageChangeHost>(window)->onLanguageChange(
+            dynamic_cast<QObject*>(controller), [controller] { controller->drawReverseGeocode(true); });
     builders.setCoosChoiceBuilder([window](QWidget* zone) -> QWidget* {
-        return new PageCoosChoice(zone, window, windowHost<ControllerHost>(window)->controller());
+        return new PageCoosChoice(zone, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
-    setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ApplicationController* controller) {
+    setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ControllerRoles* controller) {
         auto* page = new PageServersList(zone, mainWindow, controller);
         page->show();
         return page;

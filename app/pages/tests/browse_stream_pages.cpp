@@ -10,9 +10,9 @@
 void addBrowseAndStreamPages(PageBuilderHost& builders) {
     QWidget* const window = builders.windowWidget();
     builders.setPageBuilder(PageIds::BrowsePage, RegistryEntry::PageBrowseTest, [window](QWidget* container) {
-        return new PageBrowseTest(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageBrowseTest(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     builders.setPageBuilder(PageIds::StreamPage, RegistryEntry::PageStreamingTest, [window](QWidget* container) {
-        return new PageStreamingTest(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageStreamingTest(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
 }

@@ -3,11 +3,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
@@ -31,7 +31,7 @@ QStringList whiteFrameReplacement() {
 
 }  // namespace
 
-PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), m_form(std::make_unique<BrowseTestForm>()), m_mainWindow(mainWindow), m_controller(controller) {
     m_form->build(this);
     m_form->waiting->setMainWindow(m_mainWindow);
@@ -44,7 +44,7 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, Application
     m_form->progressTrack->setColor(Theme::mist);
     m_form->progressTrack->setValue(1);
     m_form->background->setStyleSheet(Theme::pageBackgroundStyle);
-    if (m_controller->appAction == ApplicationController::Gui && m_controller->testKind != ApplicationController::Full)
+    if (m_controller->pendingAppAction() == ApplicationCodes::Gui && m_controller->chosenTestKind() != TestKinds::Full)
         enterStartMode();
     else
         enterWatchMode();
@@ -120,7 +120,7 @@ void PageBrowseTest::moveRowLoaderUnder(int card) {
 }
 
 void PageBrowseTest::startTest() {
-    if (m_controller->testRunning)
+    if (m_controller->testInProgress())
         return;
     m_form->waiting->hide();
     m_form->launchButton->hide();
@@ -191,8 +191,7 @@ void PageBrowseTest::initGraphicaly(bool live) {
 void PageBrowseTest::createLiveView() {
     auto* layout = new QVBoxLayout;
     auto* view = new ui::LiveView(this);
-    m_controller->browseViewLayout = layout;
-    m_controller->browseLiveView = view;
+    m_controller->showBrowseIn(layout, view);
     layout->addWidget(view);
     layout->setContentsMargins(0, 0, 0, 0);
     m_form->liveViewZone->setLayout(layout);

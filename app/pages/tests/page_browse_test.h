@@ -10,7 +10,7 @@
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/window_part_hosts.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QLabel;
 
 // The browse test page (page id 20): the page the engine's browser renders in
@@ -23,7 +23,7 @@ public:
     // The row loader sits this far right of the left edge of the card being measured.
     static constexpr int kRowLoaderOffset = 75;
 
-    PageBrowseTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageBrowseTest() override;
 
     void showStatus(bool showCover, bool showFrames, QString const& text) override;
@@ -61,5 +61,5 @@ private:
 
     std::unique_ptr<BrowseTestForm> m_form;
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
 };

@@ -2,9 +2,9 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "controller/application_controller.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_browse_test.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -39,7 +39,7 @@ void PageBrowseTest::setUrlSample(std::vector<std::uint32_t> loadingTimes, std::
     QStringList const replacements = {QStringLiteral("stroke=\"%1\"").arg(colour.name()),
                                       QStringLiteral("fill=\"%1\"").arg(colour.name())};
     QString const percentStyle = QStringLiteral("color:") + colorToRgbText(colour);
-    if (m_controller->browseDisabled) {
+    if (m_controller->browseTestDisabled()) {
         if (loadingTime == 0)
             loadingText = QStringLiteral("-");
         if (rate == 0.0)

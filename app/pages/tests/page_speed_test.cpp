@@ -4,11 +4,11 @@
 #include <QPushButton>
 
 #include "api/engine.h"
-#include "controller/application_controller.h"
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
 #include "part_hosts/controller_host.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
@@ -58,7 +58,7 @@ QString valueText(QString const& text, double factor = 1) {
 
 }  // namespace
 
-PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
     buildSpeedPageForm(m_form, this);
     m_form.GRAPH_waiting->setMainWindow(mainWindow);
@@ -176,10 +176,10 @@ void PageSpeedTest::setBlockTexts(SpeedResultBlock const& block, QStringList con
         label->clear();
     if (texts.size() < 2)
         return;
-    double const factor = isRate && m_controller->settings ? m_controller->settings->unitFactor() : 1;
-    QString const unit = !isRate ? translateText(m_mainWindow, "ms")
-        : m_controller->settings ? m_controller->settings->unitName()
-                                 : QString();
+    double const factor = isRate && m_controller->appSettings() ? m_controller->appSettings()->unitFactor() : 1;
+    QString const unit = !isRate      ? translateText(m_mainWindow, "ms")
+        : m_controller->appSettings() ? m_controller->appSettings()->unitName()
+                                      : QString();
     // Rates store [peak, average, ...]; latency [minimum, average, jitter].
     setFittedText(block.main, valueText(texts[0], factor), kBlockValuePixels);
     block.mainUnit->setText(unit);
@@ -193,7 +193,7 @@ void PageSpeedTest::setTexts() {
     f.upload.title->setText(translateText(m_mainWindow, "Upload"));
     f.latency.title->setText(translateText(m_mainWindow, "Latency"));
     char const* const launchKey =
-        m_controller->testKind == ApplicationController::Speed ? "StartSpeedTest" : "StartFullTest";
+        m_controller->chosenTestKind() == TestKinds::Speed ? "StartSpeedTest" : "StartFullTest";
     f.BUTTON_launch->setText(f.BUTTON_launch->fontMetrics().elidedText(translateText(m_mainWindow, launchKey),
                                                                        Qt::ElideRight, 3 * f.BUTTON_launch->width()));
     f.BUTTON_serverChoice->setText(f.BUTTON_serverChoice->fontMetrics().elidedText(
@@ -254,7 +254,7 @@ void PageSpeedTest::showEngineServer() {
     }
     korvi::InfoPool const pool = speed->pool();
     // The engine picked the last test's server and will pick the next one too.
-    if (m_controller->autoPool) {
+    if (m_controller->poolChosenAutomatically()) {
         showServer({}, {}, {}, {}, {}, {}, false);
         return;
     }
@@ -266,7 +266,7 @@ void PageSpeedTest::showEngineServer() {
 }
 
 void PageSpeedTest::startTest(bool) {
-    if (m_controller->testRunning)
+    if (m_controller->testInProgress())
         return;
     m_latencyTexts.clear();
     m_downloadTexts.clear();
@@ -288,6 +288,6 @@ void PageSpeedTest::setPhaseText(QString const& text) {
 void installSpeedPage(PageBuilderHost& builders) {
     QWidget* const window = builders.windowWidget();
     builders.setPageBuilder(PageIds::SpeedPage, RegistryEntry::PageSpeedTest, [window](QWidget* container) {
-        return new PageSpeedTest(container, window, windowHost<ControllerHost>(window)->controller());
+        return new PageSpeedTest(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
 }

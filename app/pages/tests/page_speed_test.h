@@ -14,14 +14,14 @@
 #include "pages/tests/speed_page_form.h"
 #include "part_hosts/speed_page_host.h"
 
-class ApplicationController;
+class ControllerRoles;
 class PageBuilderHost;
 
 class PageSpeedTest : public QWidget, public SpeedPageHost {
     Q_OBJECT
 
 public:
-    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageSpeedTest() override;
 
     SpeedPageForm const& form() const { return m_form; }
@@ -87,7 +87,7 @@ private:
     void setBlockTexts(SpeedResultBlock const& block, QStringList const& texts, bool isRate);
 
     SpeedPageForm m_form;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     QWidget* m_mainWindow;
     ServerChoiceList* m_serverList = nullptr;
     QStringList m_latencyTexts;

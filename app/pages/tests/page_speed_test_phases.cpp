@@ -3,10 +3,10 @@
 #include <QLabel>
 #include <cmath>
 
-#include "controller/application_controller.h"
 #include "pages/tests/fitted_text.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/speed_gauge_scale.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/application_setting.h"
@@ -92,7 +92,7 @@ void PageSpeedTest::bitrateNewSample(std::vector<korvi::TestBitrateSample> const
     m_form.GRAPH_curve->addSamples(samples);
     m_form.TXT_gaugeResult->show();
     m_form.TXT_gaugeResultUnit->show();
-    ApplicationSetting const* settings = m_controller->settings;
+    ApplicationSetting const* settings = m_controller->appSettings();
     double const factor = settings ? settings->unitFactor() : 1;
     setFittedText(m_form.TXT_gaugeResult,
                   formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor), kGaugeValuePixels);
@@ -159,8 +159,8 @@ void PageSpeedTest::latencyStart(std::uint8_t count) {
     m_form.TXT_gaugeProgress->clear();
     m_form.TXT_gaugeResultUnit->setText(translateText(m_mainWindow, "ms"));
     int timeout = 0;
-    if (!m_controller->testConfigs.empty())
-        timeout = m_controller->testConfigs.front().speed().latency().samplesTimeout();
+    if (!m_controller->preparedTests().empty())
+        timeout = m_controller->preparedTests().front().speed().latency().samplesTimeout();
     m_form.GRAPH_latency->setup(Theme::blue, count, timeout);
     m_form.GRAPH_curve->hide();
     m_form.GRAPH_latency->show();
@@ -189,7 +189,7 @@ void PageSpeedTest::latencyStats() {
 
 void PageSpeedTest::latencyStatsReady(QString const& minimum, QString const& average, QString const& jitter) {
     m_latencyTexts << minimum << average << jitter;
-    if (m_controller->testKind == ApplicationController::Full) {
+    if (m_controller->chosenTestKind() == TestKinds::Full) {
         m_form.TXT_gaugePhase->setText(QStringLiteral("..."));
         m_form.GRAPH_waiting->hide();
     } else {

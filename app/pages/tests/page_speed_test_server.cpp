@@ -4,11 +4,11 @@
 #include <QPushButton>
 #include <QUrl>
 
-#include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/server_choice_list.h"
 #include "pages/tests/sponsor_link.h"
+#include "part_hosts/controller_roles.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_host.h"
@@ -79,7 +79,7 @@ void PageSpeedTest::openChooseServer(bool) {
     m_form.ZONE_serversList->show();
     windowHost<ControllerFrontEnd>(m_mainWindow)
         ->display(6, translateText(m_mainWindow, "LoadingWebservice"), false, false);
-    m_controller->appAction = ApplicationController::List;
+    m_controller->setAppAction(ApplicationCodes::List);
     m_controller->runAppAction();
 }
 

@@ -4,11 +4,11 @@
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
+#include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
@@ -19,7 +19,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
 
-PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller)
+PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
     : QWidget(parent),
       m_form(std::make_unique<StreamingTestForm>()),
       m_mainWindow(mainWindow),
@@ -38,7 +38,7 @@ PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, Appli
     m_form->progressTrack->setValue(1);
     m_form->background->setStyleSheet(Theme::pageBackgroundStyle);
     m_form->videoBar->hide();
-    if (m_controller->appAction == ApplicationController::Gui && m_controller->testKind != ApplicationController::Full)
+    if (m_controller->pendingAppAction() == ApplicationCodes::Gui && m_controller->chosenTestKind() != TestKinds::Full)
         enterStartMode();
     else
         enterWatchMode();
@@ -48,7 +48,7 @@ PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, Appli
     loader->move(m_form->rows[0].zone->x() + rowLoaderOffset, loader->y());
     showResultRows(false);
     auto* view = new ui::LiveView(this);
-    m_controller->streamLiveView = view;
+    m_controller->showStreamIn(view);
     m_form->streamLayout->addWidget(view);
     setTexts();
 }
@@ -123,7 +123,7 @@ void PageStreamingTest::setTexts() {
 }
 
 void PageStreamingTest::startTest() {
-    if (m_controller->testRunning)
+    if (m_controller->testInProgress())
         return;
     m_form->waiting->hide();
     m_form->launchButton->hide();

@@ -12,7 +12,7 @@ namespace korvi {
 class TestStreamSample;
 }  // namespace korvi
 
-class ApplicationController;
+class ControllerRoles;
 class QGridLayout;
 
 // The streaming test page (page id 30): the video the engine decodes, a thin bar
@@ -22,7 +22,7 @@ class PageStreamingTest : public QWidget, public StreamPageHost {
     Q_OBJECT
 
 public:
-    PageStreamingTest(QWidget* parent, QWidget* mainWindow, ApplicationController* controller);
+    PageStreamingTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
     ~PageStreamingTest() override;
 
     void setTexts();
@@ -56,7 +56,7 @@ private:
 
     std::unique_ptr<StreamingTestForm> m_form;
     QWidget* m_mainWindow;
-    ApplicationController* m_controller;
+    ControllerRoles* m_controller;
     // The rows the configuration's resolutions fill, the first ones.
     int m_playedRows = StreamingTestForm::kRows;
 };

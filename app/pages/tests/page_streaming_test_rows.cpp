@@ -4,7 +4,6 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "controller/application_controller.h"
 #include "model/test/test_samples.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/page_streaming_test.h"

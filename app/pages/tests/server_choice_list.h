@@ -7,7 +7,7 @@
 
 #include "part_hosts/pool_list_host.h"
 
-class ApplicationController;
+class ControllerRoles;
 class QWidget;
 
 class ServerChoiceList : public PoolListHost {
@@ -20,6 +20,6 @@ public:
 
 // Builds the list into `zone`; the zone owns the widget.
 using ServerChoiceListBuilder =
-    std::function<ServerChoiceList*(QWidget* zone, QWidget* mainWindow, ApplicationController* controller)>;
+    std::function<ServerChoiceList*(QWidget* zone, QWidget* mainWindow, ControllerRoles* controller)>;
 void setServerChoiceListBuilder(ServerChoiceListBuilder builder);
 ServerChoiceListBuilder const& serverChoiceListBuilder();

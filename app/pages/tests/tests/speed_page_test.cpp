@@ -578,8 +578,7 @@ private slots:
         QCOMPARE(controller.lastEngineEvent, 31140u);
 
         // Pool events act only on an open list while the pending action is List.
-        setServerChoiceListBuilder(
-            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+        setServerChoiceListBuilder([](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
         controller.appAction = ApplicationController::Test;
         child<QPushButton>(*page, "BUTTON_serverChoice")->click();
         QVERIFY(page->serverList());
@@ -617,8 +616,7 @@ private slots:
     void showingThePageAgainClosesTheChoice() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        setServerChoiceListBuilder(
-            [](QWidget* zone, QWidget*, ApplicationController*) { return new RecordingList(zone); });
+        setServerChoiceListBuilder([](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
         window->showPage(MainWindow::SpeedPage);
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         child<QPushButton>(*page, "BUTTON_serverChoice")->click();

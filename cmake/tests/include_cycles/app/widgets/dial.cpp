@@ -1,3 +1,1 @@
 #include "widgets/dial.h"
-
-#include "pages/page.h"

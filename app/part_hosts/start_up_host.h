@@ -1,0 +1,12 @@
+// What the consent dialog and the overlay ask of the controller's start-up
+// sequence: its next step, once they have their answer. The controller
+// implements it.
+#pragma once
+
+class QString;
+
+class StartUpHost {
+public:
+    virtual ~StartUpHost() = default;
+    virtual void initializeAC_nextStep(QString const& specialTreatment) = 0;
+};
