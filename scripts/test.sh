@@ -63,7 +63,7 @@ release_log=build/release/test-output.txt
 echo "release tests run while the sanitizer trees build; their output follows the builds'"
 background_phase "$release_log" xvfb-run -a -s "-screen 0 1920x1080x24" env QT_QPA_PLATFORM=xcb \
     LIBGL_ALWAYS_SOFTWARE=1 GALLIUM_DRIVER=llvmpipe LP_NUM_THREADS=2 \
-    ctest --test-dir build/release --output-on-failure -j "$jobs" -LE acceptance
+    ctest --test-dir build/release --output-on-failure -j "$jobs"
 release_tests=$!
 phase "ThreadSanitizer build" cmake --build build/thread -j "$jobs" --target thread_tests
 

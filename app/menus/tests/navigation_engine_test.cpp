@@ -1,6 +1,7 @@
 // The side menu and the top bar with the real engine on the window's loop,
 // against the stand-in: a speed test chosen in the menu reaches the engine with
-// its configuration, and the stop button cancels it.
+// its configuration, and the stop button cancels it, then turns back into the
+// menu button once the cancelled test has ended.
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include "shell/tests/test_folder.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/real_pointer.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "widgets/tests/widget_test_support.h"
@@ -25,6 +27,7 @@ namespace {
 
 constexpr int kEngineWaitMs = 60000;
 constexpr int kConnections = 4;
+constexpr int kResultDelayMs = 6000;
 
 template <typename T = QWidget>
 T* child(QWidget* root, char const* name) {
@@ -100,11 +103,27 @@ private slots:
                  window.text("NoConnection") + QStringLiteral("<br/>") + saved);
         overlay()->kill();
 
-        QTest::mouseClick(button, Qt::LeftButton);
+        // The cancelled test's result reaches the service late: its series ends only then.
+        m_standIn->setFault({.path = "/ruvaV2/saveResult", .delayMs = kResultDelayMs});
+        // The pointer's moves reach the window's hover rules, as in the program.
+        static_cast<Application*>(qApp)->setMainWindow(&window);
+        RealPointer pointer;
+        QVERIFY(pointer.valid());
+        QVERIFY(pointer.click(*button));
         QCOMPARE(cancels.count(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), 5, kEngineWaitMs);
         QCOMPARE(child<QLabel>(&window, "TXT_frontOfAll")->text(), window.text("TestCanceled"));
+        // The pointer goes to the subtitle and back while the series ends: the stop button under it.
+        QVERIFY(engine.info().testsActive());
+        QVERIFY(pointer.moveTo(*child(top, "ZONE_menuTop_subtitle"), QPoint(750, 15)));
+        QCOMPARE(button->styleSheet(), Theme::stopButtonStyle);
+        QVERIFY(pointer.moveTo(*button));
+        QCOMPARE(button->styleSheet(), Theme::stopOverButtonStyle);
+        QVERIFY(engine.info().testsActive());
         QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        // No test left: the button under the resting pointer opens the menu again.
+        QCOMPARE(button->text(), QString(QChar(0xE001)));
+        QCOMPARE(button->styleSheet(), Theme::greenBlockStyle);
         m_standIn->clearFaults();
 
         window.close();

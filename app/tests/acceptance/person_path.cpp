@@ -54,6 +54,8 @@ QPoint const launch(301, 310);
 // Panels over the bottom bar, and the location page.
 QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
+// The band of a notice that slides in over the bottom of the page, then away.
+QRect const noticeBand(120, 600, 760, 25);
 // The bottom bar.
 QPoint const hardwareGlyph(30, 655);
 QPoint const location(300, 655);
@@ -65,6 +67,7 @@ QColor const kGreen(148, 193, 28);
 QColor const kDark(35, 35, 35);
 QColor const kOrange(243, 145, 0);
 QColor const kStopRed(226, 7, 34);
+QColor const kNoticeGrey(128, 128, 128);
 
 std::uint32_t const kDownKey = 0xff54;
 std::uint32_t const kUpKey = 0xff52;
@@ -523,7 +526,18 @@ bool PersonPath::cancelThenNewTest() {
         return false;
     snap(QStringLiteral("under_way"));
     click(place::menuButton);
-    if (!reachStartPage())
+    // The person watches the page, not the button: resting there, the pointer
+    // would open the side menu once the test has ended.
+    hover(place::pageMiddle);
+    // The notice slides in, the page is built afresh under it with its start
+    // button, and the notice slides away: only then is the page the person's again.
+    if (!waitFor(QStringLiteral("the notice of the cancelled test"), kPageWaitMs,
+                 [&] { return shows(place::noticeBand, kNoticeGrey, 0.6); }))
+        return false;
+    snap(QStringLiteral("notice"));
+    if (!waitFor(QStringLiteral("the notice of the cancelled test gone"), kPageWaitMs,
+                 [&] { return !shows(place::noticeBand, kNoticeGrey, 0.1); }) ||
+        !reachStartPage())
         return false;
     snap(QStringLiteral("cancelled"));
     if (historyRows() != rows)
