@@ -1,6 +1,7 @@
 #include "web_service/web_service_controller_app.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
 #include <array>
 
 #include "api/engine.h"
@@ -29,7 +30,8 @@ WebServiceControllerApp::WebServiceControllerApp(AccountHost& host, QString cons
     : QObject(parent),
       serviceKeyTable(::serviceKeyTable()),
       m_host(host),
-      m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)) {}
+      m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)),
+      m_network(new QNetworkAccessManager(this)) {}
 
 WebServiceControllerApp::~WebServiceControllerApp() = default;
 

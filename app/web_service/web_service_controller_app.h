@@ -16,6 +16,7 @@
 
 class AccountHost;
 class ConnectivityProbe;
+class QNetworkAccessManager;
 
 // The hub of the program's own account operations: builds the requests of the
 // seven methods, numbers them, hands each to its own transport, probes the
@@ -87,6 +88,7 @@ private:
     void authenticationUnsent() override;
     void authenticationTimedOut() override;
     AccountHost& host() override { return m_host; }
+    QNetworkAccessManager& network() override { return *m_network; }
     // AuthenticationPeer
     void sendAuthentication() override { authentication(); }
     bool helloHeld() const override { return helloResponse != nullptr; }
@@ -111,4 +113,5 @@ private:
     bool m_stepWaitsForToken = false;
     bool m_stepRepeated = false;
     ConnectivityProbe* m_probe;
+    QNetworkAccessManager* m_network;
 };

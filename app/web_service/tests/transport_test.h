@@ -22,6 +22,7 @@ private slots:
     void bodyTravelsInTheEnvelopeWithItsTokenLast();
     void defaultStackChoosesTheHost_data();
     void defaultStackChoosesTheHost();
+    void laterRequestsReuseTheConnection();
     void failuresBecomeErrorTexts_data();
     void failuresBecomeErrorTexts();
     void authenticationWaitsForConnectivity();
