@@ -59,6 +59,10 @@ public:
     // Answers asynchronously; the first success after a failure counts as a restoration.
     void checkConnectivity(std::function<void(bool)> answer) override;
     void onConnectivityRestored();
+    // Opens the TLS connection to the service's general host, which the
+    // requests then use: started with the engine, its handshake is done by the
+    // time the start-up sends its first request.
+    void openConnection();
 
     void handleReply(QString const& method, QString const& requestBody, QString const& replyText,
                      int requestId) override;

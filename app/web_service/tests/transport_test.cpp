@@ -15,6 +15,7 @@
 #include "tests/stand_in_test_start.h"
 #include "web_service/connectivity_probe.h"
 #include "web_service/web_service_app.h"
+#include "web_service/web_service_controller_app.h"
 
 namespace {
 
@@ -126,6 +127,22 @@ void TransportTest::laterRequestsReuseTheConnection() {
         QVERIFY2(!reply.text.startsWith(QStringLiteral("ERROR:")), qPrintable(reply.text));
     QCOMPARE(m_testbed->requests().size(), std::size_t{3});
     // One TLS handshake for the three: each request after the first goes over the open connection.
+    QCOMPARE(handshakes, 1);
+}
+
+void TransportTest::firstRequestUsesTheOpenedConnection() {
+    RecordingHost host;
+    WebServiceControllerApp web(host, QString::fromStdString(korvi::testbed::acceptingProbeHost(*m_testbed)));
+    int handshakes = 0;
+    QObject::connect(&static_cast<TransportPeer&>(web).network(), &QNetworkAccessManager::encrypted,
+                     [&] { ++handshakes; });
+    web.openConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(handshakes, 1, 20000);
+    QVERIFY(m_testbed->requests().empty());
+    QPointer<WebServiceApp> request = new WebServiceApp(web, 1);
+    request->send(QStringLiteral("{}"), QStringLiteral("authentication"), kServiceKeyId, QString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), 20000);
+    QCOMPARE(m_testbed->requests().size(), std::size_t{1});
     QCOMPARE(handshakes, 1);
 }
 

@@ -23,6 +23,7 @@ private slots:
     void defaultStackChoosesTheHost_data();
     void defaultStackChoosesTheHost();
     void laterRequestsReuseTheConnection();
+    void firstRequestUsesTheOpenedConnection();
     void failuresBecomeErrorTexts_data();
     void failuresBecomeErrorTexts();
     void authenticationWaitsForConnectivity();
