@@ -18,6 +18,9 @@ public:
 
     // Answers on the GUI thread once the probe connected, failed or ran out of time.
     virtual void checkConnectivity(std::function<void(bool)> answer) = 0;
+    // Opens the connection the requests will use, ahead of the first of them; nothing to do for a
+    // client without one.
+    virtual void openConnection() {}
     virtual void startAuthentication() = 0;
     // Hello, then the address the program still lacks.
     virtual void hello() = 0;

@@ -23,6 +23,10 @@ void AccountService::checkConnectivity(std::function<void(bool)> answer) {
     m_webService->checkConnectivity(std::move(answer));
 }
 
+void AccountService::openConnection() {
+    m_webService->openConnection();
+}
+
 void AccountService::startAuthentication() {
     m_authentication->startProcess();
 }

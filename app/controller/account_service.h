@@ -23,6 +23,7 @@ public:
 
     // AccountClient
     void checkConnectivity(std::function<void(bool)> answer) override;
+    void openConnection() override;
     void startAuthentication() override;
     void hello() override;
     void getAppConfig() override;

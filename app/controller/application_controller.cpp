@@ -86,6 +86,8 @@ void ApplicationController::initRefs() {
         showDataFolderError();
         return;
     }
+    // The account requests' connection opens while the engine starts.
+    webService->openConnection();
     engine = &korvi::Engine::getInstance();
     auto const storagePath = m_frontEnd.dataPath() + QStringLiteral("engine.db");
     makePrivateFile(storagePath);

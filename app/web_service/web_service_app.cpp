@@ -30,11 +30,7 @@ QString bodyWithToken(QString body, QString const& token) {
     return body + QStringLiteral("\"token\":") + jsonString(token) + QLatin1Char('}');
 }
 
-WebServiceApp::WebServiceApp(TransportPeer& peer, int requestId)
-    : m_requestId(requestId), m_peer(peer), m_manager(new QNetworkAccessManager(this)) {
-    connect(m_manager, &QNetworkAccessManager::finished, this, &WebServiceApp::returnWebservice);
-    connect(m_manager, &QNetworkAccessManager::sslErrors, this, &WebServiceApp::sslErrors);
-}
+WebServiceApp::WebServiceApp(TransportPeer& peer, int requestId) : m_requestId(requestId), m_peer(peer) {}
 
 void WebServiceApp::send(QString const& body, QString const& method, int keyId, QString const& addressOverride,
                          QString const& token) {
@@ -62,7 +58,11 @@ void WebServiceApp::sendProbed(bool connected, QString const& addressOverride, Q
                                            : QStringLiteral("://") + addressOverride;
     post();
     m_encodedBody = encodeEnvelope(m_peer.keyTable(), m_keyId, m_requestBody);
-    m_reply = m_manager->post(m_request, m_encodedBody);
+    m_reply = m_peer.network().post(m_request, m_encodedBody);
+    // The reply goes with its request, as a request's own connection did.
+    m_reply->setParent(this);
+    connect(m_reply, &QNetworkReply::finished, this, &WebServiceApp::returnWebservice);
+    connect(m_reply, &QNetworkReply::sslErrors, this, &WebServiceApp::sslErrors);
 }
 
 void WebServiceApp::restartTimeout() {
@@ -82,13 +82,14 @@ void WebServiceApp::post() {
     m_request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
 }
 
-void WebServiceApp::sslErrors(QNetworkReply*, QList<QSslError> const&) {
+void WebServiceApp::sslErrors() {
     // The errors are not ignored: the request is forgotten and its reply then
     // fails as any broken connection does, so that whoever waits on it goes on.
     m_peer.forgetRequest(m_requestId);
 }
 
-void WebServiceApp::returnWebservice(QNetworkReply* reply) {
+void WebServiceApp::returnWebservice() {
+    QNetworkReply* const reply = m_reply;
     m_httpStatus = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (m_timeout && m_timeout->isActive()) {
         m_timeout->stop();
@@ -106,7 +107,7 @@ void WebServiceApp::returnWebservice(QNetworkReply* reply) {
                 m_peer.authenticationTimedOut();
             }
         }
-        m_manager->disconnect(this);
+        reply->disconnect(this);
     }
     QString text;
     if (m_httpStatus.isValid() && m_httpStatus.toInt() == 200) {

@@ -31,6 +31,9 @@ public:
     virtual void authenticationUnsent() = 0;
     virtual void authenticationTimedOut() = 0;
     virtual AccountHost& host() = 0;
+    // Shared by the peer's requests, so that each one after the first goes over
+    // the connection already open instead of a new TLS handshake.
+    virtual QNetworkAccessManager& network() = 0;
 };
 
 // Carries one request to the web service over HTTPS in its envelope and hands
@@ -61,8 +64,8 @@ public:
     QByteArray const& encodedBody() const { return m_encodedBody; }
 
 private slots:
-    void sslErrors(QNetworkReply* reply, QList<QSslError> const& errors);
-    void returnWebservice(QNetworkReply* reply);
+    void sslErrors();
+    void returnWebservice();
     void timeoutTick();
 
 private:
@@ -79,7 +82,6 @@ private:
     QByteArray m_encodedBody;
     QTimer* m_timeout = nullptr;
     QNetworkRequest m_request;
-    QNetworkAccessManager* m_manager;
     QPointer<QNetworkReply> m_reply;
     int m_timeoutMs = kTimeoutMs;
 };

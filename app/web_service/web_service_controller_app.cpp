@@ -1,6 +1,9 @@
 #include "web_service/web_service_controller_app.h"
 
 #include <QCoreApplication>
+#include <QNetworkAccessManager>
+#include <QSslConfiguration>
+#include <QUrl>
 #include <array>
 
 #include "api/engine.h"
@@ -9,6 +12,7 @@
 #include "web_service/connectivity_probe.h"
 #include "web_service/models/sync_messages.h"
 #include "web_service/property_serializer.h"
+#include "web_service/service_hosts.h"
 
 namespace {
 
@@ -29,7 +33,8 @@ WebServiceControllerApp::WebServiceControllerApp(AccountHost& host, QString cons
     : QObject(parent),
       serviceKeyTable(::serviceKeyTable()),
       m_host(host),
-      m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)) {}
+      m_probe(new ConnectivityProbe(probeHost, ConnectivityProbe::kBound, this)),
+      m_network(new QNetworkAccessManager(this)) {}
 
 WebServiceControllerApp::~WebServiceControllerApp() = default;
 
@@ -55,6 +60,15 @@ void WebServiceControllerApp::forgetRequest(int requestId) {
         return;
     pendingRequests.remove(requestId);
     geocodeModes.remove(requestId);
+}
+
+void WebServiceControllerApp::openConnection() {
+    QUrl const url(QStringLiteral("https") + serviceEndpoint(serviceHosts(), 0));
+    // Offered HTTP/2 as the requests are, so that they find this connection theirs.
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setAllowedNextProtocols(
+        {QSslConfiguration::ALPNProtocolHTTP2, QSslConfiguration::NextProtocolHttp1_1});
+    m_network->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)), configuration);
 }
 
 QString WebServiceControllerApp::token() const {

@@ -16,6 +16,7 @@
 
 class AccountHost;
 class ConnectivityProbe;
+class QNetworkAccessManager;
 
 // The hub of the program's own account operations: builds the requests of the
 // seven methods, numbers them, hands each to its own transport, probes the
@@ -58,6 +59,10 @@ public:
     // Answers asynchronously; the first success after a failure counts as a restoration.
     void checkConnectivity(std::function<void(bool)> answer) override;
     void onConnectivityRestored();
+    // Opens the TLS connection to the service's general host, which the
+    // requests then use: started with the engine, its handshake is done by the
+    // time the start-up sends its first request.
+    void openConnection();
 
     void handleReply(QString const& method, QString const& requestBody, QString const& replyText,
                      int requestId) override;
@@ -87,6 +92,7 @@ private:
     void authenticationUnsent() override;
     void authenticationTimedOut() override;
     AccountHost& host() override { return m_host; }
+    QNetworkAccessManager& network() override { return *m_network; }
     // AuthenticationPeer
     void sendAuthentication() override { authentication(); }
     bool helloHeld() const override { return helloResponse != nullptr; }
@@ -111,4 +117,5 @@ private:
     bool m_stepWaitsForToken = false;
     bool m_stepRepeated = false;
     ConnectivityProbe* m_probe;
+    QNetworkAccessManager* m_network;
 };

@@ -2,6 +2,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "tests/stand_in_test_start.h"
 #include "web_service/connectivity_probe.h"
 #include "web_service/web_service_app.h"
+#include "web_service/web_service_controller_app.h"
 
 namespace {
 
@@ -37,6 +39,7 @@ public:
     void authenticationUnsent() override { recorder.calls << QStringLiteral("unsent"); }
     void authenticationTimedOut() override { recorder.calls << QStringLiteral("timedOut"); }
     AccountHost& host() override { return recorder; }
+    QNetworkAccessManager& network() override { return m_network; }
 
     RecordingHost recorder;
     bool online = true;
@@ -45,6 +48,7 @@ public:
 
 private:
     ServiceKeyTable m_keys = serviceKeyTable();
+    QNetworkAccessManager m_network;
 };
 
 QByteArray local(int port) {
@@ -110,6 +114,36 @@ void TransportTest::bodyTravelsInTheEnvelopeWithItsTokenLast() {
     QCOMPARE(peer.replies[0].text, QStringLiteral("ERROR:403"));
     QCOMPARE(peer.replies[0].body, deciphered);
     QCOMPARE(peer.replies[0].requestId, 3);
+}
+
+void TransportTest::laterRequestsReuseTheConnection() {
+    RecordingTransportPeer peer;
+    int handshakes = 0;
+    QObject::connect(&peer.network(), &QNetworkAccessManager::encrypted, [&] { ++handshakes; });
+    for (int i = 0; i < 3; ++i)
+        sendAndWait(peer, QStringLiteral("{}"), QStringLiteral("authentication"));
+    QCOMPARE(peer.replies.size(), std::size_t{3});
+    for (auto const& reply : peer.replies)
+        QVERIFY2(!reply.text.startsWith(QStringLiteral("ERROR:")), qPrintable(reply.text));
+    QCOMPARE(m_testbed->requests().size(), std::size_t{3});
+    // One TLS handshake for the three: each request after the first goes over the open connection.
+    QCOMPARE(handshakes, 1);
+}
+
+void TransportTest::firstRequestUsesTheOpenedConnection() {
+    RecordingHost host;
+    WebServiceControllerApp web(host, QString::fromStdString(korvi::testbed::acceptingProbeHost(*m_testbed)));
+    int handshakes = 0;
+    QObject::connect(&static_cast<TransportPeer&>(web).network(), &QNetworkAccessManager::encrypted,
+                     [&] { ++handshakes; });
+    web.openConnection();
+    QTRY_COMPARE_WITH_TIMEOUT(handshakes, 1, 20000);
+    QVERIFY(m_testbed->requests().empty());
+    QPointer<WebServiceApp> request = new WebServiceApp(web, 1);
+    request->send(QStringLiteral("{}"), QStringLiteral("authentication"), kServiceKeyId, QString(), QString());
+    QTRY_VERIFY_WITH_TIMEOUT(request.isNull(), 20000);
+    QCOMPARE(m_testbed->requests().size(), std::size_t{1});
+    QCOMPARE(handshakes, 1);
 }
 
 void TransportTest::defaultStackChoosesTheHost_data() {

@@ -22,6 +22,8 @@ private slots:
     void bodyTravelsInTheEnvelopeWithItsTokenLast();
     void defaultStackChoosesTheHost_data();
     void defaultStackChoosesTheHost();
+    void laterRequestsReuseTheConnection();
+    void firstRequestUsesTheOpenedConnection();
     void failuresBecomeErrorTexts_data();
     void failuresBecomeErrorTexts();
     void authenticationWaitsForConnectivity();
