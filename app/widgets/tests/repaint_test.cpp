@@ -197,6 +197,16 @@ void RepaintTest::pacerPassesOneRepaintPerFrame() {
     sendUpdateRequest(&window);
     QCOMPARE(passed.count, 4);
     QVERIFY(pacer.isHolding());
+    // The held frame, due in five milliseconds, comes three late; it keeps the
+    // beat: the tick after it, on time, passes, and is not held for one more wake-up.
+    now += 5 + 3;
+    QTRY_COMPARE(passed.count, 5);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    QCOMPARE(passed.count, 5);
+    now += 13;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 6);
+    QVERIFY(!pacer.isHolding());
 }
 
 void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
