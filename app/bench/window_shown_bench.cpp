@@ -4,8 +4,8 @@
 // alternating order. For each start: process start to the window's map and to
 // its first expose, for korvi also to its start page (the window's diagnostic
 // line once the page the start opened has painted), and the resident size then.
-// The bare program starts a second time turning a ring as the start page does:
-// the floor of an animated idle window.
+// A third program, the bare window turning a ring as the start page does, is
+// the floor an animated idle window can reach.
 // Then, left alone, the CPU time each program and the X server spend over a
 // fixed interval, in percent of a core. Each program is closed through the X
 // server afterwards.
