@@ -227,9 +227,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the windows were not shown\n");
         return 1;
     }
+    // The ring stands at 0 degrees; a turn to where it stands repaints nothing.
     auto const idleFrame = [&] {
         return measureRepaints(idle.window,
-                               [&](int i) { idle.form.GRAPH_waiting->gradientItem()->setRotation(i * 6 % 360); });
+                               [&](int i) { idle.form.GRAPH_waiting->gradientItem()->setRotation((i + 1) * 6 % 360); });
     };
     auto const bareFrame = [&] {
         return measureRepaints(bare.window, [&](int i) {

@@ -4,6 +4,8 @@
 // alternating order. For each start: process start to the window's map and to
 // its first expose, for korvi also to its start page (the window's diagnostic
 // line once the page the start opened has painted), and the resident size then.
+// A third program, the bare window turning a ring as the start page does, is
+// the floor an animated idle window can reach.
 // Then, left alone, the CPU time each program and the X server spend over a
 // fixed interval, in percent of a core. Each program is closed through the X
 // server afterwards.
@@ -12,6 +14,7 @@
 // (pages another running process maps stay in memory).
 //   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips] [cold]
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -352,38 +355,40 @@ int main(int argc, char** argv) {
     environment.push_back("QT_LOGGING_RULES=korvi.gui.debug=true");
     Program korvi{KORVI_PROGRAM_PATH, environment, true};
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
+    Program ring{KORVI_BARE_RING_WINDOW_PATH, {}, false};
     std::optional<pid_t> const server = displayServer();
     if (idleSeconds > 0 && !server)
         std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
     std::printf("%s starts; load average before: %s", cold ? "cold" : "warm", loadAverage().c_str());
 
     Screen screen;
-    std::vector<Sample> korviSamples;
-    std::vector<Sample> bareSamples;
+    // korvi, the bare window, and the bare window turning a ring as the start page does.
+    std::array<Program*, 3> const programs{&korvi, &bare, &ring};
+    std::array<std::vector<Sample>, 3> samples;
     int failures = 0;
     // A start not counted tells each program's files to a cold start.
     if (cold) {
-        measureStart(screen, korvi, 0, server, cold);
-        measureStart(screen, bare, 0, server, cold);
+        for (Program* program : programs)
+            measureStart(screen, *program, 0, server, cold);
     }
     for (int i = 0; i < starts; ++i) {
-        // The order alternates, so neither program always starts on a warmer machine.
-        bool const korviFirst = i % 2 == 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            bool const isKorvi = (turn == 0) == korviFirst;
-            auto sample = measureStart(screen, isKorvi ? korvi : bare, idleSeconds, server, cold);
+        // The order turns, so that no program always starts on a warmer machine.
+        for (std::size_t turn = 0; turn < programs.size(); ++turn) {
+            std::size_t const which = (turn + std::size_t(i)) % programs.size();
+            auto sample = measureStart(screen, *programs[which], idleSeconds, server, cold);
             if (!sample)
                 ++failures;
             else
-                (isKorvi ? korviSamples : bareSamples).push_back(*sample);
+                samples[which].push_back(*sample);
         }
     }
-    auto column = [](std::vector<Sample> const& samples, double Sample::*field) {
+    auto column = [](std::vector<Sample> const& taken, double Sample::*field) {
         std::vector<double> values;
-        for (auto const& sample : samples)
+        for (auto const& sample : taken)
             values.push_back(sample.*field);
         return values;
     };
+    auto const& [korviSamples, bareSamples, ringSamples] = samples;
     printFigures("korvi: start to map", column(korviSamples, &Sample::mapMs), "ms");
     printFigures("bare: start to map", column(bareSamples, &Sample::mapMs), "ms");
     printFigures("korvi: start to first expose", column(korviSamples, &Sample::exposeMs), "ms");
@@ -394,9 +399,12 @@ int main(int argc, char** argv) {
     if (idleSeconds > 0) {
         printFigures("korvi: idle, own CPU", column(korviSamples, &Sample::idleCorePercent), "% of a core");
         printFigures("bare: idle, own CPU", column(bareSamples, &Sample::idleCorePercent), "% of a core");
+        printFigures("bare ring: idle, own CPU", column(ringSamples, &Sample::idleCorePercent), "% of a core");
         printFigures("korvi: idle, X server's CPU", column(korviSamples, &Sample::idleServerCorePercent),
                      "% of a core");
         printFigures("bare: idle, X server's CPU", column(bareSamples, &Sample::idleServerCorePercent), "% of a core");
+        printFigures("bare ring: idle, X server's CPU", column(ringSamples, &Sample::idleServerCorePercent),
+                     "% of a core");
     }
     std::printf("load average after: %s", loadAverage().c_str());
     if (failures)

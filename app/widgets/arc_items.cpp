@@ -1,6 +1,8 @@
 #include "widgets/arc_items.h"
 
 #include <QConicalGradient>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPaintDevice>
 #include <QPainter>
 
@@ -32,20 +34,33 @@ void ArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*
 
 TurningArcItem::TurningArcItem(QRectF const& ellipse, QGraphicsItem* parent) : ArcItem(ellipse, parent) {}
 
-QRect TurningArcItem::bounds() const {
+QRect TurningArcItem::bounds(double degrees) const {
     QRectF const arc = arcRect();
     double const radius = arc.width() / 2;
     double const half = penWidth() / 2.0;
-    return bandSectorBounds(arc.center(), radius - half, radius + half, arcStart() / 16.0,
-                            (arcStart() + arcSpan()) / 16.0);
+    // A clockwise turn takes from the counter-clockwise angles of the arc.
+    return bandSectorBounds(arc.center(), radius - half, radius + half, arcStart() / 16.0 - degrees,
+                            (arcStart() + arcSpan()) / 16.0 - degrees);
 }
 
 QRectF TurningArcItem::boundingRect() const {
-    return bounds();
+    // The arc may lie anywhere on its ring.
+    return ellipseBounds();
+}
+
+void TurningArcItem::setRotation(double degrees) {
+    if (degrees == rotation_)
+        return;
+    QRect const swept = bounds(rotation_) | bounds(degrees);
+    rotation_ = degrees;
+    if (!scene())
+        return;
+    for (QGraphicsView* view : scene()->views())
+        view->viewport()->update(view->mapFromScene(mapToScene(QRectF(swept))).boundingRect().adjusted(-1, -1, 1, 1));
 }
 
 void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) {
-    QRect const area = bounds();
+    QRect const area = bounds(0);
     qreal const scale = kPictureScale * painter->device()->devicePixelRatio();
     if (picture_.isNull() || picture_.devicePixelRatio() != scale) {
         // The arc's gradient and edges are worked out once; a frame only turns the result.
@@ -60,6 +75,10 @@ void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* op
     }
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    QPointF const centre = transformOriginPoint();
+    painter->translate(centre);
+    painter->rotate(rotation_);
+    painter->translate(-centre);
     painter->drawImage(QRectF(area), picture_);
     painter->restore();
 }

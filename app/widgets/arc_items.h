@@ -33,14 +33,19 @@ private:
 };
 
 // An arc that never changes and only turns: it is drawn once into a picture,
-// which each frame turns, and bounded by the arc alone, so that a frame
-// repaints where the arc was and is, not the whole ring.
+// which each frame turns. Its rotation is its own, not the item's transform:
+// a turn repaints where the arc was and is straight on the views that show
+// it, with no pass of the scene over its items each frame.
 class TurningArcItem : public ArcItem {
     Q_OBJECT
     Q_PROPERTY(double rotation READ rotation WRITE setRotation)
 
 public:
     TurningArcItem(QRectF const& ellipse, QGraphicsItem* parent);
+
+    // Degrees clockwise about the item's centre, as an item's rotation turns.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
@@ -49,9 +54,11 @@ public:
     int drawings() const { return drawings_; }
 
 private:
-    QRect bounds() const;
+    // Where the arc lies when turned by `degrees`.
+    QRect bounds(double degrees) const;
 
     QImage picture_;
+    double rotation_ = 0;
     int drawings_ = 0;
 };
 

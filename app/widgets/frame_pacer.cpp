@@ -45,8 +45,11 @@ bool FramePacer::eventFilter(QObject* watched, QEvent* event) {
     // early now and then, as the clocks round: held, each such frame would
     // wake the program once more for the same repaint.
     if (!m_repainted || now + kEarlyMs >= due) {
+        // A repaint a little late keeps the beat: the next is due one frame
+        // after this one was, so that an animation's tick that came late does
+        // not hold its next tick, on time, for one more wake-up.
+        m_lastRepaintMs = m_repainted && now < due + m_frameMs ? due : now;
         m_repainted = true;
-        m_lastRepaintMs = now;
         // This repaint paints what a held one waited for.
         m_next.stop();
         return false;

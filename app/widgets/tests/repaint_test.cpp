@@ -64,6 +64,24 @@ protected:
     }
 };
 
+// The events of one type an object is given.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+};
+
 void sendUpdateRequest(QWidget* window) {
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);
@@ -179,6 +197,16 @@ void RepaintTest::pacerPassesOneRepaintPerFrame() {
     sendUpdateRequest(&window);
     QCOMPARE(passed.count, 4);
     QVERIFY(pacer.isHolding());
+    // The held frame, due in five milliseconds, comes three late; it keeps the
+    // beat: the tick after it, on time, passes, and is not held for one more wake-up.
+    now += 5 + 3;
+    QTRY_COMPARE(passed.count, 5);
+    QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest);
+    QCOMPARE(passed.count, 5);
+    now += 13;
+    sendUpdateRequest(&window);
+    QCOMPARE(passed.count, 6);
+    QVERIFY(!pacer.isHolding());
 }
 
 void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
@@ -326,6 +354,67 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
         for (QRegion const& frame : frames.regions)
             QVERIFY2(areaOf(frame & ring) * 2 < areaOf(ring),
                      qPrintable(QStringLiteral("%1 of %2").arg(areaOf(frame & ring)).arg(areaOf(ring))));
+    }
+}
+
+void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QVERIFY(shown.stage.show());
+    for (bool const gradient : {true, false}) {
+        if (gradient)
+            gauge.startGradientRotation();
+        else
+            gauge.startSolidRotation();
+        QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
+        rotation->pause();
+        settle();
+        // The scene's pass over its changed items comes as a queued call.
+        EventCount scenePasses(gauge.scene(), QEvent::MetaCall);
+        PaintLog frames(gauge.viewport());
+        for (int frame = 1; frame <= 10; ++frame) {
+            rotation->setCurrentTime(frame * 16);
+            settle();
+            QCOMPARE(frames.count(), frame);
+        }
+        QCOMPARE(scenePasses.count, 0);
+        // A frame that turns nothing repaints nothing.
+        rotation->setCurrentTime(10 * 16);
+        settle();
+        QCOMPARE(frames.count(), 10);
+        // The frames left no trace where the arc was: the ring turned in steps
+        // looks as the ring drawn whole.
+        auto const onScreen = [&] {
+            QPoint const at = gauge.mapTo(&shown.stage.window, QPoint());
+            return shown.stage.window.screen()
+                ->grabWindow(shown.stage.window.winId(), at.x(), at.y(), gauge.width(), gauge.height())
+                .toImage();
+        };
+        QImage const stepped = onScreen();
+        gauge.viewport()->update();
+        settle();
+        Difference const difference = differenceOf(onScreen(), stepped);
+        QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    }
+}
+
+void RepaintTest::turningArcTurnsAsItsItemWould() {
+    QRectF const ellipse(0, 0, 186, 186);
+    for (int degrees = 0; degrees < 360; degrees += 30) {
+        SolidArcItem own(ellipse);
+        own.setRotation(degrees);
+        SolidArcItem transformed(ellipse);
+        static_cast<QGraphicsItem&>(transformed).setRotation(degrees);
+        auto const painted = [](TurningArcItem& item) {
+            QImage image = transparentImage(QSize(186, 186));
+            QPainter painter(&image);
+            painter.setTransform(item.sceneTransform());
+            item.paint(&painter, nullptr, nullptr);
+            return image;
+        };
+        Difference const difference = differenceOf(painted(own), painted(transformed));
+        QVERIFY2(difference.largest <= 2,
+                 qPrintable(QStringLiteral("%1 degrees: largest %2").arg(degrees).arg(difference.largest)));
     }
 }
 

@@ -81,6 +81,8 @@ private slots:
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
+    void turningFrameRepaintsTheRingOnceWithNoScenePass();
+    void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
