@@ -332,15 +332,21 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
     QTRY_VERIFY(paints.count() > 0);
 }
 
+namespace {
+void startTurning(WaitingGauge& gauge, bool gradient) {
+    if (gradient)
+        gauge.startGradientRotation();
+    else
+        gauge.startSolidRotation();
+}
+}  // namespace
+
 void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
     GaugeStage shown;
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
-        if (gradient)
-            gauge.startGradientRotation();
-        else
-            gauge.startSolidRotation();
+        startTurning(gauge, gradient);
         settle();
         QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
         QVERIFY(!ring.isEmpty());
@@ -362,10 +368,7 @@ void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
-        if (gradient)
-            gauge.startGradientRotation();
-        else
-            gauge.startSolidRotation();
+        startTurning(gauge, gradient);
         QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
         rotation->pause();
         settle();
