@@ -307,6 +307,10 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
 
     // Our own window goes on top; the second start raises the first program's window above it.
     QTRY_VERIFY_WITH_TIMEOUT(windows.topLevelOf(pid_t(first.processId())), kProgramWaitMs);
+    // The main window itself, not just any of the program's: the consent's popup
+    // window is mapped and unmapped at once while the start-up builds it, which
+    // would pass for the raise.
+    std::uint32_t const mainWindow = *windows.topLevelOf(pid_t(first.processId()));
     // Only the web views and the globe draw through OpenGL: the start loads no driver
     // (the vendor libraries of the dispatch library, libGLX_<vendor>, and Mesa's <name>_dri.so).
     QCOMPARE(mappedFiles(first.processId(), QRegularExpression("^libGLX_|_dri\\.so")), QStringList());
@@ -316,10 +320,11 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     QWidget own;
     own.setWindowTitle("elsewhere");
     own.show();
-    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostProcess(), std::optional<pid_t>(::getpid()), kProgramWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostWindow(), std::optional<std::uint32_t>(std::uint32_t(own.winId())),
+                              kProgramWaitMs);
     QCOMPARE(secondStartStatus(environment), 0);
     QCOMPARE(first.state(), QProcess::Running);
-    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostProcess(), std::optional<pid_t>(pid_t(first.processId())), kProgramWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(windows.topmostWindow(), std::optional<std::uint32_t>(mainWindow), kProgramWaitMs);
 
     ::kill(pid_t(first.processId()), SIGABRT);
     QVERIFY(first.waitForFinished(30000));

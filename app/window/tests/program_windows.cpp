@@ -83,11 +83,11 @@ std::optional<std::uint32_t> ProgramWindows::topLevelOf(pid_t pid) const {
     return std::nullopt;
 }
 
-std::optional<pid_t> ProgramWindows::topmostProcess() const {
+std::optional<std::uint32_t> ProgramWindows::topmostWindow() const {
     auto const shown = viewableTopLevels(true);
     if (shown.empty())
         return std::nullopt;
-    return processOf(shown.back());
+    return shown.back();
 }
 
 void ProgramWindows::askToClose(std::uint32_t window) const {

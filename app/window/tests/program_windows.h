@@ -20,8 +20,8 @@ public:
     bool connected() const { return m_connection != nullptr; }
     // The viewable top-level window whose _NET_WM_PID is `pid`.
     std::optional<std::uint32_t> topLevelOf(pid_t pid) const;
-    // The process owning the viewable top-level window highest in the stacking order.
-    std::optional<pid_t> topmostProcess() const;
+    // The viewable top-level window highest in the stacking order.
+    std::optional<std::uint32_t> topmostWindow() const;
     // Asks the window to close, as a window manager's close button does.
     void askToClose(std::uint32_t window) const;
     // Asks the window to close and waits, within `ms`, for `ended(ms)` to say the
