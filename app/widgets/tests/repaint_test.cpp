@@ -347,11 +347,19 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
     QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
         startTurning(gauge, gradient);
+        // Frames come from the animation's clock, stepped here: a late frame on
+        // a busy machine turns the arc farther and rightly repaints more.
+        QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
+        rotation->pause();
         settle();
         QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
         QVERIFY(!ring.isEmpty());
         PaintLog frames(gauge.viewport());
-        QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
+        for (int frame = 1; frame <= 20; ++frame) {
+            rotation->setCurrentTime(frame * 16);
+            settle();
+        }
+        QCOMPARE(frames.count(), 20);
         TurningArcItem const* const arc =
             gradient ? static_cast<TurningArcItem*>(gauge.gradientItem()) : gauge.solidItem();
         // Each frame turns the picture drawn first.
