@@ -98,12 +98,24 @@ Result<LocalDatabase> LocalDatabase::open(std::string const& path) {
 
 Result<void> LocalDatabase::initializeSchema() {
     return withoutExceptions(ErrorKind::SchemaFailed, [&]() -> Result<void> {
-        int const code = m_connection->tryExec(fmt::format(kSchema, kSchemaVersion));
-        if (code != SQLITE_OK)
-            return std::unexpected(
-                sqliteError(code, ErrorKind::SchemaFailed,
-                            fmt::format("database initialization failed: {}", m_connection->getErrorMsg())));
-        return {};
+        auto const failure = [&](int code) {
+            return sqliteError(code, ErrorKind::SchemaFailed,
+                               fmt::format("database initialization failed: {}", m_connection->getErrorMsg()));
+        };
+        // One transaction for the whole text: each statement would otherwise commit,
+        // and wait for the disk, on its own, and the engine's start waits for all of them.
+        if (int const code = m_connection->tryExec("BEGIN"); code != SQLITE_OK)
+            return std::unexpected(failure(code));
+        int code = m_connection->tryExec(fmt::format(kSchema, kSchemaVersion));
+        if (code == SQLITE_OK)
+            code = m_connection->tryExec("COMMIT");
+        if (code == SQLITE_OK)
+            return {};
+        Error error = failure(code);
+        // A statement that failed may have ended the transaction already.
+        if (sqlite3_get_autocommit(m_connection->getHandle()) == 0)
+            m_connection->tryExec("ROLLBACK");
+        return std::unexpected(std::move(error));
     });
 }
 

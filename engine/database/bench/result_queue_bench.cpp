@@ -1,7 +1,9 @@
 // One trip of a result through the queue (insert, read the oldest, remove) in the
 // engine database behind its enciphering file layer, beside the same statements on a
 // plain SQLite file. Each statement commits on its own, as the queue does.
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -26,6 +28,13 @@ constexpr char const* kResultText =
     R"("uploadSpeedAvg":0,"uploadSpeedMax":0},"streamResult":{"bytesTransferred":0,"injectionVersion":"",)"
     R"("performanceRateAvg":0.0,"player":"","playerVersion":"","status":"OK","streamFetchMode":"none",)"
     R"("streamMode":"player","timeElapsed":0,"watchedVideos":[]}})";
+
+// The schema the engine runs on every open.
+constexpr char const* kSchemaText =
+    "PRAGMA user_version = 0;"
+    "CREATE TABLE IF NOT EXISTS auth (token TEXT NOT NULL, expiration_time BIG INT NOT NULL,"
+    " safety_interval BIG INT NOT NULL, retry_interval BIG INT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS results (id INTEGER PRIMARY KEY AUTOINCREMENT, data STRING NOT NULL);";
 
 void BM_EngineDatabase(benchmark::State& state) {
     testing::TempDirectory directory;
@@ -63,8 +72,44 @@ void BM_PlainSqliteReference(benchmark::State& state) {
     }
 }
 
+// Opening the engine database as every engine start does: a fresh file (the first
+// start) and one that exists (every later start), beside plain SQLite running the
+// same schema text on a plain file.
+void BM_OpenEngineDatabase(benchmark::State& state) {
+    bool const fresh = state.range(0) != 0;
+    testing::TempDirectory directory;
+    std::string const path = directory.file("engine.db");
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            std::filesystem::remove(path);
+            state.ResumeTiming();
+        }
+        auto database = LocalDatabase::open(path);
+        if (!database)
+            throw std::runtime_error(database.error().message);
+    }
+}
+
+void BM_OpenPlainSqliteReference(benchmark::State& state) {
+    bool const fresh = state.range(0) != 0;
+    testing::TempDirectory directory;
+    std::string const path = directory.file("plain.db");
+    for (auto _ : state) {
+        if (fresh) {
+            state.PauseTiming();
+            std::filesystem::remove(path);
+            state.ResumeTiming();
+        }
+        SQLite::Database database(path, SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        database.exec(kSchemaText);
+    }
+}
+
 BENCHMARK(BM_EngineDatabase)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainSqliteReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenEngineDatabase)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenPlainSqliteReference)->ArgName("fresh")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace korvi::database

@@ -72,6 +72,24 @@ TEST_F(LocalDatabaseTest, OpenCreatesTheFileWithBothTables) {
     EXPECT_EQ(raw.count("PRAGMA user_version"), 0);
 }
 
+// The schema commits as a whole: a statement that fails leaves nothing of the ones
+// before it, and the file opens again once the clash is gone.
+TEST_F(LocalDatabaseTest, SchemaThatFailsPartWayLeavesTheFileAsItWas) {
+    openDatabase();
+    RawConnection(m_path).exec(
+        "DROP TABLE auth; DROP TABLE results; CREATE TABLE other (id INTEGER); "
+        "CREATE INDEX results ON other (id); PRAGMA user_version = 7;");
+    auto const failed = LocalDatabase::open(m_path);
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, ErrorKind::SchemaFailed);
+    EXPECT_EQ(failed.error().message, "database initialization failed: there is already an index named results");
+    RawConnection raw(m_path);
+    EXPECT_EQ(raw.count("SELECT count(*) FROM sqlite_master WHERE name = 'auth'"), 0);
+    EXPECT_EQ(raw.count("PRAGMA user_version"), 7);
+    raw.exec("DROP INDEX results; INSERT INTO other VALUES (1);");
+    EXPECT_TRUE(LocalDatabase::open(m_path));
+}
+
 TEST_F(LocalDatabaseTest, ReopenKeepsExistingRows) {
     {
         auto database = openDatabase();
