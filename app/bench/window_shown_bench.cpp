@@ -2,8 +2,9 @@
 // client watches the screen while `korvi` (against the stand-in, from a fresh
 // HOME whose consent is given) and a bare Qt Widgets program start, in
 // alternating order. For each start: process start to the window's map and to
-// its first expose, for korvi also to its start page (the window's diagnostic
-// line once the page the start opened has painted), and the resident size then.
+// its first expose, for korvi also to the engine's start event reaching the
+// window and to its start page (the window's diagnostic lines once the event has
+// arrived and once the page the start opened has painted), and the resident size then.
 // A third program, the bare window turning a ring as the start page does, is
 // the floor an animated idle window can reach.
 // Then, left alone, the CPU time each program and the X server spend over a
@@ -44,6 +45,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kStartBound = std::chrono::seconds(60);
+// The window's line for the engine's start event; the page waits for it and then
+// for the program's own service requests.
+constexpr char kEngineStartLine[] = "] Received event: 20010\n";
 
 double msSince(Clock::time_point start, Clock::time_point at) {
     return std::chrono::duration<double, std::milli>(at - start).count();
@@ -116,6 +120,7 @@ private:
 struct Sample {
     double mapMs = 0;
     double exposeMs = 0;
+    double engineStartMs = 0;
     double startPageMs = 0;
     double residentKiB = 0;
     double idleCorePercent = 0;
@@ -258,6 +263,9 @@ std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSec
             ssize_t const got = read(pipeFds[0], buffer, sizeof buffer);
             if (got > 0) {
                 diagnostics.append(buffer, std::size_t(got));
+                if (program.isKorvi && sample.engineStartMs == 0 &&
+                    diagnostics.find(kEngineStartLine) != std::string::npos)
+                    sample.engineStartMs = msSince(start, Clock::now());
                 if (!startPage && diagnostics.find("Start page painted: ") != std::string::npos) {
                     startPage = true;
                     sample.startPageMs = msSince(start, Clock::now());
@@ -393,6 +401,7 @@ int main(int argc, char** argv) {
     printFigures("bare: start to map", column(bareSamples, &Sample::mapMs), "ms");
     printFigures("korvi: start to first expose", column(korviSamples, &Sample::exposeMs), "ms");
     printFigures("bare: start to first expose", column(bareSamples, &Sample::exposeMs), "ms");
+    printFigures("korvi: start to engine start", column(korviSamples, &Sample::engineStartMs), "ms");
     printFigures("korvi: start to start page", column(korviSamples, &Sample::startPageMs), "ms");
     printFigures("korvi: resident on start page", column(korviSamples, &Sample::residentKiB), "KiB");
     printFigures("bare: resident, window shown", column(bareSamples, &Sample::residentKiB), "KiB");
