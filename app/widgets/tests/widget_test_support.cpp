@@ -1,8 +1,11 @@
 #include "tests/widget_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int stackIndex(QWidget const* widget) {
     int index = 0;
@@ -47,6 +50,30 @@ std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slow
         samples.push_back(bitrateSample(bits, 100, inSlowStart, progress));
     }
     return samples;
+}
+
+// Everything posted so far handled, the repaints asked for included.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+Difference differenceOf(QImage const& a, QImage const& b) {
+    Difference difference;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                difference.largest = std::max(difference.largest, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    difference.mean = double(sum) / (4.0 * a.width() * a.height());
+    return difference;
 }
 
 void saveScreenshot(QImage const& image, QString const& name) {

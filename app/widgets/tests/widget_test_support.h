@@ -28,6 +28,15 @@ korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool s
 // A download phase: n samples of 100 ms whose rate climbs to `rate` and wavers
 // around it, the first `slowStart` of them in slow start.
 std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slowStart);
+// Everything posted so far handled, the repaints asked for included.
+void settle();
+// The largest difference of any channel between two images of one size, and
+// the mean over all channels and pixels.
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+Difference differenceOf(QImage const& a, QImage const& b);
 // Saves the picture as <name>.png in the folder KORVI_SCREENSHOTS_DIR names; a
 // run without that folder saves nothing.
 void saveScreenshot(QImage const& image, QString const& name);
