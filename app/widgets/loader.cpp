@@ -106,6 +106,9 @@ void loaderToRotate::paint(QPainter* painter, QStyleOptionGraphicsItem const*, Q
         makePicture(pixelsPerUnit, centreOffset);
     painter->save();
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    // The picture's edge is transparent: without antialiasing the turned
+    // picture fills whole rows, a few spans the painter blends on its own thread.
+    painter->setRenderHint(QPainter::Antialiasing, false);
     painter->translate(centre);
     painter->rotate(rotation_);
     painter->scale(1 / pixelsPerUnit, 1 / pixelsPerUnit);
