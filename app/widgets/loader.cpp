@@ -24,6 +24,13 @@ int loaderGlowMargin(double glowPixels) {
     return static_cast<int>(std::ceil(glowPixels)) + 2;
 }
 
+// How far into its pixel a device coordinate lies, to a 64th of a pixel, so
+// that rounding noise in the view's transform does not make the picture again.
+double withinPixel(double at) {
+    double const snapped = std::round(at * 64) / 64;
+    return snapped - std::floor(snapped);
+}
+
 }  // namespace
 
 loaderToRotate::loaderToRotate() : QGraphicsSvgItem(":/src/loader.svg") {
@@ -101,7 +108,7 @@ void loaderToRotate::paint(QPainter* painter, QStyleOptionGraphicsItem const*, Q
     double const dpr = painter->device()->devicePixelRatio();
     double const pixelsPerUnit = std::sqrt(std::abs(painter->worldTransform().determinant())) * dpr;
     QPointF const onDevice = painter->worldTransform().map(centre) * dpr;
-    QPointF const centreOffset(onDevice.x() - std::floor(onDevice.x()), onDevice.y() - std::floor(onDevice.y()));
+    QPointF const centreOffset(withinPixel(onDevice.x()), withinPixel(onDevice.y()));
     if (picture_.isNull() || pictureScale_ != pixelsPerUnit || pictureOffset_ != centreOffset)
         makePicture(pixelsPerUnit, centreOffset);
     painter->save();
