@@ -1,9 +1,6 @@
 #include "widgets/loader.h"
 
-#include <QGraphicsColorizeEffect>
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsScene>
-#include <QGraphicsSvgItem>
 #include <QScreen>
 #include <QTest>
 #include <algorithm>
@@ -12,41 +9,6 @@
 #include "tests/widgets_tests.h"
 
 namespace {
-
-// The loader drawn through its effects at every frame: the drawing tinted by a
-// colorize effect and turned as an item, the whole view glowing white.
-class EffectDrawnLoader {
-public:
-    EffectDrawnLoader(QWidget* parent, QSize size, QColor const& colour) : view_(&scene_, parent) {
-        view_.resize(size);
-        view_.setRenderHint(QPainter::Antialiasing);
-        view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        view_.setStyleSheet("QGraphicsView { border-style: none; background: transparent;}");
-        auto* glow = new QGraphicsDropShadowEffect();
-        glow->setBlurRadius(3);
-        glow->setColor(Qt::white);
-        glow->setOffset(0, 0);
-        view_.setGraphicsEffect(glow);
-        QRectF const bounds = drawing_->boundingRect();
-        drawing_->setScale(std::min(size.width() / 1.4142 / bounds.width(), size.height() / 1.4142 / bounds.height()));
-        drawing_->setTransformOriginPoint(bounds.center());
-        auto* tint = new QGraphicsColorizeEffect();
-        tint->setColor(colour);
-        drawing_->setGraphicsEffect(tint);
-        scene_.addItem(drawing_);
-        // As once it has turned: the scene spans the view about the drawing's centre.
-        scene_.setSceneRect(QRectF(bounds.center() - QPointF(size.width(), size.height()) / 2, QSizeF(size)));
-    }
-
-    QGraphicsView& view() { return view_; }
-    void turnTo(double degrees) { drawing_->setRotation(degrees); }
-
-private:
-    QGraphicsScene scene_;
-    QGraphicsView view_;
-    QGraphicsSvgItem* drawing_ = new QGraphicsSvgItem(QStringLiteral(":/src/loader.svg"));
-};
 
 loaderToRotate* turningItem(Loader& loader) {
     QList<QGraphicsItem*> const items = loader.scene()->items();

@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsColorizeEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsSvgItem>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -16,6 +19,33 @@ int stackIndex(QWidget const* widget) {
             ++index;
     }
     return -1;
+}
+
+EffectDrawnLoader::EffectDrawnLoader(QWidget* parent, QSize size, QColor const& colour)
+    : view_(&scene_, parent), drawing_(new QGraphicsSvgItem(QStringLiteral(":/src/loader.svg"))) {
+    view_.resize(size);
+    view_.setRenderHint(QPainter::Antialiasing);
+    view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_.setStyleSheet("QGraphicsView { border-style: none; background: transparent;}");
+    auto* glow = new QGraphicsDropShadowEffect();
+    glow->setBlurRadius(3);
+    glow->setColor(Qt::white);
+    glow->setOffset(0, 0);
+    view_.setGraphicsEffect(glow);
+    QRectF const bounds = drawing_->boundingRect();
+    drawing_->setScale(std::min(size.width() / 1.4142 / bounds.width(), size.height() / 1.4142 / bounds.height()));
+    drawing_->setTransformOriginPoint(bounds.center());
+    auto* tint = new QGraphicsColorizeEffect();
+    tint->setColor(colour);
+    drawing_->setGraphicsEffect(tint);
+    scene_.addItem(drawing_);
+    // As once it has turned: the scene spans the view about the drawing's centre.
+    scene_.setSceneRect(QRectF(bounds.center() - QPointF(size.width(), size.height()) / 2, QSizeF(size)));
+}
+
+void EffectDrawnLoader::turnTo(double degrees) {
+    drawing_->setRotation(degrees);
 }
 
 QImage renderToImage(QWidget& widget) {

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+class QGraphicsSvgItem;
 #include <vector>
 
 #include "model/test/test_samples.h"
@@ -16,6 +20,22 @@ public:
 
 signals:
     void unminized();
+};
+
+// The busy indicator drawn through its effects at every frame, as it was: the
+// drawing tinted by a colorize effect and turned as an item, the whole view
+// glowing white.
+class EffectDrawnLoader {
+public:
+    EffectDrawnLoader(QWidget* parent, QSize size, QColor const& colour);
+
+    QGraphicsView& view() { return view_; }
+    void turnTo(double degrees);
+
+private:
+    QGraphicsScene scene_;
+    QGraphicsView view_;
+    QGraphicsSvgItem* drawing_;
 };
 
 // The widget drawn alone into a transparent picture of its size.
