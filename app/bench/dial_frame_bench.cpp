@@ -9,9 +9,13 @@
 // each round; a last live round runs unpaced. Each round also gives the
 // process's CPU time over the recording: live, the engine's and the window's;
 // replayed, the window's alone; their difference stands for the engine alone.
+// With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
+// screen shows it halfway through the recording, as speed_page_live_download.png.
 //   korvi_dial_frame_bench [rounds, default 3]
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -112,8 +116,19 @@ QWidget* dialOf(PageSpeedTest* page) {
     return page ? page->form().GRAPH_gradient : nullptr;
 }
 
-// A speed test from the side menu; the samples it showed go to `recorded`.
-std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
+// The window as the screen shows it, saved as <name>.png in the folder
+// KORVI_SCREENSHOTS_DIR names; without that folder nothing is saved.
+void saveScreenshot(QWidget* window, QString const& name) {
+    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->screen()->grabWindow(window->winId()).save(folder + "/" + name + ".png");
+}
+
+// A speed test from the side menu; the samples it showed go to `recorded`; a
+// screenshot named `screenshot`, unless empty, is taken halfway through the recording.
+std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QString const& screenshot = {}) {
     recorded = {};
     QElapsedTimer clock;
     std::unique_ptr<FrameRecorder> dial;
@@ -138,6 +153,9 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded) {
             window->setRecording(true);
             cpuFrom = cpuSeconds();
             QTimer::singleShot(kRecordMs, Qt::PreciseTimer, live.window.get(), stopRecording);
+            if (!screenshot.isEmpty())
+                QTimer::singleShot(kRecordMs / 2, Qt::PreciseTimer, live.window.get(),
+                                   [&live, screenshot] { saveScreenshot(live.window.get(), screenshot); });
         } else if (code == kDownloadEnd) {
             recorded.samples = downloadSamples();
         }
@@ -245,7 +263,9 @@ int main(int argc, char** argv) {
         bool const liveFirst = round % 2 == 1;
         for (int turn = 0; turn < 2; ++turn) {
             bool const isLive = (turn == 0) == liveFirst;
-            auto const figures = isLive ? liveRound(live, recorded) : replayedRound(live, recorded);
+            auto const figures = isLive
+                ? liveRound(live, recorded, round == 1 ? QStringLiteral("speed_page_live_download") : QString())
+                : replayedRound(live, recorded);
             if (!figures)
                 return 1;
             printRound(isLive ? "live, paced to 400 Mbit/s" : "replayed, no test", round, *figures);

@@ -6,7 +6,9 @@
 // of the ring over the dial drawing, the tick ring and the start button of the
 // speed page's form, in a window on the screen, timed as the window repaints and
 // flushes it, beside a bare window whose one widget paints one arc of the ring's
-// size at the same place.
+// size at the same place. Then the speed page's busy indicator over a result
+// block's panel, a frame of its turn as the window repaints and flushes it,
+// beside the same indicator drawn through its tint and glow effects each frame.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QGraphicsScene>
@@ -20,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "frame_recorder.h"
@@ -28,6 +31,7 @@
 #include "widgets/arc_items.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
+#include "widgets/loader.h"
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"
 #include "widgets/unit_gauge.h"
@@ -121,6 +125,47 @@ struct BareRing {
     }
     QWidget window;
     PlainWidget ring;
+    bool exposed = false;
+};
+
+// A result block of the speed page with its white panel, the busy indicator
+// turning over it where the page places it: the picture turned, or the drawing
+// through its effects.
+struct LoaderOverPanel {
+    explicit LoaderOverPanel(bool throughEffects) : panel(&window) {
+        window.resize(277, 126);
+        window.setAttribute(Qt::WA_StyledBackground);
+        window.setStyleSheet(Theme::pageBackgroundStyle);
+        panel.setGeometry(0, 0, 277, 126);
+        if (throughEffects) {
+            effects = std::make_unique<EffectDrawnLoader>(&window, QSize(50, 50), Theme::dark);
+            effects->view().move(113, 53);
+        } else {
+            loader = std::make_unique<Loader>(&window);
+            loader->setGeometry(113, 53, 50, 50);
+        }
+        window.show();
+        exposed = QTest::qWaitForWindowExposed(&window);
+        panel.loadFromResource(QStringLiteral("ZRx3"), {}, {}, true);
+        if (loader) {
+            loader->start(Theme::dark);
+            // Held still, turned by hand at each frame.
+            loader->stop(false);
+            turning = qobject_cast<loaderToRotate*>(loader->scene()->items().first()->toGraphicsObject());
+            turning->setVisible(true);
+        }
+    }
+    void turnTo(double degrees) {
+        if (turning)
+            turning->setRotation(degrees);
+        else
+            effects->turnTo(degrees);
+    }
+    StandInWindow window;
+    SVG panel;
+    std::unique_ptr<Loader> loader;
+    loaderToRotate* turning = nullptr;
+    std::unique_ptr<EffectDrawnLoader> effects;
     bool exposed = false;
 };
 
@@ -223,7 +268,9 @@ int main(int argc, char** argv) {
     };
     IdleDial idle;
     BareRing bare;
-    if (!idle.exposed || !bare.exposed) {
+    LoaderOverPanel turnedPicture(false);
+    LoaderOverPanel throughEffects(true);
+    if (!idle.exposed || !bare.exposed || !turnedPicture.exposed || !throughEffects.exposed) {
         std::fprintf(stderr, "the windows were not shown\n");
         return 1;
     }
@@ -238,7 +285,18 @@ int main(int argc, char** argv) {
             bare.ring.update();
         });
     };
+    // 1500 ms a turn at 60 frames a second: four degrees a frame.
+    auto const loaderFrame = [](LoaderOverPanel& stage) {
+        return measureRepaints(stage.window, [&](int i) { stage.turnTo((i + 1) * 4 % 360); });
+    };
     for (int round = 1; round <= kRounds; ++round) {
+        if (round % 2 == 1) {
+            report("loader, turned picture", round, loaderFrame(turnedPicture));
+            report("loader, through its effects", round, loaderFrame(throughEffects));
+        } else {
+            report("loader, through its effects", round, loaderFrame(throughEffects));
+            report("loader, turned picture", round, loaderFrame(turnedPicture));
+        }
         if (round % 2 == 1) {
             report("start page ring, window repaint", round, idleFrame());
             report("bare window arc, window repaint", round, bareFrame());

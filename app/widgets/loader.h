@@ -1,18 +1,54 @@
 #pragma once
 
+#include <QColor>
 #include <QGraphicsSvgItem>
 #include <QGraphicsView>
+#include <QImage>
 #include <QPropertyAnimation>
 #include <memory>
 
 class QGraphicsScene;
 
-// The turning drawing of a Loader; its rotation is the item's own, in degrees.
+// The turning drawing of a Loader. The drawing, tinted and with its white
+// glow, is made once into a picture that each frame only turns: tint and glow
+// do not change as it turns. Its rotation is its own, not the item's
+// transform, so a turn repaints the views straight, with no pass of the scene
+// over its items.
 class loaderToRotate : public QGraphicsSvgItem {
     Q_OBJECT
+    Q_PROPERTY(double rotation READ rotation WRITE setRotation)
 
 public:
     loaderToRotate();
+
+    // Degrees clockwise about the drawing's centre, as an item's rotation turns.
+    double rotation() const { return rotation_; }
+    void setRotation(double degrees);
+
+    QColor tint() const { return tint_; }
+    // The colour the drawing is tinted with; a new one makes the picture again.
+    void setTint(QColor const& colour);
+
+    // The drawing turned any way, with its glow.
+    QRectF boundingRect() const override;
+    void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+
+    // How many times the picture has been made rather than turned.
+    int drawings() const { return drawings_; }
+
+private:
+    // The tinted, glowing drawing at `pixelsPerUnit` device pixels for each of
+    // the item's units, its centre `centreOffset` into a pixel.
+    void makePicture(double pixelsPerUnit, QPointF centreOffset);
+
+    QImage picture_;
+    // Where the drawing's centre lies in the picture, in its pixels.
+    QPointF pictureCentre_;
+    double pictureScale_ = 0;
+    QPointF pictureOffset_;
+    QColor tint_;
+    double rotation_ = 0;
+    int drawings_ = 0;
 };
 
 // The busy indicator: the loader drawing tinted with a colour and spun forever.
@@ -29,8 +65,9 @@ public:
     void stop(bool hideView);
 
     bool running() const { return running_; }
-    QColor colour() const;
+    QColor colour() const { return item_->tint(); }
     QPropertyAnimation const& animation() const { return animation_; }
+    loaderToRotate const& item() const { return *item_; }
 
 protected:
     // Out of sight the drawing waits to be shown before it turns on.

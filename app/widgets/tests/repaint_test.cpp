@@ -87,42 +87,11 @@ void sendUpdateRequest(QWidget* window) {
     QCoreApplication::sendEvent(window, &request);
 }
 
-// Everything posted so far handled, the repaints asked for included.
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
-
 qint64 areaOf(QRegion const& region) {
     qint64 area = 0;
     for (QRect const& rect : region)
         area += qint64(rect.width()) * rect.height();
     return area;
-}
-
-// The largest difference of any channel between two images of one size, and
-// the mean over all channels and pixels.
-struct Difference {
-    int largest = 0;
-    double mean = 0;
-};
-
-Difference differenceOf(QImage const& a, QImage const& b) {
-    Difference difference;
-    qint64 sum = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            QRgb const p = a.pixel(x, y);
-            QRgb const q = b.pixel(x, y);
-            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
-                difference.largest = std::max(difference.largest, std::abs(d));
-                sum += std::abs(d);
-            }
-        }
-    difference.mean = double(sum) / (4.0 * a.width() * a.height());
-    return difference;
 }
 
 QImage transparentImage(QSize size) {

@@ -1,8 +1,14 @@
 #include "tests/widget_test_support.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QGraphicsColorizeEffect>
+#include <QGraphicsDropShadowEffect>
+#include <QGraphicsSvgItem>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 int stackIndex(QWidget const* widget) {
     int index = 0;
@@ -13,6 +19,33 @@ int stackIndex(QWidget const* widget) {
             ++index;
     }
     return -1;
+}
+
+EffectDrawnLoader::EffectDrawnLoader(QWidget* parent, QSize size, QColor const& colour)
+    : view_(&scene_, parent), drawing_(new QGraphicsSvgItem(QStringLiteral(":/src/loader.svg"))) {
+    view_.resize(size);
+    view_.setRenderHint(QPainter::Antialiasing);
+    view_.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_.setStyleSheet("QGraphicsView { border-style: none; background: transparent;}");
+    auto* glow = new QGraphicsDropShadowEffect();
+    glow->setBlurRadius(3);
+    glow->setColor(Qt::white);
+    glow->setOffset(0, 0);
+    view_.setGraphicsEffect(glow);
+    QRectF const bounds = drawing_->boundingRect();
+    drawing_->setScale(std::min(size.width() / 1.4142 / bounds.width(), size.height() / 1.4142 / bounds.height()));
+    drawing_->setTransformOriginPoint(bounds.center());
+    auto* tint = new QGraphicsColorizeEffect();
+    tint->setColor(colour);
+    drawing_->setGraphicsEffect(tint);
+    scene_.addItem(drawing_);
+    // As once it has turned: the scene spans the view about the drawing's centre.
+    scene_.setSceneRect(QRectF(bounds.center() - QPointF(size.width(), size.height()) / 2, QSizeF(size)));
+}
+
+void EffectDrawnLoader::turnTo(double degrees) {
+    drawing_->setRotation(degrees);
 }
 
 QImage renderToImage(QWidget& widget) {
@@ -47,6 +80,30 @@ std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slow
         samples.push_back(bitrateSample(bits, 100, inSlowStart, progress));
     }
     return samples;
+}
+
+// Everything posted so far handled, the repaints asked for included.
+void settle() {
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+Difference differenceOf(QImage const& a, QImage const& b) {
+    Difference difference;
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            QRgb const p = a.pixel(x, y);
+            QRgb const q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q), qAlpha(p) - qAlpha(q)}) {
+                difference.largest = std::max(difference.largest, std::abs(d));
+                sum += std::abs(d);
+            }
+        }
+    difference.mean = double(sum) / (4.0 * a.width() * a.height());
+    return difference;
 }
 
 void saveScreenshot(QImage const& image, QString const& name) {

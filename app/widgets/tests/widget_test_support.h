@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QImage>
 #include <QString>
 #include <QWidget>
+
+class QGraphicsSvgItem;
 #include <vector>
 
 #include "model/test/test_samples.h"
@@ -18,6 +22,22 @@ signals:
     void unminized();
 };
 
+// The busy indicator drawn through its effects at every frame, as it was: the
+// drawing tinted by a colorize effect and turned as an item, the whole view
+// glowing white.
+class EffectDrawnLoader {
+public:
+    EffectDrawnLoader(QWidget* parent, QSize size, QColor const& colour);
+
+    QGraphicsView& view() { return view_; }
+    void turnTo(double degrees);
+
+private:
+    QGraphicsScene scene_;
+    QGraphicsView view_;
+    QGraphicsSvgItem* drawing_;
+};
+
 // The widget drawn alone into a transparent picture of its size.
 QImage renderToImage(QWidget& widget);
 // The widget's place among its parent's child widgets, 0 at the bottom of the
@@ -28,6 +48,15 @@ korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool s
 // A download phase: n samples of 100 ms whose rate climbs to `rate` and wavers
 // around it, the first `slowStart` of them in slow start.
 std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slowStart);
+// Everything posted so far handled, the repaints asked for included.
+void settle();
+// The largest difference of any channel between two images of one size, and
+// the mean over all channels and pixels.
+struct Difference {
+    int largest = 0;
+    double mean = 0;
+};
+Difference differenceOf(QImage const& a, QImage const& b);
 // Saves the picture as <name>.png in the folder KORVI_SCREENSHOTS_DIR names; a
 // run without that folder saves nothing.
 void saveScreenshot(QImage const& image, QString const& name);

@@ -90,6 +90,16 @@ private slots:
     void unitGaugeRepaintsWhenOtherTicksLight();
 };
 
+// The busy indicator: drawn as its effects drew it, turned without drawing again.
+class LoaderTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void looksAsDrawnThroughEffects_data();
+    void looksAsDrawnThroughEffects();
+    void turningFrameOnlyTurnsThePicture();
+};
+
 // Saves every widget in its telling states to the screenshots folder.
 class GalleryTest : public QObject {
     Q_OBJECT

@@ -1,0 +1,137 @@
+#include "widgets/loader.h"
+
+#include <QGraphicsScene>
+#include <QScreen>
+#include <QTest>
+#include <algorithm>
+
+#include "tests/widget_test_support.h"
+#include "tests/widgets_tests.h"
+
+namespace {
+
+loaderToRotate* turningItem(Loader& loader) {
+    QList<QGraphicsItem*> const items = loader.scene()->items();
+    return items.size() == 1 ? qobject_cast<loaderToRotate*>(items.first()->toGraphicsObject()) : nullptr;
+}
+
+// The paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* target) { target->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// The queued calls an object gets: the scene's pass over its changed items is one.
+class QueuedCallCount : public QObject {
+public:
+    explicit QueuedCallCount(QObject* target) { target->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MetaCall)
+            ++count;
+        return false;
+    }
+};
+
+}  // namespace
+
+void LoaderTest::looksAsDrawnThroughEffects_data() {
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("colour");
+    // The speed page's and the rows' loaders, the history's and the covers'.
+    QTest::newRow("50, dark") << QSize(50, 50) << QColor(0x23, 0x23, 0x23);
+    QTest::newRow("90, dark") << QSize(90, 90) << QColor(0x23, 0x23, 0x23);
+    QTest::newRow("80, green") << QSize(80, 80) << QColor(0x94, 0xC1, 0x1C);
+    QTest::newRow("120 x 60, red") << QSize(120, 60) << QColor(0xE3, 0x0C, 0x2B);
+}
+
+void LoaderTest::looksAsDrawnThroughEffects() {
+    QFETCH(QSize, size);
+    QFETCH(QColor, colour);
+    StandInWindow window;
+    window.resize(2 * size.width() + 20, size.height() + 20);
+    QWidget backdrop(&window);
+    backdrop.setGeometry(QRect(QPoint(), window.size()));
+    backdrop.setStyleSheet(QStringLiteral("background: #808080;"));
+    Loader loader(&window);
+    loader.setGeometry(QRect(QPoint(10, 10), size));
+    EffectDrawnLoader effects(&window, size, colour);
+    effects.view().move(size.width() + 10, 10);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loader.start(colour);
+    loaderToRotate* const item = turningItem(loader);
+    QVERIFY(item);
+    // Held still at each angle: stopped, its drawing shown again and turned by hand.
+    loader.stop(false);
+    item->setVisible(true);
+    auto const onScreen = [&](QWidget const& widget) {
+        settle();
+        QPoint const at = widget.mapTo(&window, QPoint());
+        return window.screen()
+            ->grabWindow(window.winId(), at.x(), at.y(), widget.width(), widget.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    for (double degrees = 0; degrees < 360; degrees += 37.5) {
+        item->setRotation(degrees);
+        effects.turnTo(degrees);
+        QImage const turned = onScreen(loader);
+        QImage const drawn = onScreen(effects.view());
+        Difference const difference = differenceOf(turned, drawn);
+        QString const figures =
+            QStringLiteral("%1 degrees: largest %2, mean %3").arg(degrees).arg(difference.largest).arg(difference.mean);
+        if (degrees == 0) {
+            // Unturned, the picture is what the effects drew, pixel for pixel.
+            QVERIFY2(difference.largest <= 2, qPrintable(figures));
+        } else {
+            // Turned, only the edges differ, a little, as the picture is resampled.
+            QVERIFY2(difference.largest <= 64 && difference.mean < 1.5, qPrintable(figures));
+        }
+        if (degrees == 75) {
+            saveScreenshot(turned, QStringLiteral("loader_%1_turned").arg(QTest::currentDataTag()));
+            saveScreenshot(drawn, QStringLiteral("loader_%1_through_effects").arg(QTest::currentDataTag()));
+        }
+    }
+}
+
+void LoaderTest::turningFrameOnlyTurnsThePicture() {
+    StandInWindow window;
+    window.resize(120, 120);
+    Loader loader(&window);
+    loader.setGeometry(35, 35, 50, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    loader.start(QColor(0x23, 0x23, 0x23));
+    loaderToRotate* const item = turningItem(loader);
+    QVERIFY(item);
+    QTRY_COMPARE(item->drawings(), 1);
+    PaintCount frames(loader.viewport());
+    QueuedCallCount scenePasses(loader.scene());
+    // Twenty frames of the animation's own clock, each turning the picture made once.
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count >= 20, 20000);
+    QCOMPARE(item->drawings(), 1);
+    QCOMPARE(scenePasses.count, 0);
+    QVERIFY(!loader.graphicsEffect());
+    QVERIFY(!item->graphicsEffect());
+    // A start while running keeps the picture; a new colour after a stop makes it once more.
+    loader.start(Qt::red);
+    loader.stop(false);
+    loader.start(QColor(0x94, 0xC1, 0x1C));
+    int const before = frames.count;
+    QTRY_VERIFY_WITH_TIMEOUT(frames.count >= before + 10, 20000);
+    QCOMPARE(item->drawings(), 2);
+    QCOMPARE(loader.colour(), QColor(0x94, 0xC1, 0x1C));
+}
