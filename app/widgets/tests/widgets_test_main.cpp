@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     GaugesTest gauges;
     ChartsTest charts;
     RepaintTest repaint;
+    ViewLifetimeTest lifetime;
     GalleryTest gallery;
-    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &repaint, &gallery});
+    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &repaint, &lifetime, &gallery});
 }
