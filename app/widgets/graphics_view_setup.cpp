@@ -10,5 +10,11 @@ QGraphicsScene* setUpGraphicsView(QGraphicsView* view, QString const& className,
     view->setRenderHint(QPainter::Antialiasing);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Qt's style-sheet cache takes an entry for a viewport it does not style and
+    // never drops it when the viewport goes: each view of a page rebuilt per
+    // test left about a kilobyte behind. A sheet of its own makes the viewport
+    // styled, and forgotten with it; it stays see-through, as the view draws
+    // its own background.
+    view->viewport()->setStyleSheet(QStringLiteral("background: transparent"));
     return scene;
 }

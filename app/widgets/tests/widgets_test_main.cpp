@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     ChartsTest charts;
     RepaintTest repaint;
     LoaderTest loader;
+    ViewLifetimeTest lifetime;
     GalleryTest gallery;
-    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &repaint, &loader, &gallery});
+    return runTestObjects(argc, argv, {&svg, &controls, &gauges, &charts, &repaint, &loader, &lifetime, &gallery});
 }

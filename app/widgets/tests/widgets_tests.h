@@ -100,6 +100,14 @@ private slots:
     void turningFrameOnlyTurnsThePicture();
 };
 
+// The views a page puts up leave nothing behind once it is gone.
+class ViewLifetimeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void goneViewsLeaveNoStyleBehind();
+};
+
 // Saves every widget in its telling states to the screenshots folder.
 class GalleryTest : public QObject {
     Q_OBJECT
