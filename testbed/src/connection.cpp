@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <poll.h>
@@ -14,6 +15,7 @@
 #include "fault_table.h"
 #include "filler.h"
 #include "handlers/number.h"
+#include "paced_stream.h"
 #include "request_log.h"
 #include "request_reader.h"
 #include "response_writer.h"
@@ -210,14 +212,19 @@ Closing serve(int fd, std::uint64_t id, ConnectionSetup const& setup, ServerServ
     if (!stream) {
         return Closing::Abrupt;
     }
+    Stream* carrier = stream.get();
+    std::optional<PacedStream> paced;
+    if (services.bytesPerSecond > 0) {
+        carrier = &paced.emplace(*stream, services.bytesPerSecond, services.stop);
+    }
     if (services.watch != nullptr) {
-        CountingStream counted(*stream, fd, *services.watch);
+        CountingStream counted(*carrier, fd, *services.watch);
         Closing const closing = RequestLoop(fd, id, counted, setup, services).run();
         counted.finish(closing);
         return closing;
     }
-    Closing const closing = RequestLoop(fd, id, *stream, setup, services).run();
-    stream->finish(closing);
+    Closing const closing = RequestLoop(fd, id, *carrier, setup, services).run();
+    carrier->finish(closing);
     return closing;
 }
 

@@ -45,6 +45,7 @@ struct ServerServices {
     StopSignal const& stop;
     ConnectionWatch* watch = nullptr;
     std::size_t keptBodyBytes = kKeptBodyBytes;  // of each request body, in the log
+    std::uint64_t bytesPerSecond = 0;            // each connection's cap, each way; 0: none
 };
 
 struct ConnectionSetup {

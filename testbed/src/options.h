@@ -16,6 +16,8 @@ struct Options {
     bool testHosts = false;               // also the port probe's test hosts on 80, 8080, 443, 8443
     // Further addresses of the measurement servers: hosts of a network namespace that a test made.
     std::vector<std::string> measurementAddresses{};
+    // --measurement-rate: each measurement connection's cap, each way, in bytes a second; 0: none.
+    std::uint64_t measurementBytesPerSecond = 0;
     TestSize testSize = TestSize::Short;  // --full-size-tests: the browse and streaming tests a person runs
     bool help = false;
 };

@@ -55,9 +55,12 @@ Testbed::Testbed(Options const& options)
             config.addresses.insert(config.addresses.end(), options.measurementAddresses.begin(),
                                     options.measurementAddresses.end());
         }
-        ServerServices const services = config.peer == Peer::Measurement
+        ServerServices services = config.peer == Peer::Measurement
             ? m_measurementServers.back()->services(m_log, m_connections, m_stop)
             : ServerServices{router, m_faults, m_log, m_connections, m_stop};
+        if (config.peer == Peer::Measurement) {
+            services.bytesPerSecond = options.measurementBytesPerSecond;
+        }
         // The test hosts are known by their ports, so they keep them even then.
         bool const ephemeral = options.ephemeral && config.peer != Peer::TestHost;
         auto listener = HttpListener::open(config, ephemeral ? 0 : config.defaultPort, tls, services);

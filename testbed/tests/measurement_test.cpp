@@ -1,11 +1,16 @@
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 #include <arpa/inet.h>
+#include <fmt/ranges.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
 #include <sys/socket.h>
@@ -484,6 +489,77 @@ TEST(MeasurementOptionsTest, BindGivesTheMeasurementServersFurtherAddresses) {
 
     char* missing[] = {program, bind};
     EXPECT_FALSE(parseOptions(2, missing)) << "an address must follow";
+}
+
+TEST(MeasurementOptionsTest, RateIsWholeMegabitsASecond) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::optional<std::uint64_t> bytesPerSecond;  // none: refused
+    };
+    Case const cases[] = {{{}, 0},
+                          {{"--measurement-rate", "160"}, 20'000'000},
+                          {{"--measurement-rate", "1"}, 125'000},
+                          {{"--measurement-rate", "0"}, std::nullopt},
+                          {{"--measurement-rate", "1.5"}, std::nullopt},
+                          {{"--measurement-rate", "-8"}, std::nullopt},
+                          {{"--measurement-rate"}, std::nullopt}};
+    for (auto const& [arguments, bytesPerSecond] : cases) {
+        std::vector<std::string> words = {"korvi-testbed"};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (auto& word : words) {
+            argv.push_back(word.data());
+        }
+        auto const options = parseOptions(static_cast<int>(argv.size()), argv.data());
+        ASSERT_EQ(options.has_value(), bytesPerSecond.has_value()) << fmt::format("{}", fmt::join(arguments, " "));
+        if (options) {
+            EXPECT_EQ(options->measurementBytesPerSecond, *bytesPerSecond);
+        }
+    }
+}
+
+// 16 Mbit/s: 2 MB a second on each connection, each way.
+class PacedMeasurementTest : public MeasurementTest {
+protected:
+    static constexpr std::size_t kBytesPerSecond = 2'000'000;
+    StartOptions startOptions() const override { return {.measurementMbitPerSecond = 16}; }
+};
+
+TEST_F(PacedMeasurementTest, DownloadsComeAtTheRateWhole) {
+    constexpr std::size_t kBody = kBytesPerSecond;
+    for (auto const server : {kMeasureHttp1, kMeasureHttps1}) {
+        auto client = connectTo(server);
+        ASSERT_TRUE(client->send("GET /download/2000000 HTTP/1.1\r\nHost: x\r\n\r\n"));
+        std::string received;
+        EXPECT_EQ(client->readAll(received, kQuietWindow), ReadEnd::TimedOut) << server;
+        EXPECT_LT(received.size(), kBody) << server << ": a second's worth of body is still on its way";
+        while (received.find("\r\n\r\n") == std::string::npos) {
+            auto const more = client->readBytes(1);
+            ASSERT_TRUE(more) << server;
+            received += *more;
+        }
+        auto const head = received.find("\r\n\r\n") + 4;
+        auto const rest = client->readBytes(head + kBody - received.size());
+        ASSERT_TRUE(rest) << server;
+        EXPECT_EQ((received + *rest).substr(head), expectedFiller(kBody)) << server;
+    }
+}
+
+TEST_F(PacedMeasurementTest, UploadsAreReadAtTheRateWhole) {
+    constexpr std::uint64_t kPart = 1'200'000;
+    std::string const data = uploadData();
+    for (auto const server : {kMeasureHttp2, kMeasureHttps2}) {
+        auto client = connectTo(server);
+        auto const start = std::chrono::steady_clock::now();
+        auto const reply = client->request("POST", "/upload", uploadHeaders("up000001"),
+                                           uploadBody(std::string(kBoundary), kPart, data));
+        auto const taken = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(reply) << server;
+        EXPECT_EQ(reply->status, 200) << server;
+        // Reading at the rate cannot take less, however the buffers in between fill.
+        EXPECT_GE(taken, std::chrono::milliseconds(kPart * 1000 / kBytesPerSecond - 100)) << server;
+        EXPECT_EQ(testbed->uploadedBytes(server), (std::map<std::string, std::uint64_t>{{"up000001", kPart}}));
+    }
 }
 
 TEST_F(MeasurementTest, TheRefusedPortRefusesOnBothFamilies) {

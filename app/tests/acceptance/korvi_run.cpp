@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "modest_speed.h"
+
 namespace {
 
 constexpr int kEndWaitMs = 30000;
@@ -41,7 +43,10 @@ bool KorviRun::start(QString const& display) {
     m_process.setProcessEnvironment(environment);
     m_process.setStandardOutputFile(m_logPath);
     m_process.setWorkingDirectory(m_home.path());
-    m_process.start(QStringLiteral("sh"), {QStringLiteral(KORVI_SOURCE_DIR "/scripts/run.sh")});
+    // The stand-in's speed tests at a modest rate: the path checks only that figures were stored.
+    m_process.start(QStringLiteral("sh"),
+                    {QStringLiteral(KORVI_SOURCE_DIR "/scripts/run.sh"), QStringLiteral("--measurement-rate"),
+                     QString::number(kModestMeasurementMbit)});
     return m_process.waitForStarted(kEndWaitMs);
 }
 

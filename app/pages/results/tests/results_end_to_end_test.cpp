@@ -99,7 +99,7 @@ private:
 void ResultsEndToEndTest::initTestCase() {
     if (!m_noNetwork.isEmpty())
         QSKIP(qPrintable(m_noNetwork));
-    START_STAND_IN_FOR_START_UP(m_standIn);
+    START_MODEST_STAND_IN_FOR_START_UP(m_standIn);
     m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn));
     QString const unprepared = prepareRealTestHome(*m_standIn, m_folder.path());
     QVERIFY2(unprepared.isEmpty(), qPrintable(unprepared));
