@@ -13,6 +13,7 @@
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
+#include "shell/page_registry.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"
 

@@ -12,6 +12,7 @@
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
+#include "shell/page_registry.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "widgets/svg_view.h"

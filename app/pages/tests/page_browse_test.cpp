@@ -1,5 +1,6 @@
 #include "pages/tests/page_browse_test.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 

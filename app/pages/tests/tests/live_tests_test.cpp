@@ -18,6 +18,7 @@
 #include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
 #include "widgets/loader.h"
+#include "widgets/progress_bar.h"
 #include "widgets/tests/widget_test_support.h"
 #include "window/main_window.h"
 
