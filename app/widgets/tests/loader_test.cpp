@@ -15,36 +15,6 @@ loaderToRotate* turningItem(Loader& loader) {
     return items.size() == 1 ? qobject_cast<loaderToRotate*>(items.first()->toGraphicsObject()) : nullptr;
 }
 
-// The paint events a widget gets.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* target) { target->installEventFilter(this); }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
-
-// The queued calls an object gets: the scene's pass over its changed items is one.
-class QueuedCallCount : public QObject {
-public:
-    explicit QueuedCallCount(QObject* target) { target->installEventFilter(this); }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::MetaCall)
-            ++count;
-        return false;
-    }
-};
-
 }  // namespace
 
 void LoaderTest::looksAsDrawnThroughEffects_data() {
@@ -118,8 +88,9 @@ void LoaderTest::turningFrameOnlyTurnsThePicture() {
     loaderToRotate* const item = turningItem(loader);
     QVERIFY(item);
     QTRY_COMPARE(item->drawings(), 1);
-    PaintCount frames(loader.viewport());
-    QueuedCallCount scenePasses(loader.scene());
+    EventCount frames(loader.viewport(), QEvent::Paint);
+    // The scene's pass over its changed items comes as a queued call.
+    EventCount scenePasses(loader.scene(), QEvent::MetaCall);
     // Twenty frames of the animation's own clock, each turning the picture made once.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count >= 20, 20000);
     QCOMPARE(item->drawings(), 1);

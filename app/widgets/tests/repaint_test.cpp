@@ -64,24 +64,6 @@ protected:
     }
 };
 
-// The events of one type an object is given.
-class EventCount : public QObject {
-public:
-    EventCount(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
-
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == m_type)
-            ++count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-};
-
 void sendUpdateRequest(QWidget* window) {
     QEvent request(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(window, &request);

@@ -1,15 +1,16 @@
 #pragma once
 
+#include <QEvent>
 #include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QImage>
 #include <QString>
 #include <QWidget>
-
-class QGraphicsSvgItem;
 #include <vector>
 
 #include "model/test/test_samples.h"
+
+class QGraphicsSvgItem;
 
 // The main window as the widgets know it: a widget with the signal unminized().
 class StandInWindow : public QWidget {
@@ -20,6 +21,24 @@ public:
 
 signals:
     void unminized();
+};
+
+// The events of one type an object is given.
+class EventCount : public QObject {
+public:
+    EventCount(QObject* target, QEvent::Type type) : m_type(type) { target->installEventFilter(this); }
+
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == m_type)
+            ++count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
 };
 
 // The busy indicator drawn through its effects at every frame, as it was: the
