@@ -55,6 +55,10 @@ void MainWindow::setNoBorderWindowVisible(bool visible) {
     NoBorderWindow* window = popup();
     if (!window)
         return;
+    // A top-level window would cover the open side menu, as a page load that
+    // ends late would have it; the menu's closing brings the popup back.
+    if (visible && m_rootMenuOpen && !m_menuClosingAnimation)
+        return;
     window->setVisible(visible);
     if (!visible)
         return;

@@ -201,3 +201,20 @@ void InfoPageTest::leavingThePageClosesThePopup() {
     QVERIFY(!view);
     QVERIFY(!popup());
 }
+
+void InfoPageTest::loadEndingUnderTheSideMenuLeavesThePopupHidden() {
+    openInfoPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
+    QTRY_VERIFY(popup()->isVisible());
+    m_window->openRootMenu(true);
+    QVERIFY(m_window->isRootMenuOpen());
+    QVERIFY(!popup()->isVisible());
+    // What the page does when a load ends, as a slow page's may end only after
+    // its bound let the menu open.
+    m_window->setNoBorderWindowVisible(true);
+    QVERIFY(!popup()->isVisible());
+    // The menu's closing brings it back.
+    m_window->openRootMenu(false);
+    QTRY_VERIFY(!m_window->isRootMenuOpen());
+    QVERIFY(popup()->isVisible());
+}

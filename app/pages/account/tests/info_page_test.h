@@ -28,6 +28,7 @@ private slots:
     void stalledPageStoppedAtItsBound();
     void socialButtonsOpenOnlyWebAddresses();
     void leavingThePageClosesThePopup();
+    void loadEndingUnderTheSideMenuLeavesThePopupHidden();
 
 private:
     void openInfoPage();
