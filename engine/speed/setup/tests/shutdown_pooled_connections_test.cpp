@@ -69,13 +69,20 @@ TEST(ShutdownPooledConnections, DrainsEveryConnectionUntilItsServerEndsTheStream
         first.send(std::string(10000, 'x'));
         first.closePeer();
         auto pass = shutdownPooledConnections(&h.pool, direction, &h.root);
-        // The second server ends its stream only once it has seen the client's shutdown.
+        // The second server ends its stream only once it has seen the client's
+        // shutdown; it looks again until then, as the pass may come later than
+        // the first look on a busy machine.
         bool sawShutdown = false;
-        auto closer = Timer::singleShot(0ms, [&second, &sawShutdown] {
-            if (second.peer >= 0 && serverRead(second) == 0) {
-                sawShutdown = true;
-                second.closePeer();
+        std::shared_ptr<Timer> closer;
+        closer = Timer::singleShot(0ms, [&second, &sawShutdown, &closer] {
+            if (second.peer < 0)
+                return;
+            if (serverRead(second) != 0) {
+                closer->start(1ms);
+                return;
             }
+            sawShutdown = true;
+            second.closePeer();
         });
         EXPECT_EQ(h.loop.run(std::move(pass)), ResumeReason::Finished);
         if (second.peer >= 0)
