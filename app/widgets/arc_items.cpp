@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include "widgets/arc_geometry.h"
+#include "widgets/graphics_view_setup.h"
 
 namespace {
 
@@ -55,8 +56,7 @@ void TurningArcItem::setRotation(double degrees) {
     rotation_ = degrees;
     if (!scene())
         return;
-    for (QGraphicsView* view : scene()->views())
-        view->viewport()->update(view->mapFromScene(mapToScene(QRectF(swept))).boundingRect().adjusted(-1, -1, 1, 1));
+    repaintOnViews(*scene(), mapToScene(QRectF(swept)));
 }
 
 void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) {

@@ -18,3 +18,8 @@ QGraphicsScene* setUpGraphicsView(QGraphicsView* view, QString const& className,
     view->viewport()->setStyleSheet(QStringLiteral("background: transparent"));
     return scene;
 }
+
+void repaintOnViews(QGraphicsScene const& scene, QPolygonF const& sceneArea) {
+    for (QGraphicsView* view : scene.views())
+        view->viewport()->update(view->mapFromScene(sceneArea).boundingRect().adjusted(-1, -1, 1, 1));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPolygonF>
 #include <QString>
 
 class QGraphicsScene;
@@ -10,3 +11,7 @@ class QWidget;
 // class, "_" and the parent's object name, antialiased drawing, no scroll bars,
 // and a see-through viewport that Qt's style-sheet cache forgets with it.
 QGraphicsScene* setUpGraphicsView(QGraphicsView* view, QString const& className, QWidget* parent);
+
+// Repaints an area of the scene straight on every view that shows it, with no
+// pass of the scene over its items: for an item that turns on its own.
+void repaintOnViews(QGraphicsScene const& scene, QPolygonF const& sceneArea);

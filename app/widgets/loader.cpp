@@ -20,9 +20,7 @@ constexpr double kLoaderGlowRadius = 3;
 QColor const loaderGlowColour(0xFF, 0xFF, 0xFF);
 
 // What lies around the drawing in the picture: the glow and a pixel for its tail.
-int loaderGlowMargin(double glowPixels) {
-    return static_cast<int>(std::ceil(glowPixels)) + 2;
-}
+constexpr int kLoaderGlowMargin = static_cast<int>(kLoaderGlowRadius) + 2;
 
 // How far into its pixel a device coordinate lies, to a 64th of a pixel, so
 // that rounding noise in the view's transform does not make the picture again.
@@ -51,8 +49,7 @@ void loaderToRotate::setRotation(double degrees) {
     rotation_ = degrees;
     if (!scene() || !isVisible())
         return;
-    for (QGraphicsView* view : scene()->views())
-        view->viewport()->update(view->mapFromScene(sceneBoundingRect()).boundingRect().adjusted(-1, -1, 1, 1));
+    repaintOnViews(*scene(), sceneBoundingRect());
 }
 
 void loaderToRotate::setTint(QColor const& colour) {
@@ -84,8 +81,7 @@ void loaderToRotate::makePicture(double pixelsPerUnit, QPointF centreOffset) {
     glowing->setRect(drawn);
     scene.addItem(glowing);
 
-    int const margin = loaderGlowMargin(kLoaderGlowRadius);
-    int const side = static_cast<int>(std::ceil(std::max(drawn.width(), drawn.height()))) + 2 * margin + 1;
+    int const side = static_cast<int>(std::ceil(std::max(drawn.width(), drawn.height()))) + 2 * kLoaderGlowMargin + 1;
     // The drawing's centre lies as far into its pixel as on the device, so
     // that unturned the picture's pixels are the device's.
     pictureCentre_ = QPointF(side / 2, side / 2) + centreOffset;

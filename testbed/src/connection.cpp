@@ -15,6 +15,7 @@
 #include "fault_table.h"
 #include "filler.h"
 #include "handlers/number.h"
+#include "pace_schedule.h"
 #include "paced_stream.h"
 #include "request_log.h"
 #include "request_reader.h"
@@ -154,19 +155,12 @@ private:
         return close ? std::optional(Closing::Graceful) : std::nullopt;
     }
 
-    // Each body piece waits until the pace allows the bytes sent so far; 20 pieces a second.
+    // Each body piece waits until the pace allows it; 20 pieces a second.
     void pace(WriteOptions& options, std::uint64_t bytesPerSecond) const {
         options.bodyPieceBytes =
             static_cast<std::size_t>(std::clamp<std::uint64_t>(bytesPerSecond / 20, 1, fillerBlock().size()));
-        options.afterBodyPiece = [this, bytesPerSecond, start = std::chrono::steady_clock::now(),
-                                  sent = std::uint64_t{0}](std::size_t bytes) mutable {
-            sent += bytes;
-            auto const due = start +
-                std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                 std::chrono::duration<double>(static_cast<double>(sent) / bytesPerSecond));
-            auto const wait =
-                std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count();
-            return wait <= 0 || m_services.stop.waitFor(static_cast<int>(wait));
+        options.afterBodyPiece = [this, schedule = PaceSchedule(bytesPerSecond)](std::size_t bytes) mutable {
+            return schedule.pass(bytes, m_services.stop);
         };
     }
 

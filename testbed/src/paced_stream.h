@@ -3,9 +3,9 @@
 // fills and holds the sender back.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 
+#include "pace_schedule.h"
 #include "stop_signal.h"
 #include "stream.h"
 
@@ -20,26 +20,14 @@ public:
     void finish(Closing closing) override { m_inner.finish(closing); }
 
 private:
-    // When the bytes of one direction may go on. An idle spell earns no burst afterwards.
-    class Schedule {
-    public:
-        explicit Schedule(std::uint64_t bytesPerSecond) : m_bytesPerSecond(bytesPerSecond) {}
-        // Waits until `bytes` more are due; false when stopped meanwhile.
-        bool pass(std::uint64_t bytes, StopSignal const& stop);
-
-    private:
-        std::uint64_t m_bytesPerSecond;
-        std::chrono::steady_clock::time_point m_next{};
-    };
-
     template <typename WritePiece>
     bool writePaced(std::size_t size, WritePiece&& writePiece);
 
     Stream& m_inner;
     StopSignal const& m_stop;
     std::size_t m_piece;
-    Schedule m_sent;
-    Schedule m_received;
+    PaceSchedule m_sent;
+    PaceSchedule m_received;
 };
 
 }  // namespace korvi::testbed
