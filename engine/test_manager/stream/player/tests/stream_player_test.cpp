@@ -21,7 +21,9 @@ namespace korvi::stream {
 namespace {
 
 // Two seconds of 320 x 240 video at 25 frames per second, 50 frames in all, coded
-// losslessly so that the opening reads only the first part of the file.
+// losslessly so that the opening reads only the first part of the file. Its last
+// picture lasts a second: the stream's duration bounds the play on the wall clock,
+// so a decoder that lags on a busy machine still shows that picture.
 constexpr int kClipFrames = 50;
 constexpr std::int64_t kLastFrameMs = 1960;
 // Four seconds of small video at 5 frames per second: decoding never falls behind the
@@ -68,7 +70,13 @@ protected:
             EXPECT_TRUE(made) << made.error();
             return made.value_or("");
         };
-        s_clipBytes = std::filesystem::file_size(clip("clip.mp4", {"-movflags", "+faststart"}));
+        auto const source = clip("clip-source.mp4", {});
+        auto const lastLong = s_testbed->makeVideoClip("clip.mp4",
+                                                       {"-i", source, "-c", "copy", "-bsf:v",
+                                                        R"(setts=duration='if(eq(N\,49)\,DURATION*25\,DURATION)')",
+                                                        "-movflags", "+faststart"});
+        ASSERT_TRUE(lastLong) << lastLong.error();
+        s_clipBytes = std::filesystem::file_size(*lastLong);
         // A live recording: its container knows no duration.
         clip("live.mkv", {"-live", "1", "-f", "matroska"});
         // A raw stream: neither its container nor its packets tell any time.
