@@ -30,6 +30,9 @@ constexpr std::int64_t kLastFrameMs = 1960;
 // play, however busy the machine, so the only stalls are those the server makes.
 constexpr int kPacedFrames = 20;
 constexpr std::int64_t kPacedLastFrameMs = 3800;
+// Three seconds of one picture a second.
+constexpr int kLateFrames = 3;
+constexpr std::int64_t kLateLastFrameMs = 2000;
 
 class FakeView final : public browser::ViewContainerAdapter {
 public:
@@ -88,9 +91,15 @@ protected:
         ASSERT_TRUE(paced) << paced.error();
         s_pacedBytes = std::filesystem::file_size(*paced);
         // Streams whose times do not start at 0: shifted as a live or DASH stream is, and
-        // a plain transport stream, which starts at 1.4 s.
+        // a plain transport stream, which starts at 1.4 s. The transport stream's duration
+        // comes from its times alone, so it shows a picture a second, and a decoder that
+        // lags has a second to show the last one.
         clip("shifted.mkv", {"-output_ts_offset", "10", "-f", "matroska"});
-        clip("late.ts", {"-f", "mpegts"});
+        auto const late =
+            s_testbed->makeVideoClip("late.ts",
+                                     {"-f", "lavfi", "-i", "testsrc2=size=320x240:rate=1", "-t", "3", "-c:v", "libx264",
+                                      "-preset", "ultrafast", "-qp", "0", "-f", "mpegts"});
+        ASSERT_TRUE(late) << late.error();
     }
     static void TearDownTestSuite() {
         delete s_testbed;
@@ -272,7 +281,13 @@ TEST_F(StreamPlayerTest, AnInterruptionWhilePlayingEndsThePlayAndKeepsItsMeasure
 }
 
 TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
-    for (auto const* name : {"shifted.mkv", "late.ts"}) {
+    struct Case {
+        char const* name;
+        int frames;
+        std::int64_t lastFrameMs;
+    };
+    for (auto const& [name, frames, lastFrameMs] :
+         {Case{"shifted.mkv", kClipFrames, kLastFrameMs}, Case{"late.ts", kLateFrames, kLateLastFrameMs}}) {
         SCOPED_TRACE(name);
         StreamPlayer player{bus, test, &step};
         FakeView shown;
@@ -281,9 +296,9 @@ TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
         auto result = loop.run(std::move(playing), std::chrono::seconds(60));
         ASSERT_TRUE(result) << "the play did not end";
         EXPECT_EQ(*result, 0);
-        EXPECT_EQ(shown.frames, kClipFrames);
+        EXPECT_EQ(shown.frames, frames);
         // Time played counts from the stream's start.
-        EXPECT_EQ(sample().playingTime, kLastFrameMs);
+        EXPECT_EQ(sample().playingTime, lastFrameMs);
     }
 }
 
