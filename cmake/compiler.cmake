@@ -4,6 +4,22 @@ if(KORVI_WARNINGS_AS_ERRORS)
     add_compile_options(-Werror)
 endif()
 
+# GCC starts collecting its own garbage once its heap passes 128 MB, and our
+# heaviest batches then spend a tenth to a sixth of their time collecting. It
+# starts at 1 GB instead, or at what half the memory shared by one compiler per
+# core allows, so that a build on every core still fits in memory.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    cmake_host_system_information(RESULT memory_mb QUERY TOTAL_PHYSICAL_MEMORY)
+    cmake_host_system_information(RESULT cores QUERY NUMBER_OF_LOGICAL_CORES)
+    math(EXPR collect_from_kb "${memory_mb} * 1024 / (2 * ${cores})")
+    if(collect_from_kb GREATER 1048576)
+        set(collect_from_kb 1048576)
+    endif()
+    if(collect_from_kb GREATER 131072)
+        add_compile_options(--param=ggc-min-heapsize=${collect_from_kb})
+    endif()
+endif()
+
 # KORVI_SANITIZE: OFF, ON (AddressSanitizer with UBSan) or thread (ThreadSanitizer).
 # KORVI_SANITIZER_TEST_ENVIRONMENT is what every test of the build then runs with.
 # KORVI_TEST_CODE_OPTIONS is what a test program's own code is compiled with on top.
