@@ -284,11 +284,18 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
 }
 
 namespace {
-void startTurning(WaitingGauge& gauge, bool gradient) {
+// Starts the gauge turning with its animation paused: frames then come from the
+// animation's clock, stepped by the test. A late frame on a busy machine would
+// turn the arc farther and rightly repaint more.
+QPropertyAnimation* startTurningPaused(WaitingGauge& gauge, bool gradient) {
     if (gradient)
         gauge.startGradientRotation();
     else
         gauge.startSolidRotation();
+    QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
+    rotation->pause();
+    settle();
+    return rotation;
 }
 }  // namespace
 
@@ -297,12 +304,7 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
-        startTurning(gauge, gradient);
-        // Frames come from the animation's clock, stepped here: a late frame on
-        // a busy machine turns the arc farther and rightly repaints more.
-        QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
-        rotation->pause();
-        settle();
+        QPropertyAnimation* const rotation = startTurningPaused(gauge, gradient);
         QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
         QVERIFY(!ring.isEmpty());
         PaintLog frames(gauge.viewport());
@@ -327,10 +329,7 @@ void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
     for (bool const gradient : {true, false}) {
-        startTurning(gauge, gradient);
-        QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
-        rotation->pause();
-        settle();
+        QPropertyAnimation* const rotation = startTurningPaused(gauge, gradient);
         // The scene's pass over its changed items comes as a queued call.
         EventCount scenePasses(gauge.scene(), QEvent::MetaCall);
         PaintLog frames(gauge.viewport());
