@@ -65,6 +65,7 @@ std::unique_ptr<TaskHandle> DefaultEventLoopDelegate::postQueuedTask(QueuedTask*
     auto handle = std::make_unique<QueuedTaskHandle>(*this, task);
     {
         std::lock_guard lock(m_mutex);
+        handle->m_sequence = ++m_postings;
         handle->m_previous = m_last;
         (m_last ? m_last->m_next : m_first) = handle.get();
         m_last = handle.get();
@@ -148,9 +149,9 @@ std::size_t DefaultEventLoopDelegate::armedHandles() {
 
 // Claimed under the mutex, while its posting is listed and so the task alive: a
 // thread that cancels and drops it meanwhile then waits for the run to end.
-DefaultEventLoopDelegate::Claimed DefaultEventLoopDelegate::claimFirstPending() {
+DefaultEventLoopDelegate::Claimed DefaultEventLoopDelegate::claimFirstPending(std::uint64_t upTo) {
     std::lock_guard lock(m_mutex);
-    while (m_first) {
+    while (m_first && m_first->m_sequence <= upTo) {
         if (auto claimed = QueuedTask::claimListed(m_first->task()))
             return {claimed->task, claimed->posting};
         // Handed on by another delegate and cancelled since: its handle is about to go.
@@ -159,10 +160,16 @@ DefaultEventLoopDelegate::Claimed DefaultEventLoopDelegate::claimFirstPending() 
     return {};
 }
 
-// The task's run completes it, which unlinks its handle; tasks posted meanwhile
-// are picked up by the same drain.
+// The task's run completes it, which unlinks its handle. A drain runs what was
+// posted before it began: tasks posted meanwhile woke the loop again and wait
+// for its next turn, so that a thread posting without pause cannot hold the loop
+// from its timers, sockets and stop for ever.
 void DefaultEventLoopDelegate::drain() {
-    while (auto claimed = claimFirstPending())
+    std::uint64_t const upTo = [this] {
+        std::lock_guard lock(m_mutex);
+        return m_postings;
+    }();
+    while (auto claimed = claimFirstPending(upTo))
         runGuarded("QueuedTask::run", [&] { claimed.task->runClaimed(claimed.posting); });
 }
 

@@ -47,7 +47,8 @@ private:
         std::uint64_t posting = 0;
         explicit operator bool() const { return task != nullptr; }
     };
-    Claimed claimFirstPending();
+    // The first pending posting, when it was posted at or before `upTo`.
+    Claimed claimFirstPending(std::uint64_t upTo = UINT64_MAX);
 
     uv_loop_t m_loop{};
     uv_async_t m_wakeUp{};
@@ -56,8 +57,9 @@ private:
     std::atomic<pthread_t> m_runningThread{0};
     QueuedTaskHandle* m_first = nullptr;  // the pending list, in posting order
     QueuedTaskHandle* m_last = nullptr;
-    bool m_loopReady = false;  // uv_loop_init succeeded
-    bool m_usable = false;     // and so did both async handles
+    std::uint64_t m_postings = 0;  // how many tasks were ever posted, under the mutex
+    bool m_loopReady = false;      // uv_loop_init succeeded
+    bool m_usable = false;         // and so did both async handles
 };
 
 }  // namespace korvi::utils::event_loop

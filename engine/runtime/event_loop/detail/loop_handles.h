@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
 #include <uv.h>
 
@@ -59,6 +60,7 @@ private:
     QueuedTask* m_task;
     QueuedTaskHandle* m_previous = nullptr;
     QueuedTaskHandle* m_next = nullptr;
+    std::uint64_t m_sequence = 0;  // its place among the delegate's postings, under its mutex
     // Written under the delegate's mutex; read without it by the destructor, which
     // must not touch a delegate that may be gone once the handle is unlisted.
     std::atomic<bool> m_listed = false;

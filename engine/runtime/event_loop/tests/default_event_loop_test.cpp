@@ -1,6 +1,9 @@
 #include "runtime/event_loop/default_event_loop.h"
 
+#include <functional>
 #include <latch>
+#include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -62,6 +65,21 @@ TEST(DefaultEventLoop, StopFromAnotherThreadEndsRun) {
     loop.stop();
     runner.join();
     SUCCEED();
+}
+
+// Else a poster that never pauses would hold the loop in one turn for ever, its
+// timers, sockets and stop unserved.
+TEST(DefaultEventLoop, ATaskPostedWhileTheLoopRunsItsTasksWaitsForTheNextTurn) {
+    DefaultEventLoop loop;
+    std::vector<std::shared_ptr<QueuedTask>> tasks;
+    std::function<void()> postAgain = [&] { tasks.push_back(QueuedTask::post(loop.delegate(), postAgain)); };
+    tasks.push_back(QueuedTask::post(loop.delegate(), postAgain));
+    for (std::size_t turn = 1; turn <= 3; ++turn) {
+        loop.runOnce();
+        EXPECT_EQ(tasks.size(), turn + 1);
+    }
+    for (auto const& task : tasks)
+        task->cancel();
 }
 
 TEST(DelegateStack, NewThreadHasNoLoopUntilItMakesOne) {
