@@ -13,9 +13,12 @@
 // Cold starts: before each start but the first, the files the program mapped
 // at its last start leave the page cache, so it reads them from the disk again
 // (pages another running process maps stay in memory).
-//   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips] [cold]
+// A reference korvi, another build of the program (a copy of its folder, with the
+// catalogues beside it), takes its turn among them, measured the same way, so that
+// a change is judged against the program before it in the same run.
+//   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
+//                            [warm | cold, default warm] [reference korvi]
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -364,15 +367,21 @@ int main(int argc, char** argv) {
     Program korvi{KORVI_PROGRAM_PATH, environment, true};
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
     Program ring{KORVI_BARE_RING_WINDOW_PATH, {}, false};
+    std::optional<Program> reference;
+    if (argc > 4)
+        reference = Program{argv[4], environment, true};
     std::optional<pid_t> const server = displayServer();
     if (idleSeconds > 0 && !server)
         std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
     std::printf("%s starts; load average before: %s", cold ? "cold" : "warm", loadAverage().c_str());
 
     Screen screen;
-    // korvi, the bare window, and the bare window turning a ring as the start page does.
-    std::array<Program*, 3> const programs{&korvi, &bare, &ring};
-    std::array<std::vector<Sample>, 3> samples;
+    // korvi, the bare window, the bare window turning a ring as the start page does,
+    // and the reference korvi when one is given.
+    std::vector<Program*> programs{&korvi, &bare, &ring};
+    if (reference)
+        programs.push_back(&*reference);
+    std::vector<std::vector<Sample>> samples(programs.size());
     int failures = 0;
     // A start not counted tells each program's files to a cold start.
     if (cold) {
@@ -396,13 +405,33 @@ int main(int argc, char** argv) {
             values.push_back(sample.*field);
         return values;
     };
-    auto const& [korviSamples, bareSamples, ringSamples] = samples;
+    auto const& korviSamples = samples[0];
+    auto const& bareSamples = samples[1];
+    auto const& ringSamples = samples[2];
+    if (reference)
+        std::printf("korvi: %s\nreference: %s\n", korvi.path.c_str(), reference->path.c_str());
     printFigures("korvi: start to map", column(korviSamples, &Sample::mapMs), "ms");
+    if (reference)
+        printFigures("reference: start to map", column(samples[3], &Sample::mapMs), "ms");
     printFigures("bare: start to map", column(bareSamples, &Sample::mapMs), "ms");
     printFigures("korvi: start to first expose", column(korviSamples, &Sample::exposeMs), "ms");
     printFigures("bare: start to first expose", column(bareSamples, &Sample::exposeMs), "ms");
     printFigures("korvi: start to engine start", column(korviSamples, &Sample::engineStartMs), "ms");
     printFigures("korvi: start to start page", column(korviSamples, &Sample::startPageMs), "ms");
+    if (reference) {
+        printFigures("reference: start to first expose", column(samples[3], &Sample::exposeMs), "ms");
+        printFigures("reference: start to engine start", column(samples[3], &Sample::engineStartMs), "ms");
+        printFigures("reference: start to start page", column(samples[3], &Sample::startPageMs), "ms");
+        // Round by round, so that a machine whose speed drifts still compares like with like.
+        auto const ratios = [&](double Sample::*field) {
+            std::vector<double> values;
+            for (std::size_t i = 0; i < std::min(korviSamples.size(), samples[3].size()); ++i)
+                values.push_back(korviSamples[i].*field / samples[3][i].*field);
+            return values;
+        };
+        printFigures("korvi / reference: map", ratios(&Sample::mapMs), "");
+        printFigures("korvi / reference: start page", ratios(&Sample::startPageMs), "");
+    }
     printFigures("korvi: resident on start page", column(korviSamples, &Sample::residentKiB), "KiB");
     printFigures("bare: resident, window shown", column(bareSamples, &Sample::residentKiB), "KiB");
     if (idleSeconds > 0) {
