@@ -12,9 +12,9 @@
 #include "shell/app_fonts.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
-#include "shell/font_config_warm_up.h"
 #include "shell/runtime_check.h"
 #include "shell/single_instance.h"
+#include "shell/start_up_warm_up.h"
 #include "shell/version_number.h"
 #include "window/application.h"
 #include "window/main_window.h"
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     limitAllocatorArenas();
     if (!checkRuntimeEnvironment())
         return 1;
-    // Fontconfig reads its files on another core while Qt connects to the display.
-    FontConfigWarmUp fontConfig;
+    // Plugins and fontconfig's files are read on another core while Qt connects to the display.
+    StartUpWarmUp warmUp;
     registerEngineMetaTypes();
     auto app = std::make_unique<Application>(argc, argv);
     // The engine's stop event ends the program, not the window's close.
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
     QString const openGlInfo = openGlLog().isDebugEnabled() ? openGlInfoText() : QString();
     QCoreApplication::setApplicationName(kApplicationName);
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("fusion")));
-    fontConfig.wait();
+    warmUp.wait();
     QApplication::setFont(AppFonts::instance().regularFont());
 
     CommandLine const commandLine = parseCommandLine(QCoreApplication::arguments());
