@@ -2,7 +2,9 @@
 
 #include <QSslCertificate>
 #include <QSslConfiguration>
+#include <QSslSocket>
 #include <QtGlobal>
+#include <utility>
 
 int trustCaFileFromEnvironment() {
     QString const file = qEnvironmentVariable("SSL_CERT_FILE");
@@ -17,4 +19,12 @@ int trustCaFileFromEnvironment() {
     configuration.addCaCertificates(certificates);
     QSslConfiguration::setDefaultConfiguration(configuration);
     return int(certificates.size());
+}
+
+void readyTls() {
+    static bool ready = false;
+    if (std::exchange(ready, true))
+        return;
+    QSslSocket::supportsSsl();
+    trustCaFileFromEnvironment();
 }

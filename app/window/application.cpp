@@ -9,7 +9,6 @@
 
 #include "runtime/events/event_type.h"
 #include "shell/page_registry.h"
-#include "shell/tls_trust.h"
 #include "shell/version_number.h"
 #include "window/main_window.h"
 
@@ -31,9 +30,7 @@ QString glString(QOpenGLFunctions* functions, GLenum name) {
 
 }  // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
-    trustCaFileFromEnvironment();
-}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void Application::setMainWindow(QObject* mainWindow) {
     m_mainWindow = mainWindow;

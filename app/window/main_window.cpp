@@ -28,7 +28,9 @@
 #include "shell/app_paths.h"
 #include "shell/private_folder.h"
 #include "shell/text_lookup.h"
+#include "shell/tls_trust.h"
 #include "shell/tween_animation.h"
+#include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
@@ -139,6 +141,10 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));
     engineStart->setSingleShot(true);
+    // TLS is readied once the window has painted, when the loop is idle until the
+    // engine starts, and at the latest just before.
+    whenFirstPainted(this, [] { QTimer::singleShot(0, &readyTls); });
+    connect(engineStart, &QTimer::timeout, this, &readyTls);
     connect(engineStart, &QTimer::timeout, m_controller, &ApplicationController::initRefs);
     engineStart->start(kEngineStartMs);
 }
