@@ -339,6 +339,41 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     QVERIFY(text.contains("--- attachment engine.log"));
 }
 
+// The start page shows once the start-up's account requests have been answered:
+// their TLS is readied only after the window has shown, and must be ready in time.
+void ProgramTest::startPageFollowsTheAccountRequests() {
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    auto const accountCalls = [&] {
+        int calls = 0;
+        for (auto const& request : standIn->requests())
+            calls += request.path == "/ruvaV2/authentication" && request.deciphered ? 1 : 0;
+        return calls;
+    };
+    int const callsBefore = accountCalls();
+    TestFolder folder;
+    QString const data = folder.path("home/.local/share/Korvi/");
+    QDir().mkpath(data);
+    {
+        UserTable store(data);
+        writeUserValue(store.database(), "GDPR", "3");
+    }
+    QProcess program;
+    program.setProcessEnvironment(programEnvironment(folder, *standIn));
+    program.start(KORVI_PROGRAM_PATH, {});
+    QVERIFY(program.waitForStarted());
+    QByteArray diagnostics;
+    QTRY_VERIFY_WITH_TIMEOUT((diagnostics += program.readAllStandardError()).contains("Start page painted: "),
+                             kProgramWaitMs);
+    QCOMPARE(accountCalls(), callsBefore + 1);
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    std::optional<std::uint32_t> const window = windows.topLevelOf(pid_t(program.processId()));
+    QVERIFY(window);
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
+    QCOMPARE(program.exitCode(), 0);
+}
+
 void ProgramTest::closingTheWindowEndsTheProgramInOrder_data() {
     QTest::addColumn<bool>("storageRefused");
     QTest::addColumn<int>("awaitedEvent");

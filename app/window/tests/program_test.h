@@ -16,6 +16,7 @@ private slots:
     void crashReportCarriesTheEngineLog();
     void hiddenSequenceTriggersTheCrashReport();
     void runsOnceAndLeavesACrashReport();
+    void startPageFollowsTheAccountRequests();
     void closingTheWindowEndsTheProgramInOrder_data();
     void closingTheWindowEndsTheProgramInOrder();
     void otherServiceKeyFailsWithTheEnvelopeError();
