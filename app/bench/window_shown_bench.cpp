@@ -16,6 +16,8 @@
 // A reference korvi, another build of the program (a copy of its folder, with the
 // catalogues beside it), takes its turn among them, measured the same way, so that
 // a change is judged against the program before it in the same run.
+// With KORVI_SCREENSHOTS_DIR set, each korvi's first start saves its window
+// there as it shows the start page.
 //   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
 //                            [warm | cold, default warm] [reference korvi]
 #include <algorithm>
@@ -36,6 +38,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+
+#include <QDir>
+#include <QImage>
 
 #include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"
@@ -93,6 +98,24 @@ public:
         xcb_flush(m_connection);
     }
 
+    // The window's content as the X server holds it; null when it cannot be read.
+    QImage picture(xcb_window_t window) const {
+        auto* geometry = xcb_get_geometry_reply(m_connection, xcb_get_geometry(m_connection, window), nullptr);
+        if (!geometry)
+            return {};
+        auto* reply = xcb_get_image_reply(m_connection,
+                                          xcb_get_image(m_connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                        geometry->width, geometry->height, ~0u),
+                                          nullptr);
+        QImage image;
+        if (reply && reply->depth == 24 &&
+            xcb_get_image_data_length(reply) == int(geometry->width) * int(geometry->height) * 4)
+            image = QImage(xcb_get_image_data(reply), geometry->width, geometry->height, QImage::Format_RGB32).copy();
+        std::free(reply);
+        std::free(geometry);
+        return image;
+    }
+
     void askToClose(xcb_window_t window) const {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
@@ -137,6 +160,8 @@ struct Program {
     bool isKorvi = false;
     // The files it mapped at its last start, for a cold start to drop.
     std::vector<std::string> mappedFiles = {};
+    // The name its start page's picture is saved under; empty once saved, and for the bare windows.
+    std::string screenshot = {};
 };
 
 std::vector<std::string> mappedFiles(pid_t pid) {
@@ -316,6 +341,15 @@ std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSec
     bool const complete = window && exposeSeen && startPage;
     if (complete)
         program.mappedFiles = mappedFiles(pid);
+    QString const screenshots = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (complete && !program.screenshot.empty() && !screenshots.isEmpty()) {
+        // The page's first paint is on the screen once the loop has had its turn.
+        for (Clock::time_point const until = Clock::now() + std::chrono::milliseconds(500); Clock::now() < until;)
+            serve(50);
+        QDir().mkpath(screenshots);
+        screen.picture(*window).save(screenshots + "/" + QString::fromStdString(program.screenshot) + ".png");
+        program.screenshot.clear();
+    }
     if (complete && idleSeconds > 0) {
         // Settled first: what the start itself left to do is not counted.
         auto const idleFrom = [&](Clock::duration after) {
@@ -364,12 +398,12 @@ int main(int argc, char** argv) {
     }
     std::vector<std::string> environment = programEnvironment(**standIn);
     environment.push_back("QT_LOGGING_RULES=korvi.gui.debug=true");
-    Program korvi{KORVI_PROGRAM_PATH, environment, true};
+    Program korvi{KORVI_PROGRAM_PATH, environment, true, {}, "window_shown_start_page"};
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
     Program ring{KORVI_BARE_RING_WINDOW_PATH, {}, false};
     std::optional<Program> reference;
     if (argc > 4)
-        reference = Program{argv[4], environment, true};
+        reference = Program{argv[4], environment, true, {}, "window_shown_start_page_reference"};
     std::optional<pid_t> const server = displayServer();
     if (idleSeconds > 0 && !server)
         std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
