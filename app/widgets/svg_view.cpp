@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSvgItem>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
 
@@ -17,6 +19,55 @@ QString const transparentViewStyle = "QGraphicsView { border-style: none; backgr
 
 SVG::SVG(QWidget* parent) : QGraphicsView(parent), scene_(setUpGraphicsView(this, "SVG", parent)) {
     setStyleSheet(transparentViewStyle);
+    connect(scene_, &QGraphicsScene::changed, this, &SVG::forgetLook);
+}
+
+void SVG::forgetLook() {
+    look_ = QPixmap();
+}
+
+void SVG::resizeEvent(QResizeEvent* event) {
+    forgetLook();
+    QGraphicsView::resizeEvent(event);
+}
+
+void SVG::scrollContentsBy(int dx, int dy) {
+    forgetLook();
+    QGraphicsView::scrollContentsBy(dx, dy);
+}
+
+void SVG::paintEvent(QPaintEvent* event) {
+    QWidget* const surface = viewport();
+    qreal const ratio = surface->devicePixelRatioF();
+    if (drawingLook_ || look_.isNull() || look_.deviceIndependentSize() != QSizeF(surface->size()) ||
+        look_.devicePixelRatio() != ratio) {
+        QGraphicsView::paintEvent(event);
+        // Drawn on a picture once the painting is over: a widget cannot draw
+        // itself elsewhere while it paints.
+        if (!drawingLook_ && !lookPending_) {
+            lookPending_ = true;
+            QMetaObject::invokeMethod(this, &SVG::drawLook, Qt::QueuedConnection);
+        }
+        return;
+    }
+    QPainter painter(surface);
+    for (QRect const& area : event->region())
+        painter.drawPixmap(area, look_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void SVG::drawLook() {
+    lookPending_ = false;
+    QWidget* const surface = viewport();
+    qreal const ratio = surface->devicePixelRatioF();
+    // As the screen shows the view, on a clear picture.
+    QPixmap look((QSizeF(surface->size()) * ratio).toSize());
+    look.setDevicePixelRatio(ratio);
+    look.fill(Qt::transparent);
+    drawingLook_ = true;
+    surface->render(&look, QPoint(), QRegion(), QWidget::RenderFlags());
+    drawingLook_ = false;
+    look_ = look;
+    ++drawings_;
 }
 
 SVG::~SVG() {
@@ -62,6 +113,7 @@ void SVG::loadFromResource(QString const& name, QStringList const& search, QStri
     // from the pixels, not from the drawing's source.
     item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     scene_->clear();
+    forgetLook();
     renderer_ = std::move(renderer);
     item_ = item;
     scene_->addItem(item_);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsView>
+#include <QPixmap>
 #include <QStringList>
 #include <memory>
 
@@ -9,7 +10,9 @@ class QGraphicsSvgItem;
 class QSvgRenderer;
 
 // Shows one SVG template of the resources, recoloured by plain text replacement
-// in its source and fitted into the view at the time of the load.
+// in its source and fitted into the view at the time of the load. The view's
+// pixels are kept once drawn: an animation over a drawing repaints it each
+// frame, where a pass of the scene would cost many times a copy.
 class SVG : public QGraphicsView {
 public:
     explicit SVG(QWidget* parent);
@@ -21,7 +24,22 @@ public:
     void loadFromResource(QString const& name, QStringList const& search, QStringList const& replacements,
                           bool keepAspect);
 
+    // How many times the view's pixels have been drawn rather than copied.
+    int drawings() const { return drawings_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
 private:
+    void forgetLook();
+    void drawLook();
+
+    QPixmap look_;
+    bool drawingLook_ = false;
+    bool lookPending_ = false;
+    int drawings_ = 0;
     QGraphicsScene* scene_;
     QGraphicsSvgItem* item_ = nullptr;
     // Feeds the item of a recoloured load; released with the item it feeds.

@@ -18,6 +18,7 @@
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
+#include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
 
@@ -500,4 +501,35 @@ void RepaintTest::unitGaugeRepaintsWhenOtherTicksLight() {
     QCOMPARE(paints.count(), 0);
     gauge.setVal(0.56f);
     QTRY_COMPARE(paints.count(), 1);
+}
+
+void RepaintTest::drawingViewCopiesWhatItDrew() {
+    Stage stage(QSize(300, 300));
+    SVG view(&stage.window);
+    view.setGeometry(10, 10, 280, 280);
+    view.loadFromResource(QStringLiteral("gauge"), {}, {}, true);
+    QVERIFY(stage.show());
+    auto const shown = [&] {
+        settle();
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), 10, 10, 280, 280)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // The first paint passes over the scene; its pixels are kept just after.
+    QImage const drawn = shown();
+    QTRY_COMPARE(view.drawings(), 1);
+    // Repaints over it copy them, as the scene drew them.
+    for (int i = 0; i < 5; ++i)
+        view.viewport()->repaint();
+    QCOMPARE(view.drawings(), 1);
+    QCOMPARE(differenceOf(shown(), drawn).largest, 0);
+    // Another drawing is drawn again, once.
+    view.loadFromResource(QStringLiteral("line"), {}, {}, true);
+    QImage const other = shown();
+    QTRY_COMPARE(view.drawings(), 2);
+    view.viewport()->repaint();
+    QCOMPARE(view.drawings(), 2);
+    QCOMPARE(differenceOf(shown(), other).largest, 0);
+    QVERIFY(differenceOf(other, drawn).largest > 0);
 }

@@ -88,6 +88,7 @@ private slots:
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
+    void drawingViewCopiesWhatItDrew();
 };
 
 // The busy indicator: drawn as its effects drew it, turned without drawing again.
