@@ -3,6 +3,8 @@
 #include <QGraphicsView>
 #include <QPushButton>
 
+#include "shell/theme.h"
+
 QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
                   Qt::TextFormat format) {
     auto* label = formWidget<QLabel>(parent, name, geometry);
@@ -38,4 +40,13 @@ void makeViewsPassive(QWidget* page) {
         view->setInteractive(false);
         view->setAcceptDrops(false);
     }
+}
+
+void setOpaquePageBackground(QWidget* zone) {
+    // A style sheet would draw the colour as well, but its widget fills no
+    // background of its own and so never counts as opaque.
+    QPalette palette = zone->palette();
+    palette.setColor(zone->backgroundRole(), Theme::mist);
+    zone->setPalette(palette);
+    zone->setAutoFillBackground(true);
 }

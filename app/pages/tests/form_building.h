@@ -37,5 +37,10 @@ QPushButton* formLaunchButton(QWidget* page);
 // Raises the widgets in order, so that the last one ends on top of its siblings.
 void stackBottomToTop(std::initializer_list<QWidget*> widgets);
 
+// Paints a page's background zone in the page colour, as an opaque widget: the
+// window and the zones that hold the page never repaint where it covers them,
+// which an animation on the page would otherwise have them do each frame.
+void setOpaquePageBackground(QWidget* zone);
+
 // The form's graphics views take no input and accept no drops.
 void makeViewsPassive(QWidget* page);

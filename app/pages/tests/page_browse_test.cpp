@@ -16,6 +16,7 @@
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 #include "shell/text_lookup.h"
+#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
@@ -44,7 +45,7 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerR
     m_form->progressArc->setColor(Theme::green);
     m_form->progressTrack->setColor(Theme::mist);
     m_form->progressTrack->setValue(1);
-    m_form->background->setStyleSheet(Theme::pageBackgroundStyle);
+    setOpaquePageBackground(m_form->background);
     if (m_controller->pendingAppAction() == ApplicationCodes::Gui && m_controller->chosenTestKind() != TestKinds::Full)
         enterStartMode();
     else

@@ -16,6 +16,7 @@
 #include "shell/display_helpers.h"
 #include "shell/page_ids.h"
 #include "shell/text_lookup.h"
+#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
@@ -86,7 +87,7 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRol
              Theme::lightTextStyle);
     m_form.TXT_gaugeProgress->setStyleSheet(Theme::greenTextStyle);
     setTexts();
-    m_form.ZONE_background->setStyleSheet(Theme::pageBackgroundStyle);
+    setOpaquePageBackground(m_form.ZONE_background);
     for (QLabel* label :
          {m_form.TXT_gaugeProgress, m_form.TXT_gaugeResult, m_form.TXT_gaugeResultUnit, m_form.LOGO_gaugePhase})
         label->clear();

@@ -13,6 +13,7 @@
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
+#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
@@ -37,7 +38,7 @@ PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, Contr
     m_form->progressArc->setColor(Theme::green);
     m_form->progressTrack->setColor(Theme::mist);
     m_form->progressTrack->setValue(1);
-    m_form->background->setStyleSheet(Theme::pageBackgroundStyle);
+    setOpaquePageBackground(m_form->background);
     m_form->videoBar->hide();
     if (m_controller->pendingAppAction() == ApplicationCodes::Gui && m_controller->chosenTestKind() != TestKinds::Full)
         enterStartMode();

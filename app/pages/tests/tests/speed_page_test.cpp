@@ -20,6 +20,7 @@
 #include "controller/speed_event_texts.h"
 #include "icon_glyphs.h"
 #include "menus/front_of_all.h"
+#include "pages/tests/form_building.h"
 #include "pages/tests/page_speed_test.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
@@ -31,6 +32,7 @@
 #include "shell/application_setting.h"
 #include "shell/tests/test_folder.h"
 #include "shell/text_lookup.h"
+#include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
@@ -264,6 +266,37 @@ private slots:
 
     // The top bar hears the transfer events around the page: after it on the
     // download's connect, before it on the upload's.
+    // An animation over a page repaints the page's background zone alone:
+    // the window and the zones that hold the page lie wholly beneath it.
+    void pageBackgroundHidesWhatLiesBeneath() {
+        QWidget window;
+        window.resize(300, 200);
+        window.setAutoFillBackground(true);
+        auto* holder = new QWidget(&window);
+        holder->setGeometry(window.rect());
+        auto* background = new QWidget(holder);
+        background->setGeometry(holder->rect());
+        setOpaquePageBackground(background);
+        auto* animated = new QWidget(holder);
+        animated->setGeometry(100, 50, 40, 40);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        settle();
+        EventCount windowPaints(&window, QEvent::Paint);
+        EventCount holderPaints(holder, QEvent::Paint);
+        EventCount backgroundPaints(background, QEvent::Paint);
+        for (int frame = 0; frame < 3; ++frame) {
+            animated->update();
+            settle();
+        }
+        QCOMPARE(backgroundPaints.count, 3);
+        QCOMPARE(windowPaints.count, 0);
+        QCOMPARE(holderPaints.count, 0);
+        QImage const shown = background->grab().toImage();
+        QCOMPARE(shown.pixelColor(120, 70), Theme::mist);
+        QCOMPARE(shown.pixelColor(5, 5), Theme::mist);
+    }
+
     void topBarAndPageOrder() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
