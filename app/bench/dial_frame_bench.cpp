@@ -8,7 +8,8 @@
 // with no test running. Rounds alternate live and replayed, the order swapped
 // each round; a last live round runs unpaced. Each round also gives the
 // process's CPU time over the recording: live, the engine's and the window's;
-// replayed, the window's alone; their difference stands for the engine alone.
+// replayed, the window's alone; their difference stands for the engine alone;
+// and how many widgets a repaint of the window drew, on average.
 // With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
 // screen shows it halfway through the recording, as speed_page_live_download.png.
 //   korvi_dial_frame_bench [rounds, default 3]
@@ -80,7 +81,12 @@ struct RoundFigures {
     FrameFigures dial;
     FrameFigures window;
     double cpuSeconds = 0;
+    double paintsPerFrame = 0;
 };
+
+double paintsPerFrame(PaintTally const& tally, FrameFigures const& window) {
+    return window.frames > 0 ? double(tally.paints()) / double(window.frames) : 0;
+}
 
 // The process's CPU time so far, every thread's, in seconds.
 double cpuSeconds() {
@@ -133,12 +139,14 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
     QElapsedTimer clock;
     std::unique_ptr<FrameRecorder> dial;
     std::unique_ptr<FrameRecorder> window;
+    PaintTally paints(live.window.get());
     bool recordingDone = false;
     double cpuFrom = 0;
     double cpuUsed = 0;
     auto const stopRecording = [&] {
         dial->setRecording(false);
         window->setRecording(false);
+        paints.setRecording(false);
         cpuUsed = cpuSeconds() - cpuFrom;
         recordingDone = true;
     };
@@ -151,6 +159,7 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
             recorded.regularAtMs = clock.elapsed();
             dial->setRecording(true);
             window->setRecording(true);
+            paints.setRecording(true);
             cpuFrom = cpuSeconds();
             QTimer::singleShot(kRecordMs, Qt::PreciseTimer, live.window.get(), stopRecording);
             if (!screenshot.isEmpty())
@@ -175,7 +184,8 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         std::fprintf(stderr, "the test did not run its download through\n");
         return std::nullopt;
     }
-    return RoundFigures{frameFigures(*dial), frameFigures(*window), cpuUsed};
+    FrameFigures const windowFigures = frameFigures(*window);
+    return RoundFigures{frameFigures(*dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures)};
 }
 
 // The same page, no test running, fed the recorded samples at the times they came.
@@ -192,6 +202,7 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     }
     FrameRecorder dial(gauge, QEvent::Paint);
     FrameRecorder window(live.window.get(), QEvent::UpdateRequest);
+    PaintTally paints(live.window.get());
     // As the start button and the download's connect leave the page.
     testZone->show();
     page->startPhase(QStringLiteral("down"));
@@ -212,16 +223,19 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     QTimer::singleShot(int(recorded.regularAtMs), Qt::PreciseTimer, page, [&] {
         dial.setRecording(true);
         window.setRecording(true);
+        paints.setRecording(true);
         cpuFrom = cpuSeconds();
     });
     QTimer::singleShot(int(recorded.regularAtMs) + kRecordMs, Qt::PreciseTimer, page, [&] {
         dial.setRecording(false);
         window.setRecording(false);
+        paints.setRecording(false);
         cpuUsed = cpuSeconds() - cpuFrom;
     });
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
-    return RoundFigures{frameFigures(dial), frameFigures(window), cpuUsed};
+    FrameFigures const windowFigures = frameFigures(window);
+    return RoundFigures{frameFigures(dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures)};
 }
 
 void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
@@ -238,6 +252,7 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
     printFrameFigures("  dial", figures.dial);
     printFrameFigures("  window", figures.window);
     std::printf("  CPU over the %d ms recorded: %.3f s\n", kRecordMs, figures.cpuSeconds);
+    std::printf("  widget paints per window repaint: %.2f\n", figures.paintsPerFrame);
 }
 
 }  // namespace
@@ -304,6 +319,9 @@ int main(int argc, char** argv) {
                  series(lives, [](auto const& f) { return double(f.dial.frames) * 1000 / kRecordMs; }), "/s");
     printFigures("frames per second, window, live",
                  series(lives, [](auto const& f) { return double(f.window.frames) * 1000 / kRecordMs; }), "/s");
+    printFigures("widget paints a repaint, live", series(lives, [](auto const& f) { return f.paintsPerFrame; }), "");
+    printFigures("widget paints a repaint, replayed", series(replays, [](auto const& f) { return f.paintsPerFrame; }),
+                 "");
     printFigures("CPU, live (engine and window)", series(lives, [](auto const& f) { return f.cpuSeconds; }), "s");
     printFigures("CPU, replayed (window alone)", series(replays, [](auto const& f) { return f.cpuSeconds; }), "s");
     std::vector<double> overEngine;

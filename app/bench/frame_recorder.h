@@ -5,10 +5,12 @@
 // widget's painting and the flush to the screen).
 #pragma once
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -64,6 +66,32 @@ private:
     qint64 m_lastStartNs = -1;
     std::vector<double> m_intervalsMs;
     std::vector<double> m_paintMs;
+};
+
+// The paint events the widgets of one window get while recording is on: how
+// many widgets a repaint of the window draws.
+class PaintTally : public QObject {
+public:
+    explicit PaintTally(QWidget* window) : m_window(window) { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintTally() override { QCoreApplication::instance()->removeEventFilter(this); }
+    PaintTally(PaintTally const&) = delete;
+    PaintTally& operator=(PaintTally const&) = delete;
+
+    void setRecording(bool on) { m_recording = on; }
+    int paints() const { return m_paints; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (m_recording && event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window)
+            ++m_paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> m_window;
+    bool m_recording = false;
+    int m_paints = 0;
 };
 
 // The nearest-rank percentile of a series; 0 when empty.
