@@ -14,6 +14,7 @@
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
 #include "widgets/cached_look_button.h"
+#include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
@@ -532,4 +533,38 @@ void RepaintTest::drawingViewCopiesWhatItDrew() {
     QCOMPARE(view.drawings(), 2);
     QCOMPARE(differenceOf(shown(), other).largest, 0);
     QVERIFY(differenceOf(other, drawn).largest > 0);
+}
+
+// A page covered by an opaque zone never paints itself: the zone's paint is the
+// page's, and either is told once however often the page repaints.
+void RepaintTest::firstPaintIsToldOnce_data() {
+    QTest::addColumn<bool>("coveredByAnOpaqueChild");
+    QTest::newRow("painting itself") << false;
+    QTest::newRow("covered by an opaque child") << true;
+}
+
+void RepaintTest::firstPaintIsToldOnce() {
+    QFETCH(bool, coveredByAnOpaqueChild);
+    QWidget window;
+    window.resize(120, 80);
+    auto* page = new QWidget(&window);
+    page->setGeometry(window.rect());
+    page->setAutoFillBackground(true);
+    if (coveredByAnOpaqueChild) {
+        auto* zone = new QWidget(page);
+        zone->setGeometry(page->rect());
+        zone->setAutoFillBackground(true);
+    }
+    int told = 0;
+    whenFirstPainted(page, [&told] { ++told; });
+    // Filters installed later see the events first.
+    PaintLog pagePaints(page);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE(told, 1);
+    QCOMPARE(pagePaints.count() == 0, coveredByAnOpaqueChild);
+    for (int repaint = 0; repaint < 3; ++repaint)
+        page->repaint();
+    QCoreApplication::processEvents();
+    QCOMPARE(told, 1);
 }

@@ -89,6 +89,8 @@ private slots:
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
+    void firstPaintIsToldOnce_data();
+    void firstPaintIsToldOnce();
 };
 
 // The busy indicator: drawn as its effects drew it, turned without drawing again.
