@@ -20,6 +20,8 @@
 // there as it shows the start page.
 //   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
 //                            [warm | cold, default warm] [reference korvi]
+#include <QDir>
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -38,9 +40,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
-
-#include <QDir>
-#include <QImage>
 
 #include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"

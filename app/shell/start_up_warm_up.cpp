@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QLibraryInfo>
+
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 
@@ -10,14 +11,10 @@ namespace {
 
 // The plugins a start loads before its start page, in the order it needs them.
 constexpr char const* kStartPlugins[] = {
-    "platforms/libqxcb.so",
-    "platforminputcontexts/libcomposeplatforminputcontextplugin.so",
-    "sqldrivers/libqsqlite.so",
-    "imageformats/libqsvg.so",
-    "imageformats/libqgif.so",
-    "imageformats/libqico.so",
-    "imageformats/libqjpeg.so",
-    "tls/libqopensslbackend.so",
+    "platforms/libqxcb.so",       "platforminputcontexts/libcomposeplatforminputcontextplugin.so",
+    "sqldrivers/libqsqlite.so",   "imageformats/libqsvg.so",
+    "imageformats/libqgif.so",    "imageformats/libqico.so",
+    "imageformats/libqjpeg.so",   "tls/libqopensslbackend.so",
     "tls/libqcertonlybackend.so",
 };
 

@@ -16,8 +16,7 @@ extern "C" __attribute__((visibility("default"))) int socket(int domain, int typ
     static auto const next = reinterpret_cast<SocketCall>(dlsym(RTLD_NEXT, "socket"));
     int const fd = next(domain, type, protocol);
     bool const tcp = (domain == AF_INET || domain == AF_INET6) &&
-                     (type & ~(SOCK_NONBLOCK | SOCK_CLOEXEC)) == SOCK_STREAM &&
-                     (protocol == 0 || protocol == IPPROTO_TCP);
+        (type & ~(SOCK_NONBLOCK | SOCK_CLOEXEC)) == SOCK_STREAM && (protocol == 0 || protocol == IPPROTO_TCP);
     if (fd >= 0 && tcp) {
         int const on = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);

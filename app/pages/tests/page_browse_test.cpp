@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "controller/live_view.h"
+#include "pages/tests/form_building.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
@@ -16,7 +17,6 @@
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
 #include "shell/text_lookup.h"
-#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"

@@ -5,6 +5,7 @@
 
 #include "api/engine.h"
 #include "pages/tests/fitted_text.h"
+#include "pages/tests/form_building.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/server_choice_list.h"
 #include "part_hosts/controller_host.h"
@@ -16,7 +17,6 @@
 #include "shell/display_helpers.h"
 #include "shell/page_ids.h"
 #include "shell/text_lookup.h"
-#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"

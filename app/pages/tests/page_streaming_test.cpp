@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "controller/live_view.h"
+#include "pages/tests/form_building.h"
 #include "pages/tests/live_rows.h"
 #include "pages/tests/pixel_font.h"
 #include "pages/tests/start_control.h"
@@ -13,7 +14,6 @@
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
-#include "pages/tests/form_building.h"
 #include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
