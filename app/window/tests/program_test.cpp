@@ -311,12 +311,6 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     // window is mapped and unmapped at once while the start-up builds it, which
     // would pass for the raise.
     std::uint32_t const mainWindow = *windows.topLevelOf(pid_t(first.processId()));
-    // Only the web views and the globe draw through OpenGL: the start loads no driver
-    // (the vendor libraries of the dispatch library, libGLX_<vendor>, and Mesa's <name>_dri.so).
-    QCOMPARE(mappedFiles(first.processId(), QRegularExpression("^libGLX_|_dri\\.so")), QStringList());
-    // Only the stream tests decode video: the start maps none of its libraries.
-    QCOMPARE(mappedFiles(first.processId(), QRegularExpression("^lib(avcodec|avformat|avutil|swscale)\\.so")),
-             QStringList());
     QWidget own;
     own.setWindowTitle("elsewhere");
     own.show();
@@ -341,6 +335,7 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
 
 // The start page shows once the start-up's account requests have been answered:
 // their TLS is readied only after the window has shown, and must be ready in time.
+// Up to the start page, a start loads neither OpenGL nor video libraries.
 void ProgramTest::startPageFollowsTheAccountRequests() {
     TestbedProcess* standIn = sharedStandIn();
     QVERIFY(standIn);
@@ -366,6 +361,13 @@ void ProgramTest::startPageFollowsTheAccountRequests() {
     QTRY_VERIFY_WITH_TIMEOUT((diagnostics += program.readAllStandardError()).contains("Start page painted: "),
                              kProgramWaitMs);
     QVERIFY(accountCalls() > callsBefore);
+    // Only the web views (the consent's among them, given here already) and the globe
+    // draw through OpenGL: the start loads no driver (the vendor libraries of the
+    // dispatch library, libGLX_<vendor>, and Mesa's <name>_dri.so).
+    QCOMPARE(mappedFiles(program.processId(), QRegularExpression("^libGLX_|_dri\\.so")), QStringList());
+    // Only the stream tests decode video: the start maps none of its libraries.
+    QCOMPARE(mappedFiles(program.processId(), QRegularExpression("^lib(avcodec|avformat|avutil|swscale)\\.so")),
+             QStringList());
     ProgramWindows windows;
     QVERIFY(windows.connected());
     std::optional<std::uint32_t> const window = windows.topLevelOf(pid_t(program.processId()));
