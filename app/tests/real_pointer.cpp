@@ -48,22 +48,32 @@ QPoint RealPointer::screenPoint(QWidget const& widget, std::optional<QPoint> at)
     return devicePixels(widget.mapToGlobal(at.value_or(widget.rect().center())), pixelRatio(widget));
 }
 
-bool RealPointer::actAndWait(QWidget const& widget, QEvent::Type type, int times, std::function<void()> const& act) {
+bool RealPointer::actAndWait(QWidget const& widget, std::initializer_list<QEvent::Type> types, int times,
+                             std::function<void()> const& act) {
     if (!widget.window()->windowHandle())
         return false;
     WindowEvents const events;
-    int const wanted = events.count(type) + times;
+    auto const received = [&] {
+        int sum = 0;
+        for (QEvent::Type type : types)
+            sum += events.count(type);
+        return sum;
+    };
+    int const wanted = received() + times;
     act();
-    return QTest::qWaitFor([&] { return events.count(type) >= wanted; }, kEventWaitMs);
+    return QTest::qWaitFor([&] { return received() >= wanted; }, kEventWaitMs);
 }
 
 bool RealPointer::moveTo(QWidget const& widget, std::optional<QPoint> at) {
     QPoint const target = screenPoint(widget, at);
+    // Entering a window from outside may come as its Enter alone: Qt drops the
+    // move that follows at the place the Enter already gave.
+    auto const moved = {QEvent::MouseMove, QEvent::Enter};
     // A move to where the pointer already is reports nothing: one step beside it first.
     if (devicePixels(QCursor::pos(), pixelRatio(widget)) == target &&
-        !actAndWait(widget, QEvent::MouseMove, 1, [&] { m_input.movePointer(target + QPoint(1, 1)); }))
+        !actAndWait(widget, moved, 1, [&] { m_input.movePointer(target + QPoint(1, 1)); }))
         return false;
-    return actAndWait(widget, QEvent::MouseMove, 1, [&] { m_input.movePointer(target); });
+    return actAndWait(widget, moved, 1, [&] { m_input.movePointer(target); });
 }
 
 void RealPointer::moveToScreen(QPoint global) {
@@ -72,11 +82,11 @@ void RealPointer::moveToScreen(QPoint global) {
 }
 
 bool RealPointer::press(QWidget const& widget) {
-    return actAndWait(widget, QEvent::MouseButtonPress, 1, [&] { m_input.pressButton(); });
+    return actAndWait(widget, {QEvent::MouseButtonPress}, 1, [&] { m_input.pressButton(); });
 }
 
 bool RealPointer::release(QWidget const& widget) {
-    return actAndWait(widget, QEvent::MouseButtonRelease, 1, [&] { m_input.releaseButton(); });
+    return actAndWait(widget, {QEvent::MouseButtonRelease}, 1, [&] { m_input.releaseButton(); });
 }
 
 bool RealPointer::click(QWidget const& widget, std::optional<QPoint> at) {
@@ -84,7 +94,7 @@ bool RealPointer::click(QWidget const& widget, std::optional<QPoint> at) {
 }
 
 bool RealPointer::doubleClick(QWidget const& widget, QPoint at) {
-    return moveTo(widget, at) && actAndWait(widget, QEvent::MouseButtonRelease, 2, [&] {
+    return moveTo(widget, at) && actAndWait(widget, {QEvent::MouseButtonRelease}, 2, [&] {
                m_input.pressButton();
                m_input.releaseButton();
                m_input.pressButton();

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPoint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 #include "tests/x_test_input.h"
@@ -55,8 +56,9 @@ public:
     bool doubleClick(QWidget const& widget, QPoint at);
 
 private:
-    // Runs `act`, then waits until the program's windows have received `times` more events of `type`.
-    bool actAndWait(QWidget const& widget, QEvent::Type type, int times, std::function<void()> const& act);
+    // Runs `act`, then waits until the program's windows have received `times` more events of the types.
+    bool actAndWait(QWidget const& widget, std::initializer_list<QEvent::Type> types, int times,
+                    std::function<void()> const& act);
     static QPoint screenPoint(QWidget const& widget, std::optional<QPoint> at);
 
     XTestInput m_input;

@@ -105,7 +105,9 @@ void MainWindow::restoreFloatingWindows() {
 }
 
 void MainWindow::freezeFloatingWindow(QWidget* window, QLabel* placeholder) {
-    if (!window || !placeholder)
+    // Frozen already (the menu reopened as it slid away): a hidden window's grab
+    // would replace its picture.
+    if (!window || !placeholder || (placeholder->isVisible() && !window->isVisible()))
         return;
     QWidget* source = window;
     if (auto const* popup = dynamic_cast<PopupHost*>(window); popup && popup->browserZone())
@@ -119,13 +121,17 @@ void MainWindow::freezeFloatingWindow(QWidget* window, QLabel* placeholder) {
 }
 
 void MainWindow::openRootMenu(bool open) {
-    if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() || open == m_rootMenuOpen)
+    // The menu stays open until its closing slide ends: the pointer back on the
+    // menu button during that slide opens it again.
+    bool const closing = m_menuClosingAnimation != nullptr;
+    if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() ||
+        (open == m_rootMenuOpen && !(open && closing)))
         return;
     QWidget* const zone = formZone("ZONE_RootMenu");
     int const top = PageRegistry::rootMenuTop();
     if (!open) {
         // One closing slide at a time: every hover outside the menu asks again.
-        if (m_menuClosingAnimation)
+        if (closing)
             return;
         zone->setFixedSize(kSideMenuReach, zone->height());
         m_menuClosingAnimation = new tweenAnimation(zone, -zone->width(), top, kSideMenuSlideMs);
@@ -136,6 +142,13 @@ void MainWindow::openRootMenu(bool open) {
     // ignore every later request.
     if (infoPageLoading())
         return;
+    if (closing) {
+        // Stopped without its end, which would put the floating windows back:
+        // the menu slides back from where it is.
+        disconnect(m_menuClosingAnimation, &tweenAnimation::displacementFinished, this, &MainWindow::mainMenuClosed);
+        m_menuClosingAnimation->stop();
+        m_menuClosingAnimation = nullptr;
+    }
     m_rootMenuOpen = true;
     freezeFloatingWindows(true);
     if (auto* menu = PageRegistry::host<SideMenuHost>(RegistryEntry::RootMenus))

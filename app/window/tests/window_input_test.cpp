@@ -1,5 +1,6 @@
 // The main window under a person's hand: the pointer moved and clicked through
-// real X input reaches the hover routing, the side menu, the bottom bar's panels
+// real X input reaches the hover routing, the side menu (reopened as it slides
+// away when the pointer comes back), the bottom bar's panels
 // and the floating windows through the application's window-wide rules; the
 // window minimised and restored on the X server puts its popup, side menu and
 // speed dial back in order; the page slides find their pictures in the form.
@@ -17,6 +18,7 @@
 #include "pages/tests/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
 #include "shell/motion_controller.h"
+#include "shell/tween_animation.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "widgets/gradient_gauge.h"
@@ -56,6 +58,7 @@ private slots:
     void cleanup();
     void hoverOnTheMenuButtonOpensTheSideMenu_data();
     void hoverOnTheMenuButtonOpensTheSideMenu();
+    void pointerBackOnTheMenuButtonReopensTheClosingMenu();
     void hoverOnTheBottomBarOpensItsPanel_data();
     void hoverOnTheBottomBarOpensItsPanel();
     void clickPutsThePopupBackOverItsArea();
@@ -64,6 +67,8 @@ private slots:
 
 private:
     QWidget* zone(char const* name) const { return m_window->formZone(name); }
+    // The side menu's slide under way, if any.
+    tweenAnimation* runningSlide() const;
     QRect closedMenu() const { return {-270, PageRegistry::rootMenuTop(), 270, 580}; }
     // A point of the screen outside the window.
     QPoint outside() const;
@@ -110,6 +115,13 @@ QPoint WindowInputTest::outside() const {
                                                 : QPoint(window.center().x(), screen.bottom() - 20);
 }
 
+tweenAnimation* WindowInputTest::runningSlide() const {
+    for (auto* slide : zone("ZONE_RootMenu")->findChildren<tweenAnimation*>())
+        if (slide->state() == QAbstractAnimation::Running)
+            return slide;
+    return nullptr;
+}
+
 QWidget* WindowInputTest::makePopup() {
     auto* area = new PopupArea(zone("ZONE_encapsuler"));
     PageRegistry::registerWidget(RegistryEntry::PageInfo, area);
@@ -141,6 +153,33 @@ void WindowInputTest::hoverOnTheMenuButtonOpensTheSideMenu() {
         m_pointer.moveToScreen(outside());
     else
         QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 300)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRootMenuOpen(), kWaitMs);
+    QCOMPARE(menu->geometry(), closedMenu());
+}
+
+void WindowInputTest::pointerBackOnTheMenuButtonReopensTheClosingMenu() {
+    QWidget* const menu = zone("ZONE_RootMenu");
+    QPoint const open(0, PageRegistry::rootMenuTop());
+    QWidget const& button = *child(topBar(), "BUTTON_rootMenu");
+    QVERIFY(m_pointer.moveTo(button));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->pos(), open, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!runningSlide(), kWaitMs);
+
+    // The closing slide held a third of its way: the pointer comes back during it, however busy the machine.
+    QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 300)));
+    tweenAnimation* const closing = runningSlide();
+    QVERIFY(closing);
+    closing->pause();
+    closing->setCurrentTime(MainWindow::kSideMenuSlideMs / 3);
+    QVERIFY(menu->x() < 0 && menu->x() > closedMenu().x());
+    QVERIFY(m_pointer.moveTo(button));
+    QTRY_COMPARE_WITH_TIMEOUT(menu->pos(), open, kWaitMs);
+    QVERIFY(m_window->isRootMenuOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!runningSlide(), kWaitMs);
+    QCOMPARE(menu->pos(), open);
+
+    // It closes as ever once the pointer leaves it again.
+    QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 300)));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRootMenuOpen(), kWaitMs);
     QCOMPARE(menu->geometry(), closedMenu());
 }
