@@ -177,6 +177,7 @@ void WindowInputTest::pointerBackOnTheMenuButtonReopensTheClosingMenu() {
     QVERIFY(m_window->isRootMenuOpen());
     QTRY_VERIFY_WITH_TIMEOUT(!runningSlide(), kWaitMs);
     QCOMPARE(menu->pos(), open);
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("main_window_side_menu_reopened"));
 
     // It closes as ever once the pointer leaves it again.
     QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 300)));
