@@ -121,18 +121,16 @@ void MainWindow::freezeFloatingWindow(QWidget* window, QLabel* placeholder) {
 }
 
 void MainWindow::openRootMenu(bool open) {
-    // The menu stays open until its closing slide ends: the pointer back on the
-    // menu button during that slide opens it again.
+    // The menu counts as open until its closing slide ends, but is shut from the
+    // slide's start: one closing slide at a time, however often a hover outside
+    // asks, and the pointer back on the menu button during it opens it again.
     bool const closing = m_menuClosingAnimation != nullptr;
-    if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() ||
-        (open == m_rootMenuOpen && !(open && closing)))
+    bool const shown = m_rootMenuOpen && !closing;
+    if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() || open == shown)
         return;
     QWidget* const zone = formZone("ZONE_RootMenu");
     int const top = PageRegistry::rootMenuTop();
     if (!open) {
-        // One closing slide at a time: every hover outside the menu asks again.
-        if (closing)
-            return;
         zone->setFixedSize(kSideMenuReach, zone->height());
         m_menuClosingAnimation = new tweenAnimation(zone, -zone->width(), top, kSideMenuSlideMs);
         connect(m_menuClosingAnimation, &tweenAnimation::displacementFinished, this, &MainWindow::mainMenuClosed);

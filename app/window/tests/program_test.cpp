@@ -61,6 +61,20 @@ QProcessEnvironment programEnvironment(TestFolder const& folder, TestbedProcess 
     return environment;
 }
 
+// Starts the program in the environment; false when it could not start.
+bool startProgram(QProcess& program, QProcessEnvironment const& environment) {
+    program.setProcessEnvironment(environment);
+    program.start(KORVI_PROGRAM_PATH, {});
+    return program.waitForStarted();
+}
+
+// A choice the user made at an earlier start, in the data folder's settings.
+void presetUserValue(QString const& data, QString const& key, QString const& value) {
+    QDir().mkpath(data);
+    UserTable store(data);
+    writeUserValue(store.database(), key, value);
+}
+
 // How many times the program's window reported this engine event so far.
 int receivedEvents(QByteArray const& diagnostics, int code) {
     return int(diagnostics.count("] Received event: " + QByteArray::number(code) + "\n"));
@@ -69,9 +83,8 @@ int receivedEvents(QByteArray const& diagnostics, int code) {
 // Starts a program that answers a running one's channel: it ends at once with status 0.
 int secondStartStatus(QProcessEnvironment const& environment) {
     QProcess second;
-    second.setProcessEnvironment(environment);
-    second.start(KORVI_PROGRAM_PATH, {});
-    if (!second.waitForFinished(30000) || second.exitStatus() != QProcess::NormalExit)
+    if (!startProgram(second, environment) || !second.waitForFinished(30000) ||
+        second.exitStatus() != QProcess::NormalExit)
         return -1;
     return second.exitCode();
 }
@@ -287,9 +300,7 @@ void ProgramTest::runsOnceAndLeavesACrashReport() {
     TestFolder folder;
     QProcessEnvironment const environment = programEnvironment(folder, *standIn);
     QProcess first;
-    first.setProcessEnvironment(environment);
-    first.start(KORVI_PROGRAM_PATH, {});
-    QVERIFY(first.waitForStarted());
+    QVERIFY(startProgram(first, environment));
     // The single-instance channel opens last of start-up.
     QString const channel = folder.path("tmp/korvi-single-instance-app");
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(channel), kProgramWaitMs);
@@ -347,16 +358,9 @@ void ProgramTest::startPageFollowsTheAccountRequests() {
     };
     int const callsBefore = accountCalls();
     TestFolder folder;
-    QString const data = folder.path("home/.local/share/Korvi/");
-    QDir().mkpath(data);
-    {
-        UserTable store(data);
-        writeUserValue(store.database(), "GDPR", "3");
-    }
+    presetUserValue(folder.path("home/.local/share/Korvi/"), "GDPR", "3");
     QProcess program;
-    program.setProcessEnvironment(programEnvironment(folder, *standIn));
-    program.start(KORVI_PROGRAM_PATH, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(startProgram(program, programEnvironment(folder, *standIn)));
     QByteArray diagnostics;
     QTRY_VERIFY_WITH_TIMEOUT((diagnostics += program.readAllStandardError()).contains("Start page painted: "),
                              kProgramWaitMs);
@@ -395,18 +399,12 @@ void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
     QVERIFY(windows.connected());
     TestFolder folder;
     QString const data = folder.path("home/.local/share/Korvi/");
-    QDir().mkpath(data);
+    // A choice the user made before: closing must keep it.
+    presetUserValue(data, "Start", "Speed");
     if (storageRefused)
         QDir().mkpath(data + "engine.db");
-    // A choice the user made before: closing must keep it.
-    {
-        UserTable store(data);
-        writeUserValue(store.database(), "Start", "Speed");
-    }
     QProcess program;
-    program.setProcessEnvironment(programEnvironment(folder, *standIn));
-    program.start(KORVI_PROGRAM_PATH, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(startProgram(program, programEnvironment(folder, *standIn)));
     QByteArray diagnostics;
     auto const read = [&] { diagnostics += program.readAllStandardError(); };
     QTRY_VERIFY_WITH_TIMEOUT((read(), receivedEvents(diagnostics, awaitedEvent) >= 1), kProgramWaitMs);
@@ -434,9 +432,7 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
     environment.insert("KORVI_SERVICE_KEY_TEXT", "another service key");
     environment.remove("KORVI_ENVELOPE_KEY");
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(KORVI_PROGRAM_PATH, {});
-    QVERIFY(program.waitForStarted());
+    QVERIFY(startProgram(program, environment));
 
     // The stand-in cannot open the program's envelope and refuses the call.
     auto const refused = [&] {
