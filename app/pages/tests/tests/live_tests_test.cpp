@@ -78,7 +78,8 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     }
     QCOMPARE(form.cards[3].perfValue->text(), QStringLiteral("..."));
     QCOMPARE(form.rowLoader->pos(), QPoint(678, 481));
-    QVERIFY(near(centreOf(controller->browseLiveView), kBrowsePageBlue));
+    // The last page's figures and its frames come apart: its picture may follow them.
+    QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("browse_page_live"));
     QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
 }
