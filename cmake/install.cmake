@@ -1,6 +1,8 @@
 # What a host outside this tree builds against: the engine library, the browser
 # client it loads, the browser launcher it starts from "../bin" beside itself, the
 # public headers, and a package file (find_package(Korvi), target Korvi::engine).
+# The libraries and the launcher belong to the desktop program's component too
+# (packaging/); the headers and the package file only to "development".
 include(CMakePackageConfigHelpers)
 
 set(KORVI_INCLUDE_DESTINATION include/korvi)
@@ -68,23 +70,24 @@ set(KORVI_PUBLIC_HEADERS
 )
 foreach(header ${KORVI_PUBLIC_HEADERS})
     get_filename_component(folder ${header} DIRECTORY)
-    install(FILES ${PROJECT_SOURCE_DIR}/engine/${header} DESTINATION ${KORVI_INCLUDE_DESTINATION}/${folder})
+    install(FILES ${PROJECT_SOURCE_DIR}/engine/${header} DESTINATION ${KORVI_INCLUDE_DESTINATION}/${folder}
+            COMPONENT development)
 endforeach()
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/headless/libpageloom/include/pageloom DESTINATION include)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/headless/libpageloom/include/pageloom DESTINATION include COMPONENT development)
 
 # The engine finds the browser client beside itself.
 set_target_properties(korvi_engine PROPERTIES INSTALL_RPATH "$ORIGIN" EXPORT_NAME engine)
 target_include_directories(korvi_engine INTERFACE $<INSTALL_INTERFACE:${KORVI_INCLUDE_DESTINATION}>)
 target_compile_features(korvi_engine INTERFACE cxx_std_23)
-install(TARGETS korvi_engine EXPORT KorviTargets LIBRARY DESTINATION lib)
-install(TARGETS pageloom LIBRARY DESTINATION lib)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/headless_shell DESTINATION bin)
+install(TARGETS korvi_engine EXPORT KorviTargets LIBRARY DESTINATION lib COMPONENT korvi NAMELINK_COMPONENT development)
+install(TARGETS pageloom LIBRARY DESTINATION lib COMPONENT korvi)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/headless_shell DESTINATION bin COMPONENT korvi)
 
-install(EXPORT KorviTargets NAMESPACE Korvi:: DESTINATION lib/cmake/Korvi)
+install(EXPORT KorviTargets NAMESPACE Korvi:: DESTINATION lib/cmake/Korvi COMPONENT development)
 file(WRITE ${PROJECT_BINARY_DIR}/KorviConfig.cmake "include(\${CMAKE_CURRENT_LIST_DIR}/KorviTargets.cmake)\n")
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/KorviConfigVersion.cmake COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/KorviConfig.cmake ${PROJECT_BINARY_DIR}/KorviConfigVersion.cmake
-        DESTINATION lib/cmake/Korvi)
+        DESTINATION lib/cmake/Korvi COMPONENT development)
 
 # A host outside the tree, in C and in C++, built against an installed copy and
 # run. Sanitized builds leave it out: their library needs the sanitizer runtime

@@ -1,0 +1,172 @@
+#!/bin/sh
+# The Debian packages as a person gets them: made by cpack from the build tree,
+# unpacked into a temporary folder (nothing is installed on this machine),
+# checked by lintian (no error), by the desktop entry's and the AppStream
+# data's validators and for the menu's icon; then the unpacked korvi starts
+# through the run command against the unpacked stand-in, on a virtual display
+# of its own, until its window is on the screen and its start page painted,
+# with the libraries, catalogues and web view module of the unpacked tree.
+#
+# usage: package_check.sh BUILD_DIR VERSION [SCREENSHOT]
+set -u
+build=$1
+version=$2
+screenshot=${3:-}
+cd "$(dirname "$0")/../.."
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/korvi-package-XXXXXX")
+world=""
+log=/dev/null
+cleanup() {
+    if [ -n "$world" ]; then
+        kill "$world" 2>/dev/null
+        wait "$world" 2>/dev/null
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+    echo "package check: $*" >&2
+    exit 1
+}
+
+# Waits up to a minute for the command to succeed, as long as the world runs.
+eventually() {
+    tries=0
+    until "$@"; do
+        kill -0 "$world" 2>/dev/null || return 1
+        [ "$tries" -lt 600 ] || return 1
+        tries=$((tries + 1))
+        sleep 0.1
+    done
+}
+
+echo "--- cpack"
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/packages" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed"; }
+program_package=$work/packages/korvi_${version}_amd64.deb
+testbed_package=$work/packages/korvi-testbed_${version}_amd64.deb
+for package in "$program_package" "$testbed_package"; do
+    [ -f "$package" ] || fail "no $(basename "$package") made: $(ls "$work/packages")"
+    echo "$(basename "$package"): $(stat -c %s "$package") bytes"
+    dpkg-deb -x "$package" "$work/root" || fail "cannot unpack $package"
+done
+root=$work/root
+
+echo "--- lintian"
+lintian --fail-on error "$program_package" "$testbed_package" >"$work/lintian.txt" 2>&1
+status=$?
+grep -v '^running with root privileges' "$work/lintian.txt"
+[ "$status" -eq 0 ] || fail "lintian reports an error"
+
+echo "--- desktop entry and AppStream data"
+entry=$root/usr/share/applications/korvi.desktop
+desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml || fail "the AppStream data is not valid"
+# The menu's data: the command the entry starts and the icon it names, at every size.
+command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$entry")
+[ -x "$root/usr/bin/$command" ] || fail "the entry's command $command is not in usr/bin"
+icon=$(sed -n 's/^Icon=//p' "$entry")
+[ -f "$root/usr/share/icons/hicolor/scalable/apps/$icon.svg" ] || fail "no scalable icon $icon"
+for size in 16 22 24 32 48 64 128 256 512; do
+    picture=$root/usr/share/icons/hicolor/${size}x$size/apps/$icon.png
+    [ "$(file -b "$picture" 2>/dev/null | cut -d, -f1-2)" = "PNG image data, $size x $size" ] ||
+        fail "no $size x $size icon $icon: $(file -b "$picture" 2>&1)"
+done
+man -l "$root/usr/share/man/man1/korvi.1.gz" >/dev/null 2>"$work/man.err" && [ ! -s "$work/man.err" ] ||
+    { cat "$work/man.err"; fail "the manual page has errors"; }
+
+echo "--- the unpacked korvi against the unpacked stand-in"
+# The run command takes a build tree: this one holds the unpacked files where
+# it looks for them, so that the programs run from the unpacked tree.
+mkdir -p "$work/tree/app" "$work/tree/testbed" "$work/home" "$work/tmp"
+ln -s "$root/usr/bin/korvi" "$work/tree/app/korvi"
+ln -s "$root/usr/bin/korvi-testbed" "$work/tree/testbed/korvi-testbed"
+
+# Starts the run command, its output in world-<start>.log.
+starts=0
+start_world() {
+    starts=$((starts + 1))
+    log=$work/world-$starts.log
+    env -u DISPLAY -u XAUTHORITY HOME="$work/home" TMPDIR="$work/tmp" QT_LOGGING_RULES=korvi.gui.debug=true \
+        KORVI_BUILD_DIR="$work/tree" sh scripts/run.sh >"$log" 2>&1 &
+    world=$!
+}
+# Ends it as SIGTERM does: it ends korvi, the stand-in and the display.
+stop_world() {
+    kill "$world"
+    wait "$world"
+    world=""
+}
+fail_world() {
+    cat "$log"
+    fail "$@"
+}
+
+# The program of the unpacked tree among this machine's processes.
+find_program() {
+    for exe in /proc/[0-9]*/exe; do
+        if [ "$(readlink "$exe" 2>/dev/null)" = "$root/usr/lib/korvi/korvi" ]; then
+            program=${exe%/exe}
+            program=${program#/proc/}
+            return 0
+        fi
+    done
+    return 1
+}
+# The display the run command made, once it has named it.
+find_display() {
+    display=$(sed -n 's/^korvi runs on the virtual display \(:[0-9]*\)\..*/\1/p' "$log")
+    authority=$(sed -n 's/.*DISPLAY=[^ ]* XAUTHORITY=\([^ ]*\) .*/\1/p' "$log" | head -n 1)
+    [ -n "$display" ] && [ -n "$authority" ]
+}
+# A top-level window of the program on the screen.
+window_shown() {
+    for window in $(DISPLAY=$display XAUTHORITY=$authority xwininfo -root -children 2>/dev/null |
+        sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p'); do
+        pid=$(DISPLAY=$display XAUTHORITY=$authority xprop -id "$window" _NET_WM_PID 2>/dev/null | sed -n 's/.* = //p')
+        [ "$pid" = "$program" ] || continue
+        DISPLAY=$display XAUTHORITY=$authority xwininfo -id "$window" | grep -q 'Map State: IsViewable' && return 0
+    done
+    return 1
+}
+# A file of the unpacked tree's usr/lib that the program has mapped.
+mapped() {
+    grep -q " $root/usr/lib/$1\$" "/proc/$program/maps"
+}
+# Starts the world and waits for the unpacked program's window on its display.
+start_program() {
+    start_world
+    eventually find_program || fail_world "the unpacked korvi did not start"
+    eventually find_display || fail_world "the run command named no virtual display"
+    eventually window_shown || fail_world "no window of korvi was mapped"
+    echo "start $starts: korvi runs from the unpacked tree (process $program), its window is on the screen"
+    for file in "libkorvi_engine\.so\.[0-9.]*" libpageloom.so korvi/translations/KorviGui_en.qm; do
+        mapped "$file" || fail_world "korvi did not load $file of the unpacked tree"
+    done
+}
+
+# A fresh home: the consent comes first, in the web engine's view, whose module
+# comes from the unpacked tree too.
+start_program
+eventually mapped korvi/korvi_web_view.so || fail_world "korvi did not load the web view module of the unpacked tree"
+echo "start 1: the consent's web view module is the unpacked tree's"
+stop_world
+
+# With the consent given, the start page shows.
+sqlite3 "$work/home/.local/share/Korvi/settings.db" "UPDATE user SET Value = '3' WHERE Key = 'GDPR';" ||
+    fail "cannot give the consent in the first start's settings"
+start_program
+eventually grep -q 'Start page painted: ' "$log" || fail_world "no start page painted"
+echo "start 2: its start page is painted"
+if [ -n "$screenshot" ]; then
+    mkdir -p "$(dirname "$screenshot")"
+    DISPLAY=$display XAUTHORITY=$authority sh scripts/screenshot.sh "$screenshot" >/dev/null 2>&1 ||
+        echo "no screenshot taken"
+fi
+stop_world
+echo "package check passed"
