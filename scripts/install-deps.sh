@@ -20,6 +20,7 @@ qt6-webengine-dev
 xvfb xauth x11-utils x11vnc libgl1-mesa-dri libxcb1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
 sqlite3
 python3-fontforge fonts-roboto-unhinted iso-flags-png-320x240 xplanet-images
+dpkg-dev file lintian desktop-file-utils appstream man-db
 "
 
 missing=""
