@@ -34,12 +34,13 @@ fail() {
     exit 1
 }
 
-# Waits up to a minute for the command to succeed, as long as the world runs.
+# Waits for the command to succeed, as long as the world runs: up to 1200 tries
+# a tenth of a second apart, room for a busy two-core machine.
 eventually() {
     tries=0
     until "$@"; do
         kill -0 "$world" 2>/dev/null || return 1
-        [ "$tries" -lt 600 ] || return 1
+        [ "$tries" -lt 1200 ] || return 1
         tries=$((tries + 1))
         sleep 0.1
     done
