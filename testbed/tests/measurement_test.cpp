@@ -13,6 +13,7 @@
 #include <fmt/ranges.h>
 #include <netinet/in.h>
 #include <nlohmann/json.hpp>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +36,22 @@ std::uint16_t localPort(int fd) {
         return ntohs(reinterpret_cast<sockaddr_in6 const&>(address).sin6_port);
     }
     return ntohs(reinterpret_cast<sockaddr_in const&>(address).sin_port);
+}
+
+// Reads the connection's TCP stream to its end, past any TLS: 0 when the peer closed it, else
+// the error that ended it; ETIMEDOUT when it did not end in time.
+int endOfConnection(int fd) {
+    char buffer[65536];
+    for (;;) {
+        pollfd entry{fd, POLLIN, 0};
+        if (poll(&entry, 1, static_cast<int>(kGenerous.count())) <= 0)
+            return ETIMEDOUT;
+        auto const n = recv(fd, buffer, sizeof buffer, 0);
+        if (n == 0)
+            return 0;
+        if (n < 0)
+            return errno;
+    }
 }
 
 class MeasurementTest : public TestbedTest {
@@ -136,6 +153,32 @@ TEST_F(MeasurementTest, UnboundedDownloadSendsUntilTheClientGoesAway) {
     auto const answer = tcpInfo(kMeasureHttp1, "unbound1");
     ASSERT_EQ(answer.at("values").size(), 1u);
     EXPECT_GE(answer["values"][0].at("bytes_acked").get<std::uint64_t>(), kRead) << "the server kept sending";
+}
+
+// A restarting server as its clients meet it: every open connection is reset mid-answer,
+// and the next connection is answered in full.
+TEST_F(MeasurementTest, ResettingTheOpenConnectionsBreaksEachOnceAndServesTheNext) {
+    for (auto const server : {kMeasureHttp1, kMeasureHttps1}) {
+        std::vector<std::unique_ptr<TestClient>> clients;
+        for (int i = 0; i < 2; ++i) {
+            auto client = connectTo(server);
+            ASSERT_TRUE(client) << server;
+            ASSERT_TRUE(client->send("GET /download?th=0&r=1 HTTP/1.1\r\nHost: x\r\n\r\n"));
+            ASSERT_TRUE(client->readBytes(65536)) << server;
+            clients.push_back(std::move(client));
+        }
+        EXPECT_EQ(testbed->resetMeasurementConnections(server), 2u) << server;
+        for (auto& client : clients)
+            EXPECT_EQ(endOfConnection(client->fd()), ECONNRESET) << server << ": a reset, not an end";
+        testbed->waitMeasurementConnectionsClosed(server);
+        EXPECT_EQ(testbed->resetMeasurementConnections(server), 0u) << server;
+        auto next = connectTo(server);
+        ASSERT_TRUE(next) << server;
+        auto const reply = next->request("GET", "/download/100000?th=0&r=1");
+        ASSERT_TRUE(reply) << server;
+        EXPECT_EQ(reply->status, 200);
+        EXPECT_EQ(reply->body, expectedFiller(100000)) << server;
+    }
 }
 
 TEST_F(MeasurementTest, EveryAnswerCarriesItsServersIdentityAndEchoesTheConnectionId) {

@@ -207,6 +207,12 @@ void printGoodput(PhaseOutcome const& outcome) {
     std::printf("peak_bps %.0f\n", outcome.peak);
     std::printf("window_ns %lld %lld %lld\n", static_cast<long long>(outcome.startNs),
                 static_cast<long long>(outcome.regularStartNs), static_cast<long long>(outcome.endNs));
+    std::uint64_t atMs = 0;
+    for (auto const& [durationMs, bytes] : outcome.ticks) {
+        atMs += durationMs;
+        double const mbits = durationMs == 0 ? 0.0 : static_cast<double>(bytes) * 8 / 1000 / durationMs;
+        std::printf("tick %llu %.1f\n", static_cast<unsigned long long>(atMs), mbits);
+    }
 }
 
 int compareWithCurl(Options const& options, Comparison const& comparison) {

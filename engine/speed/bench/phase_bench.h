@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runtime/events/event_bus.h"
@@ -39,6 +40,8 @@ struct PhaseOutcome {
     std::int64_t startNs = 0;
     std::int64_t regularStartNs = 0;
     std::int64_t endNs = 0;
+    // Each tick's length (ms) and the bytes it counted, in order.
+    std::vector<std::pair<std::uint32_t, std::uint64_t>> ticks;
 };
 
 // Follows a phase's sampler events on `bus` and stamps their times on `outcome`.
@@ -53,7 +56,9 @@ private:
 
 // The goodput mode's lines: "goodput_bps", the average without the slow start
 // that a host reads, then the one including it, the peak, and the sampler's
-// times for a receiver-side count: "window_ns <start> <regular start> <end>".
+// times for a receiver-side count: "window_ns <start> <regular start> <end>";
+// then one "tick <ms since the phase's start> <Mbit/s of the tick>" per tick,
+// which shows where a phase dipped.
 void printGoodput(PhaseOutcome const& outcome);
 
 // How one phase compares with curl on a measurement server of the stand-in.

@@ -65,6 +65,8 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const&
     outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
     outcome.peak = record.peak;
+    for (auto const& sample : record.samples)
+        outcome.ticks.emplace_back(sample.duration, sample.bytesTransferred);
     return outcome;
 }
 

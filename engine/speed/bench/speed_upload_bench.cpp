@@ -84,6 +84,8 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string co
     outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
     outcome.peak = record.peak;
+    for (auto const& sample : record.samples)
+        outcome.ticks.emplace_back(sample.duration, sample.bytesTransferred);
     return outcome;
 }
 

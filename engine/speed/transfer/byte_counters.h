@@ -17,10 +17,12 @@ struct ByteCounters {
     // it once the link has carried them. Download: none.
     std::atomic<std::uint64_t> writtenBytes{0};
 
-    // Fetches that failed, and the socket bytes counted when the latest one did:
-    // the connection is failing while no byte has come since.
+    // Fetches that failed; the socket bytes counted when the latest one did; and
+    // how many failed in a row with no byte between them (so the reconnections of
+    // the first one failed too). Written by the connection's thread only.
     std::atomic<std::uint64_t> failures{0};
     std::atomic<std::uint64_t> bytesAtFailure{0};
+    std::atomic<std::uint64_t> failuresInARow{0};
 
     void addSocketBytes(std::uint64_t count) { socketBytes.fetch_add(count, std::memory_order_relaxed); }
     void addBodyBytes(std::uint64_t count) { bodyBytes.fetch_add(count, std::memory_order_relaxed); }
@@ -29,13 +31,21 @@ struct ByteCounters {
     std::uint64_t bodyBytesNow() const { return bodyBytes.load(std::memory_order_relaxed); }
     std::uint64_t writtenBytesNow() const { return writtenBytes.load(std::memory_order_relaxed); }
     void addFailure() {
-        bytesAtFailure.store(socketBytesNow(), std::memory_order_relaxed);
+        std::uint64_t const bytes = socketBytesNow();
+        bool const again =
+            failures.load(std::memory_order_relaxed) != 0 && bytesAtFailure.load(std::memory_order_relaxed) == bytes;
+        failuresInARow.store(again ? failuresInARow.load(std::memory_order_relaxed) + 1 : 1, std::memory_order_relaxed);
+        bytesAtFailure.store(bytes, std::memory_order_relaxed);
         failures.fetch_add(1, std::memory_order_release);
     }
+    // The latest fetch failed and no byte has come since.
     bool isFailing() const {
         return failures.load(std::memory_order_acquire) != 0 &&
             socketBytesNow() == bytesAtFailure.load(std::memory_order_relaxed);
     }
+    // Failing, and failed again on reconnecting: the server is not just taking a breath.
+    bool reconnectionFailed() const { return isFailing() && failuresInARow.load(std::memory_order_relaxed) >= 2; }
+    std::uint64_t failureCount() const { return failures.load(std::memory_order_acquire); }
 };
 
 }  // namespace korvi::speed::transfer

@@ -22,7 +22,8 @@ Task<step_manager::StepResult> DownloadStep::execute(Timer* watchdog) {
         test->speed.emplace();
     auto const& app = engine().info.app;
     DownloadTest download(this, m_form, *test, context().servers,
-                          TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus());
+                          TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus(),
+                          m_clock);
     download.resetRecord();
     context().downloadConnectionId = std::string(connectionIdText(download.connectionId()));
     auto stopWatchdog = [watchdog] {

@@ -32,13 +32,14 @@ TransferVariant downloadVariant(DownloadForm form) {
 
 DownloadTest::DownloadTest(AsyncContext* parent, DownloadForm form, model::TestModel& test,
                            std::vector<model::InfoServerModel> const& servers, TransferIdentity identity,
-                           events::EventBus& bus)
+                           events::EventBus& bus, SteadyClock clock)
     : AsyncContext(parent),
       m_form(form),
       m_test(test),
       m_servers(servers),
       m_identity(std::move(identity)),
       m_bus(bus),
+      m_clock(std::move(clock)),
       m_connectionId(generateConnectionId()) {}
 
 void DownloadTest::resetRecord() {
@@ -118,6 +119,7 @@ Task<int> DownloadTest::measure(ConnectionSet* connections, TransferMonitor* mon
     setup.events = kDownloadSamplerEvents;
     setup.phaseLog = &downloadLog();
     setup.parent = this;
+    setup.clock = m_clock;
     if (m_form == DownloadForm::File) {
         setup.content = ContentInfo{true, true, monitor->contentLength()};
         int result = co_await Sampler::startFileTest(setup);

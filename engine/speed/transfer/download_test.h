@@ -12,6 +12,7 @@
 #include "speed/setup/connection_id.h"
 #include "speed/transfer/connection_set.h"
 #include "speed/transfer/download_task.h"
+#include "speed/transfer/sampler.h"
 #include "speed/transfer/transfer_monitor.h"
 
 namespace korvi::events {
@@ -36,8 +37,10 @@ struct TransferIdentity {
 class DownloadTest : public AsyncContext {
 public:
     // `test` must have its speed part and outlive the run; `servers` holds at least one server.
+    // The phase is measured on `clock` (none: the steady clock).
     DownloadTest(AsyncContext* parent, DownloadForm form, model::TestModel& test,
-                 std::vector<model::InfoServerModel> const& servers, TransferIdentity identity, events::EventBus& bus);
+                 std::vector<model::InfoServerModel> const& servers, TransferIdentity identity, events::EventBus& bus,
+                 SteadyClock clock = {});
 
     // Replaces the download record by a zeroed one with one statistics entry per server.
     void resetRecord();
@@ -60,6 +63,7 @@ private:
     std::vector<model::InfoServerModel> const& m_servers;
     TransferIdentity m_identity;
     events::EventBus& m_bus;
+    SteadyClock m_clock;
     ConnectionId m_connectionId;
     bool m_connectionIdEchoed = false;
 };

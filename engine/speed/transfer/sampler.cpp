@@ -7,6 +7,7 @@
 #include "runtime/events/event_bus.h"
 #include "speed/setup/log.h"
 #include "speed/transfer/log.h"
+#include "speed/transfer/timed_fetches.h"
 
 namespace korvi::speed::transfer {
 
@@ -18,6 +19,10 @@ constexpr std::chrono::milliseconds kSamplePeriod{100};
 constexpr std::chrono::milliseconds kDeliveryPoll{10};
 // The smoothed bitrate spans the new tick and up to this many before it.
 constexpr std::size_t kSmoothingSamples = 20;
+// Longer than this without a byte after a failure, a connection is taken for
+// failed even before its reconnection has failed: a reconnection that works
+// has brought a byte by then.
+constexpr std::chrono::milliseconds kFailedSilence = kRetryPause + kSamplePeriod;
 
 // Bits per second; the byte product stays integral until the division. Over no
 // time at all nothing can be said: 0, never an infinite or undefined rate.
@@ -60,19 +65,19 @@ Task<int> Sampler::startFileTest(SamplerSetup setup) {
 
 Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
     utils::event_loop::IntervalContext interval(period, m_setup.parent);
-    auto const start = std::chrono::steady_clock::now();
+    SteadyClock const clock = m_setup.clock ? m_setup.clock : [] { return std::chrono::steady_clock::now(); };
+    auto const start = clock();
     publishStart();
     for (;;) {
         if (isOver())
             co_return 0;
-        if (m_samplesTaken > 0 && everyConnectionFailing()) {
+        if (m_samplesTaken > 0 && everyConnectionFailed(m_elapsedMs)) {
             m_setup.phaseLog->error("every connection failed");
             co_return 3;
         }
         auto const elapsedMs = [&] {
             return static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
-                    .count());
+                std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count());
         };
         if (awaitsDelivery()) {
             // The last tick comes when the content is delivered, not on the next period.
@@ -95,16 +100,28 @@ Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
     }
 }
 
-bool Sampler::everyConnectionFailing() const {
+bool Sampler::everyConnectionFailed(std::uint64_t nowMs) {
+    auto const silenceMs = static_cast<std::uint64_t>(kFailedSilence.count());
     bool any = false;
+    bool all = true;
+    // Every connection is looked at, so that each failure is noted at the first tick after it.
     for (auto const& [serverId, workers] : *m_setup.connections) {
         for (auto const& worker : workers) {
-            if (!worker->counters().isFailing())
-                return false;
+            ByteCounters const& counters = worker->counters();
             any = true;
+            if (!counters.isFailing()) {
+                all = false;
+                continue;
+            }
+            FailureSeen& seen = m_failuresSeen[&counters];
+            std::uint64_t const failures = counters.failureCount();
+            if (seen.failures != failures)
+                seen = {failures, nowMs};
+            if (!counters.reconnectionFailed() && nowMs - seen.atMs <= silenceMs)
+                all = false;
         }
     }
-    return any;
+    return any && all;
 }
 
 std::uint64_t Sampler::deliveredNow() const {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -64,6 +65,9 @@ struct SamplerEvents {
     events::EventPosition newSample;
 };
 
+// The clock a phase is measured on: the one the step graph gives its steps.
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // Everything one sampling run works on; the caller owns it all and keeps it
 // alive until the run has ended.
 struct SamplerSetup {
@@ -77,6 +81,8 @@ struct SamplerSetup {
     spdlog::logger* phaseLog = nullptr;
     ContentInfo content{};
     AsyncContext* parent = nullptr;
+    // None: the steady clock.
+    SteadyClock clock{};
 };
 
 // Turns the connections' byte counters into the live figures of one transfer
@@ -85,7 +91,7 @@ struct SamplerSetup {
 class Sampler {
 public:
     // Timed phases: 0 when the duration elapsed, 1 when cancelled, 3 when every
-    // connection was failing at a tick before the duration elapsed: what the phase
+    // connection had failed at a tick before the duration elapsed: what the phase
     // has counted by then is no measure of the link.
     static Task<int> start(SamplerSetup setup);
     // File phases: 0 also when the content arrived; running out of time marks
@@ -108,8 +114,13 @@ public:
     bool awaitsDelivery() const { return m_deliveryTarget && m_testRates.lastSocketBytes < *m_deliveryTarget; }
     // The bytes the connections have delivered, read now.
     std::uint64_t deliveredNow() const;
-    // Every connection's latest fetch failed and none has had a byte since.
-    bool everyConnectionFailing() const;
+    // Every connection has failed as of the tick at `nowMs`: its latest request failed,
+    // no byte came since, and either its reconnection failed too or the silence has
+    // lasted longer than a reconnection takes (its pause and a tick). A failure that
+    // every connection meets at once, which a restarting server or a middlebox
+    // flushing its state causes, is then no failure of the phase. Notes when it
+    // first saw each failure, so it is asked once a tick.
+    bool everyConnectionFailed(std::uint64_t nowMs);
 
     std::uint64_t totalMs() const { return m_totalMs; }
     std::int32_t peakWindow() const { return m_peakWindow; }
@@ -165,6 +176,13 @@ private:
     // The bytes written by the tick that found the content all written: once they
     // are delivered, so is the content. Downloads write none.
     std::optional<std::uint64_t> m_deliveryTarget;
+
+    // Per connection, the count of failures at the latest one seen, and the tick it was seen at.
+    struct FailureSeen {
+        std::uint64_t failures = 0;
+        std::uint64_t atMs = 0;
+    };
+    std::map<ByteCounters const*, FailureSeen> m_failuresSeen;
 
     std::uint64_t m_samplesTaken = 0;
     std::uint64_t m_firstSampleAt = 0;

@@ -1,19 +1,11 @@
 #include "speed/transfer/timed_fetches.h"
 
-#include <chrono>
-
 #include "runtime/async/sleep_context.h"
 #include "speed/transfer/connection_listener.h"
 #include "speed/transfer/connection_worker.h"
 #include "speed/transfer/transfer_result.h"
 
 namespace korvi::speed::transfer {
-
-namespace {
-
-constexpr std::chrono::milliseconds kRetryPause{100};
-
-}  // namespace
 
 utils::event_loop::Task<int> repeatFetches(ConnectionWorker* worker, utils::event_loop::AsyncContext* context,
                                            ConnectionListener* listener,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "runtime/async/async_context.h"
@@ -9,6 +10,9 @@ namespace korvi::speed::transfer {
 
 class ConnectionListener;
 class ConnectionWorker;
+
+// How long a timed connection waits after a failed request before it tries again.
+inline constexpr std::chrono::milliseconds kRetryPause{100};
 
 // The body of a timed transfer connection: one request after another until
 // the connection is stopped; after a failed one, the listener hears of it and

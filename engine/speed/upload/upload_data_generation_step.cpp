@@ -30,10 +30,16 @@ Task<step_manager::StepResult> UploadDataGenerationStep::execute(Timer*) {
     // wait before the thread that writes the data was joined.
     utils::event_loop::AsyncContext waitParent(utils::event_loop::loopRootContext());
     utils::event_loop::CrossThreadSignal<int> done(&waitParent, utils::event_loop::currentEventLoopDelegate());
-    std::thread generator(generateUploadData, context().uploadRandomBufferSize, &context().uploadData, &done);
+    // Joined however the step ends, before the signal it completes is gone.
+    std::jthread generator(generateUploadData, context().uploadRandomBufferSize, &context().uploadData, &done);
     std::expected<int, utils::event_loop::ResumeReason> generated = co_await done;
-    static_cast<void>(generated);
     generator.join();
+    if (!generated) {
+        // The engine is going away: the data may be whole, but no upload should start now.
+        uploadLog().error("upload data generation not awaited to its end: {}",
+                          utils::event_loop::resumeReasonName(generated.error()));
+        co_return std::unexpected(step_manager::BaseStep::Error::Failure);
+    }
     co_return step_manager::StepResult{kUploadConnectStepType};
 }
 

@@ -33,7 +33,8 @@ Task<step_manager::StepResult> UploadStep::execute(Timer* watchdog) {
         test->speed.emplace();
     auto const& app = engine().info.app;
     UploadTest upload(this, m_form, *test, context().servers, context().uploadData, tuningOf(context()),
-                      TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus());
+                      TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus(),
+                      m_clock);
     upload.resetRecord();
     context().uploadConnectionId = std::string(connectionIdText(upload.connectionId()));
     auto stopWatchdog = [watchdog] {

@@ -43,7 +43,8 @@ std::uint64_t firstPartSize(UploadForm form, UploadTuning const& tuning,
 
 UploadTest::UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& test,
                        std::vector<model::InfoServerModel> const& servers, std::string const& uploadData,
-                       UploadTuning tuning, TransferIdentity identity, events::EventBus& bus)
+                       UploadTuning tuning, TransferIdentity identity, events::EventBus& bus,
+                       transfer::SteadyClock clock)
     : AsyncContext(parent),
       m_form(form),
       m_test(test),
@@ -51,6 +52,7 @@ UploadTest::UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& 
       m_uploadData(uploadData),
       m_identity(std::move(identity)),
       m_bus(bus),
+      m_clock(std::move(clock)),
       m_connectionId(generateConnectionId()),
       m_recordTasks(utils::event_loop::currentEventLoopDelegate()),
       m_sizer(tuning, test.config.speed.upload.threadsAuto, test.config.speed.upload.threads,
@@ -177,6 +179,7 @@ Task<int> UploadTest::measure(transfer::ConnectionSet* connections, transfer::Tr
     setup.events = kUploadSamplerEvents;
     setup.phaseLog = &uploadLog();
     setup.parent = this;
+    setup.clock = m_clock;
     if (m_form == UploadForm::File) {
         setup.content = transfer::ContentInfo{true, true, m_test.config.speed.upload.fileSize};
         int result = co_await transfer::Sampler::startFileTest(setup);

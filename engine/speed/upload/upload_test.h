@@ -39,10 +39,10 @@ using utils::event_loop::ResumeReason;
 class UploadTest : public AsyncContext {
 public:
     // `test` must have its speed part and outlive the run, as must `servers` (at
-    // least one) and `uploadData`.
+    // least one) and `uploadData`. The phase is measured on `clock` (none: the steady clock).
     UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& test,
                std::vector<model::InfoServerModel> const& servers, std::string const& uploadData, UploadTuning tuning,
-               TransferIdentity identity, events::EventBus& bus);
+               TransferIdentity identity, events::EventBus& bus, transfer::SteadyClock clock = {});
 
     // Replaces the upload record by a zeroed one with one statistics entry per server.
     void resetRecord();
@@ -74,6 +74,7 @@ private:
     std::string const& m_uploadData;
     TransferIdentity m_identity;
     events::EventBus& m_bus;
+    transfer::SteadyClock m_clock;
     ConnectionId m_connectionId;
     bool m_connectionIdEchoed = false;
     // Writes of the record's connection count, handed from the deciding thread to the engine thread.

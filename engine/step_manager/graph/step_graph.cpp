@@ -108,18 +108,18 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
             previous = add<UploadPauseStep>(previous);
             previous = add<speed::statistics::UploadStatsStep>(0);
             if (has(test_part::kUploadFile))
-                previous = add<speed::upload::UploadFileConnectStep>(0);
+                previous = add<speed::upload::UploadFileConnectStep>(0, context.steadyClock);
             else
-                previous = add<speed::upload::UploadConnectStep>(0);
+                previous = add<speed::upload::UploadConnectStep>(0, context.steadyClock);
             previous = add<speed::upload::UploadDataGenerationStep>(0);
         }
         if (has(test_part::kDownloadGroup)) {
             previous = add<DownloadPauseStep>(previous);
             previous = add<speed::statistics::DownloadStatsStep>(0);
             if (has(test_part::kDownloadFile))
-                previous = add<speed::transfer::DownloadFileConnectStep>(0);
+                previous = add<speed::transfer::DownloadFileConnectStep>(0, context.steadyClock);
             else
-                previous = add<speed::transfer::DownloadConnectStep>(0);
+                previous = add<speed::transfer::DownloadConnectStep>(0, context.steadyClock);
         }
         StepType const firstMeasurement = previous;
         previous = add<SpeedIspApiStartStep>(previous);

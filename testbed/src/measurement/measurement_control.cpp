@@ -72,6 +72,10 @@ json waitClosed(Testbed& testbed, json const& command) {
     return json::object();
 }
 
+json resetConnections(Testbed& testbed, json const& command) {
+    return {{"reset", commandServer(testbed, command).resetOpenConnections()}};
+}
+
 json reset(Testbed& testbed, json const& command) {
     commandServer(testbed, command).reset();
     return json::object();
@@ -89,11 +93,9 @@ MeasurementServer& commandServer(Testbed& testbed, json const& command) {
 }
 
 std::map<std::string, ControlCommand> measurementCommands() {
-    return {{"measure_settings", setSettings},
-            {"measure_upload_parts", uploadParts},
-            {"measure_reset", reset},
-            {"measure_traffic", traffic},
-            {"measure_wait_closed", waitClosed}};
+    return {{"measure_settings", setSettings}, {"measure_upload_parts", uploadParts},
+            {"measure_reset", reset},          {"measure_reset_connections", resetConnections},
+            {"measure_traffic", traffic},      {"measure_wait_closed", waitClosed}};
 }
 
 }  // namespace korvi::testbed

@@ -83,6 +83,7 @@ void MeasurementServer::reset() {
 
 void MeasurementServer::opened(std::uint64_t id, int fd) {
     m_tcpInfo.opened(id, fd);
+    m_open.opened(id, fd);
 }
 
 void MeasurementServer::answering(Request const& request, Response& response) {
@@ -104,6 +105,7 @@ void MeasurementServer::answering(Request const& request, Response& response) {
 }
 
 void MeasurementServer::closing(std::uint64_t id, int) {
+    m_open.closing(id);
     m_tcpInfo.closing(id);
 }
 

@@ -12,6 +12,7 @@
 
 #include "connection.h"
 #include "fault_table.h"
+#include "measurement/open_connections.h"
 #include "measurement/tcp_info_table.h"
 #include "measurement/traffic_counter.h"
 #include "router.h"
@@ -62,6 +63,8 @@ public:
     TrafficCounter const& traffic() const { return m_traffic; }
     // Default settings, no faults, no upload records, no statistics of closed connections.
     void reset();
+    // Resets every connection open now; later ones are served. The number reset.
+    std::size_t resetOpenConnections() { return m_open.resetAll(); }
 
     void opened(std::uint64_t id, int fd) override;
     void answering(Request const& request, Response& response) override;
@@ -77,6 +80,7 @@ private:
     Router m_router;
     FaultTable m_faults;
     TcpInfoTable m_tcpInfo;
+    OpenConnections m_open;
     TrafficCounter m_traffic;
     mutable std::mutex m_mutex;
     MeasurementSettings m_settings;

@@ -1,7 +1,9 @@
 #include "speed/transfer/download_test.h"
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -66,6 +68,7 @@ protected:
         m_watchdogStops = 0;
         m_stopWhen = nullptr;
         m_stopAtStreamError = 0;
+        m_now = {};
         m_download.reset();
         m_parent.emplace();
     }
@@ -88,10 +91,13 @@ protected:
         m_test.config.speed.download.slowStartPeriod = 0;
     }
 
-    // Runs the phase to its end; none when it did not end in time.
+    // Runs the phase to its end; none when it did not end in time. The phase's clock moves
+    // one sampling period each time it is read, that is at its start and at each tick, so
+    // that its figures count ticks whenever they come.
     std::optional<int> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
-                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus);
+                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus,
+                           [this] { return m_now += std::chrono::milliseconds(100); });
         m_download->resetRecord();
         return m_loop.run(m_download->run([this] { ++m_watchdogStops; }));
     }
@@ -119,6 +125,7 @@ protected:
     std::vector<model::InfoServerModel> m_servers;
     std::vector<std::string> m_serverNames;
     std::optional<DownloadTest> m_download;
+    std::chrono::steady_clock::time_point m_now;
     int m_watchdogStops = 0;
     // Asked at every sample; true stops the phase as an interruption of the step would.
     std::function<bool()> m_stopWhen;
@@ -246,6 +253,121 @@ TEST_F(DownloadTestTest, EveryConnectionFailingMidPhaseEndsItInErrorBeforeItsTim
     EXPECT_TRUE(broken);
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 2);
+}
+
+// A live server that breaks every connection once, as when it restarts or a middlebox
+// forgets its state, and one that breaks each fetch: the connections fetch again, and the
+// phase runs its time with figures. Over one connection and over eight.
+TEST_F(DownloadTestTest, AServerThatBreaksEveryConnectionOnceLeavesAPhaseWithFigures) {
+    // The server sends until the connection breaks.
+    std::string const path = "/download";
+    struct Case {
+        char const* name;
+        std::function<void(DownloadTestTest&, std::uint8_t threads)> breakThem;
+        // 0: before the phase; else at the first sample from this one on (counted from 1)
+        // at which every connection is fetching.
+        long fromSample;
+    };
+    auto cut = [path](std::uint64_t afterBytes, int times) {
+        testbed::Fault fault;
+        fault.path = path;
+        fault.action = testbed::FaultAction::CutAfter;
+        fault.afterBytes = afterBytes;
+        fault.times = times;
+        return fault;
+    };
+    Case const cases[] = {
+        {"every open connection reset once",
+         [](DownloadTestTest& t, std::uint8_t threads) {
+             EXPECT_EQ(t.bed().resetMeasurementConnections(testbed::kMeasureHttp1), threads);
+         },
+         4},
+        {"each connection's first fetch cut at 2 MB",
+         [cut](DownloadTestTest& t, std::uint8_t threads) {
+             t.bed().setMeasurementFault(testbed::kMeasureHttp1, cut(2000000, threads));
+         },
+         0},
+        {"every fetch cut at 2 MB",
+         [cut](DownloadTestTest& t, std::uint8_t) {
+             t.bed().setMeasurementFault(testbed::kMeasureHttp1, cut(2000000, -1));
+         },
+         0},
+        {"every answer with a Content-Length of -5",
+         [path](DownloadTestTest& t, std::uint8_t) {
+             testbed::Fault fault;
+             fault.path = path;
+             fault.status = 200;
+             fault.body = std::string(1000, 'x');
+             fault.headers = {{"Content-Length", "-5"}};
+             t.bed().setMeasurementFault(testbed::kMeasureHttp1, fault);
+         },
+         0},
+    };
+    for (auto const& c : cases) {
+        for (std::uint8_t threads : {std::uint8_t{1}, std::uint8_t{8}}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(threads) + " connections");
+            fresh();
+            bool broken = c.fromSample == 0;
+            if (broken)
+                c.breakThem(*this, threads);
+            useServers({testbed::kMeasureHttp1}, path);
+            configure(threads, 1000);
+            m_stopWhen = [this, &c, &broken, threads] {
+                if (broken || count(EventPosition::KorviEventTestSpeedDownloadNewSample) < c.fromSample)
+                    return false;
+                std::set<int> fetching;
+                for (auto const& request : requestsOfThisRun())
+                    fetching.insert(connectionIndexOf(request));
+                if (fetching.size() == threads) {
+                    broken = true;
+                    c.breakThem(*this, threads);
+                }
+                return false;
+            };
+            ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
+            EXPECT_TRUE(broken);
+            EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
+            EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), threads);
+            EXPECT_EQ(record().samples.size(), 10U);
+            EXPECT_GT(record().bytesTransferred, 0U);
+            EXPECT_GT(record().averageExcludingSlowStart, 0.0);
+            // Every connection fetched again after its break.
+            std::map<int, int> fetches;
+            for (auto const& request : requestsOfThisRun())
+                ++fetches[connectionIndexOf(request)];
+            ASSERT_EQ(fetches.size(), threads);
+            for (auto const& [index, made] : fetches)
+                EXPECT_GE(made, 2) << index;
+        }
+    }
+}
+
+// A server gone for good, one connection or eight: the phase ends in error within a second
+// of its going, counted in the phase's own ticks, not at the end of its time.
+TEST_F(DownloadTestTest, AServerGoneForGoodEndsThePhaseInErrorWithinASecond) {
+    std::string const path = "/download";
+    for (std::uint8_t threads : {std::uint8_t{1}, std::uint8_t{8}}) {
+        SCOPED_TRACE(std::to_string(threads) + " connections");
+        fresh();
+        useServers({testbed::kMeasureHttp1}, path);
+        configure(threads, 600000);
+        long brokenAt = 0;
+        m_stopWhen = [this, &brokenAt, &path] {
+            if (brokenAt == 0 && count(EventPosition::KorviEventTestSpeedDownloadNewSample) == 3) {
+                brokenAt = 3;
+                // Every later answer is cut before its first byte, and every open one is reset.
+                testbed::Fault gone;
+                gone.path = path;
+                gone.action = testbed::FaultAction::CutAfter;
+                bed().setMeasurementFault(testbed::kMeasureHttp1, gone);
+                bed().resetMeasurementConnections(testbed::kMeasureHttp1);
+            }
+            return false;
+        };
+        ASSERT_EQ(runDownload(DownloadForm::Timed), 3);
+        EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
+        EXPECT_LE(static_cast<long>(record().samples.size()) - brokenAt, 10);
+    }
 }
 
 TEST_F(DownloadTestTest, ARefusedConnectionIsTriedAgainUntilTheWaitForTheFirstConnectionIsStopped) {

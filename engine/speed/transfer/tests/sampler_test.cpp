@@ -1,6 +1,8 @@
 #include "speed/transfer/sampler.h"
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -305,20 +307,137 @@ TEST_F(SamplerTest, AFilePhaseWhoseContentIsWrittenEndsOnlyOnceItIsDelivered) {
     EXPECT_EQ(download().samples.size(), 4U);
 }
 
-TEST_F(SamplerTest, ThePhaseFailsOnlyWhileEveryConnectionIsFailing) {
-    Sampler sampler(setup(5000, 0));
-    EXPECT_FALSE(sampler.everyConnectionFailing()) << "no connection has failed yet";
-    for (auto& [serverId, workers] : m_connections)
-        for (auto& worker : workers) {
-            worker->counters().addSocketBytes(100);
-            worker->counters().addFailure();
+// What the connections' counters show at the ticks of 1000 ms and later, and when the
+// sampler first takes the phase for failed (0: never).
+TEST_F(SamplerTest, AConnectionHasFailedOnlyOnceItsReconnectionFailedOrItsSilenceOutlastsAReconnection) {
+    struct Case {
+        char const* name;
+        // Called before each tick from 1000 ms on, with the tick's time.
+        std::function<void(std::uint64_t)> before;
+        std::uint64_t failedAtMs;
+    };
+    auto everyConnection = [this](auto&& action) {
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                action(worker->counters());
+    };
+    Case const cases[] = {
+        {"all reset at once, no byte since",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+         },
+         1300},
+        {"all reset at once and reconnected",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+             if (now == 1200)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(1); });
+         },
+         0},
+        {"all reset and their reconnections refused",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) {
+                     c.addFailure();
+                     c.addFailure();
+                 });
+         },
+         1000},
+        {"every request cut after some bytes",
+         [&](std::uint64_t) {
+             everyConnection([](ByteCounters& c) {
+                 c.addSocketBytes(2000);
+                 c.addFailure();
+             });
+         },
+         0},
+        {"one connection alive",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) {
+                     c.addFailure();
+                     c.addFailure();
+                 });
+             receive(20, 0, 100, 100);
+         },
+         0},
+        {"a reconnection that fails after a byte",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+             if (now == 1100)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(1); });
+             if (now == 1200)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+         },
+         1500},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                worker = std::make_unique<CounterWorker>();
+        Sampler sampler(setup(5000, 0));
+        for (std::uint64_t now = 100; now < 1000; now += 100) {
+            receive(10, 0, 100, 100);
+            receive(20, 0, 100, 100);
+            receive(10, 1, 100, 100);
+            sampler.tick(now);
+            ASSERT_FALSE(sampler.everyConnectionFailed(now));
         }
-    EXPECT_TRUE(sampler.everyConnectionFailing());
-    // A connection that has had a byte since its failure is alive again.
-    receive(10, 1, 1, 0);
-    EXPECT_FALSE(sampler.everyConnectionFailing());
-    m_connections.at(10).at(1)->counters().addFailure();
-    EXPECT_TRUE(sampler.everyConnectionFailing());
+        std::uint64_t failedAt = 0;
+        for (std::uint64_t now = 1000; now <= 3000 && failedAt == 0; now += 100) {
+            c.before(now);
+            sampler.tick(now);
+            if (sampler.everyConnectionFailed(now))
+                failedAt = now;
+        }
+        EXPECT_EQ(failedAt, c.failedAtMs);
+    }
+}
+
+// The loop's time is the clock it is given: here one that moves 250 ms each time it is
+// read, once at the start and once a tick, so the phase's figures and its end follow
+// that clock, not the time the ticks took.
+TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
+    struct Case {
+        char const* name;
+        bool deadAfterTwoTicks;
+        int result;
+        std::size_t samples;
+    };
+    for (Case c : {Case{"live connections", false, 0, 4}, Case{"every connection dead", true, 3, 3}}) {
+        SCOPED_TRACE(c.name);
+        m_events.clear();
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                worker = std::make_unique<CounterWorker>();
+        download().samples.clear();
+        auto now = std::chrono::steady_clock::time_point{};
+        int ticks = 0;
+        events::Subscription counting = m_bus.subscribe(kDownloadEvents.newSample, [&](events::Event const&) {
+            ++ticks;
+            if (c.deadAfterTwoTicks && ticks == 2)
+                for (auto& [serverId, workers] : m_connections)
+                    for (auto& worker : workers)
+                        worker->counters().addFailure();
+            else if (!c.deadAfterTwoTicks || ticks < 2)
+                receive(10, 0, 1000, 1000);
+        });
+        SamplerSetup timed = setup(1000, 0);
+        timed.clock = [&now] { return now += std::chrono::milliseconds(250); };
+        test::CurrentLoop loop;
+        auto result = loop.run(Sampler::start(timed));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, c.result);
+        // Live: the ticks at 250, 500, 750 and 1000 ms. Dead at 500 ms: by 750 ms silent
+        // for longer than a reconnection takes.
+        ASSERT_EQ(download().samples.size(), c.samples);
+        for (auto const& sample : download().samples)
+            EXPECT_EQ(sample.duration, 250U);
+    }
 }
 
 TEST_F(SamplerTest, ZeroDurationEndsAtOnceWithoutASample) {

@@ -60,5 +60,24 @@ TEST_F(UploadDataGenerationStepTest, AnInterruptionWaitsForTheDrawingThenEndsThe
     EXPECT_EQ(context.uploadData.size(), 5000000U);
 }
 
+// The wait for the drawing ends early, as when the engine's loop is stopped under it:
+// the step does not go on to the upload, and still joins the thread before it ends.
+TEST_F(UploadDataGenerationStepTest, AWaitThatEndsEarlyEndsTheStepInErrorAfterTheJoin) {
+    for (auto reason : {utils::event_loop::ResumeReason::Cancelled, utils::event_loop::ResumeReason::TimedOut}) {
+        SCOPED_TRACE(utils::event_loop::resumeReasonName(reason));
+        context.uploadRandomBufferSize = 5000000;
+        context.uploadData.clear();
+        step_manager::StepManager manager{root, 1};
+        manager.addStep<UploadDataGenerationStep>(0, bus, engine, context);
+        auto visit = manager.find(8)->run(nullptr);
+        // The loop has not run since the thread started: its completion cannot have been taken yet.
+        utils::event_loop::loopRootContext()->resume(reason);
+        auto result = loop.run(std::move(visit));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, std::unexpected(step_manager::BaseStep::Error::Failure));
+        EXPECT_EQ(context.uploadData.size(), 5000000U);
+    }
+}
+
 }  // namespace
 }  // namespace korvi::speed::upload

@@ -46,13 +46,16 @@ protected:
     }
 
     UploadTestTest() {
-        for (auto position : {EventPosition::KorviEventTestSpeedUploadStreamOpened,
-                              EventPosition::KorviEventTestSpeedUploadThreadFirstByteSent,
-                              EventPosition::KorviEventTestSpeedUploadStreamError,
-                              EventPosition::KorviEventInternalTestSpeedUploadFileStreamError,
-                              EventPosition::KorviEventTestSpeedUploadNewSample})
+        for (auto position :
+             {EventPosition::KorviEventTestSpeedUploadStreamOpened,
+              EventPosition::KorviEventTestSpeedUploadThreadFirstByteSent,
+              EventPosition::KorviEventTestSpeedUploadStreamError,
+              EventPosition::KorviEventInternalTestSpeedUploadFileStreamError,
+              EventPosition::KorviEventTestSpeedUploadError, EventPosition::KorviEventTestSpeedUploadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
+                if (position == EventPosition::KorviEventTestSpeedUploadNewSample && m_onSample)
+                    m_onSample();
                 // The host reads the record on the engine thread while the connections decide.
                 if (m_test.speed && m_test.speed->upload)
                     m_threadsSeen.insert(m_test.speed->upload->threads);
@@ -71,6 +74,7 @@ protected:
         m_events.clear();
         m_threadsSeen.clear();
         m_watchdogStops = 0;
+        m_onSample = nullptr;
         m_tuning = UploadTuning{};
         m_tuning.maxBlockSize = 1048576;
         m_tuning.maxThreads = 8;
@@ -95,9 +99,10 @@ protected:
         m_test.config.speed.upload.slowStartPeriod = 0;
     }
 
-    std::optional<int> runUpload(UploadForm form) {
+    // With `clock`, the phase is measured on it.
+    std::optional<int> runUpload(UploadForm form, transfer::SteadyClock clock = {}) {
         m_upload.emplace(&m_parent, form, m_test, m_servers, *s_uploadData, m_tuning,
-                         TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus);
+                         TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, std::move(clock));
         m_upload->resetRecord();
         return m_loop.run(m_upload->run([this] { ++m_watchdogStops; }));
     }
@@ -149,6 +154,8 @@ protected:
     UploadTuning m_tuning;
     std::optional<UploadTest> m_upload;
     int m_watchdogStops = 0;
+    // Called at every sample.
+    std::function<void()> m_onSample;
 };
 
 testbed::TestbedProcess* UploadTestTest::s_testbed = nullptr;
@@ -337,6 +344,42 @@ TEST_F(UploadTestTest, ARefusedServerReportsStreamErrorsWhileThePhaseGoesOn) {
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedUploadStreamError), 1);
     EXPECT_GT(record().serversStats[0].bytesTransferred, 0U);
     EXPECT_EQ(record().serversStats[1].bytesTransferred, 0U);
+}
+
+// A live server that resets every connection once, as a restarting server does: each
+// connection sends again on a new one, and the phase runs its time with figures. Over one connection
+// and over eight. The phase's clock moves a sampling period each time it is read, so
+// its figures count ticks whenever they come.
+TEST_F(UploadTestTest, AServerThatResetsEveryConnectionOnceLeavesAPhaseWithFigures) {
+    for (std::uint8_t threads : {std::uint8_t{1}, std::uint8_t{8}}) {
+        SCOPED_TRACE(std::to_string(threads) + " connections");
+        fresh();
+        useServers({testbed::kMeasureHttp1});
+        configure(threads, 1000, false);
+        bool reset = false;
+        m_onSample = [this, &reset, threads] {
+            if (reset || count(EventPosition::KorviEventTestSpeedUploadNewSample) < 3)
+                return;
+            std::set<int> sending;
+            for (auto const& request : s_testbed->requests())
+                sending.insert(connectionIndexOf(request));
+            if (sending.size() == threads) {
+                reset = true;
+                EXPECT_EQ(s_testbed->resetMeasurementConnections(testbed::kMeasureHttp1), threads);
+            }
+        };
+        auto now = std::chrono::steady_clock::time_point{};
+        ASSERT_EQ(runUpload(UploadForm::Timed, [&now] { return now += std::chrono::milliseconds(100); }), 0);
+        EXPECT_TRUE(reset);
+        EXPECT_EQ(count(EventPosition::KorviEventTestSpeedUploadError), 0);
+        EXPECT_EQ(record().samples.size(), 10U);
+        EXPECT_GT(record().averageExcludingSlowStart, 0.0);
+        // Every connection sent parts on a new TCP connection after its reset.
+        std::set<std::uint64_t> carriers;
+        for (auto const& part : partsOf({testbed::kMeasureHttp1}))
+            carriers.insert(part.connection);
+        EXPECT_GE(carriers.size(), 2U * threads);
+    }
 }
 
 }  // namespace
