@@ -304,8 +304,8 @@ browser::ViewContainerProvider EngineImpl::browseViewContainerProvider() {
         Delegate* host = delegate();
         if (!host)
             return nullptr;
-        ViewContainer* container = process::callHost([&] { return host->browseViewContainer(width, height); });
-        return container ? new ViewContainerAdapter(container) : nullptr;
+        HostViewContainer container(process::callHost([&] { return host->browseViewContainer(width, height); }));
+        return container ? new ViewContainerAdapter(std::move(container)) : nullptr;
     };
 }
 
@@ -314,8 +314,8 @@ browser::ViewContainerProvider EngineImpl::streamViewContainerProvider() {
         Delegate* host = delegate();
         if (!host)
             return nullptr;
-        ViewContainer* container = process::callHost([&] { return host->streamViewContainer(width, height); });
-        return container ? new ViewContainerAdapter(container) : nullptr;
+        HostViewContainer container(process::callHost([&] { return host->streamViewContainer(width, height); }));
+        return container ? new ViewContainerAdapter(std::move(container)) : nullptr;
     };
 }
 

@@ -4,6 +4,10 @@
 
 namespace korvi::api {
 
+void HandBackToHost::operator()(ViewContainer* container) const {
+    process::callHost([container] { container->destroy(); });
+}
+
 browser::ViewSize ViewContainerAdapter::size() {
     ViewSize const given = process::callHost([this] { return m_container->size(); });
     return {static_cast<std::int32_t>(given.format), given.width, given.height};
@@ -14,7 +18,6 @@ void ViewContainerAdapter::onFrame(std::vector<std::uint8_t> const& pixels) {
 }
 
 void ViewContainerAdapter::destroy() {
-    process::callHost([this] { m_container->destroy(); });
     delete this;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "browser/view_container.h"
@@ -8,11 +10,19 @@
 
 namespace korvi::api {
 
+// Hands a host's container back to the host (its destroy) through the host-call guard.
+struct HandBackToHost {
+    void operator()(ViewContainer* container) const;
+};
+// A host's container, handed back however its owner's work ends.
+using HostViewContainer = std::unique_ptr<ViewContainer, HandBackToHost>;
+
 // The engine's owner of one host container: each operation goes to the host's
-// through the host-call guard, and destroy() also frees the adapter.
+// through the host-call guard, and destroy() frees the adapter, which hands the
+// container back.
 class ViewContainerAdapter final : public browser::ViewContainerAdapter {
 public:
-    explicit ViewContainerAdapter(ViewContainer* container) : m_container(container) {}
+    explicit ViewContainerAdapter(HostViewContainer container) : m_container(std::move(container)) {}
     ViewContainerAdapter(ViewContainerAdapter const&) = delete;
     ViewContainerAdapter& operator=(ViewContainerAdapter const&) = delete;
 
@@ -24,7 +34,7 @@ public:
 private:
     ~ViewContainerAdapter() override = default;
 
-    ViewContainer* m_container;
+    HostViewContainer m_container;
 };
 
 }  // namespace korvi::api

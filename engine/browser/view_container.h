@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace korvi::browser {
@@ -25,6 +26,13 @@ public:
 protected:
     virtual ~ViewContainerAdapter() = default;
 };
+
+// Hands a container back (its destroy) when its owner lets go of it, however that
+// owner's work ends.
+struct DestroyViewContainer {
+    void operator()(ViewContainerAdapter* container) const { container->destroy(); }
+};
+using ViewContainerHandle = std::unique_ptr<ViewContainerAdapter, DestroyViewContainer>;
 
 // Asks the host for a container of this size (0 x 0: the host's choice); none when it has none.
 using ViewContainerProvider = std::function<ViewContainerAdapter*(std::uint32_t width, std::uint32_t height)>;

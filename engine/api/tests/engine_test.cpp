@@ -298,6 +298,19 @@ TEST_F(EngineTest, ProvidersReachWhicheverDelegateIsAttachedAndTheAdapterHandsEa
     EXPECT_EQ(browse(4, 2), nullptr);
 }
 
+TEST_F(EngineTest, AFailureWhileTheEngineHoldsAHostContainerHandsItBackOnce) {
+    auto& impl = EngineAccess::impl(*m_engine);
+    ContainerDelegate host;
+    m_engine->setDelegate(&host);
+    auto const holdAndFail = [&] {
+        browser::ViewContainerHandle const held(impl.browseViewContainerProvider()(640, 480));
+        ASSERT_NE(held, nullptr);
+        throw std::runtime_error("the play failed");
+    };
+    EXPECT_THROW(holdAndFail(), std::runtime_error);
+    EXPECT_EQ(host.browse.destroyed, 1);
+}
+
 class ThrowingDelegate final : public Delegate {
 public:
     ViewContainer* browseViewContainer(std::uint32_t, std::uint32_t) override { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -53,21 +54,34 @@ std::uint64_t queryNumber(Request const& request, std::string const& key) {
     return parseNumber(found->second).value_or(0);
 }
 
-// Paces the body: a byte rate from the first piece on, and one pause at an offset.
+// The longest a body waits for its release file: a test that never writes it has
+// failed long before.
+constexpr auto kLongestHold = std::chrono::seconds(120);
+
+// Paces the body: a byte rate from the first piece on, and one pause at an offset,
+// for a time or until a file appears.
 struct Pacing {
     std::uint64_t rate = 0;
     std::uint64_t pauseAt = 0;
     std::uint64_t pauseMs = 0;
+    std::filesystem::path releaseFile{};
     bool paused = false;
     Clock::time_point start{};
 
     bool operator()(std::uint64_t sent) {
         if (sent == 0)
             start = Clock::now();
-        if (pauseMs > 0 && !paused && sent >= pauseAt) {
+        if ((pauseMs > 0 || !releaseFile.empty()) && !paused && sent >= pauseAt) {
             paused = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
-            start += std::chrono::milliseconds(pauseMs);
+            auto const pauseStart = Clock::now();
+            if (releaseFile.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            while (!releaseFile.empty() && !std::filesystem::exists(releaseFile)) {
+                if (Clock::now() - pauseStart > kLongestHold)
+                    return false;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            start += Clock::now() - pauseStart;
         }
         if (rate > 0) {
             auto const due = start + std::chrono::microseconds(sent * 1000000 / rate);
@@ -107,7 +121,14 @@ void registerVideoFiles(Router& router, std::string folder) {
         Pacing pacing{.rate = queryNumber(request, "rate"),
                       .pauseAt = queryNumber(request, "pause_at"),
                       .pauseMs = queryNumber(request, "pause_ms")};
-        if (pacing.rate > 0 || pacing.pauseMs > 0)
+        if (auto const release = request.query.find("pause_until"); release != request.query.end()) {
+            // Plain names of the folder only, as the clips' own.
+            if (release->second.empty() || release->second.find('/') != std::string::npos ||
+                release->second.starts_with("."))
+                return plainResponse(400);
+            pacing.releaseFile = std::filesystem::path(folder) / release->second;
+        }
+        if (pacing.rate > 0 || pacing.pauseMs > 0 || !pacing.releaseFile.empty())
             response.pace = pacing;
         return response;
     });

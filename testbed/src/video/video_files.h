@@ -9,7 +9,8 @@ namespace korvi::testbed {
 class Router;
 
 // Query options: "rate" (bytes per second), "pause_at" (byte offset) with
-// "pause_ms" (one pause there).
+// "pause_ms" (one pause there) or "pause_until" (a pause there until a file of that
+// name appears in the folder).
 void registerVideoFiles(Router& router, std::string folder);
 
 }  // namespace korvi::testbed

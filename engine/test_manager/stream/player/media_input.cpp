@@ -44,13 +44,17 @@ int readCountedManifest(void* opaque, std::uint8_t* buffer, int size) {
     return AVERROR(EFBIG);
 }
 
-// Opens what FFmpeg asks for; the first resource is the input itself, and when it is
-// a manifest larger than anyone serves, it is closed before FFmpeg reads it, or, when
-// it comes without its length, cut off as soon as it is read past the limit.
+// Opens what FFmpeg asks for, each resource counted until it is closed; the first
+// resource is the input itself, and when it is a manifest larger than anyone serves,
+// it is closed before FFmpeg reads it, or, when it comes without its length, cut off
+// as soon as it is read past the limit.
 int openResource(AVFormatContext* context, AVIOContext** resource, char const* url, int flags, AVDictionary** options) {
     auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(context->opaque);
     int const code = callbacks->defaultOpen(context, resource, url, flags, options);
-    if (code < 0 || callbacks->inputOpened)
+    if (code < 0)
+        return code;
+    callbacks->openResources.push_back(*resource);
+    if (callbacks->inputOpened)
         return code;
     callbacks->inputOpened = true;
     // The probe's bytes stay in the resource's buffer for FFmpeg's own probe.
@@ -69,9 +73,29 @@ int openResource(AVFormatContext* context, AVIOContext** resource, char const* u
     if (size <= kManifestLimitBytes)
         return code;
     callbacks->refusedManifestBytes = size;
-    context->io_close2(context, *resource);
+    std::erase(callbacks->openResources, *resource);
+    callbacks->defaultClose(context, *resource);
     *resource = nullptr;
     return AVERROR(EFBIG);
+}
+
+// A resource the input is done with keeps counting in what the input read, also one
+// that a demuxer opened without asking (this FFmpeg's DASH segments).
+int closeResource(AVFormatContext* context, AVIOContext* resource) {
+    auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(context->opaque);
+    if (resource) {
+        std::erase(callbacks->openResources, resource);
+        callbacks->closedResourceBytes += resource->bytes_read;
+    }
+    return callbacks->defaultClose(context, resource);
+}
+
+// Only the chosen stream is demultiplexed: the others are not fetched at all where the
+// input can leave them out (a manifest's other representations).
+void discardOtherStreams(AVFormatContext& input, int kept) {
+    for (unsigned i = 0; i < input.nb_streams; ++i)
+        if (static_cast<int>(i) != kept)
+            input.streams[i]->discard = AVDISCARD_ALL;
 }
 
 constexpr AVRational kMicroseconds{1, 1000000};
@@ -90,6 +114,8 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     input->opaque = &callbacks;
     callbacks.defaultOpen = input->io_open;
     input->io_open = openResource;
+    callbacks.defaultClose = input->io_close2;
+    input->io_close2 = closeResource;
     // On failure the library frees the context itself.
     openingInput = &callbacks;
     int const opened = av().avformat_open_input(&input, url.c_str(), nullptr, nullptr);
@@ -119,6 +145,7 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     int const index = av().av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
         return std::unexpected(formatAvError("Failed to find best stream", index));
+    discardOtherStreams(*input, index);
     AVStream* stream = input->streams[index];
     packets.setStream(stream);
     stream->duration = input->duration == AV_NOPTS_VALUE

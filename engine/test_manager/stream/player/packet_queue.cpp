@@ -108,6 +108,27 @@ std::size_t PacketQueue::size() const {
     return static_cast<std::size_t>(m_writeCount - m_readCount);
 }
 
+std::int64_t PacketQueue::InputCallbacks::resourceBytesRead() const {
+    std::int64_t total = closedResourceBytes;
+    for (AVIOContext const* resource : openResources)
+        total += resource->bytes_read;
+    return total;
+}
+
+void PacketQueue::closeInput() {
+    if (!m_input)
+        return;
+    // The input's own resource is closed without the callbacks.
+    if (m_input->pb) {
+        m_callbacks.closedResourceBytes += m_input->pb->bytes_read;
+        std::erase(m_callbacks.openResources, m_input->pb);
+    }
+    av().avformat_close_input(&m_input);
+    m_callbacks.openResources.clear();
+    m_stream = nullptr;
+    bytesRead.store(m_callbacks.resourceBytesRead());
+}
+
 void PacketQueue::setInput(AVFormatContext* input) {
     if (m_input)
         av().avformat_close_input(&m_input);

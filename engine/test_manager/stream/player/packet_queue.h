@@ -51,12 +51,16 @@ public:
 
     // Replaces (and closes) the open input.
     void setInput(AVFormatContext* input);
+    // Closes the input, whose resources then count in bytesRead whole. The reader's
+    // thread, once nobody uses the input any more.
+    void closeInput();
     AVFormatContext* input() const { return m_input; }
     AVStream* stream() const { return m_stream; }
     void setStream(AVStream* stream) { m_stream = stream; }
     std::int64_t windowUs() const { return m_windowUs; }
 
-    // Total bytes read from the input.
+    // Total bytes read from the input: its own resource and every one it opened
+    // (a manifest's segments), as they arrived.
     std::atomic<std::int64_t> bytesRead{0};
 
     // What the input's callbacks consult. The interrupt: the opening's own stop and
@@ -64,15 +68,24 @@ public:
     // The opening of the input's own resource: FFmpeg's opener, and the size of a
     // manifest refused before FFmpeg read it. A manifest sent without its length is
     // counted as FFmpeg reads it instead, through its own read function, and
-    // refused once past the limit.
+    // refused once past the limit. The resources open through the callbacks, and the
+    // bytes of every resource the input closed, count what it read (a resource a
+    // demuxer opens without the callbacks counts once closed); only the thread that
+    // opens or reads the input touches them.
     struct InputCallbacks {
         std::stop_token open;
         std::stop_token play;
         int (*defaultOpen)(AVFormatContext*, AVIOContext**, char const*, int, AVDictionary**) = nullptr;
+        int (*defaultClose)(AVFormatContext*, AVIOContext*) = nullptr;
         bool inputOpened = false;
         std::int64_t refusedManifestBytes = 0;
         int (*manifestRead)(void*, std::uint8_t*, int) = nullptr;
         std::int64_t manifestBytesRead = 0;
+        std::vector<AVIOContext*> openResources{};
+        std::int64_t closedResourceBytes = 0;
+
+        // Every byte read so far through the resources the input opened.
+        std::int64_t resourceBytesRead() const;
     };
     InputCallbacks& inputCallbacks() { return m_callbacks; }
 

@@ -14,8 +14,7 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
             return {};
         av().av_packet_unref(slot);
         int const code = av().av_read_frame(input, slot);
-        if (input->pb)
-            packets.bytesRead.store(input->pb->bytes_read);
+        packets.bytesRead.store(packets.inputCallbacks().resourceBytesRead());
         if (code == AVERROR_EOF) {
             packets.endOfStream(discardPendingAtEnd);
             return {};

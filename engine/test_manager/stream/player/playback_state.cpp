@@ -13,14 +13,17 @@ PlaybackState::PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine,
                              utils::event_loop::AwaitableContext& wakeUp)
     : packets(windowUs), m_wakeUps(engine), m_wakeUp(wakeUp) {}
 
+void PlaybackState::wakeIfFramesReady() {
+    if (!frames.isFull())
+        return;
+    std::int64_t const threshold = bufferThresholdUs.exchange(0);
+    if (readUs.load() - presentedUs.load() >= threshold)
+        wakePlay();
+}
+
 int PlaybackState::checkPacket(AVPacket const& packet) {
     std::int64_t const read = readUs.load();
-    std::int64_t const presented = presentedUs.load();
-    if (frames.isFull()) {
-        std::int64_t const threshold = bufferThresholdUs.exchange(0);
-        if (read - presented >= threshold)
-            wakePlay();
-    }
+    wakeIfFramesReady();
     if (stop.stop_requested())
         return 1;
     // Raw streams leave presentation times to the decoder: their packets go by decoding time, or
@@ -42,9 +45,12 @@ int PlaybackState::checkPacket(AVPacket const& packet) {
 }
 
 bool PlaybackState::checkFrame() {
-    // Once the reader is done, the play waits for each frame the decoder still makes.
+    // Once the reader is done, the play waits for each frame the decoder still makes;
+    // before, the frames may be ready while the reader waits for the network.
     if (readerDone.load())
         wakePlay();
+    else
+        wakeIfFramesReady();
     return !stop.stop_requested();
 }
 

@@ -29,6 +29,9 @@ public:
     int checkPacket(AVPacket const& packet);
     // The decoder's check after each converted frame: whether decoding goes on.
     bool checkFrame();
+    // Both checks wake a waiting play once the frame ring is full and the reader is at
+    // least the threshold ahead of what was shown; the first such look at a full ring
+    // consumes the threshold, later ones compare against 0.
     // Wakes the play's wait from any thread, until the wake-ups are closed.
     void wakePlay();
     // The engine side is done: no wake-up runs after this. Engine thread.
@@ -54,6 +57,8 @@ public:
     std::atomic<bool> failed{false};
 
 private:
+    void wakeIfFramesReady();
+
     static constexpr std::int64_t kUnknownStart = std::numeric_limits<std::int64_t>::min();
 
     std::atomic<std::int64_t> m_startUs{kUnknownStart};

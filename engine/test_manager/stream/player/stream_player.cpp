@@ -1,8 +1,10 @@
 #include "test_manager/stream/player/stream_player.h"
 
 #include <algorithm>
-#include <thread>
+#include <exception>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "runtime/async/interval_context.h"
 #include "runtime/async/owner_timer.h"
@@ -11,6 +13,7 @@
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
 #include "test_manager/stream/player/av_library.h"
+#include "test_manager/stream/player/decoder_thread.h"
 #include "test_manager/stream/player/log.h"
 #include "test_manager/stream/player/media_pipeline.h"
 
@@ -26,20 +29,50 @@ std::int32_t codeOf(ResumeReason reason) {
     return static_cast<std::int32_t>(reason);
 }
 
-std::int64_t microsecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<Microseconds>(std::chrono::steady_clock::now() - start).count();
+// The decoder thread's whole work; a failure it throws (no memory) is its error too.
+void decode(PlaybackState& state, browser::ViewSize viewSize) {
+    MediaResult decoded;
+    try {
+        decoded = decodeFrames(state.frames, viewSize, [&state] { return state.checkFrame(); });
+    } catch (std::exception const& failure) {
+        decoded = std::unexpected(fmt::format("Failed to send packet to decoder: {}", failure.what()));
+    }
+    if (!decoded) {
+        playerLogger().error(decoded.error());
+        state.failed.store(true);
+    }
+    state.decoderDone.store(true);
+    state.wakePlay();
 }
 
-std::int64_t millisecondsSince(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+// The reader is done: the play no longer waits for packets, only for the frames still decoded.
+void endReading(PlaybackState& state, MediaResult const& read) {
+    if (!read) {
+        playerLogger().error(read.error());
+        state.failed.store(true);
+    }
+    state.readerDone.store(true);
+    state.wakePlay();
+}
+
+void readAndDecode(PlaybackState& state, browser::ViewSize viewSize, bool discardPendingAtEnd) {
+    DecoderThread decoder(state.packets, [&state, viewSize] { decode(state, viewSize); });
+    endReading(state, readPackets(state.packets, discardPendingAtEnd, [&state](AVPacket const& packet) {
+                   return state.checkPacket(packet);
+               }));
+    decoder.join();
+    // Closed, the input counts the resources it still held (a segment read in part)
+    // before the play, which awaits this thread, takes its last count.
+    state.packets.closeInput();
 }
 
 }  // namespace
 
-StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent)
+StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent, SteadyClock clock)
     : AsyncContext(parent),
       m_bus(&bus),
       m_test(&test),
+      m_clock(clock ? std::move(clock) : SteadyClock([] { return Clock::now(); })),
       m_state(std::make_shared<PlaybackState>(kWindowUs, utils::event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
 
 StreamPlayer::~StreamPlayer() {
@@ -105,25 +138,20 @@ void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAt
     m_state->bufferThresholdUs.store(-1);
     // The workers hold the state themselves: either may be let go at the end.
     m_reader.emplace(utils::event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
-        std::thread decoder([&state, viewSize] {
-            auto decoded = decodeFrames(state->frames, viewSize, [&state] { return state->checkFrame(); });
-            if (!decoded) {
-                playerLogger().error(decoded.error());
-                state->failed.store(true);
-            }
-            state->decoderDone.store(true);
-            state->wakePlay();
-        });
-        auto read = readPackets(state->packets, discardPendingAtEnd,
-                                [&state](AVPacket const& packet) { return state->checkPacket(packet); });
-        if (!read) {
-            playerLogger().error(read.error());
-            state->failed.store(true);
+        try {
+            readAndDecode(*state, viewSize, discardPendingAtEnd);
+        } catch (std::exception const& failure) {
+            endReading(*state, std::unexpected(fmt::format("Failed to read frame: {}", failure.what())));
         }
-        state->readerDone.store(true);
-        state->wakePlay();
-        decoder.join();
     });
+}
+
+std::int64_t StreamPlayer::microsecondsSince(Clock::time_point start) const {
+    return std::chrono::duration_cast<Microseconds>(m_clock() - start).count();
+}
+
+std::int64_t StreamPlayer::millisecondsSince(Clock::time_point start) const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - start).count();
 }
 
 Task<ResumeReason> StreamPlayer::waitForWakeUp(std::int64_t budgetMs) {
@@ -144,7 +172,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& fram
         co_return ResumeReason::Finished;
     std::int64_t const ptsUs = m_state->sincePlayStart(frame.ptsUs);
     auto const due = m_clockOrigin + Microseconds(ptsUs);
-    auto const delayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(due - Clock::now()).count();
+    auto const delayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(due - m_clock()).count();
     if (delayNs >= 1000000) {
         utils::event_loop::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
         auto reason = co_await sleep;
@@ -168,7 +196,9 @@ Task<std::optional<ResumeReason>> StreamPlayer::waitForLastFrames() {
 }
 
 Task<std::optional<ResumeReason>> StreamPlayer::buffer(model::TestStreamSampleModel& sample) {
-    auto const stallStart = Clock::now();
+    auto const stallStart = m_clock();
+    // Counted as it starts, so that the stall shows while it lasts.
+    sample.bufferingCount += 1;
     m_state->bufferThresholdUs.store(kBufferThresholdUs);
     auto const budget =
         std::max<std::int64_t>(0, std::int64_t{configuration().bufferingTimeout} - sample.bufferingTime);
@@ -176,14 +206,13 @@ Task<std::optional<ResumeReason>> StreamPlayer::buffer(model::TestStreamSampleMo
     auto const stallUs = microsecondsSince(stallStart);
     m_clockOrigin += Microseconds(stallUs);
     sample.bufferingTime += static_cast<std::uint32_t>(stallUs / 1000);
-    sample.bufferingCount += 1;
     if (reason != ResumeReason::Finished)
         co_return reason;
     co_return std::nullopt;
 }
 
 Task<ResumeReason> StreamPlayer::showFrames(model::TestStreamSampleModel& sample, browser::ViewContainerAdapter& view) {
-    m_clockOrigin = Clock::now();
+    m_clockOrigin = m_clock();
     m_playingStart = m_clockOrigin;
     for (;;) {
         if (microsecondsSince(m_playingStart) >= m_state->playLimitUs)
@@ -273,15 +302,15 @@ std::int32_t StreamPlayer::resultOf(ResumeReason ended) const {
 Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
                                       model::TestStreamSampleModel& sample,
                                       browser::ViewContainerProvider viewProvider) {
-    auto const playStart = Clock::now();
+    auto const playStart = m_clock();
     auto const opened = co_await open(url, openTimeoutMs);
     if (opened != 0)
         co_return opened;
 
     AVCodecParameters const* parameters = m_state->packets.stream()->codecpar;
-    browser::ViewContainerAdapter* view = viewProvider
-        ? viewProvider(static_cast<std::uint32_t>(parameters->width), static_cast<std::uint32_t>(parameters->height))
-        : nullptr;
+    browser::ViewContainerHandle view(viewProvider ? viewProvider(static_cast<std::uint32_t>(parameters->width),
+                                                                  static_cast<std::uint32_t>(parameters->height))
+                                                   : nullptr);
     if (!view) {
         // A host without a view for the video gets an error, not a player writing into nothing.
         playerLogger().error("no view container for the stream");
@@ -295,7 +324,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
 
     utils::event_loop::ReasonContext progressScope(this);
     auto progress = trackProgress(progressScope, sample);
-    m_playingStart = Clock::now();
+    m_playingStart = m_clock();
     auto ended = preloaded;
     if (ended == ResumeReason::Finished)
         ended = co_await showFrames(sample, *view);
@@ -304,7 +333,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
 
     co_await endWorkers();
     progressScope.resume(ResumeReason::Cancelled);
-    view->destroy();
+    view.reset();
     co_return resultOf(ended);
 }
 

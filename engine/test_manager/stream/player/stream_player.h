@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,6 +25,9 @@ using utils::event_loop::AsyncContext;
 using utils::event_loop::ResumeReason;
 using utils::event_loop::Task;
 
+// What a play measures its times on: the steady clock, or one a test drives.
+using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
 // Plays one stream URL in real time on the host's view, with a reader and a
 // decoder thread around the packet ring, and measures the play into its sample.
 // A child of the playing step, so that an interruption stops it. One play per
@@ -37,7 +41,7 @@ public:
 
     // Result codes of a play, as resume reasons: 0 played, 1 cancelled, 2 timed out,
     // 3 error (also a stream cut short, or one that showed no frame).
-    StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent);
+    StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent, SteadyClock clock = {});
     ~StreamPlayer() override;
 
     // Every resume stops the play's threads first.
@@ -56,6 +60,8 @@ private:
     Task<ResumeReason> showFrames(model::TestStreamSampleModel& sample, browser::ViewContainerAdapter& view);
     // Shows one frame at its time: none while the play goes on, else how it ends.
     Task<std::optional<ResumeReason>> present(DecodedFrame const& frame, browser::ViewContainerAdapter& view);
+    std::int64_t microsecondsSince(Clock::time_point start) const;
+    std::int64_t millisecondsSince(Clock::time_point start) const;
     Task<std::optional<ResumeReason>> waitForLastFrames();
     Task<std::optional<ResumeReason>> buffer(model::TestStreamSampleModel& sample);
     // Waits on the wake-up for at most the budget; a time-out stops the play.
@@ -71,6 +77,7 @@ private:
 
     events::EventBus* m_bus;
     model::TestModel* m_test;
+    SteadyClock m_clock;
     utils::event_loop::AwaitableContext m_wakeUp{this};
     std::shared_ptr<PlaybackState> m_state;
     std::optional<PlayerThread> m_reader;

@@ -5,10 +5,14 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "runtime/event_loop/tests/loop_test_support.h"
+#include "test_manager/stream/player/decoder_thread.h"
+#include "test_manager/stream/player/packet_queue.h"
 
 namespace korvi::stream {
 namespace {
@@ -115,6 +119,52 @@ TEST(PlayerThreadExit, TheProcessExitsWhileAWorkerLetGoStillRuns) {
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");
+}
+
+TEST(DecoderThread, AReaderThatFailsWithoutEndingThePacketsStillEndsAndJoinsItsDecoder) {
+    PacketQueue packets(500000);
+    packets.resize(4);
+    std::atomic<int> taken{0};
+    std::atomic<bool> ended{false};
+    auto const failingReader = [&] {
+        DecoderThread decoder(packets, [&] {
+            while (packets.takeReadSlot()) {
+                ++taken;
+                packets.releaseRead();
+            }
+            ended.store(true);
+        });
+        packets.takeWriteSlot();
+        packets.commit();
+        // Waits for the decoder to take the packet, so that it waits for the next one.
+        while (taken.load() == 0)
+            std::this_thread::yield();
+        throw std::runtime_error("the read failed");
+    };
+    EXPECT_THROW(failingReader(), std::runtime_error);
+    EXPECT_TRUE(ended.load());
+    EXPECT_EQ(taken.load(), 1);
+}
+
+TEST(DecoderThread, JoinWaitsForTheDecoderToDrainTheEndedPackets) {
+    PacketQueue packets(500000);
+    packets.resize(4);
+    int taken = 0;
+    DecoderThread decoder(packets, [&] {
+        // The end marker is the third packet.
+        for (int i = 0; i < 3 && packets.takeReadSlot(); ++i) {
+            ++taken;
+            packets.releaseRead();
+        }
+    });
+    for (int i = 0; i < 2; ++i) {
+        packets.takeWriteSlot();
+        packets.commit();
+    }
+    packets.takeWriteSlot();
+    packets.endOfStream(false);
+    decoder.join();
+    EXPECT_EQ(taken, 3);
 }
 
 }  // namespace

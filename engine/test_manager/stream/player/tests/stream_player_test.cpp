@@ -1,7 +1,10 @@
 #include "test_manager/stream/player/stream_player.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <numeric>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -10,6 +13,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "test_manager/stream/player/player_identity.h"
+#include "test_manager/stream/player/player_thread.h"
 #include "testbed/fixture/testbed_process.h"
 
 extern "C" {
@@ -40,12 +44,31 @@ public:
     void onFrame(std::vector<std::uint8_t> const& pixels) override {
         ++frames;
         lastSize = pixels.size();
+        if (shown)
+            shown(frames);
     }
     void destroy() override { ++destroyed; }
 
     int frames = 0;
     std::size_t lastSize = 0;
     int destroyed = 0;
+    // Called with the count of frames shown, after each one.
+    std::function<void(int)> shown;
+};
+
+// A host's view that frees itself when handed back, as the engine's adapter does, and
+// fails when asked for its size; counts the views alive.
+class FailingView final : public browser::ViewContainerAdapter {
+public:
+    explicit FailingView(int& alive) : m_alive(alive) { ++m_alive; }
+    browser::ViewSize size() override { throw std::runtime_error("the view has no size"); }
+    void onFrame(std::vector<std::uint8_t> const&) override {}
+    void destroy() override { delete this; }
+
+private:
+    ~FailingView() override { --m_alive; }
+
+    int& m_alive;
 };
 
 class ProgressCounter final : public events::EventListener {
@@ -119,6 +142,16 @@ protected:
 
     model::TestStreamSampleModel& sample() { return test.stream->samples.front(); }
 
+    // The bytes of the DASH files the stand-in answered the requests with.
+    static std::uintmax_t dashBytesServed(std::vector<testbed::RecordedRequest> const& requests) {
+        return std::accumulate(requests.begin(), requests.end(), std::uintmax_t{0}, [](auto sum, auto const& request) {
+            // A segment past the presentation's end is answered 404: no file, no body counted.
+            auto const file =
+                std::filesystem::path(s_testbed->stateDir()) / "dash" / std::filesystem::path(request.path).filename();
+            return sum + (std::filesystem::exists(file) ? std::filesystem::file_size(file) : 0);
+        });
+    }
+
     Task<std::int32_t> play(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
         return player.play(url, openTimeoutMs, false, sample(), [this](std::uint32_t width, std::uint32_t height) {
             requestedWidth = width;
@@ -143,7 +176,9 @@ protected:
     model::TestModel test;
     // Stands for the playing step: interrupting it reaches the player.
     AsyncContext step;
-    StreamPlayer player{bus, test, &step};
+    // The play's clock: the steady clock moved on by what the test adds.
+    std::chrono::nanoseconds clockMoved{0};
+    StreamPlayer player{bus, test, &step, [this] { return std::chrono::steady_clock::now() + clockMoved; }};
     FakeView view;
     std::uint32_t requestedWidth = 0;
     std::uint32_t requestedHeight = 0;
@@ -166,23 +201,32 @@ TEST_F(StreamPlayerTest, AStreamShorterThanTheLimitPlaysToItsLastFrame) {
     EXPECT_LE(sample().performanceRate, 100.0);
 }
 
+// The play's clock passes the limit once the fifth frame (at 160 ms) is shown.
+constexpr int kFramesBeforeTheLimit = 5;
+constexpr std::uint32_t kLastFrameBeforeTheLimitMs = 160;
+
 TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillisecondsOnly) {
     test.config.stream.durationLimit = 1000;
+    view.shown = [this](int frames) {
+        if (frames == kFramesBeforeTheLimit)
+            clockMoved += std::chrono::milliseconds(1000);
+    };
     EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
-    // The last frame shown may be the one that starts at the limit.
-    EXPECT_GT(sample().playingTime, 0U);
-    EXPECT_LE(sample().playingTime, 1040U);
-    EXPECT_LT(view.frames, kClipFrames);
+    EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
+    EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
     // Loading and playing time, both in milliseconds; playing lasted the whole limit.
     EXPECT_GE(test.stream->timeElapsed, sample().loadingTime + 1000);
 }
 
 TEST_F(StreamPlayerTest, AContainerWithoutDurationPlaysUpToTheLimit) {
     test.config.stream.durationLimit = 1000;
+    view.shown = [this](int frames) {
+        if (frames == kFramesBeforeTheLimit)
+            clockMoved += std::chrono::milliseconds(1000);
+    };
     EXPECT_EQ(playToEnd(s_testbed->videoUrl("live.mkv")), 0);
-    EXPECT_GT(view.frames, 0);
-    EXPECT_GT(sample().playingTime, 0U);
-    EXPECT_LE(sample().playingTime, 1040U);
+    EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
+    EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
 }
 
 TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
@@ -192,25 +236,21 @@ TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
     EXPECT_EQ(view.destroyed, 1);
 }
 
-// A stall is seen only when the decoder keeps pace with the paced stream; under
-// ThreadSanitizer it falls behind, and the buffer it has not played yet hides the
-// pause. These plays run in the other builds; the threads are checked by the rest.
-#if defined(__SANITIZE_THREAD__)
-#define KORVI_SKIP_WHERE_DECODING_LAGS() GTEST_SKIP() << "the decoder lags the stream under ThreadSanitizer"
-#else
-#define KORVI_SKIP_WHERE_DECODING_LAGS() static_cast<void>(0)
-#endif
-
-TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
-    KORVI_SKIP_WHERE_DECODING_LAGS();
-    // Sent at three times the playing speed, the clip pauses after its first quarter for
-    // longer than the video before it, while the play shows that quarter; the play limit
-    // leaves seconds of play after the pause.
-    auto const query = "rate=" + std::to_string(s_pacedBytes * 3 / 4) +
-        "&pause_at=" + std::to_string(s_pacedBytes / 4) + "&pause_ms=2000";
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", query)), 0);
+TEST_F(StreamPlayerTest, APauseOfTheServerAfterTheFirstFramesIsOneStallAndThePlayGoesOn) {
+    // Sent at once up to the end of its first quarter, the clip pauses there until the
+    // test releases it: the reader has read all of that quarter before the decoder made
+    // its first frames. While the play waits, its clock moves 1.5 s on.
+    auto const query = "pause_at=" + std::to_string(s_pacedBytes / 4) + "&pause_until=paced-go";
+    auto playing = play(s_testbed->videoUrl("paced.mp4", query));
+    ASSERT_TRUE(loop.runUntil([&] { return sample().bufferingCount > 0 || playing.isReady(); }));
+    clockMoved += std::chrono::milliseconds(1500);
+    s_testbed->releaseVideoPause("paced-go");
+    auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+    ASSERT_TRUE(result) << "the play did not end";
+    EXPECT_EQ(*result, 0);
     EXPECT_EQ(sample().bufferingCount, 1);
-    EXPECT_GT(sample().bufferingTime, 0U);
+    EXPECT_GE(sample().bufferingTime, 1500U);
+    EXPECT_LT(sample().loadingTime, 1500U);
     // Frames past the pause were shown; the play limit runs on during the stall, so what
     // it took is missing at the end.
     EXPECT_GT(sample().playingTime, kPacedLastFrameMs / 4);
@@ -219,7 +259,6 @@ TEST_F(StreamPlayerTest, APauseOfTheServerIsOneStallAndThePlayGoesOn) {
 }
 
 TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
-    KORVI_SKIP_WHERE_DECODING_LAGS();
     test.config.stream.bufferingTimeout = 700;
     s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
     // Sent at three times the playing speed: the play is showing frames when the answer stops.
@@ -239,6 +278,14 @@ TEST_F(StreamPlayerTest, AHostWithoutAViewEndsThePlayWithAnError) {
         ASSERT_TRUE(result) << "the play did not end";
         EXPECT_EQ(*result, 3);
     }
+}
+
+TEST_F(StreamPlayerTest, AFailureOnceTheHostGaveItsViewHandsTheViewBack) {
+    int alive = 0;
+    auto playing = player.play(s_testbed->videoUrl("clip.mp4"), 10000, false, sample(),
+                               [&alive](std::uint32_t, std::uint32_t) { return new FailingView(alive); });
+    EXPECT_THROW(loop.run(std::move(playing), std::chrono::seconds(60)), std::runtime_error);
+    EXPECT_EQ(alive, 0);
 }
 
 TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
@@ -351,6 +398,25 @@ TEST_F(StreamPlayerTest, AnInterruptionWhileFfmpegBuildsAManifestEndsThePlayAtOn
     ASSERT_TRUE(result) << "the play did not end";
     EXPECT_EQ(*result, 1);
     EXPECT_EQ(requestedWidth, 0U);
+}
+
+TEST_F(StreamPlayerTest, ADashPlayCountsEveryByteItFetchedAndFetchesOnlyTheShownRepresentation) {
+    s_testbed->clearRequests();
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl()), 0);
+    EXPECT_GT(view.frames, 0);
+    auto const requests = s_testbed->requests();
+    auto const served = static_cast<double>(dashBytesServed(requests));
+    EXPECT_NEAR(static_cast<double>(sample().bytesTransferred), served, served * 0.02);
+    EXPECT_EQ(test.stream->bytesTransferred, sample().bytesTransferred);
+    // The 640 x 360 representation is shown. The opening examines the first segment of
+    // each; past it, only the shown one's are fetched.
+    EXPECT_EQ(requestedWidth, 640U);
+    auto const fetched = [&requests](std::string_view segment) {
+        return std::ranges::count_if(requests,
+                                     [segment](auto const& request) { return request.path.ends_with(segment); });
+    };
+    EXPECT_EQ(fetched("/chunk-stream1-00002.m4s"), 1);
+    EXPECT_EQ(fetched("/chunk-stream0-00002.m4s"), 0);
 }
 
 TEST(StreamPlayerIdentity, NamesFfmpegAndTheLibrariesItWasBuiltWith) {
