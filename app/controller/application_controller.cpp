@@ -28,6 +28,13 @@ QString engineVersionText() {
     return QString::fromLatin1(kAppVersion).split(QLatin1Char('.')).mid(0, 3).join(QLatin1Char('.'));
 }
 
+// The names the engine gives an unreadable database it sets aside, their journals left out.
+QStringList engineStoresSetAside(QString const& dataPath) {
+    QStringList names = QDir(dataPath).entryList({QStringLiteral("engine.db.unreadable-*")}, QDir::Files);
+    names.removeIf([](QString const& name) { return name.endsWith(QLatin1String("-journal")); });
+    return names;
+}
+
 }  // namespace
 
 ApplicationController::ApplicationController(QWidget* mainWindowWidget, ControllerFrontEnd& frontEnd,
@@ -92,7 +99,11 @@ void ApplicationController::initRefs() {
     auto const storagePath = m_frontEnd.dataPath() + QStringLiteral("engine.db");
     makePrivateFile(storagePath);
     auto const storage = QFile::encodeName(storagePath);
+    QStringList const setAsideBefore = engineStoresSetAside(m_frontEnd.dataPath());
     engine->setPersistentStoragePath(std::filesystem::path(storage.toStdString()));
+    for (auto const& name : engineStoresSetAside(m_frontEnd.dataPath()))
+        if (!setAsideBefore.contains(name))
+            m_engineStoreSetAside = m_frontEnd.dataPath() + name;
     engine->setUser(m_frontEnd.userValue(QStringLiteral("Identity")).toStdString(),
                     m_frontEnd.userValue(QStringLiteral("Credential")).toStdString());
     engine->setDelegate(delegate);
@@ -177,6 +188,9 @@ void ApplicationController::endInitSequence() {
         notices << m_frontEnd.text("ServiceUnreachable");
     for (auto const& path : std::exchange(m_unreadableStores, {}))
         notices << m_frontEnd.text("StoreUnreadable").arg(QDir::toNativeSeparators(path));
+    // The results it still held for sending went with it.
+    if (auto const aside = std::exchange(m_engineStoreSetAside, {}); !aside.isEmpty())
+        notices << m_frontEnd.text("EngineStoreSetAside").arg(QDir::toNativeSeparators(aside));
     if (!notices.isEmpty())
         m_frontEnd.display(1, notices.join(QStringLiteral("<br/><br/>")), false, false);
 }

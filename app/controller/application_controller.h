@@ -181,6 +181,8 @@ private:
     bool m_serviceUnreachable = false;
     // Stores found damaged and left as they were, named at the end of the start-up.
     QStringList m_unreadableStores;
+    // Where the engine set its unreadable database aside at this start; empty when it did not.
+    QString m_engineStoreSetAside;
     // The program's own update.
     std::optional<UpdateOffer> m_updateOffer;
     std::unique_ptr<QTemporaryDir> m_installerFolder;

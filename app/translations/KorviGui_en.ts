@@ -1066,5 +1066,9 @@ on every device.</translation>
         <source>StoreUnreadable</source>
         <translation>The file %1 could not be read. It was left as it is, and nothing will be saved in it until it is repaired or removed.</translation>
     </message>
+    <message>
+        <source>EngineStoreSetAside</source>
+        <translation>The engine&apos;s database could not be read. It was kept as %1 and a new one took its place. Results not yet sent to the server stay in the kept file and will not be sent.</translation>
+    </message>
 </context>
 </TS>

@@ -1066,5 +1066,9 @@ sur chaque appareil.</translation>
         <source>StoreUnreadable</source>
         <translation>Le fichier %1 n&apos;a pas pu être lu. Il a été laissé tel quel, et rien n&apos;y sera enregistré tant qu&apos;il n&apos;aura pas été réparé ou supprimé.</translation>
     </message>
+    <message>
+        <source>EngineStoreSetAside</source>
+        <translation>La base de données du moteur n&apos;a pas pu être lue. Elle a été conservée sous %1 et une nouvelle l&apos;a remplacée. Les résultats pas encore envoyés au serveur restent dans le fichier conservé et ne seront pas envoyés.</translation>
+    </message>
 </context>
 </TS>

@@ -51,9 +51,18 @@ bool AuthenticationControllerApp::refreshArmed() const {
     return m_refreshTimer->isActive();
 }
 
+std::int64_t AuthenticationControllerApp::retryWait() const {
+    std::int64_t backoff = 0;
+    if (m_unansweredAttempts > 0) {
+        int const doublings = std::min(m_unansweredAttempts - 1, 16);
+        backoff = std::min(kFirstRetryWait << doublings, kLongestRetryWait);
+    }
+    return std::max(std::int64_t{m_retryInterval} * 1000, backoff);
+}
+
 void AuthenticationControllerApp::armRefreshTimer(bool retry) {
     auto const now = m_clock();
-    auto const retryWait = std::int64_t{m_retryInterval} * 1000;
+    auto const retryWait = this->retryWait();
     std::int64_t wait = 0;
     if (!retry) {
         wait = m_expiry - now - std::int64_t{m_safetyInterval} * 1000;
@@ -62,9 +71,13 @@ void AuthenticationControllerApp::armRefreshTimer(bool retry) {
     } else {
         return;
     }
-    m_armedWait = std::max(wait, kShortestWait);
-    m_dueAt = now + m_armedWait;
     m_armedAt = now;
+    armAt(now + std::max(wait, kShortestWait));
+}
+
+void AuthenticationControllerApp::armAt(std::int64_t dueAt) {
+    m_armedWait = dueAt - m_clock();
+    m_dueAt = dueAt;
     startStep();
 }
 
@@ -88,7 +101,23 @@ void AuthenticationControllerApp::stepReached() {
 void AuthenticationControllerApp::refreshTokenImmediateSlot() {
     m_refreshTimer->blockSignals(true);
     m_refreshTimer->stop();
+    // The answer on its way decides what comes next.
+    if (m_inFlight)
+        return;
+    auto const now = m_clock();
+    if (m_unansweredAttempts > 0 && now < m_lastSentAt + retryWait()) {
+        m_armedAt = now;
+        armAt(m_lastSentAt + retryWait());
+        return;
+    }
+    m_inFlight = true;
+    m_lastSentAt = now;
+    ++m_unansweredAttempts;
     m_peer.sendAuthentication();
+}
+
+void AuthenticationControllerApp::authenticationEnded() {
+    m_inFlight = false;
 }
 
 void AuthenticationControllerApp::storeToken(M_AuthenticationResponseApp const& response) {
@@ -98,6 +127,8 @@ void AuthenticationControllerApp::storeToken(M_AuthenticationResponseApp const& 
     auto const now = m_clock();
     m_expiry = now + std::int64_t{response.RemainingTime()} * 1000;
     if (now < m_expiry) {
+        if (!m_token.isEmpty())
+            m_unansweredAttempts = 0;
         saveToken();
         armRefreshTimer(false);
     }

@@ -36,11 +36,16 @@ public:
     // Renews at once (true) when a complete record is stored, else arms the retry.
     virtual void refreshToken(bool immediately) = 0;
     virtual void refreshTokenImmediateSlot() = 0;
+    // The "authentication" sent has its answer, or was never sent: another may go.
+    virtual void authenticationEnded() = 0;
 };
 
 // The token that signs every web-service request but "authentication": kept
 // with its expiry and intervals in the enciphered token file, renewed before it
-// expires, and retried after failures.
+// expires, and retried after failures. One "authentication" at most is on its
+// way; after one that brought no usable token the next waits twice as long as
+// the wait before it, from kFirstRetryWait up to kLongestRetryWait, and never
+// less than the service's retry interval.
 class AuthenticationControllerApp : public QObject, public TokenKeeper {
     Q_OBJECT
 
@@ -50,6 +55,8 @@ public:
 
     // The longest wait one timer start covers; longer waits are armed in steps.
     static constexpr std::int64_t kLongestTimerStep = 0x7fffffff;
+    static constexpr std::int64_t kFirstRetryWait = 2000;
+    static constexpr std::int64_t kLongestRetryWait = 120000;
 
     // `tokenFile` is the data folder's "token"; `clock` gives the time (the system's when empty).
     AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile, Clock clock = {});
@@ -59,6 +66,7 @@ public:
     void storeToken(M_AuthenticationResponseApp const& response) override;
     void failAuthorization();
     void refreshToken(bool immediately) override;
+    void authenticationEnded() override;
 
     QString token() const override { return m_token; }
     std::int64_t expiry() const { return m_expiry; }
@@ -88,6 +96,9 @@ private:
     void takeRecord(Record const& record);
     void stepReached();
     void startStep();
+    // The wait before the next attempt after the ones that brought nothing.
+    std::int64_t retryWait() const;
+    void armAt(std::int64_t dueAt);
 
     std::int64_t m_expiry;
     int m_safetyInterval = 0;
@@ -98,6 +109,10 @@ private:
     std::optional<std::int64_t> m_armedAt;
     std::int64_t m_dueAt = 0;
     std::int64_t m_armedWait = 0;
+    bool m_inFlight = false;
+    // Attempts sent since the last one that brought a usable token, and when the last went.
+    int m_unansweredAttempts = 0;
+    std::int64_t m_lastSentAt = 0;
     AuthenticationPeer& m_peer;
     QString m_tokenFile;
     Clock m_clock;

@@ -42,6 +42,8 @@ Model& replaced(std::unique_ptr<Model>& held, QString const& replyText) {
 
 void WebServiceControllerApp::handleReply(QString const& name, QString const&, QString const& replyText,
                                           int requestId) {
+    if (name == QLatin1String("authentication") && m_tokenController)
+        m_tokenController->authenticationEnded();
     if (replyText.left(6) == QLatin1String("ERROR:"))
         handleFailedReply(name, failureStatus(replyText));
     else

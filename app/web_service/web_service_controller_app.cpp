@@ -257,6 +257,8 @@ void WebServiceControllerApp::onConnectivityRestored() {
 }
 
 void WebServiceControllerApp::authenticationUnsent() {
+    if (m_tokenController)
+        m_tokenController->authenticationEnded();
     authenticationFailed();
 }
 

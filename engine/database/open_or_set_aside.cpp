@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <fmt/chrono.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include "database/encrypted_vfs.h"
 #include "runtime/try.h"
@@ -88,6 +89,18 @@ Result<std::string> setAside(std::string const& path) {
     return std::unexpected(renameError(path, EEXIST));
 }
 
+// The fresh database is the user's alone from its first byte, as the one set aside was
+// meant to be: made empty here, which the file layer starts afresh.
+Result<void> createPrivateFile(std::string const& path) {
+    int const fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return std::unexpected(
+            Error{ErrorKind::OpenFailed,
+                  fmt::format("could not create {}: {}", path, std::generic_category().message(errno))});
+    ::close(fd);
+    return {};
+}
+
 }  // namespace
 
 Result<OpenedDatabase> openOrSetAside(std::string const& path) {
@@ -97,6 +110,7 @@ Result<OpenedDatabase> openOrSetAside(std::string const& path) {
     if (!isUnreadable(opened.error(), path))
         return std::unexpected(std::move(opened.error()));
     auto aside = KORVI_TRY(setAside(path));
+    KORVI_TRY(createPrivateFile(path));
     auto fresh = KORVI_TRY(LocalDatabase::open(path));
     return OpenedDatabase{std::move(fresh), std::move(aside)};
 }

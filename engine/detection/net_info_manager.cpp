@@ -1,5 +1,6 @@
 #include "detection/net_info_manager.h"
 
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "runtime/util/date_time.h"
 #include "runtime/util/enum_names.h"
 #include "web_service/authentication_exchange.h"
+#include "web_service/authorized_request.h"
 #include "web_service/web_service_call.h"
 
 namespace korvi::detection {
@@ -184,8 +186,12 @@ Task<web_service::Result<NetInfoResponse>> NetInfoManager::netInfoCall(NetInfoRe
     auto const token = co_await m_webService->authenticator().waitToken();
     if (!token)
         co_return std::unexpected(web_service::authenticationOutcomeError(*m_webService, token.error()));
-    web_service::WebServiceRequest<NetInfoRequest> const source{request, *token};
-    auto answer = co_await web_service::webServiceCall(m_webService->client(), source, this, family);
+    // A token the service no longer takes (a stored one, say) is renewed as for every other call.
+    auto answer = co_await web_service::resentOnForbidden<NetInfoResponse>(
+        *m_webService, *token, [this, &request, family](std::string_view current) {
+            web_service::WebServiceRequest<NetInfoRequest> const source{request, current};
+            return web_service::webServiceCall(m_webService->client(), source, this, family);
+        });
     co_return answer;
 }
 

@@ -1,6 +1,7 @@
 #include "results/result_queue.h"
 
 #include <exception>
+#include <utility>
 
 #include "database/local_database.h"
 #include "results/log.h"
@@ -26,7 +27,9 @@ void ResultQueue::enqueue(web_service::SaveResultRequest const& request) {
     if (!text || !m_database->insertResult(*text)) {
         resultQueueLogger().error("failed to enqueue result");
         m_bus->publishEvent(EventPosition::KorviEventDatabaseErrorGeneral);
+        return;
     }
+    m_queuedSinceFlush = true;
 }
 
 void ResultQueue::flush(bool force) {
@@ -35,10 +38,12 @@ void ResultQueue::flush(bool force) {
         resultQueueLogger().error("failed to count result in queue: {}", count.error().message);
         return;
     }
-    if (*count == 0 || m_flushing || (!force && testRunning()) || !networkUsable()) {
+    bool const heldBack = !force && std::exchange(m_queuedSinceFlush, false);
+    if (*count == 0 || m_flushing || (!force && testRunning()) || heldBack || !networkUsable()) {
         m_bus->publishEvent(EventPosition::KorviEventTestResultsQueueFlushUnnecessary);
         return;
     }
+    m_queuedSinceFlush = false;
     m_flushing = true;
     m_flushTask = flushAll(*count, force);
 }

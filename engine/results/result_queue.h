@@ -44,7 +44,9 @@ public:
     // Stores the request; a failure is logged and published, never returned.
     void enqueue(web_service::SaveResultRequest const& request);
     // Starts a flush in the background unless the queue is empty, a flush runs, the
-    // network has no usable family, or (not forced) a test runs.
+    // network has no usable family, or (not forced) a test runs or a result was queued
+    // since the last flush: a send that just failed is not repeated at the same moment,
+    // on a service that may still be working on it.
     void flush(bool force) override;
     bool isFlushing() const { return m_flushing; }
 
@@ -63,6 +65,7 @@ private:
     database::LocalDatabase* m_database;
     step_manager::EngineImpl* m_engine;
     bool m_flushing = false;
+    bool m_queuedSinceFlush = false;
     Task<void> m_flushTask;
 };
 

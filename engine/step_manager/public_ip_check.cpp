@@ -21,6 +21,12 @@ bool checkPublicIpChange(model::NetworkModel const& network, std::string_view ip
     // Compared as text, so a current address kept in another spelling counts as a change.
     if (current && current->address == canonical)
         return false;
+    // A record whose public side was never filled (the service refused or missed its
+    // network information) knows no address that could have changed.
+    if (current && current->address.empty()) {
+        stepLogger().info("no public IP known yet, ws: {}", canonical);
+        return false;
+    }
     stepLogger().info("IP changed, current: {}, ws: {}", current ? current->address : std::string("none"), canonical);
     if (onPublicIpChanged)
         onPublicIpChanged();

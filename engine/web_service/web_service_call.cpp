@@ -66,6 +66,11 @@ Task<Result<std::string>> postOperation(WebServiceClient& client, std::string_vi
             Error(ErrorKind::logicalError, EventPosition::KorviEventNetworkWsErrorNoHost, url.error()));
     auto const pool = client.connectionPool(*resolved);
     auto options = client.requestOptions(*resolved, pool.get());
+    // An upload that reached the service may be stored there although its answer never
+    // came: the client does not send it a second time on its own; the result queue does,
+    // once this send has failed.
+    if (operation == Operation<SaveResultRequest>::name)
+        options.maxRetries = 0;
     webServiceLogger().debug("request to {}", url->text());
 
     auto body = encodeBody();

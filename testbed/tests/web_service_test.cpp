@@ -1,8 +1,11 @@
 #include "web_service_test.h"
 
+#include <ctime>
 #include <expected>
+#include <iomanip>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -210,7 +213,7 @@ TEST_F(WebServiceTest, SaveResultCarriesStatisticsAndServesItsPicture) {
     };
     std::vector<Variant> const variants = {
         {"stats-empty-name", [](json const& d) { EXPECT_EQ(d.at("StatsAal1").at(1).at("ISP"), ""); }},
-        {"stats-never-updated", [](json const& d) { EXPECT_EQ(d.at("RecordAal1").at("Date"), "1970-01-01 00:00:00"); }},
+        {"stats-never-updated", [](json const& d) { EXPECT_EQ(d.at("RecordAal1").at("Date"), "1970-01-01T00:00:00"); }},
         {"stats-empty",
          [](json const& d) {
              EXPECT_TRUE(d.at("StatsAal1").empty());
@@ -221,6 +224,52 @@ TEST_F(WebServiceTest, SaveResultCarriesStatisticsAndServesItsPicture) {
         SCOPED_TRACE(variant.canned);
         testbed->setCannedAnswer("saveResult", variant.canned);
         variant.check(json::parse(call("saveResult", {{"token", token}}).second));
+    }
+}
+
+// A comparison shows a record beside the averages of the kind uploaded, in its unit; both carry
+// their time of day in the service's date form, with its "T".
+TEST_F(WebServiceTest, SaveResultRecordsFitTheKindUploadedAndTheirDatesKeepTheTime) {
+    auto const token = authenticate();
+    struct Case {
+        char const* type;  // nullptr: none given
+        char const* average;
+        double least;
+        double most;
+    };
+    for (auto const& c : {
+             Case{"full", "ScoreAvg", 100, 5000},
+             Case{"speed", "DownloadAvg", 10000, 2000000},
+             Case{"speedDownload", "DownloadAvg", 10000, 2000000},
+             Case{"browse", "BrowsePRAvg", 1, 100},
+             Case{"streaming", "StreamPRAvg", 1, 100},
+             Case{nullptr, "DownloadAvg", 10000, 2000000},
+         }) {
+        SCOPED_TRACE(c.type ? c.type : "no type");
+        json upload = {{"token", token}};
+        if (c.type)
+            upload["type"] = c.type;
+        auto const document = json::parse(call("saveResult", upload).second);
+        for (auto key : {"RecordAal1", "RecordCountry"}) {
+            double const value = document.at(key).at("Value");
+            EXPECT_GE(value, c.least) << key;
+            EXPECT_LE(value, c.most) << key;
+            // Of the order of the averages it stands beside.
+            double const best = document.at("StatsAal1").at(0).at(c.average);
+            EXPECT_GE(value, best) << key;
+            EXPECT_LE(value, best * 3) << key;
+        }
+        std::vector<std::string> dates = {document.at("RecordAal1").at("Date"),
+                                          document.at("RecordCountry").at("Date")};
+        for (auto const& row : document.at("StatsAal1"))
+            dates.push_back(row.at("UpdateDate"));
+        for (auto const& date : dates) {
+            std::tm moment{};
+            std::istringstream in(date);
+            in >> std::get_time(&moment, "%Y-%m-%dT %H:%M:%S");
+            EXPECT_FALSE(in.fail()) << date;
+            EXPECT_EQ(moment.tm_hour, 8) << date;
+        }
     }
 }
 

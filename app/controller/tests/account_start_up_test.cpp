@@ -98,6 +98,28 @@ private slots:
         pointStartUpAtStandIn(*m_standIn);
     }
 
+    // A damaged engine database is moved aside whole, a private one takes its
+    // place, and the end of the start-up says where the unsent results went. The
+    // engine opens its database once per process: this comes first, so that its
+    // start is the one that opens it.
+    void damagedEngineDatabaseIsSetAsideAndNamed() {
+        QString const data = m_folder->path("data/");
+        storeStandInConsent(data);
+        QByteArray const garbage(4096, 'x');
+        m_folder->write("data/engine.db", garbage);
+        openWindow();
+        REACH_START_PAGE();
+        QStringList const aside =
+            QDir(data).entryList({QStringLiteral("engine.db.unreadable-*")}, QDir::Files | QDir::Hidden);
+        QCOMPARE(aside.size(), 1);
+        QCOMPARE(m_folder->read("data/" + aside.front()), garbage);
+        QCOMPARE(modeOf(data + "engine.db"), 0600);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            overlayText(*m_window),
+            m_window->text("EngineStoreSetAside").arg(QDir::toNativeSeparators(data + aside.front())), kWaitMs);
+        saveScreenshot(m_window->grab().toImage(), "start_up_damaged_engine_database_en");
+    }
+
     // With a token kept from the run before, the sequence says hello at once, then reads the configuration.
     void usableTokenGoesStraightToHello() {
         pointStartUpAtStandIn(*m_standIn);

@@ -70,6 +70,10 @@ public:
     }
     void refreshToken(bool immediately) override { m_calls << "token:refresh:" + QString::number(immediately); }
     void refreshTokenImmediateSlot() override { m_calls << QStringLiteral("token:now"); }
+    // Counted apart: the call lists follow what the replies lead to.
+    void authenticationEnded() override { ++ended; }
+
+    int ended = 0;
 
     QString heldToken;
 

@@ -180,6 +180,8 @@ void ReplyHandlingTest::repliesMakeTheirCalls() {
     QCOMPARE(client.host.calls, calls);
     QVERIFY(!client.web.pendingRequests.contains(kRequestId));
     QVERIFY(!client.web.geocodeModes.contains(kRequestId));
+    // Every answer to an authentication lets the next one go, whatever it said.
+    QCOMPARE(client.keeper.ended, method == QLatin1String("authentication") ? 1 : 0);
 }
 
 void ReplyHandlingTest::helloRefusedLeavesAnEmptyAnswer() {

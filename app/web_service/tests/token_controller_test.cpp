@@ -104,6 +104,65 @@ void TokenControllerTest::retryWaitsOutItsInterval() {
     QCOMPARE(keeper.timer().interval(), 30'000);
 }
 
+// A service failing every authentication, as a failed reply reports it: the
+// waits double up to their cap, and nothing more is sent while one is on its way.
+void TokenControllerTest::failedAttemptsBackOffOneAtATime() {
+    Keeper keeper;
+    keeper.controller.startProcess();
+    QCOMPARE(keeper.peer.calls.size(), 1);
+    QList<qint64> waits;
+    while (keeper.now - kStart < 600'000) {
+        // Whatever asks meanwhile, a stalled answer holds the next attempt back.
+        keeper.controller.refreshToken(true);
+        keeper.controller.refreshTokenImmediateSlot();
+        QCOMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), waits.size() + 1);
+        keeper.controller.authenticationEnded();
+        keeper.controller.refreshToken(false);
+        QVERIFY(keeper.controller.refreshArmed());
+        waits << keeper.controller.armedWait();
+        keeper.now += waits.back();
+        keeper.timer().start(0);
+        QTRY_COMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), waits.size() + 1);
+    }
+    QCOMPARE(waits.mid(0, 8), (QList<qint64>{2000, 4000, 8000, 16'000, 32'000, 64'000, 120'000, 120'000}));
+    QCOMPARE(waits.last(), AuthenticationControllerApp::kLongestRetryWait);
+    // The first 75 s carry a handful of attempts, not one a second.
+    qint64 elapsed = 0;
+    int sent = 1;
+    for (qint64 wait : waits) {
+        elapsed += wait;
+        if (elapsed > 75'000)
+            break;
+        ++sent;
+    }
+    QCOMPARE(sent, 6);
+}
+
+// A refused request asks for a token at once; after a failed attempt that call
+// waits out the rest of the back-off, and a usable token starts the count again.
+void TokenControllerTest::refusedCallsWaitOutTheBackOffAndATokenEndsIt() {
+    Keeper keeper;
+    keeper.controller.startProcess();
+    keeper.controller.authenticationEnded();
+    // An answer that brought no usable token: a garbage or empty one.
+    keeper.answer(0, 0, 0, QString());
+    keeper.now += 500;
+    keeper.controller.refreshToken(true);
+    QCOMPARE(keeper.peer.calls, QStringList{"authenticate"});
+    QVERIFY(keeper.controller.refreshArmed());
+    QCOMPARE(keeper.controller.armedWait(), 1500);
+    keeper.now += 1500;
+    keeper.timer().start(0);
+    QTRY_COMPARE(keeper.peer.calls.size(), 2);
+    keeper.controller.authenticationEnded();
+    keeper.answer(3600, 300, 0);
+    keeper.controller.refreshToken(true);
+    QCOMPARE(keeper.peer.calls.size(), 3);
+    keeper.controller.authenticationEnded();
+    keeper.controller.refreshToken(false);
+    QCOMPARE(keeper.controller.armedWait(), 2000);
+}
+
 void TokenControllerTest::longWaitsAreArmedInSteps() {
     Keeper keeper;
     // Thirty days: one full timer step and a remainder.

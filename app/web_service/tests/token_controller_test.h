@@ -9,6 +9,8 @@ private slots:
     void arming_data();
     void arming();
     void retryWaitsOutItsInterval();
+    void failedAttemptsBackOffOneAtATime();
+    void refusedCallsWaitOutTheBackOffAndATokenEndsIt();
     void longWaitsAreArmedInSteps();
     void zeroRemainingTimeLeavesTheFileAlone();
     void recordRoundTripsThroughTheFile();

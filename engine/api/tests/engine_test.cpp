@@ -84,17 +84,16 @@ TEST_F(EngineTest, StopDuringAStalledAuthenticationDoesNotWaitForItsAnswer) {
     EXPECT_TRUE(requestsTo("/check.json").empty());
 }
 
-TEST_F(EngineTest, AFailedStartPopsTheHostLoopItPushed) {
+// The host hears of a start whatever the service answers the sign-in: never silence.
+TEST_F(EngineTest, AStartWhoseSignInFailsStillTellsTheHostItStarted) {
     bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
     openStorage();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        start();
-        ASSERT_TRUE(m_loop.runUntil([&] { return stackDepth() == m_depthBefore; }));
-        EXPECT_FALSE(m_engine->active());
-    }
-    bed().clearFaults();
     start();
     ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
+    EXPECT_TRUE(m_engine->active());
+    m_engine->stopEngine();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStop));
+    EXPECT_EQ(stackDepth(), m_depthBefore);
 }
 
 TEST_F(EngineTest, AnExceptionDuringTheStartEndsItCleanlyAndTheNextStartWorks) {

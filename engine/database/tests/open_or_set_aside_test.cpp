@@ -13,6 +13,7 @@
 
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "database/encrypted_vfs.h"
 #include "database/tests/byte_pattern.h"
@@ -76,6 +77,7 @@ TEST_F(OpenOrSetAsideTest, UnreadableFileIsSetAsideIntactAndAFreshDatabaseCreate
              return bytes;
          }},
     };
+    mode_t const mask = ::umask(022);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(scratch);
@@ -97,6 +99,9 @@ TEST_F(OpenOrSetAsideTest, UnreadableFileIsSetAsideIntactAndAFreshDatabaseCreate
         EXPECT_EQ(readBytes(aside), content);
         EXPECT_EQ(readBytes(aside + "-journal"), pattern(7, 9)) << "the journal goes with its file";
         expectFreshEngineDatabase(*opened, m_path);
+        // The user's alone from the start, whatever the process's file mask lets others have.
+        EXPECT_EQ(std::filesystem::status(m_path).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
         auto after = namesIn(m_folder);
         for (auto const& name : before)
@@ -105,6 +110,7 @@ TEST_F(OpenOrSetAsideTest, UnreadableFileIsSetAsideIntactAndAFreshDatabaseCreate
         EXPECT_EQ(after, (std::set<std::string>{"engine.db", asideName, asideName + "-journal"}));
         std::filesystem::remove(m_path);
     }
+    ::umask(mask);
 }
 
 // Two unreadable files in the same second keep their own names.

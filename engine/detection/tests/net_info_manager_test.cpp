@@ -259,6 +259,27 @@ TEST_F(NetInfoManagerTest, AFailedCallKeepsTheRecordAndStillEndsTheUpdate) {
     EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventNetworkUpdated"}));
 }
 
+TEST_F(NetInfoManagerTest, ARefusedTokenIsRenewedAndTheCallSentAgain) {
+    // The token held when the service restarted: it no longer knows it and answers 403.
+    auto const fresh = m_authenticator.answer;
+    m_authenticator.answer = std::string("0123456789abcdef");
+    m_authenticator.answerAfterAttempt = fresh;
+    EXPECT_EQ(updateAndProbe(IpFamily::Ipv4), ResumeReason::Finished);
+    EXPECT_EQ(m_authenticator.attempts.size(), 1u);
+    EXPECT_EQ(netInfoCalls("ipv4"), 2u);
+    EXPECT_EQ(m_settings.network.ipV4->address, "127.0.0.1");
+    EXPECT_EQ(m_settings.network.ipV4->ispName, "Korvi testbed loopback");
+}
+
+TEST_F(NetInfoManagerTest, ATokenRefusedTwiceIsNotSentAThirdTime) {
+    m_authenticator.answer = std::string("0123456789abcdef");
+    m_authenticator.answerAfterAttempt = std::string("fedcba9876543210");
+    EXPECT_EQ(updateAndProbe(IpFamily::Ipv4), ResumeReason::Finished);
+    EXPECT_EQ(m_authenticator.attempts.size(), 1u);
+    EXPECT_EQ(netInfoCalls("ipv4"), 2u);
+    EXPECT_EQ(m_settings.network.ipV4->address, "");
+}
+
 TEST_F(NetInfoManagerTest, OpenPortsAreThoseThatAnswer200) {
     struct Case {
         std::vector<int> closed;

@@ -141,6 +141,35 @@ TEST_F(ResultsSendStepTest, UndeliveredResultIsQueuedAfterTheServicesErrorEvent)
     EXPECT_EQ(queued->scenarioRunId, "sent");
 }
 
+// The service still works on an upload whose answer is late: one send only until it has
+// timed out, and the flush at the end of the same test leaves the queued copy for later.
+TEST_F(ResultsSendStepTest, ALateAnswerIsSentOnceAndItsQueuedCopyWaitsForTheNextFlush) {
+    manager.reset();
+    queue.reset();
+    build(std::nullopt, 1000);
+    queue.emplace(&m_root, component(), m_bus, *database, engine);
+    manager.emplace(m_root, StepType{41});
+    manager->addStep<ResultsSendStep>(StepType{0}, m_bus, engine, context, &component(), &*queue);
+    bed().setFault({.path = std::string(test::kSaveResultPath), .delayMs = 4000, .times = 1});
+
+    EXPECT_EQ(visit(), StepResult{42});
+    EXPECT_EQ(stepEvents(), (std::vector{kSend, kError, kLastResult}));
+    EXPECT_EQ(engine.lastResult->resultId, 0u) << "no second send took the answer";
+    ASSERT_EQ(rowCount(), 1);
+
+    recorder.positions.clear();
+    queue->flush(false);
+    EXPECT_FALSE(queue->isFlushing());
+    EXPECT_EQ(recorder.positions, std::vector{EventPosition::KorviEventTestResultsQueueFlushUnnecessary});
+    EXPECT_EQ(rowCount(), 1);
+
+    flushAndWait(false);
+    EXPECT_EQ(rowCount(), 0);
+    // The stand-in records the late one once it has answered it.
+    ASSERT_TRUE(m_loop.runUntil([&] { return sentRunIds().size() >= 2; }));
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"sent", "sent"}));
+}
+
 TEST_F(ResultsSendStepTest, ResultThatCannotBeConvertedIsNeitherSentNorQueued) {
     engine.lastResult->globalStatus = StatusType::inProgress;
     korvi::test::LogLines log(*spdlog::default_logger_raw());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "runtime/process/log.h"
 #include "runtime/process/network_change_refresh.h"
 #include "runtime/util/digest.h"
 #include "runtime/util/secure_random.h"
@@ -75,8 +76,13 @@ Task<std::uint32_t> EngineProcess::start() {
 Task<std::uint32_t> EngineProcess::startServices() {
     m_deviceDetector.detect(m_settings->device);
     AuthenticationOutcome const outcome = co_await webService().startAuthentication();
-    if (outcome != AuthenticationOutcome::Success)
+    if (outcome == AuthenticationOutcome::Cancelled)
         co_return kStartFailed;
+    // A service that cannot be reached or refuses the sign-in does not hold the start: the
+    // host learns that the engine runs and finds out about the service on its own, and
+    // every call that needs a token asks for one again.
+    if (outcome != AuthenticationOutcome::Success)
+        engineProcessLogger().warn("starting without a web-service token");
     m_networkDetector.refresh();
     // A network change may have released the wait already; then it passes at once.
     auto const reason = co_await m_startAwaiter;

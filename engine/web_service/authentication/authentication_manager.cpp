@@ -77,8 +77,9 @@ bool AuthenticationManager::holdsUnexpiredToken() const {
 
 Task<TokenResult> AuthenticationManager::waitToken() {
     // The service refuses an expired token: offering it would fail every call until a
-    // restart once renewal has given up.
-    if (!m_pendingAttempt.valid() && !m_token.empty() && !holdsUnexpiredToken() && m_exchange)
+    // restart once renewal has given up. Without any token (the first authentication
+    // failed) the same holds: each call asks again, one attempt at a time.
+    if (!m_pendingAttempt.valid() && !holdsUnexpiredToken() && m_exchange)
         holdAttempt(m_exchange);
     if (m_pendingAttempt.valid()) {
         std::weak_ptr<bool> const alive = m_alive;

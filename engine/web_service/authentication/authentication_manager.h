@@ -44,7 +44,8 @@ public:
     // Starts an attempt unless one is held, running or not yet taken by a waiter.
     void authenticate(ExchangeFunction exchange) override;
     // The held attempt's result, then the token; Cancelled wins over a held token. An
-    // expired token is never given: it starts an attempt with the last exchange given.
+    // expired token is never given: without an unexpired one, a wait that finds no attempt
+    // held starts one with the last exchange given.
     Task<TokenResult> waitToken() override;
 
     // One exchange; on success the token, its times and the stored row are replaced.

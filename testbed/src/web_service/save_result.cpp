@@ -9,9 +9,9 @@ namespace korvi::testbed {
 
 namespace {
 
-// The service writes dates as "YYYY-MM-DD hh:mm:ss" in UTC.
-constexpr char const* kStatsDate = "2026-11-30 08:00:00";
-constexpr char const* kEpochDate = "1970-01-01 00:00:00";
+// The service writes the dates of its statistics and records as "YYYY-MM-DDThh:mm:ss".
+constexpr char const* kStatsDate = "2026-11-30T08:00:00";
+constexpr char const* kEpochDate = "1970-01-01T00:00:00";
 
 nlohmann::json statsRow(std::string const& isp, std::string const& colour, int samples, double download, double score,
                         double browse, double stream) {
@@ -40,14 +40,34 @@ nlohmann::json record(std::string const& isp, double value, char const* date = k
     return {{"Date", date}, {"ISP", isp}, {"Value", value}};
 }
 
+// The region's and the country's records of the kind uploaded, in the unit the kind compares:
+// a full test's score in points, a browse or streaming test's rate in percent, any speed
+// test's download in kbit/s.
+struct Records {
+    double local;
+    double country;
+};
+
+Records recordsOfKind(nlohmann::json const& body) {
+    auto const type = body.find("type");
+    std::string const kind = type != body.end() && type->is_string() ? type->get<std::string>() : "";
+    if (kind == "full")
+        return {1490, 1535};
+    if (kind == "browse")
+        return {97.5, 98.5};
+    if (kind == "streaming")
+        return {96, 99};
+    return {912000, 950000};
+}
+
 // The named variants a test chooses with ws_answer's "canned".
-void applyVariant(nlohmann::json& answer, std::string const& canned) {
+void applyVariant(nlohmann::json& answer, std::string const& canned, Records const& records) {
     if (canned == "stats-empty-name") {
         answer["StatsAal1"][1]["ISP"] = "";
         answer["StatsCountry"][2]["ISP"] = "";
     } else if (canned == "stats-never-updated") {
-        answer["RecordAal1"] = record("Fibre Nord", 912000, kEpochDate);
-        answer["RecordCountry"] = record("Fibre Nord", 950000, kEpochDate);
+        answer["RecordAal1"] = record("Fibre Nord", records.local, kEpochDate);
+        answer["RecordCountry"] = record("Fibre Nord", records.country, kEpochDate);
     } else if (canned == "stats-empty") {
         answer["StatsAal1"] = nlohmann::json::array();
         answer["StatsCountry"] = nlohmann::json::array();
@@ -63,6 +83,7 @@ nlohmann::json saveResultAcceptance(OperationCall const& call, std::uint64_t res
     // The links lead back to this listener, which serves the pictures.
     std::string const origin = call.request.scheme + "://" + call.request.header("Host").value_or("127.0.0.1");
     std::string const page = fmt::format("{}/result/{}", origin, key);
+    Records const records = recordsOfKind(call.body);
     nlohmann::json answer = {{"Status", "OK"},
                              {"GlobalStatus", "OK"},
                              {"ResultId", resultId},
@@ -76,9 +97,9 @@ nlohmann::json saveResultAcceptance(OperationCall const& call, std::uint64_t res
                              {"ISP", geoIpNetwork(call.request).at("Name")},
                              {"StatsAal1", localStats()},
                              {"StatsCountry", countryStats()},
-                             {"RecordAal1", record("Fibre Nord", 912000)},
-                             {"RecordCountry", record("Fibre Nord", 950000)}};
-    applyVariant(answer, call.canned);
+                             {"RecordAal1", record("Fibre Nord", records.local)},
+                             {"RecordCountry", record("Fibre Nord", records.country)}};
+    applyVariant(answer, call.canned, records);
     return answer;
 }
 

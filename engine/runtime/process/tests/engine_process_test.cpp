@@ -252,15 +252,28 @@ TEST_F(EngineProcessTest, NetworkInformationBeforeTheTokenIsKeptForTheStart) {
     stopProcess();
 }
 
-TEST_F(EngineProcessTest, NoTokenFailsTheStartWithoutHello) {
+// A first start while the service refuses the sign-in still ends, started: the host
+// hears of the engine, and a call that needs a token asks for one again, so the
+// service back serves the next call.
+TEST_F(EngineProcessTest, NoTokenStillStartsAndTheNextCallAsksForOne) {
     bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
     makeProcess();
     Task<std::uint32_t> started = m_process->start();
     reportNetwork(ResumeReason::Finished);
     ASSERT_TRUE(m_loop.runUntil([&] { return started.isReady(); }));
-    EXPECT_EQ(endedWith(started), EngineProcess::kStartFailed);
-    EXPECT_EQ(m_process->state(), EngineProcess::kStartFailed);
+    EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
+    EXPECT_EQ(m_process->state(), EngineProcess::kStarted);
+    EXPECT_TRUE(m_log.contains("warning: starting without a web-service token"));
+    // The hello asked for a token too, found none, and was not sent without one.
+    ASSERT_TRUE(m_loop.runUntil([&] { return m_log.anyContains("Hello web service fails with error"); }));
+    EXPECT_EQ(requestsTo("/ruvaV2/authentication").size(), 2u);
     EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
+
+    bed().clearFaults();
+    auto const token = m_loop.run(m_process->webService().authenticator().waitToken());
+    ASSERT_TRUE(token && *token);
+    EXPECT_EQ(**token, bed().webServiceTokens().back());
+    stopProcess();
 }
 
 TEST_F(EngineProcessTest, CancelStartEndsAStartWaitingForTheNetworkAtOnce) {

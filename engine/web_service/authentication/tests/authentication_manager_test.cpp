@@ -453,6 +453,22 @@ TEST_F(AuthenticationManagerTest, AnExpiredTokenIsNeverOfferedAndAsksForANewOne)
     }
 }
 
+// A first authentication that failed is asked again by the next wait, once for all its waiters.
+TEST_F(AuthenticationManagerTest, WithoutAnyTokenTheNextWaitAsksAgain) {
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(m_exchanges.calls, 1) << "the failed attempt is the first waiter's";
+
+    auto first = manager().waitToken();
+    auto second = manager().waitToken();
+    EXPECT_EQ(m_exchanges.calls, 2);
+    m_exchanges.answer(hourToken());
+    ASSERT_TRUE(first.isReady() && second.isReady());
+    EXPECT_EQ(test::finishedResult(first), TokenResult(kToken));
+    EXPECT_EQ(test::finishedResult(second), TokenResult(kToken));
+}
+
 TEST_F(AuthenticationManagerTest, AnExpiredTokenWithoutAnExchangeGivesFailed) {
     storeRow({kToken, kStart, 300, 60});
     EXPECT_EQ(tokenNow(), kFailed);
