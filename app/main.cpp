@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStyleFactory>
+#include <QTemporaryDir>
+#include <cstdio>
 
 #include "api/engine.h"
 #include "engine_log/engine_log_sink.h"
@@ -12,9 +14,11 @@
 #include "shell/app_fonts.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
+#include "shell/private_folder.h"
 #include "shell/runtime_check.h"
 #include "shell/single_instance.h"
 #include "shell/start_up_warm_up.h"
+#include "shell/stop_signals.h"
 #include "shell/version_number.h"
 #include "window/application.h"
 #include "window/main_window.h"
@@ -34,6 +38,20 @@ void setUpCrashReports(QString const& dataPath, QString const& tempPath) {
     };
     // Reports stay on this machine; another user's folder gives way to our own.
     crash_report::init(options, dataPath + QStringLiteral("crash-reports"));
+}
+
+// Another program holds the data folder: its window comes to the front, wherever
+// its TMPDIR is; false when it could not be reached.
+bool handOverToDataFolderHolder(DataFolderLock const& lock, QString const& dataPath) {
+    QString const channel = lock.holderChannel();
+    if (!channel.isEmpty() && singleInstanceClient(channel)) {
+        std::fprintf(stderr, "korvi: another korvi uses the data folder %s; its window was brought to the front\n",
+                     qPrintable(QDir::toNativeSeparators(dataPath)));
+        return true;
+    }
+    std::fprintf(stderr, "korvi: another korvi uses the data folder %s and could not be reached; this one ends\n",
+                 qPrintable(QDir::toNativeSeparators(dataPath)));
+    return false;
 }
 
 }  // namespace
@@ -56,7 +74,19 @@ int main(int argc, char** argv) {
     QString const dataPath = home + QStringLiteral(".local/share/") + kApplicationName + "/";
     // The temporary folder TMPDIR names, so that each user and each test run keeps its own.
     QString const tempPath = QDir::tempPath() + "/";
-    setUpCrashReports(dataPath, tempPath);
+    // A data folder or store that is another user's (a link into their files) is
+    // neither read nor changed: the window keeps its stores in a folder of this
+    // run and says why it cannot go on.
+    QString const refused = foreignOwnedEntry(dataPath, {"settings.db", "history.db", "engine.db", "token"});
+    std::unique_ptr<QTemporaryDir> runFolder;
+    if (!refused.isEmpty())
+        runFolder = std::make_unique<QTemporaryDir>(tempPath + QStringLiteral("korvi-data-XXXXXX"));
+    QString const storePath = runFolder ? runFolder->path() + "/" : dataPath;
+    makePrivateFolder(storePath);
+    DataFolderLock lock(storePath);
+    if (!lock.held())
+        return handOverToDataFolderHolder(lock, dataPath) ? 0 : 1;
+    setUpCrashReports(storePath, tempPath);
     korvi::internal::set_log_callback(engineLogSink);
     // Describing OpenGL loads its driver, tens of MiB and a few hundred ms with a
     // software renderer, for a line only its diagnostics show.
@@ -70,14 +100,15 @@ int main(int argc, char** argv) {
     if (commandLine.vlcHardwareDecoding)
         qputenv("VLC_HW_DEC", "1");
 
-    auto window = std::make_unique<MainWindow>(commandLine.connectionCount, dataPath, tempPath);
+    auto window = std::make_unique<MainWindow>(commandLine.connectionCount, storePath, tempPath, refused);
     app->setMainWindow(window.get());
     window->show();
     window->appendLog(QStringLiteral("Starting Korvi GUI v") + QString::fromLatin1(kAppVersion));
     if (!openGlInfo.isEmpty())
         window->appendLog(openGlInfo);
     QObject::connect(app.get(), &QCoreApplication::aboutToQuit, window.get(), &MainWindow::closing);
-    singleInstanceServer(window.get());
+    lock.announce(singleInstanceServer(window.get()));
+    onStopSignals(window.get(), [window = window.get()] { window->close(); });
 
     int const status = QApplication::exec();
     app->setMainWindow(nullptr);

@@ -33,20 +33,34 @@ stop() {
         sleep 0.1
     done
     kill -KILL "$1" 2>/dev/null
-    wait "$1" 2>/dev/null
+    # Its status is not ours: a display server that lost the race for its number
+    # ends with an error, and the search goes on with the next number.
+    wait "$1" 2>/dev/null || true
+}
+
+# Set once the script said why it ends.
+told=""
+fail() {
+    echo "run: $*" >&2
+    told=yes
+    exit 1
 }
 
 cleanup() {
+    status=$?
     set +e
+    if [ "$status" -ne 0 ] && [ -z "$told" ]; then
+        echo "run: ended with status $status" >&2
+    fi
     stop "$korvi"
     stop "$display_server"
     stop "$testbed"
     rm -rf "$state"
 }
 trap cleanup EXIT
-trap 'exit 129' HUP
-trap 'exit 130' INT
-trap 'exit 143' TERM
+trap 'echo "run: hung up" >&2; told=yes; exit 129' HUP
+trap 'echo "run: interrupted" >&2; told=yes; exit 130' INT
+trap 'echo "run: terminated" >&2; told=yes; exit 143' TERM
 
 # Waits until FILE holds a line matching PATTERN, written by the process PID;
 # false when the process ended first or after a minute.
@@ -74,9 +88,8 @@ fi
 testbed=$!
 # The stand-in prints its listeners, then its CA file once it is ready.
 if ! line_appears "$state/testbed.out" '^ca-file: ' "$testbed"; then
-    echo "run: the stand-in did not start:" >&2
     cat "$state/testbed.err" >&2
-    exit 1
+    fail "the stand-in did not start (its messages are above)"
 fi
 cat "$state/testbed.out"
 ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")
@@ -109,9 +122,8 @@ if [ -z "${DISPLAY:-}" ]; then
     number=10
     while [ -z "$display_server" ]; do
         if [ "$number" -ge 100 ]; then
-            echo "run: the virtual display did not start:" >&2
-            cat "$state/xvfb.err" >&2
-            exit 1
+            cat "$state/xvfb.err" >&2 2>/dev/null
+            fail "no virtual display could start on the numbers 10 to 99 (the last one's messages are above)"
         fi
         if [ ! -e "/tmp/.X$number-lock" ]; then
             xauth -q -f "$XAUTHORITY" add ":$number" . "$cookie"
@@ -145,4 +157,8 @@ korvi=$!
 status=0
 wait "$korvi" || status=$?
 korvi=""
+if [ "$status" -ne 0 ]; then
+    echo "run: korvi ended with status $status" >&2
+    told=yes
+fi
 exit "$status"

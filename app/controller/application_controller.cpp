@@ -88,6 +88,12 @@ void ApplicationController::showStreamIn(ui::LiveView* view) {
 }
 
 void ApplicationController::initRefs() {
+    // Another user's files: nothing of theirs is read, written or changed.
+    if (auto const refused = m_frontEnd.refusedDataFolder(); !refused.isEmpty()) {
+        m_frontEnd.display(3, m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)), false,
+                           false);
+        return;
+    }
     // Nothing the program does could be kept: its results, settings and token.
     if (!canWriteIn(m_frontEnd.dataPath())) {
         showDataFolderError();
@@ -146,6 +152,12 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
     }
     currentInitStep = initSteps.takeFirst();
     runInitStep(currentInitStep);
+}
+
+void ApplicationController::restartStartUp() {
+    resetInitSteps();
+    m_serviceUnreachable = false;
+    initializeAC_nextStep(QStringLiteral("_RestartStartUp_"));
 }
 
 void ApplicationController::repeatInitStep() {
@@ -213,7 +225,14 @@ void ApplicationController::stepGdpr() {
     auto const* config = webService->appConfigResponse();
     auto const stored = m_frontEnd.userValue(QStringLiteral("GDPR"));
     // Text that is not a number counts as 0.
-    if (!config || config->EULAVersion().toInt() <= stored.toInt()) {
+    int const offered = config ? config->EULAVersion().toInt() : 0;
+    // Without the terms' version there is nothing to consent to, and nothing
+    // may run or be sent before a consent is stored.
+    if (stored.isEmpty() && offered <= 0) {
+        showAppError(KorviAppErrorNoGdprHelloFailed, kNoEngineEvent);
+        return;
+    }
+    if (offered <= stored.toInt()) {
         initializeAC_nextStep(QStringLiteral("_GDPR_"));
         return;
     }

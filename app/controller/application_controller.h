@@ -62,6 +62,7 @@ public:
     bool initStepsDone() const override;
     // Runs the step under way once more, as after its request was refused for a stale token.
     void repeatInitStep() override;
+    void restartStartUp() override;
     void setDelegate(korvi::Delegate* engineDelegate);
     // Performs the pending action; Gui shows the start page.
     void runAppAction() override;
@@ -114,6 +115,8 @@ public:
     // The file that receives the new version: APPIMAGE when set, else the offered
     // AppImage in the program's folder, else an installer in a private folder of this run.
     QString updateTargetPath() override;
+    // That file when it is an AppImage; empty when the new version would be an installer.
+    QString appImageTargetPath() const;
     // Never deletes the running program.
     void removeUpdateLeftovers(bool removeParts);
     // The overlay was closed during a download: clean up and offer again.

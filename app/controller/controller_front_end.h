@@ -18,6 +18,8 @@ public:
 
     // The data folder, ending with "/".
     virtual QString dataPath() const = 0;
+    // The user's data folder, or a store in it, when it belongs to another user.
+    virtual QString refusedDataFolder() const { return {}; }
     // The text of a text key in the interface language.
     virtual QString text(char const* key, bool htmlBreaks = false) const = 0;
     // The user settings store's value of `key` ("Credential" deciphered); empty when none.

@@ -66,14 +66,21 @@ void ApplicationController::setUpdateOffer(UpdateOffer offer) {
     m_updateOffer = std::move(offer);
 }
 
-QString ApplicationController::updateTargetPath() {
+QString ApplicationController::appImageTargetPath() const {
     QString const appImage = qEnvironmentVariable("APPIMAGE");
     if (!appImage.isEmpty())
         return appImage;
     QString const name = m_updateOffer ? offeredFileName(m_updateOffer->fileUrl) : QString();
     if (isAppImageName(name))
         return QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
-    // A folder of this run that only this user can enter, not a shared fixed path.
+    return {};
+}
+
+QString ApplicationController::updateTargetPath() {
+    if (QString const appImage = appImageTargetPath(); !appImage.isEmpty())
+        return appImage;
+    // A folder of this run that only this user can enter, not a shared fixed path;
+    // made for a download only, and removed with the controller.
     if (!m_installerFolder) {
         auto folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/korvi-update-XXXXXX"));
         if (!folder->isValid())
@@ -84,7 +91,10 @@ QString ApplicationController::updateTargetPath() {
 }
 
 void ApplicationController::removeUpdateLeftovers(bool removeParts) {
-    QString const target = updateTargetPath();
+    // Only a download of this run can have left anything in its own folder.
+    QString target = appImageTargetPath();
+    if (target.isEmpty() && m_installerFolder)
+        target = m_installerFolder->filePath(QLatin1String(kInstallerName));
     if (target.isEmpty())
         return;
     if (!isAppImageName(target) && !isRunningProgram(target))

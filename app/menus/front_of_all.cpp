@@ -34,6 +34,9 @@ constexpr int kTopOffset = 50;
 constexpr int kToastSlideMs = 150;
 constexpr int kEngineStop = 130;
 constexpr int kUpdateError = 560;
+// The start-up's notices without a stored consent: their Retry runs the start-up again.
+constexpr int kNoConsentNoNetwork = 500;
+constexpr int kNoConsentNoService = 520;
 // The page slide's offset that brings the page in from the left.
 constexpr int kSlideFromLeft = 2000;
 constexpr int kGlyphSize = 146;
@@ -358,7 +361,9 @@ void FrontOfAll::setupActionButton(int code) {
     disconnectActionButton();
     if (code == kEngineStop)
         return;
-    if (code != 0 && code != kUpdateError)
+    if (code == kNoConsentNoNetwork || code == kNoConsentNoService)
+        connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::restartStartUp);
+    else if (code != 0 && code != kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
     // The program's own update: the offer's Download and a failed update's Retry.
     if (code == 0 || code == kUpdateError)
@@ -379,6 +384,14 @@ void FrontOfAll::showLogo() {
 
 void FrontOfAll::kill(bool) {
     display(Close, QStringLiteral("from FrontOfAll::kill"));
+}
+
+void FrontOfAll::restartStartUp(bool) {
+    ControllerRoles* const owner = controller();
+    if (!owner)
+        return;
+    display(StartUp, QStringLiteral("Loading"));
+    owner->restartStartUp();
 }
 
 void FrontOfAll::closeFrontOfAll(bool) {

@@ -60,6 +60,7 @@ private slots:
     void toastOpened();
     void toastToClose();
     void closeFrontOfAll(bool = false);
+    void restartStartUp(bool = false);
 
     // The program's own update (front_of_all_update.cpp).
     void loadNewVersion(bool = false);

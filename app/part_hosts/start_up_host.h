@@ -9,4 +9,6 @@ class StartUpHost {
 public:
     virtual ~StartUpHost() = default;
     virtual void initializeAC_nextStep(QString const& specialTreatment) = 0;
+    // The whole sequence again from its first step, after a notice that stopped it.
+    virtual void restartStartUp() = 0;
 };

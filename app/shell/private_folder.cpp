@@ -54,3 +54,16 @@ bool canWriteIn(QString const& folder) {
     QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".write-check-XXXXXX")));
     return probe.open() && probe.write(QByteArray(kProbeBytes, '\0')) == kProbeBytes && probe.flush();
 }
+
+QString foreignOwnedEntry(QString const& folder, QStringList const& names) {
+    QStringList paths{QDir::cleanPath(folder)};
+    for (QString const& name : names)
+        paths << QDir(folder).filePath(name);
+    uid_t const user = ::geteuid();
+    for (QString const& path : paths) {
+        struct stat status {};
+        if (::stat(QFile::encodeName(path).constData(), &status) == 0 && status.st_uid != user)
+            return path;
+    }
+    return {};
+}

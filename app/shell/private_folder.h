@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The data folder and the stores in it hold the user's e-mail, enciphered
 // password, token and results: the folder is the user's alone (0700), each file
@@ -16,3 +17,7 @@ bool makePrivateFolder(QString const& path);
 bool makePrivateFile(QString const& path);
 // A file can be created and written in `folder`: false when it is read-only or full.
 bool canWriteIn(QString const& folder);
+// The first of `folder` and the entries `names` in it that exists and belongs
+// to another user (links followed): a folder or store that is a link into
+// another user's files. Empty when each is this user's own or missing.
+QString foreignOwnedEntry(QString const& folder, QStringList const& names);

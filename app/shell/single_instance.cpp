@@ -6,11 +6,18 @@
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr int kConnectWaitMs = 500;
 constexpr int kWriteWaitMs = 30000;
 constexpr char kFocusRequest[] = "focus";
+constexpr char kLockFileName[] = "korvi.lock";
+// A socket's path is at most 108 bytes.
+constexpr int kMaxChannelPath = 4096;
 
 }  // namespace
 
@@ -26,7 +33,7 @@ bool singleInstanceClient(QString const& key) {
     return true;
 }
 
-void singleInstanceServer(QWidget* mainWindow, QString const& key) {
+QString singleInstanceServer(QWidget* mainWindow, QString const& key) {
     // The socket an earlier run left behind.
     QFile::remove(QDir::tempPath() + "/" + key);
     QLocalServer::removeServer(key);
@@ -47,4 +54,36 @@ void singleInstanceServer(QWidget* mainWindow, QString const& key) {
             socket->disconnectFromServer();
         });
     });
+    return server->fullServerName();
+}
+
+DataFolderLock::DataFolderLock(QString const& dataPath) {
+    QByteArray const path = QFile::encodeName(QDir(dataPath).filePath(QLatin1String(kLockFileName)));
+    m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Released by the system however the program ends, so never left stale.
+    m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+DataFolderLock::~DataFolderLock() {
+    if (m_fd < 0)
+        return;
+    if (m_held && ::ftruncate(m_fd, 0) != 0)
+        qWarning("Can't clear the data folder's lock file");
+    ::close(m_fd);
+}
+
+QString DataFolderLock::holderChannel() const {
+    if (m_fd < 0)
+        return {};
+    QByteArray text(kMaxChannelPath, '\0');
+    ssize_t const read = ::pread(m_fd, text.data(), size_t(text.size()), 0);
+    return read > 0 ? QFile::decodeName(text.left(read)) : QString();
+}
+
+void DataFolderLock::announce(QString const& channel) {
+    if (!m_held)
+        return;
+    QByteArray const text = QFile::encodeName(channel);
+    if (::ftruncate(m_fd, 0) != 0 || ::pwrite(m_fd, text.constData(), size_t(text.size()), 0) != text.size())
+        qWarning("Can't name this program's channel in the data folder's lock file");
 }

@@ -1063,6 +1063,14 @@ on every device.</translation>
         <translation>Nothing can be saved in the data folder %1: it is read-only or the disk is full. Free some space or make the folder writable, then start the program again.</translation>
     </message>
     <message>
+        <source>DataFolderOfAnotherUser</source>
+        <translation>The data folder %1 belongs to another user. The program neither reads nor changes another user's files: start it as that folder's owner, or remove the link and start it again to get a folder of your own.</translation>
+    </message>
+    <message>
+        <source>AccountCreated</source>
+        <translation>Your account has been created, and you are signed in with it.</translation>
+    </message>
+    <message>
         <source>StoreUnreadable</source>
         <translation>The file %1 could not be read. It was left as it is, and nothing will be saved in it until it is repaired or removed.</translation>
     </message>

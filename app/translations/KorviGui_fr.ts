@@ -1063,6 +1063,14 @@ sur chaque appareil.</translation>
         <translation>Rien ne peut être enregistré dans le dossier de données %1 : il est en lecture seule ou le disque est plein. Libérez de la place ou rendez le dossier accessible en écriture, puis relancez le programme.</translation>
     </message>
     <message>
+        <source>DataFolderOfAnotherUser</source>
+        <translation>Le dossier de données %1 appartient à un autre utilisateur. Le programme ne lit ni ne modifie les fichiers d'un autre utilisateur : lancez-le en tant que propriétaire de ce dossier, ou supprimez le lien et relancez-le pour obtenir un dossier à vous.</translation>
+    </message>
+    <message>
+        <source>AccountCreated</source>
+        <translation>Votre compte a été créé, et vous y êtes connecté.</translation>
+    </message>
+    <message>
         <source>StoreUnreadable</source>
         <translation>Le fichier %1 n&apos;a pas pu être lu. Il a été laissé tel quel, et rien n&apos;y sera enregistré tant qu&apos;il n&apos;aura pas été réparé ou supprimé.</translation>
     </message>

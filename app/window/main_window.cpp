@@ -67,8 +67,10 @@ MainWindow* mainWindow() {
     return PageRegistry::find<MainWindow>(RegistryEntry::MainWindow);
 }
 
-MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent)
-    : QMainWindow(parent), m_catalogues(new TranslationCatalogues(this)) {
+MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, QString refusedDataFolder,
+                       QWidget* parent)
+    : QMainWindow(parent), m_refusedDataFolder(std::move(refusedDataFolder)),
+      m_catalogues(new TranslationCatalogues(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     PageRegistry::registerWidget(RegistryEntry::MainWindow, this);
     connect(m_catalogues, &TranslationCatalogues::languageLoaded, this, &MainWindow::updateLanguage);
@@ -80,7 +82,9 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_history = openHistoryDatabase(QDir(m_dataPath).filePath(QStringLiteral("history.db")));
     m_connectionCount = connectionCount;
     AppPaths::instance().setMainWindowPaths(m_dataPath, m_tempPath);
-    AppPaths::instance().migrateDataDirectory(historyDatabase());
+    // A folder of this run has nothing to carry over, and takes nothing from an older one.
+    if (m_refusedDataFolder.isEmpty())
+        AppPaths::instance().migrateDataDirectory(historyDatabase());
 
     m_controller = new ApplicationController(this, *this);
     // A widget only to be a child of the window; shown, it would catch clicks over the top bar.

@@ -66,7 +66,10 @@ public:
     // Each page module installs its own builders.
     using PageBuilder = PageBuilderHost::PageBuilder;
 
-    MainWindow(int connectionCount, QString dataPath, QString tempPath, QWidget* parent = nullptr);
+    // `refusedDataFolder` names the user's data folder, or the store in it, that
+    // belongs to another user; `dataPath` is then a folder of this run.
+    MainWindow(int connectionCount, QString dataPath, QString tempPath, QString refusedDataFolder = {},
+               QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The engine starts this long after construction, behind the loading overlay.
@@ -77,6 +80,7 @@ public:
     QWidget* windowWidget() override { return this; }
     MotionController* motionController() const override { return m_motion; }
     QString dataPath() const override { return m_dataPath; }
+    QString refusedDataFolder() const override { return m_refusedDataFolder; }
     QString tempPath() const { return m_tempPath; }
     int connectionCount() const { return m_connectionCount; }
     HistoryDatabase const* historyDatabase() const override { return m_history ? &*m_history : nullptr; }
@@ -220,6 +224,7 @@ private:
     QSize m_windowSize{-1, -1};
     bool m_rootMenuOpen = false;
     QString m_dataPath;
+    QString m_refusedDataFolder;
     QString m_tempPath;
     std::optional<HistoryDatabase> m_history;
     bool m_closing = false;

@@ -170,7 +170,7 @@ private slots:
         QTest::addColumn<int>("error");
         auto const all = QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
                                      "GDPR",         "CheckDeleteHistories", "CheckVersion"};
-        QTest::newRow("online, authenticated, hello answers") << true << false << false << "" << all << -1;
+        QTest::newRow("online, authenticated, hello answers") << true << false << false << "3" << all << -1;
         QTest::newRow("hello error with consent")
             << true << false << true << "3" << QStringList{"CheckNetwork", "Authentification", "Hello", "CheckGDPR"}
             << -1;
@@ -297,40 +297,84 @@ private slots:
         QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{kClosed});
     }
 
+    // The dialog's mode ("true" for a first consent), or what shows instead: the
+    // start page (5) or the notice of a start that cannot learn the terms' version.
     void consentVersions_data() {
+        QTest::addColumn<bool>("configFails");
         QTest::addColumn<QString>("offered");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("dialog");
-        QTest::newRow("same version") << "3"
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("same version") << false << "3"
                                       << "3"
-                                      << "";
-        QTest::newRow("newer than stored") << "4"
-                                           << "3"
-                                           << "false";
-        QTest::newRow("none stored") << "1"
-                                     << ""
-                                     << "true";
-        QTest::newRow("not a number") << "x"
                                       << ""
                                       << "";
+        QTest::newRow("newer than stored") << false << "4"
+                                           << "3"
+                                           << "false"
+                                           << "";
+        QTest::newRow("none stored") << false << "1"
+                                     << ""
+                                     << "true"
+                                     << "";
+        QTest::newRow("not a number, none stored") << false << "x"
+                                                   << ""
+                                                   << ""
+                                                   << "unexpected_error_occured AE520";
+        QTest::newRow("no version, none stored") << false << ""
+                                                 << ""
+                                                 << ""
+                                                 << "unexpected_error_occured AE520";
+        QTest::newRow("no version, consent stored") << false << ""
+                                                    << "3"
+                                                    << ""
+                                                    << "";
+        QTest::newRow("configuration fails, none stored") << true << ""
+                                                          << ""
+                                                          << ""
+                                                          << "unexpected_error_occured AE520";
     }
 
     void consentVersions() {
+        QFETCH(bool, configFails);
         QFETCH(QString, offered);
         QFETCH(QString, stored);
         QFETCH(QString, dialog);
+        QFETCH(QString, notice);
         Harness harness;
+        harness.account.configFails = configFails;
         harness.account.eulaVersion = offered;
         if (!stored.isEmpty())
             harness.frontEnd.values[QStringLiteral("GDPR")] = stored;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-        if (dialog.isEmpty()) {
-            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
-        } else {
+        if (!dialog.isEmpty()) {
             QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, dialog, false}));
             QCOMPARE(harness.controller.currentInitStep, QStringLiteral("GDPR"));
             QVERIFY(harness.frontEnd.pages.empty());
+        } else if (!notice.isEmpty()) {
+            // The start-up stops there: no page, so no test, until the user retries.
+            QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, notice, false}));
+            QCOMPARE(harness.frontEnd.actionButtons, std::vector<int>{520});
+            QVERIFY(harness.frontEnd.pages.empty());
+            QVERIFY(!harness.controller.initStepsDone());
+        } else {
+            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
         }
+    }
+
+    // Retry after a start-up notice runs the whole sequence again from its first step.
+    void retryRunsTheStartUpAgain() {
+        Harness harness;
+        harness.account.configFails = true;
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        QCOMPARE(harness.frontEnd.displays.back().text, QStringLiteral("unexpected_error_occured AE520"));
+        harness.account.configFails = false;
+        harness.account.eulaVersion = QStringLiteral("3");
+        harness.frontEnd.steps.clear();
+        harness.controller.restartStartUp();
+        QCOMPARE(harness.frontEnd.steps, (QStringList{"CheckNetwork", "Authentification", "Hello", "GetAppConfig",
+                                                      "GDPR"}));
+        QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, QStringLiteral("true"), false}));
     }
 
     void updateOffer_data() {
@@ -349,6 +393,8 @@ private slots:
         QFETCH(QString, offered);
         QFETCH(bool, offer);
         Harness harness;
+        // A user who consented before: the offer follows the consent step.
+        harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
         harness.account.newAppVersion = offered;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         if (offer) {
@@ -424,6 +470,7 @@ private slots:
 
     void historyDeletionWithoutIdentityStaysLocal() {
         Harness harness;
+        harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
         harness.account.deleteFromHistory = {7, 8, 9};
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         QCOMPARE(harness.frontEnd.deleted, (std::vector<std::uint64_t>{7, 8, 9}));
@@ -479,6 +526,7 @@ private slots:
 
     void engineLifecycleEvents() {
         Harness harness;
+        harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
         harness.controller.receiveFromEngine(20010);
         QVERIFY(harness.frontEnd.version.startsWith('v'));
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});

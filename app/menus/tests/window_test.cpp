@@ -6,6 +6,7 @@
 
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
+#include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
@@ -189,16 +190,18 @@ void WindowTest::overlayScreenshots() {
 // The engine's start event, as the controller receives it, walks the start-up
 // sequence behind the loading overlay to the start page.
 void WindowTest::engineStartReachesTheStartPage() {
-    // The start-up sequence's account requests go to the stand-in, which asks for no consent.
+    // The start-up sequence's account requests go to the stand-in; the user consented to its terms before.
     auto standIn = korvi::testbed::TestbedProcess::start();
     QVERIFY2(standIn, standIn ? "" : standIn.error().c_str());
     (*standIn)->trustCa();
     QVERIFY(trustCaFileFromEnvironment() > 0);
     (*standIn)->setEngineSettings();
     qputenv("KORVI_CONNECTIVITY_PROBE_HOST", QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(**standIn)));
-    (*standIn)->setWebServiceAnswer("getAppConfig", R"({"EULAVersion":"0"})");
+    (*standIn)->setWebServiceAnswer("getAppConfig", R"({"EULAVersion":"3"})");
     auto window = makeTestWindow(m_home);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QString const consent = readUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"));
+    writeUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"), QStringLiteral("3"));
     QVERIFY(overlay()->isShown());
     window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
     // The start page opened the preferred test's entry in its turn.
@@ -206,4 +209,5 @@ void WindowTest::engineStartReachesTheStartPage() {
     QCOMPARE(window->previousPage(), int(MainWindow::StartPage));
     QVERIFY(!overlay()->isShown());
     saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_start_page"));
+    writeUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"), consent);
 }

@@ -12,6 +12,7 @@
 
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
+#include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/controller_front_end.h"
 #include "menus/front_of_all.h"
@@ -27,6 +28,8 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
+#include "web_service/models/hello_messages.h"
+#include "web_service/models/user_models.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/progress_bar.h"
 
@@ -329,9 +332,17 @@ void PageAccount::loginFinished(bool ok) {
 
 void PageAccount::registerSucceeded() {
     adoptUser(form->name->text(), form->pwd->text());
+    // The user page shows the account as it was just made, before any hello names it.
+    auto* answer = controller && controller->accountClient() ? controller->accountClient()->helloResponse() : nullptr;
+    if (M_User* user = answer ? answer->User() : nullptr) {
+        user->setName(form->name->text());
+        user->setEmail(form->email->text());
+        user->setTimezone(form->timeZones->currentText());
+        user->setStayInformed(form->stay->isChecked());
+    }
     windowHost<PageSwitchHost>(mainWindow)->setPageIds(0, 0);
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        overlay->display(FrontOfAll::Toast, translateText(mainWindow, "GDPR1_init"), true, false);
+        overlay->display(FrontOfAll::Toast, translateText(mainWindow, "AccountCreated"), true, false);
     if (controller)
         controller->updateUser(form->name->text(), 0, 0);
 }
