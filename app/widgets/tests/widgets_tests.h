@@ -77,7 +77,7 @@ class RepaintTest : public QObject {
 private slots:
     void pacerPassesOneRepaintPerFrame();
     void cachedButtonLooksAsAButtonAndDrawsOnce();
-    void ringRepaintsOnlyItsBand();
+    void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
