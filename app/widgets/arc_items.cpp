@@ -20,7 +20,7 @@ constexpr int kPictureMargin = 1;
 }  // namespace
 
 ArcItem::ArcItem(QRectF const& ellipse, QGraphicsItem* parent) : QGraphicsEllipseItem(ellipse, parent) {
-    auto const width = static_cast<int>(ellipse.width() / 23.5);
+    int const width = penWidthFor(ellipse.width());
     pen_.setWidth(width);
     pen_.setCapStyle(Qt::FlatCap);
     double const inset = width / 2.0;

@@ -14,6 +14,9 @@ class ArcItem : public QObject, public QGraphicsEllipseItem {
 public:
     ArcItem(QRectF const& ellipse, QGraphicsItem* parent);
 
+    // The pen width of the arcs of an ellipse that wide.
+    static int penWidthFor(double ellipseWidth) { return static_cast<int>(ellipseWidth / 23.5); }
+
     int penWidth() const { return pen_.width(); }
     QRectF arcRect() const { return arcRect_; }
     // The whole ellipse with the item's own pen, as the item would be bounded

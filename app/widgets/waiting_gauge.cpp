@@ -58,6 +58,11 @@ QRectF WaitingGauge::itemRect() const {
     return QRectF(0, 0, width() - 2, height() - 2);
 }
 
+double WaitingGauge::ringInnerRadius() const {
+    double const width = itemRect().width();
+    return width / 2 - ArcItem::penWidthFor(width);
+}
+
 void WaitingGauge::newGrowingItem() {
     growing_ = new GrowthingSolidArcItem(itemRect());
     addArcItem(growing_);

@@ -32,6 +32,10 @@ public:
     // Shrinks the green arc from the last target to nothing, on a new item.
     void animatePercent(std::uint16_t duration);
 
+    // The disc inside the ring the arcs are drawn on, in the gauge's coordinates.
+    QPointF ringCentre() const { return itemRect().center(); }
+    double ringInnerRadius() const;
+
     bool blocked() const { return blocked_; }
     float lastTarget() const { return lastTarget_; }
     QPropertyAnimation* gradientAnimation() const { return gradientAnimation_; }
