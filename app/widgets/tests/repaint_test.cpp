@@ -1,5 +1,6 @@
 #include <QConicalGradient>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
 #include "widgets/cached_look_button.h"
+#include "widgets/cached_look_label.h"
 #include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
@@ -221,6 +225,66 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
     QCOMPARE(cached.drawings(), drawn + 1);
     Difference const changed = differenceOf(shown(cached), shown(plain));
     QVERIFY2(changed.largest <= 2, qPrintable(QString::number(changed.largest)));
+}
+
+void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
+    Stage stage(QSize(420, 260));
+    stage.backdrop.setStyleSheet(QStringLiteral("background: #1b1f23;"));
+    QLabel plain(&stage.window);
+    CachedLookLabel cached(&stage.window);
+    QFont font = plain.font();
+    font.setPixelSize(30);
+    for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)}) {
+        label->setText(QStringLiteral("Sending data"));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: rgb(245, 249, 252);"));
+        label->resize(200, 120);
+    }
+    plain.move(10, 10);
+    cached.move(210, 10);
+    QVERIFY(stage.show());
+    auto const shown = [&](QLabel const& label) {
+        settle();
+        QPoint const at = label.mapTo(&stage.window, QPoint());
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), at.x(), at.y(), label.width(), label.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    auto const same = [&] {
+        Difference const difference = differenceOf(shown(cached), shown(plain));
+        return difference.largest <= 2;
+    };
+    QTRY_VERIFY(cached.drawings() > 0);
+    QVERIFY(same());
+    // Repaints of the same look copy it.
+    int drawn = cached.drawings();
+    for (int i = 0; i < 5; ++i)
+        cached.repaint();
+    QCOMPARE(cached.drawings(), drawn);
+    // Each change of what the label shows draws it again, once, as the plain label shows it.
+    std::vector<std::function<void(QLabel&)>> const changes = {
+        [](QLabel& label) { label.setText(QStringLiteral("Closing")); },
+        [](QLabel& label) { label.setStyleSheet(QStringLiteral("color: rgb(148, 193, 28);")); },
+        [](QLabel& label) {
+            QFont smaller = label.font();
+            smaller.setPixelSize(18);
+            label.setFont(smaller);
+        },
+        [](QLabel& label) { label.setAlignment(Qt::AlignLeft | Qt::AlignTop); },
+        [](QLabel& label) { label.resize(160, 60); },
+    };
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+        changes[change](plain);
+        changes[change](cached);
+        cached.repaint();
+        settle();
+        cached.repaint();
+        QVERIFY2(cached.drawings() == drawn + 1, qPrintable(QStringLiteral("change %1").arg(change)));
+        drawn = cached.drawings();
+        QVERIFY2(same(), qPrintable(QStringLiteral("change %1").arg(change)));
+    }
 }
 
 void RepaintTest::ringRepaintsOneRectangleAFrame() {

@@ -77,6 +77,7 @@ class RepaintTest : public QObject {
 private slots:
     void pacerPassesOneRepaintPerFrame();
     void cachedButtonLooksAsAButtonAndDrawsOnce();
+    void cachedLabelLooksAsALabelAndDrawsOnce();
     void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
