@@ -1,15 +1,17 @@
 // The floor of an animated idle window: the bare window of the window
 // benchmarks with one ring of the start page's size turning at the start
-// page's pace (a 45-degree arc, a turn a second, an animation frame at a time),
-// painted as plain widget code would paint it: the arc drawn once into a
-// picture, which each frame turns. Ended by closing it.
+// page's pace (a 45-degree arc, a turn a second), painted as the start page
+// paints it: from ready pictures of the arc turned by whole steps, one copied
+// a frame, and only the rectangle where the arc was and is repainted. Ended
+// by closing it.
 #include <QApplication>
 #include <QConicalGradient>
-#include <QImage>
 #include <QPainter>
 #include <QPen>
 #include <QVariantAnimation>
 #include <QWidget>
+
+#include "widgets/turn_pictures.h"
 
 namespace {
 
@@ -17,38 +19,38 @@ class Ring : public QWidget {
 public:
     explicit Ring(QWidget* parent) : QWidget(parent) {
         setGeometry(107, 136, 188, 188);
+        m_pictures.setDrawing(size(), QRectF(0, 0, width() - 2, height() - 2).center(), drawArc);
         m_turn.setStartValue(0.0);
         m_turn.setEndValue(360.0);
         m_turn.setDuration(1000);
         m_turn.setLoopCount(-1);
         QObject::connect(&m_turn, &QVariantAnimation::valueChanged, this, [this](QVariant const& value) {
-            m_degrees = value.toDouble();
-            update();
+            int const step = m_pictures.stepOf(value.toDouble());
+            if (step == m_step)
+                return;
+            QRect const before = where(m_step);
+            m_step = step;
+            update(before | where(m_step));
         });
         m_turn.start();
     }
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (m_arc.isNull())
-            drawArc();
+        TurnPictures::Frame const& frame = m_pictures.frame(m_step);
         QPainter painter(this);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.rotate(m_degrees);
-        painter.translate(-width() / 2.0, -height() / 2.0);
-        painter.drawImage(QRectF(rect()), m_arc);
+        painter.drawImage(frame.offset, frame.picture);
     }
 
 private:
-    void drawArc() {
-        qreal const scale = 2 * devicePixelRatioF();
-        m_arc = QImage((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_arc.setDevicePixelRatio(scale);
-        m_arc.fill(Qt::transparent);
-        QPainter painter(&m_arc);
+    QRect where(int step) {
+        TurnPictures::Frame const& frame = m_pictures.frame(step);
+        return QRect(frame.offset, frame.picture.size());
+    }
+
+    static void drawArc(QPainter& painter) {
         painter.setRenderHint(QPainter::Antialiasing);
-        QRectF const ellipse(0, 0, width() - 2, height() - 2);
+        QRectF const ellipse(0, 0, 186, 186);
         QConicalGradient gradient(ellipse.center(), 0);
         gradient.setColorAt(0.0, QColor(0xF5, 0xF9, 0xFC));
         gradient.setColorAt(0.1, QColor(0x0C, 0x66, 0xAC));
@@ -61,9 +63,9 @@ private:
         painter.drawArc(ellipse.adjusted(inset, inset, -inset, -inset), 0, 720);
     }
 
+    TurnPictures m_pictures{kTurnFramesPerSecond};
     QVariantAnimation m_turn;
-    double m_degrees = 0;
-    QImage m_arc;
+    int m_step = 0;
 };
 
 }  // namespace

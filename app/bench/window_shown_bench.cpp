@@ -476,6 +476,11 @@ int main(int argc, char** argv) {
         printFigures("bare: idle, X server's CPU", column(bareSamples, &Sample::idleServerCorePercent), "% of a core");
         printFigures("bare ring: idle, X server's CPU", column(ringSamples, &Sample::idleServerCorePercent),
                      "% of a core");
+        if (reference) {
+            printFigures("reference: idle, own CPU", column(samples[3], &Sample::idleCorePercent), "% of a core");
+            printFigures("reference: idle, X server's CPU", column(samples[3], &Sample::idleServerCorePercent),
+                         "% of a core");
+        }
     }
     std::printf("load average after: %s", loadAverage().c_str());
     if (failures)

@@ -1,21 +1,8 @@
 #include "widgets/arc_geometry.h"
 
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-
-QRegion bandRegion(QRectF const& inner, QRectF const& outer) {
-    // The outer ellipse rounded outwards and the inner one inwards, so that
-    // antialiased edge pixels stay inside.
-    QRect const outside = outer.toAlignedRect().adjusted(-1, -1, 1, 1);
-    QRect const inside(qCeil(inner.left()) + 1, qCeil(inner.top()) + 1, qFloor(inner.width()) - 2,
-                       qFloor(inner.height()) - 2);
-    QRegion band(outside, QRegion::Ellipse);
-    if (inside.isValid())
-        band -= QRegion(inside, QRegion::Ellipse);
-    return band;
-}
 
 QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, double fromDegrees, double toDegrees) {
     double const low = std::min(fromDegrees, toDegrees);

@@ -5,6 +5,7 @@
 #include <QGraphicsView>
 #include <QPaintDevice>
 #include <QPainter>
+#include <cmath>
 
 #include "widgets/arc_geometry.h"
 #include "widgets/graphics_view_setup.h"
@@ -13,14 +14,13 @@ namespace {
 
 QColor const arcGreen(0x94, 0xC1, 0x1C);
 
-// The picture of a turning arc has this many pixels a side for each one it
-// covers on the device, so that turned and filtered it keeps sharp edges.
-constexpr int kPictureScale = 2;
+// A pixel around the ellipse for the antialiased edge of a turned arc.
+constexpr int kPictureMargin = 1;
 
 }  // namespace
 
 ArcItem::ArcItem(QRectF const& ellipse, QGraphicsItem* parent) : QGraphicsEllipseItem(ellipse, parent) {
-    auto const width = static_cast<int>(ellipse.width() / 23.5);
+    int const width = penWidthFor(ellipse.width());
     pen_.setWidth(width);
     pen_.setCapStyle(Qt::FlatCap);
     double const inset = width / 2.0;
@@ -50,36 +50,60 @@ QRectF TurningArcItem::boundingRect() const {
 }
 
 void TurningArcItem::setRotation(double degrees) {
-    if (degrees == rotation_)
-        return;
-    QRect const swept = bounds(rotation_) | bounds(degrees);
+    double const shown = shownDegrees();
     rotation_ = degrees;
-    if (!scene())
+    if (shownDegrees() == shown || !scene())
         return;
-    repaintOnViews(*scene(), mapToScene(QRectF(swept)));
+    repaintOnViews(*scene(), mapToScene(QRectF(bounds(shown) | bounds(shownDegrees()))));
 }
 
-void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) {
-    QRect const area = bounds(0);
-    qreal const scale = kPictureScale * painter->device()->devicePixelRatio();
-    if (picture_.isNull() || picture_.devicePixelRatio() != scale) {
-        // The arc's gradient and edges are worked out once; a frame only turns the result.
-        picture_ = QImage((QSizeF(area.size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        picture_.setDevicePixelRatio(scale);
-        picture_.fill(Qt::transparent);
-        QPainter drawing(&picture_);
-        drawing.setRenderHint(QPainter::Antialiasing);
-        drawing.translate(-area.topLeft());
-        ArcItem::paint(&drawing, option, widget);
-        ++drawings_;
-    }
+void TurningArcItem::drawTurned(QPainter* painter, double degrees) {
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
+    painter->setRenderHint(QPainter::Antialiasing);
     QPointF const centre = transformOriginPoint();
     painter->translate(centre);
-    painter->rotate(rotation_);
+    painter->rotate(degrees);
     painter->translate(-centre);
-    painter->drawImage(QRectF(area), picture_);
+    ArcItem::paint(painter, nullptr, nullptr);
+    painter->restore();
+}
+
+void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*) {
+    if (painter->worldTransform().type() > QTransform::TxTranslate) {
+        // Scaled or turned on the device, a picture would be filtered: the arc is drawn.
+        drawTurned(painter, shownDegrees());
+        return;
+    }
+    qreal const scale = painter->device()->devicePixelRatio();
+    QRectF const area = ellipseBounds().adjusted(-kPictureMargin, -kPictureMargin, kPictureMargin, kPictureMargin);
+    // The pictures are drawn as far into a pixel as the area's corner falls on
+    // the device, to a 64th of a pixel, so that copied whole they sit where the
+    // arc would be drawn.
+    QPointF const corner = painter->worldTransform().map(area.topLeft()) * scale;
+    QPointF const snapped(std::round(corner.x() * 64) / 64, std::round(corner.y() * 64) / 64);
+    QPointF const shift(snapped.x() - std::floor(snapped.x()), snapped.y() - std::floor(snapped.y()));
+    if (!pictures_.hasDrawing() || pictureScale_ != scale || pictureShift_ != shift) {
+        pictureScale_ = scale;
+        pictureShift_ = shift;
+        QSize const size = (area.size() * scale).toSize() + QSize(1, 1);
+        pictures_.setDrawing(size, (transformOriginPoint() - area.topLeft()) * scale + shift,
+                             [this, scale, shift, origin = area.topLeft()](QPainter& drawing) {
+                                 drawing.translate(shift);
+                                 drawing.scale(scale, scale);
+                                 drawing.translate(-origin);
+                                 drawing.setRenderHint(QPainter::Antialiasing);
+                                 ArcItem::paint(&drawing, nullptr, nullptr);
+                             });
+    }
+    TurnPictures::Frame const& frame = pictures_.frame(pictures_.stepOf(rotation_));
+    if (frame.picture.isNull())
+        return;
+    painter->save();
+    // Copied pixel for pixel: neither filtered nor blended at its edges.
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, false);
+    QPointF const at = area.topLeft() + (QPointF(frame.offset) - shift) / scale;
+    painter->drawImage(QRectF(at, QSizeF(frame.picture.size()) / scale), frame.picture);
     painter->restore();
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QGraphicsEllipseItem>
-#include <QImage>
 #include <QObject>
 #include <QPen>
+
+#include "widgets/turn_pictures.h"
 
 // An arc drawn in an ellipse item with a pen of a width proportional to the
 // item's size, inset by half that width and turning about the item's centre.
@@ -12,6 +13,9 @@ class ArcItem : public QObject, public QGraphicsEllipseItem {
 
 public:
     ArcItem(QRectF const& ellipse, QGraphicsItem* parent);
+
+    // The pen width of the arcs of an ellipse that wide.
+    static int penWidthFor(double ellipseWidth) { return static_cast<int>(ellipseWidth / 23.5); }
 
     int penWidth() const { return pen_.width(); }
     QRectF arcRect() const { return arcRect_; }
@@ -32,10 +36,11 @@ private:
     QRectF arcRect_;
 };
 
-// An arc that never changes and only turns: it is drawn once into a picture,
-// which each frame turns. Its rotation is its own, not the item's transform:
-// a turn repaints where the arc was and is straight on the views that show
-// it, with no pass of the scene over its items each frame.
+// An arc that never changes and only turns: it shows ready pictures of itself
+// turned by whole steps of a turn, which a frame copies (see TurnPictures).
+// Its rotation is its own, not the item's transform: a turn to another step
+// repaints where the arc was and is straight on the views that show it, with
+// no pass of the scene over its items each frame.
 class TurningArcItem : public ArcItem {
     Q_OBJECT
     Q_PROPERTY(double rotation READ rotation WRITE setRotation)
@@ -50,16 +55,26 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
-    // How many times the arc has been drawn rather than its picture turned.
-    int drawings() const { return drawings_; }
+    // The pictures of one turn, which the waiting gauge turns in a second.
+    static constexpr int kSteps = kTurnFramesPerSecond;
+    // The turn the arc shows for its rotation: the nearest step's.
+    double shownDegrees() const { return pictures_.degreesOf(pictures_.stepOf(rotation_)); }
+
+    // How many pictures of the arc have been drawn.
+    int drawings() const { return pictures_.made(); }
 
 private:
     // Where the arc lies when turned by `degrees`.
     QRect bounds(double degrees) const;
+    // The arc as the pictures show it, turned on the painter.
+    void drawTurned(QPainter* painter, double degrees);
 
-    QImage picture_;
+    TurnPictures pictures_{kSteps};
+    // Device pixels for each of the item's units the pictures were drawn at.
+    double pictureScale_ = 0;
+    // How far into a device pixel the pictures' corner lies.
+    QPointF pictureShift_;
     double rotation_ = 0;
-    int drawings_ = 0;
 };
 
 // A 45-degree arc fading from pale to deep blue.

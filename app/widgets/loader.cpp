@@ -44,9 +44,10 @@ QRectF loaderToRotate::boundingRect() const {
 }
 
 void loaderToRotate::setRotation(double degrees) {
-    if (degrees == rotation_)
-        return;
+    double const shown = shownDegrees();
     rotation_ = degrees;
+    if (shownDegrees() == shown)
+        return;
     if (!scene() || !isVisible())
         return;
     repaintOnViews(*scene(), sceneBoundingRect());
@@ -93,6 +94,10 @@ void loaderToRotate::makePicture(double pixelsPerUnit, QPointF centreOffset) {
     pictureScale_ = pixelsPerUnit;
     pictureOffset_ = centreOffset;
     ++drawings_;
+    turns_.setDrawing(picture_.size(), pictureCentre_, [this](QPainter& turned) {
+        turned.setRenderHint(QPainter::SmoothPixmapTransform);
+        turned.drawImage(0, 0, picture_);
+    });
 }
 
 void loaderToRotate::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*) {
@@ -108,14 +113,21 @@ void loaderToRotate::paint(QPainter* painter, QStyleOptionGraphicsItem const*, Q
     if (picture_.isNull() || pictureScale_ != pixelsPerUnit || pictureOffset_ != centreOffset)
         makePicture(pixelsPerUnit, centreOffset);
     painter->save();
-    painter->setRenderHint(QPainter::SmoothPixmapTransform);
     // The picture's edge is transparent: without antialiasing the turned
     // picture fills whole rows, a few spans the painter blends on its own thread.
     painter->setRenderHint(QPainter::Antialiasing, false);
     painter->translate(centre);
-    painter->rotate(rotation_);
     painter->scale(1 / pixelsPerUnit, 1 / pixelsPerUnit);
-    painter->drawImage(-pictureCentre_, picture_);
+    if (painter->worldTransform().type() <= QTransform::TxTranslate) {
+        // Upright on the device: the step's ready picture, copied pixel for pixel.
+        TurnPictures::Frame const& frame = turns_.frame(turns_.stepOf(rotation_));
+        if (!frame.picture.isNull())
+            painter->drawImage(QPointF(frame.offset) - pictureCentre_, frame.picture);
+    } else {
+        painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->rotate(shownDegrees());
+        painter->drawImage(-pictureCentre_, picture_);
+    }
     painter->restore();
 }
 
@@ -154,7 +166,7 @@ void Loader::start(QColor const& colour) {
         item_->setTint(colour);
         animation_.setTargetObject(item_);
         animation_.setPropertyName("rotation");
-        animation_.setDuration(1500);
+        animation_.setDuration(loaderToRotate::kTurnMs);
         animation_.setStartValue(0.0);
         animation_.setEndValue(360.0);
         animation_.setLoopCount(-1);

@@ -7,10 +7,13 @@
 #include <QPropertyAnimation>
 #include <memory>
 
+#include "widgets/turn_pictures.h"
+
 class QGraphicsScene;
 
 // The turning drawing of a Loader. The drawing, tinted and with its white
-// glow, is made once into a picture that each frame only turns: tint and glow
+// glow, is made once into a picture, and that picture turned by each step of
+// a turn into ready pictures a frame copies (see TurnPictures): tint and glow
 // do not change as it turns. Its rotation is its own, not the item's
 // transform, so a turn repaints the views straight, with no pass of the scene
 // over its items.
@@ -33,6 +36,12 @@ public:
     QRectF boundingRect() const override;
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
+    // The loader turns in a second and a half.
+    static constexpr int kTurnMs = 1500;
+    static constexpr int kSteps = kTurnFramesPerSecond * kTurnMs / 1000;
+    // The turn the drawing shows for its rotation: the nearest step's.
+    double shownDegrees() const { return turns_.degreesOf(turns_.stepOf(rotation_)); }
+
     // How many times the picture has been made rather than turned.
     int drawings() const { return drawings_; }
 
@@ -46,6 +55,7 @@ private:
     QPointF pictureCentre_;
     double pictureScale_ = 0;
     QPointF pictureOffset_;
+    TurnPictures turns_{kSteps};
     QColor tint_;
     double rotation_ = 0;
     int drawings_ = 0;

@@ -5,7 +5,6 @@
 #include <algorithm>
 
 #include "widgets/animation_sight.h"
-#include "widgets/arc_geometry.h"
 #include "widgets/arc_items.h"
 #include "widgets/graphics_view_setup.h"
 #include "widgets/unminized.h"
@@ -19,7 +18,6 @@ WaitingGauge::WaitingGauge(QWidget* parent)
     setStyleSheet("background: transparent");
     // The one item turns every frame: a spatial index would be rebuilt each time.
     scene_->setItemIndexMethod(QGraphicsScene::NoIndex);
-    connect(scene_, &QGraphicsScene::sceneRectChanged, this, &WaitingGauge::fitMaskToRing);
 }
 
 WaitingGauge::~WaitingGauge() {
@@ -60,6 +58,11 @@ QRectF WaitingGauge::itemRect() const {
     return QRectF(0, 0, width() - 2, height() - 2);
 }
 
+double WaitingGauge::ringInnerRadius() const {
+    double const width = itemRect().width();
+    return width / 2 - ArcItem::penWidthFor(width);
+}
+
 void WaitingGauge::newGrowingItem() {
     growing_ = new GrowthingSolidArcItem(itemRect());
     addArcItem(growing_);
@@ -75,23 +78,6 @@ void WaitingGauge::addArcItem(ArcItem* item) {
         grownSceneRect_ |= item->mapRectToScene(item->ellipseBounds());
         scene_->setSceneRect(grownSceneRect_);
     }
-    ringPen_ = item->penWidth();
-    fitMaskToRing();
-}
-
-void WaitingGauge::fitMaskToRing() {
-    if (ringPen_ <= 0)
-        return;
-    // The arcs are drawn only on the ring; limited to it, a frame repaints
-    // none of what lies inside or around it. A turned arc's filtered edge
-    // may reach a pixel further.
-    double const half = ringPen_ / 2.0;
-    QRectF const arc = itemRect().adjusted(half, half, -half, -half);
-    QPointF const offset = viewport()->pos();
-    double const reach = half + 1;
-    QRectF const outer = viewportTransform().mapRect(arc.adjusted(-reach, -reach, reach, reach)).translated(offset);
-    QRectF const inner = viewportTransform().mapRect(arc.adjusted(reach, reach, -reach, -reach)).translated(offset);
-    setMask(bandRegion(inner, outer));
 }
 
 void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
@@ -183,11 +169,6 @@ void WaitingGauge::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     for (QPropertyAnimation* rotation : {gradientAnimation_, solidAnimation_})
         followSight(rotation, true);
-}
-
-void WaitingGauge::resizeEvent(QResizeEvent* event) {
-    QGraphicsView::resizeEvent(event);
-    fitMaskToRing();
 }
 
 void WaitingGauge::hideEvent(QHideEvent* event) {

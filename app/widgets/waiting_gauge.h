@@ -13,7 +13,7 @@ class SolidArcItem;
 // test prepares, or a green ring growing with the latency phase. Hidden, it
 // empties itself and waits for the main window to return from the minimised
 // state, then resumes the rotation it showed last. A rotation started out of
-// sight waits to be shown; the view paints only on the ring its arcs turn on.
+// sight waits to be shown; a frame repaints one rectangle, where the arc was and is.
 class WaitingGauge : public QGraphicsView {
     Q_OBJECT
 
@@ -32,6 +32,10 @@ public:
     // Shrinks the green arc from the last target to nothing, on a new item.
     void animatePercent(std::uint16_t duration);
 
+    // The disc inside the ring the arcs are drawn on, in the gauge's coordinates.
+    QPointF ringCentre() const { return itemRect().center(); }
+    double ringInnerRadius() const;
+
     bool blocked() const { return blocked_; }
     float lastTarget() const { return lastTarget_; }
     QPropertyAnimation* gradientAnimation() const { return gradientAnimation_; }
@@ -47,7 +51,6 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool gate();
@@ -55,8 +58,6 @@ private:
     QRectF itemRect() const;
     void newGrowingItem();
     void addArcItem(ArcItem* item);
-    // Limits the view, its painting included, to the ring of the arcs.
-    void fitMaskToRing();
     void rotate(QPropertyAnimation* animation, QObject* item);
     // Runs the growing arc from the last target to target.
     void animateGrowingItem(std::uint16_t duration, float target);
@@ -70,8 +71,6 @@ private:
     GradientArcItem* gradient_ = nullptr;
     SolidArcItem* solid_ = nullptr;
     GrowthingSolidArcItem* growing_ = nullptr;
-    // Pen width of the arcs the ring was fitted to; 0 before the first.
-    int ringPen_ = 0;
     // The rectangle the scene has grown to hold all its items, until the
     // window's return from the minimised state gives it the view's.
     QRectF grownSceneRect_;

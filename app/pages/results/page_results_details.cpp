@@ -22,7 +22,19 @@ struct TcpPlaces {
     QRect upZone;
 };
 constexpr TcpPlaces kFullLayout{{180, 440}, {27, 356, 173, 73}, {378, 440}, {224, 381, 173, 48}};
-constexpr TcpPlaces kLiveLayout{{343, 440}, {107, 356, 260, 73}, {650, 440}, {417, 381, 260, 48}};
+
+// The details wait for the result's own blocks: over the live speed page's
+// finished blocks their button would stand as a stray "..." in the corner.
+void placeTcpDetails(bool fullLayout, QPushButton* button, QPoint buttonAt, QFrame* zone, QRect zoneAt) {
+    if (!fullLayout) {
+        button->hide();
+        zone->hide();
+        return;
+    }
+    button->move(buttonAt);
+    zone->setGeometry(zoneAt);
+    button->show();
+}
 
 // A value the phase did not measure ("-") stands without its unit.
 QString withUnit(QString const& value, QString const& unit) {
@@ -38,10 +50,7 @@ void PageResults::setTcpDownloadDetails(bool fullLayout, QString const& loss, QS
     f.TXT_val_downLost->setText(withUnit(loss, QStringLiteral(" %")));
     f.TXT_val_downLat->setText(withUnit(latency, ms));
     f.TXT_val_downJit->setText(withUnit(jitter, ms));
-    TcpPlaces const& places = fullLayout ? kFullLayout : kLiveLayout;
-    f.BUTTON_tcpDown->move(places.downButton);
-    f.ZONE_tcpDown->setGeometry(places.downZone);
-    f.BUTTON_tcpDown->show();
+    placeTcpDetails(fullLayout, f.BUTTON_tcpDown, kFullLayout.downButton, f.ZONE_tcpDown, kFullLayout.downZone);
 }
 
 void PageResults::setTcpUploadDetails(bool fullLayout, QString const& latency, QString const& jitter) {
@@ -49,10 +58,7 @@ void PageResults::setTcpUploadDetails(bool fullLayout, QString const& latency, Q
     QString const ms = QStringLiteral(" ") + translateText(m_mainWindow, "ms", false);
     f.TXT_val_upLat->setText(withUnit(latency, ms));
     f.TXT_val_upJit->setText(withUnit(jitter, ms));
-    TcpPlaces const& places = fullLayout ? kFullLayout : kLiveLayout;
-    f.BUTTON_tcpUp->move(places.upButton);
-    f.ZONE_tcpUp->setGeometry(places.upZone);
-    f.BUTTON_tcpUp->show();
+    placeTcpDetails(fullLayout, f.BUTTON_tcpUp, kFullLayout.upButton, f.ZONE_tcpUp, kFullLayout.upZone);
 }
 
 void PageResults::swapTcpDown(bool) {

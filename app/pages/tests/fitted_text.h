@@ -2,6 +2,8 @@
 // smaller instead of being cut.
 #pragma once
 
+#include <QPointF>
+
 class QLabel;
 class QString;
 
@@ -9,3 +11,8 @@ class QString;
 // at which it is at most `room` pixels wide (the label's own width when `room`
 // is 0 or less).
 void setFittedText(QLabel* label, QString const& text, int pixelSize, int room = 0);
+
+// Sets `text` in the label's font at the largest pixel size up to `pixelSize`
+// at which its glyphs, placed as the label centres them, lie inside the circle
+// of `radius` about `centre` (in the label's coordinates): a value on a dial.
+void setFittedTextInCircle(QLabel* label, QString const& text, int pixelSize, QPointF centre, double radius);

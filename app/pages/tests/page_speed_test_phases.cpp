@@ -24,8 +24,10 @@ namespace {
 
 QString const kUnknown = QStringLiteral("-");
 
-// The dial's value at the form's size, smaller only where the value is wider than the dial.
+// The dial's value at the form's size, smaller only where the value would reach the ring around it.
 constexpr int kGaugeValuePixels = 45;
+// Room left between the value's glyphs and the inner edge of the ring.
+constexpr double kGaugeValueMargin = 4;
 
 struct PhaseDisplay {
     SpeedResultBlock SpeedPageForm::*block;
@@ -94,8 +96,11 @@ void PageSpeedTest::bitrateNewSample(std::vector<korvi::TestBitrateSample> const
     m_form.TXT_gaugeResultUnit->show();
     ApplicationSetting const* settings = m_controller->appSettings();
     double const factor = settings ? settings->unitFactor() : 1;
-    setFittedText(m_form.TXT_gaugeResult,
-                  formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor), kGaugeValuePixels);
+    QLabel* const value = m_form.TXT_gaugeResult;
+    WaitingGauge const* const ring = m_form.GRAPH_waiting;
+    setFittedTextInCircle(value, formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor),
+                          kGaugeValuePixels, ring->ringCentre() + QPointF(ring->pos() - value->pos()),
+                          ring->ringInnerRadius() - kGaugeValueMargin);
     m_form.TXT_gaugeResultUnit->setText(settings ? settings->unitName() : QString());
     setGaugeValue(last.bitrate() / 1000000);
     double const progress = last.timeProgressExcludingSlowStart();

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "widgets/cached_look_button.h"
+#include "widgets/cached_look_label.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
@@ -29,9 +30,10 @@ void setPointSize(QWidget* widget, int size) {
     widget->setFont(font);
 }
 
+template <typename Label = QLabel>
 QLabel* label(QWidget* parent, char const* name, QRect const& rect, int fontSize, Qt::Alignment align,
               bool wrap = false) {
-    auto* text = make<QLabel>(parent, name, rect.x(), rect.y(), rect.width(), rect.height());
+    auto* text = make<Label>(parent, name, rect.x(), rect.y(), rect.width(), rect.height());
     text->setText(QStringLiteral("..."));
     text->setAlignment(align);
     text->setWordWrap(wrap);
@@ -156,15 +158,17 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
 
     QWidget* d = f.ZONE_gauge;
     f.GRAPH_gauge = make<SVG>(d, "GRAPH_gauge", -20, 10, 440, 440);
-    f.TXT_gaugeResult = label(d, "TXT_gaugeResult", {110, 131, 181, 120}, 45, kCentred);
-    f.TXT_gaugeProgress = label(d, "TXT_gaugeProgress", {110, 332, 181, 60}, 34, kCentred);
+    // The dial's texts lie over its animated arcs, which repaint them each frame: they copy their looks.
+    f.TXT_gaugeResult = label<CachedLookLabel>(d, "TXT_gaugeResult", {110, 131, 181, 120}, 45, kCentred);
+    f.TXT_gaugeProgress = label<CachedLookLabel>(d, "TXT_gaugeProgress", {110, 332, 181, 60}, 34, kCentred);
     f.GRAPH_gradient = make<GradientGauge>(d, "GRAPH_gradient", 30, 59, 342, 342);
-    f.TXT_gaugeResultUnit = label(d, "TXT_gaugeResultUnit", {110, 200, 181, 51}, 20, kCentred);
+    f.TXT_gaugeResultUnit = label<CachedLookLabel>(d, "TXT_gaugeResultUnit", {110, 200, 181, 51}, 20, kCentred);
     f.GRAPH_gaugeUnit = make<UnitGauge>(d, "GRAPH_gaugeUnit", -20, 10, 440, 440);
     f.GRAPH_gaugeLine = make<SVG>(d, "GRAPH_gaugeLine", 122, 241, 150, 5);
     f.GRAPH_waiting = make<WaitingGauge>(d, "GRAPH_waiting", 107, 136, 188, 188);
-    f.TXT_gaugePhase = label(d, "TXT_gaugePhase", {110, 249, 181, 51}, 12, Qt::AlignHCenter | Qt::AlignTop, true);
-    f.LOGO_gaugePhase = label(d, "LOGO_gaugePhase", {110, 261, 181, 51}, 45, kCentred);
+    f.TXT_gaugePhase =
+        label<CachedLookLabel>(d, "TXT_gaugePhase", {110, 249, 181, 51}, 12, Qt::AlignHCenter | Qt::AlignTop, true);
+    f.LOGO_gaugePhase = label<CachedLookLabel>(d, "LOGO_gaugePhase", {110, 261, 181, 51}, 45, kCentred);
     f.LOGO_gaugePhase->setTextFormat(Qt::RichText);
     f.GRAPH_cache = make<SVG>(d, "GRAPH_cache", -325, 30, 769, 387);
     f.GRAPH_cache->setInteractive(false);

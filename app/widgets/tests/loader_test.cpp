@@ -55,7 +55,9 @@ void LoaderTest::looksAsDrawnThroughEffects() {
             .toImage()
             .convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
-    for (double degrees = 0; degrees < 360; degrees += 37.5) {
+    // Every fifth step of its turn, which the loader shows as it is.
+    for (int step = 0; step < loaderToRotate::kSteps; step += 5) {
+        double const degrees = step * 360.0 / loaderToRotate::kSteps;
         item->setRotation(degrees);
         effects.turnTo(degrees);
         QImage const turned = onScreen(loader);
@@ -70,7 +72,7 @@ void LoaderTest::looksAsDrawnThroughEffects() {
             // Turned, only the edges differ, a little, as the picture is resampled.
             QVERIFY2(difference.largest <= 64 && difference.mean < 1.5, qPrintable(figures));
         }
-        if (degrees == 75) {
+        if (step == 10) {
             saveScreenshot(turned, QStringLiteral("loader_%1_turned").arg(QTest::currentDataTag()));
             saveScreenshot(drawn, QStringLiteral("loader_%1_through_effects").arg(QTest::currentDataTag()));
         }

@@ -1,5 +1,6 @@
 #include <QConicalGradient>
 #include <QGraphicsScene>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
@@ -8,12 +9,16 @@
 #include <QSequentialAnimationGroup>
 #include <QTest>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"
 #include "widgets/cached_look_button.h"
+#include "widgets/cached_look_label.h"
 #include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
@@ -98,6 +103,22 @@ struct Stage {
     StandInWindow window;
     QWidget backdrop;
 };
+
+// The band the gauge's arcs are drawn on, in its viewport's coordinates, with
+// pixels to spare on either side for their antialiased edges (a region's
+// ellipse holds only whole pixels).
+QRegion ringBand(WaitingGauge const& gauge) {
+    QRectF const ellipse(0, 0, gauge.width() - 2, gauge.height() - 2);
+    auto const pen = static_cast<int>(ellipse.width() / 23.5);
+    QRect const outer = gauge.mapFromScene(ellipse).boundingRect().adjusted(-2, -2, 2, 2);
+    int const inset = pen + 6;
+    return QRegion(outer, QRegion::Ellipse) - QRegion(outer.adjusted(inset, inset, -inset, -inset), QRegion::Ellipse);
+}
+
+// The animation time, in a one-second turn, at which the arc shows `step`.
+int stepTime(int step) {
+    return static_cast<int>(std::lround(step * 1000.0 / TurningArcItem::kSteps));
+}
 
 // The waiting gauge on a stage, where the speed page holds it.
 struct GaugeStage {
@@ -206,7 +227,67 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
     QVERIFY2(changed.largest <= 2, qPrintable(QString::number(changed.largest)));
 }
 
-void RepaintTest::ringRepaintsOnlyItsBand() {
+void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
+    Stage stage(QSize(420, 260));
+    stage.backdrop.setStyleSheet(QStringLiteral("background: #1b1f23;"));
+    QLabel plain(&stage.window);
+    CachedLookLabel cached(&stage.window);
+    QFont font = plain.font();
+    font.setPixelSize(30);
+    for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)}) {
+        label->setText(QStringLiteral("Sending data"));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setStyleSheet(QStringLiteral("color: rgb(245, 249, 252);"));
+        label->resize(200, 120);
+    }
+    plain.move(10, 10);
+    cached.move(210, 10);
+    QVERIFY(stage.show());
+    auto const shown = [&](QLabel const& label) {
+        settle();
+        QPoint const at = label.mapTo(&stage.window, QPoint());
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), at.x(), at.y(), label.width(), label.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    auto const same = [&] {
+        Difference const difference = differenceOf(shown(cached), shown(plain));
+        return difference.largest <= 2;
+    };
+    QTRY_VERIFY(cached.drawings() > 0);
+    QVERIFY(same());
+    // Repaints of the same look copy it.
+    int drawn = cached.drawings();
+    for (int i = 0; i < 5; ++i)
+        cached.repaint();
+    QCOMPARE(cached.drawings(), drawn);
+    // Each change of what the label shows draws it again, once, as the plain label shows it.
+    std::vector<std::function<void(QLabel&)>> const changes = {
+        [](QLabel& label) { label.setText(QStringLiteral("Closing")); },
+        [](QLabel& label) { label.setStyleSheet(QStringLiteral("color: rgb(148, 193, 28);")); },
+        [](QLabel& label) {
+            QFont smaller = label.font();
+            smaller.setPixelSize(18);
+            label.setFont(smaller);
+        },
+        [](QLabel& label) { label.setAlignment(Qt::AlignLeft | Qt::AlignTop); },
+        [](QLabel& label) { label.resize(160, 60); },
+    };
+    for (std::size_t change = 0; change < changes.size(); ++change) {
+        changes[change](plain);
+        changes[change](cached);
+        cached.repaint();
+        settle();
+        cached.repaint();
+        QVERIFY2(cached.drawings() == drawn + 1, qPrintable(QStringLiteral("change %1").arg(change)));
+        drawn = cached.drawings();
+        QVERIFY2(same(), qPrintable(QStringLiteral("change %1").arg(change)));
+    }
+}
+
+void RepaintTest::ringRepaintsOneRectangleAFrame() {
     GaugeStage shown;
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
@@ -214,29 +295,35 @@ void RepaintTest::ringRepaintsOnlyItsBand() {
     settle();
     PaintLog beneath(&shown.stage.backdrop);
     PaintLog frames(gauge.viewport());
-    // Twenty turning frames, each seen beneath the transparent ring.
+    // Twenty turning frames of the animation's own clock, each seen beneath the transparent ring.
     QTRY_VERIFY_WITH_TIMEOUT(frames.count() >= 20, 20000);
     QVERIFY(beneath.count() > 0);
-    QRegion const ring = gauge.mask().translated(gauge.pos());
-    QVERIFY(!ring.isEmpty());
-    QVERIFY(beneath.all().subtracted(ring).isEmpty());
-    // The ring is a small part of the square it turns in.
-    QVERIFY2(areaOf(ring) * 4 < 188 * 188, qPrintable(QString::number(areaOf(ring))));
-    // At every angle the arc lies within the ring the view is limited to.
+    // Each frame is one rectangle, a small part of the square the ring turns in.
+    for (std::vector<QRegion> const* log : {&frames.regions, &beneath.regions}) {
+        for (QRegion const& frame : *log) {
+            QCOMPARE(frame.rectCount(), 1);
+            QVERIFY2(areaOf(frame) * 4 < 188 * 188, qPrintable(QString::number(areaOf(frame))));
+        }
+    }
+    // At every step the arc lies on its band.
     gauge.gradientAnimation()->pause();
-    QRegion const limit = gauge.mask().translated(-gauge.viewport()->pos());
-    for (int degrees = 0; degrees < 360; degrees += 30) {
-        gauge.gradientItem()->setRotation(degrees);
+    QRegion const band = ringBand(gauge);
+    for (int step = 0; step < TurningArcItem::kSteps; step += 2) {
+        gauge.gradientItem()->setRotation(step * 360.0 / TurningArcItem::kSteps);
         QImage drawn(gauge.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
         drawn.fill(Qt::transparent);
         QPainter painter(&drawn);
         gauge.render(&painter, QRectF(drawn.rect()), gauge.viewport()->rect());
         painter.end();
         int outside = 0;
+        int inside = 0;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
-                outside += drawn.pixelColor(x, y).alpha() > 0 && !limit.contains(QPoint(x, y)) ? 1 : 0;
-        QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 pixels outside at %2 degrees").arg(outside).arg(degrees)));
+                if (drawn.pixelColor(x, y).alpha() > 0)
+                    ++(band.contains(QPoint(x, y)) ? inside : outside);
+        QVERIFY2(
+            outside == 0 && inside > 0,
+            qPrintable(QStringLiteral("%1 pixels outside, %2 inside at step %3").arg(outside).arg(inside).arg(step)));
     }
 }
 
@@ -305,24 +392,28 @@ void RepaintTest::turningArcIsDrawnOnceAndRepaintsWhereItTurns() {
     GaugeStage shown;
     WaitingGauge& gauge = shown.gauge;
     QVERIFY(shown.stage.show());
+    QRegion const ring = ringBand(gauge);
     for (bool const gradient : {true, false}) {
         QPropertyAnimation* const rotation = startTurningPaused(gauge, gradient);
-        QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
-        QVERIFY(!ring.isEmpty());
         PaintLog frames(gauge.viewport());
         for (int frame = 1; frame <= 20; ++frame) {
-            rotation->setCurrentTime(frame * 16);
+            rotation->setCurrentTime(stepTime(frame));
             settle();
         }
         QCOMPARE(frames.count(), 20);
-        TurningArcItem const* const arc =
-            gradient ? static_cast<TurningArcItem*>(gauge.gradientItem()) : gauge.solidItem();
-        // Each frame turns the picture drawn first.
-        QCOMPARE(arc->drawings(), 1);
         // A frame repaints where the arc was and is, not the whole ring.
         for (QRegion const& frame : frames.regions)
             QVERIFY2(areaOf(frame & ring) * 2 < areaOf(ring),
                      qPrintable(QStringLiteral("%1 of %2").arg(areaOf(frame & ring)).arg(areaOf(ring))));
+        TurningArcItem const* const arc =
+            gradient ? static_cast<TurningArcItem*>(gauge.gradientItem()) : gauge.solidItem();
+        // Each step shown is drawn once: 21 so far, a whole turn's after two turns.
+        QCOMPARE(arc->drawings(), 21);
+        for (int frame = 21; frame <= 2 * TurningArcItem::kSteps; ++frame) {
+            rotation->setCurrentTime(stepTime(frame) % 1000);
+            settle();
+        }
+        QCOMPARE(arc->drawings(), TurningArcItem::kSteps);
     }
 }
 
@@ -336,15 +427,18 @@ void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
         EventCount scenePasses(gauge.scene(), QEvent::MetaCall);
         PaintLog frames(gauge.viewport());
         for (int frame = 1; frame <= 10; ++frame) {
-            rotation->setCurrentTime(frame * 16);
+            rotation->setCurrentTime(stepTime(frame));
             settle();
             QCOMPARE(frames.count(), frame);
         }
         QCOMPARE(scenePasses.count, 0);
-        // A frame that turns nothing repaints nothing.
-        rotation->setCurrentTime(10 * 16);
-        settle();
-        QCOMPARE(frames.count(), 10);
+        // A frame that turns nothing repaints nothing, nor one that turns less
+        // than half a step: the steps set the frame rate.
+        for (int const time : {stepTime(10), stepTime(10) + 5, stepTime(10) - 5}) {
+            rotation->setCurrentTime(time);
+            settle();
+            QCOMPARE(frames.count(), 10);
+        }
         // The frames left no trace where the arc was: the ring turned in steps
         // looks as the ring drawn whole.
         auto const onScreen = [&] {
@@ -363,7 +457,8 @@ void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
 
 void RepaintTest::turningArcTurnsAsItsItemWould() {
     QRectF const ellipse(0, 0, 186, 186);
-    for (int degrees = 0; degrees < 360; degrees += 30) {
+    // The angles of whole steps, which the arc shows as they are.
+    for (int degrees = 0; degrees < 360; degrees += 36) {
         SolidArcItem own(ellipse);
         own.setRotation(degrees);
         SolidArcItem transformed(ellipse);
@@ -387,8 +482,7 @@ void RepaintTest::growingArcRepaintsItsMovingEnd() {
     QVERIFY(shown.stage.show());
     gauge.setPercent(30);
     settle();
-    QRegion const ring = gauge.mask().translated(-gauge.viewport()->pos());
-    QVERIFY(!ring.isEmpty());
+    QRegion const ring = ringBand(gauge);
     PaintLog frames(gauge.viewport());
     gauge.setPercent(32);
     QTRY_VERIFY(frames.count() > 0);
@@ -415,28 +509,38 @@ void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
     QRectF const ellipse(0, 0, 186, 186);
     GradientArcItem turning(ellipse);
     GradientArcItem drawn(ellipse);
-    for (int degrees = 0; degrees < 360; degrees += 37) {
-        auto const paint = [&](QImage& image, auto const& draw) {
-            QPainter painter(&image);
+    // Whole steps, and angles between them, which show the nearest step.
+    struct Angle {
+        double turned;
+        double shown;
+    };
+    for (Angle const angle : {Angle{0, 0}, Angle{36, 36}, Angle{40, 36}, Angle{113, 108}, Angle{179, 180},
+                              Angle{252, 252}, Angle{355, 360}}) {
+        turning.setRotation(angle.turned);
+        QCOMPARE(turning.shownDegrees(), std::fmod(angle.shown, 360.0));
+        QImage fromPicture = transparentImage(QSize(186, 186));
+        {
+            QPainter painter(&fromPicture);
+            turning.paint(&painter, nullptr, nullptr);
+        }
+        QImage direct = transparentImage(QSize(186, 186));
+        {
+            QPainter painter(&direct);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.translate(93, 93);
-            painter.rotate(degrees);
+            painter.rotate(angle.shown);
             painter.translate(-93, -93);
-            draw(painter);
-        };
-        QImage fromPicture = transparentImage(QSize(186, 186));
-        paint(fromPicture, [&](QPainter& painter) { turning.paint(&painter, nullptr, nullptr); });
-        QImage direct = transparentImage(QSize(186, 186));
-        paint(direct, [&](QPainter& painter) { drawn.ArcItem::paint(&painter, nullptr, nullptr); });
+            drawn.ArcItem::paint(&painter, nullptr, nullptr);
+        }
         Difference const difference = differenceOf(fromPicture, direct);
-        // Only the antialiased edges may differ, and only a little.
-        QVERIFY2(difference.largest < 96 && difference.mean < 0.5,
+        QVERIFY2(difference.largest <= 2,
                  qPrintable(QStringLiteral("%1 degrees: largest %2, mean %3")
-                                .arg(degrees)
+                                .arg(angle.turned)
                                 .arg(difference.largest)
                                 .arg(difference.mean)));
     }
-    QCOMPARE(turning.drawings(), 1);
+    // One picture for each step shown: 0, 36, 108, 180, 252 (360 is 0).
+    QCOMPARE(turning.drawings(), 5);
 }
 
 void RepaintTest::gradientGaugeLooksAsItsGradient() {

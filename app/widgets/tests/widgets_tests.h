@@ -77,7 +77,8 @@ class RepaintTest : public QObject {
 private slots:
     void pacerPassesOneRepaintPerFrame();
     void cachedButtonLooksAsAButtonAndDrawsOnce();
-    void ringRepaintsOnlyItsBand();
+    void cachedLabelLooksAsALabelAndDrawsOnce();
+    void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();

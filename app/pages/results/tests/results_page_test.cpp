@@ -144,6 +144,7 @@ private slots:
     void formTreeIsBuiltAndStacked();
     void tcpDetailsFollowTheLayout_data();
     void tcpDetailsFollowTheLayout();
+    void liveTcpDetailsShowNoButtons();
     void tcpButtonsToggleTheirPanels();
     void serverBlockShowsThePool();
     void emptyServerTypeChangesNothing();
@@ -228,8 +229,6 @@ void ResultsPageTest::tcpDetailsFollowTheLayout_data() {
     QTest::addColumn<QRect>("downZone");
     QTest::addColumn<QPoint>("upButton");
     QTest::addColumn<QRect>("upZone");
-    QTest::newRow("live") << false << QPoint(343, 440) << QRect(107, 356, 260, 73) << QPoint(650, 440)
-                          << QRect(417, 381, 260, 48);
     QTest::newRow("full") << true << QPoint(180, 440) << QRect(27, 356, 173, 73) << QPoint(378, 440)
                           << QRect(224, 381, 173, 48);
 }
@@ -255,10 +254,25 @@ void ResultsPageTest::tcpDetailsFollowTheLayout() {
     QVERIFY(f.ZONE_tcpUp->isHidden());
 }
 
+void ResultsPageTest::liveTcpDetailsShowNoButtons() {
+    ResultsPageForm const& f = page()->form();
+    // Opened in the full layout, then a new test's live phases: the buttons and panels go.
+    page()->setTcpDownloadDetails(true, QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("0"));
+    f.BUTTON_tcpDown->click();
+    QVERIFY(!f.ZONE_tcpDown->isHidden());
+    page()->setTcpDownloadDetails(false, QStringLiteral("0.1"), QStringLiteral("35"), QStringLiteral("-"));
+    page()->setTcpUploadDetails(false, QStringLiteral("-"), QStringLiteral("4"));
+    QCOMPARE(f.TXT_val_downLost->text(), QStringLiteral("0.1 %"));
+    QCOMPARE(f.TXT_val_upJit->text(), QStringLiteral("4 ms"));
+    for (QWidget const* widget :
+         std::initializer_list<QWidget const*>{f.BUTTON_tcpDown, f.BUTTON_tcpUp, f.ZONE_tcpDown, f.ZONE_tcpUp})
+        QVERIFY2(widget->isHidden(), qPrintable(widget->objectName()));
+}
+
 void ResultsPageTest::tcpButtonsToggleTheirPanels() {
     ResultsPageForm const& f = page()->form();
-    page()->setTcpDownloadDetails(false, QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("0"));
-    page()->setTcpUploadDetails(false, QStringLiteral("12"), QStringLiteral("3"));
+    page()->setTcpDownloadDetails(true, QStringLiteral("0"), QStringLiteral("35"), QStringLiteral("0"));
+    page()->setTcpUploadDetails(true, QStringLiteral("12"), QStringLiteral("3"));
     f.BUTTON_tcpDown->click();
     QVERIFY(!f.ZONE_tcpDown->isHidden());
     QVERIFY(f.ZONE_tcpUp->isHidden());

@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineF>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QPushButton>
@@ -518,6 +519,7 @@ private slots:
             };
             row("kbps", 1e10, "10000000");
             row("kbps", 11118631000.0, "11118631");
+            row("kbps", 14662494000.0, "14662494");
             row("kiops", 1e10, "9765630");
             row("Mbps", 1e10, "10000");
             row("Miops", 1e10, " 9537");
@@ -542,6 +544,25 @@ private slots:
         auto* dial = child<QLabel>(page, "TXT_gaugeResult");
         QCOMPARE(dial->text().trimmed(), value.trimmed());
         QVERIFY(dial->fontMetrics().horizontalAdvance(dial->text()) <= dial->width());
+        // Every pixel of the value lies inside the ring around it: the gauge's
+        // ellipse is 186 pixels wide, its pen 7.
+        QImage glyphs(dial->size(), QImage::Format_ARGB32_Premultiplied);
+        glyphs.fill(Qt::transparent);
+        dial->render(&glyphs, QPoint(), QRegion(), QWidget::RenderFlags());
+        QPointF const centre = QPointF(child(page, "GRAPH_waiting")->pos()) + QPointF(93, 93);
+        int drawn = 0;
+        int outside = 0;
+        for (int y = 0; y < glyphs.height(); ++y)
+            for (int x = 0; x < glyphs.width(); ++x)
+                if (qAlpha(glyphs.pixel(x, y)) > 0) {
+                    ++drawn;
+                    QPointF const at = QPointF(dial->pos()) + QPointF(x + 0.5, y + 0.5);
+                    outside += QLineF(centre, at).length() > 93 - 7 ? 1 : 0;
+                }
+        QVERIFY(drawn > 0);
+        QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 of %2 pixels on the ring").arg(outside).arg(drawn)));
+        grab(*child(page, "ZONE_gauge"),
+             QStringLiteral("speed_dial_largest_%1_%2_%3").arg(language, unit, value.trimmed()));
         QString const bits = QString::number(bitsPerSecond, 'f', 0);
         page.downloadStatsReady(bits, bits, QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"));
         auto* peak = child<QLabel>(page, "TXT_resultsDownPeak");
