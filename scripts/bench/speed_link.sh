@@ -57,7 +57,7 @@ while [ $# -gt 0 ]; do
     --streams) streams=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --client) client=$2; shift 2 ;;
-    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$client" ] || { echo "--client is required" >&2; exit 2; }
