@@ -40,14 +40,14 @@ struct RunnerContext {
     std::function<std::chrono::system_clock::time_point()> systemClock = [] {
         return std::chrono::system_clock::now();
     };
-    // The clock that measuring steps time what they measure on.
-    std::function<std::chrono::steady_clock::time_point()> steadyClock = [] {
-        return std::chrono::steady_clock::now();
-    };
     // The host's views for the browse pages; none in a host without views.
     browser::ViewContainerProvider browseViewContainers{};
     // Asks the host for the stream view: the player and the web stream show their frames on it.
     browser::ViewContainerProvider streamViewContainerProvider{};
+    // The clock that measuring steps time what they measure on.
+    std::function<std::chrono::steady_clock::time_point()> steadyClock = [] {
+        return std::chrono::steady_clock::now();
+    };
 };
 
 // The services of the running engine that the steps use.

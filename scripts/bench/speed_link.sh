@@ -6,6 +6,13 @@
 # an upload over the client's own windows, their ratios to iperf3, the load average, and then
 # the min, median and max of each ratio. Needs root (namespaces, veth, tc).
 #
+# iperf3 is measured over the client's own windows, each counted from its side's start: its
+# receiver's 100 ms intervals from the client's regular start to its end ("iperf3") and from
+# its start to its end ("i_incl"), or over the nominal windows when the client prints no
+# window_ns. Both sides then cover the same moments of their connections' lives: a
+# synchronised stall of every flow at one age (a BBR sender's probe of the path's round trip
+# time comes 10 s after its flows start) counts on both sides or on neither.
+#
 #   scripts/bench/speed_link.sh [--rate RATE] [--direction download|upload] [--size BYTES]
 #                               [--seconds S] [--slow-start-ms MS] [--pairs N] [--streams N]
 #                               [--build DIR] --client "COMMAND"
@@ -50,7 +57,7 @@ while [ $# -gt 0 ]; do
     --streams) streams=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --client) client=$2; shift 2 ;;
-    *) sed -n '2,28p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$client" ] || { echo "--client is required" >&2; exit 2; }
@@ -151,7 +158,8 @@ control() {
     tail -n 1 "$work/testbed.out"
 }
 
-ip netns exec "$server_ns" iperf3 -s -B "$server_ip" >"$work/iperf-server.log" 2>&1 3>&- &
+# Its own 100 ms intervals, in JSON, for the client that asks for them (--get-server-output).
+ip netns exec "$server_ns" iperf3 -s -B "$server_ip" -i 0.1 --json >"$work/iperf-server.log" 2>&1 3>&- &
 iperf_pid=$!
 tries=0
 until in_server ss -Hltn "sport = :5201" | grep -q .; do
@@ -160,13 +168,32 @@ until in_server ss -Hltn "sport = :5201" | grep -q .; do
     sleep 0.1
 done
 
-# iperf3's goodput at the receiver, bits per second, in the measured direction.
-iperf_goodput() {
+# One iperf3 run in the measured direction, a second longer than the client's so that it covers
+# the client's windows, with its receiver's 100 ms intervals.
+iperf_run() {
     reverse=""
     [ "$direction" = download ] && reverse=-R
-    in_client_waited iperf3 -c "$server_ip" -P "$streams" -t "$seconds" $reverse --json >"$work/iperf.json"
-    awk '/"sum_received"/ { found = 1 } found && /"bits_per_second"/ { gsub(/[^0-9.e+]/, "", $2); print $2; exit }' \
-        "$work/iperf.json"
+    in_client_waited iperf3 -c "$server_ip" -P "$streams" -t $((seconds + 1)) -i 0.1 $reverse \
+        --get-server-output --json >"$work/iperf.json"
+}
+
+# iperf3's receiver goodput, bits per second, from $1 to $2 seconds after its start (intervals
+# counted in the share that lies within).
+iperf_goodput() {
+    python3 - "$work/iperf.json" "$direction" "$1" "$2" <<'PY'
+import json, sys
+run = json.load(open(sys.argv[1]))
+# Upload: the server receives; download (-R): the client does.
+intervals = (run["server_output_json"] if sys.argv[2] == "upload" else run)["intervals"]
+start, end = float(sys.argv[3]), float(sys.argv[4])
+bits = 0.0
+for interval in intervals:
+    whole = interval["sum"]
+    overlap = min(end, whole["end"]) - max(start, whole["start"])
+    if overlap > 0 and whole["seconds"] > 0:
+        bits += whole["bytes"] * 8 * overlap / whole["seconds"]
+print("%.0f" % (bits / (end - start)))
+PY
 }
 
 download_url="$server_url/download/$size"
@@ -200,38 +227,51 @@ client_run() {
 }
 
 echo "link ${rate:-unshaped}, $direction, $pairs pairs of ${seconds} s runs (client slow start $slow_start_ms ms), iperf3 $streams streams"
-printf '%-4s %-6s %10s %10s %10s %10s %10s %10s %8s %8s %8s   %s\n' pair first iperf3 client incl peak \
-    recv_incl recv_excl c/i incl/i peak/i "load average"
+printf '%-4s %-6s %10s %10s %10s %10s %10s %10s %10s %8s %8s %8s   %s\n' pair first iperf3 i_incl client incl \
+    peak recv_incl recv_excl c/i incl/i peak/i "load average"
 : >"$work/ratios"
 pair=1
 while [ $pair -le "$pairs" ]; do
     if [ $((pair % 2)) -eq 1 ]; then
         first=iperf3
-        iperf=$(iperf_goodput)
+        iperf_run
         client_run
     else
         first=client
         client_run
-        iperf=$(iperf_goodput)
+        iperf_run
     fi
+    # The client's windows in seconds from its start, nominal without window_ns.
+    if [ -n "$window" ]; then
+        set -- $(printf '%s' "$window" | tr ',' ' ')
+        regular_s=$(awk -v t0="$1" -v t1="$2" 'BEGIN { printf "%.4f", (t1 - t0) / 1e9 }')
+        end_s=$(awk -v t0="$1" -v t2="$3" 'BEGIN { printf "%.4f", (t2 - t0) / 1e9 }')
+    else
+        regular_s=$(awk -v ms="$slow_start_ms" 'BEGIN { printf "%.4f", ms / 1000 }')
+        end_s=$seconds
+    fi
+    iperf=$(iperf_goodput "$regular_s" "$end_s")
+    iperf_incl=$(iperf_goodput 0 "$end_s")
     load=$(cut -d' ' -f1-3 /proc/loadavg)
-    awk -v pair=$pair -v first=$first -v iperf="$iperf" -v client="$measured" -v incl="${including:-0}" \
-        -v peak="${peak:-0}" -v ri="${received_incl:-0}" -v re="${received_excl:-0}" -v load="$load" 'BEGIN {
-        printf "%-4d %-6s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.4f %8.4f %8.4f   %s\n", pair, first,
-               iperf / 1e6, client / 1e6, incl / 1e6, peak / 1e6, ri / 1e6, re / 1e6,
-               client / iperf, incl / iperf, peak / iperf, load
+    awk -v pair=$pair -v first=$first -v iperf="$iperf" -v iincl="$iperf_incl" -v client="$measured" \
+        -v incl="${including:-0}" -v peak="${peak:-0}" -v ri="${received_incl:-0}" -v re="${received_excl:-0}" \
+        -v load="$load" 'BEGIN {
+        printf "%-4d %-6s %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %10.3f %8.4f %8.4f %8.4f   %s\n", pair, first,
+               iperf / 1e6, iincl / 1e6, client / 1e6, incl / 1e6, peak / 1e6, ri / 1e6, re / 1e6,
+               client / iperf, incl / iincl, peak / iperf, load
     }'
-    awk -v iperf="$iperf" -v client="$measured" -v incl="${including:-0}" -v peak="${peak:-0}" \
-        -v ri="${received_incl:-0}" -v re="${received_excl:-0}" 'BEGIN {
-        printf "%.6f %.6f %.6f %.6f %.6f\n", client / iperf, incl / iperf, peak / iperf,
+    awk -v iperf="$iperf" -v iincl="$iperf_incl" -v client="$measured" -v incl="${including:-0}" \
+        -v peak="${peak:-0}" -v ri="${received_incl:-0}" -v re="${received_excl:-0}" 'BEGIN {
+        printf "%.6f %.6f %.6f %.6f %.6f\n", client / iperf, incl / iincl, peak / iperf,
                (ri > 0 ? client / re : 0), (ri > 0 ? incl / ri : 0)
     }' >>"$work/ratios"
     pair=$((pair + 1))
 done
-echo "(Mbit/s; recv_*: the stand-in's received bytes over the client's windows, upload only)"
+echo "(Mbit/s; iperf3, i_incl: iperf3's receiver over the client's regular and whole windows;"
+echo " recv_*: the stand-in's received bytes over the client's windows, upload only)"
 for column in 1 2 3 4 5; do
     case $column in
-    1) name="client/iperf3" ;; 2) name="incl/iperf3" ;; 3) name="peak/iperf3" ;;
+    1) name="client/iperf3" ;; 2) name="incl/i_incl" ;; 3) name="peak/iperf3" ;;
     4) name="client/recv_excl" ;; 5) name="incl/recv_incl" ;;
     esac
     cut -d' ' -f$column "$work/ratios" | sort -g | awk -v name="$name" '
