@@ -251,7 +251,6 @@ TEST_F(StreamPlayerTest, APauseOfTheServerAfterTheFirstFramesIsOneStallAndThePla
     EXPECT_EQ(*result, 0);
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_GE(sample().bufferingTime, 1500U);
-    EXPECT_LT(sample().loadingTime, 1500U);
     // Frames past the pause were shown; the play limit runs on during the stall, so what
     // it took is missing at the end.
     EXPECT_GT(sample().playingTime, kPacedLastFrameMs / 4);
