@@ -1,4 +1,6 @@
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 
@@ -61,6 +63,25 @@ TEST_F(VideoFilesTest, APacedAnswerStillCarriesTheWholeClip) {
     ASSERT_TRUE(paced);
     EXPECT_EQ(paced->status, 200);
     EXPECT_EQ(paced->body, bytes);
+}
+
+TEST_F(VideoFilesTest, AnAnswerPausedUntilItsReleaseFileCarriesTheWholeClipOnceReleased) {
+    testbed->clearRequests();
+    auto held = std::async(std::launch::async, [this] {
+        return plain()->request("GET", "/video/tiny.mkv?pause_at=50&pause_until=tiny-go");
+    });
+    testbed->waitForRequests(1);
+    EXPECT_NE(held.wait_for(std::chrono::seconds(0)), std::future_status::ready);
+    testbed->releaseVideoPause("tiny-go");
+    auto answer = held.get();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(answer->body, bytes);
+    for (auto const* name : {"", "..%2Fkeys", ".hidden"}) {
+        auto refused = plain()->request("GET", std::string("/video/tiny.mkv?pause_at=50&pause_until=") + name);
+        ASSERT_TRUE(refused) << name;
+        EXPECT_EQ(refused->status, 400) << name;
+    }
 }
 
 }  // namespace

@@ -13,17 +13,17 @@ PlaybackState::PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine,
                              utils::event_loop::AwaitableContext& wakeUp)
     : packets(windowUs), m_wakeUps(engine), m_wakeUp(wakeUp) {}
 
-void PlaybackState::wakeIfFramesReady() {
+void PlaybackState::wakeIfFramesReady(bool consumeThreshold) {
     if (!frames.isFull())
         return;
-    std::int64_t const threshold = bufferThresholdUs.exchange(0);
+    std::int64_t const threshold = consumeThreshold ? bufferThresholdUs.exchange(0) : bufferThresholdUs.load();
     if (readUs.load() - presentedUs.load() >= threshold)
         wakePlay();
 }
 
 int PlaybackState::checkPacket(AVPacket const& packet) {
     std::int64_t const read = readUs.load();
-    wakeIfFramesReady();
+    wakeIfFramesReady(true);
     if (stop.stop_requested())
         return 1;
     // Raw streams leave presentation times to the decoder: their packets go by decoding time, or
@@ -50,7 +50,7 @@ bool PlaybackState::checkFrame() {
     if (readerDone.load())
         wakePlay();
     else
-        wakeIfFramesReady();
+        wakeIfFramesReady(false);
     return !stop.stop_requested();
 }
 

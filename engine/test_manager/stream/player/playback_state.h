@@ -30,8 +30,9 @@ public:
     // The decoder's check after each converted frame: whether decoding goes on.
     bool checkFrame();
     // Both checks wake a waiting play once the frame ring is full and the reader is at
-    // least the threshold ahead of what was shown; the first such look at a full ring
-    // consumes the threshold, later ones compare against 0.
+    // least the threshold ahead of what was shown. The reader's first check that finds
+    // the ring full consumes the threshold, later ones compare against 0; the decoder's
+    // leaves it, so that a stall ends by the same rule whoever looks first.
     // Wakes the play's wait from any thread, until the wake-ups are closed.
     void wakePlay();
     // The engine side is done: no wake-up runs after this. Engine thread.
@@ -57,7 +58,7 @@ public:
     std::atomic<bool> failed{false};
 
 private:
-    void wakeIfFramesReady();
+    void wakeIfFramesReady(bool consumeThreshold);
 
     static constexpr std::int64_t kUnknownStart = std::numeric_limits<std::int64_t>::min();
 

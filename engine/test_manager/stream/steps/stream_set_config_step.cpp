@@ -23,11 +23,15 @@ constexpr std::int32_t kStopHere = 4;
 
 Task<std::int32_t> playWithStreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext& parent,
                                         model::TestStreamSampleModel& sample, std::string url,
-                                        browser::ViewContainerProvider viewProvider) {
-    StreamPlayer player(bus, test, &parent);
+                                        browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock) {
+    StreamPlayer player(bus, test, &parent, std::move(clock));
     auto code = co_await player.play(std::move(url), test.config.stream.preloadingTimeout, false, sample,
                                      std::move(viewProvider));
     co_return code;
+}
+
+step_manager::SteadyClock steadyOr(step_manager::SteadyClock clock) {
+    return clock ? std::move(clock) : step_manager::SteadyClock([] { return std::chrono::steady_clock::now(); });
 }
 
 StatusType sampleStatus(std::int32_t code) {
@@ -50,18 +54,24 @@ StatusType sampleStatus(std::int32_t code) {
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
                                          events::EventBus& bus, step_manager::EngineImpl& engine,
                                          step_manager::StepContext& context, StreamRunState& run,
-                                         browser::ViewContainerProvider viewProvider)
+                                         browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
+      m_clock(steadyOr(std::move(clock))),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {
-          return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider);
+          return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider,
+                                      m_clock);
       }) {}
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
                                          events::EventBus& bus, step_manager::EngineImpl& engine,
-                                         step_manager::StepContext& context, StreamRunState& run, ResolutionPlay play)
-    : StreamSetConfigStepBase(owner, next, bus, engine, context), m_run(run), m_play(std::move(play)) {}
+                                         step_manager::StepContext& context, StreamRunState& run, ResolutionPlay play,
+                                         step_manager::SteadyClock clock)
+    : StreamSetConfigStepBase(owner, next, bus, engine, context),
+      m_run(run),
+      m_clock(steadyOr(std::move(clock))),
+      m_play(std::move(play)) {}
 
 Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, utils::Url const& url) {
     auto& test = engine().test.value();
@@ -112,17 +122,16 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
             continue;
         }
         step_manager::stepLogger().info("testing resolution {}", resolution);
-        auto const start = std::chrono::steady_clock::now();
+        auto const start = m_clock();
         auto playing = playResolution(sample, *stream.url);
         last = co_await std::move(playing);
         double const rate = sample.performanceRate;
         if (last != kCancelled && last != kStopHere) {
-            auto const elapsedMs =
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            auto const elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - start).count();
             auto resting = step_manager::waitBeforeNext(
                 elapsedMs, configuration.minTimeBetweenResolutionsStarts, configuration.idleTimeBeforeNextResolution,
                 &part.timeBeforeNextResolution, EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate,
-                kCountdownPeriod, &bus(), this);
+                kCountdownPeriod, &bus(), this, m_clock);
             auto reason = co_await std::move(resting);
             // Only a cancelled rest ends the loop; a rest cut short otherwise goes on.
             last = reason == ResumeReason::Cancelled ? kCancelled : kGoOn;

@@ -8,6 +8,7 @@
 #include "model/test/sample_models.h"
 #include "runtime/util/url.h"
 #include "step_manager/interruptible_step.h"
+#include "step_manager/wait_before_next.h"
 #include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::stream {
@@ -31,14 +32,15 @@ class StreamSetConfigStep final : public StreamSetConfigStepBase {
 public:
     static constexpr std::chrono::milliseconds kCountdownPeriod{500};
 
-    // Plays with the engine's own player on the host's stream view.
+    // Plays with the engine's own player on the host's stream view. The plays and the
+    // rests between them are measured on `clock`; the steady clock when none is given.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
                         step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
-                        browser::ViewContainerProvider viewProvider);
+                        browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock = {});
     // Plays with the given player instead.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
                         step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
-                        ResolutionPlay play);
+                        ResolutionPlay play, step_manager::SteadyClock clock = {});
 
     Task<step_manager::StepResult> execute(Timer* watchdog) override;
 
@@ -47,6 +49,7 @@ private:
     Task<std::int32_t> playResolution(model::TestStreamSampleModel& sample, utils::Url const& url);
 
     StreamRunState& m_run;
+    step_manager::SteadyClock m_clock;
     ResolutionPlay m_play;
 };
 

@@ -196,7 +196,7 @@ std::chrono::milliseconds webStreamRunBound(model::TestConfigStreamModel const& 
 }
 
 Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::ViewContainerProvider provider) {
-    auto* view = provider ? provider(0, 0) : nullptr;
+    browser::ViewContainerHandle view(provider ? provider(0, 0) : nullptr);
     if (!view) {
         webStreamLogger().critical("no view container for the web stream");
         co_return WebStreamSessionResult{3, "", ""};
@@ -204,7 +204,6 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
     auto const size = view->size();
     if (!browser::FrameConverter(size).valid()) {
         webStreamLogger().critical("Failed to allocate sws context");
-        view->destroy();
         co_return WebStreamSessionResult{3, "", ""};
     }
     auto parts = std::make_shared<SessionParts>(*test, *view, size);
@@ -236,7 +235,7 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
                   parts->collector.takeText()};
     }
     parts.reset();
-    view->destroy();
+    view.reset();
     co_return result;
 }
 

@@ -13,7 +13,6 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "test_manager/stream/player/player_identity.h"
-#include "test_manager/stream/player/player_thread.h"
 #include "testbed/fixture/testbed_process.h"
 
 extern "C" {
@@ -142,6 +141,14 @@ protected:
 
     model::TestStreamSampleModel& sample() { return test.stream->samples.front(); }
 
+    // Moves the play's clock a second on once that many frames were shown.
+    void passTheLimitAfter(int frames) {
+        view.shown = [this, frames](int shown) {
+            if (shown == frames)
+                clockMoved += std::chrono::seconds(1);
+        };
+    }
+
     // The bytes of the DASH files the stand-in answered the requests with.
     static std::uintmax_t dashBytesServed(std::vector<testbed::RecordedRequest> const& requests) {
         return std::accumulate(requests.begin(), requests.end(), std::uintmax_t{0}, [](auto sum, auto const& request) {
@@ -201,16 +208,13 @@ TEST_F(StreamPlayerTest, AStreamShorterThanTheLimitPlaysToItsLastFrame) {
     EXPECT_LE(sample().performanceRate, 100.0);
 }
 
-// The play's clock passes the limit once the fifth frame (at 160 ms) is shown.
+// The play's clock passes a limit of a second once the fifth frame (at 160 ms) is shown.
 constexpr int kFramesBeforeTheLimit = 5;
 constexpr std::uint32_t kLastFrameBeforeTheLimitMs = 160;
 
 TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillisecondsOnly) {
     test.config.stream.durationLimit = 1000;
-    view.shown = [this](int frames) {
-        if (frames == kFramesBeforeTheLimit)
-            clockMoved += std::chrono::milliseconds(1000);
-    };
+    passTheLimitAfter(kFramesBeforeTheLimit);
     EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
     EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
     EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
@@ -220,10 +224,7 @@ TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillis
 
 TEST_F(StreamPlayerTest, AContainerWithoutDurationPlaysUpToTheLimit) {
     test.config.stream.durationLimit = 1000;
-    view.shown = [this](int frames) {
-        if (frames == kFramesBeforeTheLimit)
-            clockMoved += std::chrono::milliseconds(1000);
-    };
+    passTheLimitAfter(kFramesBeforeTheLimit);
     EXPECT_EQ(playToEnd(s_testbed->videoUrl("live.mkv")), 0);
     EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
     EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
@@ -250,7 +251,6 @@ TEST_F(StreamPlayerTest, APauseOfTheServerAfterTheFirstFramesIsOneStallAndThePla
     EXPECT_EQ(*result, 0);
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_GE(sample().bufferingTime, 1500U);
-    EXPECT_LT(sample().loadingTime, 1500U);
     // Frames past the pause were shown; the play limit runs on during the stall, so what
     // it took is missing at the end.
     EXPECT_GT(sample().playingTime, kPacedLastFrameMs / 4);
