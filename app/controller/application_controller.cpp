@@ -1,5 +1,6 @@
 #include "controller/application_controller.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 // The program's own update.
@@ -83,6 +84,7 @@ void ApplicationController::showStreamIn(ui::LiveView* view) {
 void ApplicationController::initRefs() {
     // Another user's files: nothing of theirs is read, written or changed.
     if (auto const refused = m_frontEnd.refusedDataFolder(); !refused.isEmpty()) {
+        qWarning().noquote() << "The data folder, or a store in it, belongs to another user:" << refused;
         m_frontEnd.display(3, m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)), false,
                            false);
         return;
@@ -145,6 +147,12 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 
 void ApplicationController::restartStartUp() {
     resetInitSteps();
+    // A hello answered in this run was sent with a usable token: the sign-in is not
+    // asked again (with a hello held, the authentication leaves the sequence to it).
+    if (webService->helloResponse()) {
+        initSteps.removeOne(QStringLiteral("Authentification"));
+        initSteps.removeOne(QStringLiteral("CheckGDPR"));
+    }
     m_serviceUnreachable = false;
     initializeAC_nextStep(QStringLiteral("_RestartStartUp_"));
 }

@@ -113,8 +113,16 @@ private slots:
         QVERIFY(!raw.contains(QLatin1String("abcdEF12")));
         QCOMPARE(decryptStoredText(raw), QStringLiteral("abcdEF12!"));
         QCOMPARE(PageRegistry::find<RootMenus>(RegistryEntry::RootMenus)->userName(), QStringLiteral("anna_k"));
-        QCOMPARE(overlayText(*m_window), translateText(m_window.get(), "GDPR1_init"));
+        QCOMPARE(overlayText(*m_window), translateText(m_window.get(), "AccountCreated"));
         QCOMPARE(m_window->currentPage(), 0);
+        // The user page shows the account just made, as the menu card names it.
+        m_window->showPage(MainWindow::AccountPage);
+        auto* userPage = PageRegistry::find<QWidget>(RegistryEntry::PageUser);
+        QVERIFY(userPage);
+        QCOMPARE(child<QLabel>(userPage, "TXT_name")->text(), QStringLiteral("anna_k"));
+        QVERIFY(child<QLabel>(userPage, "TXT_email")->text().startsWith(QStringLiteral("anna@")));
+        QCOMPARE(child<QLabel>(userPage, "TXT_fuseau")->text(), body.value("timezone").toString());
+        QCOMPARE(child<QLabel>(userPage, "TXT_informed")->text(), translateText(m_window.get(), "Yes"));
     }
 
     void registrationRefusedByTheService_data() {
