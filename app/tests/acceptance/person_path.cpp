@@ -55,6 +55,8 @@ QRect const webPage(20, 60, 960, 600);
 QPoint const speedLaunch(211, 310);
 QRect const speedLaunchArea(150, 280, 120, 60);
 QPoint const launch(301, 310);
+// A test page's side beside its start button, whose ring keeps turning.
+QRect const besideLaunch(440, 80, 560, 450);
 // Panels over the bottom bar, and the location page.
 QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
@@ -320,7 +322,7 @@ bool PersonPath::launchTest(QPoint const& launch, QString const& what) {
 bool PersonPath::launchAfterCancel(QPoint const& launch) {
     // The cancelled test's page is built afresh once its notice has slid away. The
     // top bar's red stop glyph tells a test under way.
-    return clickAtRest(place::page, launch, QStringLiteral("the new speed test under way: the stop glyph"),
+    return clickAtRest(place::besideLaunch, launch, QStringLiteral("the new speed test under way: the stop glyph"),
                        [&] { return shows(place::menuButtonArea, kStopRed, 0.04); });
 }
 
