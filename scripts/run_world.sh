@@ -28,13 +28,14 @@ running() {
 # Ends one process this script started: SIGTERM, then SIGKILL after ten seconds.
 stop() {
     [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null
+    # One that ended already may be collected already: nothing to kill is no error.
+    kill "$1" 2>/dev/null || true
     tries=0
     while running "$1" && [ "$tries" -lt 100 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    kill -KILL "$1" 2>/dev/null
+    kill -KILL "$1" 2>/dev/null || true
     # Its status is not ours: a display server that lost the race for its number
     # ends with an error, and the search goes on with the next number.
     wait "$1" 2>/dev/null || true
