@@ -17,6 +17,7 @@
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
+#include "menus/front_of_all.h"
 #include "menus/root_menus.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
@@ -123,6 +124,25 @@ private slots:
         QVERIFY(child<QLabel>(userPage, "TXT_email")->text().startsWith(QStringLiteral("anna@")));
         QCOMPARE(child<QLabel>(userPage, "TXT_fuseau")->text(), body.value("timezone").toString());
         QCOMPARE(child<QLabel>(userPage, "TXT_informed")->text(), translateText(m_window.get(), "Yes"));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_user_page_after_registration"));
+    }
+
+    // The confirmation of a new account, as each language words it.
+    void accountCreatedToast_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void accountCreatedToast() {
+        QFETCH(QString, language);
+        m_window->catalogues()->loadLanguage(language);
+        auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+        overlay->display(FrontOfAll::Toast, translateText(m_window.get(), "AccountCreated"), true, false);
+        QTRY_VERIFY(overlay->toastWaiting());
+        QVERIFY(overlayText(*m_window) != translateText(m_window.get(), "GDPR1_init"));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_created_") + language);
+        m_window->catalogues()->loadLanguage(QStringLiteral("en"));
     }
 
     void registrationRefusedByTheService_data() {
