@@ -146,6 +146,8 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 }
 
 void ApplicationController::restartStartUp() {
+    // The step the notice stopped at is over.
+    currentInitStep.clear();
     resetInitSteps();
     // A hello answered in this run was sent with a usable token: the sign-in is not
     // asked again (with a hello held, the authentication leaves the sequence to it).
