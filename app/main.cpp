@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     QString const storePath = runFolder ? runFolder->path() + "/" : dataPath;
     makePrivateFolder(storePath);
     DataFolderLock lock(storePath);
-    if (!lock.held())
+    if (lock.busy())
         return handOverToDataFolderHolder(lock, dataPath) ? 0 : 1;
     setUpCrashReports(storePath, tempPath);
     korvi::internal::set_log_callback(engineLogSink);

@@ -8,6 +8,8 @@
 # usage: run_world.sh BUILD_DIR private|shared [stand-in option]...
 #   private: this process is in a network namespace of its own, to be set up
 #   shared: this machine's network, as it is
+# KORVI_STAND_IN_COMMANDS may name a file of the stand-in's control lines (its
+# faults, its answers), given to it before korvi starts.
 set -eu
 build=$1
 network=$2
@@ -26,13 +28,14 @@ running() {
 # Ends one process this script started: SIGTERM, then SIGKILL after ten seconds.
 stop() {
     [ -n "$1" ] || return 0
-    kill "$1" 2>/dev/null
+    # One that ended already may be collected already: nothing to kill is no error.
+    kill "$1" 2>/dev/null || true
     tries=0
     while running "$1" && [ "$tries" -lt 100 ]; do
         tries=$((tries + 1))
         sleep 0.1
     done
-    kill -KILL "$1" 2>/dev/null
+    kill -KILL "$1" 2>/dev/null || true
     # Its status is not ours: a display server that lost the race for its number
     # ends with an error, and the search goes on with the next number.
     wait "$1" 2>/dev/null || true
@@ -83,13 +86,29 @@ fi
 
 # A person's browse and streaming tests cover as many pages and resolutions as
 # their results show; the project's own tests keep the stand-in's shorter ones.
+commands=${KORVI_STAND_IN_COMMANDS:-/dev/null}
+[ -r "$commands" ] || fail "the stand-in's commands $commands cannot be read"
 "$build/testbed/korvi-testbed" --state-dir "$state/stand-in" --full-size-tests "$@" \
-    >"$state/testbed.out" 2>"$state/testbed.err" &
+    <"$commands" >"$state/testbed.out" 2>"$state/testbed.err" &
 testbed=$!
 # The stand-in prints its listeners, then its CA file once it is ready.
 if ! line_appears "$state/testbed.out" '^ca-file: ' "$testbed"; then
     cat "$state/testbed.err" >&2
     fail "the stand-in did not start (its messages are above)"
+fi
+# It reads its commands once ready and answers each with one line.
+given=$(grep -c . "$commands" || true)
+tries=0
+while [ "$(grep -c '^{"ok":' "$state/testbed.out" || true)" -lt "$given" ]; do
+    if ! running "$testbed" || [ "$tries" -ge 600 ]; then
+        fail "the stand-in did not answer its commands from $commands"
+    fi
+    tries=$((tries + 1))
+    sleep 0.1
+done
+if grep -q '^{"ok":false' "$state/testbed.out"; then
+    grep '^{"ok":false' "$state/testbed.out" >&2
+    fail "the stand-in refused a command from $commands"
 fi
 cat "$state/testbed.out"
 ca_file=$(sed -n 's/^ca-file: //p' "$state/testbed.out")

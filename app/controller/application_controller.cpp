@@ -1,5 +1,6 @@
 #include "controller/application_controller.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 // The program's own update.
@@ -90,6 +91,7 @@ void ApplicationController::showStreamIn(ui::LiveView* view) {
 void ApplicationController::initRefs() {
     // Another user's files: nothing of theirs is read, written or changed.
     if (auto const refused = m_frontEnd.refusedDataFolder(); !refused.isEmpty()) {
+        qWarning().noquote() << "The data folder, or a store in it, belongs to another user:" << refused;
         m_frontEnd.display(3, m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)), false,
                            false);
         return;
@@ -155,7 +157,15 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 }
 
 void ApplicationController::restartStartUp() {
+    // The step the notice stopped at is over.
+    currentInitStep.clear();
     resetInitSteps();
+    // A hello answered in this run was sent with a usable token: the sign-in is not
+    // asked again (with a hello held, the authentication leaves the sequence to it).
+    if (webService->helloResponse()) {
+        initSteps.removeOne(QStringLiteral("Authentification"));
+        initSteps.removeOne(QStringLiteral("CheckGDPR"));
+    }
     m_serviceUnreachable = false;
     initializeAC_nextStep(QStringLiteral("_RestartStartUp_"));
 }

@@ -390,6 +390,8 @@ void FrontOfAll::restartStartUp(bool) {
     ControllerRoles* const owner = controller();
     if (!owner)
         return;
+    // The notice gives way to the start-up's progress, which whatever the start-up shows next replaces.
+    display(Close, QStringLiteral("from FrontOfAll::restartStartUp"));
     display(StartUp, QStringLiteral("Loading"));
     owner->restartStartUp();
 }

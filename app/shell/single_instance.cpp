@@ -5,6 +5,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
+#include <cerrno>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -16,7 +17,7 @@ constexpr int kConnectWaitMs = 500;
 constexpr int kWriteWaitMs = 30000;
 constexpr char kFocusRequest[] = "focus";
 constexpr char kLockFileName[] = "korvi.lock";
-// A socket's path is at most 108 bytes.
+// Far more than a socket's path takes (108 bytes at most).
 constexpr int kMaxChannelPath = 4096;
 
 }  // namespace
@@ -60,8 +61,11 @@ QString singleInstanceServer(QWidget* mainWindow, QString const& key) {
 DataFolderLock::DataFolderLock(QString const& dataPath) {
     QByteArray const path = QFile::encodeName(QDir(dataPath).filePath(QLatin1String(kLockFileName)));
     m_fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_fd < 0)
+        return;
     // Released by the system however the program ends, so never left stale.
-    m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    m_held = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    m_busy = !m_held && errno == EWOULDBLOCK;
 }
 
 DataFolderLock::~DataFolderLock() {

@@ -22,8 +22,9 @@ public:
     DataFolderLock(DataFolderLock const&) = delete;
     DataFolderLock& operator=(DataFolderLock const&) = delete;
 
-    // False when another program holds the folder (or the file cannot be opened).
-    bool held() const { return m_held; }
+    // Another program holds the folder. A folder where the file cannot be made is
+    // not guarded: the start-up says that nothing can be saved there.
+    bool busy() const { return m_busy; }
     // The holder's channel, as it wrote it; empty before it wrote one.
     QString holderChannel() const;
     // Names this program's channel to later programs on the same folder.
@@ -32,4 +33,5 @@ public:
 private:
     int m_fd = -1;
     bool m_held = false;
+    bool m_busy = false;
 };

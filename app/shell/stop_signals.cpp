@@ -28,8 +28,7 @@ void onStopSignals(QObject* owner, std::function<void()> close) {
     auto* notifier = new QSocketNotifier(pair[1], QSocketNotifier::Read, owner);
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [notifier, close = std::move(close)] {
         char bytes[16];
-        while (::read(notifier->socket(), bytes, sizeof bytes) > 0) {
-        }
+        while (::read(notifier->socket(), bytes, sizeof bytes) > 0) {}
         // One close: the window ends the engine, and the engine's stop ends the program.
         notifier->setEnabled(false);
         close();

@@ -69,7 +69,8 @@ MainWindow* mainWindow() {
 
 MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, QString refusedDataFolder,
                        QWidget* parent)
-    : QMainWindow(parent), m_refusedDataFolder(std::move(refusedDataFolder)),
+    : QMainWindow(parent),
+      m_refusedDataFolder(std::move(refusedDataFolder)),
       m_catalogues(new TranslationCatalogues(this)) {
     setObjectName(QStringLiteral("MainWindow"));
     PageRegistry::registerWidget(RegistryEntry::MainWindow, this);

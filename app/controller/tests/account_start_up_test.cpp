@@ -240,6 +240,25 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0700) == 0);
     }
 
+    void dataFolderOfAnotherUser_data() { language_data(); }
+
+    // Another user's data folder: the window, on stores of its own, names it and
+    // starts nothing.
+    void dataFolderOfAnotherUser() {
+        QFETCH(QString, language);
+        storeUserValue("Lang", language);
+        QString const theirs = m_folder->path("theirs/.local/share/Korvi/");
+        m_window = std::make_unique<MainWindow>(0, m_folder->path("data/"), m_folder->path("tmp/"), theirs);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QCOMPARE(overlayText(*m_window),
+                 m_window->text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(theirs)));
+        QVERIFY(!m_window->controller()->engineStartRequested());
+        saveScreenshot(m_window->grab().toImage(), "start_up_data_folder_of_another_user_" + language);
+        closeWindow();
+    }
+
     // A damaged history is kept as it is, and the end of the start-up names it.
     void damagedHistoryIsKeptAndNamed() {
         storeStandInConsent(m_folder->path("data/"));

@@ -372,8 +372,8 @@ private slots:
         harness.account.eulaVersion = QStringLiteral("3");
         harness.frontEnd.steps.clear();
         harness.controller.restartStartUp();
-        QCOMPARE(harness.frontEnd.steps, (QStringList{"CheckNetwork", "Authentification", "Hello", "GetAppConfig",
-                                                      "GDPR"}));
+        // The hello answered before: its token still serves.
+        QCOMPARE(harness.frontEnd.steps, (QStringList{"CheckNetwork", "Hello", "GetAppConfig", "GDPR"}));
         QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, QStringLiteral("true"), false}));
     }
 

@@ -3,12 +3,11 @@
 // notice, the pending action a menu entry resets, the popup each notice closes,
 // and the service's and the user's words shown as written.
 #include <QLabel>
-#include <QProcess>
 #include <QPushButton>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
-#include <cstdio>
 #include <memory>
 
 #include "controller/account_service.h"
@@ -31,8 +30,6 @@
 #include "window/main_window.h"
 
 namespace {
-
-constexpr char kStartUpChild[] = "KORVI_PAGE_FLOW_CHILD";
 
 PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
@@ -254,21 +251,24 @@ private slots:
         QCOMPARE(titleText(), titleKey.isEmpty() ? QString() : translateText(m_window.get(), key.constData()));
     }
 
-    // At start-up, with no page ever shown and no test asked for, "Retry" on the
-    // no-network notice has nothing to return to: the program ends with status 0.
-    void retryWithNothingShownEndsTheProgram() {
-        m_window.reset();
-        QProcess program;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kStartUpChild), m_home.filePath(QStringLiteral("child")));
-        program.setProcessEnvironment(environment);
-        program.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(program.waitForFinished(120000));
-        QByteArray const output = program.readAllStandardOutput();
-        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(output.contains("notice shown"), output.constData());
-        QVERIFY2(!output.contains("still running"), output.constData());
-        QCOMPARE(program.exitCode(), 0);
+    // "Retry" on the start-up's no-consent notice runs the start-up again from its
+    // first step, even with no page ever shown; still offline, that step says so again.
+    void retryOnTheNoConsentNoticeRunsTheStartUpAgain() {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        QByteArray const refusing = "127.0.0.1:" + QByteArray::number(closed.serverPort());
+        closed.close();
+        qputenv("KORVI_CONNECTIVITY_PROBE_HOST", refusing);
+        ApplicationController* controller = m_window->controller();
+        controller->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+        auto* retry = child<QPushButton>(m_window.get(), "BUTTON_continue");
+        QTRY_VERIFY(retry->isVisible());
+        QCOMPARE(controller->currentInitStep, QString());
+        QVERIFY(m_pointer.click(*retry));
+        QTRY_COMPARE(controller->currentInitStep, QStringLiteral("CheckNetwork"));
+        QTRY_VERIFY(retry->isVisible());
+        QVERIFY2(overlayText(*m_window).contains(QLatin1String("AE500")), qPrintable(overlayText(*m_window)));
+        qunsetenv("KORVI_CONNECTIVITY_PROBE_HOST");
     }
 
     // Entries other than the tests leave no pending action that could act later on another page.
@@ -373,33 +373,8 @@ private:
     RealPointer m_pointer;
 };
 
-namespace {
-
-// The start-up's no-network notice before any page, its "Retry" pressed as a person would.
-int runRetryChild(QString const& home) {
-    QTemporaryDir const folder(home);
-    auto window = makeTestWindow(folder);
-    if (!QTest::qWaitForWindowExposed(window.get()))
-        return 3;
-    window->controller()->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
-    auto* retry = window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
-    if (!retry || !QTest::qWaitFor([retry] { return retry->isVisible(); }, 10000))
-        return 5;
-    std::printf("notice shown\n");
-    std::fflush(stdout);
-    RealPointer pointer;
-    pointer.click(*retry);
-    QTest::qWait(20000);
-    std::printf("still running\n");
-    return 4;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     Application app(argc, argv);
-    if (qEnvironmentVariableIsSet(kStartUpChild))
-        return runRetryChild(qEnvironmentVariable(kStartUpChild));
     PageFlowTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -3,6 +3,7 @@
 #include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 
 #include "pages/account/hardware_texts.h"
@@ -16,6 +17,8 @@
 namespace {
 
 constexpr Qt::Alignment kBottomLeft = Qt::AlignLeft | Qt::AlignBottom;
+// Room kept between a fitted name and the column beside it.
+constexpr int kFittedGap = 12;
 
 QWidget* zone(QWidget* parent, char const* name) {
     auto* widget = new QWidget(parent);
@@ -32,8 +35,29 @@ Layout* zoneLayout(QWidget* owner, char const* name, int leftMargin = 0) {
     return layout;
 }
 
-QLabel* infoLabel(QWidget* parent, char const* name, Qt::Alignment alignment = kBottomLeft) {
-    auto* label = new QLabel(parent);
+// A provider's name, however long, stays within its column: it takes the room its
+// row gives it, and shows what does not fit as "…". Its text is the whole name.
+class FittedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(foregroundRole()));
+        QRect const room = contentsRect();
+        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
+QLabel* infoLabel(QWidget* parent, char const* name, Qt::Alignment alignment = kBottomLeft, bool fitted = false) {
+    QLabel* label = fitted ? new FittedLabel(parent) : new QLabel(parent);
+    // Its text never widens its column at the expense of the next one.
+    if (fitted) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setContentsMargins(0, 0, kFittedGap, 0);
+    }
     label->setObjectName(QString::fromLatin1(name));
     label->setText(QStringLiteral("."));
     label->setAlignment(alignment);
@@ -97,7 +121,7 @@ QWidget* providerRow(QWidget* parent, char const* family, char const* flagZoneLa
     flag->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     flagLayout->addWidget(flag);
     detailsRow->addWidget(flagZone);
-    detailsRow->addWidget(infoLabel(details, qPrintable(QStringLiteral("TXT_net_%1_isp").arg(f))));
+    detailsRow->addWidget(infoLabel(details, qPrintable(QStringLiteral("TXT_net_%1_isp").arg(f)), kBottomLeft, true));
     layout->addWidget(details, valueStretch);
     return row;
 }

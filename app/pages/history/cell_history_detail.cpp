@@ -1,11 +1,13 @@
 // The detail area of a history cell: its fixed titles, then the values,
 // gauge colours and tables of the cell's result, filled once.
+#include <QFontInfo>
 #include <QFrame>
 #include <QLabel>
 
 #include "pages/history/cell_history.h"
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_styles.h"
+#include "pages/tests/fitted_text.h"
 #include "shell/display_helpers.h"
 #include "widgets/svg_view.h"
 
@@ -164,13 +166,17 @@ void CellHistory::fillSpeedValues() {
     auto const speed = result.speed();
     if (!speed)
         return;
+    // A rate of many digits is drawn smaller rather than run into its card's frame.
+    auto const rate = [this](QLabel* label, double kbps) {
+        setFittedText(label, megabitsText(kbps, textOf), QFontInfo(label->font()).pixelSize());
+    };
     if (auto const download = speed->download()) {
-        f.TXT_value_full_down_avg->setText(megabitsText(download->averageExcludingSlowStart(), textOf));
-        f.TXT_value_full_down_peak->setText(megabitsText(download->peak(), textOf));
+        rate(f.TXT_value_full_down_avg, download->averageExcludingSlowStart());
+        rate(f.TXT_value_full_down_peak, download->peak());
     }
     if (auto const upload = speed->upload()) {
-        f.TXT_value_full_up_avg->setText(megabitsText(upload->averageExcludingSlowStart(), textOf));
-        f.TXT_value_full_up_peak->setText(megabitsText(upload->peak(), textOf));
+        rate(f.TXT_value_full_up_avg, upload->averageExcludingSlowStart());
+        rate(f.TXT_value_full_up_peak, upload->peak());
     }
     if (auto const latency = speed->latency()) {
         auto const ms = [this](double value) {

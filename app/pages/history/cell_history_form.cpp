@@ -224,9 +224,10 @@ void CellHistoryForm::setup(QWidget* cell) {
         QLabel*& avg;
     };
     SpeedTile const speedTiles[] = {
-        {"ZONE_resDown", "down", "&#xe008;", 29, 10, 47, 61, BACK_full_down, LOGO_full_down, TXT_title_full_down,
+        // The rates end inside their card's 100 pixels, a little off its frame.
+        {"ZONE_resDown", "down", "&#xe008;", 29, 10, 40, 56, BACK_full_down, LOGO_full_down, TXT_title_full_down,
          TXT_title_full_down_peak, TXT_value_full_down_peak, TXT_title_full_down_avg, TXT_value_full_down_avg},
-        {"ZONE_resUp", "up", "&#xe017;", 27, 10, 45, 61, BACK_full_up, LOGO_full_up, TXT_title_full_up,
+        {"ZONE_resUp", "up", "&#xe017;", 27, 10, 40, 56, BACK_full_up, LOGO_full_up, TXT_title_full_up,
          TXT_title_full_up_peak, TXT_value_full_up_peak, TXT_title_full_up_avg, TXT_value_full_up_avg},
         {"ZONE_resLat", "lat", "&#xe00d;", 25, 9, 50, 40, BACK_full_lat, LOGO_full_lat, TXT_title_full_lat,
          TXT_title_full_lat_peak, TXT_value_full_lat_peak, TXT_title_full_lat_avg, TXT_value_full_lat_avg},

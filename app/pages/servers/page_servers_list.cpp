@@ -148,12 +148,13 @@ void PageServersList::buildForm() {
     for (int i = 0; i < int(kLegend.size()); ++i) {
         auto* entry = new QWidget(legend);
         entry->setObjectName(QStringLiteral("legend%1").arg(i));
-        entry->setMinimumSize(134, 32);
+        // Three entries a row within the frame's 397 pixels, each text a few pixels off the next.
+        entry->setMinimumSize(132, 32);
         auto* picture = server_form::named<QLabel>(entry, QStringLiteral("PICT_legendServer%1").arg(i), {0, 0, 33, 32});
         picture->setFixedSize(33, 32);
         picture->setScaledContents(true);
         picture->setAlignment(Qt::AlignCenter);
-        auto* text = server_form::named<QLabel>(entry, QStringLiteral("TXT_legendServer%1").arg(i), {33, 0, 101, 32});
+        auto* text = server_form::named<QLabel>(entry, QStringLiteral("TXT_legendServer%1").arg(i), {33, 0, 94, 32});
         text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         text->setFont(fontOfSize(AppFonts::instance().regularFont(), 10));
         grid->addWidget(entry, i / 3, i % 3);

@@ -29,6 +29,13 @@ QString KorviRun::dataFolder() const {
     return m_home.path() + QStringLiteral("/.local/share/Korvi");
 }
 
+void KorviRun::setStandInCommands(QStringList const& lines) {
+    m_commandsPath = m_temp.path() + QStringLiteral("/stand-in-commands");
+    QFile file(m_commandsPath);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+}
+
 bool KorviRun::start(QString const& display) {
     ++m_starts;
     m_logPath = m_temp.path() + QStringLiteral("/run-%1.log").arg(m_starts);
@@ -40,6 +47,8 @@ bool KorviRun::start(QString const& display) {
     // programs of other tests keep theirs.
     environment.insert(QStringLiteral("TMPDIR"), m_temp.path());
     environment.remove(QStringLiteral("XAUTHORITY"));
+    if (!m_commandsPath.isEmpty())
+        environment.insert(QStringLiteral("KORVI_STAND_IN_COMMANDS"), m_commandsPath);
     m_process.setProcessEnvironment(environment);
     m_process.setStandardOutputFile(m_logPath);
     m_process.setWorkingDirectory(m_home.path());

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // The program started as a person starts it: the run command from the source
@@ -18,6 +19,9 @@ public:
     // Where the program keeps its stores in that home.
     QString dataFolder() const;
 
+    // The stand-in's control lines (faults, answers) for the next starts, given to
+    // it before the program starts.
+    void setStandInCommands(QStringList const& lines);
     // Starts the run command; its output goes to run-<n>.log in the home's parent.
     bool start(QString const& display);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
@@ -34,5 +38,6 @@ private:
     QTemporaryDir m_temp;
     QProcess m_process;
     QString m_logPath;
+    QString m_commandsPath;
     int m_starts = 0;
 };

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <utility>
 
 #include "program_windows.h"
 
@@ -45,12 +46,17 @@ QRect const tooltipProbe(460, 545, 200, 60);
 QPoint const termsLink(260, 365);
 QPoint const consentContinue(505, 515);
 QRect const consentContinueArea(320, 495, 370, 40);
+// The start-up notice's Retry button, over the whole window.
+QPoint const retry(500, 465);
+QRect const retryArea(320, 445, 360, 40);
 QPoint const webWindowClose(976, 24);
 QRect const webPage(20, 60, 960, 600);
 // The start buttons of the test pages.
 QPoint const speedLaunch(211, 310);
 QRect const speedLaunchArea(150, 280, 120, 60);
 QPoint const launch(301, 310);
+// A test page's side beside its start button, whose ring keeps turning.
+QRect const besideLaunch(440, 80, 560, 450);
 // Panels over the bottom bar, and the location page.
 QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
@@ -80,8 +86,6 @@ constexpr int kStartPageWaitMs = 60000;
 constexpr int kSettleMs = 700;
 constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
-constexpr int kLaunchWaitMs = 10000;
-constexpr int kLaunchClicks = 3;
 // The result page's analyses show figures only from this many pages and resolutions.
 constexpr int kAnalysedPages = 5;
 constexpr int kAnalysedResolutions = 3;
@@ -127,6 +131,7 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"window close mid-test", &PersonPath::closeMidTest},
         {"second start with the same home", &PersonPath::secondStart},
         {"third start with the same home", &PersonPath::thirdStart},
+        {"a first start whose configuration fails", &PersonPath::firstStartWithoutConfiguration},
     };
     return table;
 }
@@ -159,7 +164,9 @@ bool PersonPath::run(int index) {
     m_stepName = QString::fromLatin1(step.name);
     m_stepName.replace(QRegularExpression(QStringLiteral("[^a-zA-Z0-9]+")), QStringLiteral("_"));
     m_stepName = QStringLiteral("%1_%2").arg(index + 1, 2, 10, QLatin1Char('0')).arg(m_stepName);
+    m_clicks = 0;
     bool const passed = (this->*step.run)();
+    qInfo("step \"%s\": %d click(s)", step.name, m_clicks);
     snap(passed ? QStringLiteral("end") : QStringLiteral("failed"));
     if (!passed && m_run)
         m_why += QStringLiteral("\n--- run command output (end) ---\n") + m_run->logTail();
@@ -182,6 +189,15 @@ void PersonPath::hover(QPoint const& at) {
 void PersonPath::click(QPoint const& at) {
     hover(at);
     m_display->input().click(m_window.topLeft() + at);
+    ++m_clicks;
+}
+
+bool PersonPath::clickAtRest(QRect const& rest, QPoint const& at, QString const& what,
+                             std::function<bool()> const& done) {
+    if (!settled(rest, kPageWaitMs))
+        return false;
+    click(at);
+    return waitFor(what + QStringLiteral(", after one click on the page at rest"), kPageWaitMs, done);
 }
 
 QImage PersonPath::window() const {
@@ -304,16 +320,26 @@ bool PersonPath::launchTest(QPoint const& launch, QString const& what) {
 }
 
 bool PersonPath::launchAfterCancel(QPoint const& launch) {
-    // The cancelled test's page is built afresh once its notice has slid away; a
-    // person whose click fell on the page going away clicks again. The top bar's
-    // red stop glyph tells a test under way.
-    for (int clicks = 0; clicks < kLaunchClicks; ++clicks) {
-        click(launch);
-        if (waitFor(QStringLiteral("the new speed test under way: the stop glyph"), kLaunchWaitMs,
-                    [&] { return shows(place::menuButtonArea, kStopRed, 0.04); }))
-            return true;
-    }
-    return false;
+    // The cancelled test's page is built afresh once its notice has slid away. The
+    // top bar's red stop glyph tells a test under way.
+    return clickAtRest(place::besideLaunch, launch, QStringLiteral("the new speed test under way: the stop glyph"),
+                       [&] { return shows(place::menuButtonArea, kStopRed, 0.04); });
+}
+
+bool PersonPath::inFreshHome(QStringList const& standInCommands, std::function<bool()> const& walk) {
+    if (m_run->running())
+        m_run->stop();
+    std::unique_ptr<KorviRun> own = std::exchange(m_run, std::make_unique<KorviRun>());
+    m_run->setStandInCommands(standInCommands);
+    bool const walked = m_run->ready() ? walk() : fail(QStringLiteral("no temporary folder"));
+    if (!walked)
+        snap(QStringLiteral("failed_in_its_home"));
+    // A walk that failed keeps its reason; the run it left goes with its home.
+    bool const ended = !walked || !m_run->running() || closeWindowAndEnd();
+    if (!walked)
+        m_why += QStringLiteral("\n--- run command output (end) ---\n") + m_run->logTail();
+    m_run = std::move(own);
+    return walked && ended;
 }
 
 bool PersonPath::runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what) {
@@ -569,4 +595,32 @@ bool PersonPath::secondStart() {
 
 bool PersonPath::thirdStart() {
     return laterStart();
+}
+
+bool PersonPath::firstStartWithoutConfiguration() {
+    // The service's configuration fails once: without it the start cannot learn the
+    // terms' version, so nothing may run before the person has consented.
+    QStringList const commands{
+        QStringLiteral(R"({"cmd":"set_fault","path":"/ruvaV2/getAppConfig","status":500,"times":1})")};
+    return inFreshHome(commands, [&] {
+        if (!startKorvi())
+            return false;
+        if (!waitFor(QStringLiteral("the start-up's notice with its Retry button"), kStartPageWaitMs,
+                     [&] { return shows(place::retryArea, kGreen, 0.6) || shows(place::speedLaunchArea, kDark, 0.5); }))
+            return false;
+        snap(QStringLiteral("notice"));
+        if (!shows(place::retryArea, kGreen, 0.6))
+            return fail(QStringLiteral("the start went on to a page without a consent"));
+        if (!userValue(QStringLiteral("GDPR")).isEmpty())
+            return fail(QStringLiteral("a consent was stored that the person never gave"));
+        // Retry runs the start-up again; the configuration now comes, and with it the consent.
+        if (!clickAtRest(place::retryArea, place::retry, QStringLiteral("the consent dialog's Continue button"),
+                         [&] { return shows(place::consentContinueArea, kGreen, 0.6); }))
+            return false;
+        snap(QStringLiteral("consent"));
+        return clickAtRest(place::consentContinueArea, place::consentContinue,
+                           QStringLiteral("the consent stored in settings.db"),
+                           [&] { return !userValue(QStringLiteral("GDPR")).isEmpty(); }) &&
+            reachStartPage() && (snap(QStringLiteral("start_page")), true);
+    });
 }

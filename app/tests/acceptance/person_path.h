@@ -47,6 +47,7 @@ private:
     bool secondStart();
     bool thirdStart();
     bool laterStart();
+    bool firstStartWithoutConfiguration();
 
     // Starting and reaching pages.
     bool startKorvi();
@@ -55,6 +56,9 @@ private:
     bool chooseMenuEntry(QPoint const& cell, QString const& what);
     bool launchTest(QPoint const& launch, QString const& what);
     bool launchAfterCancel(QPoint const& launch);
+    // A first start in a home of its own against a stand-in given these control lines;
+    // the path's own home and run come back afterwards.
+    bool inFreshHome(QStringList const& standInCommands, std::function<bool()> const& walk);
     bool runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what);
     bool chooseLanguage(int steps, std::uint32_t key, QString const& code);
     bool closeWindowAndEnd();
@@ -62,6 +66,9 @@ private:
     // What a person does and sees; points are in the main window's coordinates.
     void hover(QPoint const& at);
     void click(QPoint const& at);
+    // Once the area is at rest, one click must bring what `done` waits for: a
+    // person does not click twice on a page that holds still.
+    bool clickAtRest(QRect const& rest, QPoint const& at, QString const& what, std::function<bool()> const& done);
     QImage window() const;
     QImage screen() const;
     bool shows(QRect const& area, QColor const& colour, double share) const;
@@ -86,4 +93,5 @@ private:
     QString m_why;
     QString m_screenshots;
     QString m_stepName;
+    int m_clicks = 0;
 };

@@ -1,6 +1,8 @@
 #include "program_test.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QProcess>
@@ -125,6 +127,30 @@ QStringList mappedFiles(qint64 pid, QRegularExpression const& pattern) {
             files << file;
     }
     return files;
+}
+
+// What a folder holds, each entry with its owner, mode, size and content's digest.
+QStringList folderState(QString const& path) {
+    QStringList state;
+    QDirIterator entries(path, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        QString const entry = entries.next();
+        struct stat info {};
+        ::lstat(QFile::encodeName(entry).constData(), &info);
+        QFile file(entry);
+        QByteArray const digest = S_ISREG(info.st_mode) && file.open(QIODevice::ReadOnly)
+            ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex()
+            : QByteArray();
+        state << QStringLiteral("%1 uid=%2 mode=%3 %4").arg(entry).arg(info.st_uid).arg(info.st_mode, 0, 8).arg(digest);
+    }
+    state.sort();
+    return state;
+}
+
+// The update folders the program left in its temporary folder.
+QStringList updateFolders(TestFolder const& folder) {
+    return QDir(folder.path("tmp")).entryList({"korvi-update-*"}, QDir::Dirs | QDir::Hidden);
 }
 
 QStringList settingsRows(QString const& path) {
@@ -459,6 +485,129 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
     QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
+}
+
+void ProgramTest::stopSignalEndsTheProgramAsAWindowClose_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, as a session ends") << int(SIGTERM);
+    QTest::newRow("SIGINT, as Ctrl+C") << int(SIGINT);
+}
+
+// The engine stops and the stores stay as a window close leaves them; the run
+// leaves no update folder behind when it downloaded nothing.
+void ProgramTest::stopSignalEndsTheProgramAsAWindowClose() {
+    QFETCH(int, signal);
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    TestFolder folder;
+    QString const data = folder.path("home/.local/share/Korvi/");
+    presetUserValue(data, "GDPR", "3");
+    presetUserValue(data, "Start", "Speed");
+    QProcess program;
+    QVERIFY(startProgram(program, programEnvironment(folder, *standIn)));
+    QByteArray diagnostics;
+    auto const read = [&] { diagnostics += program.readAllStandardError(); };
+    QTRY_VERIFY_WITH_TIMEOUT((read(), diagnostics.contains("Start page painted: ")), kProgramWaitMs);
+    QCOMPARE(::kill(pid_t(program.processId()), signal), 0);
+    QVERIFY(program.waitForFinished(kProgramWaitMs));
+    read();
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(receivedEvents(diagnostics, 20020), 1);
+    QVERIFY(settingsRows(data + "settings.db").contains("Start=Speed"));
+    QCOMPARE(updateFolders(folder), QStringList());
+}
+
+// Two starts with their own TMPDIR on one data folder: the second hands over to
+// the first, which goes on alone.
+void ProgramTest::secondStartOnTheSameDataFolderHandsOver() {
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    TestFolder folder;
+    QProcessEnvironment const environment = programEnvironment(folder, *standIn);
+    QProcess first;
+    QVERIFY(startProgram(first, environment));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.path("tmp/korvi-single-instance-app")), kProgramWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!folder.read("home/.local/share/Korvi/korvi.lock").isEmpty(), kProgramWaitMs);
+
+    QProcessEnvironment other = environment;
+    QDir().mkpath(folder.path("other-tmp"));
+    other.insert("TMPDIR", folder.path("other-tmp"));
+    QProcess second;
+    QVERIFY(startProgram(second, other));
+    QVERIFY(second.waitForFinished(kProgramWaitMs));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QVERIFY2(second.readAllStandardError().contains("its window was brought to the front"),
+             "the second start did not hand over to the first");
+    QCOMPARE(first.state(), QProcess::Running);
+    // The second start made nothing of its own in its temporary folder.
+    QVERIFY(!QFileInfo::exists(folder.path("other-tmp/korvi-single-instance-app")));
+
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    std::optional<std::uint32_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(first.processId()))).has_value(), kProgramWaitMs);
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return first.waitForFinished(ms); }));
+    QCOMPARE(first.exitCode(), 0);
+    // Once the first has ended, a start on the same folder runs on its own.
+    QProcess third;
+    QVERIFY(startProgram(third, other));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folder.path("other-tmp/korvi-single-instance-app")), kProgramWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(third.processId()))).has_value(), kProgramWaitMs);
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return third.waitForFinished(ms); }));
+}
+
+void ProgramTest::anotherUsersDataFolderIsLeftAsItIs_data() {
+    QTest::addColumn<bool>("linked");
+    QTest::addColumn<QString>("foreign");
+    QTest::newRow("the data folder a link to theirs") << true << "";
+    QTest::newRow("the data folder theirs") << false << "";
+    QTest::newRow("a store in it theirs") << false << "settings.db";
+}
+
+// Another user's data folder (or a store in it) is neither read nor written, and
+// keeps its modes; the program says why it stops.
+void ProgramTest::anotherUsersDataFolderIsLeftAsItIs() {
+    QFETCH(bool, linked);
+    QFETCH(QString, foreign);
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    TestFolder folder;
+    QString const theirs = linked ? folder.path("theirs/Korvi/") : folder.path("home/.local/share/Korvi/");
+    presetUserValue(theirs, "GDPR", "3");
+    folder.write(QString(theirs).remove(folder.path()) + "token", "their token");
+    // Open to others, as an older version left it: the program must not tighten it.
+    QFile::setPermissions(theirs, QFileDevice::Permissions(0x7755));
+    QFile::setPermissions(theirs + "settings.db", QFileDevice::Permissions(0x6644));
+    auto const giveAway = [](QString const& path) {
+        return ::chown(QFile::encodeName(path).constData(), 65534, 65534);
+    };
+    for (QString const& path : foreign.isEmpty() ? QStringList{theirs, theirs + "settings.db", theirs + "token"}
+                                                 : QStringList{theirs + foreign})
+        if (giveAway(path) != 0)
+            QSKIP("only root can give a file to another user");
+    if (linked) {
+        QDir().mkpath(folder.path("home/.local/share"));
+        QVERIFY(QFile::link(QDir::cleanPath(theirs), folder.path("home/.local/share/Korvi")));
+    }
+    QStringList const before = folderState(theirs);
+
+    QProcess program;
+    QVERIFY(startProgram(program, programEnvironment(folder, *standIn)));
+    QByteArray diagnostics;
+    QTRY_VERIFY_WITH_TIMEOUT((diagnostics += program.readAllStandardError()).contains("belongs to another user"),
+                             kProgramWaitMs);
+    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    std::optional<std::uint32_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
+    QCOMPARE(program.exitCode(), 0);
+    QCOMPARE(folderState(theirs), before);
+    // The run's own folder went with it.
+    QCOMPARE(QDir(folder.path("tmp")).entryList({"korvi-data-*"}, QDir::Dirs), QStringList());
 }
 
 #include "program_test.moc"

@@ -20,4 +20,9 @@ private slots:
     void closingTheWindowEndsTheProgramInOrder_data();
     void closingTheWindowEndsTheProgramInOrder();
     void otherServiceKeyFailsWithTheEnvelopeError();
+    void stopSignalEndsTheProgramAsAWindowClose_data();
+    void stopSignalEndsTheProgramAsAWindowClose();
+    void secondStartOnTheSameDataFolderHandsOver();
+    void anotherUsersDataFolderIsLeftAsItIs_data();
+    void anotherUsersDataFolderIsLeftAsItIs();
 };

@@ -654,3 +654,33 @@ void AccountPagesTest::hardwareScreenshot() {
     saveScreenshot(renderToImage(*view), QStringLiteral("hardware_view"));
     QVERIFY2(glyphsNotInTheIconFont(*view).isEmpty(), qPrintable(glyphsNotInTheIconFont(*view).join(", ")));
 }
+
+// A provider's long name keeps to its column: the "Local address" column beside it
+// keeps its place, and the whole name stays the label's text.
+void AccountPagesTest::hardwareLongProviderStaysInItsColumn() {
+    HardwareInfos* view = hardwareView();
+    QString const provider = QStringLiteral("Korvi Testbed Loopback Regional Fibre and Cable Networks GmbH & Co. KG");
+    auto const show = [&](QString const& name) {
+        view->setNetwork(2003, interfaceText(QStringLiteral("Intel I219"), QStringLiteral("enp0s31f6")),
+                         QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1"), QStringLiteral("203.0.113.9"),
+                         name, QStringLiteral("AS3215"), QStringLiteral("FR"),
+                         QStringLiteral("host-203-0-113-9.example.fr"), QString(), QString(), QString(), QString());
+        view->show();
+        QCoreApplication::processEvents();
+        return renderToImage(*view);
+    };
+    auto const placeIn = [&](char const* name) {
+        auto* label = child<QLabel>(view, name);
+        return QRect(label->mapTo(view, QPoint(0, 0)), label->size());
+    };
+    show(QStringLiteral("Orange"));
+    QRect const local = placeIn("TITLE_net_ipv4_local");
+    QImage const shot = show(provider);
+    saveScreenshot(shot, QStringLiteral("hardware_view_long_provider"));
+    QCOMPARE(placeIn("TITLE_net_ipv4_local"), local);
+    QVERIFY2(placeIn("TXT_net_ipv4_isp").right() < local.left(),
+             qPrintable(QStringLiteral("provider %1, local address %2")
+                            .arg(placeIn("TXT_net_ipv4_isp").right())
+                            .arg(local.left())));
+    QCOMPARE(child<QLabel>(view, "TXT_net_ipv4_isp")->text(), provider);
+}

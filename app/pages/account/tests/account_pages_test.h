@@ -52,6 +52,7 @@ private slots:
     void hardwareNetworkBlocks();
     void hardwareTexts();
     void hardwareScreenshot();
+    void hardwareLongProviderStaysInItsColumn();
 
 private:
     void showPage(int pageId);

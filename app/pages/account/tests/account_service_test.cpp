@@ -17,6 +17,7 @@
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
+#include "menus/front_of_all.h"
 #include "menus/root_menus.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
@@ -113,8 +114,35 @@ private slots:
         QVERIFY(!raw.contains(QLatin1String("abcdEF12")));
         QCOMPARE(decryptStoredText(raw), QStringLiteral("abcdEF12!"));
         QCOMPARE(PageRegistry::find<RootMenus>(RegistryEntry::RootMenus)->userName(), QStringLiteral("anna_k"));
-        QCOMPARE(overlayText(*m_window), translateText(m_window.get(), "GDPR1_init"));
+        QCOMPARE(overlayText(*m_window), translateText(m_window.get(), "AccountCreated"));
         QCOMPARE(m_window->currentPage(), 0);
+        // The user page shows the account just made, as the menu card names it.
+        m_window->showPage(MainWindow::AccountPage);
+        auto* userPage = PageRegistry::find<QWidget>(RegistryEntry::PageUser);
+        QVERIFY(userPage);
+        QCOMPARE(child<QLabel>(userPage, "TXT_name")->text(), QStringLiteral("anna_k"));
+        QVERIFY(child<QLabel>(userPage, "TXT_email")->text().startsWith(QStringLiteral("anna@")));
+        QCOMPARE(child<QLabel>(userPage, "TXT_fuseau")->text(), body.value("timezone").toString());
+        QCOMPARE(child<QLabel>(userPage, "TXT_informed")->text(), translateText(m_window.get(), "Yes"));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_user_page_after_registration"));
+    }
+
+    // The confirmation of a new account, as each language words it.
+    void accountCreatedToast_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void accountCreatedToast() {
+        QFETCH(QString, language);
+        m_window->catalogues()->loadLanguage(language);
+        auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
+        overlay->display(FrontOfAll::Toast, translateText(m_window.get(), "AccountCreated"), true, false);
+        QTRY_VERIFY(overlay->toastWaiting());
+        QVERIFY(overlayText(*m_window) != translateText(m_window.get(), "GDPR1_init"));
+        saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_created_") + language);
+        m_window->catalogues()->loadLanguage(QStringLiteral("en"));
     }
 
     void registrationRefusedByTheService_data() {

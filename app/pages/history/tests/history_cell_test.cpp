@@ -202,6 +202,36 @@ private slots:
         }
     }
 
+    // A rate of many digits stays inside its card, a few pixels off the frame, in every language.
+    void largeRatesStayInsideTheirCards_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("en") << "en";
+        QTest::newRow("fr") << "fr";
+    }
+
+    void largeRatesStayInsideTheirCards() {
+        QFETCH(QString, language);
+        Cell fixture(historyResult({{"DownloadPeak", 14106000}, {"DownloadAvg", 13998000}, {"UploadPeak", 9876000}}),
+                     language);
+        fixture.cell->markCurrent();
+        fixture.cell->resize(615, 238);
+        QImage const shot = renderToImage(*fixture.cell);
+        saveScreenshot(shot, QStringLiteral("history_cell_large_rates_") + language);
+        auto const& form = fixture.cell->widgets();
+        QVERIFY(form.TXT_value_full_down_peak->text().startsWith(QStringLiteral("14106")));
+        for (QLabel const* value : {form.TXT_value_full_down_peak, form.TXT_value_full_down_avg,
+                                    form.TXT_value_full_up_peak, form.TXT_value_full_up_avg}) {
+            int const card = value->parentWidget()->width();
+            int const textEnd = value->x() + QFontMetrics(value->font()).horizontalAdvance(value->text());
+            QVERIFY2(value->geometry().right() < card - 2 && textEnd < card - 2,
+                     qPrintable(QStringLiteral("%1 \"%2\" ends at %3 (label %4) in a card %5 wide")
+                                    .arg(value->objectName(), value->text())
+                                    .arg(textEnd)
+                                    .arg(value->geometry().right())
+                                    .arg(card)));
+        }
+    }
+
     void detailValues() {
         Cell fixture(historyResult());
         auto const& form = fixture.cell->widgets();

@@ -177,7 +177,8 @@ private slots:
     }
 
     // The loading flag is the page's own: a new page starts out of it.
-    // Each legend text fits beside its picture, ending in an ellipsis when it must be cut.
+    // Each legend text fits beside its picture, ending in an ellipsis when it must be
+    // cut, and keeps off the legend's frame.
     void legendTextsFit_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("en") << "en";
@@ -193,6 +194,17 @@ private slots:
             QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->width(), qPrintable(text->text()));
         }
         page.resize(1000, 550);
+        page.show();
+        QCoreApplication::processEvents();
+        auto* frame = page.findChild<QWidget*>(QStringLiteral("FRAME_legend"));
+        for (int i = 0; i < 6; ++i) {
+            auto* text = page.findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
+            int const end = text->mapTo(frame, QPoint(text->width(), 0)).x();
+            QVERIFY2(
+                end <= frame->width() - 3,
+                qPrintable(
+                    QStringLiteral("%1 ends at %2 in a frame %3 wide").arg(text->text()).arg(end).arg(frame->width())));
+        }
         saveScreenshot(page.grab(QRect(570, 0, 420, 80)).toImage(), QStringLiteral("server_list_legend_") + language);
     }
 
