@@ -1,4 +1,5 @@
 // The flat interface's engine, host and event-loop functions.
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -6,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "api/c_boundary.h"
+#include "api/c_engine_seat.h"
+#include "api/c_handle_set.h"
 #include "api/c_loop_adapter.h"
 #include "api/delegate.h"
 #include "api/engine.h"
 #include "api/korvi.h"
+#include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/socket_less_event_loop_delegate.h"
@@ -23,7 +28,6 @@ namespace korvi::api {
 namespace {
 
 using process::callHost;
-using process::guardBoundary;
 
 struct CallbackTriplet {
     korvi_create_cb create = nullptr;
@@ -33,24 +37,47 @@ struct CallbackTriplet {
     bool complete() const { return create && cancel; }
 };
 
+ArmedObjects& armedTimers() {
+    static ArmedObjects armed;
+    return armed;
+}
+
+ArmedObjects& armedWatchers() {
+    static ArmedObjects armed;
+    return armed;
+}
+
 // What the engine holds for each armed timer, watch and posted task of a C host.
+// An armed timer or watcher stays listed until the host's cancel has returned.
 class CTaskHandle final : public TaskHandle {
 public:
-    CTaskHandle(void* userData, void* hostHandle, korvi_cancel_cb cancel)
-        : m_userData(userData), m_hostHandle(hostHandle), m_cancel(cancel) {}
+    CTaskHandle(void* userData, void* hostHandle, korvi_cancel_cb cancel, ArmedObjects* armed, void const* object)
+        : m_userData(userData), m_hostHandle(hostHandle), m_cancel(cancel), m_armed(armed), m_object(object) {}
+    ~CTaskHandle() override { unlist(); }
     void cancel() override {
         callHost([this] { m_cancel(m_hostHandle, m_userData); });
+        unlist();
     }
 
 private:
+    void unlist() {
+        if (auto* armed = std::exchange(m_armed, nullptr))
+            armed->remove(m_object);
+    }
+
     void* m_userData;
     void* m_hostHandle;
     korvi_cancel_cb m_cancel;
+    ArmedObjects* m_armed;
+    void const* m_object;
 };
 
-std::unique_ptr<TaskHandle> arm(CallbackTriplet const& callbacks, void* engineObject) {
+// The object is listed before the host's create sees it: the host reads it there.
+std::unique_ptr<TaskHandle> arm(CallbackTriplet const& callbacks, void* engineObject, ArmedObjects* armed) {
+    if (armed)
+        armed->add(engineObject);
     void* const hostHandle = callHost([&] { return callbacks.create(engineObject, callbacks.userData); });
-    return std::make_unique<CTaskHandle>(callbacks.userData, hostHandle, callbacks.cancel);
+    return std::make_unique<CTaskHandle>(callbacks.userData, hostHandle, callbacks.cancel, armed, engineObject);
 }
 
 // The loops of the live adapters, so that a posted task can be claimed from the
@@ -103,10 +130,12 @@ public:
     bool complete() const override { return timer.complete() && queuedTask.complete() && socketWatcher.complete(); }
 
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override {
-        return arm(socketWatcher, watcher);
+        return arm(socketWatcher, watcher, &armedWatchers());
     }
-    std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override { return arm(timer, engineTimer); }
-    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task); }
+    std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override {
+        return arm(timer, engineTimer, &armedTimers());
+    }
+    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task, nullptr); }
 
 private:
     LiveLoop m_live{*this};
@@ -118,20 +147,32 @@ public:
     EventLoopDelegate& loop() override { return *this; }
     bool complete() const override { return timer.complete() && queuedTask.complete(); }
 
-    std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override { return arm(timer, engineTimer); }
-    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task); }
+    std::unique_ptr<TaskHandle> createTimer(Timer* engineTimer) override {
+        return arm(timer, engineTimer, &armedTimers());
+    }
+    std::unique_ptr<TaskHandle> postQueuedTask(QueuedTask* task) override { return arm(queuedTask, task, nullptr); }
 
 private:
     LiveLoop m_live{*this};
 };
 
+HandleSet<CLoopAdapter>& adapters() {
+    static HandleSet<CLoopAdapter> live;
+    return live;
+}
+
+class CViewContainer;
+// What a browse or stream callback returned, when it is a live container; the
+// engine holds it from then on.
+ViewContainer* takeContainer(void* handle, char const* callback);
+
 class CEngineDelegate final : public Delegate {
 public:
     ViewContainer* browseViewContainer(std::uint32_t width, std::uint32_t height) override {
-        return browse ? static_cast<ViewContainer*>(browse(width, height)) : nullptr;
+        return browse ? takeContainer(browse(width, height), "browse view container callback") : nullptr;
     }
     ViewContainer* streamViewContainer(std::uint32_t width, std::uint32_t height) override {
-        return stream ? static_cast<ViewContainer*>(stream(width, height)) : nullptr;
+        return stream ? takeContainer(stream(width, height), "stream view container callback") : nullptr;
     }
     void onEvent(EventType code) override {
         if (event)
@@ -145,11 +186,21 @@ public:
     ~CEngineDelegate() = default;
 };
 
+HandleSet<CEngineDelegate>& delegates() {
+    static HandleSet<CEngineDelegate> live;
+    return live;
+}
+
+// Held by the engine from the callback that returned it until its destroy.
 class CViewContainer final : public ViewContainer {
 public:
     CViewContainer(korvi_view_size_cb size, korvi_view_frame_cb frame, korvi_view_destroy_cb destroy, void* userData)
         : m_size(size), m_frame(frame), m_destroy(destroy), m_userData(userData) {}
     ~CViewContainer() = default;
+
+    // False when the engine holds it already.
+    bool take() { return !m_held.exchange(true); }
+    bool heldByTheEngine() const { return m_held && !m_destroyed; }
 
     ViewSize size() override {
         ViewSize answer;
@@ -158,25 +209,113 @@ public:
     }
     void onFrame(std::span<std::uint8_t const> frame) override { m_frame(frame.data(), frame.size(), m_userData); }
     // The host may free this container inside the callback: nothing is touched after it.
-    void destroy() override { m_destroy(m_userData); }
+    void destroy() override {
+        m_destroyed = true;
+        m_destroy(m_userData);
+    }
 
 private:
+    std::atomic<bool> m_held = false;
+    std::atomic<bool> m_destroyed = false;
     korvi_view_size_cb m_size;
     korvi_view_frame_cb m_frame;
     korvi_view_destroy_cb m_destroy;
     void* m_userData;
 };
 
-Engine& engineOf(void* engine) {
-    return *static_cast<Engine*>(engine);
+HandleSet<CViewContainer>& containers() {
+    static HandleSet<CViewContainer> live;
+    return live;
 }
 
-CLoopAdapter* adapterOf(void* adapter) {
-    return static_cast<CLoopAdapter*>(adapter);
+ViewContainer* takeContainer(void* handle, char const* callback) {
+    if (!handle)
+        return nullptr;
+    auto* container = containers().find(handle);
+    Refusal const refusal = !container ? "not a view container made by korvi_view_container_new"
+        : !container->take()           ? "a view container the engine holds already"
+                                       : nullptr;
+    if (refusal) {
+        logRefusal(callback, refusal);
+        return nullptr;
+    }
+    return container;
 }
 
-CEngineDelegate* delegateOf(void* delegate) {
-    return static_cast<CEngineDelegate*>(delegate);
+Engine* engineOf(void* engine) {
+    return engine == &Engine::getInstance() ? static_cast<Engine*>(engine) : nullptr;
+}
+
+Refusal engineRefusal(void* engine) {
+    return firstRefusal(unlessPresent(engine, "null engine"), unlessPresent(engineOf(engine), "not the engine handle"),
+                        EngineSeat::instance().offThread());
+}
+
+// The body of a call on the engine's thread that may end the engine's use of its
+// adapter: a stop, or whatever runs the engine's coroutines on.
+template <typename Call>
+auto seatRefreshed(Call&& call) {
+    return [&call] {
+        struct Refresh {
+            ~Refresh() { EngineSeat::instance().refresh(); }
+        } const refresh;
+        return call();
+    };
+}
+
+Refusal adapterRefusal(void* adapter) {
+    return firstRefusal(unlessPresent(adapter, "null event-loop adapter"),
+                        unlessPresent(adapters().find(adapter), "not an event-loop adapter"));
+}
+
+// The host's callbacks of an adapter stay as they are while the engine runs on it.
+Refusal settableAdapterRefusal(void* adapter) {
+    return firstRefusal(adapterRefusal(adapter),
+                        EngineSeat::instance().runsOn(adapter) ? "the engine runs on this adapter until its stop event"
+                                                               : nullptr);
+}
+
+Refusal delegateRefusal(void* delegate) {
+    return firstRefusal(unlessPresent(delegate, "null engine delegate"),
+                        unlessPresent(delegates().find(delegate), "not an engine delegate"),
+                        EngineSeat::instance().offThread());
+}
+
+Refusal armedRefusal(ArmedObjects const& armed, void const* object, Refusal null, Refusal unknown) {
+    if (!object)
+        return null;
+    switch (armed.use(object)) {
+    case ArmedObjects::Use::fromItsThread:
+        return nullptr;
+    case ArmedObjects::Use::fromAnotherThread:
+        return "called from a thread other than its loop's";
+    case ArmedObjects::Use::notArmed:
+        return unknown;
+    }
+    return unknown;
+}
+
+Refusal timerRefusal(void* timer) {
+    return armedRefusal(armedTimers(), timer, "null timer", "not a timer the engine armed");
+}
+
+Refusal watcherRefusal(void* watcher) {
+    return armedRefusal(armedWatchers(), watcher, "null socket watcher", "not a socket watcher the engine armed");
+}
+
+Refusal textRefusal(char const* text) {
+    return unlessPresent(text, "null text");
+}
+
+Refusal configurationsRefusal(void* const* configurations, uint32_t count) {
+    if (count == 0)
+        return nullptr;
+    if (!configurations)
+        return "null list of configurations";
+    for (uint32_t i = 0; i < count; ++i)
+        if (!configurations[i])
+            return "null configuration in the list";
+    return nullptr;
 }
 
 // Claims the posting a host was handed on whichever live adapter it was made to.
@@ -193,214 +332,322 @@ void claimOnAnyAdapter(QueuedTask* key, bool (*claim)(EventLoopDelegate const&, 
             return;
 }
 
+// A posting to the adapter the engine runs on runs on the engine's thread only.
+Refusal runRefusal(void* task) {
+    if (!task)
+        return "null queued task";
+    if (!EngineSeat::instance().offThread())
+        return nullptr;
+    std::vector<EventLoopDelegate const*> loops;
+    {
+        auto& live = liveLoops();
+        std::lock_guard lock(live.mutex);
+        loops = live.loops;
+    }
+    for (auto const* loop : loops)
+        if (QueuedTask::isPostedTo(*loop, static_cast<QueuedTask*>(task)))
+            return EngineSeat::instance().offThreadFor(*loop);
+    return nullptr;
+}
+
 }  // namespace
 
 EventLoopDelegate& adapterLoop(void* adapter) {
-    return adapterOf(adapter)->loop();
+    return static_cast<CLoopAdapter*>(adapter)->loop();
 }
 
 }  // namespace korvi::api
 
 using namespace korvi;
-using korvi::api::adapterOf;
-using korvi::api::delegateOf;
+using korvi::api::adapterRefusal;
+using korvi::api::adapters;
+using korvi::api::configurationsRefusal;
+using korvi::api::delegateRefusal;
+using korvi::api::delegates;
 using korvi::api::engineOf;
-using korvi::process::guardBoundary;
+using korvi::api::engineRefusal;
+using korvi::api::EngineSeat;
+using korvi::api::firstRefusal;
+using korvi::api::guardedCall;
+using korvi::api::Refusal;
+using korvi::api::seatRefreshed;
+using korvi::api::settableAdapterRefusal;
+using korvi::api::textRefusal;
+using korvi::api::timerRefusal;
+using korvi::api::unlessPresent;
+using korvi::api::watcherRefusal;
 
 void* korvi_engine_instance(void) {
-    return guardBoundary([] { return static_cast<void*>(&Engine::getInstance()); });
+    return guardedCall("korvi_engine_instance", nullptr, static_cast<void*>(nullptr),
+                       [] { return static_cast<void*>(&Engine::getInstance()); });
 }
 
 void korvi_set_persistent_storage_path(void* engine, char const* path) {
-    guardBoundary([&] { engineOf(engine).setPersistentStoragePath(path); });
+    guardedCall("korvi_set_persistent_storage_path", firstRefusal(engineRefusal(engine), textRefusal(path)),
+                [&] { engineOf(engine)->setPersistentStoragePath(path); });
 }
 
 bool korvi_engine_start(void* engine, char const* app_version, char const* app_version_short, void* event_loop) {
-    return guardBoundary([&] {
-        auto* adapter = adapterOf(event_loop);
-        if (!adapter || !adapter->complete())
-            return false;
-        engineOf(engine).startEngine(app_version, app_version_short, adapter->loop());
+    auto* adapter = adapters().find(event_loop);
+    Refusal const refusal = firstRefusal(
+        engineRefusal(engine), textRefusal(app_version), textRefusal(app_version_short), adapterRefusal(event_loop),
+        adapter && !adapter->complete() ? "the event-loop adapter lacks callbacks" : nullptr);
+    return guardedCall("korvi_engine_start", refusal, false, [&] {
+        engineOf(engine)->startEngine(app_version, app_version_short, adapter->loop());
+        EngineSeat::instance().takeIfRunning(adapter, adapter->loop());
         return true;
     });
 }
 
 void korvi_engine_stop(void* engine) {
-    guardBoundary([&] { engineOf(engine).stopEngine(); });
+    guardedCall("korvi_engine_stop", engineRefusal(engine), seatRefreshed([&] { engineOf(engine)->stopEngine(); }));
 }
 
 void korvi_engine_set_delegate(void* engine, void* delegate) {
-    guardBoundary([&] { engineOf(engine).setDelegate(delegateOf(delegate)); });
+    Refusal const refusal = firstRefusal(engineRefusal(engine), delegate ? delegateRefusal(delegate) : nullptr);
+    guardedCall("korvi_engine_set_delegate", refusal,
+                [&] { engineOf(engine)->setDelegate(delegates().find(delegate)); });
 }
 
 void* korvi_engine_get_delegate(void* engine) {
-    return guardBoundary(
-        [&] { return static_cast<void*>(static_cast<api::CEngineDelegate*>(engineOf(engine).delegate())); });
+    return guardedCall("korvi_engine_get_delegate", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+        // A delegate attached through the object interface is none of the flat interface's.
+        return static_cast<void*>(delegates().find(engineOf(engine)->delegate()));
+    });
 }
 
 bool korvi_engine_is_active(void* engine) {
-    return guardBoundary([&] { return engineOf(engine).active(); });
+    return guardedCall("korvi_engine_is_active", engineRefusal(engine), false,
+                       [&] { return engineOf(engine)->active(); });
 }
 
 uint32_t korvi_engine_error_code(void* engine) {
-    return guardBoundary([&] { return static_cast<uint32_t>(engineOf(engine).errorCode()); });
+    return guardedCall("korvi_engine_error_code", engineRefusal(engine), uint32_t{0},
+                       [&] { return static_cast<uint32_t>(engineOf(engine)->errorCode()); });
 }
 
 void* korvi_engine_get_info(void* engine) {
-    return guardBoundary([&] { return const_cast<void*>(engineOf(engine).info().impl()); });
+    return guardedCall("korvi_engine_get_info", engineRefusal(engine), static_cast<void*>(nullptr),
+                       [&] { return const_cast<void*>(engineOf(engine)->info().impl()); });
 }
 
 void* korvi_engine_get_device(void* engine) {
-    return guardBoundary([&] { return const_cast<void*>(engineOf(engine).device().impl()); });
+    return guardedCall("korvi_engine_get_device", engineRefusal(engine), static_cast<void*>(nullptr),
+                       [&] { return const_cast<void*>(engineOf(engine)->device().impl()); });
 }
 
 void* korvi_engine_get_network(void* engine) {
-    return guardBoundary([&] { return const_cast<void*>(engineOf(engine).network().impl()); });
+    return guardedCall("korvi_engine_get_network", engineRefusal(engine), static_cast<void*>(nullptr),
+                       [&] { return const_cast<void*>(engineOf(engine)->network().impl()); });
 }
 
 void* korvi_engine_get_location(void* engine) {
-    return guardBoundary([&] {
-        auto const location = engineOf(engine).location();
+    return guardedCall("korvi_engine_get_location", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+        auto const location = engineOf(engine)->location();
         return location ? const_cast<void*>(location->impl()) : nullptr;
     });
 }
 
 void* korvi_engine_get_test(void* engine) {
-    return guardBoundary([&] {
-        auto const test = engineOf(engine).test();
+    return guardedCall("korvi_engine_get_test", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+        auto const test = engineOf(engine)->test();
         return test ? const_cast<void*>(test->impl()) : nullptr;
     });
 }
 
 void* korvi_engine_get_last_result(void* engine) {
-    return guardBoundary([&] {
-        auto const result = engineOf(engine).lastResult();
+    return guardedCall("korvi_engine_get_last_result", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+        auto const result = engineOf(engine)->lastResult();
         return result ? const_cast<void*>(result->impl()) : nullptr;
     });
 }
 
 void korvi_engine_set_location(void* engine, double latitude, double longitude) {
-    guardBoundary([&] { engineOf(engine).setLocation(latitude, longitude); });
+    guardedCall("korvi_engine_set_location", engineRefusal(engine),
+                [&] { engineOf(engine)->setLocation(latitude, longitude); });
 }
 
 void korvi_engine_start_tests(void* engine, void* const* configurations, uint32_t count, char const* metadata,
                               bool no_results_send) {
-    guardBoundary([&] {
+    Refusal const refusal =
+        firstRefusal(engineRefusal(engine), configurationsRefusal(configurations, count), textRefusal(metadata));
+    guardedCall("korvi_engine_start_tests", refusal, [&] {
         std::vector<TestConfig> list;
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
             list.emplace_back(static_cast<void const*>(configurations[i]));
-        engineOf(engine).startTests(list, metadata, no_results_send);
+        engineOf(engine)->startTests(list, metadata, no_results_send);
     });
 }
 
 void korvi_engine_stop_tests(void* engine, char const* reason) {
-    guardBoundary([&] { engineOf(engine).stopTests(reason); });
+    guardedCall("korvi_engine_stop_tests", firstRefusal(engineRefusal(engine), textRefusal(reason)),
+                [&] { engineOf(engine)->stopTests(reason); });
 }
 
 void korvi_engine_refresh_servers_pools_list(void* engine, int protocol) {
-    guardBoundary([&] { engineOf(engine).refreshServersPoolsList(static_cast<ProtocolType>(protocol)); });
+    guardedCall("korvi_engine_refresh_servers_pools_list", engineRefusal(engine),
+                [&] { engineOf(engine)->refreshServersPoolsList(static_cast<ProtocolType>(protocol)); });
 }
 
 void korvi_engine_flush_results_queue(void* engine) {
-    guardBoundary([&] { engineOf(engine).flushResultsQueue(); });
+    guardedCall("korvi_engine_flush_results_queue", engineRefusal(engine),
+                [&] { engineOf(engine)->flushResultsQueue(); });
 }
 
-char const* korvi_engine_event_name(void*, uint32_t code) {
-    return guardBoundary([&] { return Engine::eventName(static_cast<EventType>(code)).c_str(); });
+// The catalogue is only read: any thread may name an event.
+char const* korvi_engine_event_name(void* engine, uint32_t code) {
+    static char const* const invalid = "invalid event";
+    Refusal const refusal =
+        firstRefusal(unlessPresent(engine, "null engine"), unlessPresent(engineOf(engine), "not the engine handle"));
+    return guardedCall("korvi_engine_event_name", refusal, invalid,
+                       [&] { return Engine::eventName(static_cast<EventType>(code)).c_str(); });
 }
 
 void* korvi_event_loop_delegate_new(void) {
-    return guardBoundary(
-        [] { return static_cast<void*>(static_cast<api::CLoopAdapter*>(new api::CEventLoopDelegate)); });
+    return guardedCall("korvi_event_loop_delegate_new", nullptr, static_cast<void*>(nullptr), [] {
+        auto* adapter = static_cast<api::CLoopAdapter*>(new api::CEventLoopDelegate);
+        adapters().add(adapter);
+        return static_cast<void*>(adapter);
+    });
 }
 
 void* korvi_socket_less_event_loop_delegate_new(void) {
-    return guardBoundary(
-        [] { return static_cast<void*>(static_cast<api::CLoopAdapter*>(new api::CSocketLessDelegate)); });
+    return guardedCall("korvi_socket_less_event_loop_delegate_new", nullptr, static_cast<void*>(nullptr), [] {
+        auto* adapter = static_cast<api::CLoopAdapter*>(new api::CSocketLessDelegate);
+        adapters().add(adapter);
+        return static_cast<void*>(adapter);
+    });
 }
 
 void korvi_event_loop_delegate_set_timer_callback(void* adapter, korvi_create_cb create, korvi_cancel_cb cancel,
                                                   void* user_data) {
-    adapterOf(adapter)->timer = {create, cancel, user_data};
+    guardedCall("korvi_event_loop_delegate_set_timer_callback", settableAdapterRefusal(adapter), [&] {
+        adapters().find(adapter)->timer = {create, cancel, user_data};
+    });
 }
 
 void korvi_event_loop_delegate_set_queued_task_callback(void* adapter, korvi_create_cb create, korvi_cancel_cb cancel,
                                                         void* user_data) {
-    adapterOf(adapter)->queuedTask = {create, cancel, user_data};
+    guardedCall("korvi_event_loop_delegate_set_queued_task_callback", settableAdapterRefusal(adapter), [&] {
+        adapters().find(adapter)->queuedTask = {create, cancel, user_data};
+    });
 }
 
 void korvi_event_loop_delegate_set_socket_watcher_callback(void* adapter, korvi_create_cb create,
                                                            korvi_cancel_cb cancel, void* user_data) {
-    adapterOf(adapter)->socketWatcher = {create, cancel, user_data};
+    guardedCall("korvi_event_loop_delegate_set_socket_watcher_callback", settableAdapterRefusal(adapter), [&] {
+        adapters().find(adapter)->socketWatcher = {create, cancel, user_data};
+    });
 }
 
 void korvi_event_loop_delegate_free(void* adapter) {
-    guardBoundary([&] { delete adapterOf(adapter); });
+    if (!adapter)
+        return;
+    guardedCall("korvi_event_loop_delegate_free", settableAdapterRefusal(adapter), [&] {
+        auto* live = adapters().find(adapter);
+        adapters().remove(adapter);
+        delete live;
+    });
 }
 
 int64_t korvi_timer_get_interval(void* timer) {
-    return static_cast<Timer*>(timer)->interval().count();
+    return guardedCall("korvi_timer_get_interval", timerRefusal(timer), int64_t{0},
+                       [&] { return static_cast<int64_t>(static_cast<Timer*>(timer)->interval().count()); });
 }
 
 bool korvi_timer_is_single_shot(void* timer) {
-    return static_cast<Timer*>(timer)->isSingleShot();
+    return guardedCall("korvi_timer_is_single_shot", timerRefusal(timer), false,
+                       [&] { return static_cast<Timer*>(timer)->isSingleShot(); });
 }
 
 void korvi_timer_on_timeout(void* timer) {
-    guardBoundary([&] { static_cast<Timer*>(timer)->timeout(); });
+    guardedCall("korvi_timer_on_timeout", timerRefusal(timer),
+                seatRefreshed([&] { static_cast<Timer*>(timer)->timeout(); }));
 }
 
 int korvi_socket_watcher_get_fd(void* watcher) {
-    return static_cast<SocketWatcher*>(watcher)->nativeHandle();
+    return guardedCall("korvi_socket_watcher_get_fd", watcherRefusal(watcher), -1,
+                       [&] { return static_cast<SocketWatcher*>(watcher)->nativeHandle(); });
 }
 
 int korvi_socket_watcher_get_events(void* watcher) {
-    return static_cast<SocketWatcher*>(watcher)->events();
+    return guardedCall("korvi_socket_watcher_get_events", watcherRefusal(watcher), 0,
+                       [&] { return static_cast<SocketWatcher*>(watcher)->events(); });
 }
 
 void korvi_socket_watcher_on_events(void* watcher, int events) {
-    guardBoundary([&] { static_cast<SocketWatcher*>(watcher)->onEvents(events); });
+    guardedCall("korvi_socket_watcher_on_events", watcherRefusal(watcher),
+                seatRefreshed([&] { static_cast<SocketWatcher*>(watcher)->onEvents(events); }));
 }
 
 void korvi_run_queued_task(void* task) {
-    guardBoundary([&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::runPosted); });
+    guardedCall("korvi_run_queued_task", api::runRefusal(task),
+                seatRefreshed([&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::runPosted); }));
 }
 
 void korvi_cancel_queued_task(void* task) {
-    guardBoundary([&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::cancelPosted); });
+    guardedCall("korvi_cancel_queued_task", unlessPresent(task, "null queued task"),
+                [&] { api::claimOnAnyAdapter(static_cast<QueuedTask*>(task), &QueuedTask::cancelPosted); });
 }
 
 void* korvi_engine_delegate_new(void) {
-    return guardBoundary([] { return static_cast<void*>(new api::CEngineDelegate); });
+    return guardedCall("korvi_engine_delegate_new", nullptr, static_cast<void*>(nullptr), [] {
+        auto* delegate = new api::CEngineDelegate;
+        delegates().add(delegate);
+        return static_cast<void*>(delegate);
+    });
 }
 
 void korvi_delegate_set_browse_view_container_cb(void* delegate, korvi_view_container_cb callback) {
-    delegateOf(delegate)->browse = callback;
+    guardedCall("korvi_delegate_set_browse_view_container_cb", delegateRefusal(delegate),
+                [&] { delegates().find(delegate)->browse = callback; });
 }
 
 void korvi_delegate_set_stream_view_container_cb(void* delegate, korvi_view_container_cb callback) {
-    delegateOf(delegate)->stream = callback;
+    guardedCall("korvi_delegate_set_stream_view_container_cb", delegateRefusal(delegate),
+                [&] { delegates().find(delegate)->stream = callback; });
 }
 
 void korvi_delegate_set_event_handler_cb(void* delegate, korvi_event_cb callback) {
-    delegateOf(delegate)->event = callback;
+    guardedCall("korvi_delegate_set_event_handler_cb", delegateRefusal(delegate),
+                [&] { delegates().find(delegate)->event = callback; });
 }
 
 void korvi_engine_delegate_free(void* delegate) {
-    guardBoundary([&] { delete delegateOf(delegate); });
+    if (!delegate)
+        return;
+    guardedCall("korvi_engine_delegate_free", delegateRefusal(delegate), [&] {
+        auto* live = delegates().find(delegate);
+        delegates().remove(delegate);
+        delete live;
+    });
 }
 
 void* korvi_view_container_new(korvi_view_size_cb size, korvi_view_frame_cb frame, korvi_view_destroy_cb destroy,
                                void* user_data) {
-    return guardBoundary([&] {
-        return static_cast<void*>(
-            static_cast<ViewContainer*>(new api::CViewContainer(size, frame, destroy, user_data)));
+    Refusal const refusal =
+        firstRefusal(unlessPresent(reinterpret_cast<void const*>(size), "null size callback"),
+                     unlessPresent(reinterpret_cast<void const*>(frame), "null frame callback"),
+                     unlessPresent(reinterpret_cast<void const*>(destroy), "null destroy callback"));
+    return guardedCall("korvi_view_container_new", refusal, static_cast<void*>(nullptr), [&] {
+        auto* container = new api::CViewContainer(size, frame, destroy, user_data);
+        api::containers().add(container);
+        return static_cast<void*>(static_cast<ViewContainer*>(container));
     });
 }
 
 void korvi_view_container_free(void* container) {
-    delete static_cast<api::CViewContainer*>(static_cast<ViewContainer*>(container));
+    if (!container)
+        return;
+    auto* live = api::containers().find(container);
+    Refusal const refusal =
+        firstRefusal(unlessPresent(live, "not a view container"),
+                     live && live->heldByTheEngine() ? "the engine holds it until its destroy callback" : nullptr);
+    guardedCall("korvi_view_container_free", refusal, [&] {
+        api::containers().remove(container);
+        delete live;
+    });
 }
 
 void korvi_text_free(char* text) {

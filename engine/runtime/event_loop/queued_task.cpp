@@ -178,6 +178,13 @@ public:
         return claimed;
     }
 
+    bool isPostedTo(QueuedTask const* key, EventLoopDelegate const& loop) {
+        auto& shard = shardOf(key);
+        std::lock_guard lock(shard.mutex);
+        auto found = shard.entries.find(key);
+        return found != shard.entries.end() && found->second.loop == &loop;
+    }
+
 private:
     struct Shard {
         std::mutex mutex;
@@ -273,6 +280,10 @@ bool QueuedTask::runPosted(EventLoopDelegate const& loop, QueuedTask* task) {
 bool QueuedTask::cancelPosted(EventLoopDelegate const& loop, QueuedTask* task) {
     auto const claimed = HostPostings::instance().claim(task, &loop);
     return claimed && claimed->task->cancelClaimed(claimed->posting);
+}
+
+bool QueuedTask::isPostedTo(EventLoopDelegate const& loop, QueuedTask const* key) {
+    return HostPostings::instance().isPostedTo(key, loop);
 }
 
 std::optional<QueuedTask::Claim> QueuedTask::claimListed(QueuedTask* handed) {

@@ -56,6 +56,8 @@ public:
     // that posting was cancelled, run or replaced, or its task is gone; false then.
     // Also from inside the postQueuedTask that is making the posting.
     static bool cancelPosted(EventLoopDelegate const& loop, QueuedTask* key);
+    // Whether `key` names a posting to `loop` that is still to be claimed; claims nothing.
+    static bool isPostedTo(EventLoopDelegate const& loop, QueuedTask const* key);
     void cancel();
     bool isPending() const;
 

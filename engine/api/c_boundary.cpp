@@ -1,0 +1,11 @@
+#include "api/c_boundary.h"
+
+#include <spdlog/spdlog.h>
+
+namespace korvi::api {
+
+void logRefusal(char const* function, Refusal why) {
+    spdlog::error("{} refused: {}", function, why);
+}
+
+}  // namespace korvi::api

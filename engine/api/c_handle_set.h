@@ -1,0 +1,70 @@
+#pragma once
+
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace korvi::api {
+
+// The live handles of one kind that the flat interface handed out, so that a call
+// tells them from any other pointer; any thread.
+template <typename T>
+class HandleSet {
+public:
+    void add(T* handle) {
+        std::lock_guard lock(m_mutex);
+        m_handles.insert(handle);
+    }
+    // False when the handle was not in the set.
+    bool remove(void const* handle) {
+        std::lock_guard lock(m_mutex);
+        return m_handles.erase(static_cast<T const*>(handle)) != 0;
+    }
+    // The handle as its object, or null when it is not one of the set.
+    T* find(void* handle) const {
+        std::lock_guard lock(m_mutex);
+        return m_handles.contains(static_cast<T const*>(handle)) ? static_cast<T*>(handle) : nullptr;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::unordered_set<T const*> m_handles;
+};
+
+// The engine's timers and socket watchers that an adapter armed through its
+// host's callbacks, each with the thread it was armed on, which is the one its
+// loop runs on; any thread.
+class ArmedObjects {
+public:
+    void add(void const* object) {
+        std::lock_guard lock(m_mutex);
+        auto& entry = m_objects[object];
+        entry.thread = std::this_thread::get_id();
+        ++entry.arms;
+    }
+    void remove(void const* object) {
+        std::lock_guard lock(m_mutex);
+        auto const found = m_objects.find(object);
+        if (found != m_objects.end() && --found->second.arms == 0)
+            m_objects.erase(found);
+    }
+    enum class Use { fromItsThread, fromAnotherThread, notArmed };
+    Use use(void const* object) const {
+        std::lock_guard lock(m_mutex);
+        auto const found = m_objects.find(object);
+        if (found == m_objects.end())
+            return Use::notArmed;
+        return found->second.thread == std::this_thread::get_id() ? Use::fromItsThread : Use::fromAnotherThread;
+    }
+
+private:
+    struct Entry {
+        std::thread::id thread;
+        int arms = 0;
+    };
+    mutable std::mutex m_mutex;
+    std::unordered_map<void const*, Entry> m_objects;
+};
+
+}  // namespace korvi::api
