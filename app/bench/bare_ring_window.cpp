@@ -2,8 +2,8 @@
 // benchmarks with one ring of the start page's size turning at the start
 // page's pace (a 45-degree arc, a turn a second), painted as the start page
 // paints it: from ready pictures of the arc turned by whole steps, one copied
-// a frame, and only the rectangle where the arc was and is repainted. Ended
-// by closing it.
+// a frame, moved on once a step, and only the rectangle where the arc was and
+// is repainted. Ended by closing it.
 #include <QApplication>
 #include <QConicalGradient>
 #include <QPainter>
@@ -11,6 +11,7 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include "widgets/turn_clock.h"
 #include "widgets/turn_pictures.h"
 
 namespace {
@@ -32,7 +33,7 @@ public:
             m_step = step;
             update(before | where(m_step));
         });
-        m_turn.start();
+        m_clock.start(&m_turn, true);
     }
 
 protected:
@@ -65,6 +66,7 @@ private:
 
     TurnPictures m_pictures{kTurnFramesPerSecond};
     QVariantAnimation m_turn;
+    TurnClock m_clock{kTurnFramesPerSecond};
     int m_step = 0;
 };
 

@@ -9,7 +9,8 @@
 // each round; a last live round runs unpaced. Each round also gives the
 // process's CPU time over the recording: live, the engine's and the window's;
 // replayed, the window's alone; their difference stands for the engine alone;
-// and how many widgets a repaint of the window drew, on average.
+// and how many widgets a repaint of the window drew, on average; over the
+// rounds, the replayed CPU time a window frame.
 // With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
 // screen shows it halfway through the recording, as speed_page_live_download.png.
 //   korvi_dial_frame_bench [rounds, default 3]
@@ -324,6 +325,12 @@ int main(int argc, char** argv) {
                  "");
     printFigures("CPU, live (engine and window)", series(lives, [](auto const& f) { return f.cpuSeconds; }), "s");
     printFigures("CPU, replayed (window alone)", series(replays, [](auto const& f) { return f.cpuSeconds; }), "s");
+    // The page's drawing alone, spread over the frames it drew.
+    printFigures(
+        "CPU a window frame, replayed",
+        series(replays,
+               [](auto const& f) { return f.window.frames ? f.cpuSeconds * 1000 / double(f.window.frames) : 0.0; }),
+        "ms");
     std::vector<double> overEngine;
     for (std::size_t i = 0; i < std::min(lives.size(), replays.size()); ++i)
         if (lives[i].cpuSeconds > replays[i].cpuSeconds)

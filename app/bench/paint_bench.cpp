@@ -106,7 +106,7 @@ struct IdleDial {
         window.show();
         exposed = QTest::qWaitForWindowExposed(&window);
         form.GRAPH_waiting->startGradientRotation();
-        form.GRAPH_waiting->gradientAnimation()->pause();
+        form.GRAPH_waiting->turnClock().pause();
     }
     StandInWindow window;
     QWidget page;
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
     ring.resize(188, 188);
     ring.setMainWindow(&window);
     ring.startGradientRotation();
-    ring.gradientAnimation()->pause();
+    ring.turnClock().pause();
     PlainWidget plainRing;
     plainRing.resize(188, 188);
 
@@ -256,7 +256,7 @@ int main(int argc, char** argv) {
         {{"WaitingGauge, turning arc",
           {188, 188},
           [&](int i, QImage& image) {
-              ring.gradientItem()->setRotation(i % 360);
+              ring.gradientItem()->setRotation(i * 360.0 / TurningArcItem::kSteps);
               renderInto(ring, image);
           }},
          {"plain arc 188x188",
@@ -276,8 +276,10 @@ int main(int argc, char** argv) {
     }
     // The ring stands at 0 degrees; a turn to where it stands repaints nothing.
     auto const idleFrame = [&] {
-        return measureRepaints(idle.window,
-                               [&](int i) { idle.form.GRAPH_waiting->gradientItem()->setRotation((i + 1) * 6 % 360); });
+        return measureRepaints(idle.window, [&](int i) {
+            // A step of the ring's turn a frame: a smaller turn shows nothing new.
+            idle.form.GRAPH_waiting->gradientItem()->setRotation((i + 1) * 360.0 / TurningArcItem::kSteps);
+        });
     };
     auto const bareFrame = [&] {
         return measureRepaints(bare.window, [&](int i) {

@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/animation_sight.h"
 #include "widgets/graphics_view_setup.h"
 
 namespace {
@@ -140,6 +139,7 @@ Loader::Loader(QWidget* parent)
 }
 
 Loader::~Loader() {
+    turnClock_.stop();
     animation_.stop();
     // The item leaves the scene as it is deleted, before the scene goes with the view.
     owner_.reset();
@@ -170,7 +170,7 @@ void Loader::start(QColor const& colour) {
         animation_.setStartValue(0.0);
         animation_.setEndValue(360.0);
         animation_.setLoopCount(-1);
-        animation_.start();
+        turnClock_.start(&animation_, isVisible());
         running_ = true;
     }
     show();
@@ -179,15 +179,16 @@ void Loader::start(QColor const& colour) {
 
 void Loader::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
-    followSight(&animation_, true);
+    turnClock_.followSight(true);
 }
 
 void Loader::hideEvent(QHideEvent* event) {
-    followSight(&animation_, false);
+    turnClock_.followSight(false);
     QGraphicsView::hideEvent(event);
 }
 
 void Loader::stop(bool hideView) {
+    turnClock_.stop();
     animation_.stop();
     if (hideView) {
         hide();

@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <memory>
 
+#include "widgets/turn_clock.h"
 #include "widgets/turn_pictures.h"
 
 class QGraphicsScene;
@@ -77,6 +78,8 @@ public:
     bool running() const { return running_; }
     QColor colour() const { return item_->tint(); }
     QPropertyAnimation const& animation() const { return animation_; }
+    // What moves the turn on: running while the loader turns in sight.
+    QAbstractAnimation& turnClock() { return turnClock_.clock(); }
     loaderToRotate const& item() const { return *item_; }
 
 protected:
@@ -89,5 +92,6 @@ private:
     QGraphicsScene* scene_;
     loaderToRotate* item_;
     QPropertyAnimation animation_;
+    TurnClock turnClock_{loaderToRotate::kSteps};
     bool running_ = false;
 };

@@ -4,7 +4,6 @@
 #include <QPropertyAnimation>
 #include <algorithm>
 
-#include "widgets/animation_sight.h"
 #include "widgets/arc_items.h"
 #include "widgets/graphics_view_setup.h"
 #include "widgets/unminized.h"
@@ -44,6 +43,7 @@ bool WaitingGauge::gate() {
 }
 
 void WaitingGauge::stopAll() {
+    turnClock_.stop();
     gradientAnimation_->stop();
     solidAnimation_->stop();
     percentAnimation_->stop();
@@ -89,8 +89,7 @@ void WaitingGauge::rotate(QPropertyAnimation* animation, QObject* item) {
     animation->setStartValue(0.0);
     animation->setEndValue(360.0);
     animation->setLoopCount(-1);
-    animation->start();
-    followSight(animation, isVisible());
+    turnClock_.start(animation, isVisible());
     lastAnimation_ = animation;
 }
 
@@ -128,6 +127,8 @@ void WaitingGauge::animatePercentTo(std::uint16_t duration, double percentage) {
     if (!gate()) {
         return;
     }
+    if (turnClock_.turning() == solidAnimation_)
+        turnClock_.stop();
     solidAnimation_->stop();
     if (shrunk_) {
         stopAll();
@@ -167,8 +168,7 @@ void WaitingGauge::animateGrowingItem(std::uint16_t duration, float target) {
 
 void WaitingGauge::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
-    for (QPropertyAnimation* rotation : {gradientAnimation_, solidAnimation_})
-        followSight(rotation, true);
+    turnClock_.followSight(true);
 }
 
 void WaitingGauge::hideEvent(QHideEvent* event) {

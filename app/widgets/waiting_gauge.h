@@ -3,11 +3,10 @@
 #include <QGraphicsView>
 #include <cstdint>
 
-class ArcItem;
-class GradientArcItem;
-class GrowthingSolidArcItem;
+#include "widgets/arc_items.h"
+#include "widgets/turn_clock.h"
+
 class QPropertyAnimation;
-class SolidArcItem;
 
 // The ring animation of the test pages: a short arc turning forever while a
 // test prepares, or a green ring growing with the latency phase. Hidden, it
@@ -41,6 +40,9 @@ public:
     QPropertyAnimation* gradientAnimation() const { return gradientAnimation_; }
     QPropertyAnimation* solidAnimation() const { return solidAnimation_; }
     QPropertyAnimation* percentAnimation() const { return percentAnimation_; }
+    // What moves the rotations on: running while the ring turns in sight.
+    // Paused by hand, it holds the turn still: the animation's time is then the caller's to set.
+    QAbstractAnimation& turnClock() { return turnClock_.clock(); }
     GradientArcItem* gradientItem() const { return gradient_; }
     SolidArcItem* solidItem() const { return solid_; }
     GrowthingSolidArcItem* growingItem() const { return growing_; }
@@ -79,4 +81,5 @@ private:
     bool blocked_ = false;
     bool shrunk_ = false;
     QWidget* mainWindow_ = nullptr;
+    TurnClock turnClock_{TurningArcItem::kSteps};
 };

@@ -113,10 +113,10 @@ void GalleryTest::waiting() {
     growing->setPercent(60);
     loader->start(Theme::dark);
     // Stop the turning where it is, a third of the way round, for a still picture.
+    gradient->turnClock().pause();
     gradient->gradientAnimation()->setCurrentTime(333);
-    gradient->gradientAnimation()->pause();
+    solid->turnClock().pause();
     solid->solidAnimation()->setCurrentTime(250);
-    solid->solidAnimation()->pause();
     saveScreenshot(grab(window), "waiting_gradient_solid_60pc_loader");
 }
 

@@ -155,9 +155,13 @@ void GaugesTest::waitingGaugeItemGeometry() {
     QCOMPARE(item->penWidth(), 8);
     QCOMPARE(item->arcRect(), QRectF(4, 4, 192, 192));
     QCOMPARE(item->transformOriginPoint(), QPointF(100, 100));
-    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Running);
     QCOMPARE(gauge.gradientAnimation()->duration(), 1000);
     QCOMPARE(gauge.gradientAnimation()->loopCount(), -1);
+    // The clock moves the arc on a step at a time, round and round.
+    QTRY_COMPARE(item->shownDegrees(), 12.0);
+    QTRY_COMPARE(item->shownDegrees(), 0.0);
+    QCOMPARE(gauge.gradientAnimation()->currentLoop(), 0);
 }
 
 void GaugesTest::waitingGaugeNeedsItsWindow() {
@@ -187,9 +191,9 @@ void GaugesTest::waitingGaugeStaysStillWhileHidden() {
     QVERIFY(!gauge.blocked());
     // The rotation shown last turns again, from 0 degrees, once the view is in sight.
     QVERIFY(gauge.gradientItem());
-    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Paused);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Paused);
     gauge.show();
-    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Running);
     QCOMPARE(gauge.gradientAnimation()->startValue().toDouble(), 0.0);
     QCOMPARE(gauge.scene()->items().size(), 1);
 }

@@ -306,7 +306,7 @@ void RepaintTest::ringRepaintsOneRectangleAFrame() {
         }
     }
     // At every step the arc lies on its band.
-    gauge.gradientAnimation()->pause();
+    gauge.turnClock().pause();
     QRegion const band = ringBand(gauge);
     for (int step = 0; step < TurningArcItem::kSteps; step += 2) {
         gauge.gradientItem()->setRotation(step * 360.0 / TurningArcItem::kSteps);
@@ -335,11 +335,13 @@ void RepaintTest::rotationWaitsUntilShown() {
     gauge.setMainWindow(&window);
     gauge.startGradientRotation();
     QVERIFY(gauge.gradientItem());
-    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Paused);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Paused);
     window.show();
-    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Running);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Running);
     gauge.startSolidRotation();
-    QCOMPARE(gauge.solidAnimation()->state(), QAbstractAnimation::Running);
+    QCOMPARE(gauge.turnClock().state(), QAbstractAnimation::Running);
+    QVERIFY(gauge.solidAnimation()->state() != QAbstractAnimation::Stopped);
+    QCOMPARE(gauge.gradientAnimation()->state(), QAbstractAnimation::Stopped);
 }
 
 void RepaintTest::endlessAnimationsWaitOutOfSight() {
@@ -358,23 +360,23 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
     bar->setPourcent(0, true);
     loader->start(Qt::black);
     QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
-    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->turnClock().state(), QAbstractAnimation::Running);
     // The overlay that holds them closes without stopping them.
     overlay.hide();
     QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Paused);
-    QCOMPARE(loader->animation().state(), QAbstractAnimation::Paused);
+    QCOMPARE(loader->turnClock().state(), QAbstractAnimation::Paused);
     PaintLog paints(bar->viewport());
     QTest::qWait(100);
     QCOMPARE(paints.count(), 0);
     overlay.show();
     QCOMPARE(bar->busyGroup()->state(), QAbstractAnimation::Running);
-    QCOMPARE(loader->animation().state(), QAbstractAnimation::Running);
+    QCOMPARE(loader->turnClock().state(), QAbstractAnimation::Running);
     QTRY_VERIFY(paints.count() > 0);
 }
 
 namespace {
-// Starts the gauge turning with its animation paused: frames then come from the
-// animation's clock, stepped by the test. A late frame on a busy machine would
+// Starts the gauge turning with its clock held: frames then come from the
+// animation's time, stepped by the test. A late step on a busy machine would
 // turn the arc farther and rightly repaint more.
 QPropertyAnimation* startTurningPaused(WaitingGauge& gauge, bool gradient) {
     if (gradient)
@@ -382,7 +384,7 @@ QPropertyAnimation* startTurningPaused(WaitingGauge& gauge, bool gradient) {
     else
         gauge.startSolidRotation();
     QPropertyAnimation* const rotation = gradient ? gauge.gradientAnimation() : gauge.solidAnimation();
-    rotation->pause();
+    gauge.turnClock().pause();
     settle();
     return rotation;
 }

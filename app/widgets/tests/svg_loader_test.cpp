@@ -70,7 +70,11 @@ void SvgLoaderTest::loaderKeepsItsColourWhileRunning() {
     loader.start(Qt::red);
     loader.start(Qt::blue);
     QCOMPARE(loader.colour(), QColor(Qt::red));
-    QCOMPARE(loader.animation().state(), QAbstractAnimation::Running);
+    QVERIFY(loader.running());
+    // Out of sight its turn waits to be shown.
+    QCOMPARE(loader.turnClock().state(), QAbstractAnimation::Paused);
+    parent.show();
+    QCOMPARE(loader.turnClock().state(), QAbstractAnimation::Running);
     QCOMPARE(loader.animation().loopCount(), -1);
     QCOMPARE(loader.scene()->items().size(), 1);
     loader.stop(false);
@@ -89,6 +93,7 @@ void SvgLoaderTest::loaderStopHidesDrawingOrView() {
     QVERIFY(loader.isVisible());
     QVERIFY(!loader.scene()->items().first()->isVisible());
     QCOMPARE(loader.animation().state(), QAbstractAnimation::Stopped);
+    QCOMPARE(loader.turnClock().state(), QAbstractAnimation::Stopped);
     loader.start(Qt::black);
     QVERIFY(loader.scene()->items().first()->isVisible());
     loader.stop(true);
