@@ -1059,6 +1059,10 @@ on every device.</translation>
         <translation>The measurement service cannot be reached. Tests need it: check your internet connection, then try again.</translation>
     </message>
     <message>
+        <source>ServiceCertificateRefused</source>
+        <translation>The measurement service cannot be reached safely: its certificate was refused, so nothing was sent to it. Tests need it: check the date and time of this computer and any network filter or proxy, then try again.</translation>
+    </message>
+    <message>
         <source>DataFolderNotWritable</source>
         <translation>Nothing can be saved in the data folder %1: it is read-only or the disk is full. Free some space or make the folder writable, then start the program again.</translation>
     </message>

@@ -1059,6 +1059,10 @@ sur chaque appareil.</translation>
         <translation>Le service de mesure est injoignable. Les tests en ont besoin : vérifiez votre connexion à Internet, puis réessayez.</translation>
     </message>
     <message>
+        <source>ServiceCertificateRefused</source>
+        <translation>Le service de mesure ne peut pas être joint en sécurité : son certificat a été refusé, rien ne lui a donc été envoyé. Les tests en ont besoin : vérifiez la date et l&apos;heure de cet ordinateur ainsi que tout filtre réseau ou proxy, puis réessayez.</translation>
+    </message>
+    <message>
         <source>DataFolderNotWritable</source>
         <translation>Rien ne peut être enregistré dans le dossier de données %1 : il est en lecture seule ou le disque est plein. Libérez de la place ou rendez le dossier accessible en écriture, puis relancez le programme.</translation>
     </message>

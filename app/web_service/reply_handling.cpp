@@ -52,6 +52,7 @@ void WebServiceControllerApp::handleReply(QString const& name, QString const&, Q
 }
 
 void WebServiceControllerApp::handleGoodReply(QString const& name, QString const& replyText, int requestId) {
+    m_certificateRefused = false;
     if (isStartUpStepRequest(name))
         m_stepRepeated = false;
     switch (methodIndex(name)) {
