@@ -204,6 +204,17 @@ private slots:
         saveScreenshot(m_window->grab().toImage(), "start_up_service_unreachable_" + language);
     }
 
+    // A hello answered with text that is no JSON object says as little as garbage: the
+    // start page comes with the service's notice, not as if all was well.
+    void helloAnsweredWithoutAnObjectIsTheServiceNotice() {
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
+        m_standIn->setWebServiceAnswer("hello", "\"{\\\"User\\\":{\\\"Name\\\":\"");
+        openWindow();
+        REACH_START_PAGE();
+        QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("ServiceUnreachable"), kWaitMs);
+    }
+
     void serviceCertificateRefusedAtStart_data() { language_data(); }
 
     // A service behind a certificate the program refuses is refused as before,
