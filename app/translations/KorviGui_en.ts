@@ -148,6 +148,14 @@
         <translation>The result could not be sent to the server.</translation>
     </message>
     <message>
+        <source>TestFailedServerStopped</source>
+        <translation>The test failed: the server stopped answering before it was over.</translation>
+    </message>
+    <message>
+        <source>NothingSentEither</source>
+        <translation>Nothing could be sent to the server either.</translation>
+    </message>
+    <message>
         <source>DateFormat</source>
         <translation>yyyy-MM-dd</translation>
     </message>

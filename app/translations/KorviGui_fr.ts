@@ -32,6 +32,14 @@
         <translation>Le résultat n'a pas pu être envoyé au serveur.</translation>
     </message>
     <message>
+        <source>TestFailedServerStopped</source>
+        <translation>Le test a échoué : le serveur a cessé de répondre avant la fin.</translation>
+    </message>
+    <message>
+        <source>NothingSentEither</source>
+        <translation>Rien n&apos;a pu être envoyé au serveur non plus.</translation>
+    </message>
+    <message>
         <source>Download</source>
         <translation>Téléchargement</translation>
     </message>
