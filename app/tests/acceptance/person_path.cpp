@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <csignal>
 
 #include "program_windows.h"
 
@@ -54,6 +55,8 @@ QPoint const launch(301, 310);
 // Panels over the bottom bar, and the location page.
 QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
+// The green logo of a notice over the middle of the window (the start's loading screen has a blue one).
+QRect const noticeLogo(475, 258, 50, 50);
 // The band of a notice that slides in over the bottom of the page, then away.
 QRect const noticeBand(120, 600, 760, 25);
 // The bottom bar.
@@ -82,6 +85,8 @@ constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
 constexpr int kLaunchWaitMs = 10000;
 constexpr int kLaunchClicks = 3;
+// Each of the start's sign-ins waits out its time-out against a service that does not answer.
+constexpr int kNoticeWaitMs = 120000;
 // The result page's analyses show figures only from this many pages and resolutions.
 constexpr int kAnalysedPages = 5;
 constexpr int kAnalysedResolutions = 3;
@@ -127,6 +132,8 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"window close mid-test", &PersonPath::closeMidTest},
         {"second start with the same home", &PersonPath::secondStart},
         {"third start with the same home", &PersonPath::thirdStart},
+        {"later start against a new stand-in, then a test to its result", &PersonPath::laterStartThenTest},
+        {"first start with the service down", &PersonPath::firstStartWithTheServiceDown},
     };
     return table;
 }
@@ -569,4 +576,56 @@ bool PersonPath::secondStart() {
 
 bool PersonPath::thirdStart() {
     return laterStart();
+}
+
+bool PersonPath::laterStartThenTest() {
+    // Each run's stand-in knows nothing of the token the engine kept from the last:
+    // the first test of this start must still run to its figures.
+    if (m_run->running())
+        m_run->stop();
+    if (!startKorvi() || !reachStartPage())
+        return false;
+    snap(QStringLiteral("start_page"));
+    return speedTest() && closeWindowAndEnd();
+}
+
+bool PersonPath::firstStartWithTheServiceDown() {
+    // A home of its own that has never reached the service, whose stand-in stops
+    // answering before the program starts: the start ends on a notice, not on its
+    // loading screen.
+    if (m_run->running())
+        m_run->stop();
+    auto fresh = std::make_unique<KorviRun>();
+    if (!fresh->ready())
+        return fail(QStringLiteral("no temporary folder"));
+    std::swap(m_run, fresh);
+    auto const done = [&](bool passed) {
+        m_run->signalStandIn(SIGCONT);
+        m_run->stop();
+        std::swap(m_run, fresh);
+        return passed;
+    };
+    if (!m_run->start(m_display->name()))
+        return done(fail(QStringLiteral("the run command did not start")));
+    if (!waitFor(QStringLiteral("the stand-in listening"), kWindowWaitMs, [&] { return m_run->standInReady(); }))
+        return done(false);
+    if (!m_run->signalStandIn(SIGSTOP))
+        return done(fail(QStringLiteral("no stand-in to stop")));
+    m_window = {};
+    if (!waitFor(QStringLiteral("the main window, 1000 by 680"), kWindowWaitMs, [&] {
+            auto const main = m_display->mainWindow();
+            if (main && main->geometry.size() == QSize(1000, 680))
+                m_window = main->geometry;
+            return m_window.isValid();
+        }))
+        return done(false);
+    snap(QStringLiteral("loading"));
+    if (!waitFor(QStringLiteral("a notice in place of the loading screen"), kNoticeWaitMs,
+                 [&] { return shows(place::noticeLogo, kGreen, 0.15); }))
+        return done(false);
+    if (!settled(place::page, kPageWaitMs))
+        return done(false);
+    snap(QStringLiteral("notice"));
+    m_run->signalStandIn(SIGCONT);
+    return done(closeWindowAndEnd());
 }

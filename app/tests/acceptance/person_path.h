@@ -47,6 +47,8 @@ private:
     bool secondStart();
     bool thirdStart();
     bool laterStart();
+    bool laterStartThenTest();
+    bool firstStartWithTheServiceDown();
 
     // Starting and reaching pages.
     bool startKorvi();
