@@ -8,9 +8,9 @@
 
 #include "network/http/connection_pool.h"
 #include "network/http/forwarding_socket.h"
+#include "network/http/log.h"
 #include "network/http/tests/loop_support.h"
 #include "network/http/tests/parsed_url.h"
-#include "network/http/log.h"
 #include "network/http/tests/testbed_support.h"
 #include "runtime/util/tests/log_lines.h"
 
