@@ -30,4 +30,6 @@ public:
     // The latest answers; none before the first.
     virtual M_HelloResponseApp* helloResponse() = 0;
     virtual M_GetAppConfigResponse* appConfigResponse() = 0;
+    // The service could not be reached because its certificate was refused.
+    virtual bool serviceCertificateRefused() const { return false; }
 };

@@ -52,6 +52,10 @@ M_GetAppConfigResponse* AccountService::appConfigResponse() {
     return m_webService->appConfigResponse.get();
 }
 
+bool AccountService::serviceCertificateRefused() const {
+    return m_webService->serviceCertificateRefused();
+}
+
 void AccountService::initializeAC_nextStep(QString const& notice) {
     m_owner.initializeAC_nextStep(notice);
 }

@@ -31,6 +31,7 @@ public:
     void synchronizeHistory(QString const& action, std::vector<std::uint64_t> const& ids) override;
     M_HelloResponseApp* helloResponse() override;
     M_GetAppConfigResponse* appConfigResponse() override;
+    bool serviceCertificateRefused() const override;
 
     // AccountHost
     void initializeAC_nextStep(QString const& notice) override;

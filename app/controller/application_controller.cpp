@@ -207,7 +207,8 @@ void ApplicationController::endInitSequence() {
     QStringList notices;
     // Otherwise the first sign of it would be a test that cannot start or send its result.
     if (std::exchange(m_serviceUnreachable, false))
-        notices << m_frontEnd.text("ServiceUnreachable");
+        notices << m_frontEnd.text(webService->serviceCertificateRefused() ? "ServiceCertificateRefused"
+                                                                           : "ServiceUnreachable");
     for (auto const& path : std::exchange(m_unreadableStores, {}))
         notices << m_frontEnd.text("StoreUnreadable").arg(QDir::toNativeSeparators(path));
     // The results it still held for sending went with it.

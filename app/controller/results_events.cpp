@@ -46,10 +46,24 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
     return true;
 }
 
+// The result as the test left it, before its upload: ended in error, failed or ran out
+// of time, which a server that stopped answering part-way leaves.
+bool endedByAServer(std::optional<korvi::TestResult> const& result) {
+    auto const status = result ? static_cast<int>(result->globalStatus()) : 0;
+    return status == 1003 || status == 1004 || status == 1005;
+}
+
 void resultsError(ControllerFrontEnd& frontEnd) {
     frontEnd.clearPageTransition();
     frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false, false);
-    frontEnd.display(1, frontEnd.text("dataSentToServerKO"), true, false);
+    // The upload's failure alone would read as if a result were waiting on the server.
+    if (endedByAServer(korvi::Engine::getInstance().lastResult()))
+        frontEnd.display(1,
+                         frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
+                             frontEnd.text("NothingSentEither"),
+                         true, false);
+    else
+        frontEnd.display(1, frontEnd.text("dataSentToServerKO"), true, false);
 }
 
 // The results page of a finished test's kind, by its configuration type.

@@ -148,6 +148,14 @@
         <translation>The result could not be sent to the server.</translation>
     </message>
     <message>
+        <source>TestFailedServerStopped</source>
+        <translation>The test failed: the server stopped answering before it was over.</translation>
+    </message>
+    <message>
+        <source>NothingSentEither</source>
+        <translation>Nothing could be sent to the server either.</translation>
+    </message>
+    <message>
         <source>DateFormat</source>
         <translation>yyyy-MM-dd</translation>
     </message>
@@ -1057,6 +1065,10 @@ on every device.</translation>
     <message>
         <source>ServiceUnreachable</source>
         <translation>The measurement service cannot be reached. Tests need it: check your internet connection, then try again.</translation>
+    </message>
+    <message>
+        <source>ServiceCertificateRefused</source>
+        <translation>The measurement service cannot be reached safely: its certificate was refused, so nothing was sent to it. Tests need it: check the date and time of this computer and any network filter or proxy, then try again.</translation>
     </message>
     <message>
         <source>DataFolderNotWritable</source>

@@ -32,6 +32,14 @@
         <translation>Le résultat n'a pas pu être envoyé au serveur.</translation>
     </message>
     <message>
+        <source>TestFailedServerStopped</source>
+        <translation>Le test a échoué : le serveur a cessé de répondre avant la fin.</translation>
+    </message>
+    <message>
+        <source>NothingSentEither</source>
+        <translation>Rien n&apos;a pu être envoyé au serveur non plus.</translation>
+    </message>
+    <message>
         <source>Download</source>
         <translation>Téléchargement</translation>
     </message>
@@ -1057,6 +1065,10 @@ sur chaque appareil.</translation>
     <message>
         <source>ServiceUnreachable</source>
         <translation>Le service de mesure est injoignable. Les tests en ont besoin : vérifiez votre connexion à Internet, puis réessayez.</translation>
+    </message>
+    <message>
+        <source>ServiceCertificateRefused</source>
+        <translation>Le service de mesure ne peut pas être joint en sécurité : son certificat a été refusé, rien ne lui a donc été envoyé. Les tests en ont besoin : vérifiez la date et l&apos;heure de cet ordinateur ainsi que tout filtre réseau ou proxy, puis réessayez.</translation>
     </message>
     <message>
         <source>DataFolderNotWritable</source>

@@ -46,12 +46,17 @@ void WebServiceControllerApp::handleReply(QString const& name, QString const&, Q
         m_tokenController->authenticationEnded();
     if (replyText.left(6) == QLatin1String("ERROR:"))
         handleFailedReply(name, failureStatus(replyText));
+    else if (name == QLatin1String("hello") && !QJsonDocument::fromJson(replyText.toUtf8()).isObject())
+        // An answer that is no JSON object, or none at all, says nothing: it fails as
+        // an answer that is not even HTTP does.
+        handleFailedReply(name, 0);
     else
         handleGoodReply(name, replyText, requestId);
     forgetRequest(requestId);
 }
 
 void WebServiceControllerApp::handleGoodReply(QString const& name, QString const& replyText, int requestId) {
+    m_certificateRefused = false;
     if (isStartUpStepRequest(name))
         m_stepRepeated = false;
     switch (methodIndex(name)) {

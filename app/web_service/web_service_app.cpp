@@ -85,6 +85,7 @@ void WebServiceApp::post() {
 void WebServiceApp::sslErrors() {
     // The errors are not ignored: the request is forgotten and its reply then
     // fails as any broken connection does, so that whoever waits on it goes on.
+    m_peer.certificateRefused();
     m_peer.forgetRequest(m_requestId);
 }
 

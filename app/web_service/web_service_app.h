@@ -30,6 +30,8 @@ public:
     // An "authentication" held back for lack of connectivity; one that timed out.
     virtual void authenticationUnsent() = 0;
     virtual void authenticationTimedOut() = 0;
+    // A request whose TLS handshake refused the service's certificate.
+    virtual void certificateRefused() {}
     virtual AccountHost& host() = 0;
     // Shared by the peer's requests, so that each one after the first goes over
     // the connection already open instead of a new TLS handshake.

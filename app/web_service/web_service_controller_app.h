@@ -66,6 +66,8 @@ public:
 
     void handleReply(QString const& method, QString const& requestBody, QString const& replyText,
                      int requestId) override;
+    // The last request that failed did so on the service's certificate; an answer since clears it.
+    bool serviceCertificateRefused() const { return m_certificateRefused; }
 
     ServiceKeyTable serviceKeyTable;
     std::unique_ptr<M_AuthenticationResponseApp> authenticationResponse;
@@ -91,6 +93,7 @@ private:
     ServiceKeyTable const& keyTable() const override { return serviceKeyTable; }
     void authenticationUnsent() override;
     void authenticationTimedOut() override;
+    void certificateRefused() override { m_certificateRefused = true; }
     AccountHost& host() override { return m_host; }
     QNetworkAccessManager& network() override { return *m_network; }
     // AuthenticationPeer
@@ -116,6 +119,7 @@ private:
     // ends the step as a failure instead of renewing for ever.
     bool m_stepWaitsForToken = false;
     bool m_stepRepeated = false;
+    bool m_certificateRefused = false;
     ConnectivityProbe* m_probe;
     QNetworkAccessManager* m_network;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QUrl>
 #include <memory>
 
 #include <sys/stat.h>
@@ -201,6 +202,36 @@ private slots:
         QCOMPARE(overlayText(*m_window), m_window->text("ServiceUnreachable"));
         QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
         saveScreenshot(m_window->grab().toImage(), "start_up_service_unreachable_" + language);
+    }
+
+    // A hello answered with text that is no JSON object says as little as garbage: the
+    // start page comes with the service's notice, not as if all was well.
+    void helloAnsweredWithoutAnObjectIsTheServiceNotice() {
+        pointStartUpAtStandIn(*m_standIn);
+        storeStandInConsent(m_folder->path("data/"));
+        m_standIn->setWebServiceAnswer("hello", "\"{\\\"User\\\":{\\\"Name\\\":\"");
+        openWindow();
+        REACH_START_PAGE();
+        QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("ServiceUnreachable"), kWaitMs);
+    }
+
+    void serviceCertificateRefusedAtStart_data() { language_data(); }
+
+    // A service behind a certificate the program refuses is refused as before,
+    // and the start page's notice says that it was its certificate.
+    void serviceCertificateRefusedAtStart() {
+        QFETCH(QString, language);
+        QString const wrongName = QString::fromStdString(m_standIn->url(korvi::testbed::kTlsOtherName, ""));
+        QByteArray const host = QUrl(wrongName).authority().toLatin1();
+        qputenv("KORVI_WEB_SERVICE_HOST", host);
+        qputenv("KORVI_WEB_SERVICE_IPV4_HOST", host);
+        storeStandInConsent(m_folder->path("data/"));
+        storeUserValue("Lang", language);
+        openWindow();
+        REACH_START_PAGE();
+        QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("ServiceCertificateRefused"), kWaitMs);
+        QVERIFY(programRequests(*m_standIn).isEmpty());
+        saveScreenshot(m_window->grab().toImage(), "start_up_service_certificate_refused_" + language);
     }
 
     // A data folder and stores an older version left readable to all are closed

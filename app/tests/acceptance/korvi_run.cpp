@@ -1,5 +1,6 @@
 #include "korvi_run.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
@@ -73,6 +74,32 @@ void KorviRun::stop() {
     // The program and the stand-in, when the run command left them running.
     ::kill(-group, SIGKILL);
     m_process.waitForFinished(kEndWaitMs);
+}
+
+bool KorviRun::standInReady() const {
+    for (auto const& run : QDir(m_temp.path()).entryList({QStringLiteral("korvi-run-*")}, QDir::Dirs)) {
+        QFile out(m_temp.path() + QLatin1Char('/') + run + QStringLiteral("/testbed.out"));
+        if (out.open(QIODevice::ReadOnly) && out.readAll().contains("ca-file: "))
+            return true;
+    }
+    return false;
+}
+
+bool KorviRun::signalStandIn(int signal) const {
+    if (m_process.state() == QProcess::NotRunning)
+        return false;
+    // The run command's session holds everything it started.
+    pid_t const session = pid_t(m_process.processId());
+    for (auto const& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool number = false;
+        pid_t const pid = pid_t(entry.toInt(&number));
+        if (!number || ::getsid(pid) != session)
+            continue;
+        QFile name(QStringLiteral("/proc/%1/comm").arg(entry));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "korvi-testbed")
+            return ::kill(pid, signal) == 0;
+    }
+    return false;
 }
 
 QString KorviRun::logTail() const {

@@ -31,6 +31,11 @@ public:
     // started if it lingers.
     void stop();
     QString logPath() const { return m_logPath; }
+    // The stand-in the run command started has printed where it listens: the run goes on to the program.
+    bool standInReady() const;
+    // Sends the stand-in the run command started this signal (SIGSTOP: it stops answering
+    // anything; SIGCONT: it is back); false when there is none.
+    bool signalStandIn(int signal) const;
     QString logTail() const;
 
 private:

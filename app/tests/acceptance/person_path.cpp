@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QThread>
 #include <QUuid>
+#include <csignal>
 #include <utility>
 
 #include "program_windows.h"
@@ -60,6 +61,8 @@ QRect const besideLaunch(440, 80, 560, 450);
 // Panels over the bottom bar, and the location page.
 QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
+// The green logo of a notice over the middle of the window (the start's loading screen has a blue one).
+QRect const noticeLogo(475, 258, 50, 50);
 // The band of a notice that slides in over the bottom of the page, then away.
 QRect const noticeBand(120, 600, 760, 25);
 // The bottom bar.
@@ -86,6 +89,8 @@ constexpr int kStartPageWaitMs = 60000;
 constexpr int kSettleMs = 700;
 constexpr int kTestWaitMs = 240000;
 constexpr int kEndWaitMs = 30000;
+// Each of the start's sign-ins waits out its time-out against a service that does not answer.
+constexpr int kNoticeWaitMs = 120000;
 // The result page's analyses show figures only from this many pages and resolutions.
 constexpr int kAnalysedPages = 5;
 constexpr int kAnalysedResolutions = 3;
@@ -132,6 +137,8 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"second start with the same home", &PersonPath::secondStart},
         {"third start with the same home", &PersonPath::thirdStart},
         {"a first start whose configuration fails", &PersonPath::firstStartWithoutConfiguration},
+        {"later start against a new stand-in, then a test to its result", &PersonPath::laterStartThenTest},
+        {"first start with the service down", &PersonPath::firstStartWithTheServiceDown},
     };
     return table;
 }
@@ -267,6 +274,10 @@ bool PersonPath::startKorvi() {
     m_window = {};
     if (!m_run->start(m_display->name()))
         return fail(QStringLiteral("the run command did not start"));
+    return waitForMainWindow();
+}
+
+bool PersonPath::waitForMainWindow() {
     return waitFor(QStringLiteral("the main window, 1000 by 680"), kWindowWaitMs,
                    [&] {
                        auto const main = m_display->mainWindow();
@@ -622,5 +633,37 @@ bool PersonPath::firstStartWithoutConfiguration() {
                            QStringLiteral("the consent stored in settings.db"),
                            [&] { return !userValue(QStringLiteral("GDPR")).isEmpty(); }) &&
             reachStartPage() && (snap(QStringLiteral("start_page")), true);
+    });
+}
+
+bool PersonPath::laterStartThenTest() {
+    // Each run's stand-in knows nothing of the token the engine kept from the last:
+    // the first test of this start must still run to its figures.
+    if (m_run->running())
+        m_run->stop();
+    if (!startKorvi() || !reachStartPage())
+        return false;
+    snap(QStringLiteral("start_page"));
+    return speedTest() && closeWindowAndEnd();
+}
+
+bool PersonPath::firstStartWithTheServiceDown() {
+    // A home of its own that has never reached the service, whose stand-in stops
+    // answering before the program starts: the start ends on a notice, not on its
+    // loading screen.
+    return inFreshHome({}, [&] {
+        m_window = {};
+        if (!m_run->start(m_display->name()))
+            return fail(QStringLiteral("the run command did not start"));
+        if (!waitFor(QStringLiteral("the stand-in listening"), kWindowWaitMs, [&] { return m_run->standInReady(); }))
+            return false;
+        if (!m_run->signalStandIn(SIGSTOP))
+            return fail(QStringLiteral("no stand-in to stop"));
+        bool const passed = waitForMainWindow() && (snap(QStringLiteral("loading")), true) &&
+            waitFor(QStringLiteral("a notice in place of the loading screen"), kNoticeWaitMs,
+                    [&] { return shows(place::noticeLogo, kGreen, 0.15); }) &&
+            settled(place::page, kPageWaitMs) && (snap(QStringLiteral("notice")), true);
+        m_run->signalStandIn(SIGCONT);
+        return passed;
     });
 }

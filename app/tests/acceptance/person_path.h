@@ -48,9 +48,12 @@ private:
     bool thirdStart();
     bool laterStart();
     bool firstStartWithoutConfiguration();
+    bool laterStartThenTest();
+    bool firstStartWithTheServiceDown();
 
     // Starting and reaching pages.
     bool startKorvi();
+    bool waitForMainWindow();
     bool reachStartPage();
     bool openSideMenu();
     bool chooseMenuEntry(QPoint const& cell, QString const& what);

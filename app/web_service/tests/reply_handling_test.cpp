@@ -95,6 +95,18 @@ void ReplyHandlingTest::repliesMakeTheirCalls_data() {
     QTest::newRow("hello error at start-up") << "hello"
                                              << "ERROR:500"
                                              << "steps" << QStringList{"next:Error&Hello"};
+    QTest::newRow("hello at start-up answered malformed JSON") << "hello"
+                                                               << R"({"User":{"Name":"Ann")"
+                                                               << "steps" << QStringList{"next:Error&Hello"};
+    QTest::newRow("hello at start-up answered no JSON") << "hello"
+                                                        << "not json"
+                                                        << "steps" << QStringList{"next:Error&Hello"};
+    QTest::newRow("hello at start-up answered an empty text") << "hello"
+                                                              << ""
+                                                              << "steps" << QStringList{"next:Error&Hello"};
+    QTest::newRow("sign-in hello answered malformed JSON") << "hello"
+                                                           << "[1,"
+                                                           << "steps,signin" << QStringList{"login:0"};
     QTest::newRow("hello error after start-up") << "hello"
                                                 << "ERROR:500"
                                                 << "" << QStringList{};

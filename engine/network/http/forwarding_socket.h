@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "network/http/socket_connection.h"
 
@@ -21,6 +22,7 @@ public:
     int nativeHandle() override { return m_inner->nativeHandle(); }
     int32_t blockedOn() override { return m_inner->blockedOn(); }
     bool isReusable() override { return m_inner->isReusable(); }
+    std::string refusedCertificate() const override { return m_inner->refusedCertificate(); }
 
 protected:
     std::shared_ptr<SocketConnection> m_inner;

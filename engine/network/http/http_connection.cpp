@@ -32,8 +32,11 @@ Task<std::optional<Error>> HttpConnection::exchange(std::shared_ptr<ConnectionLe
             OwnerTimer timer(options->connectTimeout, &deadline, kTimedOut);
             reason = co_await connectSocket(lease, options, &deadline);
         }
-        if (reason != kFinished)
+        if (reason != kFinished) {
+            if (auto const refused = lease->connection()->refusedCertificate(); !refused.empty())
+                co_return Error(ErrorKind::SocketError, "server certificate refused: " + refused);
             co_return httpErrorFromResume(reason, ErrorKind::SocketError);
+        }
     } else if (state == SocketState::Closed) {
         co_return Error(ErrorKind::SocketError, "socket connection is broken");
     }

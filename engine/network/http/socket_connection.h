@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace korvi::network::http {
 
@@ -52,6 +53,8 @@ public:
     // wait does not wake on a direction the step does not need (TLS may
     // need to read while writing and the reverse).
     virtual int32_t blockedOn() = 0;
+    // Why the handshake failed when the peer's certificate was refused; empty otherwise.
+    virtual std::string refusedCertificate() const { return {}; }
 };
 
 }  // namespace korvi::network::http

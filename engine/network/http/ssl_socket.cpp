@@ -119,6 +119,11 @@ SocketResult SSLSocket::handshakeStep() {
         m_blockedOn = eventsWanted(error);
         return SocketResult::WouldBlock;
     }
+    // OpenSSL's own queue only says that verification failed; the reason is the verify result.
+    if (long const verdict = SSL_get_verify_result(m_ssl); verdict != X509_V_OK) {
+        m_refusedCertificate = X509_verify_cert_error_string(verdict);
+        sslLog().error("server certificate refused: {}", m_refusedCertificate);
+    }
     return drainErrors();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include <openssl/ssl.h>
 
@@ -24,6 +25,7 @@ public:
     int nativeHandle() override;
     bool isReusable() override;
     int32_t blockedOn() override { return m_blockedOn; }
+    std::string refusedCertificate() const override { return m_refusedCertificate; }
 
 private:
     SocketResult drainErrors();
@@ -33,6 +35,7 @@ private:
     SSL* m_ssl = nullptr;
     SocketState m_state = SocketState::Connecting;
     int32_t m_blockedOn = kReadable;
+    std::string m_refusedCertificate;
 };
 
 // The process's one TLS client context: default trust store, peer verification.

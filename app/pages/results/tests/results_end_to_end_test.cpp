@@ -79,6 +79,8 @@ private slots:
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
+    // Last: the speed page it leaves behind is not one the other rows start from.
+    void serverGoneMidTestIsToldAsAFailedTest();
 
 private:
     // Opens the side menu, picks the cell's test and presses the page's start button.
@@ -201,6 +203,30 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
+    overlay()->display(0, QString());
+}
+
+// The measurement servers stop answering part-way and the service takes no result:
+// the notice says that the test failed and why, and that nothing went out.
+void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
+    using namespace korvi::testbed;
+    long const errors = m_events->count(37220);
+    std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
+    for (auto server : servers)
+        m_standIn->setMeasurementFault(server,
+                                       {.path = "/download", .action = FaultAction::CutAfter, .afterBytes = 4096});
+    m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37220) > errors, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
+    QCOMPARE(overlayText(*m_window),
+             m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test"));
+    for (auto server : servers)
+        m_standIn->clearMeasurementFaults(server);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
     overlay()->display(0, QString());
 }
 

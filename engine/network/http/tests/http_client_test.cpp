@@ -8,9 +8,11 @@
 
 #include "network/http/connection_pool.h"
 #include "network/http/forwarding_socket.h"
+#include "network/http/log.h"
 #include "network/http/tests/loop_support.h"
 #include "network/http/tests/parsed_url.h"
 #include "network/http/tests/testbed_support.h"
+#include "runtime/util/tests/log_lines.h"
 
 namespace korvi::network::http {
 namespace {
@@ -298,11 +300,22 @@ TEST_F(HttpClientTest, RefusedConnectIsASocketError) {
     EXPECT_EQ(response.error().kind, ErrorKind::SocketError);
 }
 
-TEST_F(HttpClientTest, TlsVerificationFailuresAreSocketErrors) {
-    for (auto listener : {testbed::kTlsOtherName, testbed::kTlsUnknownCa}) {
-        auto response = getText(bed().url(listener, "/bytes/1"));
-        ASSERT_FALSE(response) << listener;
-        EXPECT_EQ(response.error().kind, ErrorKind::SocketError) << listener;
+// Refused as before, but the error and the log say why.
+TEST_F(HttpClientTest, TlsVerificationFailuresAreSocketErrorsThatNameTheReason) {
+    struct Case {
+        std::string_view listener;
+        std::string reason;
+    };
+    for (auto const& c : {Case{testbed::kTlsOtherName, "IP address mismatch"},
+                          Case{testbed::kTlsUnknownCa, "unable to get local issuer certificate"}}) {
+        SCOPED_TRACE(std::string(c.listener));
+        korvi::test::LogLines log(sslLog());
+        auto response = getText(bed().url(c.listener, "/bytes/1"));
+        ASSERT_FALSE(response);
+        EXPECT_EQ(response.error().kind, ErrorKind::SocketError);
+        EXPECT_EQ(response.error().message, "server certificate refused: " + c.reason);
+        EXPECT_TRUE(log.contains("error: server certificate refused: " + c.reason))
+            << testing::PrintToString(log.leveledLines());
     }
     EXPECT_TRUE(bed().requests().empty());
 }
@@ -321,6 +334,7 @@ TEST_F(HttpClientTest, TlsByNameVerifiesTheName) {
     auto refused = getText("https://other-name.invalid:" + port + "/bytes/2", otherName);
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().kind, ErrorKind::SocketError);
+    EXPECT_EQ(refused.error().message, "server certificate refused: hostname mismatch");
 }
 
 TEST_F(HttpClientTest, CancelledRequestIsNotRetriedAndItsConnectionDropped) {
