@@ -6,6 +6,7 @@
 #include <string>
 
 #include "browser/view_container.h"
+#include "runtime/util/steady_clock.h"
 
 namespace korvi::events {
 class EventBus;
@@ -45,9 +46,7 @@ struct RunnerContext {
     // Asks the host for the stream view: the player and the web stream show their frames on it.
     browser::ViewContainerProvider streamViewContainerProvider{};
     // The clock that measuring steps time what they measure on.
-    std::function<std::chrono::steady_clock::time_point()> steadyClock = [] {
-        return std::chrono::steady_clock::now();
-    };
+    utils::SteadyClock steadyClock = utils::steadyOr({});
 };
 
 // The services of the running engine that the steps use.

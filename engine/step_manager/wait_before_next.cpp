@@ -14,8 +14,7 @@ utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStart
                                                      std::uint32_t* counter, events::EventPosition updateEvent,
                                                      std::chrono::milliseconds period, events::EventBus* bus,
                                                      utils::event_loop::AsyncContext* parent, SteadyClock clock) {
-    if (!clock)
-        clock = [] { return std::chrono::steady_clock::now(); };
+    clock = utils::steadyOr(std::move(clock));
     std::int64_t const total =
         std::max<std::int64_t>(idleTimeMs, static_cast<std::int64_t>(minTimeBetweenStartsMs) - sinceLastStartMs);
     std::int64_t remaining = total;

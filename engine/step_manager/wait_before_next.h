@@ -7,6 +7,7 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_position.h"
+#include "runtime/util/steady_clock.h"
 
 namespace korvi::events {
 class EventBus;
@@ -14,7 +15,7 @@ class EventBus;
 
 namespace korvi::step_manager {
 
-using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+using utils::SteadyClock;
 
 // The rest between two starts of a repeated measurement: max(idle, minimum between
 // starts - time since the last start) milliseconds, counted down in `counter` with

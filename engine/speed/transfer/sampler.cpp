@@ -65,7 +65,7 @@ Task<int> Sampler::startFileTest(SamplerSetup setup) {
 
 Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
     utils::event_loop::IntervalContext interval(period, m_setup.parent);
-    SteadyClock const clock = m_setup.clock ? m_setup.clock : [] { return std::chrono::steady_clock::now(); };
+    SteadyClock const clock = utils::steadyOr(m_setup.clock);
     auto const start = clock();
     publishStart();
     for (;;) {

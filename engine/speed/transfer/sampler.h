@@ -13,6 +13,7 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_position.h"
+#include "runtime/util/steady_clock.h"
 #include "speed/transfer/connection_set.h"
 
 namespace spdlog {
@@ -65,8 +66,8 @@ struct SamplerEvents {
     events::EventPosition newSample;
 };
 
-// The clock a phase is measured on: the one the step graph gives its steps.
-using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+// The clock a phase is measured on is the one the step graph gives its steps.
+using utils::SteadyClock;
 
 // Everything one sampling run works on; the caller owns it all and keeps it
 // alive until the run has ended.

@@ -69,7 +69,8 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
         previous = add<stream::StreamDisabledStep>(previous);
         previous = add<stream::StreamResolutionSetupStep>(0, streamRun);
         previous = add<stream::WebStreamStep>(0, streamRun, context.streamViewContainerProvider);
-        previous = add<stream::StreamSetConfigStep>(0, streamRun, context.streamViewContainerProvider);
+        previous =
+            add<stream::StreamSetConfigStep>(0, streamRun, context.streamViewContainerProvider, context.steadyClock);
         previous = add<stream::StreamAnalyzeStep>(0, streamRun);
         previous = add<stream::StreamAnalyzeMpdStep>(0);
         previous = add<stream::StreamFetchStep>(0, streamRun, m_services->webService);

@@ -72,7 +72,7 @@ StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncC
     : AsyncContext(parent),
       m_bus(&bus),
       m_test(&test),
-      m_clock(clock ? std::move(clock) : SteadyClock([] { return Clock::now(); })),
+      m_clock(utils::steadyOr(std::move(clock))),
       m_state(std::make_shared<PlaybackState>(kWindowUs, utils::event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
 
 StreamPlayer::~StreamPlayer() {

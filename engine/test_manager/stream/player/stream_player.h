@@ -12,6 +12,7 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/task.h"
+#include "runtime/util/steady_clock.h"
 #include "test_manager/stream/player/playback_state.h"
 #include "test_manager/stream/player/player_thread.h"
 
@@ -25,8 +26,7 @@ using utils::event_loop::AsyncContext;
 using utils::event_loop::ResumeReason;
 using utils::event_loop::Task;
 
-// What a play measures its times on: the steady clock, or one a test drives.
-using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+using utils::SteadyClock;
 
 // Plays one stream URL in real time on the host's view, with a reader and a
 // decoder thread around the packet ring, and measures the play into its sample.

@@ -30,10 +30,6 @@ Task<std::int32_t> playWithStreamPlayer(events::EventBus& bus, model::TestModel&
     co_return code;
 }
 
-step_manager::SteadyClock steadyOr(step_manager::SteadyClock clock) {
-    return clock ? std::move(clock) : step_manager::SteadyClock([] { return std::chrono::steady_clock::now(); });
-}
-
 StatusType sampleStatus(std::int32_t code) {
     switch (code) {
     case 0:
@@ -57,7 +53,7 @@ StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_
                                          browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(steadyOr(std::move(clock))),
+      m_clock(utils::steadyOr(std::move(clock))),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {
           return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider,
@@ -70,7 +66,7 @@ StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_
                                          step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(steadyOr(std::move(clock))),
+      m_clock(utils::steadyOr(std::move(clock))),
       m_play(std::move(play)) {}
 
 Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, utils::Url const& url) {
