@@ -249,5 +249,17 @@ TEST_F(FlatEngineTest, CallsFromAnotherThreadWhileTheEngineRunsAreRefused) {
     korvi_event_loop_delegate_free(spare);
 }
 
+TEST_F(FlatEngineTest, AStopEndsWithItsStopEventThoughTheHostCancelsEveryThirdEnginePosting) {
+    FlatHost host;
+    host.cancelPosting = [](std::uint64_t number) { return number % 3 == 0; };
+    startOn(host);
+    // With its work lost the start may wait long or fail: the stop comes once the
+    // engine has posted eight times, whatever the start did by then.
+    host.runUntil([&] { return host.seen("KorviEventEngineStart") > 0 || host.postings() >= 8; });
+    korvi_engine_stop(engine());
+    EXPECT_TRUE(host.runUntilSeen("KorviEventEngineStop"));
+    korvi_engine_set_delegate(engine(), nullptr);
+}
+
 }  // namespace
 }  // namespace korvi::api::test
