@@ -155,7 +155,8 @@ Task<void> EngineImpl::start() {
     if (m_stopping)
         co_return;
     abandonStart();
-    m_startEndedUnstopped = true;
+    // A critical error tells the host that the engine ended; a quiet failure does not.
+    m_startEndedUnstopped = !failedByException;
     if (failedByException)
         bus.publishEvent(EventPosition::KorviEventEngineCriticalError);
 }

@@ -68,8 +68,8 @@ KORVI_C_API void korvi_set_persistent_storage_path(void* engine, char const* pat
  * only says the start was asked for: its outcome arrives as events. */
 KORVI_C_API bool korvi_engine_start(void* engine, char const* app_version, char const* app_version_short,
                                     void* event_loop);
-/* Ends with KorviEventEngineStop after a start, also one that failed on its own;
- * nothing on an engine that is stopped already. */
+/* Ends with KorviEventEngineStop after a start, also one that failed on its own
+ * without a critical error event; nothing on an engine that is stopped already. */
 KORVI_C_API void korvi_engine_stop(void* engine);
 KORVI_C_API void korvi_engine_set_delegate(void* engine, void* delegate);
 KORVI_C_API void* korvi_engine_get_delegate(void* engine);

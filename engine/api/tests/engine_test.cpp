@@ -98,7 +98,7 @@ TEST_F(EngineTest, AFailedStartPopsTheHostLoopItPushed) {
 }
 
 // The host asked for the start and hears of its end: a stop after a start that
-// failed on its own ends with one stop event, as a stop during the start does.
+// failed on its own, quietly, ends with one stop event, as a stop during the start does.
 TEST_F(EngineTest, AStopAfterAFailedStartEndsWithOneStopEvent) {
     bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
     openStorage();
