@@ -318,16 +318,17 @@ Refusal configurationsRefusal(void* const* configurations, uint32_t count) {
     return nullptr;
 }
 
+// The claims and checks of a posting only compare the loop's address, so a copy
+// of the list will do.
+std::vector<EventLoopDelegate const*> liveLoopList() {
+    auto& live = liveLoops();
+    std::lock_guard lock(live.mutex);
+    return live.loops;
+}
+
 // Claims the posting a host was handed on whichever live adapter it was made to.
-// The claim only compares the loop's address, so a copy of the list will do.
 void claimOnAnyAdapter(QueuedTask* key, bool (*claim)(EventLoopDelegate const&, QueuedTask*)) {
-    std::vector<EventLoopDelegate const*> loops;
-    {
-        auto& live = liveLoops();
-        std::lock_guard lock(live.mutex);
-        loops = live.loops;
-    }
-    for (auto const* loop : loops)
+    for (auto const* loop : liveLoopList())
         if (claim(*loop, key))
             return;
 }
@@ -338,13 +339,7 @@ Refusal runRefusal(void* task) {
         return "null queued task";
     if (!EngineSeat::instance().offThread())
         return nullptr;
-    std::vector<EventLoopDelegate const*> loops;
-    {
-        auto& live = liveLoops();
-        std::lock_guard lock(live.mutex);
-        loops = live.loops;
-    }
-    for (auto const* loop : loops)
+    for (auto const* loop : liveLoopList())
         if (QueuedTask::isPostedTo(*loop, static_cast<QueuedTask*>(task)))
             return EngineSeat::instance().offThreadFor(*loop);
     return nullptr;

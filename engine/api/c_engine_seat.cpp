@@ -3,6 +3,11 @@
 #include "runtime/event_loop/delegate_stack.h"
 
 namespace korvi::api {
+namespace {
+
+constexpr Refusal kOffThread = "called from a thread other than the engine's";
+
+}  // namespace
 
 EngineSeat& EngineSeat::instance() {
     static EngineSeat seat;
@@ -30,12 +35,6 @@ void EngineSeat::refreshLocked() {
         m_loop = nullptr;
     }
 }
-
-namespace {
-
-constexpr Refusal kOffThread = "called from a thread other than the engine's";
-
-}  // namespace
 
 Refusal EngineSeat::offThread() const {
     std::lock_guard lock(m_mutex);

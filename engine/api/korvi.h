@@ -2,6 +2,15 @@
  * handles. Call everything on the engine thread (the thread that starts the
  * engine), except the queued-task callbacks, which the engine calls from any thread.
  *
+ * Misuse is refused, not raced: a null or unknown handle, a null text or list, or
+ * a call from a thread other than the engine's while the engine runs (other than
+ * korvi_engine_instance, korvi_engine_event_name, korvi_cancel_queued_task and the
+ * value functions) does nothing and gives the function's neutral value (false, 0,
+ * -1 for a descriptor, null, "invalid event" for an event name), with an error
+ * line naming the function on the engine's log. Engine, adapter, delegate,
+ * view-container, timer and socket-watcher handles are known to the engine, so a
+ * freed or stray one is refused too; a value handle is checked for null alone.
+ *
  * Ownership, in short:
  * - texts passed in are copied; a null text is not allowed;
  * - texts returned by getters and by korvi_engine_event_name are borrowed: the
@@ -59,6 +68,8 @@ KORVI_C_API void korvi_set_persistent_storage_path(void* engine, char const* pat
  * only says the start was asked for: its outcome arrives as events. */
 KORVI_C_API bool korvi_engine_start(void* engine, char const* app_version, char const* app_version_short,
                                     void* event_loop);
+/* Ends with KorviEventEngineStop after a start, also one that failed on its own
+ * without a critical error event; nothing on an engine that is stopped already. */
 KORVI_C_API void korvi_engine_stop(void* engine);
 KORVI_C_API void korvi_engine_set_delegate(void* engine, void* delegate);
 KORVI_C_API void* korvi_engine_get_delegate(void* engine);
@@ -83,8 +94,10 @@ KORVI_C_API void korvi_engine_flush_results_queue(void* engine);
 KORVI_C_API char const* korvi_engine_event_name(void* engine, uint32_t code);
 
 /* Event loop adapters: released with korvi_event_loop_delegate_free, only after
- * the engine's stop event. The socket-less one watches sockets on a thread of its
- * own and needs only the timer and queued-task callbacks. */
+ * the engine's stop event (inside its handler too); until then the free and the
+ * callback setters of the adapter the engine runs on are refused. The socket-less
+ * one watches sockets on a thread of its own and needs only the timer and
+ * queued-task callbacks. */
 KORVI_C_API void* korvi_event_loop_delegate_new(void);
 KORVI_C_API void* korvi_socket_less_event_loop_delegate_new(void);
 KORVI_C_API void korvi_event_loop_delegate_set_timer_callback(void* adapter, korvi_create_cb create,
@@ -94,7 +107,8 @@ KORVI_C_API void korvi_event_loop_delegate_set_queued_task_callback(void* adapte
 KORVI_C_API void korvi_event_loop_delegate_set_socket_watcher_callback(void* adapter, korvi_create_cb create,
                                                                        korvi_cancel_cb cancel, void* user_data);
 KORVI_C_API void korvi_event_loop_delegate_free(void* adapter);
-/* The engine's timers, watchers and queued tasks, valid until their cancel callback returns. */
+/* The engine's timers, watchers and queued tasks, valid until their cancel callback
+ * returns; a timer or watcher is used on the thread that armed it. */
 KORVI_C_API int64_t korvi_timer_get_interval(void* timer);
 KORVI_C_API bool korvi_timer_is_single_shot(void* timer);
 KORVI_C_API void korvi_timer_on_timeout(void* timer);
@@ -107,13 +121,18 @@ KORVI_C_API void korvi_socket_watcher_on_events(void* watcher, int events);
 KORVI_C_API void korvi_run_queued_task(void* task);
 /* Cancels the posting a create callback was given, unless it was already run or
  * cancelled, releasing its waiters; from any thread outside any lock the cancel
- * callback takes, also inside that create callback. */
+ * callback takes, also inside that create callback. The posting's work is lost:
+ * what the engine posted (a socket's readiness, an answer, a wake-up) never
+ * arrives, so the engine meets it as a time-out or a failure of what waited for
+ * it. Meant for a loop that goes away; korvi_engine_stop still ends with the stop
+ * event, once the engine's bounded waits have run out. */
 KORVI_C_API void korvi_cancel_queued_task(void* task);
 
 /* Host delegate and view containers. A delegate belongs to the host and is
  * released with korvi_engine_delegate_free, which detaches it from the engine. A
  * container is released by the host with korvi_view_container_free once the
- * engine has called its destroy callback (inside that callback too). */
+ * engine has called its destroy callback (inside that callback too); a free while
+ * the engine holds it is refused. */
 KORVI_C_API void* korvi_engine_delegate_new(void);
 KORVI_C_API void korvi_delegate_set_browse_view_container_cb(void* delegate, korvi_view_container_cb callback);
 KORVI_C_API void korvi_delegate_set_stream_view_container_cb(void* delegate, korvi_view_container_cb callback);

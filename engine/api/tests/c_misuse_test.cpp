@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "api/delegate.h"
 #include "api/korvi.h"
 #include "api/tests/flat_host.h"
 #include "database/tests/temp_directory.h"
@@ -190,6 +191,42 @@ TEST_F(FlatEngineTest, AViewContainerIsFreedOnceTheEngineIsDoneWithItAndNullsAre
     EXPECT_EQ(refusals("korvi_view_container_free"), 1);
 }
 
+// What the host's browse callback hands the engine.
+void* g_offered = nullptr;
+void* offerContainer(std::uint32_t, std::uint32_t) {
+    return g_offered;
+}
+
+// The host frees the container inside its destroy callback.
+void freeInDestroy(void*) {
+    korvi_view_container_free(g_offered);
+}
+
+TEST_F(FlatEngineTest, AViewContainerTheEngineHoldsIsFreedOnlyFromItsDestroyOn) {
+    void* const delegate = korvi_engine_delegate_new();
+    korvi_delegate_set_browse_view_container_cb(delegate, &offerContainer);
+    auto* engineSide = static_cast<Delegate*>(delegate);
+    int stranger = 0;
+
+    // A pointer that is no container reaches the engine as none.
+    g_offered = &stranger;
+    EXPECT_EQ(engineSide->browseViewContainer(8, 8), nullptr);
+    EXPECT_EQ(refusals("browse view container callback"), 1);
+
+    void* const container = korvi_view_container_new(&noSize, &noFrame, &freeInDestroy, nullptr);
+    g_offered = container;
+    ViewContainer* held = engineSide->browseViewContainer(8, 8);
+    ASSERT_NE(held, nullptr);
+    // Offered twice, it is held once.
+    EXPECT_EQ(engineSide->browseViewContainer(8, 8), nullptr);
+    EXPECT_EQ(refusals("browse view container callback"), 2);
+    korvi_view_container_free(container);
+    EXPECT_EQ(refusals("korvi_view_container_free"), 1);
+    held->destroy();
+    EXPECT_EQ(refusals("korvi_view_container_free"), 1);
+    korvi_engine_delegate_free(delegate);
+}
+
 TEST_F(FlatEngineTest, TheAdapterTheEngineRunsOnKeepsItsCallbacksAndIsFreedFromTheStopEventOn) {
     FlatHost host;
     startOn(host);
@@ -247,6 +284,18 @@ TEST_F(FlatEngineTest, CallsFromAnotherThreadWhileTheEngineRunsAreRefused) {
     EXPECT_TRUE(host.runUntilSeen("KorviEventEngineStop"));
     korvi_engine_set_delegate(engine(), nullptr);
     korvi_event_loop_delegate_free(spare);
+}
+
+TEST_F(FlatEngineTest, AStopEndsWithItsStopEventThoughTheHostCancelsEveryThirdEnginePosting) {
+    FlatHost host;
+    host.cancelPosting = [](std::uint64_t number) { return number % 3 == 0; };
+    startOn(host);
+    // With its work lost the start may wait long or fail: the stop comes once the
+    // engine has posted eight times, whatever the start did by then.
+    host.runUntil([&] { return host.seen("KorviEventEngineStart") > 0 || host.postings() >= 8; });
+    korvi_engine_stop(engine());
+    EXPECT_TRUE(host.runUntilSeen("KorviEventEngineStop"));
+    korvi_engine_set_delegate(engine(), nullptr);
 }
 
 }  // namespace
