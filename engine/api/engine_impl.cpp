@@ -113,7 +113,6 @@ void EngineImpl::startEngine(std::string appVersion, std::string appVersionShort
     }
     utils::event_loop::pushCurrentDelegate(loop);
     m_pushedLoop = &loop;
-    m_startEndedUnstopped = false;
     try {
         m_runtime.emplace(state, bus, *m_database, std::move(appVersion), std::move(appVersionShort),
                           detection::NetworkDetector::WorkerFactory{},
@@ -155,19 +154,11 @@ Task<void> EngineImpl::start() {
     if (m_stopping)
         co_return;
     abandonStart();
-    // A critical error tells the host that the engine ended; a quiet failure does not.
-    m_startEndedUnstopped = !failedByException;
     if (failedByException)
         bus.publishEvent(EventPosition::KorviEventEngineCriticalError);
 }
 
 void EngineImpl::stopEngine() {
-    // The host asked for that start and may be waiting for its end: the stop
-    // ends with its event, whenever the start failed.
-    if (!m_runtime && std::exchange(m_startEndedUnstopped, false)) {
-        bus.publishEvent(EventPosition::KorviEventEngineStop);
-        return;
-    }
     if (!m_runtime || (m_stopTask.valid() && !m_stopTask.isReady()))
         return;
     m_stopTask = stop();

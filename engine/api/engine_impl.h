@@ -106,9 +106,6 @@ private:
     EventLoopDelegate* m_pushedLoop = nullptr;
     // Set while a stop runs: a start that ends then leaves the runtime to the stop.
     bool m_stopping = false;
-    // Set when the start task gave up on its own without a critical error: the next
-    // stop only reports the end.
-    bool m_startEndedUnstopped = false;
     Task<void> m_startTask;
     Task<void> m_stopTask;
     Task<void> m_testsTask;

@@ -98,22 +98,6 @@ TEST_F(EngineTest, AStartWhoseSignInFailsStillTellsTheHostItStarted) {
 
 // The host asked for the start and hears of its end: a stop after a start that
 // failed on its own, quietly, ends with one stop event, as a stop during the start does.
-TEST_F(EngineTest, AStopAfterAFailedStartEndsWithOneStopEvent) {
-    bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
-    openStorage();
-    start();
-    ASSERT_TRUE(m_loop.runUntil([&] { return stackDepth() == m_depthBefore; }));
-    EXPECT_EQ(m_host.count(EventPosition::KorviEventEngineStop), 0);
-    m_engine->stopEngine();
-    m_engine->stopEngine();
-    EXPECT_EQ(m_host.count(EventPosition::KorviEventEngineStop), 1);
-    bed().clearFaults();
-    start();
-    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStart));
-    m_engine->stopEngine();
-    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventEngineStop, 2));
-}
-
 TEST_F(EngineTest, AnExceptionDuringTheStartEndsItCleanlyAndTheNextStartWorks) {
     openStorage();
     auto& impl = EngineAccess::impl(*m_engine);
