@@ -287,9 +287,10 @@ int main(int argc, char** argv) {
             bare.ring.update();
         });
     };
-    // 1500 ms a turn at 60 frames a second: four degrees a frame.
+    // A step of the loader's turn a frame, as it turns on the page.
     auto const loaderFrame = [](LoaderOverPanel& stage) {
-        return measureRepaints(stage.window, [&](int i) { stage.turnTo((i + 1) * 4 % 360); });
+        return measureRepaints(
+            stage.window, [&](int i) { stage.turnTo(std::fmod((i + 1) * 360.0 / loaderToRotate::kSteps, 360.0)); });
     };
     for (int round = 1; round <= kRounds; ++round) {
         if (round % 2 == 1) {
