@@ -70,14 +70,17 @@ struct LiveWindow {
         return {};
     }
 
-    // Picks the side menu's entry and presses the speed page's start button, as
+    // Picks the side menu's entry and presses its page's start button, as
     // the user does; whether the test began.
     bool startFromMenu(QString const& entry) {
         if (!runUntil([this] { return !window->controller()->testRunning; }, 60000))
             return false;
         window->openMenuEntry(entry);
-        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
-        auto* launch = page ? page->findChild<QPushButton*>(QStringLiteral("BUTTON_launch")) : nullptr;
+        // The entry's own page holds the one start button that shows.
+        QPushButton* launch = nullptr;
+        for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("BUTTON_launch")))
+            if (button->isVisible())
+                launch = button;
         if (!launch)
             return false;
         launch->click();
