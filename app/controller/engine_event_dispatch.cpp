@@ -10,6 +10,7 @@
 #include "controller/results_events.h"
 #include "controller/speed_event_handlers.h"
 #include "part_hosts/phase_bar_host.h"
+#include "shell/allocator_arenas.h"
 
 // Each engine event code goes to its group's handlers, which update the pages,
 // the bars and the overlay; codes of no group are only recorded.
@@ -59,6 +60,7 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
         break;
     case 30300:
         testRunning = false;
+        giveBackFreeMemorySoon();
         // A cancelled or failed test shows no result to reset the top bar, and a
         // pointer that entered the stop button while the test was ending left it
         // there: with no test left, it is the menu button again.

@@ -6,3 +6,9 @@
 // over many arenas, and the resident size grew with every test though the
 // memory in use did not. Called before any thread starts.
 void limitAllocatorArenas();
+
+// Has the allocator give the system back its free pages a moment from now,
+// once what a closed page or an ended test left for deletion is gone: the
+// allocator keeps them otherwise, tens of MiB after the globe or a test. Calls
+// in a row give back once.
+void giveBackFreeMemorySoon();

@@ -8,6 +8,7 @@
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
 #include "part_hosts/window_part_hosts.h"
+#include "shell/allocator_arenas.h"
 #include "window/main_window.h"
 
 namespace {
@@ -122,6 +123,7 @@ void MainWindow::closeServerWindow() {
     globe->deleteLater();
     globe->close();
     PageRegistry::registerWidget(RegistryEntry::NoBorder3D, nullptr);
+    giveBackFreeMemorySoon();
 }
 
 bool MainWindow::browseViewInactive() const {

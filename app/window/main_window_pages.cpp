@@ -4,6 +4,7 @@
 #include "controller/application_controller.h"
 #include "pages/results/page_results.h"
 #include "pages/tests/page_speed_test.h"
+#include "shell/allocator_arenas.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"
 #include "widgets/first_paint.h"
@@ -86,6 +87,7 @@ bool MainWindow::showPage(int pageId) {
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
     removeChildren(formZone("ZONE_encapsuler"));
+    giveBackFreeMemorySoon();
     topBarLeavingPage(testKind);
     buildPage(pageId);
     topBarForPage(pageId, testKind);
