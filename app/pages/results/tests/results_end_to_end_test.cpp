@@ -1,13 +1,15 @@
 // Tests run by the real engine against the stand-in, in a network of the test
 // program's own, to their results: the result page on the finished test's
 // first tab, the full result, the history row of a saved result, the notice of
-// a failed upload, the browse test run again from the result page, and the
-// network-loss notice when the link goes down during a browse test.
+// a failed upload and its history row once the queue delivers it, the browse
+// test run again from the result page, and the network-loss notice when the
+// link goes down during a browse test.
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "api/engine.h"
@@ -76,6 +78,8 @@ private slots:
     void fullTestEndsOnTheFullResult();
     void comparisonWithoutStatistics();
     void failedUploadIsToldAndNotKept();
+    // Next after the failed upload, whose result waits in the engine's queue.
+    void queuedResultBecomesAHistoryRowOnceDelivered();
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
@@ -204,6 +208,30 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
     overlay()->display(0, QString());
+}
+
+// The next test's end sends the queue: the result of the failed upload reaches the
+// service and becomes a history row beside the new test's, once.
+void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
+    std::size_t const rows = historyRows();
+    long const results = m_events->count(37210);
+    long const delivered = m_events->count(37320);
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37320) > delivered, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    auto const ids = listHistoryResultIds(*m_window->historyDatabase());
+    QCOMPARE(ids.size(), rows + 2);
+    QCOMPARE(std::set(ids.begin(), ids.end()).size(), ids.size());
+    auto const queued = korvi::Engine::getInstance().acceptedQueuedResult();
+    QVERIFY(queued);
+    QVERIFY(std::ranges::count(ids, queued->resultId()) == 1);
+    QCOMPARE(int(queued->config().type()), 4);
+
+    // The same delivery told again, as when the row came in by another way first.
+    m_window->controller()->receiveFromEngine(37320);
+    QCOMPARE(historyRows(), rows + 2);
 }
 
 // The measurement servers stop answering part-way and the service takes no result:
