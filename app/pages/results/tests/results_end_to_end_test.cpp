@@ -6,6 +6,7 @@
 // link goes down during a browse test.
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "shell/history_store.h"
 #include "shell/page_registry.h"
 #include "shell/tests/test_folder.h"
+#include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/received_events.h"
@@ -84,6 +86,7 @@ private slots:
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
     // Last: the speed page it leaves behind is not one the other rows start from.
+    void serverGoneMidTestIsToldAsAFailedTest_data();
     void serverGoneMidTestIsToldAsAFailedTest();
 
 private:
@@ -236,8 +239,17 @@ void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
 
 // The measurement servers stop answering part-way and the service takes no result:
 // the notice says that the test failed and why, and that nothing went out.
+void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
 void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     using namespace korvi::testbed;
+    QFETCH(QString, language);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
     long const errors = m_events->count(37220);
     std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
     for (auto server : servers)
@@ -251,7 +263,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
-    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test"));
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test_") + language);
     for (auto server : servers)
         m_standIn->clearMeasurementFaults(server);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
