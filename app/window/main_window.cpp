@@ -256,7 +256,7 @@ void MainWindow::resizeDpi() {
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
     // A result the queue delivers may already be there, brought in by a synchronisation.
     if (m_history && result && static_cast<int>(result->globalStatus()) == kStatusOk && result->resultId() != 0 &&
-        !historyResultExists(*m_history, result->resultId()))
+        !historyHoldsResult(*m_history, *result))
         insertHistoryResult(*m_history, *result);
 }
 
