@@ -258,9 +258,11 @@ int PersonPath::historyRows() const {
 }
 
 QString PersonPath::newestResult() const {
+    // By the test's start: a result the queue delivers late comes in after newer ones.
     return readStore(m_run->dataFolder() + QStringLiteral("/history.db"), [](QSqlDatabase& db) {
         QSqlQuery query(db);
-        return query.exec(QStringLiteral("SELECT result FROM history ORDER BY id DESC LIMIT 1")) && query.next()
+        return query.exec(QStringLiteral("SELECT result FROM history ORDER BY start_date DESC, id DESC LIMIT 1")) &&
+                query.next()
             ? query.value(0).toString()
             : QString();
     });
