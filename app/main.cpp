@@ -3,6 +3,8 @@
 // (which opens the stores, migrates the data folder and starts the engine on the
 // Qt loop) and runs the loop until the engine's stop event ends it.
 #include <QDir>
+#include <QLocale>
+#include <QMessageBox>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -19,6 +21,7 @@
 #include "shell/single_instance.h"
 #include "shell/start_up_warm_up.h"
 #include "shell/stop_signals.h"
+#include "shell/text_lookup.h"
 #include "shell/version_number.h"
 #include "window/application.h"
 #include "window/main_window.h"
@@ -54,6 +57,18 @@ bool handOverToDataFolderHolder(DataFolderLock const& lock, QString const& dataP
     return false;
 }
 
+// Started from a desktop menu, nobody reads standard error: a window says why the
+// program does not open, in the system's language, as no store may be read.
+void tellDataFolderHeld(QString const& dataPath) {
+    TranslationCatalogues catalogues(QCoreApplication::instance());
+    catalogues.loadFallbackTranslator();
+    catalogues.loadLanguage(QLocale::system().name().section(QLatin1Char('_'), 0, 0));
+    QMessageBox notice(QMessageBox::Warning, QString::fromLatin1(kApplicationName),
+                       catalogues.lookup("DataFolderHeldElsewhere").arg(QDir::toNativeSeparators(dataPath)),
+                       QMessageBox::Ok);
+    notice.exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,8 +99,12 @@ int main(int argc, char** argv) {
     QString const storePath = runFolder ? runFolder->path() + "/" : dataPath;
     makePrivateFolder(storePath);
     DataFolderLock lock(storePath);
-    if (lock.busy())
-        return handOverToDataFolderHolder(lock, dataPath) ? 0 : 1;
+    if (lock.busy()) {
+        if (handOverToDataFolderHolder(lock, dataPath))
+            return 0;
+        tellDataFolderHeld(dataPath);
+        return 1;
+    }
     setUpCrashReports(storePath, tempPath);
     korvi::internal::set_log_callback(engineLogSink);
     // Describing OpenGL loads its driver, tens of MiB and a few hundred ms with a

@@ -151,6 +151,7 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
     case 37110:
     case 37210:
     case 37220:
+    case 37320:
         if (!handleResultsEvent(*this, m_frontEnd, eventCode))
             return;
         break;

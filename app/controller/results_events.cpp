@@ -127,6 +127,11 @@ bool handleResultsEvent(ApplicationController& controller, ControllerFrontEnd& f
         return true;
     case 37210:
         return lastResultReady(controller, frontEnd);
+    case 37320:
+        // A result whose first send failed has reached the service from the queue:
+        // with the id the service gave it, it becomes the history row it could not be then.
+        frontEnd.keepLastResult(korvi::Engine::getInstance().acceptedQueuedResult());
+        return true;
     default:
         return true;
     }

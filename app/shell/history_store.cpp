@@ -62,6 +62,14 @@ bool historyResultExists(HistoryDatabase const& db, std::uint64_t resultId) {
     return query.exec() && query.next() && query.value(0).toInt() == 1;
 }
 
+bool historyHoldsResult(HistoryDatabase const& db, korvi::TestResult const& result) {
+    QSqlQuery query(db);
+    query.prepare("SELECT EXISTS(SELECT 1 FROM history WHERE result_id = :result_id AND start_date = :start_date);");
+    query.bindValue(":result_id", QVariant::fromValue<qulonglong>(result.resultId()));
+    query.bindValue(":start_date", QVariant::fromValue<qulonglong>(result.dateStart()));
+    return query.exec() && query.next() && query.value(0).toInt() == 1;
+}
+
 void insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result) {
     if (!runResultStatement(db,
                             "INSERT INTO history (result_id, type, start_date, result) VALUES(:result_id, :type, "

@@ -21,6 +21,9 @@ struct HistoryRow {
 std::optional<HistoryDatabase> openHistoryDatabase(QString const& path);
 bool createHistoryTable(HistoryDatabase const& db);
 bool historyResultExists(HistoryDatabase const& db, std::uint64_t resultId);
+// The same result, its id and its start alike: a service that was set up afresh
+// may give a new result an id an older row holds.
+bool historyHoldsResult(HistoryDatabase const& db, korvi::TestResult const& result);
 void insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
 void updateHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
 void saveHistoryResults(HistoryDatabase const& db, std::vector<korvi::TestResult> const& results);

@@ -254,7 +254,9 @@ void MainWindow::resizeDpi() {
 }
 
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
-    if (m_history && result && static_cast<int>(result->globalStatus()) == kStatusOk && result->resultId() != 0)
+    // A result the queue delivers may already be there, brought in by a synchronisation.
+    if (m_history && result && static_cast<int>(result->globalStatus()) == kStatusOk && result->resultId() != 0 &&
+        !historyHoldsResult(*m_history, *result))
         insertHistoryResult(*m_history, *result);
 }
 

@@ -457,6 +457,14 @@ void* korvi_engine_get_last_result(void* engine) {
     });
 }
 
+void* korvi_engine_get_accepted_queued_result(void* engine) {
+    return guardedCall("korvi_engine_get_accepted_queued_result", engineRefusal(engine), static_cast<void*>(nullptr),
+                       [&] {
+                           auto const result = engineOf(engine)->acceptedQueuedResult();
+                           return result ? const_cast<void*>(result->impl()) : nullptr;
+                       });
+}
+
 void korvi_engine_set_location(void* engine, double latitude, double longitude) {
     guardedCall("korvi_engine_set_location", engineRefusal(engine),
                 [&] { engineOf(engine)->setLocation(latitude, longitude); });

@@ -74,6 +74,11 @@ std::optional<TestResult> Engine::lastResult() const {
     return result ? std::optional<TestResult>(TestResult(static_cast<void const*>(&*result))) : std::nullopt;
 }
 
+std::optional<TestResult> Engine::acceptedQueuedResult() const {
+    auto const& result = m_impl->state.acceptedQueuedResult;
+    return result ? std::optional<TestResult>(TestResult(static_cast<void const*>(&*result))) : std::nullopt;
+}
+
 void Engine::setLocation(double latitude, double longitude) {
     m_impl->setLocation(latitude, longitude);
 }

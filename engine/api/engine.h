@@ -61,6 +61,10 @@ public:
     std::optional<Location> location() const;
     std::optional<Test> test() const;
     std::optional<TestResult> lastResult() const;
+    // While KorviEventTestResultsQueueFlushUpdated is delivered: the queued result the
+    // service has just accepted, with its result id, as lastResult would have held it
+    // had its first send succeeded. None when that row was dropped.
+    std::optional<TestResult> acceptedQueuedResult() const;
 
     void setLocation(double latitude, double longitude);
     void setEnvironementMetadata(std::string const& metadata);

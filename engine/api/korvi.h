@@ -76,13 +76,16 @@ KORVI_C_API void* korvi_engine_get_delegate(void* engine);
 KORVI_C_API bool korvi_engine_is_active(void* engine);
 KORVI_C_API uint32_t korvi_engine_error_code(void* engine);
 /* Borrowed records of the engine, valid while the engine holds them; the last
- * three are null while the engine has none. */
+ * four are null while the engine has none. */
 KORVI_C_API void* korvi_engine_get_info(void* engine);
 KORVI_C_API void* korvi_engine_get_device(void* engine);
 KORVI_C_API void* korvi_engine_get_network(void* engine);
 KORVI_C_API void* korvi_engine_get_location(void* engine);
 KORVI_C_API void* korvi_engine_get_test(void* engine);
 KORVI_C_API void* korvi_engine_get_last_result(void* engine);
+/* While a flush's update event is delivered: the queued result the service has just
+ * accepted, as the last result would have held it had its first send succeeded. */
+KORVI_C_API void* korvi_engine_get_accepted_queued_result(void* engine);
 KORVI_C_API void korvi_engine_set_location(void* engine, double latitude, double longitude);
 /* The configurations are copied when the call is made. */
 KORVI_C_API void korvi_engine_start_tests(void* engine, void* const* configurations, uint32_t count,

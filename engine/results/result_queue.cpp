@@ -4,9 +4,10 @@
 #include <utility>
 
 #include "database/local_database.h"
+#include "results/answer_conversion.h"
 #include "results/log.h"
+#include "results/queued_result_row.h"
 #include "runtime/events/event_bus.h"
-#include "web_service/messages/save_result_request_text.h"
 #include "web_service/save_result_exchange.h"
 
 namespace korvi::results {
@@ -21,9 +22,10 @@ ResultQueue::~ResultQueue() {
     resume(utils::event_loop::ResumeReason::Cancelled);
 }
 
-void ResultQueue::enqueue(web_service::SaveResultRequest const& request) {
+void ResultQueue::enqueue(web_service::SaveResultRequest const& request,
+                          std::optional<model::TestResultModel> const& result) {
     resultQueueLogger().info("enqueueing result");
-    auto const text = web_service::saveResultRequestText(request);
+    auto const text = queuedResultRowText(request, result);
     if (!text || !m_database->insertResult(*text)) {
         resultQueueLogger().error("failed to enqueue result");
         m_bus->publishEvent(EventPosition::KorviEventDatabaseErrorGeneral);
@@ -70,6 +72,7 @@ Task<void> ResultQueue::sendRows(std::int32_t count, bool force) {
     for (std::int32_t iteration = 0; iteration < count; ++iteration) {
         if (!force && testRunning())
             break;
+        m_engine->acceptedQueuedResult.reset();
         Iteration const outcome = co_await sendFirst();
         if (outcome == Iteration::Stop)
             break;
@@ -91,18 +94,23 @@ Task<ResultQueue::Iteration> ResultQueue::sendFirst() {
         co_return Iteration::Stop;
     }
     auto const [id, text] = *first;
-    auto request = web_service::parseSaveResultRequest(text);
-    if (!request) {
+    auto row = parseQueuedResultRow(text);
+    std::optional<model::TestResultModel> accepted;
+    if (!row) {
         // Sending it again would fail again: a row that no longer reads would hold
         // every later result back for ever.
-        resultQueueLogger().error("removing unreadable result {} from the queue: {}", id, request.error());
+        resultQueueLogger().error("removing unreadable result {} from the queue: {}", id, row.error());
     } else {
-        auto const answer = co_await web_service::saveResultExchange(*m_webService, std::move(*request), this,
+        auto const answer = co_await web_service::saveResultExchange(*m_webService, std::move(row->request), this,
                                                                      web_service::IpFamily::Unspecified);
         bool const delivered = answer && answer->Status == "OK";
         bool const rejected = !answer && answer.error().kind == web_service::ErrorKind::badRequest;
         if (!delivered && !rejected)
             co_return Iteration::Stop;
+        if (delivered && row->result) {
+            accepted = std::move(row->result);
+            applyAcceptedAnswer(*accepted, *answer);
+        }
     }
     if (auto const removed = m_database->removeResult(id); !removed) {
         // Going on would send this same row again at every iteration: the row
@@ -110,6 +118,7 @@ Task<ResultQueue::Iteration> ResultQueue::sendFirst() {
         resultQueueLogger().error("failed removing result {}: {}", id, removed.error().message);
         co_return Iteration::Stop;
     }
+    m_engine->acceptedQueuedResult = std::move(accepted);
     co_return Iteration::RowDone;
 }
 

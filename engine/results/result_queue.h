@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
+#include "model/result/test_result_model.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "step_manager/engine_impl.h"
@@ -29,7 +31,9 @@ using utils::event_loop::Task;
 // delivers them, oldest first. A row leaves the queue when the service accepts it,
 // rejects it as a bad request, or when its stored text no longer reads as a
 // result. The host follows a flush through the queue events and the information
-// record's queueFlushing and queueSize. Engine thread only.
+// record's queueFlushing and queueSize, and finds an accepted row's result in the
+// engine state's acceptedQueuedResult while its update event is published.
+// Engine thread only.
 class ResultQueue final : public AsyncContext, public step_manager::QueuedResultsFlush {
 public:
     ResultQueue(AsyncContext* parent, web_service::WebServiceComponent& webService, events::EventBus& bus,
@@ -41,8 +45,10 @@ public:
     ResultQueue(ResultQueue const&) = delete;
     ResultQueue& operator=(ResultQueue const&) = delete;
 
-    // Stores the request; a failure is logged and published, never returned.
-    void enqueue(web_service::SaveResultRequest const& request);
+    // Stores the request with the engine's record of its result, which the host is
+    // given once the service accepts the row; a failure is logged and published,
+    // never returned.
+    void enqueue(web_service::SaveResultRequest const& request, std::optional<model::TestResultModel> const& result);
     // Starts a flush in the background unless the queue is empty, a flush runs, the
     // network has no usable family, or (not forced) a test runs or a result was queued
     // since the last flush: a send that just failed is not repeated at the same moment,

@@ -56,7 +56,7 @@ Task<void> ResultsSendStep::sendResult() {
         step_manager::stepLogger().error("failed to save result: {}", answer.error().message);
         publish(EventPosition::KorviEventTestResultsError);
         if (m_queue)
-            m_queue->enqueue(*request);
+            m_queue->enqueue(*request, engine().lastResult);
         co_return;
     }
     if (answer->Status != "OK") {

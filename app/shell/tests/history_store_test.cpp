@@ -78,6 +78,18 @@ void HistoryStoreTest::saveUpdatesExistingRows() {
     QVERIFY(!historyResultExists(*db, 7));
 }
 
+// A stand-in or service set up afresh numbers its results from 1 again: a new result
+// with an older row's id is not that row.
+void HistoryStoreTest::heldResultIsTheSameIdAndStart() {
+    TestFolder folder;
+    auto db = openHistoryDatabase(folder.path("history.db"));
+    QVERIFY(db);
+    insertHistoryResult(*db, makeResult(1, 100, 4));
+    QVERIFY(historyHoldsResult(*db, makeResult(1, 100, 4)));
+    QVERIFY(!historyHoldsResult(*db, makeResult(1, 200, 4)));
+    QVERIFY(!historyHoldsResult(*db, makeResult(2, 100, 4)));
+}
+
 void HistoryStoreTest::damagedRowIsCountedNotListed() {
     TestFolder folder;
     auto db = openHistoryDatabase(folder.path("history.db"));

@@ -8,6 +8,7 @@ class HistoryStoreTest : public QObject {
 private slots:
     void listsTheNewest500();
     void saveUpdatesExistingRows();
+    void heldResultIsTheSameIdAndStart();
     void damagedRowIsCountedNotListed();
     void openFailsInAMissingFolder();
 };

@@ -63,6 +63,11 @@ QPoint const coosChange(470, 584);
 QPoint const coosBackdrop(35, 400);
 // The green logo of a notice over the middle of the window (the start's loading screen has a blue one).
 QRect const noticeLogo(475, 258, 50, 50);
+// A notice's box over the middle of the window, its close button, and the band of
+// the second paragraph under the first line of its text.
+QRect const noticeBox(200, 180, 600, 270);
+QPoint const noticeClose(785, 195);
+QRect const noticeSecondParagraph(300, 408, 400, 14);
 // The band of a notice that slides in over the bottom of the page, then away.
 QRect const noticeBand(120, 600, 760, 25);
 // The bottom bar.
@@ -139,6 +144,8 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"a first start whose configuration fails", &PersonPath::firstStartWithoutConfiguration},
         {"later start against a new stand-in, then a test to its result", &PersonPath::laterStartThenTest},
         {"first start with the service down", &PersonPath::firstStartWithTheServiceDown},
+        {"the stand-in stopped mid-test: the notice, then a new test once it is back",
+         &PersonPath::standInStoppedMidTest},
     };
     return table;
 }
@@ -251,9 +258,11 @@ int PersonPath::historyRows() const {
 }
 
 QString PersonPath::newestResult() const {
+    // By the test's start: a result the queue delivers late comes in after newer ones.
     return readStore(m_run->dataFolder() + QStringLiteral("/history.db"), [](QSqlDatabase& db) {
         QSqlQuery query(db);
-        return query.exec(QStringLiteral("SELECT result FROM history ORDER BY id DESC LIMIT 1")) && query.next()
+        return query.exec(QStringLiteral("SELECT result FROM history ORDER BY start_date DESC, id DESC LIMIT 1")) &&
+                query.next()
             ? query.value(0).toString()
             : QString();
     });
@@ -666,4 +675,40 @@ bool PersonPath::firstStartWithTheServiceDown() {
         m_run->signalStandIn(SIGCONT);
         return passed;
     });
+}
+
+bool PersonPath::standInStoppedMidTest() {
+    // The stand-in (the service and the measurement servers) stops answering while a
+    // speed test is under way: the test ends on a notice that says it failed and
+    // why, and apart from it that nothing was sent; once the stand-in answers again,
+    // the notice closes with one click and a new test runs to its figures.
+    if (!m_run->running() && (!startKorvi() || !reachStartPage()))
+        return false;
+    int const rows = historyRows();
+    if (!chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) ||
+        !launchTest(place::speedLaunch, QStringLiteral("speed test")) ||
+        !waitFor(QStringLiteral("the stop glyph of the test under way"), kPageWaitMs,
+                 [&] { return shows(place::menuButtonArea, kStopRed, 0.04); }))
+        return false;
+    snap(QStringLiteral("under_way"));
+    if (!m_run->signalStandIn(SIGSTOP))
+        return fail(QStringLiteral("no stand-in to stop"));
+    // The interruption is told at once; once the result could not be sent either, the
+    // notice says so in a paragraph of its own, under the test's failure. A notice of
+    // the upload alone holds one line.
+    bool const told =
+        waitFor(QStringLiteral("a notice that the test failed and, apart, that nothing was sent"), kTestWaitMs,
+                [&] {
+                    return shows(place::noticeLogo, kGreen, 0.15) && shows(place::noticeSecondParagraph, kDark, 0.01);
+                }) &&
+        settled(place::noticeBox, kPageWaitMs) && (snap(QStringLiteral("notice")), true);
+    m_run->signalStandIn(SIGCONT);
+    if (!told)
+        return false;
+    if (historyRows() != rows)
+        return fail(QStringLiteral("the failed test left a result in history.db"));
+    if (!clickAtRest(place::noticeBox, place::noticeClose, QStringLiteral("the notice closed"),
+                     [&] { return !shows(place::noticeLogo, kGreen, 0.15); }))
+        return false;
+    return runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test with the stand-in back"));
 }

@@ -50,6 +50,7 @@ private:
     bool firstStartWithoutConfiguration();
     bool laterStartThenTest();
     bool firstStartWithTheServiceDown();
+    bool standInStoppedMidTest();
 
     // Starting and reaching pages.
     bool startKorvi();

@@ -3,10 +3,13 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLocalServer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -14,6 +17,8 @@
 #include <QWidget>
 #include <csignal>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -27,6 +32,7 @@
 #include "shell/version_number.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "widgets/tests/widget_test_support.h"
 #include "window/application.h"
 
 namespace {
@@ -608,6 +614,49 @@ void ProgramTest::anotherUsersDataFolderIsLeftAsItIs() {
     QCOMPARE(folderState(theirs), before);
     // The run's own folder went with it.
     QCOMPARE(QDir(folder.path("tmp")).entryList({"korvi-data-*"}, QDir::Dirs), QStringList());
+}
+
+void ProgramTest::heldDataFolderThatDoesNotAnswerIsToldInAWindow_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("en") << "en_GB.UTF-8";
+    QTest::newRow("fr") << "fr_FR.UTF-8";
+}
+
+// Another program holds the data folder and names no channel that answers: a person
+// who started this one from a menu reads why it does not open, in a window whose
+// close ends it with status 1, before anything of the folder is read or the engine starts.
+void ProgramTest::heldDataFolderThatDoesNotAnswerIsToldInAWindow() {
+    QFETCH(QString, locale);
+    TestbedProcess* standIn = sharedStandIn();
+    QVERIFY(standIn);
+    TestFolder folder;
+    QString const data = folder.path("home/.local/share/Korvi/");
+    QVERIFY(QDir().mkpath(data));
+    // The holder is this test: it keeps the lock and never writes a channel.
+    int const holder = ::open(QFile::encodeName(data + "korvi.lock").constData(), O_RDWR | O_CREAT, 0600);
+    QVERIFY(holder >= 0);
+    auto const release = qScopeGuard([holder] { ::close(holder); });
+    QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+    QProcessEnvironment environment = programEnvironment(folder, *standIn);
+    environment.insert("LC_ALL", locale);
+    environment.insert("LANG", locale);
+
+    QProcess program;
+    QVERIFY(startProgram(program, environment));
+    ProgramWindows windows;
+    QVERIFY(windows.connected());
+    std::optional<std::uint32_t> window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
+    QTest::qWait(500);
+    saveScreenshot(QGuiApplication::primaryScreen()->grabWindow(WId(*window)).toImage(),
+                   "program_data_folder_held_" + locale.left(2));
+    QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    QByteArray const diagnostics = program.readAllStandardError();
+    QVERIFY(diagnostics.contains("could not be reached"));
+    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    QVERIFY(!QFileInfo::exists(data + "settings.db"));
 }
 
 #include "program_test.moc"

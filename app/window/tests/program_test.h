@@ -25,4 +25,6 @@ private slots:
     void secondStartOnTheSameDataFolderHandsOver();
     void anotherUsersDataFolderIsLeftAsItIs_data();
     void anotherUsersDataFolderIsLeftAsItIs();
+    void heldDataFolderThatDoesNotAnswerIsToldInAWindow_data();
+    void heldDataFolderThatDoesNotAnswerIsToldInAWindow();
 };

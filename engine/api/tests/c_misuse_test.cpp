@@ -107,6 +107,8 @@ TEST_F(FlatEngineTest, EachMisuseIsRefusedWithItsNeutralValueAndALogLineNamingTh
         {"korvi_engine_error_code", [&] { return korvi_engine_error_code(nullptr) == 0; }},
         {"korvi_engine_get_info", [&] { return korvi_engine_get_info(nullptr) == nullptr; }},
         {"korvi_engine_get_last_result", [&] { return korvi_engine_get_last_result(bogus) == nullptr; }},
+        {"korvi_engine_get_accepted_queued_result",
+         [&] { return korvi_engine_get_accepted_queued_result(bogus) == nullptr; }},
         {"korvi_engine_get_delegate", [&] { return korvi_engine_get_delegate(nullptr) == nullptr; }},
         {"korvi_engine_set_delegate", [&] { return korvi_engine_set_delegate(engine(), bogus), true; }},
         {"korvi_set_persistent_storage_path",

@@ -11,7 +11,9 @@
 
 #include "api/engine_impl.h"
 #include "api/tests/engine_test_support.h"
+#include "database/local_database.h"
 #include "model/test/test_config.h"
+#include "results/queued_result_row.h"
 #include "runtime/util/tests/log_lines.h"
 
 namespace korvi::api::test {
@@ -52,6 +54,43 @@ TEST_F(EngineTest, TheResultQueueIsFlushedAfterTheStartEventAndOnRequest) {
     EXPECT_NE(flushAt, m_host.codes.end());
     m_engine->flushResultsQueue();
     EXPECT_EQ(m_host.count(EventPosition::KorviEventTestResultsQueueFlushUnnecessary), 2);
+}
+
+// A result whose first send failed waits in the engine database; the next start's flush
+// delivers it, and the host finds it, with the service's id, at the row's update.
+TEST_F(EngineTest, AResultQueuedByAnEarlierRunIsHandedToTheHostWhenTheNextStartDeliversIt) {
+    {
+        model::TestResultModel result;
+        result.globalStatus = StatusType::ok;
+        result.dateStart = 1700000000;
+        result.config.type = TestType::speed;
+        web_service::SaveResultRequest request;
+        request.engineVersion = "4.15.11.1";
+        auto earlier = database::LocalDatabase::open(m_directory.file("engine.db"));
+        ASSERT_TRUE(earlier);
+        ASSERT_TRUE(earlier->insertResult(results::queuedResultRowText(request, result).value()));
+    }
+    openStorage();
+    std::vector<std::string> handed;
+    m_host.onEach = [&](EventType code) {
+        // The start's flush follows this event; the machine's own network may not be
+        // one the engine would send on.
+        if (code == hostCode(EventPosition::KorviEventEngineStart))
+            EngineAccess::impl(*m_engine).state.network.ipV4.emplace().available = true;
+        if (code == hostCode(EventPosition::KorviEventTestResultsQueueFlushUpdated))
+            if (auto const result = m_engine->acceptedQueuedResult())
+                handed.push_back(result->toJson());
+    };
+    start();
+    ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventTestResultsQueueFlushStop));
+
+    ASSERT_EQ(handed.size(), 1u);
+    TestResult result;
+    ASSERT_TRUE(result.fromJson(handed.front()));
+    EXPECT_NE(result.resultId(), 0u);
+    EXPECT_EQ(result.dateStart(), 1700000000u);
+    EXPECT_EQ(result.globalStatus(), StatusType::ok);
+    EXPECT_EQ(result.config().type(), TestType::speed);
 }
 
 TEST_F(EngineTest, StopWhileStartingEndsTheStartAndAllowsANewOne) {

@@ -81,6 +81,7 @@ std::set<std::string> listedNames() {
             "korvi_engine_get_location",
             "korvi_engine_get_test",
             "korvi_engine_get_last_result",
+            "korvi_engine_get_accepted_queued_result",
             "korvi_engine_set_location",
             "korvi_engine_start_tests",
             "korvi_engine_stop_tests",

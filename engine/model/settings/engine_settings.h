@@ -34,6 +34,10 @@ struct EngineSettings {
     std::optional<EnvironmentModel> environmentStart;
     std::optional<EnvironmentModel> environmentEnd;
     std::optional<TestResultModel> lastResult;
+    // The queued result the service accepted at the flush's last update, with what its
+    // answer added; none while a row is under way, or when that row was dropped or
+    // held no record of its result.
+    std::optional<TestResultModel> acceptedQueuedResult;
     std::optional<TestModel> test;
 };
 

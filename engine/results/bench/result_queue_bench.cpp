@@ -116,7 +116,7 @@ void BM_EnqueueEngineDatabase(benchmark::State& state) {
     auto const request = typicalRequest();
     for (auto _ : state) {
         for (int n = 0; n < kResults; ++n)
-            bench.queue->enqueue(request);
+            bench.queue->enqueue(request, std::nullopt);
     }
     reportPerResult(state);
 }
@@ -127,7 +127,7 @@ void BM_FlushToStandIn(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         for (int n = 0; n < kResults; ++n)
-            bench.queue->enqueue(request);
+            bench.queue->enqueue(request, std::nullopt);
         state.ResumeTiming();
         bench.queue->flush(true);
         if (!bench.loop.runUntil([&] { return !bench.queue->isFlushing(); }, std::chrono::minutes(5)))

@@ -11,6 +11,7 @@
 
 #include "database/encrypted_vfs.h"
 #include "results/log.h"
+#include "results/queued_result_row.h"
 #include "results/tests/queue_fixture.h"
 #include "runtime/util/tests/log_lines.h"
 
@@ -226,16 +227,74 @@ TEST_F(ResultQueueTest, FlushRequestedDuringAFlushOnlySaysSoAndQueueGoingAwayEnd
 }
 
 TEST_F(ResultQueueTest, EnqueuedRequestIsStoredAsItsTextAndAFailedOneIsPublished) {
-    queue->enqueue(requestNamed("stored"));
+    model::TestResultModel result;
+    result.scenarioRunId = "stored";
+    result.dateStart = 1700000000;
+    queue->enqueue(requestNamed("stored"), result);
     auto const first = database->firstResult();
     ASSERT_TRUE(first);
+    // An engine that knows nothing of the result's record still reads the row.
     EXPECT_EQ(web_service::parseSaveResultRequest(first->second).value().scenarioRunId, "stored");
+    auto const row = parseQueuedResultRow(first->second);
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(row->result);
+    EXPECT_EQ(row->result->dateStart, 1700000000u);
 
     auto unwritable = requestNamed("unwritable");
     unwritable.os = std::string("\xff\xfe", 2);
-    queue->enqueue(unwritable);
+    queue->enqueue(unwritable, std::nullopt);
     EXPECT_EQ(recorder.count(EventPosition::KorviEventDatabaseErrorGeneral), 1);
     EXPECT_EQ(rowCount(), 1);
+}
+
+// The host makes its history row of an accepted queued result while the row's update
+// event is published: the result as the test left it, with the service's identifiers.
+TEST_F(ResultQueueTest, AcceptedRowHandsItsResultWithTheServicesIdToItsUpdateEvent) {
+    auto const resultNamed = [](std::string const& runId) {
+        model::TestResultModel result;
+        result.scenarioRunId = runId;
+        result.globalStatus = StatusType::ok;
+        result.dateStart = 1700000000;
+        return result;
+    };
+    struct Case {
+        char const* runId;
+        bool withResult;
+        // The result the update event finds, by its run id; empty for none.
+        char const* handed;
+    };
+    std::vector<Case> const cases{{"rejected", true, ""}, {"recorded", true, "recorded"}, {"bare", false, ""}};
+    for (auto const& c : cases)
+        queue->enqueue(requestNamed(c.runId), c.withResult ? std::optional(resultNamed(c.runId)) : std::nullopt);
+    bed().scriptSaveResult({{SaveResultReplyKind::HttpError, "", {}, 400}});
+    std::vector<std::optional<model::TestResultModel>> handed;
+    recorder.react = [&](events::Event const& event) {
+        if (event.position == kUpdated)
+            handed.push_back(engine.acceptedQueuedResult);
+    };
+
+    // Rows queued since the last flush wait for a forced one.
+    flushAndWait(true);
+
+    EXPECT_EQ(sentRunIds(), (std::vector<std::string>{"rejected", "recorded", "bare"}));
+    ASSERT_EQ(handed.size(), cases.size());
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        SCOPED_TRACE(cases[index].runId);
+        std::string const expected = cases[index].handed;
+        ASSERT_EQ(handed[index].has_value(), !expected.empty());
+        if (expected.empty())
+            continue;
+        EXPECT_EQ(handed[index]->scenarioRunId, expected);
+        EXPECT_EQ(handed[index]->dateStart, 1700000000u);
+        EXPECT_NE(handed[index]->resultId, 0u);
+        EXPECT_EQ(handed[index]->resultKey, "key-" + std::to_string(handed[index]->resultId));
+    }
+    // The record stays with the engine: the service is sent the upload alone.
+    for (auto const& request : bed().requests()) {
+        if (request.path == test::kSaveResultPath && request.deciphered) {
+            EXPECT_FALSE(json::parseStrict(*request.deciphered).contains("queuedResult"));
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include "results/queued_result_row.h"
 #include "results/tests/queue_fixture.h"
 #include "runtime/events/event_catalogue.h"
 #include "runtime/util/tests/log_lines.h"
@@ -136,9 +137,12 @@ TEST_F(ResultsSendStepTest, UndeliveredResultIsQueuedAfterTheServicesErrorEvent)
     EXPECT_EQ(log.countStartingWith("failed to save result: "), 1u);
     EXPECT_EQ(engine.lastResult->resultId, 0u);
     ASSERT_EQ(rowCount(), 1);
-    auto const queued = web_service::parseSaveResultRequest(database->firstResult().value().second);
+    auto const queued = parseQueuedResultRow(database->firstResult().value().second);
     ASSERT_TRUE(queued);
-    EXPECT_EQ(queued->scenarioRunId, "sent");
+    EXPECT_EQ(queued->request.scenarioRunId, "sent");
+    ASSERT_TRUE(queued->result) << "the host's history row is made of it once the row is accepted";
+    EXPECT_EQ(queued->result->scenarioRunId, "sent");
+    EXPECT_EQ(queued->result->globalStatus, StatusType::ok);
 }
 
 // The service still works on an upload whose answer is late: one send only until it has

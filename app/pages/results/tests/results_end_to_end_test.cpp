@@ -1,13 +1,16 @@
 // Tests run by the real engine against the stand-in, in a network of the test
 // program's own, to their results: the result page on the finished test's
 // first tab, the full result, the history row of a saved result, the notice of
-// a failed upload, the browse test run again from the result page, and the
-// network-loss notice when the link goes down during a browse test.
+// a failed upload and its history row once the queue delivers it, the browse
+// test run again from the result page, and the network-loss notice when the
+// link goes down during a browse test.
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <utility>
 
 #include "api/engine.h"
@@ -27,6 +30,7 @@
 #include "shell/history_store.h"
 #include "shell/page_registry.h"
 #include "shell/tests/test_folder.h"
+#include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/received_events.h"
@@ -76,10 +80,13 @@ private slots:
     void fullTestEndsOnTheFullResult();
     void comparisonWithoutStatistics();
     void failedUploadIsToldAndNotKept();
+    // Next after the failed upload, whose result waits in the engine's queue.
+    void queuedResultBecomesAHistoryRowOnceDelivered();
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
     // Last: the speed page it leaves behind is not one the other rows start from.
+    void serverGoneMidTestIsToldAsAFailedTest_data();
     void serverGoneMidTestIsToldAsAFailedTest();
 
 private:
@@ -206,10 +213,43 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     overlay()->display(0, QString());
 }
 
+// The next test's end sends the queue: the result of the failed upload reaches the
+// service and becomes a history row beside the new test's, once.
+void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
+    std::size_t const rows = historyRows();
+    long const results = m_events->count(37210);
+    long const delivered = m_events->count(37320);
+    startTestFromTheMenu("CELL_menu_2");
+    if (QTest::currentTestFailed())
+        return;
+    awaitLastResult(results);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37320) > delivered, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    auto const ids = listHistoryResultIds(*m_window->historyDatabase());
+    QCOMPARE(ids.size(), rows + 2);
+    QCOMPARE(std::set(ids.begin(), ids.end()).size(), ids.size());
+    auto const queued = korvi::Engine::getInstance().acceptedQueuedResult();
+    QVERIFY(queued);
+    QVERIFY(std::ranges::count(ids, queued->resultId()) == 1);
+    QCOMPARE(int(queued->config().type()), 4);
+
+    // The same delivery told again, as when the row came in by another way first.
+    m_window->controller()->receiveFromEngine(37320);
+    QCOMPARE(historyRows(), rows + 2);
+}
+
 // The measurement servers stop answering part-way and the service takes no result:
 // the notice says that the test failed and why, and that nothing went out.
+void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
 void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     using namespace korvi::testbed;
+    QFETCH(QString, language);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
     long const errors = m_events->count(37220);
     std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
     for (auto server : servers)
@@ -223,7 +263,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
-    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test"));
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test_") + language);
     for (auto server : servers)
         m_standIn->clearMeasurementFaults(server);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
