@@ -67,8 +67,10 @@ TEST_F(VideoFilesTest, APacedAnswerStillCarriesTheWholeClip) {
 
 TEST_F(VideoFilesTest, AnAnswerPausedUntilItsReleaseFileCarriesTheWholeClipOnceReleased) {
     testbed->clearRequests();
+    // Held from its first byte: a pause falls between the body's paced pieces of 4 KiB,
+    // and this clip fits in one, so a later pause would hold nothing back.
     auto held = std::async(std::launch::async, [this] {
-        return plain()->request("GET", "/video/tiny.mkv?pause_at=50&pause_until=tiny-go");
+        return plain()->request("GET", "/video/tiny.mkv?pause_at=0&pause_until=tiny-go");
     });
     testbed->waitForRequests(1);
     EXPECT_NE(held.wait_for(std::chrono::seconds(0)), std::future_status::ready);
