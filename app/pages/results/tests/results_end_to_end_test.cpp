@@ -92,6 +92,8 @@ private slots:
 private:
     // Opens the side menu, picks the cell's test and presses the page's start button.
     void startTestFromTheMenu(char const* cell);
+    // A speed test whose upload the service refuses, up to the notice that follows.
+    void runSpeedTestToTheUploadNotice();
     // Pictures of each tab the page offers after a test of that name.
     void saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs);
     // Waits for the engine's last result of the test started after `before` last results.
@@ -197,9 +199,8 @@ void ResultsEndToEndTest::comparisonWithoutStatistics() {
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
 }
 
-void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
+void ResultsEndToEndTest::runSpeedTestToTheUploadNotice() {
     using namespace korvi::testbed;
-    std::size_t const rows = historyRows();
     long const errors = m_events->count(37220);
     m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
     startTestFromTheMenu("CELL_menu_2");
@@ -207,6 +208,13 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
         return;
     QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37220) > errors, qPrintable(codesText(*m_events)), kEngineWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
+}
+
+void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
+    std::size_t const rows = historyRows();
+    runSpeedTestToTheUploadNotice();
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
@@ -250,17 +258,13 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     QFETCH(QString, language);
     m_window->catalogues()->loadLanguage(language);
     auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
-    long const errors = m_events->count(37220);
     std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
     for (auto server : servers)
         m_standIn->setMeasurementFault(server,
                                        {.path = "/download", .action = FaultAction::CutAfter, .afterBytes = 4096});
-    m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
-    startTestFromTheMenu("CELL_menu_2");
+    runSpeedTestToTheUploadNotice();
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37220) > errors, qPrintable(codesText(*m_events)), kEngineWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test_") + language);
