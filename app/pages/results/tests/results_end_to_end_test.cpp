@@ -245,8 +245,10 @@ void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
     QCOMPARE(historyRows(), rows + 2);
 }
 
-// The measurement servers stop answering part-way and the service takes no result:
-// the notice says that the test failed and why, and that nothing went out.
+// The measurement servers' downloads end before their first byte, on every
+// connection and each reconnection, and the service takes no result: the notice
+// says that the test failed and why, and that nothing went out. A cut after some
+// bytes would be a blip, which the phase rides out with figures.
 void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest_data() {
     QTest::addColumn<QString>("language");
     QTest::newRow("English") << QStringLiteral("en");
@@ -260,8 +262,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
     std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
     for (auto server : servers)
-        m_standIn->setMeasurementFault(server,
-                                       {.path = "/download", .action = FaultAction::CutAfter, .afterBytes = 4096});
+        m_standIn->setMeasurementFault(server, {.path = "/download", .action = FaultAction::CutAfter, .afterBytes = 0});
     runSpeedTestToTheUploadNotice();
     if (QTest::currentTestFailed())
         return;
