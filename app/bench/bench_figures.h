@@ -18,17 +18,23 @@ inline void printFigures(std::string const& name, std::vector<double> values, ch
                 values.back(), unit);
 }
 
-// The resident set size of a process in KiB, 0 when it cannot be read.
-inline double residentKiB(int pid) {
-    std::string const path = "/proc/" + std::to_string(pid) + "/status";
-    std::FILE* file = std::fopen(path.c_str(), "r");
-    if (!file)
+// One figure of a process's file under /proc, in KiB: `field` as "VmRSS:"; 0 when it cannot be read.
+inline double procKiB(int pid, char const* file, std::string const& field) {
+    std::string const path = "/proc/" + std::to_string(pid) + "/" + file;
+    std::FILE* stream = std::fopen(path.c_str(), "r");
+    if (!stream)
         return 0;
     char line[256];
     double kib = 0;
-    while (std::fgets(line, sizeof line, file))
-        if (std::sscanf(line, "VmRSS: %lf kB", &kib) == 1)
+    std::string const format = field + " %lf kB";
+    while (std::fgets(line, sizeof line, stream))
+        if (std::sscanf(line, format.c_str(), &kib) == 1)
             break;
-    std::fclose(file);
+    std::fclose(stream);
     return kib;
+}
+
+// The resident set size of a process in KiB, 0 when it cannot be read.
+inline double residentKiB(int pid) {
+    return procKiB(pid, "status", "VmRSS:");
 }

@@ -59,22 +59,6 @@ constexpr char const* kReadFormat =
     "step %63[^:]: resident %lf KiB, anonymous %lf KiB, trimmed %lf KiB, allocated "
     "%lf KiB, web engine %lf KiB, engine log %lf KiB, history rows %lf";
 
-// One figure of a process's file under /proc, in KiB: `field` as "VmRSS:"; 0 when it cannot be read.
-double procKiB(int pid, char const* file, std::string const& field) {
-    std::string const path = "/proc/" + std::to_string(pid) + "/" + file;
-    std::FILE* stream = std::fopen(path.c_str(), "r");
-    if (!stream)
-        return 0;
-    std::array<char, 256> line{};
-    double kib = 0;
-    std::string const format = field + " %lf kB";
-    while (std::fgets(line.data(), int(line.size()), stream))
-        if (std::sscanf(line.data(), format.c_str(), &kib) == 1)
-            break;
-    std::fclose(stream);
-    return kib;
-}
-
 // The parent of a process and its short name, from its stat line; -1 when gone.
 int parentOf(int pid, std::string& name) {
     std::string const path = "/proc/" + std::to_string(pid) + "/stat";
