@@ -1,6 +1,7 @@
 #include <QColor>
 #include <QDebug>
 #include <QDir>
+#include <algorithm>
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
@@ -65,7 +66,7 @@ void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
         if (eventCode == kNoEngineEvent) {
             m_frontEnd.display(1, unexpected(), false, false);
         } else {
-            auto const text = cancelText();
+            auto const text = cancelText(eventCode);
             qInfo().noquote() << text;
             m_frontEnd.display(1, text, true, false);
         }
@@ -82,9 +83,14 @@ void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
     }
 }
 
-QString ApplicationController::cancelText() const {
-    auto const base = m_frontEnd.text("cancel_unexpected_error");
+QString ApplicationController::cancelText(std::uint32_t eventCode) const {
     auto const test = korvi::Engine::getInstance().test();
+    // A step that a service or measurement server left unanswered failed the test; an
+    // unknown pool or a changed network is no server gone, and keeps the general text.
+    bool const serverStopped = test &&
+        eventCode != static_cast<std::uint32_t>(korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound) &&
+        std::ranges::find(customInterruptEvents, test->interruptEvent()) == customInterruptEvents.end();
+    auto const base = m_frontEnd.text(serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error");
     if (!test)
         return base;
     auto const status = m_frontEnd.text(testStatusToText(static_cast<int>(test->globalStatus())).toUtf8().constData());

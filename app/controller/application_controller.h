@@ -176,7 +176,8 @@ private:
     void stepGdpr();
     void stepCheckDeleteHistories();
     void stepCheckVersion();
-    QString cancelText() const;
+    // The notice of a test a failed step interrupted, with the status it was saved with.
+    QString cancelText(std::uint32_t eventCode) const;
 
     ControllerFrontEnd& m_frontEnd;
     std::unique_ptr<AccountService> m_account;

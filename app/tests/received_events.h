@@ -6,7 +6,9 @@
 #include <QLoggingCategory>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 class ReceivedEvents {
 public:
@@ -29,6 +31,9 @@ public:
     }
     bool received(std::uint32_t code) const { return codes().contains(code); }
     long count(std::uint32_t code) const { return codes().count(code); }
+    // Called with each code as it arrives, before the controller handles it: what the
+    // window shows then is what the codes before it left.
+    void onEachCode(std::function<void(std::uint32_t)> listener) { m_listener = std::move(listener); }
 
 private:
     static ReceivedEvents*& instance() {
@@ -40,8 +45,13 @@ private:
         ReceivedEvents* self = instance();
         if (self && qstrcmp(context.category, "korvi.gui") == 0) {
             if (auto const at = message.indexOf(marker); at >= 0) {
-                std::lock_guard lock(self->m_mutex);
-                self->m_codes << message.mid(at + marker.size()).toUInt();
+                std::uint32_t const code = message.mid(at + marker.size()).toUInt();
+                {
+                    std::lock_guard lock(self->m_mutex);
+                    self->m_codes << code;
+                }
+                if (self->m_listener)
+                    self->m_listener(code);
             }
             return;
         }
@@ -51,5 +61,6 @@ private:
 
     mutable std::mutex m_mutex;
     QList<std::uint32_t> m_codes;
+    std::function<void(std::uint32_t)> m_listener;
     QtMessageHandler m_previous = nullptr;
 };

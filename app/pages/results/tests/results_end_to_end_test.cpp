@@ -246,8 +246,9 @@ void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
 }
 
 // The measurement servers' downloads end before their first byte, on every
-// connection and each reconnection, and the service takes no result: the notice
-// says that the test failed and why, and that nothing went out. A cut after some
+// connection and each reconnection, and the service takes no result: the
+// interruption's notice already says that the test failed and why, and the
+// upload's adds that nothing went out. A cut after some
 // bytes would be a blip, which the phase rides out with figures.
 void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest_data() {
     QTest::addColumn<QString>("language");
@@ -263,9 +264,28 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
     for (auto server : servers)
         m_standIn->setMeasurementFault(server, {.path = "/download", .action = FaultAction::CutAfter, .afterBytes = 0});
+    // The interruption's notice, as it stands when the next event arrives.
+    QString interruptionNotice;
+    QImage interruptionPicture;
+    bool interrupted = false;
+    m_events->onEachCode([&](std::uint32_t code) {
+        if (interrupted && interruptionNotice.isNull()) {
+            interruptionNotice = overlayText(*m_window);
+            interruptionPicture = m_window->grab().toImage();
+        }
+        interrupted = interrupted || code == 30500;
+    });
+    auto const stopListening = qScopeGuard([this] { m_events->onEachCode({}); });
     runSpeedTestToTheUploadNotice();
     if (QTest::currentTestFailed())
         return;
+    // From the first notice on, the failure is told as the server's.
+    QVERIFY2(interrupted, qPrintable(codesText(*m_events)));
+    QCOMPARE(interruptionNotice,
+             htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
+                 htmlToPlainText(m_window->text("TestSavedWithStatus", true))
+                     .replace("%1", m_window->text(testStatusToText(1004).toLatin1())));
+    saveScreenshot(interruptionPicture, QStringLiteral("results_server_gone_mid_test_interruption_") + language);
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test_") + language);
