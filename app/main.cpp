@@ -16,6 +16,7 @@
 #include "shell/app_fonts.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
+#include "shell/data_migration.h"
 #include "shell/private_folder.h"
 #include "shell/runtime_check.h"
 #include "shell/single_instance.h"
@@ -90,9 +91,10 @@ int main(int argc, char** argv) {
     // The temporary folder TMPDIR names, so that each user and each test run keeps its own.
     QString const tempPath = QDir::tempPath() + "/";
     // A data folder or store that is another user's (a link into their files) is
-    // neither read nor changed: the window keeps its stores in a folder of this
-    // run and says why it cannot go on.
-    QString const refused = foreignOwnedEntry(dataPath, {"settings.db", "history.db", "engine.db", "token"});
+    // neither read nor changed, nor is the old folder a migration would take files
+    // from: the window keeps its stores in a folder of this run and says why it
+    // cannot go on.
+    QString const refused = foreignOwnedStore({dataPath, migrationFolders(home).old});
     std::unique_ptr<QTemporaryDir> runFolder;
     if (!refused.isEmpty())
         runFolder = std::make_unique<QTemporaryDir>(tempPath + QStringLiteral("korvi-data-XXXXXX"));

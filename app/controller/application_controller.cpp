@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 // The program's own update.
 #include <QTemporaryDir>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
 #include "shell/application_setting.h"
+#include "shell/data_migration.h"
 #include "shell/private_folder.h"
 #include "shell/settings_store.h"
 #include "shell/store_file_check.h"
@@ -91,9 +93,13 @@ void ApplicationController::showStreamIn(ui::LiveView* view) {
 void ApplicationController::initRefs() {
     // Another user's files: nothing of theirs is read, written or changed.
     if (auto const refused = m_frontEnd.refusedDataFolder(); !refused.isEmpty()) {
-        qWarning().noquote() << "The data folder, or a store in it, belongs to another user:" << refused;
-        m_frontEnd.display(3, m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)), false,
-                           false);
+        qWarning().noquote() << "The data folder, the old one, or a store in either, belongs to another user:"
+                             << refused;
+        QString const home =
+            QStandardPaths::locate(QStandardPaths::HomeLocation, QString(), QStandardPaths::LocateDirectory);
+        char const* const key =
+            inOldFolder(migrationFolders(home), refused) ? "OldDataFolderOfAnotherUser" : "DataFolderOfAnotherUser";
+        m_frontEnd.display(3, m_frontEnd.text(key).arg(QDir::toNativeSeparators(refused)), false, false);
         return;
     }
     // Nothing the program does could be kept: its results, settings and token.

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <array>
 
+#include "shell/private_folder.h"
 #include "shell/version_number.h"
 
 namespace {
@@ -60,6 +61,23 @@ void repairMember(nlohmann::json& result, char const* name) {
 
 MigrationFolders migrationFolders(QString const& home) {
     return {home + QStringLiteral(".local/share/Korvi/"), home + QStringLiteral(".local/share/KorviGui/")};
+}
+
+QString foreignOwnedStore(MigrationFolders const& folders) {
+    QString const inData = foreignOwnedEntry(folders.data,
+                                             {"settings.db", "history.db", "engine.db", "token", "korvi_user.db",
+                                              "app.version", "KorviEngine", "KorviEngine/app.version"});
+    if (!inData.isEmpty())
+        return inData;
+    return foreignOwnedEntry(folders.old,
+                             {"settings.db", "korvi_user.db", "korvi_version.txt", "app.version", "version",
+                              "KorviEngine", "KorviEngine/app.version"});
+}
+
+bool inOldFolder(MigrationFolders const& folders, QString const& path) {
+    QString const old = QDir::cleanPath(folders.old);
+    QString const cleaned = QDir::cleanPath(path);
+    return cleaned == old || cleaned.startsWith(old + QLatin1Char('/'));
 }
 
 void repairHistoryRows(HistoryDatabase const& history) {

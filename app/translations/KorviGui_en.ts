@@ -1079,6 +1079,10 @@ on every device.</translation>
         <translation>The data folder %1 belongs to another user. The program neither reads nor changes another user's files: start it as that folder's owner, or remove the link and start it again to get a folder of your own.</translation>
     </message>
     <message>
+        <source>OldDataFolderOfAnotherUser</source>
+        <translation>The folder %1, which an earlier version of the program kept its files in, belongs to another user. The program neither reads nor changes another user&apos;s files: start it as that folder&apos;s owner, or remove the link and start it again.</translation>
+    </message>
+    <message>
         <source>DataFolderHeldElsewhere</source>
         <translation>Another copy of the program uses the data folder %1 and does not answer, so this one cannot open. Close the other window, or end that program if it no longer responds, then start again.</translation>
     </message>

@@ -1079,6 +1079,10 @@ sur chaque appareil.</translation>
         <translation>Le dossier de données %1 appartient à un autre utilisateur. Le programme ne lit ni ne modifie les fichiers d'un autre utilisateur : lancez-le en tant que propriétaire de ce dossier, ou supprimez le lien et relancez-le pour obtenir un dossier à vous.</translation>
     </message>
     <message>
+        <source>OldDataFolderOfAnotherUser</source>
+        <translation>Le dossier %1, où une version antérieure du programme gardait ses fichiers, appartient à un autre utilisateur. Le programme ne lit ni ne modifie les fichiers d&apos;un autre utilisateur : lancez-le en tant que propriétaire de ce dossier, ou supprimez le lien et relancez-le.</translation>
+    </message>
+    <message>
         <source>DataFolderHeldElsewhere</source>
         <translation>Une autre copie du programme utilise le dossier de données %1 et ne répond pas : celle-ci ne peut donc pas s'ouvrir. Fermez l'autre fenêtre, ou arrêtez ce programme s'il ne répond plus, puis relancez-le.</translation>
     </message>

@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QUrl>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "api/engine.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
+#include "shell/data_migration.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
 #include "shell/tls_trust.h"
@@ -271,22 +273,35 @@ private slots:
         QVERIFY(::chmod(QFile::encodeName(data).constData(), 0700) == 0);
     }
 
-    void dataFolderOfAnotherUser_data() { language_data(); }
+    void dataFolderOfAnotherUser_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("old");
+        QTest::newRow("English, the data folder") << "en" << false;
+        QTest::newRow("French, the data folder") << "fr" << false;
+        QTest::newRow("English, the old folder") << "en" << true;
+        QTest::newRow("French, the old folder") << "fr" << true;
+    }
 
-    // Another user's data folder: the window, on stores of its own, names it and
-    // starts nothing.
+    // Another user's data folder, or the old folder an earlier version kept its files
+    // in: the window, on stores of its own, names it and starts nothing.
     void dataFolderOfAnotherUser() {
         QFETCH(QString, language);
+        QFETCH(bool, old);
         storeUserValue("Lang", language);
-        QString const theirs = m_folder->path("theirs/.local/share/Korvi/");
+        QString const home =
+            QStandardPaths::locate(QStandardPaths::HomeLocation, QString(), QStandardPaths::LocateDirectory);
+        QString const theirs = old ? migrationFolders(home).old : m_folder->path("theirs/.local/share/Korvi/");
         m_window = std::make_unique<MainWindow>(0, m_folder->path("data/"), m_folder->path("tmp/"), theirs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
         QCOMPARE(overlayText(*m_window),
-                 m_window->text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(theirs)));
+                 m_window->text(old ? "OldDataFolderOfAnotherUser" : "DataFolderOfAnotherUser")
+                     .arg(QDir::toNativeSeparators(theirs)));
         QVERIFY(!m_window->controller()->engineStartRequested());
-        saveScreenshot(m_window->grab().toImage(), "start_up_data_folder_of_another_user_" + language);
+        saveScreenshot(
+            m_window->grab().toImage(),
+            QStringLiteral("start_up_%1_of_another_user_%2").arg(old ? "old_folder" : "data_folder", language));
         closeWindow();
     }
 

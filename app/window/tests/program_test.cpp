@@ -565,37 +565,46 @@ void ProgramTest::secondStartOnTheSameDataFolderHandsOver() {
 }
 
 void ProgramTest::anotherUsersDataFolderIsLeftAsItIs_data() {
+    QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("linked");
     QTest::addColumn<QString>("foreign");
-    QTest::newRow("the data folder a link to theirs") << true << "";
-    QTest::newRow("the data folder theirs") << false << "";
-    QTest::newRow("a store in it theirs") << false << "settings.db";
+    QTest::newRow("the data folder a link to theirs") << "Korvi" << true << "";
+    QTest::newRow("the data folder theirs") << "Korvi" << false << "";
+    QTest::newRow("a store in it theirs") << "Korvi" << false << "settings.db";
+    // The folder an earlier version kept its files in, which a migration would take them from.
+    QTest::newRow("the old folder a link to theirs") << "KorviGui" << true << "";
+    QTest::newRow("the old folder theirs") << "KorviGui" << false << "";
+    QTest::newRow("a file in the old folder theirs") << "KorviGui" << false << "korvi_version.txt";
 }
 
-// Another user's data folder (or a store in it) is neither read nor written, and
-// keeps its modes; the program says why it stops.
+// Another user's data folder or old folder (or a file in either) is neither read
+// nor written, and keeps its modes; the program says why it stops.
 void ProgramTest::anotherUsersDataFolderIsLeftAsItIs() {
+    QFETCH(QString, name);
     QFETCH(bool, linked);
     QFETCH(QString, foreign);
     TestbedProcess* standIn = sharedStandIn();
     QVERIFY(standIn);
     TestFolder folder;
-    QString const theirs = linked ? folder.path("theirs/Korvi/") : folder.path("home/.local/share/Korvi/");
+    QString const theirs = folder.path((linked ? "theirs/" : "home/.local/share/") + name + "/");
     presetUserValue(theirs, "GDPR", "3");
     folder.write(QString(theirs).remove(folder.path()) + "token", "their token");
+    // A version whose settings a start moves out of the old folder.
+    folder.write(QString(theirs).remove(folder.path()) + "korvi_version.txt", "1.10.5.0");
     // Open to others, as an older version left it: the program must not tighten it.
     QFile::setPermissions(theirs, QFileDevice::Permissions(0x7755));
     QFile::setPermissions(theirs + "settings.db", QFileDevice::Permissions(0x6644));
     auto const giveAway = [](QString const& path) {
         return ::chown(QFile::encodeName(path).constData(), 65534, 65534);
     };
-    for (QString const& path : foreign.isEmpty() ? QStringList{theirs, theirs + "settings.db", theirs + "token"}
-                                                 : QStringList{theirs + foreign})
+    for (QString const& path : foreign.isEmpty()
+             ? QStringList{theirs, theirs + "settings.db", theirs + "token", theirs + "korvi_version.txt"}
+             : QStringList{theirs + foreign})
         if (giveAway(path) != 0)
             QSKIP("only root can give a file to another user");
     if (linked) {
         QDir().mkpath(folder.path("home/.local/share"));
-        QVERIFY(QFile::link(QDir::cleanPath(theirs), folder.path("home/.local/share/Korvi")));
+        QVERIFY(QFile::link(QDir::cleanPath(theirs), folder.path("home/.local/share/" + name)));
     }
     QStringList const before = folderState(theirs);
 
