@@ -73,7 +73,7 @@ struct LiveWindow {
     // Picks the side menu's entry and presses its page's start button, as
     // the user does; whether the test began.
     bool startFromMenu(QString const& entry) {
-        if (!runUntil([this] { return !window->controller()->testRunning; }, 60000))
+        if (!runUntil([this] { return !window->controller()->testInProgress(); }, 60000))
             return false;
         window->openMenuEntry(entry);
         // The entry's own page holds the one start button that shows.
@@ -84,11 +84,11 @@ struct LiveWindow {
         if (!launch)
             return false;
         launch->click();
-        return runUntil([this] { return window->controller()->testRunning; }, 60000);
+        return runUntil([this] { return window->controller()->testInProgress(); }, 60000);
     }
 
     bool waitForTestEnd(int boundMs) {
-        return runUntil([this] { return !window->controller()->testRunning; }, boundMs);
+        return runUntil([this] { return !window->controller()->testInProgress(); }, boundMs);
     }
 
     void close() {

@@ -73,6 +73,15 @@ void ApplicationController::resetInitSteps() {
                  QStringLiteral("CheckVersion")};
 }
 
+QString ApplicationController::initStepUnderWay() const {
+    return currentInitStep;
+}
+
+void ApplicationController::setInitSequence(QString const& underWay, QStringList const& left) {
+    currentInitStep = underWay;
+    initSteps = left;
+}
+
 bool ApplicationController::initStepsDone() const {
     return initSteps.isEmpty();
 }
@@ -88,6 +97,14 @@ void ApplicationController::showBrowseIn(QLayout* layout, ui::LiveView* view) {
 
 void ApplicationController::showStreamIn(ui::LiveView* view) {
     streamLiveView = view;
+}
+
+ui::LiveView* ApplicationController::browseView() const {
+    return browseLiveView;
+}
+
+ui::LiveView* ApplicationController::streamView() const {
+    return streamLiveView;
 }
 
 void ApplicationController::initRefs() {

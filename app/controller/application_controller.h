@@ -101,6 +101,29 @@ public:
     std::vector<korvi::TestConfig> const& preparedTests() const override { return testConfigs; }
     void showBrowseIn(QLayout* layout, ui::LiveView* view) override;
     void showStreamIn(ui::LiveView* view) override;
+    // The last engine event handled; kNoEngineEvent before the first.
+    std::uint32_t lastHandledEvent() const { return lastEngineEvent; }
+    // The history rows whose erase waits for the service.
+    std::vector<std::uint64_t> const& historyToDelete() const { return historyIdsToDelete; }
+    // A test of `kind` readied with `config`, as a choice in the side menu readies
+    // one with the configuration the program prepares.
+    void prepareTest(cliType kind, korvi::TestConfig config);
+    // The start-up by the steps' names: the step under way (empty when none), and
+    // the sequence set to stand at `underWay` with `left` to run.
+    QString initStepUnderWay() const;
+    void setInitSequence(QString const& underWay, QStringList const& left);
+    // As the launch of a test sets it from the test's configuration.
+    void setPoolChosenAutomatically(bool automatic) { autoPool = automatic; }
+    QLayout* browseLayout() const { return browseViewLayout; }
+    QLayout* streamLayout() const { return streamViewLayout; }
+    // The event handlers' view of the test under way (engine_event_dispatch.cpp and
+    // the group handlers beside it).
+    void setTestInProgress(bool running) { testRunning = running; }
+    void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
+    void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
+    void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
+    ui::LiveView* browseView() const;
+    ui::LiveView* streamView() const;
 
     // History actions (history_actions.cpp): the pending erase and synchronisation,
     // and the results a synchronisation answer brings.
@@ -126,36 +149,11 @@ public:
     // The offer in the front overlay, with its Download button.
     void showUpdateOffer();
 
-    std::uint32_t lastEngineEvent = kNoEngineEvent;
-    cliType testKind = None;
-    bool testRunning = false;
-    bool browseDisabled = false;
-    bool streamDisabled = false;
-    AppType appAction = Test;
-    std::vector<std::uint64_t> historyIdsToDelete;
-    bool autoPool = true;
-    bool updateInProgress = false;
-    std::optional<korvi::InfoPool> selectedPool;
-    std::vector<korvi::TestConfig> testConfigs;
-    ApplicationSetting* settings = nullptr;
-    std::unique_ptr<UserTable> userStore;
-    AccountClient* webService = nullptr;
     // The program's own client; none when the caller gave one.
     AccountService* account() override { return m_account.get(); }
     AccountClient* accountClient() const override { return webService; }
     ApplicationSetting* appSettings() const override { return settings; }
     UserTable* userTable() const override { return userStore.get(); }
-    QPointer<QLayout> browseViewLayout;
-    QPointer<ui::LiveView> browseLiveView;
-    QPointer<QLayout> streamViewLayout;
-    QPointer<ui::LiveView> streamLiveView;
-    QWidget* mainWindow = nullptr;
-    korvi::Engine* engine = nullptr;
-    korvi::Delegate* delegate = nullptr;
-    QString currentInitStep;
-    QStringList initSteps;
-    std::vector<korvi::EventType> customInterruptEvents;
-    app::event_loop::QtEventLoopDelegate eventLoopDelegate;
 
 public slots:
     void initRefs();
@@ -178,6 +176,34 @@ private:
     void stepCheckVersion();
     // The notice of a test a failed step interrupted, with the status it was saved with.
     QString cancelText(std::uint32_t eventCode) const;
+
+    // The controller's own state: the pages, menus and tests reach it through the roles
+    // and the accessors above.
+    std::uint32_t lastEngineEvent = kNoEngineEvent;
+    cliType testKind = None;
+    bool testRunning = false;
+    bool browseDisabled = false;
+    bool streamDisabled = false;
+    AppType appAction = Test;
+    std::vector<std::uint64_t> historyIdsToDelete;
+    bool autoPool = true;
+    bool updateInProgress = false;
+    std::optional<korvi::InfoPool> selectedPool;
+    std::vector<korvi::TestConfig> testConfigs;
+    ApplicationSetting* settings = nullptr;
+    std::unique_ptr<UserTable> userStore;
+    AccountClient* webService = nullptr;
+    QPointer<QLayout> browseViewLayout;
+    QPointer<ui::LiveView> browseLiveView;
+    QPointer<QLayout> streamViewLayout;
+    QPointer<ui::LiveView> streamLiveView;
+    QWidget* mainWindow = nullptr;
+    korvi::Engine* engine = nullptr;
+    korvi::Delegate* delegate = nullptr;
+    QString currentInitStep;
+    QStringList initSteps;
+    std::vector<korvi::EventType> customInterruptEvents;
+    app::event_loop::QtEventLoopDelegate eventLoopDelegate;
 
     ControllerFrontEnd& m_frontEnd;
     std::unique_ptr<AccountService> m_account;

@@ -25,7 +25,7 @@ StreamPageHost* streamingPage() {
 }
 
 bool framesShown(ApplicationController const& controller) {
-    return controller.appAction == ApplicationController::Test;
+    return controller.pendingAppAction() == ApplicationController::Test;
 }
 
 void browseConfigReady(ApplicationController const& controller, ControllerFrontEnd& frontEnd) {
@@ -61,7 +61,7 @@ void browseSample(ApplicationController const& controller) {
     if (!page)
         return;
     auto const count = static_cast<double>(rates.size());
-    page->setUrlSample(std::move(loadingTimes), std::move(rates), statuses, controller.browseDisabled);
+    page->setUrlSample(std::move(loadingTimes), std::move(rates), statuses, controller.browseTestDisabled());
     page->setProgress(count * 100 / kBrowseCards);
 }
 
@@ -72,15 +72,15 @@ void browsePause(ControllerFrontEnd& frontEnd) {
 }
 
 void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
-    controller.streamDisabled = false;
-    if (controller.testKind == ApplicationController::Full) {
+    controller.setStreamTestDisabled(false);
+    if (controller.chosenTestKind() == ApplicationController::Full) {
         frontEnd.slidePage(0);
         frontEnd.showPage(PageIds::StreamPage, false);
     }
     StreamPageHost* const page = streamingPage();
     if (!page)
         return;
-    controller.streamViewLayout = page->streamLayout();
+    controller.setStreamViewLayout(page->streamLayout());
     page->showStatus(true, framesShown(controller), frontEnd.text("GetServerConfig"));
 }
 
@@ -119,7 +119,7 @@ void streamSample(ApplicationController const& controller) {
     std::vector<korvi::TestStreamSample> const samples = test->stream()->samples();
     if (samples.empty())
         return;
-    page->setVideoSample(static_cast<int>(samples.size()) - 1, samples.back().copy(), controller.streamDisabled);
+    page->setVideoSample(static_cast<int>(samples.size()) - 1, samples.back().copy(), controller.streamTestDisabled());
 }
 
 void fetchErrorToast(ControllerFrontEnd& frontEnd) {
@@ -133,7 +133,7 @@ void fetchErrorToast(ControllerFrontEnd& frontEnd) {
 void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
     switch (code) {
     case 35000:
-        controller.browseDisabled = false;
+        controller.setBrowseTestDisabled(false);
         if (BrowsePageHost* const page = browsePage())
             page->showStatus(true, framesShown(controller), frontEnd.text("GetServerConfig"));
         break;
@@ -189,7 +189,7 @@ void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontE
         streamSample(controller);
         break;
     case 36500:
-        controller.testRunning = true;
+        controller.setTestInProgress(true);
         topBarForEvent(code);
         break;
     default:

@@ -30,7 +30,7 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
         noticeNetworkLoss(controller, frontEnd, QStringLiteral("NoConnection"));
         return;
     }
-    if (controller.appAction != ApplicationController::List)
+    if (controller.pendingAppAction() != ApplicationController::List)
         return;
     auto* speedPage = PageRegistry::host<SpeedPageHost>(RegistryEntry::PageSpeedTest);
     // A list already drawn stays usable offline.
@@ -65,7 +65,7 @@ void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEn
         showDevice(korvi::Engine::getInstance().device());
         break;
     case 24000:
-        if (auto* host = dynamic_cast<AccountHost*>(controller.webService))
+        if (auto* host = dynamic_cast<AccountHost*>(controller.accountClient()))
             host->handleLocationEvent();
         break;
     case 26100:

@@ -27,7 +27,7 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
         return false;
     frontEnd.setInfosActive(false);
     frontEnd.display(0, QString(), false, false);
-    switch (controller.testKind) {
+    switch (controller.chosenTestKind()) {
     case ApplicationController::Full:
     case ApplicationController::Stream:
         if (auto* page = PageRegistry::host<StreamPageHost>(RegistryEntry::PageStreamingTest))
@@ -118,8 +118,8 @@ bool handleResultsEvent(ApplicationController& controller, ControllerFrontEnd& f
     case 37000:
         return resultsPrepare(controller, frontEnd);
     case 37100:
-        if (controller.webService)
-            controller.webService->checkConnectivity([](bool) {});
+        if (auto* const client = controller.accountClient())
+            client->checkConnectivity([](bool) {});
         return true;
     case 37110:
     case 37220:

@@ -42,7 +42,7 @@ std::optional<korvi::TestConfig> runningConfig() {
 void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
     SpeedPageHost* const page = speedPage();
     PoolListHost* const list = page ? page->serverList() : nullptr;
-    if (controller.appAction != ApplicationController::List || !list)
+    if (controller.pendingAppAction() != ApplicationController::List || !list)
         return;
     auto const pools = korvi::Engine::getInstance().info().serversPoolsList();
     if (code == 31000) {
@@ -241,7 +241,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
     case 34500:
         if (page)
             page->latencyPause();
-        if (controller.testKind == ApplicationController::Full) {
+        if (controller.chosenTestKind() == ApplicationController::Full) {
             frontEnd.slidePage(0);
             frontEnd.showPage(20, false);
         }

@@ -105,6 +105,11 @@ bool ApplicationController::selectCliType(QString const& key) {
     return true;
 }
 
+void ApplicationController::prepareTest(cliType kind, korvi::TestConfig config) {
+    testKind = kind;
+    testConfigs = {std::move(config)};
+}
+
 void ApplicationController::runAppAction() {
     switch (appAction) {
     case Test:

@@ -142,7 +142,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     addServerAndLocationParts(*this);
     // The result page and the full result.
     addResultsPages(*this);
-    m_controller->appAction = ApplicationController::Gui;
+    m_controller->setAppAction(ApplicationController::Gui);
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));
     engineStart->setSingleShot(true);

@@ -46,7 +46,7 @@ void MainWindow::buildMenus() {
 void MainWindow::showStartEntry() {
     static std::array<QString, 4> const starts = {QStringLiteral("Full"), QStringLiteral("Browse"),
                                                   QStringLiteral("Stream"), QStringLiteral("Speed")};
-    ApplicationSetting const* setting = m_controller ? m_controller->settings : nullptr;
+    ApplicationSetting const* setting = m_controller ? m_controller->appSettings() : nullptr;
     RootMenus* menu = sideMenu();
     if (!setting || !menu)
         return;
@@ -129,7 +129,7 @@ bool MainWindow::openTestEntry(QString const& key) {
         std::ranges::find_if(kTestEntries, [&](TestEntry const& e) { return key == QLatin1String(e.key); });
     if (entry == kTestEntries.end())
         return false;
-    m_controller->appAction = ApplicationController::Gui;
+    m_controller->setAppAction(ApplicationController::Gui);
     m_controller->selectCliType(QString::fromLatin1(entry->kind));
     bool const switched = showPage(entry->page);
     // The full test's page is its speed page: shown already, the test goes on there.

@@ -136,7 +136,7 @@ void MainWindow::openMenuEntry(QString const& key) {
     // A pending action left by another page (a pool-list refresh, a history
     // erase) must not act later on this one.
     if (m_controller)
-        m_controller->appAction = ApplicationController::Gui;
+        m_controller->setAppAction(ApplicationController::Gui);
     if (history) {
         if (m_currentPage == HistoryPage)
             return;

@@ -389,7 +389,7 @@ private slots:
         openWindow();
         REACH_START_PAGE();
         QCOMPARE(programRequests(*m_standIn), requests);
-        QCOMPARE(m_window->controller()->historyIdsToDelete, (std::vector<std::uint64_t>{1, 2, 3}));
+        QCOMPARE(m_window->controller()->historyToDelete(), (std::vector<std::uint64_t>{1, 2, 3}));
     }
 
 private:

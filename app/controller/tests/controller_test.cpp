@@ -40,9 +40,9 @@ public:
     void reloadHistoryPage() override { ++reloads; }
 
     void noteStep() const {
-        if (controller && !controller->currentInitStep.isEmpty() &&
-            (steps.isEmpty() || steps.back() != controller->currentInitStep))
-            steps.push_back(controller->currentInitStep);
+        if (controller && !controller->initStepUnderWay().isEmpty() &&
+            (steps.isEmpty() || steps.back() != controller->initStepUnderWay()))
+            steps.push_back(controller->initStepUnderWay());
     }
 
     ApplicationController* controller = nullptr;
@@ -138,7 +138,7 @@ struct Harness {
         : account(frontEnd), controller(nullptr, frontEnd, withFake ? &account : nullptr) {
         frontEnd.controller = &controller;
         account.controller = &controller;
-        controller.appAction = ApplicationController::Gui;
+        controller.setAppAction(ApplicationController::Gui);
     }
     RecordingFrontEnd frontEnd;
     FakeAccount account;
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(harness.frontEnd.steps, steps);
         if (error < 0) {
             QVERIFY(harness.controller.initStepsDone());
-            QCOMPARE(harness.controller.currentInitStep, QString());
+            QCOMPARE(harness.controller.initStepUnderWay(), QString());
             // An end without the service says so over the start page.
             auto const& shown = harness.frontEnd.displays;
             if (online && !helloFails) {
@@ -263,8 +263,7 @@ private slots:
     // The step under way runs once more, then the sequence goes on from where it was.
     void repeatedStepRunsAgain() {
         Harness harness;
-        harness.controller.currentInitStep = QStringLiteral("GetAppConfig");
-        harness.controller.initSteps = {"GDPR"};
+        harness.controller.setInitSequence(QStringLiteral("GetAppConfig"), {"GDPR"});
         harness.controller.repeatInitStep();
         QCOMPARE(harness.frontEnd.steps, (QStringList{"GetAppConfig", "GDPR"}));
         QVERIFY(harness.controller.initStepsDone());
@@ -273,14 +272,16 @@ private slots:
     void withoutAClientTheControllerMakesItsOwn() {
         Harness harness(false);
         QVERIFY(harness.controller.account());
-        QCOMPARE(harness.controller.webService, static_cast<AccountClient*>(harness.controller.account()));
+        QCOMPARE(harness.controller.accountClient(), static_cast<AccountClient*>(harness.controller.account()));
         QVERIFY(!harness.controller.initStepsDone());
     }
 
     void helloErrorWithFiveStepsLeftRunsOnlyTheConsentCheck() {
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
-        harness.controller.initSteps = {"CheckGDPR", "GetAppConfig", "GDPR", "CheckDeleteHistories", "CheckVersion"};
+        harness.controller.setInitSequence(
+            harness.controller.initStepUnderWay(),
+            {"CheckGDPR", "GetAppConfig", "GDPR", "CheckDeleteHistories", "CheckVersion"});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
@@ -288,7 +289,7 @@ private slots:
 
     void helloErrorOnAnEmptyQueueDoesNothing() {
         Harness harness;
-        harness.controller.initSteps.clear();
+        harness.controller.setInitSequence(harness.controller.initStepUnderWay(), {});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QVERIFY(harness.frontEnd.displays.empty());
         QVERIFY(harness.frontEnd.pages.empty());
@@ -349,7 +350,7 @@ private slots:
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         if (!dialog.isEmpty()) {
             QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, dialog, false}));
-            QCOMPARE(harness.controller.currentInitStep, QStringLiteral("GDPR"));
+            QCOMPARE(harness.controller.initStepUnderWay(), QStringLiteral("GDPR"));
             QVERIFY(harness.frontEnd.pages.empty());
         } else if (!notice.isEmpty()) {
             // The start-up stops there: no page, so no test, until the user retries.
@@ -447,8 +448,8 @@ private slots:
             harness.frontEnd.values[QStringLiteral("Credential")] = QStringLiteral("secret");
         }
         harness.frontEnd.storedIds = {11, 12};
-        harness.controller.appAction = static_cast<ApplicationController::AppType>(action);
-        harness.controller.historyIdsToDelete = ids;
+        harness.controller.setAppAction(static_cast<ApplicationController::AppType>(action));
+        harness.controller.setHistoryToDelete(ids);
         harness.controller.runAppAction();
         QTEST(harness.frontEnd.deleted, "deleted");
         QTEST(harness.frontEnd.wipes, "wipes");
@@ -465,7 +466,7 @@ private slots:
         QTEST(synchroError, "synchroError");
         // The synchronisation's answer is awaited as such.
         if (action == ApplicationController::SetUser)
-            QCOMPARE(harness.controller.appAction, ApplicationController::Synchronize);
+            QCOMPARE(harness.controller.pendingAppAction(), ApplicationController::Synchronize);
     }
 
     void historyDeletionWithoutIdentityStaysLocal() {
@@ -512,14 +513,14 @@ private slots:
     void dispatchRecordsAndKeepsDisabledFlags() {
         Harness harness;
         harness.controller.receiveFromEngine(30000);
-        QCOMPARE(harness.controller.lastEngineEvent, 30000u);
+        QCOMPARE(harness.controller.lastHandledEvent(), 30000u);
         harness.controller.receiveFromEngine(35010);
         harness.controller.receiveFromEngine(30600);
-        QVERIFY(harness.controller.browseDisabled);
-        QVERIFY(!harness.controller.streamDisabled);
+        QVERIFY(harness.controller.browseTestDisabled());
+        QVERIFY(!harness.controller.streamTestDisabled());
         QCOMPARE(harness.frontEnd.displays.back().kind, 8);
         harness.controller.receiveFromEngine(30600);
-        QVERIFY(!harness.controller.streamDisabled);
+        QVERIFY(!harness.controller.streamTestDisabled());
         harness.controller.receiveFromEngine(40020);
         QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
     }
@@ -535,13 +536,13 @@ private slots:
         harness.controller.receiveFromEngine(20020);
         QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, "unexpected_error_occured AE130", false}));
         QCOMPARE(harness.frontEnd.actionButtons.back(), 130);
-        QCOMPARE(harness.controller.lastEngineEvent, 20020u);
+        QCOMPARE(harness.controller.lastHandledEvent(), 20020u);
     }
 
     void browseContainerSizes() {
         Harness harness;
         ui::LiveView view;
-        harness.controller.browseLiveView = &view;
+        harness.controller.showBrowseIn(nullptr, &view);
         Delegate delegate(&harness.controller);
         for (auto [width, height, expectedWidth, expectedHeight] :
              {std::tuple{0u, 0u, 1280u, 720u}, std::tuple{800u, 0u, 800u, 720u}}) {

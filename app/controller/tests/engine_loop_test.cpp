@@ -84,7 +84,7 @@ private slots:
         QVERIFY(window.isClosing());
         QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
         QVERIFY(!korvi::Engine::getInstance().active());
-        QCOMPARE(window.controller()->lastEngineEvent, code(korvi::EventType::KorviEventEngineStop));
+        QCOMPARE(window.controller()->lastHandledEvent(), code(korvi::EventType::KorviEventEngineStop));
         QCOMPARE(overlay()->currentKind(), 3);
         QVERIFY2(overlayText(window).contains(QStringLiteral("AE130")), qPrintable(overlayText(window)));
         // Closing again asks a stopped engine: nothing more arrives.
@@ -108,7 +108,7 @@ private slots:
         std::vector<korvi::TestConfig> configurations(1);
         configurations[0].setType(korvi::TestType::speedLatency);
         engine.startTests(configurations, "", true);
-        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testInProgress(), kEngineWaitMs);
         // A running test keeps the side menu shut.
         window.openRootMenu(true);
         QVERIFY(!window.isRootMenuOpen());
@@ -117,7 +117,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
         QCOMPARE(overlay()->currentKind(), 5);
         QCOMPARE(overlayText(window), window.text("TestCanceled"));
-        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
         m_standIn->clearFaults();
 
         window.close();

@@ -70,7 +70,7 @@ void ResultsEventsTest::uploadFailureIsTold() {
     };
     QCOMPARE(frontEnd.displays, expected);
     QCOMPARE(frontEnd.transitionsCleared, 1);
-    QCOMPARE(controller.lastEngineEvent, code);
+    QCOMPARE(controller.lastHandledEvent(), code);
 }
 
 void ResultsEventsTest::resultsSendProbesTheConnection() {
@@ -94,7 +94,7 @@ void ResultsEventsTest::lastResultWithoutTestOnlyClosesTheOverlay() {
         {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false},
     };
     QCOMPARE(frontEnd.displays, expected);
-    QCOMPARE(controller.lastEngineEvent, std::uint32_t(37210));
+    QCOMPARE(controller.lastHandledEvent(), std::uint32_t(37210));
 }
 
 void ResultsEventsTest::networkUnavailableOutsideTests_data() {
@@ -116,7 +116,7 @@ void ResultsEventsTest::networkUnavailableOutsideTests() {
     CountingAccount account;
     QWidget window;
     ApplicationController controller(&window, frontEnd, &account);
-    controller.appAction = static_cast<ApplicationController::AppType>(action);
+    controller.setAppAction(static_cast<ApplicationController::AppType>(action));
     controller.receiveFromEngine(code);
     std::vector<Shown> expected;
     if (toast)

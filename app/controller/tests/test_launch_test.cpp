@@ -124,15 +124,15 @@ private slots:
         RecordingFrontEnd frontEnd;
         frontEnd.values[QStringLiteral("Protocol")] = QStringLiteral("HTTPS");
         ApplicationController controller(nullptr, frontEnd);
-        controller.selectedPool = pool(12, true);
+        controller.choosePool(pool(12, true));
         QVERIFY(controller.selectCliType(QStringLiteral("Speed")));
-        QCOMPARE(int(controller.testConfigs.front().speed().protocol()), 4004);
+        QCOMPARE(int(controller.preparedTests().front().speed().protocol()), 4004);
 
         QCOMPARE(controller.selectCliType(key), accepted);
-        QCOMPARE(int(controller.testKind), kind);
-        QCOMPARE(controller.testConfigs.size(), std::size_t(1));
-        QCOMPARE(int(controller.testConfigs.front().type()), type);
-        QVERIFY(controller.customInterruptEvents == kInterrupts);
+        QCOMPARE(int(controller.chosenTestKind()), kind);
+        QCOMPARE(controller.preparedTests().size(), std::size_t(1));
+        QCOMPARE(int(controller.preparedTests().front().type()), type);
+        QVERIFY(controller.preparedTests().front().customInterruptEvents() == kInterrupts);
     }
 
     // A count above what the engine takes is held at 255, not wrapped to a few threads.
@@ -169,15 +169,15 @@ private slots:
         ApplicationController controller(nullptr, frontEnd);
         controller.launchTests();
         QCOMPARE(frontEnd.toastsClosed, 0);
-        QVERIFY(controller.autoPool);
+        QVERIFY(controller.poolChosenAutomatically());
 
-        controller.selectedPool = pool(3, false);
+        controller.choosePool(pool(3, false));
         QVERIFY(controller.selectCliType(QStringLiteral("Speed")));
-        controller.testRunning = true;
+        controller.setTestInProgress(true);
         controller.launchTests();
         QCOMPARE(frontEnd.toastsClosed, 0);
-        QVERIFY(controller.autoPool);
-        QVERIFY(controller.testConfigs.front().speed().download().threadsAuto());
+        QVERIFY(controller.poolChosenAutomatically());
+        QVERIFY(controller.preparedTests().front().speed().download().threadsAuto());
     }
 
     // After a lost network every browse card is drawn again, each with the
@@ -228,7 +228,7 @@ private slots:
     void networkLossWithoutATestShowsTheCauseAlone() {
         RecordingFrontEnd frontEnd;
         ApplicationController controller(nullptr, frontEnd);
-        controller.testKind = ApplicationController::Browse;
+        QVERIFY(controller.selectCliType(QStringLiteral("Browse")));
         controller.testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
         QCOMPARE(frontEnd.transitionsCleared, 1);
         QCOMPARE(frontEnd.displays.size(), 2);

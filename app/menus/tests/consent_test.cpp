@@ -330,7 +330,7 @@ void ConsentTest::turningDownTheUpdateOfferResumesTheStartUp() {
     QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->initStepsDone() && m_window->currentPage() != 0, kPageLoadMs);
     QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
     QVERIFY(!overlay()->isShown());
-    QCOMPARE(m_window->controller()->webService->appConfigResponse()->NewApp()->Version(), QString());
+    QCOMPARE(m_window->controller()->accountClient()->appConfigResponse()->NewApp()->Version(), QString());
 }
 
 void ConsentTest::closeEndsTheProgramAndStoresNothing() {

@@ -65,12 +65,12 @@ private slots:
         QTRY_VERIFY(window.isRootMenuOpen());
         auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
         QTest::mouseClick(child<QPushButton>(child(menu, "CELL_menu_2"), "BUTTON_cellRootMenu"), Qt::LeftButton);
-        QCOMPARE(window.controller()->testKind, ApplicationController::Speed);
+        QCOMPARE(window.controller()->chosenTestKind(), ApplicationController::Speed);
         QCOMPARE(window.currentPage(), int(MainWindow::SpeedPage));
 
         // What the speed page's start button does.
         window.controller()->launchTests();
-        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window.controller()->testInProgress(), kEngineWaitMs);
         auto const test = engine.test();
         QVERIFY(test);
         auto const config = test->config();
@@ -80,7 +80,7 @@ private slots:
         QCOMPARE(int(config.speed().download().threads()), kConnections);
         QCOMPARE(int(config.speed().upload().threads()), kConnections);
         QCOMPARE(config.customInterruptEvents().size(), std::size_t(3));
-        QVERIFY(window.controller()->autoPool);
+        QVERIFY(window.controller()->poolChosenAutomatically());
         // The entry closed the menu; a running test keeps it shut.
         QTRY_VERIFY(!window.isRootMenuOpen());
         window.openRootMenu(true);
@@ -120,7 +120,7 @@ private slots:
         QVERIFY(pointer.moveTo(*button));
         QCOMPARE(button->styleSheet(), Theme::stopOverButtonStyle);
         QVERIFY(engine.info().testsActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
         // No test left: the button under the resting pointer opens the menu again.
         QCOMPARE(button->text(), QString(QChar(0xE001)));
         QCOMPARE(button->styleSheet(), Theme::greenBlockStyle);

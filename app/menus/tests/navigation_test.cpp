@@ -186,8 +186,8 @@ private slots:
     // A test entry prepares its kind and shows its glyphs; history shows the tabs.
     void testEntryPreparesItsTest() {
         sideMenu()->selectByKey(QStringLiteral("browse"));
-        QCOMPARE(m_window->controller()->testKind, ApplicationController::Browse);
-        QCOMPARE(int(m_window->controller()->testConfigs.front().type()), 5);
+        QCOMPARE(m_window->controller()->chosenTestKind(), ApplicationController::Browse);
+        QCOMPARE(int(m_window->controller()->preparedTests().front().type()), 5);
         QVERIFY(child(topBar(), "LOGO_browse")->isVisibleTo(topBar()));
         QVERIFY(!child(topBar(), "LOGO_down")->isVisibleTo(topBar()));
         sideMenu()->selectByKey(QStringLiteral("history"));
@@ -440,7 +440,7 @@ private slots:
     void startPageOpensThePreferredTest() {
         QFETCH(QString, start);
         QFETCH(int, page);
-        m_window->controller()->settings->setStart(start);
+        m_window->controller()->appSettings()->setStart(start);
         m_window->controller()->runAppAction();
         QCOMPARE(m_window->currentPage(), page);
     }

@@ -78,7 +78,7 @@ private slots:
         QVERIFY(m_pointer.valid());
         // The start-up notice of a window without the engine.
         overlay()->display(FrontOfAll::Close, QString());
-        m_window->controller()->appAction = ApplicationController::Gui;
+        m_window->controller()->setAppAction(ApplicationController::Gui);
     }
 
     void cleanup() {
@@ -172,7 +172,7 @@ private slots:
             QTRY_VERIFY(!offersItsStartButton(*m_window));
         }
         topBar()->setTitle(QString());
-        m_window->controller()->appAction = ApplicationController::List;
+        m_window->controller()->setAppAction(ApplicationController::List);
         m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError, 35000);
         QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
         QVERIFY(overlay()->returnsToPrevious());
@@ -181,7 +181,7 @@ private slots:
         QTRY_VERIFY(!overlay()->isShown());
         QCOMPARE(m_window->currentPage(), page);
         QVERIFY(shownPage(*m_window) != before);
-        QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+        QCOMPARE(m_window->controller()->pendingAppAction(), ApplicationController::Gui);
         QByteArray const key = titleKey.toLatin1();
         QCOMPARE(titleText(), translateText(m_window.get(), key.constData()));
         if (startButton)
@@ -239,7 +239,7 @@ private slots:
         QFETCH(QString, testKind);
         QFETCH(int, page);
         QFETCH(QString, titleKey);
-        m_window->controller()->settings->setStart(QStringLiteral("Browse"));
+        m_window->controller()->appSettings()->setStart(QStringLiteral("Browse"));
         m_window->controller()->selectCliType(testKind);
         m_window->setPageIds(current, previous);
         topBar()->setTitle(QString());
@@ -263,9 +263,9 @@ private slots:
         controller->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
         auto* retry = child<QPushButton>(m_window.get(), "BUTTON_continue");
         QTRY_VERIFY(retry->isVisible());
-        QCOMPARE(controller->currentInitStep, QString());
+        QCOMPARE(controller->initStepUnderWay(), QString());
         QVERIFY(m_pointer.click(*retry));
-        QTRY_COMPARE(controller->currentInitStep, QStringLiteral("CheckNetwork"));
+        QTRY_COMPARE(controller->initStepUnderWay(), QStringLiteral("CheckNetwork"));
         QTRY_VERIFY(retry->isVisible());
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("AE500")), qPrintable(overlayText(*m_window)));
         qunsetenv("KORVI_CONNECTIVITY_PROBE_HOST");
@@ -283,13 +283,13 @@ private slots:
     void menuEntryResetsThePendingAction() {
         QFETCH(QString, entry);
         for (auto const pending : {ApplicationController::List, ApplicationController::Delete_Ids}) {
-            m_window->controller()->appAction = pending;
+            m_window->controller()->setAppAction(pending);
             sideMenu()->selectByKey(entry);
-            QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+            QCOMPARE(m_window->controller()->pendingAppAction(), ApplicationController::Gui);
             // Shown already: the entry still resets it.
-            m_window->controller()->appAction = pending;
+            m_window->controller()->setAppAction(pending);
             sideMenu()->selectByKey(entry);
-            QCOMPARE(m_window->controller()->appAction, ApplicationController::Gui);
+            QCOMPARE(m_window->controller()->pendingAppAction(), ApplicationController::Gui);
         }
     }
 

@@ -284,7 +284,7 @@ void SelfUpdateTest::cancelDuringDownloadRemovesPartsAndOffersAgain() {
     auto* const button = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("self_update_offer"));
     pressContinue();
-    QTRY_VERIFY_WITH_TIMEOUT(controller->updateInProgress && !partFiles(folder).isEmpty() &&
+    QTRY_VERIFY_WITH_TIMEOUT(controller->updateDownloading() && !partFiles(folder).isEmpty() &&
                                  percent->text().endsWith(QStringLiteral(" %")) && percent->text() != "0 %",
                              kLongWaitMs);
     QVERIFY(overlayText().endsWith(QStringLiteral("<br>korvi-next")));
@@ -293,7 +293,7 @@ void SelfUpdateTest::cancelDuringDownloadRemovesPartsAndOffersAgain() {
 
     pressContinue();
     QVERIFY(partFiles(folder).isEmpty());
-    QVERIFY(!controller->updateInProgress);
+    QVERIFY(!controller->updateDownloading());
     QVERIFY(overlay()->isShown());
     QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
     QCOMPARE(button->text(), QStringLiteral("DOWNLOAD"));
@@ -303,7 +303,7 @@ void SelfUpdateTest::cancelDuringDownloadRemovesPartsAndOffersAgain() {
     // A later Download starts again from the update information.
     int const descriptions = requestsFor(kDescriptionPath);
     pressContinue();
-    QTRY_VERIFY_WITH_TIMEOUT(controller->updateInProgress && !partFiles(folder).isEmpty(), kLongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->updateDownloading() && !partFiles(folder).isEmpty(), kLongWaitMs);
     QCOMPARE(requestsFor(kDescriptionPath), descriptions + 1);
     pressContinue();
     QVERIFY(partFiles(folder).isEmpty());
@@ -331,7 +331,7 @@ void SelfUpdateTest::closeBeforeTheDownloadAppliesNothing() {
     QVERIFY(!overlay()->isShown());
     // Past the moment the check would have answered.
     QTest::qWait(descriptionDelayMs + 2000);
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
     QCOMPARE(requestsFor(kNextPath), 0);
     QVERIFY(partFiles(QFileInfo(m_target).path()).isEmpty());
     QCOMPARE(contents(m_target), old);
@@ -353,17 +353,17 @@ void SelfUpdateTest::secondDownloadConnectsTheUpdaterOnce() {
     pressContinue();
     QTRY_VERIFY_WITH_TIMEOUT(overlayText().endsWith(description(QAppImageUpdate::NetworkFailure).toHtmlEscaped()),
                              kLongWaitMs);
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
 
     // Each action's end is handled once: a second handler would start the next
     // action again and show that one already runs.
     pressContinue();
     QTRY_VERIFY_WITH_TIMEOUT(
-        m_window->controller()->updateInProgress && !partFiles(QFileInfo(m_target).path()).isEmpty(), kLongWaitMs);
+        m_window->controller()->updateDownloading() && !partFiles(QFileInfo(m_target).path()).isEmpty(), kLongWaitMs);
     QVERIFY2(overlayText().endsWith(QStringLiteral("<br>korvi-next")), qPrintable(overlayText()));
     QCOMPARE(requestsFor(kDescriptionPath), 2);
     pressContinue();
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
 }
 
 void SelfUpdateTest::leftoversNeverIncludeTheRunningProgram() {
@@ -443,10 +443,10 @@ void SelfUpdateTest::actionButtonStartsTheUpdate() {
     overlay()->setupActionButton(code);
     QCOMPARE(m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"))->text(), button);
     pressContinue();
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->updateInProgress, kLongWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->updateDownloading(), kLongWaitMs);
     QCOMPARE(requestsFor(kDescriptionPath), 1);
     pressContinue();
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
 }
 
 // Without a place for the new version the offer gives way to a toast.
@@ -488,7 +488,7 @@ void SelfUpdateTest::noNewerFileClosesTheOffer() {
     pressContinue();
     QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kLongWaitMs);
     QCOMPARE(requestsFor(kDescriptionPath), 1);
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
     // Past the moment a download would have begun.
     QTest::qWait(1000);
     QCOMPARE(requestsFor(kNextPath), 0);
@@ -531,7 +531,7 @@ void SelfUpdateTest::unsoundDescriptionIsRefused() {
     pressContinue();
     QTRY_VERIFY_WITH_TIMEOUT(overlayText().endsWith(description(QAppImageUpdate::InvalidDescription).toHtmlEscaped()),
                              kLongWaitMs);
-    QVERIFY(!m_window->controller()->updateInProgress);
+    QVERIFY(!m_window->controller()->updateDownloading());
     QCOMPARE(requestsFor(kNextPath), 0);
     QCOMPARE(QDir(QFileInfo(m_target).path()).entryList(QDir::Files | QDir::Hidden), QStringList{kTargetName});
 }

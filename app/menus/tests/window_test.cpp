@@ -47,7 +47,7 @@ void WindowTest::startsBehindTheLoadingOverlayAtItsFixedSize() {
     QCOMPARE(window->currentPage(), 0);
     QVERIFY(window->controller());
     QVERIFY(!window->controller()->isVisible());
-    QCOMPARE(window->controller()->appAction, ApplicationController::Gui);
+    QCOMPARE(window->controller()->pendingAppAction(), ApplicationController::Gui);
     saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_startup_overlay"));
     window.reset();
     QCOMPARE(mainWindow(), nullptr);

@@ -395,7 +395,7 @@ void AccountPagesTest::userPageShowsTheHelloUser() {
     QVERIFY2(glyphsNotInTheIconFont(*page).isEmpty(), qPrintable(glyphsNotInTheIconFont(*page).join(", ")));
     // The button hands the controller one Synchronize action.
     QTest::mouseClick(child<QPushButton>(page, "BUTTON_synchronize"), Qt::LeftButton);
-    QCOMPARE(m_window->controller()->appAction, ApplicationController::Synchronize);
+    QCOMPARE(m_window->controller()->pendingAppAction(), ApplicationController::Synchronize);
 }
 
 void AccountPagesTest::userPageEndsALongEmailWithAnEllipsis() {
@@ -472,7 +472,7 @@ void AccountPagesTest::languageItemsByName() {
 void AccountPagesTest::parameterChoicesAreStored() {
     showPage(MainWindow::ParametersPage);
     auto* page = PageRegistry::find<PageParameters>(RegistryEntry::PageParameters);
-    ApplicationSetting* settings = m_window->controller()->settings;
+    ApplicationSetting* settings = m_window->controller()->appSettings();
     double const mbpsFactor = settings->unitFactor();
     QTest::mouseClick(child<QPushButton>(page, "BUTTON_http"), Qt::LeftButton);
     QCOMPARE(storedValue(*m_window, "Protocol"), QStringLiteral("HTTP"));
@@ -512,7 +512,7 @@ void AccountPagesTest::unitChoicesNameTheUnitShown() {
     m_window->catalogues()->loadLanguage(language);
     showPage(MainWindow::ParametersPage);
     auto* page = PageRegistry::find<PageParameters>(RegistryEntry::PageParameters);
-    ApplicationSetting const* settings = m_window->controller()->settings;
+    ApplicationSetting const* settings = m_window->controller()->appSettings();
     for (char const* radioName : {"RADIO_kbps", "RADIO_kiops", "RADIO_Mbps", "RADIO_Miops"}) {
         auto* radio = child<QRadioButton>(page, radioName);
         radio->click();

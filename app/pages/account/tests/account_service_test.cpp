@@ -102,7 +102,7 @@ private slots:
         QCOMPARE(body.value("email").toString(), QStringLiteral("anna@mail.fr"));
         QCOMPARE(body.value("timezone").toString(), child<QComboBox>(page, "LIST_timeZones")->currentText());
         QCOMPARE(body.value("stayInformed").toBool(), true);
-        QCOMPARE(body.value("userLocale").toString(), m_window->controller()->settings->currentLanguage());
+        QCOMPARE(body.value("userLocale").toString(), m_window->controller()->appSettings()->currentLanguage());
         auto const tokens = m_standIn->webServiceTokens();
         QVERIFY(std::ranges::find(tokens, body.value("token").toString().toStdString()) != tokens.end());
 

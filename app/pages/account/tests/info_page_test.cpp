@@ -138,9 +138,9 @@ void InfoPageTest::languageChangeReachesTheNextLoad() {
     openInfoPage();
     QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
     ApplicationController* controller = m_window->controller();
-    writeUserValue(controller->userStore->database(), QStringLiteral("Lang"), QStringLiteral("fr"));
-    controller->settings->initLanguage(*controller->userStore);
-    QCOMPARE(controller->settings->currentLanguage(), QStringLiteral("fr"));
+    writeUserValue(controller->userTable()->database(), QStringLiteral("Lang"), QStringLiteral("fr"));
+    controller->appSettings()->initLanguage(*controller->userTable());
+    QCOMPARE(controller->appSettings()->currentLanguage(), QStringLiteral("fr"));
     QTest::mouseClick(infoPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_contract")), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
     QVERIFY(sawRequest("/eula?nobg=true&style=light&lang=fr"));

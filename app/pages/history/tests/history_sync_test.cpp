@@ -96,7 +96,7 @@ private slots:
         m_standIn->setCannedAnswer("synchronizeHistory", "history-variety");
         openWindow();
         auto* controller = m_window->controller();
-        controller->appAction = ApplicationController::Synchronize;
+        controller->setAppAction(ApplicationController::Synchronize);
         controller->runAppAction();
         QTRY_VERIFY_WITH_TIMEOUT(!synchronisations(*m_standIn).isEmpty(), kWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(m_window->currentPage(), int(MainWindow::HistoryPage), kWaitMs);
@@ -141,7 +141,7 @@ private slots:
         QCOMPARE(storedIds(*m_window), (std::vector<std::uint64_t>{701}));
         // A request sent after the erase, through the same client, marks the point
         // by which a synchronisation of the erase would have been sent.
-        m_window->controller()->webService->getAppConfig();
+        m_window->controller()->accountClient()->getAppConfig();
         QTRY_VERIFY_WITH_TIMEOUT(sawRequest("/ruvaV2/getAppConfig"), kWaitMs);
         QVERIFY(synchronisations(*m_standIn).isEmpty());
     }

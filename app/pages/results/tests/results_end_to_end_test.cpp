@@ -196,7 +196,7 @@ void ResultsEndToEndTest::comparisonWithoutStatistics() {
     QVERIFY(page->comparison());
     QVERIFY(page->comparison()->isVisible());
     m_standIn->setCannedAnswer("saveResult", "");
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::runSpeedTestToTheUploadNotice() {
@@ -216,7 +216,7 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     if (QTest::currentTestFailed())
         return;
     QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
     overlay()->display(0, QString());
 }
@@ -291,7 +291,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_server_gone_mid_test_") + language);
     for (auto server : servers)
         m_standIn->clearMeasurementFaults(server);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     overlay()->display(0, QString());
 }
 
@@ -305,15 +305,15 @@ void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
     QVERIFY(page);
     QCOMPARE(page->testKind(), 20);
     saveTabs(page, QStringLiteral("browse"), {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
 
     long const configs = requestsTo(*m_standIn, "/getBrowseConfig");
     QTest::mouseClick(page->form().BUTTON_result_restart, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testInProgress(), kEngineWaitMs);
     QVERIFY(!m_window->isRootMenuOpen());
     QCOMPARE(m_window->currentPage(), int(MainWindow::BrowsePage));
     QTRY_COMPARE_WITH_TIMEOUT(requestsTo(*m_standIn, "/getBrowseConfig"), configs + 1, kEngineWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::streamingTestEndsOnItsAnalysis() {
@@ -330,7 +330,7 @@ void ResultsEndToEndTest::streamingTestEndsOnItsAnalysis() {
     QVERIFY(page->form().ZONE_result_serverDesc->isHidden());
     saveTabs(page, QStringLiteral("streaming"),
              {"BUTTON_result_analyse", "BUTTON_result_compare", "BUTTON_result_share"});
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::saveTabs(PageResults* page, QString const& test, std::initializer_list<char const*> tabs) {
@@ -372,7 +372,7 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
 }
 
 void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     auto* const top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
     m_window->hoverChanged(child<QPushButton>(top, "BUTTON_rootMenu"));
     QTRY_VERIFY(m_window->isRootMenuOpen());
@@ -382,7 +382,7 @@ void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
     QPushButton* launch = nullptr;
     QTRY_VERIFY((launch = container->findChild<QPushButton*>(QStringLiteral("BUTTON_launch"))) != nullptr);
     QTest::mouseClick(launch, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testInProgress(), kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::awaitLastResult(long before) {

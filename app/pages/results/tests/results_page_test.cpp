@@ -374,8 +374,8 @@ void ResultsPageTest::fullTestOpensOnTheScore() {
 }
 
 void ResultsPageTest::fullTestWithBothPartsDisabledReadsNa() {
-    m_window->controller()->browseDisabled = true;
-    m_window->controller()->streamDisabled = true;
+    m_window->controller()->setBrowseTestDisabled(true);
+    m_window->controller()->setStreamTestDisabled(true);
     ResultsPageForm const& f = page()->form();
     page()->showForTestKind(40);
     QCOMPARE(f.TXT_result_full_score->text(), QStringLiteral("n/a"));
@@ -413,11 +413,11 @@ void ResultsPageTest::unknownKindKeepsThePreviousView() {
 
 void ResultsPageTest::relaunchWhileTestsRunIsIgnored() {
     page()->showForTestKind(20);
-    m_window->controller()->testRunning = true;
+    m_window->controller()->setTestInProgress(true);
     page()->form().BUTTON_result_restart->click();
     QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 29));
     // Not running, a kind without a test of its own only raises the cover.
-    m_window->controller()->testRunning = false;
+    m_window->controller()->setTestInProgress(false);
     page()->showForTestKind(0);
     page()->form().BUTTON_result_restart->click();
     QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 30));
@@ -445,7 +445,7 @@ void ResultsPageTest::fullResultGradesBrowseTile() {
     QFETCH(double, average);
     QFETCH(bool, disabled);
     QFETCH(QString, colour);
-    m_window->controller()->browseDisabled = disabled;
+    m_window->controller()->setBrowseTestDisabled(disabled);
     ResultsFull view(nullptr, m_window.get(), m_window->controller());
     view.setResult(resultFrom(browseResult(average)));
     ResultsFullForm const& f = view.form();
@@ -470,7 +470,7 @@ void ResultsPageTest::fullResultWritesSpeedsInTheUnit_data() {
 
 void ResultsPageTest::fullResultWritesSpeedsInTheUnit() {
     QFETCH(QString, unit);
-    m_window->controller()->settings->setUnit(unit);
+    m_window->controller()->appSettings()->setUnit(unit);
     ResultsFull view(nullptr, m_window.get(), m_window->controller());
     view.setResult(resultFrom(QStringLiteral(
         R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":5200000},"upload":{"peak":0}}})")));
@@ -507,7 +507,7 @@ void ResultsPageTest::fullResultLargestSpeedsFit() {
     QFETCH(double, bitsPerSecond);
     QFETCH(QString, peak);
     m_window->catalogues()->loadLanguage(language);
-    m_window->controller()->settings->setUnit(unit);
+    m_window->controller()->appSettings()->setUnit(unit);
     ResultsFull view(nullptr, m_window.get(), m_window->controller());
     view.setResult(resultFrom(QStringLiteral(R"({"speed":{"download":{"peak":%1,"averageIncludingSlowStart":%1},)"
                                              R"("upload":{"peak":%1,"averageIncludingSlowStart":%1}}})")
@@ -582,7 +582,7 @@ void ResultsPageTest::compareHeadlines() {
     QFETCH(int, kind);
     QFETCH(QString, unit);
     QFETCH(QString, json);
-    ApplicationSetting* const settings = m_window->controller()->settings;
+    ApplicationSetting* const settings = m_window->controller()->appSettings();
     settings->setUnit(unit);
     QTEST(compareHeadline(kind, resultFrom(json), settings), "headline");
 }
@@ -624,7 +624,7 @@ void ResultsPageTest::screenshots() {
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     saveScreenshot(page()->grab().toImage(), QStringLiteral("results_page_score"));
 
-    m_window->controller()->settings->setUnit(QStringLiteral("Mbps"));
+    m_window->controller()->appSettings()->setUnit(QStringLiteral("Mbps"));
     ResultsFull view(nullptr, m_window.get(), m_window->controller());
     view.setResult(resultFrom(
         QStringLiteral(R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":81234000},)"

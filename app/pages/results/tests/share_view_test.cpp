@@ -109,7 +109,7 @@ void ShareViewTest::facebookShareCarriesTheStoredLanguage() {
     QTemporaryDir home;
     auto window = makeTestWindow(home);
     ApplicationController* controller = window->controller();
-    writeUserValue(controller->userStore->database(), QStringLiteral("Lang"), QStringLiteral("fr"));
+    writeUserValue(controller->userTable()->database(), QStringLiteral("Lang"), QStringLiteral("fr"));
 
     BrowserStandIn browser;
     ShareView view(nullptr, window.get(), controller);

@@ -389,7 +389,7 @@ private slots:
 
 private:
     void storeSetting(char const* key, QString const& value) {
-        writeUserValue(m_window->controller()->userStore->database(), QString::fromLatin1(key), value);
+        writeUserValue(m_window->controller()->userTable()->database(), QString::fromLatin1(key), value);
     }
 
     void storeManualLocation(QString const& lat, QString const& lng) {

@@ -124,8 +124,8 @@ private slots:
         QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BUTTON_cell")), Qt::LeftButton);
         QCOMPARE(speedPage()->chosenPoolId, 2u);
         QVERIFY(speedPage()->chosenPoolIpV6);
-        QCOMPARE(controller.testConfigs.front().speed().poolId(), 2u);
-        QCOMPARE(int(controller.testConfigs.front().speed().poolIpVersion()), 6);
+        QCOMPARE(controller.preparedTests().front().speed().poolId(), 2u);
+        QCOMPARE(int(controller.preparedTests().front().speed().poolIpVersion()), 6);
         QVERIFY(!openList());
         QTRY_VERIFY(!PageRegistry::widget(RegistryEntry::NoBorder3D));
     }
@@ -174,10 +174,10 @@ private slots:
         PageServersList* page = openList();
         QTRY_COMPARE_WITH_TIMEOUT(page->rowCount(), 5, kEngineWaitMs);
         ApplicationController& controller = *m_window->controller();
-        auto const action = controller.appAction;
-        controller.appAction = ApplicationController::List;
+        auto const action = controller.pendingAppAction();
+        controller.setAppAction(ApplicationController::List);
         controller.receiveFromEngine(26000);
-        controller.appAction = action;
+        controller.setAppAction(ApplicationController::AppType(action));
         QCOMPARE(openList(), page);
         QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != 5);
     }

@@ -335,8 +335,8 @@ private slots:
         clickCell(cell);
         QCOMPARE(speedPage()->chosenPoolId, poolId);
         QCOMPARE(speedPage()->chosenPoolIpV6, ipVersion == 6);
-        QVERIFY(!controller.testConfigs.empty());
-        korvi::TestConfig const& config = controller.testConfigs.front();
+        QVERIFY(!controller.preparedTests().empty());
+        korvi::TestConfig const& config = controller.preparedTests().front();
         QCOMPARE(config.speed().poolIdAuto(), ipVersion == 0);
         if (ipVersion) {
             QCOMPARE(config.speed().poolId(), poolId);

@@ -15,9 +15,8 @@
 // The controller readied for a test of `config` and `kind` chosen in the window.
 inline void chooseTest(MainWindow& window, korvi::TestConfig const& config, ApplicationController::cliType kind) {
     ApplicationController* const controller = window.controller();
-    controller->testConfigs = {config};
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = kind;
+    controller->prepareTest(kind, config);
+    controller->setAppAction(ApplicationController::Gui);
 }
 
 // A browse test of three of the stand-in's pages, of 4, 8 and 2 KiB, chosen; its

@@ -128,8 +128,8 @@ private slots:
         // The speed part's end hands over to the browse page, whose live view shows the stand-in's page.
         QTRY_VERIFY2_WITH_TIMEOUT(events.received(34500) && m_window->currentPage() == MainWindow::BrowsePage,
                                   qPrintable(codesText(events)), kEngineWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(
-            controller->browseLiveView && near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(controller->browseView() && near(centreOf(controller->browseView()), kBrowsePageBlue),
+                                 kEngineWaitMs);
         QCOMPARE(m_window->currentPage(), int(MainWindow::BrowsePage));
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_browse"));
 
@@ -138,17 +138,17 @@ private slots:
                                   qPrintable(codesText(events)), kEngineWaitMs);
         auto* const streaming = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
         QVERIFY(streaming);
-        QTRY_VERIFY_WITH_TIMEOUT(controller->streamLiveView && !controller->streamLiveView->frame().isNull(),
+        QTRY_VERIFY_WITH_TIMEOUT(controller->streamView() && !controller->streamView()->frame().isNull(),
                                  kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(streaming->form().videoBar->item() &&
                                      streaming->form().videoBar->item()->rect().width() > 0,
                                  kEngineWaitMs);
-        QVERIFY(showsAPicture(controller->streamLiveView->frame().toImage()));
-        QVERIFY(controller->streamLiveView->isVisible());
+        QVERIFY(showsAPicture(controller->streamView()->frame().toImage()));
+        QVERIFY(controller->streamView()->isVisible());
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_streaming"));
 
         QTRY_VERIFY2_WITH_TIMEOUT(events.received(30300), qPrintable(codesText(events)), kEngineWaitMs);
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
         // Each part's phases came in the engine's order, one part after the other.
         static QList<std::uint32_t> const phases = {31110, 32030, 32410, 33030, 33410, 34000, 34410,
                                                     34500, 35000, 35010, 35500, 36000, 36010, 30300};
@@ -177,13 +177,13 @@ private slots:
         startTestFromTheMenu("CELL_menu_1", ApplicationController::Full, "StartFullTest");
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY2_WITH_TIMEOUT(events.count(partEvent) > partStarts && controller->testRunning,
+        QTRY_VERIFY2_WITH_TIMEOUT(events.count(partEvent) > partStarts && controller->testInProgress(),
                                   qPrintable(codesText(events)), kEngineWaitMs);
 
         QTest::mouseClick(child<QPushButton>(topBar(), "BUTTON_rootMenu"), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kToast, kEngineWaitMs);
         QCOMPARE(child<QLabel>(m_window.get(), "TXT_frontOfAll")->text(), m_window->text("TestCanceled"));
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
     }
 
     void speedTestUsesTheCommandLineConnections_data() {
@@ -199,7 +199,7 @@ private slots:
         using namespace korvi::testbed;
         writeUserValue(UserTable(m_folder.path("data/")).database(), QStringLiteral("Protocol"), protocol);
         m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn, secure));
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
         m_standIn->clearRequests();
         long const ends = m_events->count(30300);
 
@@ -237,7 +237,7 @@ private slots:
     // saved status, and each card is drawn again from the engine's samples, one sample more each time.
     void networkLossDuringABrowseTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
         auto* const page = chooseStandInBrowseTest(*m_window, *m_standIn);
         QVERIFY(page);
         BrowseTestForm const& form = page->form();
@@ -274,13 +274,13 @@ private slots:
         QCOMPARE(form.rowLoader->pos(), QPoint(678, 481));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("browse_page_network_lost"));
         overlay()->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
     }
 
     // The same in a stream test: each played resolution's row is drawn again from the engine's samples.
     void networkLossDuringAStreamTestRedrawsItsRows() {
         ApplicationController* const controller = m_window->controller();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
         auto* const page = chooseStreamingTest(*m_window);
         QVERIFY(page);
         StreamingTestForm const& form = page->form();
@@ -307,7 +307,7 @@ private slots:
         }
         QCOMPARE(form.rows[2].rateValue->text(), QString());
         overlay()->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
     }
 
 private:
@@ -320,19 +320,19 @@ private:
 
     // Opens the side menu from the top bar, picks the entry of that cell, and presses the page's start button.
     void startTestFromTheMenu(char const* cell, ApplicationController::cliType kind, char const* startKey) {
-        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
         m_window->hoverChanged(child<QPushButton>(topBar(), "BUTTON_rootMenu"));
         QTRY_VERIFY(m_window->isRootMenuOpen());
         auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
         QTest::mouseClick(child<QPushButton>(child(menu, cell), "BUTTON_cellRootMenu"), Qt::LeftButton);
-        QCOMPARE(m_window->controller()->testKind, kind);
+        QCOMPARE(m_window->controller()->chosenTestKind(), kind);
         QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         QVERIFY(page);
         auto* launch = child<QPushButton>(page, "BUTTON_launch");
         QCOMPARE(launch->text(), m_window->text(startKey));
         QTest::mouseClick(launch, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_window->controller()->testInProgress(), kEngineWaitMs);
     }
 
     QString m_noNetwork;

@@ -96,9 +96,9 @@ QStringList const kFiveUrls = {"http://a.test/one/", "https://b.test/two", "http
 void LivePagesTest::init() {
     m_window = makeTestWindow(m_home);
     ApplicationController* const controller = m_window->controller();
-    controller->appAction = ApplicationController::Gui;
-    controller->testKind = ApplicationController::Browse;
-    controller->testRunning = false;
+    controller->setAppAction(ApplicationController::Gui);
+    QVERIFY(controller->selectCliType(QStringLiteral("Browse")));
+    controller->setTestInProgress(false);
 }
 
 void LivePagesTest::cleanup() {
@@ -260,8 +260,8 @@ void LivePagesTest::startModeOnlyForAChosenTest() {
     QFETCH(int, action);
     QFETCH(int, kind);
     QFETCH(bool, startMode);
-    m_window->controller()->appAction = ApplicationController::AppType(action);
-    m_window->controller()->testKind = ApplicationController::cliType(kind);
+    m_window->controller()->setAppAction(ApplicationController::AppType(action));
+    m_window->controller()->prepareTest(ApplicationController::cliType(kind), {});
     QWidget* const page = streaming ? static_cast<QWidget*>(openStreamingPage()) : openBrowsePage();
     QVERIFY(page);
     for (char const* name : {"BUTTON_launch", "GRAPH_gauge", "GRAPH_waiting"})
@@ -271,17 +271,17 @@ void LivePagesTest::startModeOnlyForAChosenTest() {
         QCOMPARE(page->findChild<QWidget*>("ZONE_stream")->isVisible(), !startMode);
     // Each page hands its live view to the controller for the engine's frames.
     ApplicationController* const controller = m_window->controller();
-    ui::LiveView* const view = streaming ? controller->streamLiveView.data() : controller->browseLiveView.data();
+    ui::LiveView* const view = streaming ? controller->streamView() : controller->browseView();
     QVERIFY(view);
     QVERIFY(page->isAncestorOf(view));
     if (!streaming)
-        QCOMPARE(controller->browseViewLayout->parentWidget(), page->findChild<QWidget*>("ZONE_hide_scrolls"));
+        QCOMPARE(controller->browseLayout()->parentWidget(), page->findChild<QWidget*>("ZONE_hide_scrolls"));
     if (startMode)
         saveScreenshot(page->grab().toImage(), streaming ? "streaming_page_start" : "browse_page_start");
 }
 
 void LivePagesTest::startIgnoredWhileATestRuns() {
-    m_window->controller()->testRunning = true;
+    m_window->controller()->setTestInProgress(true);
     PageBrowseTest* const browse = openBrowsePage();
     QTest::mouseClick(browse->form().launchButton, Qt::LeftButton);
     QVERIFY(browse->form().launchButton->isVisible());
@@ -349,10 +349,10 @@ void LivePagesTest::browseRowLoaderWalksUnderTheCards() {
 // What the engine's browser renders reaches the page's live view, and the page
 // with its coloured cards is what the user follows.
 void LivePagesTest::browseFramesShowInTheLiveView() {
-    m_window->controller()->appAction = ApplicationController::Test;
+    m_window->controller()->setAppAction(ApplicationController::Test);
     PageBrowseTest* const browse = openBrowsePage();
     browse->setUrls(kFiveUrls.mid(0, 3));
-    ui::LiveView* const view = m_window->controller()->browseLiveView;
+    ui::LiveView* const view = m_window->controller()->browseView();
     QCOMPARE(view->parentWidget(), browse->form().liveViewZone);
     QCOMPARE(view->size(), QSize(611, 356));
     constexpr int kWidth = 1280;
@@ -420,7 +420,7 @@ void LivePagesTest::browseTitlesAndFailedStatus() {
 }
 
 void LivePagesTest::disabledBrowseCardsAreGreyWithDashes() {
-    m_window->controller()->browseDisabled = true;
+    m_window->controller()->setBrowseTestDisabled(true);
     PageBrowseTest* const browse = openBrowsePage();
     browse->setUrls(kFiveUrls);
     // The disabled test brings no loading times: they are taken as 0.
@@ -612,10 +612,10 @@ void LivePagesTest::handlersDriveThePages() {
     QFETCH(bool, cover);
     QFETCH(QString, textKey);
     ApplicationController* const controller = m_window->controller();
-    controller->appAction = ApplicationController::Test;
-    controller->testKind = streaming ? ApplicationController::Stream : ApplicationController::Browse;
-    controller->browseDisabled = true;
-    controller->streamDisabled = true;
+    controller->setAppAction(ApplicationController::Test);
+    QVERIFY(controller->selectCliType(streaming ? QStringLiteral("Stream") : QStringLiteral("Browse")));
+    controller->setBrowseTestDisabled(true);
+    controller->setStreamTestDisabled(true);
     QWidget* const page = streaming ? static_cast<QWidget*>(openStreamingPage()) : openBrowsePage();
     controller->receiveFromEngine(static_cast<std::uint32_t>(code));
     QCOMPARE(page->findChild<QWidget*>("ZONE_disappear")->isVisibleTo(page), cover);
@@ -623,20 +623,20 @@ void LivePagesTest::handlersDriveThePages() {
     QVERIFY(!page->findChild<QWidget*>("GRAPH_result_ZWL_")->isHidden());
     QString const expected = textKey.isEmpty() ? QString() : m_window->text(textKey.toLatin1().constData());
     QCOMPARE(page->findChild<QLabel*>("TXT_loader")->text(), expected);
-    QCOMPARE(controller->lastEngineEvent, std::uint32_t(code));
+    QCOMPARE(controller->lastHandledEvent(), std::uint32_t(code));
     if (code == 35000)
-        QVERIFY(!controller->browseDisabled);
+        QVERIFY(!controller->browseTestDisabled());
     if (code == 36000) {
-        QVERIFY(!controller->streamDisabled);
-        QCOMPARE(controller->streamViewLayout.data(),
+        QVERIFY(!controller->streamTestDisabled());
+        QCOMPARE(controller->streamLayout(),
                  static_cast<QLayout*>(static_cast<PageStreamingTest*>(page)->streamLayout()));
     }
 }
 
 void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
     ApplicationController* const controller = m_window->controller();
-    controller->appAction = ApplicationController::Test;
-    controller->testKind = ApplicationController::Full;
+    controller->setAppAction(ApplicationController::Test);
+    QVERIFY(controller->selectCliType(QStringLiteral("Full")));
     openBrowsePage();
     controller->receiveFromEngine(36000);
     QCOMPARE(m_window->currentPage(), int(MainWindow::StreamPage));
@@ -644,7 +644,7 @@ void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
     QVERIFY(streaming);
     QVERIFY(!streaming->form().launchButton->isVisible());
     QVERIFY(streaming->form().cover->isVisible());
-    QCOMPARE(controller->streamViewLayout.data(), static_cast<QLayout*>(streaming->streamLayout()));
+    QCOMPARE(controller->streamLayout(), static_cast<QLayout*>(streaming->streamLayout()));
     // Without a running test the configuration brings no resolutions: the rows stay empty.
     controller->receiveFromEngine(36010);
     for (StreamRow const& row : streaming->form().rows)
@@ -664,7 +664,7 @@ void LivePagesTest::streamAnalyseErrorShowsTheFetchToast() {
 }
 
 void LivePagesTest::streamStatisticsSetTestRunning() {
-    m_window->controller()->testRunning = false;
+    m_window->controller()->setTestInProgress(false);
     m_window->controller()->receiveFromEngine(36500);
-    QVERIFY(m_window->controller()->testRunning);
+    QVERIFY(m_window->controller()->testInProgress());
 }

@@ -58,10 +58,10 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
 
     QTest::mouseClick(form.launchButton, Qt::LeftButton);
     QVERIFY(!form.launchButton->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(controller->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->testInProgress(), kEngineWaitMs);
     // The live view shows the page the engine's browser renders.
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->browseLiveView->frame().isNull(), kEngineWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->browseView()->frame().isNull(), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseView()), kBrowsePageBlue), kEngineWaitMs);
     QVERIFY(page->rowsVisible);
     // The first row names its address without the scheme, cut at the right to the card.
     QString const shown = form.cards[0].title->text();
@@ -79,9 +79,9 @@ void LiveTestsTest::browseTestShowsThePagesAndFillsTheCards() {
     QCOMPARE(form.cards[3].perfValue->text(), QStringLiteral("..."));
     QCOMPARE(form.rowLoader->pos(), QPoint(678, 481));
     // The last page's figures and its frames come apart: its picture may follow them.
-    QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseLiveView), kBrowsePageBlue), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(near(centreOf(controller->browseView()), kBrowsePageBlue), kEngineWaitMs);
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("browse_page_live"));
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
 }
 
 void LiveTestsTest::streamingTestPlaysTheClip() {
@@ -92,18 +92,18 @@ void LiveTestsTest::streamingTestPlaysTheClip() {
 
     QTest::mouseClick(form.launchButton, Qt::LeftButton);
     QVERIFY(form.stream->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(controller->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(controller->testInProgress(), kEngineWaitMs);
     // The stand-in's configuration plays two resolutions: the third row stays empty.
     QTRY_VERIFY_WITH_TIMEOUT(form.rows[0].resolution->text() != QStringLiteral("..."), kEngineWaitMs);
     QStringList const labels = {form.rows[0].resolution->text(), form.rows[1].resolution->text()};
     QVERIFY2(labels.contains("360p") && labels.contains("240p"), qPrintable(labels.join(' ')));
     QCOMPARE(form.rows[2].resolution->text(), QString());
     // The video plays in the live view, above the cover, with its bar moving.
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->streamLiveView->frame().isNull(), kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->streamView()->frame().isNull(), kEngineWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(form.videoBar->item() && form.videoBar->item()->rect().width() > 0, kEngineWaitMs);
     QVERIFY(!form.cover->isVisible());
-    QVERIFY(controller->streamLiveView->isVisible());
-    QImage const frame = controller->streamLiveView->frame().toImage();
+    QVERIFY(controller->streamView()->isVisible());
+    QImage const frame = controller->streamView()->frame().toImage();
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("streaming_page_playing"));
     QVERIFY(showsAPicture(frame));
 
@@ -111,7 +111,7 @@ void LiveTestsTest::streamingTestPlaysTheClip() {
     QVERIFY(!form.rows[0].rateValue->text().isEmpty());
     QCOMPARE(form.rows[2].rateValue->text(), QString());
     QVERIFY(form.rows[0].loadingValue->text().contains("</font>"));
-    QTRY_VERIFY_WITH_TIMEOUT(!controller->testRunning, kEngineWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
     QVERIFY(form.progressText->text().endsWith('%'));
     // Nothing plays in the third row: the loader went with the last resolution.
     QVERIFY(!form.rowLoader->isVisible());

@@ -534,7 +534,7 @@ private slots:
         QTemporaryDir home;
         auto window = makeTestWindow(home);
         window->catalogues()->loadLanguage(language);
-        window->controller()->settings->setUnit(unit);
+        window->controller()->appSettings()->setUnit(unit);
         PageSpeedTest page(nullptr, window.get(), window->controller());
         page.show();
         page.startPhase(QStringLiteral("down"));
@@ -568,7 +568,7 @@ private slots:
         auto* peak = child<QLabel>(page, "TXT_resultsDownPeak");
         auto* average = child<QLabel>(page, "TXT_resultsDownAvg");
         QCOMPARE(peak->text(), value);
-        QCOMPARE(average->text(), value + " " + window->controller()->settings->unitName());
+        QCOMPARE(average->text(), value + " " + window->controller()->appSettings()->unitName());
         for (QLabel const* label : {peak, average})
             QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->width(),
                      qPrintable(label->objectName()));
@@ -629,19 +629,19 @@ private slots:
         QCOMPARE(overlay->currentKind(), 1);
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
                  window->text("cancel_unexpected_error"));
-        QCOMPARE(controller.lastEngineEvent, 31140u);
+        QCOMPARE(controller.lastHandledEvent(), 31140u);
 
         // Pool events act only on an open list while the pending action is List.
         setServerChoiceListBuilder([](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
-        controller.appAction = ApplicationController::Test;
+        controller.setAppAction(ApplicationController::Test);
         child<QPushButton>(*page, "BUTTON_serverChoice")->click();
         QVERIFY(page->serverList());
         QVERIFY(child(*page, "ZONE_serversList")->isVisible());
-        QCOMPARE(controller.appAction, ApplicationController::List);
-        controller.appAction = ApplicationController::Test;
+        QCOMPARE(controller.pendingAppAction(), ApplicationController::List);
+        controller.setAppAction(ApplicationController::Test);
         controller.receiveFromEngine(31000);
         QVERIFY(RecordingList::calls.isEmpty());
-        controller.appAction = ApplicationController::List;
+        controller.setAppAction(ApplicationController::List);
         controller.receiveFromEngine(31000);
         QCOMPARE(
             RecordingList::calls,
@@ -660,7 +660,7 @@ private slots:
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), window->text("GetPoolError"));
 
         // A full test's speed part ends on the browse page.
-        controller.testKind = ApplicationController::Full;
+        QVERIFY(controller.selectCliType(QStringLiteral("Full")));
         controller.receiveFromEngine(34500);
         QCOMPARE(window->currentPage(), int(MainWindow::BrowsePage));
     }
@@ -714,8 +714,7 @@ private slots:
         window.show();
         QTRY_VERIFY_WITH_TIMEOUT(startUpEnded(window), kEngineWaitMs);
         ApplicationController& controller = *window.controller();
-        controller.testKind = ApplicationController::Speed;
-        controller.testConfigs = {speedTest()};
+        controller.prepareTest(ApplicationController::Speed, speedTest());
         window.showPage(MainWindow::SpeedPage);
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         QVERIFY(page);
@@ -773,9 +772,9 @@ private slots:
                  (QStringList{QStringLiteral("live"), QStringLiteral("12.00"), QStringLiteral("3.000")}));
         QVERIFY(RecordingResults::servers.contains(QStringLiteral("ps/DE")));
 
-        QTRY_VERIFY_WITH_TIMEOUT(!controller.testRunning, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!controller.testInProgress(), kEngineWaitMs);
         // A new page after a test on the pool the engine chose offers that choice again.
-        controller.autoPool = true;
+        controller.setPoolChosenAutomatically(true);
         window.showPage(MainWindow::StartPage);
         window.showPage(MainWindow::SpeedPage);
         page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
@@ -785,7 +784,7 @@ private slots:
         QVERIFY(child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
         grab(window, QStringLiteral("speed_page_after_automatic_test"));
         // A new page after a test on a pool chosen by hand shows that pool at once.
-        controller.autoPool = false;
+        controller.setPoolChosenAutomatically(false);
         window.showPage(MainWindow::StartPage);
         window.showPage(MainWindow::SpeedPage);
         page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
