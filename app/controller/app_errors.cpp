@@ -37,7 +37,7 @@ void accountPageRegisterFinished(bool ok, QString const& errorCode) {
 
 }  // namespace
 
-void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
+void ApplicationController::showAppError(int code, korvi::EventType event) {
     m_frontEnd.setInfosActive(false);
     // The error's notice is what the start-up ends with.
     m_serviceUnreachable = false;
@@ -62,7 +62,7 @@ void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
         m_frontEnd.display(1, unexpected(), false, false);
         break;
     case KorviAppErrorNetworkWsError:
-        if (eventCode == kNoEngineEvent) {
+        if (event == kNoEngineEvent) {
             m_frontEnd.display(1, unexpected(), false, false);
         } else {
             auto const text = cancelText();

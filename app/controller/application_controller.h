@@ -69,10 +69,10 @@ public:
     void setAppAction(AppType action) override { appAction = action; }
     void setHistoryToDelete(std::vector<std::uint64_t> ids) override { historyIdsToDelete = std::move(ids); }
 
-    // Every engine event's category code, on the engine's thread (the GUI thread).
-    void receiveFromEngine(std::uint32_t code);
+    // Every engine event by its category, on the engine's thread (the GUI thread).
+    void receiveFromEngine(korvi::EventType event);
 
-    void showAppError(int code, std::uint32_t eventCode) override;
+    void showAppError(int code, korvi::EventType event) override;
     void showEngineCriticalError(std::uint16_t errorCode);
     // The data folder cannot be written: the program stops there and says why.
     void showDataFolderError();
@@ -126,7 +126,7 @@ public:
     // The offer in the front overlay, with its Download button.
     void showUpdateOffer();
 
-    std::uint32_t lastEngineEvent = kNoEngineEvent;
+    korvi::EventType lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
     bool testRunning = false;
     bool browseDisabled = false;

@@ -1,12 +1,13 @@
-// The engine event codes a window's controller received, in order, read from
+// The engine events a window's controller received, in order, read from
 // its diagnostic lines while this object lives.
 #pragma once
 
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
-#include <cstdint>
 #include <mutex>
+
+#include "runtime/events/event_type.h"
 
 class ReceivedEvents {
 public:
@@ -23,12 +24,12 @@ public:
     ReceivedEvents(ReceivedEvents const&) = delete;
     ReceivedEvents& operator=(ReceivedEvents const&) = delete;
 
-    QList<std::uint32_t> codes() const {
+    QList<korvi::EventType> events() const {
         std::lock_guard lock(m_mutex);
-        return m_codes;
+        return m_events;
     }
-    bool received(std::uint32_t code) const { return codes().contains(code); }
-    long count(std::uint32_t code) const { return codes().count(code); }
+    bool received(korvi::EventType event) const { return events().contains(event); }
+    long count(korvi::EventType event) const { return events().count(event); }
 
 private:
     static ReceivedEvents*& instance() {
@@ -41,7 +42,7 @@ private:
         if (self && qstrcmp(context.category, "korvi.gui") == 0) {
             if (auto const at = message.indexOf(marker); at >= 0) {
                 std::lock_guard lock(self->m_mutex);
-                self->m_codes << message.mid(at + marker.size()).toUInt();
+                self->m_events << static_cast<korvi::EventType>(message.mid(at + marker.size()).toInt());
             }
             return;
         }
@@ -50,6 +51,6 @@ private:
     }
 
     mutable std::mutex m_mutex;
-    QList<std::uint32_t> m_codes;
+    QList<korvi::EventType> m_events;
     QtMessageHandler m_previous = nullptr;
 };

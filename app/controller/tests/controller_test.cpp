@@ -1,11 +1,13 @@
 #include <QMap>
 #include <QtTest>
+#include <set>
 #include <vector>
 
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
+#include "controller/engine_event_table.h"
 #include "controller/live_view.h"
 #include "controller/tests/quiet_front_end.h"
 #include "controller/version_compare.h"
@@ -76,7 +78,8 @@ public:
             controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationFailedNotice));
         else if (authenticationAnswers401)
             m_frontEnd.values.value(QStringLiteral("GDPR")).isEmpty()
-                ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed, 20000)
+                ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed,
+                                           kNoEngineEvent)
                 : controller->initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
         else
             controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationDoneNotice));
@@ -498,7 +501,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(std::vector<int>, buttons);
         Harness harness;
-        harness.controller.showAppError(code, 20000);
+        harness.controller.showAppError(code, kNoEngineEvent);
         if (kind < 0) {
             QVERIFY(harness.frontEnd.displays.empty());
         } else {
@@ -509,33 +512,45 @@ private slots:
         QCOMPARE(harness.frontEnd.actionButtons, buttons);
     }
 
+    // An event in two groups' tables would only ever reach the first group.
+    void eachEventHasOneHandler() {
+        std::set<korvi::EventType> seen;
+        for (EngineEventTable const table : engineEventTables()) {
+            for (EngineEventEntry const& entry : table)
+                QVERIFY2(seen.insert(entry.event).second, qPrintable(QString::number(int(entry.event))));
+        }
+        QVERIFY(seen.contains(korvi::EventType::KorviEventEngineStart));
+    }
+
     void dispatchRecordsAndKeepsDisabledFlags() {
+        using enum korvi::EventType;
         Harness harness;
-        harness.controller.receiveFromEngine(30000);
-        QCOMPARE(harness.controller.lastEngineEvent, 30000u);
-        harness.controller.receiveFromEngine(35010);
-        harness.controller.receiveFromEngine(30600);
+        harness.controller.receiveFromEngine(KorviEventTestStart);
+        QCOMPARE(harness.controller.lastEngineEvent, KorviEventTestStart);
+        harness.controller.receiveFromEngine(KorviEventTestBrowseGetConfigReady);
+        harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(harness.controller.browseDisabled);
         QVERIFY(!harness.controller.streamDisabled);
         QCOMPARE(harness.frontEnd.displays.back().kind, 8);
-        harness.controller.receiveFromEngine(30600);
+        harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(!harness.controller.streamDisabled);
-        harness.controller.receiveFromEngine(40020);
+        harness.controller.receiveFromEngine(KorviEventTestConfigSettingInvalid);
         QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
     }
 
     void engineLifecycleEvents() {
+        using enum korvi::EventType;
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
-        harness.controller.receiveFromEngine(20010);
+        harness.controller.receiveFromEngine(KorviEventEngineStart);
         QVERIFY(harness.frontEnd.version.startsWith('v'));
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
-        harness.controller.receiveFromEngine(20100);
+        harness.controller.receiveFromEngine(KorviEventEngineCriticalError);
         QCOMPARE(harness.frontEnd.logos, 1);
-        harness.controller.receiveFromEngine(20020);
+        harness.controller.receiveFromEngine(KorviEventEngineStop);
         QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, "unexpected_error_occured AE130", false}));
         QCOMPARE(harness.frontEnd.actionButtons.back(), 130);
-        QCOMPARE(harness.controller.lastEngineEvent, 20020u);
+        QCOMPARE(harness.controller.lastEngineEvent, KorviEventEngineStop);
     }
 
     void browseContainerSizes() {

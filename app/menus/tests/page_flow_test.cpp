@@ -31,6 +31,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
 }
@@ -173,7 +175,8 @@ private slots:
         }
         topBar()->setTitle(QString());
         m_window->controller()->appAction = ApplicationController::List;
-        m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError, 35000);
+        m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError,
+                                             KorviEventTestBrowseGetConfig);
         QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
         QVERIFY(overlay()->returnsToPrevious());
 
