@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "api/engine.h"
 #include "controller/account_service_owner.h"
+#include "controller/start_up_steps.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/application_codes.h"
@@ -152,8 +154,8 @@ public:
     QWidget* mainWindow = nullptr;
     korvi::Engine* engine = nullptr;
     korvi::Delegate* delegate = nullptr;
-    QString currentInitStep;
-    QStringList initSteps;
+    std::optional<StartUpStep> currentInitStep;
+    std::deque<StartUpStep> initSteps;
     std::vector<korvi::EventType> customInterruptEvents;
     app::event_loop::QtEventLoopDelegate eventLoopDelegate;
 
@@ -169,7 +171,8 @@ public slots:
     void updateNetworkInfo();
 
 private:
-    void runInitStep(QString const& step);
+    void advanceStartUp(StartUpNotice notice);
+    void runInitStep(StartUpStep step);
     void endInitSequence();
     void stepCheckNetwork();
     void stepHello();

@@ -9,6 +9,7 @@
 #include "controller/delegate.h"
 #include "controller/engine_event_table.h"
 #include "controller/live_view.h"
+#include "controller/start_up_steps.h"
 #include "controller/tests/quiet_front_end.h"
 #include "controller/version_compare.h"
 #include "controller/view_container.h"
@@ -16,6 +17,29 @@
 #include "web_service/models/service_messages.h"
 
 namespace {
+
+// The names the tables below give the steps.
+QString stepName(StartUpStep step) {
+    switch (step) {
+    case StartUpStep::CheckNetwork:
+        return QStringLiteral("CheckNetwork");
+    case StartUpStep::Authentification:
+        return QStringLiteral("Authentification");
+    case StartUpStep::CheckGDPR:
+        return QStringLiteral("CheckGDPR");
+    case StartUpStep::Hello:
+        return QStringLiteral("Hello");
+    case StartUpStep::GetAppConfig:
+        return QStringLiteral("GetAppConfig");
+    case StartUpStep::GDPR:
+        return QStringLiteral("GDPR");
+    case StartUpStep::CheckDeleteHistories:
+        return QStringLiteral("CheckDeleteHistories");
+    case StartUpStep::CheckVersion:
+        return QStringLiteral("CheckVersion");
+    }
+    return QString();
+}
 
 // Records what the controller shows; `steps` is the order in which start-up
 // steps touched the account side or the stores.
@@ -42,9 +66,11 @@ public:
     void reloadHistoryPage() override { ++reloads; }
 
     void noteStep() const {
-        if (controller && !controller->currentInitStep.isEmpty() &&
-            (steps.isEmpty() || steps.back() != controller->currentInitStep))
-            steps.push_back(controller->currentInitStep);
+        if (!controller || !controller->currentInitStep)
+            return;
+        QString const name = stepName(*controller->currentInitStep);
+        if (steps.isEmpty() || steps.back() != name)
+            steps.push_back(name);
     }
 
     ApplicationController* controller = nullptr;
@@ -164,6 +190,32 @@ class ControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each notice text is read once into what it asks of the sequence; any other
+    // text, in another case too, only moves it on.
+    void noticeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StartUpNotice>("notice");
+        QTest::newRow("authentication done")
+            << QString::fromLatin1(kAuthenticationDoneNotice) << StartUpNotice::AuthenticationDone;
+        QTest::newRow("401 with consent") << "401&InitPhase&GDPRexist" << StartUpNotice::UnauthorisedWithConsent;
+        QTest::newRow("hello answered") << "HelloResponse" << StartUpNotice::HelloAnswered;
+        QTest::newRow("hello failed") << "Error&Hello" << StartUpNotice::HelloFailed;
+        QTest::newRow("authentication failed")
+            << QString::fromLatin1(kAuthenticationFailedNotice) << StartUpNotice::AuthenticationFailed;
+        QTest::newRow("step without the service")
+            << QString::fromLatin1(kStepServiceFailedNotice) << StartUpNotice::StepServiceFailed;
+        QTest::newRow("engine started") << "_KorviEventEngineStart_" << StartUpNotice::Next;
+        QTest::newRow("configuration answered") << "GetAppConfig" << StartUpNotice::Next;
+        QTest::newRow("consent given") << "" << StartUpNotice::Next;
+        QTest::newRow("other case") << "helloresponse" << StartUpNotice::Next;
+    }
+
+    void noticeTexts() {
+        QFETCH(QString, text);
+        QFETCH(StartUpNotice, notice);
+        QVERIFY(parseStartUpNotice(text) == notice);
+    }
+
     void startUpSequence_data() {
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("answers401");
@@ -208,7 +260,7 @@ private slots:
         QCOMPARE(harness.frontEnd.steps, steps);
         if (error < 0) {
             QVERIFY(harness.controller.initStepsDone());
-            QCOMPARE(harness.controller.currentInitStep, QString());
+            QVERIFY(!harness.controller.currentInitStep);
             // An end without the service says so over the start page.
             auto const& shown = harness.frontEnd.displays;
             if (online && !helloFails) {
@@ -266,8 +318,8 @@ private slots:
     // The step under way runs once more, then the sequence goes on from where it was.
     void repeatedStepRunsAgain() {
         Harness harness;
-        harness.controller.currentInitStep = QStringLiteral("GetAppConfig");
-        harness.controller.initSteps = {"GDPR"};
+        harness.controller.currentInitStep = StartUpStep::GetAppConfig;
+        harness.controller.initSteps = {StartUpStep::GDPR};
         harness.controller.repeatInitStep();
         QCOMPARE(harness.frontEnd.steps, (QStringList{"GetAppConfig", "GDPR"}));
         QVERIFY(harness.controller.initStepsDone());
@@ -283,7 +335,8 @@ private slots:
     void helloErrorWithFiveStepsLeftRunsOnlyTheConsentCheck() {
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
-        harness.controller.initSteps = {"CheckGDPR", "GetAppConfig", "GDPR", "CheckDeleteHistories", "CheckVersion"};
+        using enum StartUpStep;
+        harness.controller.initSteps = {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion};
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
@@ -352,7 +405,7 @@ private slots:
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         if (!dialog.isEmpty()) {
             QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, dialog, false}));
-            QCOMPARE(harness.controller.currentInitStep, QStringLiteral("GDPR"));
+            QVERIFY(harness.controller.currentInitStep == StartUpStep::GDPR);
             QVERIFY(harness.frontEnd.pages.empty());
         } else if (!notice.isEmpty()) {
             // The start-up stops there: no page, so no test, until the user retries.

@@ -266,9 +266,9 @@ private slots:
         controller->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
         auto* retry = child<QPushButton>(m_window.get(), "BUTTON_continue");
         QTRY_VERIFY(retry->isVisible());
-        QCOMPARE(controller->currentInitStep, QString());
+        QVERIFY(!controller->currentInitStep);
         QVERIFY(m_pointer.click(*retry));
-        QTRY_COMPARE(controller->currentInitStep, QStringLiteral("CheckNetwork"));
+        QTRY_VERIFY(controller->currentInitStep == StartUpStep::CheckNetwork);
         QTRY_VERIFY(retry->isVisible());
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("AE500")), qPrintable(overlayText(*m_window)));
         qunsetenv("KORVI_CONNECTIVITY_PROBE_HOST");
