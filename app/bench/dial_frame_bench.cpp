@@ -45,10 +45,10 @@ constexpr int kDownloadMs = 8000;
 // 400 Mbit/s over the eight connections.
 constexpr std::uint64_t kBytesPerSecondEach = 400'000'000 / 8 / kConnections;
 
-constexpr std::uint32_t kDownloadConnect = 32030;
-constexpr std::uint32_t kDownloadRegular = 32100;
-constexpr std::uint32_t kDownloadSample = 32110;
-constexpr std::uint32_t kDownloadEnd = 32410;
+constexpr auto kDownloadConnect = korvi::EventType::KorviEventTestSpeedDownloadConnect;
+constexpr auto kDownloadRegular = korvi::EventType::KorviEventTestSpeedDownloadRegularPeriod;
+constexpr auto kDownloadSample = korvi::EventType::KorviEventTestSpeedDownloadNewSample;
+constexpr auto kDownloadEnd = korvi::EventType::KorviEventTestSpeedDownloadStatsReady;
 
 // The server configuration of the short tests with a long download of eight connections.
 std::string eightConnectionConfiguration(korvi::testbed::TestbedProcess const& standIn) {
@@ -151,12 +151,12 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         cpuUsed = cpuSeconds() - cpuFrom;
         recordingDone = true;
     };
-    EngineEventTap tap([&](std::uint32_t code) {
-        if (code == kDownloadConnect) {
+    EngineEventTap tap([&](korvi::EventType event) {
+        if (event == kDownloadConnect) {
             clock.start();
-        } else if (code == kDownloadSample && clock.isValid()) {
+        } else if (event == kDownloadSample && clock.isValid()) {
             recorded.steps.push_back({clock.elapsed(), downloadSampleCount()});
-        } else if (code == kDownloadRegular && clock.isValid() && dial) {
+        } else if (event == kDownloadRegular && clock.isValid() && dial) {
             recorded.regularAtMs = clock.elapsed();
             dial->setRecording(true);
             window->setRecording(true);
@@ -166,7 +166,7 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
             if (!screenshot.isEmpty())
                 QTimer::singleShot(kRecordMs / 2, Qt::PreciseTimer, live.window.get(),
                                    [&live, screenshot] { saveScreenshot(live.window.get(), screenshot); });
-        } else if (code == kDownloadEnd) {
+        } else if (event == kDownloadEnd) {
             recorded.samples = downloadSamples();
         }
     });

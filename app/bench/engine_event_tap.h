@@ -1,16 +1,17 @@
-// Calls a function with each engine event code the window's controller
+// Calls a function with each engine event the window's controller
 // receives, read from its diagnostic line, on the GUI thread, before the
 // controller handles the event. The controller's own lines are not printed.
 #pragma once
 
 #include <QLoggingCategory>
 #include <QString>
-#include <cstdint>
 #include <functional>
+
+#include "runtime/events/event_type.h"
 
 class EngineEventTap {
 public:
-    explicit EngineEventTap(std::function<void(std::uint32_t)> onEvent) : m_onEvent(std::move(onEvent)) {
+    explicit EngineEventTap(std::function<void(korvi::EventType)> onEvent) : m_onEvent(std::move(onEvent)) {
         QLoggingCategory::setFilterRules(QStringLiteral("korvi.gui.debug=true"));
         instance() = this;
         m_previous = qInstallMessageHandler(&EngineEventTap::handle);
@@ -33,13 +34,13 @@ private:
         EngineEventTap* self = instance();
         if (self && qstrcmp(context.category, "korvi.gui") == 0) {
             if (auto const at = message.indexOf(marker); at >= 0)
-                self->m_onEvent(message.mid(at + marker.size()).toUInt());
+                self->m_onEvent(static_cast<korvi::EventType>(message.mid(at + marker.size()).toInt()));
             return;
         }
         if (self && self->m_previous)
             self->m_previous(type, context, message);
     }
 
-    std::function<void(std::uint32_t)> m_onEvent;
+    std::function<void(korvi::EventType)> m_onEvent;
     QtMessageHandler m_previous = nullptr;
 };

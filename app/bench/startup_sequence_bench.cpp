@@ -27,6 +27,7 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"
+#include "runtime/events/event_type.h"
 #include "shell/settings_store.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
@@ -39,7 +40,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kStartBoundMs = 60000;
-constexpr char kEngineStartLine[] = "] Received event: 20010";
+// The window's line for the engine's start event.
+QString engineStartLine() {
+    return QStringLiteral("] Received event: ") + QString::number(int(korvi::EventType::KorviEventEngineStart));
+}
 constexpr char kStartPageLine[] = "Start page painted: ";
 
 std::optional<Clock::time_point> engineStartedAt;
@@ -50,7 +54,7 @@ std::optional<Clock::time_point> startPageAt;
 void watchDiagnostics(QtMsgType type, QMessageLogContext const&, QString const& message) {
     if (type != QtDebugMsg && type != QtInfoMsg)
         std::fprintf(stderr, "%s\n", qPrintable(message));
-    if (!engineStartedAt && message.contains(QLatin1String(kEngineStartLine)))
+    if (!engineStartedAt && message.contains(engineStartLine()))
         engineStartedAt = Clock::now();
     if (!startPageAt && message.contains(QLatin1String(kStartPageLine)))
         startPageAt = Clock::now();

@@ -43,6 +43,7 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"
+#include "runtime/events/event_type.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 
@@ -54,7 +55,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartBound = std::chrono::seconds(60);
 // The window's line for the engine's start event; the page waits for it and then
 // for the program's own service requests.
-constexpr char kEngineStartLine[] = "] Received event: 20010\n";
+std::string engineStartLine() {
+    return "] Received event: " + std::to_string(int(korvi::EventType::KorviEventEngineStart)) + "\n";
+}
 
 double msSince(Clock::time_point start, Clock::time_point at) {
     return std::chrono::duration<double, std::milli>(at - start).count();
@@ -291,7 +294,7 @@ std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSec
             if (got > 0) {
                 diagnostics.append(buffer, std::size_t(got));
                 if (program.isKorvi && sample.engineStartMs == 0 &&
-                    diagnostics.find(kEngineStartLine) != std::string::npos)
+                    diagnostics.find(engineStartLine()) != std::string::npos)
                     sample.engineStartMs = msSince(start, Clock::now());
                 if (!startPage && diagnostics.find("Start page painted: ") != std::string::npos) {
                     startPage = true;

@@ -10,8 +10,8 @@
 
 #include "api/engine.h"
 
-// The public code of "no event": what callers pass that have no interrupting event.
-inline constexpr auto kNoEngineEvent = static_cast<std::uint32_t>(korvi::EventType::KorviEventNone);
+// "No event": what callers pass that have no interrupting event.
+inline constexpr auto kNoEngineEvent = korvi::EventType::KorviEventNone;
 
 class AccountServiceOwner {
 public:
@@ -26,7 +26,7 @@ public:
     // The interface language's code.
     virtual QString languageCode() const = 0;
 
-    virtual void showAppError(int code, std::uint32_t eventCode) = 0;
+    virtual void showAppError(int code, korvi::EventType event) = 0;
     virtual void showSignInFailure() = 0;
     virtual void loginFinished(bool success) = 0;
     virtual void registerFinished(bool success, QString const& errorText) = 0;

@@ -38,7 +38,7 @@ void accountPageRegisterFinished(bool ok, QString const& errorCode) {
 
 }  // namespace
 
-void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
+void ApplicationController::showAppError(int code, korvi::EventType event) {
     m_frontEnd.setInfosActive(false);
     // The error's notice is what the start-up ends with.
     m_serviceUnreachable = false;
@@ -63,10 +63,10 @@ void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
         m_frontEnd.display(1, unexpected(), false, false);
         break;
     case KorviAppErrorNetworkWsError:
-        if (eventCode == kNoEngineEvent) {
+        if (event == kNoEngineEvent) {
             m_frontEnd.display(1, unexpected(), false, false);
         } else {
-            auto const text = cancelText(eventCode);
+            auto const text = cancelText(event);
             qInfo().noquote() << text;
             m_frontEnd.display(1, text, true, false);
         }
@@ -83,12 +83,12 @@ void ApplicationController::showAppError(int code, std::uint32_t eventCode) {
     }
 }
 
-QString ApplicationController::cancelText(std::uint32_t eventCode) const {
+QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const test = korvi::Engine::getInstance().test();
     // A step that a service or measurement server left unanswered failed the test; an
     // unknown pool or a changed network is no server gone, and keeps the general text.
     bool const serverStopped = test &&
-        eventCode != static_cast<std::uint32_t>(korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound) &&
+        event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
         std::ranges::find(customInterruptEvents, test->interruptEvent()) == customInterruptEvents.end();
     auto const base = m_frontEnd.text(serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error");
     if (!test)

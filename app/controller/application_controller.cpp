@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 // The program's own update.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -66,24 +67,16 @@ void ApplicationController::openStores(QString const& dataPath, TranslationCatal
 }
 
 void ApplicationController::resetInitSteps() {
-    initSteps = {QStringLiteral("CheckNetwork"), QStringLiteral("Authentification"),
-                 QStringLiteral("CheckGDPR"),    QStringLiteral("Hello"),
-                 QStringLiteral("CheckGDPR"),    QStringLiteral("GetAppConfig"),
-                 QStringLiteral("GDPR"),         QStringLiteral("CheckDeleteHistories"),
-                 QStringLiteral("CheckVersion")};
+    initSteps = startUpSteps();
 }
 
-QString ApplicationController::initStepUnderWay() const {
-    return currentInitStep;
-}
-
-void ApplicationController::setInitSequence(QString const& underWay, QStringList const& left) {
+void ApplicationController::setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left) {
     currentInitStep = underWay;
-    initSteps = left;
+    initSteps = std::move(left);
 }
 
 bool ApplicationController::initStepsDone() const {
-    return initSteps.isEmpty();
+    return initSteps.empty();
 }
 
 void ApplicationController::setDelegate(korvi::Delegate* engineDelegate) {
@@ -148,83 +141,107 @@ void ApplicationController::forceCancel() {
 }
 
 void ApplicationController::initializeAC_nextStep(QString const& specialTreatment) {
-    if (specialTreatment == QLatin1String(kAuthenticationDoneNotice)) {
-        if (!initSteps.isEmpty())
-            initSteps.removeFirst();
-    } else if (specialTreatment == QLatin1String("401&InitPhase&GDPRexist")) {
+    advanceStartUp(parseStartUpNotice(specialTreatment));
+}
+
+void ApplicationController::advanceStartUp(StartUpNotice notice) {
+    switch (notice) {
+    case StartUpNotice::Next:
+        break;
+    case StartUpNotice::AuthenticationDone:
+        if (!initSteps.empty())
+            initSteps.pop_front();
+        break;
+    case StartUpNotice::UnauthorisedWithConsent:
         initSteps.clear();
-    } else if (specialTreatment == QLatin1String("HelloResponse")) {
-        if (!initSteps.isEmpty())
-            initSteps.removeFirst();
+        break;
+    case StartUpNotice::HelloAnswered: {
+        if (!initSteps.empty())
+            initSteps.pop_front();
         auto const* answer = webService->helloResponse();
         auto const* user = answer ? answer->User() : nullptr;
         auto const* stats = user ? user->Stats() : nullptr;
         updateUser(user ? user->Name() : QString(), stats ? static_cast<int>(stats->Tests()) : 0,
                    stats ? static_cast<int>(stats->TestsOnDevice()) : 0);
-    } else if (specialTreatment == QLatin1String("Error&Hello") ||
-               specialTreatment == QLatin1String(kAuthenticationFailedNotice)) {
+        break;
+    }
+    case StartUpNotice::HelloFailed:
+    case StartUpNotice::AuthenticationFailed:
         // A hello sent by the account pages after start-up has no step to keep.
-        if (initSteps.isEmpty())
+        if (initSteps.empty())
             return;
         m_serviceUnreachable = true;
-        initSteps = QStringList{initSteps.front()};
-    } else if (specialTreatment == QLatin1String(kStepServiceFailedNotice)) {
+        initSteps.resize(1);
+        break;
+    case StartUpNotice::StepServiceFailed:
         m_serviceUnreachable = true;
+        break;
     }
-    if (initSteps.isEmpty()) {
+    if (initSteps.empty()) {
         endInitSequence();
         return;
     }
-    currentInitStep = initSteps.takeFirst();
-    runInitStep(currentInitStep);
+    currentInitStep = initSteps.front();
+    initSteps.pop_front();
+    runInitStep(*currentInitStep);
 }
 
 void ApplicationController::restartStartUp() {
     // The step the notice stopped at is over.
-    currentInitStep.clear();
+    currentInitStep.reset();
     resetInitSteps();
     // A hello answered in this run was sent with a usable token: the sign-in is not
     // asked again (with a hello held, the authentication leaves the sequence to it).
     if (webService->helloResponse()) {
-        initSteps.removeOne(QStringLiteral("Authentification"));
-        initSteps.removeOne(QStringLiteral("CheckGDPR"));
+        for (StartUpStep const step : {StartUpStep::Authentification, StartUpStep::CheckGDPR})
+            initSteps.erase(std::ranges::find(initSteps, step));
     }
     m_serviceUnreachable = false;
-    initializeAC_nextStep(QStringLiteral("_RestartStartUp_"));
+    advanceStartUp(StartUpNotice::Next);
 }
 
 void ApplicationController::repeatInitStep() {
-    if (!currentInitStep.isEmpty())
-        runInitStep(currentInitStep);
+    if (currentInitStep)
+        runInitStep(*currentInitStep);
 }
 
-void ApplicationController::runInitStep(QString const& step) {
-    if (step == QLatin1String("CheckNetwork"))
+void ApplicationController::runInitStep(StartUpStep step) {
+    switch (step) {
+    case StartUpStep::CheckNetwork:
         stepCheckNetwork();
-    else if (step == QLatin1String("Authentification"))
+        return;
+    case StartUpStep::Authentification:
         webService->startAuthentication();
-    else if (step == QLatin1String("CheckGDPR")) {
+        return;
+    case StartUpStep::CheckGDPR:
         checkGDPRexist([this](bool consented) {
             if (consented)
-                initializeAC_nextStep(QStringLiteral("_checkGDPRexist_"));
+                advanceStartUp(StartUpNotice::Next);
             else
                 showAppError(KorviAppErrorNoGdprHelloFailed, kNoEngineEvent);
         });
-    } else if (step == QLatin1String("Hello"))
+        return;
+    case StartUpStep::Hello:
         webService->hello();
-    else if (step == QLatin1String("GetAppConfig")) {
+        return;
+    case StartUpStep::GetAppConfig:
         removeUpdateLeftovers(false);
         webService->getAppConfig();
-    } else if (step == QLatin1String("GDPR"))
+        return;
+    case StartUpStep::GDPR:
         stepGdpr();
-    else if (step == QLatin1String("CheckDeleteHistories"))
+        return;
+    case StartUpStep::CheckDeleteHistories:
         stepCheckDeleteHistories();
-    else if (step == QLatin1String("CheckVersion"))
+        return;
+    case StartUpStep::CheckVersion:
         stepCheckVersion();
+        return;
+    }
 }
 
 void ApplicationController::endInitSequence() {
-    currentInitStep.clear();
+    currentInitStep.reset();
     m_frontEnd.display(0, QStringLiteral("from EOF initializeAC_nextStep"), false, false);
     runAppAction();
     QStringList notices;
@@ -244,13 +261,13 @@ void ApplicationController::endInitSequence() {
 void ApplicationController::stepCheckNetwork() {
     webService->checkConnectivity([this](bool connected) {
         if (connected) {
-            initializeAC_nextStep(QStringLiteral("_CheckNetwork_OK"));
+            advanceStartUp(StartUpNotice::Next);
         } else if (m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty()) {
             showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
         } else {
             initSteps.clear();
             m_serviceUnreachable = true;
-            initializeAC_nextStep(QStringLiteral("_CheckNetwork_KO"));
+            advanceStartUp(StartUpNotice::Next);
         }
     });
 }
@@ -267,7 +284,7 @@ void ApplicationController::stepGdpr() {
         return;
     }
     if (offered <= stored.toInt()) {
-        initializeAC_nextStep(QStringLiteral("_GDPR_"));
+        advanceStartUp(StartUpNotice::Next);
         return;
     }
     m_frontEnd.display(7, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"), false, false);
@@ -276,7 +293,7 @@ void ApplicationController::stepGdpr() {
 void ApplicationController::stepCheckDeleteHistories() {
     auto const* answer = webService->helloResponse();
     if (!answer || answer->DeleteFromHistory().isEmpty()) {
-        initializeAC_nextStep(QStringLiteral("_CheckDeleteHistories_"));
+        advanceStartUp(StartUpNotice::Next);
         return;
     }
     auto const ids = answer->DeleteFromHistory();
@@ -286,7 +303,7 @@ void ApplicationController::stepCheckDeleteHistories() {
         !m_frontEnd.userValue(QStringLiteral("Credential")).isEmpty())
         webService->synchronizeHistory(QStringLiteral("delete"), historyIdsToDelete);
     else
-        initializeAC_nextStep(QStringLiteral("_CheckDeleteHistories_"));
+        advanceStartUp(StartUpNotice::Next);
 }
 
 void ApplicationController::stepCheckVersion() {
@@ -296,7 +313,7 @@ void ApplicationController::stepCheckVersion() {
     // The engine knows only the first three numbers; the program's own fourth
     // one decides whether an offer with four is newer.
     if (offered.isEmpty() || !isNewerVersion(offered, QString::fromLatin1(kAppVersion))) {
-        initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
+        advanceStartUp(StartUpNotice::Next);
         return;
     }
     setUpdateOffer({offered, offer->FileURL(), offer->FileURLChecksum(), offer->FileURLChecksumType()});

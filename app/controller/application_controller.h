@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,7 @@
 
 #include "api/engine.h"
 #include "controller/account_service_owner.h"
+#include "controller/start_up_steps.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/application_codes.h"
@@ -69,10 +71,10 @@ public:
     void setAppAction(AppType action) override { appAction = action; }
     void setHistoryToDelete(std::vector<std::uint64_t> ids) override { historyIdsToDelete = std::move(ids); }
 
-    // Every engine event's category code, on the engine's thread (the GUI thread).
-    void receiveFromEngine(std::uint32_t code);
+    // Every engine event by its category, on the engine's thread (the GUI thread).
+    void receiveFromEngine(korvi::EventType event);
 
-    void showAppError(int code, std::uint32_t eventCode) override;
+    void showAppError(int code, korvi::EventType event) override;
     void showEngineCriticalError(std::uint16_t errorCode);
     // The data folder cannot be written: the program stops there and says why.
     void showDataFolderError();
@@ -102,16 +104,16 @@ public:
     void showBrowseIn(QLayout* layout, ui::LiveView* view) override;
     void showStreamIn(ui::LiveView* view) override;
     // The last engine event handled; kNoEngineEvent before the first.
-    std::uint32_t lastHandledEvent() const { return lastEngineEvent; }
+    korvi::EventType lastHandledEvent() const { return lastEngineEvent; }
     // The history rows whose erase waits for the service.
     std::vector<std::uint64_t> const& historyToDelete() const { return historyIdsToDelete; }
     // A test of `kind` readied with `config`, as a choice in the side menu readies
     // one with the configuration the program prepares.
     void prepareTest(cliType kind, korvi::TestConfig config);
-    // The start-up by the steps' names: the step under way (empty when none), and
-    // the sequence set to stand at `underWay` with `left` to run.
-    QString initStepUnderWay() const;
-    void setInitSequence(QString const& underWay, QStringList const& left);
+    // The start-up's step under way (none when none), and the sequence set to stand
+    // at `underWay` with `left` to run.
+    std::optional<StartUpStep> initStepUnderWay() const { return currentInitStep; }
+    void setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left);
     // As the launch of a test sets it from the test's configuration.
     void setPoolChosenAutomatically(bool automatic) { autoPool = automatic; }
     QLayout* browseLayout() const { return browseViewLayout; }
@@ -167,7 +169,8 @@ public slots:
     void updateNetworkInfo();
 
 private:
-    void runInitStep(QString const& step);
+    void advanceStartUp(StartUpNotice notice);
+    void runInitStep(StartUpStep step);
     void endInitSequence();
     void stepCheckNetwork();
     void stepHello();
@@ -175,11 +178,11 @@ private:
     void stepCheckDeleteHistories();
     void stepCheckVersion();
     // The notice of a test a failed step interrupted, with the status it was saved with.
-    QString cancelText(std::uint32_t eventCode) const;
+    QString cancelText(korvi::EventType event) const;
 
     // The controller's own state: the pages, menus and tests reach it through the roles
     // and the accessors above.
-    std::uint32_t lastEngineEvent = kNoEngineEvent;
+    korvi::EventType lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
     bool testRunning = false;
     bool browseDisabled = false;
@@ -200,8 +203,8 @@ private:
     QWidget* mainWindow = nullptr;
     korvi::Engine* engine = nullptr;
     korvi::Delegate* delegate = nullptr;
-    QString currentInitStep;
-    QStringList initSteps;
+    std::optional<StartUpStep> currentInitStep;
+    std::deque<StartUpStep> initSteps;
     std::vector<korvi::EventType> customInterruptEvents;
     app::event_loop::QtEventLoopDelegate eventLoopDelegate;
 

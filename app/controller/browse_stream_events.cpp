@@ -1,6 +1,7 @@
 #include "controller/browse_stream_events.h"
 
 #include <QGridLayout>
+#include <array>
 
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -28,11 +29,17 @@ bool framesShown(ApplicationController const& controller) {
     return controller.pendingAppAction() == ApplicationController::Test;
 }
 
-void browseConfigReady(ApplicationController const& controller, ControllerFrontEnd& frontEnd) {
+void browseGetConfig(EngineEventContext const& context) {
+    context.controller.setBrowseTestDisabled(false);
+    if (BrowsePageHost* const page = browsePage())
+        page->showStatus(true, framesShown(context.controller), context.frontEnd.text("GetServerConfig"));
+}
+
+void browseConfigReady(EngineEventContext const& context) {
     BrowsePageHost* const page = browsePage();
     if (page)
-        page->showStatus(false, framesShown(controller), frontEnd.text("GetServerConfig"));
-    topBarForEvent(35010);
+        page->showStatus(false, framesShown(context.controller), context.frontEnd.text("GetServerConfig"));
+    topBarForEvent(context.event);
     auto const test = korvi::Engine::getInstance().test();
     if (!page || !test)
         return;
@@ -45,7 +52,7 @@ void browseConfigReady(ApplicationController const& controller, ControllerFrontE
     page->setUrls(list);
 }
 
-void browseSample(ApplicationController const& controller) {
+void browseSample(EngineEventContext const& context) {
     auto const test = korvi::Engine::getInstance().test();
     if (!test || !test->browse())
         return;
@@ -61,17 +68,23 @@ void browseSample(ApplicationController const& controller) {
     if (!page)
         return;
     auto const count = static_cast<double>(rates.size());
-    page->setUrlSample(std::move(loadingTimes), std::move(rates), statuses, controller.browseTestDisabled());
+    page->setUrlSample(std::move(loadingTimes), std::move(rates), statuses, context.controller.browseTestDisabled());
     page->setProgress(count * 100 / kBrowseCards);
 }
 
-void browsePause(ControllerFrontEnd& frontEnd) {
-    auto const test = korvi::Engine::getInstance().test();
-    if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
-        frontEnd.display(0, QString(), false, false);
+void browseStats(EngineEventContext const& context) {
+    topBarForEvent(context.event);
 }
 
-void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
+void browsePause(EngineEventContext const& context) {
+    auto const test = korvi::Engine::getInstance().test();
+    if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
+        context.frontEnd.display(0, QString(), false, false);
+}
+
+void streamGetConfig(EngineEventContext const& context) {
+    ApplicationController& controller = context.controller;
+    ControllerFrontEnd& frontEnd = context.frontEnd;
     controller.setStreamTestDisabled(false);
     if (controller.chosenTestKind() == ApplicationController::Full) {
         frontEnd.slidePage(0);
@@ -84,11 +97,11 @@ void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& fron
     page->showStatus(true, framesShown(controller), frontEnd.text("GetServerConfig"));
 }
 
-void streamConfigReady(ControllerFrontEnd& frontEnd) {
+void streamConfigReady(EngineEventContext const& context) {
     StreamPageHost* const page = streamingPage();
     if (page)
-        page->showStatus(true, true, frontEnd.text("GetServerConfig"));
-    topBarForEvent(36010);
+        page->showStatus(true, true, context.frontEnd.text("GetServerConfig"));
+    topBarForEvent(context.event);
     if (!page)
         return;
     std::vector<std::uint16_t> resolutions;
@@ -97,12 +110,34 @@ void streamConfigReady(ControllerFrontEnd& frontEnd) {
     page->setResolutions(resolutions);
 }
 
-void streamPhase(char const* key, ControllerFrontEnd& frontEnd) {
+// The streaming page's status names the phase by the text of `Key`.
+template <char const* Key>
+void streamPhase(EngineEventContext const& context) {
     if (StreamPageHost* const page = streamingPage())
-        page->showStatus(true, true, frontEnd.text(key));
+        page->showStatus(true, true, context.frontEnd.text(Key));
+}
+constexpr char kFetching[] = "streamtest_fetching_streams";
+constexpr char kAnalysing[] = "streamtest_analyzing_streams";
+constexpr char kFetchingManifest[] = "streamtest_fetching_streams_manifest";
+constexpr char kAnalysingManifest[] = "streamtest_analyzing_streams_manifest";
+
+void streamSetConfig(EngineEventContext const&) {
+    if (StreamPageHost* const page = streamingPage())
+        page->showStatus(false, true, QString());
 }
 
-void streamProgress() {
+void fetchErrorToast(EngineEventContext const& context) {
+    QString text = context.frontEnd.text("FetchError");
+    text.replace(QStringLiteral("%1"), QStringLiteral("YouTube"));
+    context.frontEnd.display(5, text, true, false);
+}
+
+void videoStart(EngineEventContext const&) {
+    if (StreamPageHost* const page = streamingPage())
+        page->videoStart();
+}
+
+void streamProgress(EngineEventContext const&) {
     StreamPageHost* const page = streamingPage();
     auto const test = korvi::Engine::getInstance().test();
     if (!page || !test || !test->stream())
@@ -111,7 +146,7 @@ void streamProgress() {
     page->raiseStream();
 }
 
-void streamSample(ApplicationController const& controller) {
+void streamSample(EngineEventContext const& context) {
     StreamPageHost* const page = streamingPage();
     auto const test = korvi::Engine::getInstance().test();
     if (!page || !test || !test->stream())
@@ -119,80 +154,43 @@ void streamSample(ApplicationController const& controller) {
     std::vector<korvi::TestStreamSample> const samples = test->stream()->samples();
     if (samples.empty())
         return;
-    page->setVideoSample(static_cast<int>(samples.size()) - 1, samples.back().copy(), controller.streamTestDisabled());
+    page->setVideoSample(static_cast<int>(samples.size()) - 1, samples.back().copy(),
+                         context.controller.streamTestDisabled());
 }
 
-void fetchErrorToast(ControllerFrontEnd& frontEnd) {
-    QString text = frontEnd.text("FetchError");
-    text.replace(QStringLiteral("%1"), QStringLiteral("YouTube"));
-    frontEnd.display(5, text, true, false);
+void streamStats(EngineEventContext const& context) {
+    context.controller.setTestInProgress(true);
+    topBarForEvent(context.event);
 }
+
+using enum korvi::EventType;
+
+constexpr auto kBrowseStreamEvents = std::to_array<EngineEventEntry>({
+    {KorviEventTestBrowseGetConfig, handled<browseGetConfig>},
+    {KorviEventTestBrowseGetConfigReady, handled<browseConfigReady>},
+    {KorviEventTestBrowseUrlNewSample, handled<browseSample>},
+    {KorviEventTestBrowseStats, handled<browseStats>},
+    {KorviEventTestBrowsePause, handled<browsePause>},
+    {KorviEventTestStreamGetConfig, handled<streamGetConfig>},
+    {KorviEventTestStreamGetConfigReady, handled<streamConfigReady>},
+    {KorviEventTestStreamFetch, handled<streamPhase<kFetching>>},
+    {KorviEventTestStreamAnalyze, handled<streamPhase<kAnalysing>>},
+    {KorviEventTestStreamFetchMpd, handled<streamPhase<kFetchingManifest>>},
+    {KorviEventTestStreamAnalyzeMpd, handled<streamPhase<kAnalysingManifest>>},
+    {KorviEventTestStreamSetConfig, handled<streamSetConfig>},
+    {KorviEventTestStreamFetchError, handled<fetchErrorToast>},
+    {KorviEventTestStreamFetchFailure, handled<fetchErrorToast>},
+    {KorviEventTestStreamAnalyzeError, handled<fetchErrorToast>},
+    {KorviEventTestStreamFetchMpdError, handled<fetchErrorToast>},
+    {KorviEventTestStreamFetchMpdFailure, handled<fetchErrorToast>},
+    {KorviEventTestStreamVideoStart, handled<videoStart>},
+    {KorviEventTestStreamVideoProgressUpdate, handled<streamProgress>},
+    {KorviEventTestStreamVideoNewSample, handled<streamSample>},
+    {KorviEventTestStreamStats, handled<streamStats>},
+});
 
 }  // namespace
 
-void handleBrowseStreamEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    switch (code) {
-    case 35000:
-        controller.setBrowseTestDisabled(false);
-        if (BrowsePageHost* const page = browsePage())
-            page->showStatus(true, framesShown(controller), frontEnd.text("GetServerConfig"));
-        break;
-    case 35010:
-        browseConfigReady(controller, frontEnd);
-        break;
-    case 35420:
-        browseSample(controller);
-        break;
-    case 35500:
-        topBarForEvent(code);
-        break;
-    case 35600:
-        browsePause(frontEnd);
-        break;
-    case 36000:
-        streamGetConfig(controller, frontEnd);
-        break;
-    case 36010:
-        streamConfigReady(frontEnd);
-        break;
-    case 36100:
-        streamPhase("streamtest_fetching_streams", frontEnd);
-        break;
-    case 36200:
-        streamPhase("streamtest_analyzing_streams", frontEnd);
-        break;
-    case 36700:
-        streamPhase("streamtest_fetching_streams_manifest", frontEnd);
-        break;
-    case 36800:
-        streamPhase("streamtest_analyzing_streams_manifest", frontEnd);
-        break;
-    case 36300:
-        if (StreamPageHost* const page = streamingPage())
-            page->showStatus(false, true, QString());
-        break;
-    case 36130:
-    case 36140:
-    case 36230:
-    case 36730:
-    case 36740:
-        fetchErrorToast(frontEnd);
-        break;
-    case 36400:
-        if (StreamPageHost* const page = streamingPage())
-            page->videoStart();
-        break;
-    case 36410:
-        streamProgress();
-        break;
-    case 36420:
-        streamSample(controller);
-        break;
-    case 36500:
-        controller.setTestInProgress(true);
-        topBarForEvent(code);
-        break;
-    default:
-        break;
-    }
+EngineEventTable browseStreamEventTable() {
+    return kBrowseStreamEvents;
 }

@@ -22,5 +22,5 @@ korvi::ViewContainer* Delegate::streamViewContainer(std::uint32_t, std::uint32_t
 }
 
 void Delegate::onEvent(korvi::EventType code) {
-    m_controller->receiveFromEngine(static_cast<std::uint32_t>(code));
+    m_controller->receiveFromEngine(code);
 }

@@ -1,6 +1,7 @@
 #include "controller/environment_events.h"
 
 #include <QTimer>
+#include <array>
 
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
@@ -25,9 +26,10 @@ void noticeNetworkLoss(ApplicationController& controller, ControllerFrontEnd& fr
                        [&controller, key] { controller.testAbortedNetworkUnavailable(key); });
 }
 
-void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
+void networkUnavailable(EngineEventContext const& context) {
+    ApplicationController& controller = context.controller;
     if (controller.testsActive()) {
-        noticeNetworkLoss(controller, frontEnd, QStringLiteral("NoConnection"));
+        noticeNetworkLoss(controller, context.frontEnd, QStringLiteral("NoConnection"));
         return;
     }
     if (controller.pendingAppAction() != ApplicationController::List)
@@ -38,10 +40,11 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
         return;
     if (speedPage)
         speedPage->closeChooseServer();
-    frontEnd.display(5, frontEnd.text("GetPoolError"), true, false);
+    context.frontEnd.display(5, context.frontEnd.text("GetPoolError"), true, false);
 }
 
-void showDevice(korvi::Device const& device) {
+void deviceUpdated(EngineEventContext const&) {
+    korvi::Device const device = korvi::Engine::getInstance().device();
     auto const utf8 = [](std::string const& text) { return QString::fromStdString(text); };
     DeviceTexts const texts = deviceTexts(device);
     if (auto* view = PageRegistry::host<HardwarePanelHost>(RegistryEntry::HardwareInfos))
@@ -52,6 +55,45 @@ void showDevice(korvi::Device const& device) {
         bar->setDevice(utf8(device.os()), utf8(device.osVersion()), texts.kernel, utf8(device.KorviHashtag()));
 }
 
+void locationUpdated(EngineEventContext const& context) {
+    if (auto* host = dynamic_cast<AccountHost*>(context.controller.accountClient()))
+        host->handleLocationEvent();
+}
+
+void networkUpdated(EngineEventContext const& context) {
+    context.controller.updateNetworkInfo();
+}
+
+void networkDisconnection(EngineEventContext const& context) {
+    context.controller.updateNetworkInfo();
+    if (korvi::Engine::getInstance().test() && context.controller.testsActive())
+        noticeNetworkLoss(context.controller, context.frontEnd, QStringLiteral("NoConnection"));
+}
+
+void networkChanged(EngineEventContext const& context) {
+    if (context.controller.testsActive())
+        noticeNetworkLoss(context.controller, context.frontEnd, QStringLiteral("CancelNetworkChanged"));
+}
+
+using enum korvi::EventType;
+
+constexpr auto kEnvironmentEvents = std::to_array<EngineEventEntry>({
+    {KorviEventDeviceUpdated, handled<deviceUpdated>},
+    {KorviEventLocationUpdated, handled<locationUpdated>},
+    {KorviEventNetworkUpdated, handled<networkUpdated>},
+    {KorviEventNetworkDisconnection, handled<networkDisconnection>},
+    {KorviEventNetworkUnavailable, handled<networkUnavailable>},
+    {KorviEventNetworkChangeType, handled<networkChanged>},
+    {KorviEventNetworkChangeIpv4, handled<networkChanged>},
+    {KorviEventNetworkChangeIpv6, handled<networkChanged>},
+    {KorviEventNetworkChangeWifi, handled<networkChanged>},
+    {KorviEventNetworkChangeVpn, handled<networkChanged>},
+    {KorviEventNetworkChangeMobileIsp, handled<networkChanged>},
+    {KorviEventNetworkChangeMobileSim, handled<networkChanged>},
+    {KorviEventNetworkChangeMobileNetwork, handled<networkChanged>},
+    {KorviEventNetworkChangeMobileTechnology, handled<networkChanged>},
+});
+
 }  // namespace
 
 DeviceTexts deviceTexts(korvi::Device const& device) {
@@ -59,39 +101,6 @@ DeviceTexts deviceTexts(korvi::Device const& device) {
             kernelText(QString::fromStdString(device.kernelType()), QString::fromStdString(device.kernelVersion()))};
 }
 
-void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    switch (code) {
-    case 23000:
-        showDevice(korvi::Engine::getInstance().device());
-        break;
-    case 24000:
-        if (auto* host = dynamic_cast<AccountHost*>(controller.accountClient()))
-            host->handleLocationEvent();
-        break;
-    case 26100:
-        controller.updateNetworkInfo();
-        break;
-    case 26020:
-        controller.updateNetworkInfo();
-        if (korvi::Engine::getInstance().test() && controller.testsActive())
-            noticeNetworkLoss(controller, frontEnd, QStringLiteral("NoConnection"));
-        break;
-    case 26000:
-        networkUnavailable(controller, frontEnd);
-        break;
-    case 27100:
-    case 27200:
-    case 27210:
-    case 27300:
-    case 27700:
-    case 27400:
-    case 27410:
-    case 27420:
-    case 27440:
-        if (controller.testsActive())
-            noticeNetworkLoss(controller, frontEnd, QStringLiteral("CancelNetworkChanged"));
-        break;
-    default:
-        break;
-    }
+EngineEventTable environmentEventTable() {
+    return kEnvironmentEvents;
 }

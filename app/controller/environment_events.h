@@ -1,20 +1,18 @@
 #pragma once
 
 #include <QString>
-#include <cstdint>
 
-class ApplicationController;
-class ControllerFrontEnd;
+#include "controller/engine_event_table.h"
 
 namespace korvi {
 class Device;
 }  // namespace korvi
 
-// The environment the engine watches: device (23000), location (24000), network state (26xxx)
-// and network changes during a test (27xxx), by category code (the airplane-mode
-// variants arrive as their category). A network lost or changed while a
-// test runs brings the network-loss notice half a second later.
-void handleEnvironmentEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code);
+// The environment the engine watches: the device, the location, the network's
+// state and its changes during a test, by category (the airplane-mode variants
+// arrive as their category). A network lost or changed while a test runs
+// brings the network-loss notice half a second later.
+EngineEventTable environmentEventTable();
 
 // What the hardware view and the bottom bar show of the device: the model and
 // the brand joined by " / " (or whichever is known), and the kernel's type and

@@ -1,5 +1,7 @@
 #include "controller/results_events.h"
 
+#include <array>
+
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -19,12 +21,14 @@ bool interrupted(std::optional<korvi::Test> const& test) {
 }
 
 // The live page of the test steps aside for the results.
-bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd& frontEnd) {
+EventOutcome resultsPrepare(EngineEventContext const& context) {
+    ApplicationController const& controller = context.controller;
+    ControllerFrontEnd& frontEnd = context.frontEnd;
     auto const test = korvi::Engine::getInstance().test();
     if (!test)
-        return true;
+        return EventOutcome::Handled;
     if (interrupted(test))
-        return false;
+        return EventOutcome::Ignored;
     frontEnd.setInfosActive(false);
     frontEnd.display(0, QString(), false, false);
     switch (controller.chosenTestKind()) {
@@ -43,7 +47,7 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
     default:
         break;
     }
-    return true;
+    return EventOutcome::Handled;
 }
 
 // The result as the test left it, before its upload: ended in error, failed or ran out
@@ -53,7 +57,8 @@ bool endedByAServer(std::optional<korvi::TestResult> const& result) {
     return status == 1003 || status == 1004 || status == 1005;
 }
 
-void resultsError(ControllerFrontEnd& frontEnd) {
+void resultsError(EngineEventContext const& context) {
+    ControllerFrontEnd& frontEnd = context.frontEnd;
     frontEnd.clearPageTransition();
     frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false, false);
     // The upload's failure alone would read as if a result were waiting on the server.
@@ -82,16 +87,18 @@ int resultsKind(int configType) {
     }
 }
 
-bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
+EventOutcome lastResultReady(EngineEventContext const& context) {
+    ApplicationController& controller = context.controller;
+    ControllerFrontEnd& frontEnd = context.frontEnd;
     auto& engine = korvi::Engine::getInstance();
     auto const result = engine.lastResult();
     frontEnd.keepLastResult(result);
     auto const test = engine.test();
     if (interrupted(test))
-        return false;
+        return EventOutcome::Ignored;
     frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false, false);
     if (!test)
-        return true;
+        return EventOutcome::Handled;
     int const type = static_cast<int>(test->config().type());
     if (int const kind = resultsKind(type); kind != 0)
         frontEnd.showResultsPage(kind);
@@ -108,33 +115,35 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
             full->setResult(*result);
     }
     controller.countFinishedTest(type);
-    return true;
+    return EventOutcome::Handled;
 }
+
+void resultsSend(EngineEventContext const& context) {
+    if (context.controller.accountClient())
+        context.controller.accountClient()->checkConnectivity([](bool) {});
+}
+
+// A result whose first send failed has reached the service from the queue:
+// with the id the service gave it, it becomes the history row it could not be then.
+void queuedResultDelivered(EngineEventContext const& context) {
+    context.frontEnd.keepLastResult(korvi::Engine::getInstance().acceptedQueuedResult());
+}
+
+using enum korvi::EventType;
+
+constexpr auto kResultsEvents = std::to_array<EngineEventEntry>({
+    {KorviEventTestResultsPrepare, resultsPrepare},
+    {KorviEventTestResultsSend, handled<resultsSend>},
+    {KorviEventTestResultsSendFreeze, handled<resultsError>},
+    {KorviEventTestResultsError, handled<resultsError>},
+    {KorviEventTestLastResultReady, lastResultReady},
+    {KorviEventTestResultsQueueFlushUpdated, handled<queuedResultDelivered>},
+});
 
 }  // namespace
 
-bool handleResultsEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    switch (code) {
-    case 37000:
-        return resultsPrepare(controller, frontEnd);
-    case 37100:
-        if (auto* const client = controller.accountClient())
-            client->checkConnectivity([](bool) {});
-        return true;
-    case 37110:
-    case 37220:
-        resultsError(frontEnd);
-        return true;
-    case 37210:
-        return lastResultReady(controller, frontEnd);
-    case 37320:
-        // A result whose first send failed has reached the service from the queue:
-        // with the id the service gave it, it becomes the history row it could not be then.
-        frontEnd.keepLastResult(korvi::Engine::getInstance().acceptedQueuedResult());
-        return true;
-    default:
-        return true;
-    }
+EngineEventTable resultsEventTable() {
+    return kResultsEvents;
 }
 
 void hideResultsShareAndCompare() {

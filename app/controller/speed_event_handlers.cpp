@@ -39,34 +39,54 @@ std::optional<korvi::TestConfig> runningConfig() {
     return test ? std::optional(test->config()) : std::nullopt;
 }
 
-void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
+// The pool list follows the pools only while the start page waits on it.
+PoolListHost* poolList(ApplicationController const& controller) {
     SpeedPageHost* const page = speedPage();
     PoolListHost* const list = page ? page->serverList() : nullptr;
-    if (controller.pendingAppAction() != ApplicationController::List || !list)
-        return;
-    auto const pools = korvi::Engine::getInstance().info().serversPoolsList();
-    if (code == 31000) {
-        list->setPools(QList<korvi::InfoPool>(pools.begin(), pools.end()));
-        list->setLoading(true);
-        list->fillList();
-        frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"), false,
-                         false);
-        list->setMessage(frontEnd.text("MapsRetreivingInfo") + QStringLiteral("\n") + QString::number(pools.size()));
-        return;
-    }
-    if (code == 31020 && pools.size() <= kPoolsKeptOnError) {
-        page->closeChooseServer();
-        frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"), false,
-                         false);
-        frontEnd.display(5, frontEnd.text("GetPoolError"), false, false);
-        return;
-    }
-    list->setLoading(false);
-    list->rebuild();
+    return controller.pendingAppAction() == ApplicationController::List ? list : nullptr;
 }
 
-void configReady(ControllerFrontEnd& frontEnd) {
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"), false, false);
+void redrawPools(PoolListHost& list) {
+    list.setLoading(false);
+    list.rebuild();
+}
+
+void poolsReady(EngineEventContext const& context) {
+    PoolListHost* const list = poolList(context.controller);
+    if (!list)
+        return;
+    auto const pools = korvi::Engine::getInstance().info().serversPoolsList();
+    list->setPools(QList<korvi::InfoPool>(pools.begin(), pools.end()));
+    list->setLoading(true);
+    list->fillList();
+    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"),
+                             false, false);
+    list->setMessage(context.frontEnd.text("MapsRetreivingInfo") + QStringLiteral("\n") +
+                     QString::number(pools.size()));
+}
+
+void poolsReset(EngineEventContext const& context) {
+    if (PoolListHost* const list = poolList(context.controller))
+        redrawPools(*list);
+}
+
+void poolsError(EngineEventContext const& context) {
+    PoolListHost* const list = poolList(context.controller);
+    if (!list)
+        return;
+    if (korvi::Engine::getInstance().info().serversPoolsList().size() > kPoolsKeptOnError) {
+        redrawPools(*list);
+        return;
+    }
+    speedPage()->closeChooseServer();
+    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"),
+                             false, false);
+    context.frontEnd.display(5, context.frontEnd.text("GetPoolError"), false, false);
+}
+
+void speedConfigReady(EngineEventContext const& context) {
+    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"), false,
+                             false);
     auto const speed = runningSpeed();
     SpeedPageHost* const page = speedPage();
     if (!speed || !page)
@@ -128,125 +148,165 @@ void newBitrateSamples(SpeedPageHost* page, bool download, ControllerFrontEnd& f
     }
 }
 
+enum class TransferDirection { Download, Upload };
+
+void speedGetConfig(EngineEventContext const& context) {
+    if (SpeedPageHost* const page = speedPage())
+        page->setPhaseText(context.frontEnd.text("GetServerConfig"));
+}
+
+void poolNotFound(EngineEventContext const& context) {
+    context.controller.showAppError(ApplicationController::KorviAppErrorNetworkWsError, context.event);
+}
+
+// The top bar follows the download's connection and the upload's slow start
+// after the page's phase text, the others before it.
+void downloadConnects(EngineEventContext const& context) {
+    if (SpeedPageHost* const page = speedPage()) {
+        page->setPhaseText(context.frontEnd.text("ServerConnection"));
+        if (auto const config = runningConfig())
+            page->transferConnect(config->speed().download().duration(), QStringLiteral("download"));
+        page->downloadConnect();
+    }
+    topBarForEvent(context.event);
+}
+
+void uploadConnects(EngineEventContext const& context) {
+    topBarForEvent(context.event);
+    if (SpeedPageHost* const page = speedPage()) {
+        if (auto const config = runningConfig())
+            page->transferConnect(config->speed().upload().duration(), QStringLiteral("upload"));
+        page->setPhaseText(context.frontEnd.text("ServerConnection"));
+        page->uploadConnect();
+    }
+}
+
+void downloadSlowStarts(EngineEventContext const& context) {
+    topBarForEvent(context.event);
+    if (SpeedPageHost* const page = speedPage()) {
+        page->setPhaseText(context.frontEnd.text("CachingData"));
+        page->downloadSlowStartPeriod();
+    }
+}
+
+void uploadSlowStarts(EngineEventContext const& context) {
+    if (SpeedPageHost* const page = speedPage()) {
+        page->setPhaseText(context.frontEnd.text("CachingData"));
+        page->uploadSlowStartPeriod();
+    }
+    topBarForEvent(context.event);
+}
+
+void phaseRegularPeriod(EngineEventContext const& context, TransferDirection direction) {
+    bool const download = direction == TransferDirection::Download;
+    topBarForEvent(context.event);
+    if (SpeedPageHost* const page = speedPage()) {
+        page->setPhaseText(context.frontEnd.text(download ? "DataReception" : "DataUpload"));
+        download ? page->downloadRegularPeriod() : page->uploadRegularPeriod();
+    }
+}
+
+void phaseNewSample(EngineEventContext const& context, TransferDirection direction) {
+    newBitrateSamples(speedPage(), direction == TransferDirection::Download, context.frontEnd);
+}
+
+void phaseStats(EngineEventContext const& context, TransferDirection direction) {
+    topBarForEvent(context.event);
+    if (SpeedPageHost* const page = speedPage())
+        direction == TransferDirection::Download ? page->downloadStats() : page->uploadStats();
+}
+
+void phaseStatsReady(EngineEventContext const&, TransferDirection direction) {
+    if (SpeedPageHost* const page = speedPage())
+        direction == TransferDirection::Download ? downloadReady(*page) : uploadReady(*page);
+}
+
+void phasePause(EngineEventContext const&, TransferDirection direction) {
+    if (SpeedPageHost* const page = speedPage())
+        direction == TransferDirection::Download ? page->downloadPause() : page->uploadPause();
+}
+
+// A handler of both directions, as the entry of one of them.
+template <void (*Handler)(EngineEventContext const&, TransferDirection), TransferDirection D>
+EventOutcome forTransfer(EngineEventContext const& context) {
+    Handler(context, D);
+    return EventOutcome::Handled;
+}
+
+void uploadDataGeneration(EngineEventContext const&) {
+    if (SpeedPageHost* const page = speedPage())
+        page->uploadDataGeneration();
+}
+
+void latencyStartSample(EngineEventContext const&) {
+    SpeedPageHost* const page = speedPage();
+    if (page && runningSpeed()) {
+        if (auto const config = runningConfig())
+            page->latencyStart(config->speed().latency().samples());
+        page->latencyStartSample();
+    }
+}
+
+void latencyNewSample(EngineEventContext const& context) {
+    topBarForEvent(context.event);
+    newLatencySamples(speedPage());
+}
+
+void latencyStats(EngineEventContext const&) {
+    if (SpeedPageHost* const page = speedPage())
+        page->latencyStats();
+}
+
+void latencyStatsReady(EngineEventContext const& context) {
+    topBarForEvent(context.event);
+    if (SpeedPageHost* const page = speedPage())
+        latencyReady(*page);
+}
+
+void latencyPause(EngineEventContext const& context) {
+    if (SpeedPageHost* const page = speedPage())
+        page->latencyPause();
+    if (context.controller.chosenTestKind() == ApplicationController::Full) {
+        context.frontEnd.slidePage(0);
+        context.frontEnd.showPage(20, false);
+    }
+}
+
+using enum korvi::EventType;
+constexpr auto kDownload = TransferDirection::Download;
+constexpr auto kUpload = TransferDirection::Upload;
+
+constexpr auto kSpeedEvents = std::to_array<EngineEventEntry>({
+    {KorviEventTestSpeedServersPoolsReady, handled<poolsReady>},
+    {KorviEventTestSpeedServersPoolsReset, handled<poolsReset>},
+    {KorviEventTestSpeedServersPoolsError, handled<poolsError>},
+    {KorviEventTestSpeedGetConfig, handled<speedGetConfig>},
+    {KorviEventTestSpeedGetConfigReady, handled<speedConfigReady>},
+    {KorviEventTestSpeedGetConfigPoolNotFound, handled<poolNotFound>},
+    {KorviEventTestSpeedDownloadConnect, handled<downloadConnects>},
+    {KorviEventTestSpeedDownloadSlowStartPeriod, handled<downloadSlowStarts>},
+    {KorviEventTestSpeedDownloadRegularPeriod, forTransfer<phaseRegularPeriod, kDownload>},
+    {KorviEventTestSpeedDownloadNewSample, forTransfer<phaseNewSample, kDownload>},
+    {KorviEventTestSpeedDownloadStats, forTransfer<phaseStats, kDownload>},
+    {KorviEventTestSpeedDownloadStatsReady, forTransfer<phaseStatsReady, kDownload>},
+    {KorviEventTestSpeedDownloadPause, forTransfer<phasePause, kDownload>},
+    {KorviEventTestSpeedUploadDataGeneration, handled<uploadDataGeneration>},
+    {KorviEventTestSpeedUploadConnect, handled<uploadConnects>},
+    {KorviEventTestSpeedUploadSlowStartPeriod, handled<uploadSlowStarts>},
+    {KorviEventTestSpeedUploadRegularPeriod, forTransfer<phaseRegularPeriod, kUpload>},
+    {KorviEventTestSpeedUploadNewSample, forTransfer<phaseNewSample, kUpload>},
+    {KorviEventTestSpeedUploadStats, forTransfer<phaseStats, kUpload>},
+    {KorviEventTestSpeedUploadStatsReady, forTransfer<phaseStatsReady, kUpload>},
+    {KorviEventTestSpeedUploadPause, forTransfer<phasePause, kUpload>},
+    {KorviEventTestSpeedLatencyStartSample, handled<latencyStartSample>},
+    {KorviEventTestSpeedLatencyNewSample, handled<latencyNewSample>},
+    {KorviEventTestSpeedLatencyStats, handled<latencyStats>},
+    {KorviEventTestSpeedLatencyStatsReady, handled<latencyStatsReady>},
+    {KorviEventTestSpeedLatencyPause, handled<latencyPause>},
+});
+
 }  // namespace
 
-void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, std::uint32_t code) {
-    SpeedPageHost* const page = speedPage();
-    switch (code) {
-    case 31000:
-    case 31010:
-    case 31020:
-        poolEvent(controller, frontEnd, code);
-        return;
-    case 31100:
-        if (page)
-            page->setPhaseText(frontEnd.text("GetServerConfig"));
-        return;
-    case 31110:
-        configReady(frontEnd);
-        return;
-    case 31140:
-        controller.showAppError(ApplicationController::KorviAppErrorNetworkWsError, 31140);
-        return;
-    case 32030:
-        if (page) {
-            page->setPhaseText(frontEnd.text("ServerConnection"));
-            if (auto const config = runningConfig())
-                page->transferConnect(config->speed().download().duration(), QStringLiteral("download"));
-            page->downloadConnect();
-        }
-        topBarForEvent(code);
-        return;
-    case 33030:
-        topBarForEvent(code);
-        if (page) {
-            if (auto const config = runningConfig())
-                page->transferConnect(config->speed().upload().duration(), QStringLiteral("upload"));
-            page->setPhaseText(frontEnd.text("ServerConnection"));
-            page->uploadConnect();
-        }
-        return;
-    case 32050:
-        topBarForEvent(code);
-        if (page) {
-            page->setPhaseText(frontEnd.text("CachingData"));
-            page->downloadSlowStartPeriod();
-        }
-        return;
-    case 33050:
-        if (page) {
-            page->setPhaseText(frontEnd.text("CachingData"));
-            page->uploadSlowStartPeriod();
-        }
-        topBarForEvent(code);
-        return;
-    case 32100:
-    case 33100:
-        topBarForEvent(code);
-        if (page) {
-            page->setPhaseText(frontEnd.text(code == 32100 ? "DataReception" : "DataUpload"));
-            code == 32100 ? page->downloadRegularPeriod() : page->uploadRegularPeriod();
-        }
-        return;
-    case 32110:
-    case 33110:
-        newBitrateSamples(page, code == 32110, frontEnd);
-        return;
-    case 32400:
-    case 33400:
-        topBarForEvent(code);
-        if (page)
-            code == 32400 ? page->downloadStats() : page->uploadStats();
-        return;
-    case 32410:
-        if (page)
-            downloadReady(*page);
-        return;
-    case 33410:
-        if (page)
-            uploadReady(*page);
-        return;
-    case 32500:
-        if (page)
-            page->downloadPause();
-        return;
-    case 33500:
-        if (page)
-            page->uploadPause();
-        return;
-    case 33000:
-        if (page)
-            page->uploadDataGeneration();
-        return;
-    case 34000:
-        if (page && runningSpeed()) {
-            if (auto const config = runningConfig())
-                page->latencyStart(config->speed().latency().samples());
-            page->latencyStartSample();
-        }
-        return;
-    case 34100:
-        topBarForEvent(code);
-        newLatencySamples(page);
-        return;
-    case 34400:
-        if (page)
-            page->latencyStats();
-        return;
-    case 34410:
-        topBarForEvent(code);
-        if (page)
-            latencyReady(*page);
-        return;
-    case 34500:
-        if (page)
-            page->latencyPause();
-        if (controller.chosenTestKind() == ApplicationController::Full) {
-            frontEnd.slidePage(0);
-            frontEnd.showPage(20, false);
-        }
-        return;
-    default:
-        return;
-    }
+EngineEventTable speedEventTable() {
+    return kSpeedEvents;
 }

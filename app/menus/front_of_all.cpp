@@ -402,7 +402,7 @@ void FrontOfAll::closeFrontOfAll(bool) {
         return;
     // The top bar: back to its idle state.
     if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
-        top->updateForEvent(20000);
+        top->updateForEvent(korvi::EventType::KorviEventNone);
     if (m_returnToPrevious)
         returnToPreviousPage();
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));

@@ -41,35 +41,37 @@ constexpr std::array<TabForm, 4> kTabs = {{
     {"BUTTON_history_stream", "LOGO_history_stream", "&#xe016;", "TXT_history_stream", "StreamTests", 831, 30},
 }};
 
-// The engine's public codes the bar follows, with the phase glyph each one
+// The engine's events the bar follows, with the phase glyph each one
 // marks and the subtitle it shows.
 enum class Glyph { None, Down, Up, Latency, Browse, Stream };
 enum class Look { Same, Running, Finished };
 enum class Subtitle { Unchanged, Empty, Speed, Browsing, Streaming };
 
 struct EventRow {
-    std::uint32_t code;
+    korvi::EventType event;
     Glyph glyph;
     Look look;
     Subtitle subtitle;
 };
 
-constexpr std::array<EventRow, 14> kEventRows = {{
-    {32030, Glyph::Down, Look::Running, Subtitle::Speed},
-    {32050, Glyph::None, Look::Same, Subtitle::Speed},
-    {32100, Glyph::None, Look::Same, Subtitle::Speed},
-    {32400, Glyph::Down, Look::Finished, Subtitle::Empty},
-    {33030, Glyph::Up, Look::Running, Subtitle::Speed},
-    {33050, Glyph::None, Look::Same, Subtitle::Speed},
-    {33100, Glyph::None, Look::Same, Subtitle::Speed},
-    {33400, Glyph::Up, Look::Finished, Subtitle::Empty},
-    {34100, Glyph::Latency, Look::Running, Subtitle::Speed},
-    {34410, Glyph::Latency, Look::Finished, Subtitle::Empty},
-    {35010, Glyph::Browse, Look::Running, Subtitle::Browsing},
-    {35500, Glyph::Browse, Look::Finished, Subtitle::Empty},
-    {36010, Glyph::Stream, Look::Running, Subtitle::Streaming},
-    {36500, Glyph::Stream, Look::Finished, Subtitle::Empty},
-}};
+using enum korvi::EventType;
+
+constexpr auto kEventRows = std::to_array<EventRow>({
+    {KorviEventTestSpeedDownloadConnect, Glyph::Down, Look::Running, Subtitle::Speed},
+    {KorviEventTestSpeedDownloadSlowStartPeriod, Glyph::None, Look::Same, Subtitle::Speed},
+    {KorviEventTestSpeedDownloadRegularPeriod, Glyph::None, Look::Same, Subtitle::Speed},
+    {KorviEventTestSpeedDownloadStats, Glyph::Down, Look::Finished, Subtitle::Empty},
+    {KorviEventTestSpeedUploadConnect, Glyph::Up, Look::Running, Subtitle::Speed},
+    {KorviEventTestSpeedUploadSlowStartPeriod, Glyph::None, Look::Same, Subtitle::Speed},
+    {KorviEventTestSpeedUploadRegularPeriod, Glyph::None, Look::Same, Subtitle::Speed},
+    {KorviEventTestSpeedUploadStats, Glyph::Up, Look::Finished, Subtitle::Empty},
+    {KorviEventTestSpeedLatencyNewSample, Glyph::Latency, Look::Running, Subtitle::Speed},
+    {KorviEventTestSpeedLatencyStatsReady, Glyph::Latency, Look::Finished, Subtitle::Empty},
+    {KorviEventTestBrowseGetConfigReady, Glyph::Browse, Look::Running, Subtitle::Browsing},
+    {KorviEventTestBrowseStats, Glyph::Browse, Look::Finished, Subtitle::Empty},
+    {KorviEventTestStreamGetConfigReady, Glyph::Stream, Look::Running, Subtitle::Streaming},
+    {KorviEventTestStreamStats, Glyph::Stream, Look::Finished, Subtitle::Empty},
+});
 
 QLabel* label(QWidget* parent, char const* name, QRect const& geometry) {
     auto* widget = new QLabel(parent);
@@ -124,7 +126,7 @@ RootMenuTop::RootMenuTop(QWidget* parent, QWidget* mainWindow, TestActivityHost*
         tab.text->setFont(fontOfSize(fonts.regularFont(), 13));
     }
 
-    updateForEvent(20000);
+    updateForEvent(KorviEventNone);
     // No page yet: the band below the title stays empty until a page fills it.
     m_tabsZone->hide();
     hideProgress();
@@ -307,13 +309,13 @@ void RootMenuTop::setProgressGlyphs(unsigned testType) {
         glyph->show();
 }
 
-void RootMenuTop::updateForEvent(std::uint32_t code) {
-    if (code == 20000) {
+void RootMenuTop::updateForEvent(korvi::EventType event) {
+    if (event == KorviEventNone) {
         setSubtitle(QString());
         setLaunchState(QStringLiteral("wait"));
         return;
     }
-    auto const row = std::ranges::find(kEventRows, code, &EventRow::code);
+    auto const row = std::ranges::find(kEventRows, event, &EventRow::event);
     if (row != kEventRows.end()) {
         QLabel* const glyphs[] = {nullptr, m_down, m_up, m_latency, m_browse, m_stream};
         if (QLabel* glyph = glyphs[int(row->glyph)]; glyph && row->look != Look::Same)

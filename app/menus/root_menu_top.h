@@ -36,7 +36,7 @@ public:
     void hideProgress();
     // The glyphs of a test type (korvi::TestType), right-aligned at the bar's end.
     void setProgressGlyphs(unsigned testType);
-    void updateForEvent(std::uint32_t code) override;
+    void updateForEvent(korvi::EventType event) override;
     void showHistoryTabs(bool show);
     void resetHistoryTabs();
     void hoverChanged(QString const& name) override;

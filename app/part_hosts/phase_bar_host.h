@@ -3,18 +3,17 @@
 // (entry RootMenuTop).
 #pragma once
 
-#include <cstdint>
-
+#include "runtime/events/event_type.h"
 #include "shell/page_registry.h"
 
 class PhaseBarHost {
 public:
     virtual ~PhaseBarHost() = default;
-    virtual void updateForEvent(std::uint32_t code) = 0;
+    virtual void updateForEvent(korvi::EventType event) = 0;
 };
 
 // The top bar follows the event when it exists.
-inline void topBarForEvent(std::uint32_t code) {
+inline void topBarForEvent(korvi::EventType event) {
     if (auto* bar = PageRegistry::host<PhaseBarHost>(RegistryEntry::RootMenuTop))
-        bar->updateForEvent(code);
+        bar->updateForEvent(event);
 }

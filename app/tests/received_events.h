@@ -1,14 +1,15 @@
-// The engine event codes a window's controller received, in order, read from
+// The engine events a window's controller received, in order, read from
 // its diagnostic lines while this object lives.
 #pragma once
 
 #include <QList>
 #include <QLoggingCategory>
 #include <QString>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <utility>
+
+#include "runtime/events/event_type.h"
 
 class ReceivedEvents {
 public:
@@ -25,15 +26,15 @@ public:
     ReceivedEvents(ReceivedEvents const&) = delete;
     ReceivedEvents& operator=(ReceivedEvents const&) = delete;
 
-    QList<std::uint32_t> codes() const {
+    QList<korvi::EventType> events() const {
         std::lock_guard lock(m_mutex);
-        return m_codes;
+        return m_events;
     }
-    bool received(std::uint32_t code) const { return codes().contains(code); }
-    long count(std::uint32_t code) const { return codes().count(code); }
-    // Called with each code as it arrives, before the controller handles it: what the
-    // window shows then is what the codes before it left.
-    void onEachCode(std::function<void(std::uint32_t)> listener) { m_listener = std::move(listener); }
+    bool received(korvi::EventType event) const { return events().contains(event); }
+    long count(korvi::EventType event) const { return events().count(event); }
+    // Called with each event as it arrives, before the controller handles it: what the
+    // window shows then is what the events before it left.
+    void onEachEvent(std::function<void(korvi::EventType)> listener) { m_listener = std::move(listener); }
 
 private:
     static ReceivedEvents*& instance() {
@@ -45,13 +46,13 @@ private:
         ReceivedEvents* self = instance();
         if (self && qstrcmp(context.category, "korvi.gui") == 0) {
             if (auto const at = message.indexOf(marker); at >= 0) {
-                std::uint32_t const code = message.mid(at + marker.size()).toUInt();
+                auto const event = static_cast<korvi::EventType>(message.mid(at + marker.size()).toInt());
                 {
                     std::lock_guard lock(self->m_mutex);
-                    self->m_codes << code;
+                    self->m_events << event;
                 }
                 if (self->m_listener)
-                    self->m_listener(code);
+                    self->m_listener(event);
             }
             return;
         }
@@ -60,7 +61,7 @@ private:
     }
 
     mutable std::mutex m_mutex;
-    QList<std::uint32_t> m_codes;
-    std::function<void(std::uint32_t)> m_listener;
+    QList<korvi::EventType> m_events;
+    std::function<void(korvi::EventType)> m_listener;
     QtMessageHandler m_previous = nullptr;
 };

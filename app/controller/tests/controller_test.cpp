@@ -1,12 +1,15 @@
 #include <QMap>
 #include <QtTest>
+#include <set>
 #include <vector>
 
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
+#include "controller/engine_event_table.h"
 #include "controller/live_view.h"
+#include "controller/start_up_steps.h"
 #include "controller/tests/quiet_front_end.h"
 #include "controller/version_compare.h"
 #include "controller/view_container.h"
@@ -14,6 +17,29 @@
 #include "web_service/models/service_messages.h"
 
 namespace {
+
+// The names the tables below give the steps.
+QString stepName(StartUpStep step) {
+    switch (step) {
+    case StartUpStep::CheckNetwork:
+        return QStringLiteral("CheckNetwork");
+    case StartUpStep::Authentification:
+        return QStringLiteral("Authentification");
+    case StartUpStep::CheckGDPR:
+        return QStringLiteral("CheckGDPR");
+    case StartUpStep::Hello:
+        return QStringLiteral("Hello");
+    case StartUpStep::GetAppConfig:
+        return QStringLiteral("GetAppConfig");
+    case StartUpStep::GDPR:
+        return QStringLiteral("GDPR");
+    case StartUpStep::CheckDeleteHistories:
+        return QStringLiteral("CheckDeleteHistories");
+    case StartUpStep::CheckVersion:
+        return QStringLiteral("CheckVersion");
+    }
+    return QString();
+}
 
 // Records what the controller shows; `steps` is the order in which start-up
 // steps touched the account side or the stores.
@@ -40,9 +66,11 @@ public:
     void reloadHistoryPage() override { ++reloads; }
 
     void noteStep() const {
-        if (controller && !controller->initStepUnderWay().isEmpty() &&
-            (steps.isEmpty() || steps.back() != controller->initStepUnderWay()))
-            steps.push_back(controller->initStepUnderWay());
+        if (!controller || !controller->initStepUnderWay())
+            return;
+        QString const name = stepName(*controller->initStepUnderWay());
+        if (steps.isEmpty() || steps.back() != name)
+            steps.push_back(name);
     }
 
     ApplicationController* controller = nullptr;
@@ -76,7 +104,8 @@ public:
             controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationFailedNotice));
         else if (authenticationAnswers401)
             m_frontEnd.values.value(QStringLiteral("GDPR")).isEmpty()
-                ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed, 20000)
+                ? controller->showAppError(ApplicationController::KorviAppErrorNoGdprAuthenticationFailed,
+                                           kNoEngineEvent)
                 : controller->initializeAC_nextStep(QStringLiteral("401&InitPhase&GDPRexist"));
         else
             controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationDoneNotice));
@@ -161,6 +190,32 @@ class ControllerTest : public QObject {
     Q_OBJECT
 
 private slots:
+    // Each notice text is read once into what it asks of the sequence; any other
+    // text, in another case too, only moves it on.
+    void noticeTexts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<StartUpNotice>("notice");
+        QTest::newRow("authentication done")
+            << QString::fromLatin1(kAuthenticationDoneNotice) << StartUpNotice::AuthenticationDone;
+        QTest::newRow("401 with consent") << "401&InitPhase&GDPRexist" << StartUpNotice::UnauthorisedWithConsent;
+        QTest::newRow("hello answered") << "HelloResponse" << StartUpNotice::HelloAnswered;
+        QTest::newRow("hello failed") << "Error&Hello" << StartUpNotice::HelloFailed;
+        QTest::newRow("authentication failed")
+            << QString::fromLatin1(kAuthenticationFailedNotice) << StartUpNotice::AuthenticationFailed;
+        QTest::newRow("step without the service")
+            << QString::fromLatin1(kStepServiceFailedNotice) << StartUpNotice::StepServiceFailed;
+        QTest::newRow("engine started") << "_KorviEventEngineStart_" << StartUpNotice::Next;
+        QTest::newRow("configuration answered") << "GetAppConfig" << StartUpNotice::Next;
+        QTest::newRow("consent given") << "" << StartUpNotice::Next;
+        QTest::newRow("other case") << "helloresponse" << StartUpNotice::Next;
+    }
+
+    void noticeTexts() {
+        QFETCH(QString, text);
+        QFETCH(StartUpNotice, notice);
+        QVERIFY(parseStartUpNotice(text) == notice);
+    }
+
     void startUpSequence_data() {
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("answers401");
@@ -205,7 +260,7 @@ private slots:
         QCOMPARE(harness.frontEnd.steps, steps);
         if (error < 0) {
             QVERIFY(harness.controller.initStepsDone());
-            QCOMPARE(harness.controller.initStepUnderWay(), QString());
+            QVERIFY(!harness.controller.initStepUnderWay());
             // An end without the service says so over the start page.
             auto const& shown = harness.frontEnd.displays;
             if (online && !helloFails) {
@@ -263,7 +318,7 @@ private slots:
     // The step under way runs once more, then the sequence goes on from where it was.
     void repeatedStepRunsAgain() {
         Harness harness;
-        harness.controller.setInitSequence(QStringLiteral("GetAppConfig"), {"GDPR"});
+        harness.controller.setInitSequence(StartUpStep::GetAppConfig, {StartUpStep::GDPR});
         harness.controller.repeatInitStep();
         QCOMPARE(harness.frontEnd.steps, (QStringList{"GetAppConfig", "GDPR"}));
         QVERIFY(harness.controller.initStepsDone());
@@ -279,9 +334,8 @@ private slots:
     void helloErrorWithFiveStepsLeftRunsOnlyTheConsentCheck() {
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
-        harness.controller.setInitSequence(
-            harness.controller.initStepUnderWay(),
-            {"CheckGDPR", "GetAppConfig", "GDPR", "CheckDeleteHistories", "CheckVersion"});
+        using enum StartUpStep;
+        harness.controller.setInitSequence(harness.controller.initStepUnderWay(), {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
@@ -350,7 +404,7 @@ private slots:
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         if (!dialog.isEmpty()) {
             QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, dialog, false}));
-            QCOMPARE(harness.controller.initStepUnderWay(), QStringLiteral("GDPR"));
+            QVERIFY(harness.controller.initStepUnderWay() == StartUpStep::GDPR);
             QVERIFY(harness.frontEnd.pages.empty());
         } else if (!notice.isEmpty()) {
             // The start-up stops there: no page, so no test, until the user retries.
@@ -499,7 +553,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(std::vector<int>, buttons);
         Harness harness;
-        harness.controller.showAppError(code, 20000);
+        harness.controller.showAppError(code, kNoEngineEvent);
         if (kind < 0) {
             QVERIFY(harness.frontEnd.displays.empty());
         } else {
@@ -510,33 +564,45 @@ private slots:
         QCOMPARE(harness.frontEnd.actionButtons, buttons);
     }
 
+    // An event in two groups' tables would only ever reach the first group.
+    void eachEventHasOneHandler() {
+        std::set<korvi::EventType> seen;
+        for (EngineEventTable const table : engineEventTables()) {
+            for (EngineEventEntry const& entry : table)
+                QVERIFY2(seen.insert(entry.event).second, qPrintable(QString::number(int(entry.event))));
+        }
+        QVERIFY(seen.contains(korvi::EventType::KorviEventEngineStart));
+    }
+
     void dispatchRecordsAndKeepsDisabledFlags() {
+        using enum korvi::EventType;
         Harness harness;
-        harness.controller.receiveFromEngine(30000);
-        QCOMPARE(harness.controller.lastHandledEvent(), 30000u);
-        harness.controller.receiveFromEngine(35010);
-        harness.controller.receiveFromEngine(30600);
+        harness.controller.receiveFromEngine(KorviEventTestStart);
+        QCOMPARE(harness.controller.lastHandledEvent(), KorviEventTestStart);
+        harness.controller.receiveFromEngine(KorviEventTestBrowseGetConfigReady);
+        harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(harness.controller.browseTestDisabled());
         QVERIFY(!harness.controller.streamTestDisabled());
         QCOMPARE(harness.frontEnd.displays.back().kind, 8);
-        harness.controller.receiveFromEngine(30600);
+        harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(!harness.controller.streamTestDisabled());
-        harness.controller.receiveFromEngine(40020);
+        harness.controller.receiveFromEngine(KorviEventTestConfigSettingInvalid);
         QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
     }
 
     void engineLifecycleEvents() {
+        using enum korvi::EventType;
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
-        harness.controller.receiveFromEngine(20010);
+        harness.controller.receiveFromEngine(KorviEventEngineStart);
         QVERIFY(harness.frontEnd.version.startsWith('v'));
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
-        harness.controller.receiveFromEngine(20100);
+        harness.controller.receiveFromEngine(KorviEventEngineCriticalError);
         QCOMPARE(harness.frontEnd.logos, 1);
-        harness.controller.receiveFromEngine(20020);
+        harness.controller.receiveFromEngine(KorviEventEngineStop);
         QCOMPARE(harness.frontEnd.displays.back(), (Shown{3, "unexpected_error_occured AE130", false}));
         QCOMPARE(harness.frontEnd.actionButtons.back(), 130);
-        QCOMPARE(harness.controller.lastHandledEvent(), 20020u);
+        QCOMPARE(harness.controller.lastHandledEvent(), KorviEventEngineStop);
     }
 
     void browseContainerSizes() {

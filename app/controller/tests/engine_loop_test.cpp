@@ -25,10 +25,6 @@ namespace {
 
 constexpr int kEngineWaitMs = 60000;
 
-std::uint32_t code(korvi::EventType type) {
-    return static_cast<std::uint32_t>(type);
-}
-
 }  // namespace
 
 class EngineLoopTest : public QObject {
@@ -49,8 +45,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto* logo = window.findChild<QLabel*>(QStringLiteral("LOGO_frontOfAll"));
-        QTRY_VERIFY_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineCriticalError)) >= 1,
-                                 kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventEngineCriticalError) >= 1, kEngineWaitMs);
         QVERIFY(logo->isVisible());
         QVERIFY(!window.findChild<QWidget*>(QStringLiteral("PICT_frontOfAll"))->isVisible());
         QCOMPARE(window.currentPage(), 0);
@@ -73,7 +68,7 @@ private slots:
         // The start page opened the preferred test's entry in its turn.
         QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::SpeedPage), kEngineWaitMs);
         QCOMPARE(window.previousPage(), int(MainWindow::StartPage));
-        QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStart)), 1);
+        QCOMPARE(events.count(korvi::EventType::KorviEventEngineStart), 1);
         QVERIFY(korvi::Engine::getInstance().active());
         QVERIFY(!overlay()->isShown());
         QVERIFY(folder.exists("data/engine.db"));
@@ -82,16 +77,16 @@ private slots:
 
         window.close();
         QVERIFY(window.isClosing());
-        QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventEngineStop), 1, kEngineWaitMs);
         QVERIFY(!korvi::Engine::getInstance().active());
-        QCOMPARE(window.controller()->lastHandledEvent(), code(korvi::EventType::KorviEventEngineStop));
+        QCOMPARE(window.controller()->lastHandledEvent(), korvi::EventType::KorviEventEngineStop);
         QCOMPARE(overlay()->currentKind(), 3);
         QVERIFY2(overlayText(window).contains(QStringLiteral("AE130")), qPrintable(overlayText(window)));
         // Closing again asks a stopped engine: nothing more arrives.
         window.close();
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents();
-        QCOMPARE(events.count(code(korvi::EventType::KorviEventEngineStop)), 1);
+        QCOMPARE(events.count(korvi::EventType::KorviEventEngineStop), 1);
     }
 
     // The top bar's cancel reaches the engine, which interrupts the running test
@@ -114,14 +109,14 @@ private slots:
         QVERIFY(!window.isRootMenuOpen());
 
         emit window.forceCancelSignal();
-        QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventTestInterrupt) == 1, kEngineWaitMs);
         QCOMPARE(overlay()->currentKind(), 5);
         QCOMPARE(overlayText(window), window.text("TestCanceled"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
         m_standIn->clearFaults();
 
         window.close();
-        QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventEngineStop), 1, kEngineWaitMs);
     }
 
 private:

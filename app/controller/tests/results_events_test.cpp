@@ -52,25 +52,25 @@ private slots:
 };
 
 void ResultsEventsTest::uploadFailureIsTold_data() {
-    QTest::addColumn<std::uint32_t>("code");
-    QTest::newRow("send watchdog") << std::uint32_t(37110);
-    QTest::newRow("results error") << std::uint32_t(37220);
+    QTest::addColumn<korvi::EventType>("event");
+    QTest::newRow("send watchdog") << korvi::EventType::KorviEventTestResultsSendFreeze;
+    QTest::newRow("results error") << korvi::EventType::KorviEventTestResultsError;
 }
 
 void ResultsEventsTest::uploadFailureIsTold() {
-    QFETCH(std::uint32_t, code);
+    QFETCH(korvi::EventType, event);
     RecordingFrontEnd frontEnd;
     CountingAccount account;
     QWidget window;
     ApplicationController controller(&window, frontEnd, &account);
-    controller.receiveFromEngine(code);
+    controller.receiveFromEngine(event);
     std::vector<Shown> const expected = {
         {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false},
         {1, QStringLiteral("dataSentToServerKO"), true},
     };
     QCOMPARE(frontEnd.displays, expected);
     QCOMPARE(frontEnd.transitionsCleared, 1);
-    QCOMPARE(controller.lastHandledEvent(), code);
+    QCOMPARE(controller.lastHandledEvent(), event);
 }
 
 void ResultsEventsTest::resultsSendProbesTheConnection() {
@@ -78,7 +78,7 @@ void ResultsEventsTest::resultsSendProbesTheConnection() {
     CountingAccount account;
     QWidget window;
     ApplicationController controller(&window, frontEnd, &account);
-    controller.receiveFromEngine(37100);
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestResultsSend);
     QCOMPARE(account.probes, 1);
     QVERIFY(frontEnd.displays.empty());
 }
@@ -88,36 +88,40 @@ void ResultsEventsTest::lastResultWithoutTestOnlyClosesTheOverlay() {
     CountingAccount account;
     QWidget window;
     ApplicationController controller(&window, frontEnd, &account);
-    controller.receiveFromEngine(37000);
-    controller.receiveFromEngine(37210);
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestResultsPrepare);
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestLastResultReady);
     std::vector<Shown> const expected = {
         {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false},
     };
     QCOMPARE(frontEnd.displays, expected);
-    QCOMPARE(controller.lastHandledEvent(), std::uint32_t(37210));
+    QCOMPARE(controller.lastHandledEvent(), korvi::EventType::KorviEventTestLastResultReady);
 }
 
 void ResultsEventsTest::networkUnavailableOutsideTests_data() {
     QTest::addColumn<int>("action");
-    QTest::addColumn<std::uint32_t>("code");
+    QTest::addColumn<korvi::EventType>("event");
     QTest::addColumn<bool>("toast");
-    QTest::newRow("list refresh pending") << int(ApplicationController::List) << std::uint32_t(26000) << true;
-    QTest::newRow("nothing pending") << int(ApplicationController::Test) << std::uint32_t(26000) << false;
-    QTest::newRow("disconnection, no test") << int(ApplicationController::List) << std::uint32_t(26020) << false;
-    QTest::newRow("network type changed, no test") << int(ApplicationController::Test) << std::uint32_t(27100) << false;
-    QTest::newRow("mobile generation changed") << int(ApplicationController::Test) << std::uint32_t(27430) << false;
+    using enum korvi::EventType;
+    QTest::newRow("list refresh pending") << int(ApplicationController::List) << KorviEventNetworkUnavailable << true;
+    QTest::newRow("nothing pending") << int(ApplicationController::Test) << KorviEventNetworkUnavailable << false;
+    QTest::newRow("disconnection, no test")
+        << int(ApplicationController::List) << KorviEventNetworkDisconnection << false;
+    QTest::newRow("network type changed, no test")
+        << int(ApplicationController::Test) << KorviEventNetworkChangeType << false;
+    QTest::newRow("mobile generation changed")
+        << int(ApplicationController::Test) << KorviEventNetworkChangeMobileGeneration << false;
 }
 
 void ResultsEventsTest::networkUnavailableOutsideTests() {
     QFETCH(int, action);
-    QFETCH(std::uint32_t, code);
+    QFETCH(korvi::EventType, event);
     QFETCH(bool, toast);
     RecordingFrontEnd frontEnd;
     CountingAccount account;
     QWidget window;
     ApplicationController controller(&window, frontEnd, &account);
     controller.setAppAction(static_cast<ApplicationController::AppType>(action));
-    controller.receiveFromEngine(code);
+    controller.receiveFromEngine(event);
     std::vector<Shown> expected;
     if (toast)
         expected.push_back({5, QStringLiteral("GetPoolError"), true});

@@ -25,6 +25,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 constexpr int kEngineWaitMs = 60000;
 constexpr int kConnections = 4;
 constexpr int kResultDelayMs = 6000;
@@ -87,7 +89,7 @@ private slots:
         QVERIFY(!window.isRootMenuOpen());
 
         // A phase event while the engine holds the test turns the button into the stop button.
-        top->updateForEvent(32030);
+        top->updateForEvent(KorviEventTestSpeedDownloadConnect);
         QCOMPARE(button->text(), QString(QChar(0xE065)));
         QCOMPARE(button->styleSheet(), Theme::stopButtonStyle);
         QVERIFY(child(top, "LOGO_up")->isVisibleTo(top));

@@ -24,6 +24,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 QString barText(char const* name) {
     return child<QLabel>(topBar(), name)->text();
 }
@@ -374,26 +376,31 @@ private slots:
 
     // Without a test held by the engine only the row's own changes apply.
     void phaseEventsMarkTheirGlyphs_data() {
-        QTest::addColumn<unsigned>("code");
+        QTest::addColumn<korvi::EventType>("event");
         QTest::addColumn<QString>("glyph");
         QTest::addColumn<QString>("look");
         QTest::addColumn<QString>("subtitleKey");
-        QTest::newRow("download connect") << 32030u << "LOGO_down" << Theme::formGreenTextStyle << "SpeedTest";
-        QTest::newRow("download stats") << 32400u << "LOGO_down" << Theme::formBlueTextStyle << "";
-        QTest::newRow("upload slow start") << 33050u << "LOGO_up" << Theme::formTextStyle << "SpeedTest";
-        QTest::newRow("latency sample") << 34100u << "LOGO_lat" << Theme::formGreenTextStyle << "SpeedTest";
-        QTest::newRow("browse ready") << 35010u << "LOGO_browse" << Theme::formGreenTextStyle << "Browsing";
-        QTest::newRow("stream stats") << 36500u << "LOGO_stream" << Theme::formBlueTextStyle << "";
+        QTest::newRow("download connect")
+            << KorviEventTestSpeedDownloadConnect << "LOGO_down" << Theme::formGreenTextStyle << "SpeedTest";
+        QTest::newRow("download stats") << KorviEventTestSpeedDownloadStats << "LOGO_down" << Theme::formBlueTextStyle
+                                        << "";
+        QTest::newRow("upload slow start")
+            << KorviEventTestSpeedUploadSlowStartPeriod << "LOGO_up" << Theme::formTextStyle << "SpeedTest";
+        QTest::newRow("latency sample") << KorviEventTestSpeedLatencyNewSample << "LOGO_lat"
+                                        << Theme::formGreenTextStyle << "SpeedTest";
+        QTest::newRow("browse ready") << KorviEventTestBrowseGetConfigReady << "LOGO_browse"
+                                      << Theme::formGreenTextStyle << "Browsing";
+        QTest::newRow("stream stats") << KorviEventTestStreamStats << "LOGO_stream" << Theme::formBlueTextStyle << "";
     }
 
     void phaseEventsMarkTheirGlyphs() {
-        QFETCH(unsigned, code);
+        QFETCH(korvi::EventType, event);
         QFETCH(QString, glyph);
         QFETCH(QString, look);
         QFETCH(QString, subtitleKey);
         topBar()->showProgress();
         topBar()->setSubtitle(QStringLiteral("before"));
-        topBar()->updateForEvent(code);
+        topBar()->updateForEvent(event);
         QCOMPARE(child(topBar(), glyph.toLatin1().constData())->styleSheet(), look);
         QByteArray const key = subtitleKey.toLatin1();
         QCOMPARE(barText("TXT_menuTop_subtitle"),

@@ -31,6 +31,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 PageSpeedTest* speedPage() {
     return PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
 }
@@ -173,7 +175,8 @@ private slots:
         }
         topBar()->setTitle(QString());
         m_window->controller()->setAppAction(ApplicationController::List);
-        m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError, 35000);
+        m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError,
+                                             KorviEventTestBrowseGetConfig);
         QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
         QVERIFY(overlay()->returnsToPrevious());
 
@@ -263,9 +266,9 @@ private slots:
         controller->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
         auto* retry = child<QPushButton>(m_window.get(), "BUTTON_continue");
         QTRY_VERIFY(retry->isVisible());
-        QCOMPARE(controller->initStepUnderWay(), QString());
+        QVERIFY(!controller->initStepUnderWay());
         QVERIFY(m_pointer.click(*retry));
-        QTRY_COMPARE(controller->initStepUnderWay(), QStringLiteral("CheckNetwork"));
+        QTRY_VERIFY(controller->initStepUnderWay() == StartUpStep::CheckNetwork);
         QTRY_VERIFY(retry->isVisible());
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("AE500")), qPrintable(overlayText(*m_window)));
         qunsetenv("KORVI_CONNECTIVITY_PROBE_HOST");

@@ -24,6 +24,7 @@
 
 #include "engine_log/engine_log_sink.h"
 #include "program_windows.h"
+#include "runtime/events/event_type.h"
 #include "shell/command_line.h"
 #include "shell/crash_reporter.h"
 #include "shell/runtime_check.h"
@@ -36,6 +37,8 @@
 #include "window/application.h"
 
 namespace {
+
+using enum korvi::EventType;
 
 constexpr int kProgramWaitMs = 60000;
 
@@ -84,8 +87,8 @@ void presetUserValue(QString const& data, QString const& key, QString const& val
 }
 
 // How many times the program's window reported this engine event so far.
-int receivedEvents(QByteArray const& diagnostics, int code) {
-    return int(diagnostics.count("] Received event: " + QByteArray::number(code) + "\n"));
+int receivedEvents(QByteArray const& diagnostics, korvi::EventType event) {
+    return int(diagnostics.count("] Received event: " + QByteArray::number(int(event)) + "\n"));
 }
 
 // Starts a program that answers a running one's channel: it ends at once with status 0.
@@ -414,16 +417,16 @@ void ProgramTest::startPageFollowsTheAccountRequests() {
 
 void ProgramTest::closingTheWindowEndsTheProgramInOrder_data() {
     QTest::addColumn<bool>("storageRefused");
-    QTest::addColumn<int>("awaitedEvent");
+    QTest::addColumn<korvi::EventType>("awaitedEvent");
     QTest::addColumn<int>("stopEvents");
-    QTest::newRow("engine started") << false << 20010 << 1;
+    QTest::newRow("engine started") << false << KorviEventEngineStart << 1;
     // The engine never runs, so no stop event comes: the program ends all the same.
-    QTest::newRow("engine storage refused") << true << 20100 << 0;
+    QTest::newRow("engine storage refused") << true << KorviEventEngineCriticalError << 0;
 }
 
 void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
     QFETCH(bool, storageRefused);
-    QFETCH(int, awaitedEvent);
+    QFETCH(korvi::EventType, awaitedEvent);
     QFETCH(int, stopEvents);
     TestbedProcess* standIn = sharedStandIn();
     QVERIFY(standIn);
@@ -447,7 +450,7 @@ void ProgramTest::closingTheWindowEndsTheProgramInOrder() {
     read();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(receivedEvents(diagnostics, 20020), stopEvents);
+    QCOMPARE(receivedEvents(diagnostics, KorviEventEngineStop), stopEvents);
     QVERIFY(settingsRows(data + "settings.db").contains("Start=Speed"));
     QVERIFY(tableNames(data + "history.db").contains("history"));
 }
@@ -485,7 +488,7 @@ void ProgramTest::otherServiceKeyFailsWithTheEnvelopeError() {
     QCOMPARE(secondStartStatus(environment), 0);
     QCOMPARE(program.state(), QProcess::Running);
     QByteArray const diagnostics = program.readAllStandardError();
-    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    QCOMPARE(receivedEvents(diagnostics, KorviEventEngineStart), 0);
     std::optional<std::uint32_t> window;
     QTRY_VERIFY_WITH_TIMEOUT((window = windows.topLevelOf(pid_t(program.processId()))).has_value(), kProgramWaitMs);
     QVERIFY(windows.closeAndWait(*window, kProgramWaitMs, [&](int ms) { return program.waitForFinished(ms); }));
@@ -519,7 +522,7 @@ void ProgramTest::stopSignalEndsTheProgramAsAWindowClose() {
     read();
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
-    QCOMPARE(receivedEvents(diagnostics, 20020), 1);
+    QCOMPARE(receivedEvents(diagnostics, KorviEventEngineStop), 1);
     QVERIFY(settingsRows(data + "settings.db").contains("Start=Speed"));
     QCOMPARE(updateFolders(folder), QStringList());
 }
@@ -613,7 +616,7 @@ void ProgramTest::anotherUsersDataFolderIsLeftAsItIs() {
     QByteArray diagnostics;
     QTRY_VERIFY_WITH_TIMEOUT((diagnostics += program.readAllStandardError()).contains("belongs to another user"),
                              kProgramWaitMs);
-    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    QCOMPARE(receivedEvents(diagnostics, KorviEventEngineStart), 0);
     ProgramWindows windows;
     QVERIFY(windows.connected());
     std::optional<std::uint32_t> window;
@@ -664,7 +667,7 @@ void ProgramTest::heldDataFolderThatDoesNotAnswerIsToldInAWindow() {
     QCOMPARE(program.exitCode(), 1);
     QByteArray const diagnostics = program.readAllStandardError();
     QVERIFY(diagnostics.contains("could not be reached"));
-    QCOMPARE(receivedEvents(diagnostics, 20010), 0);
+    QCOMPARE(receivedEvents(diagnostics, KorviEventEngineStart), 0);
     QVERIFY(!QFileInfo::exists(data + "settings.db"));
 }
 

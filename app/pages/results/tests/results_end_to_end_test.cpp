@@ -43,14 +43,16 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 constexpr int kEngineWaitMs = 90000;
 // The overlay's kinds: a notice, a toast.
 constexpr int kNotice = 1;
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
-    for (std::uint32_t code : events.codes())
-        texts << QString::number(code);
+    for (korvi::EventType const event : events.events())
+        texts << QString::number(int(event));
     return texts.join(' ');
 }
 
@@ -135,7 +137,7 @@ void ResultsEndToEndTest::cleanupTestCase() {
 
 void ResultsEndToEndTest::speedTestEndsOnItsAnalysis() {
     std::size_t const rows = historyRows();
-    long const results = m_events->count(37210);
+    long const results = m_events->count(KorviEventTestLastResultReady);
     startTestFromTheMenu("CELL_menu_2");
     if (QTest::currentTestFailed())
         return;
@@ -158,7 +160,7 @@ void ResultsEndToEndTest::speedTestEndsOnItsAnalysis() {
 }
 
 void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
-    long const results = m_events->count(37210);
+    long const results = m_events->count(KorviEventTestLastResultReady);
     startTestFromTheMenu("CELL_menu_1");
     if (QTest::currentTestFailed())
         return;
@@ -185,7 +187,7 @@ void ResultsEndToEndTest::fullTestEndsOnTheFullResult() {
 
 void ResultsEndToEndTest::comparisonWithoutStatistics() {
     m_standIn->setCannedAnswer("saveResult", "stats-empty");
-    long const results = m_events->count(37210);
+    long const results = m_events->count(KorviEventTestLastResultReady);
     startTestFromTheMenu("CELL_menu_2");
     if (QTest::currentTestFailed())
         return;
@@ -201,12 +203,13 @@ void ResultsEndToEndTest::comparisonWithoutStatistics() {
 
 void ResultsEndToEndTest::runSpeedTestToTheUploadNotice() {
     using namespace korvi::testbed;
-    long const errors = m_events->count(37220);
+    long const errors = m_events->count(KorviEventTestResultsError);
     m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
     startTestFromTheMenu("CELL_menu_2");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37220) > errors, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestResultsError) > errors, qPrintable(codesText(*m_events)),
+                              kEngineWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
 }
 
@@ -225,13 +228,14 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
 // service and becomes a history row beside the new test's, once.
 void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
     std::size_t const rows = historyRows();
-    long const results = m_events->count(37210);
-    long const delivered = m_events->count(37320);
+    long const results = m_events->count(KorviEventTestLastResultReady);
+    long const delivered = m_events->count(KorviEventTestResultsQueueFlushUpdated);
     startTestFromTheMenu("CELL_menu_2");
     if (QTest::currentTestFailed())
         return;
     awaitLastResult(results);
-    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37320) > delivered, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestResultsQueueFlushUpdated) > delivered,
+                              qPrintable(codesText(*m_events)), kEngineWaitMs);
     auto const ids = listHistoryResultIds(*m_window->historyDatabase());
     QCOMPARE(ids.size(), rows + 2);
     QCOMPARE(std::set(ids.begin(), ids.end()).size(), ids.size());
@@ -241,7 +245,7 @@ void ResultsEndToEndTest::queuedResultBecomesAHistoryRowOnceDelivered() {
     QCOMPARE(int(queued->config().type()), 4);
 
     // The same delivery told again, as when the row came in by another way first.
-    m_window->controller()->receiveFromEngine(37320);
+    m_window->controller()->receiveFromEngine(KorviEventTestResultsQueueFlushUpdated);
     QCOMPARE(historyRows(), rows + 2);
 }
 
@@ -268,14 +272,14 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     QString interruptionNotice;
     QImage interruptionPicture;
     bool interrupted = false;
-    m_events->onEachCode([&](std::uint32_t code) {
+    m_events->onEachEvent([&](korvi::EventType event) {
         if (interrupted && interruptionNotice.isNull()) {
             interruptionNotice = overlayText(*m_window);
             interruptionPicture = m_window->grab().toImage();
         }
-        interrupted = interrupted || code == 30500;
+        interrupted = interrupted || event == korvi::EventType::KorviEventTestInterrupt;
     });
-    auto const stopListening = qScopeGuard([this] { m_events->onEachCode({}); });
+    auto const stopListening = qScopeGuard([this] { m_events->onEachEvent({}); });
     runSpeedTestToTheUploadNotice();
     if (QTest::currentTestFailed())
         return;
@@ -296,7 +300,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
 }
 
 void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
-    long const results = m_events->count(37210);
+    long const results = m_events->count(KorviEventTestLastResultReady);
     startTestFromTheMenu("CELL_menu_3");
     if (QTest::currentTestFailed())
         return;
@@ -317,7 +321,7 @@ void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {
 }
 
 void ResultsEndToEndTest::streamingTestEndsOnItsAnalysis() {
-    long const results = m_events->count(37210);
+    long const results = m_events->count(KorviEventTestLastResultReady);
     startTestFromTheMenu("CELL_menu_4");
     if (QTest::currentTestFailed())
         return;
@@ -346,15 +350,18 @@ void ResultsEndToEndTest::saveTabs(PageResults* page, QString const& test, std::
 }
 
 void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
-    long const started = m_events->count(35010);
+    long const started = m_events->count(KorviEventTestBrowseGetConfigReady);
     startTestFromTheMenu("CELL_menu_3");
     if (QTest::currentTestFailed())
         return;
-    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(35010) > started, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestBrowseGetConfigReady) > started,
+                              qPrintable(codesText(*m_events)), kEngineWaitMs);
     auto const networkEvents = [this] {
         long count = 0;
-        for (std::uint32_t code : {26000u, 26020u, 27100u, 27200u, 27210u})
-            count += m_events->count(code);
+        for (korvi::EventType const event :
+             {KorviEventNetworkUnavailable, KorviEventNetworkDisconnection, KorviEventNetworkChangeType,
+              KorviEventNetworkChangeIpv4, KorviEventNetworkChangeIpv6})
+            count += m_events->count(event);
         return count;
     };
     long const before = networkEvents();
@@ -386,7 +393,8 @@ void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
 }
 
 void ResultsEndToEndTest::awaitLastResult(long before) {
-    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(37210) > before, qPrintable(codesText(*m_events)), kEngineWaitMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestLastResultReady) > before, qPrintable(codesText(*m_events)),
+                              kEngineWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(m_window->formZone("ZONE_results")->isVisible(), kEngineWaitMs);
 }
 

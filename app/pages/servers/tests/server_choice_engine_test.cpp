@@ -31,6 +31,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 constexpr int kEngineWaitMs = 60000;
 
 PageSpeedTest* speedPage() {
@@ -111,9 +113,9 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(PageRegistry::widget(RegistryEntry::NoBorder3D), kEngineWaitMs);
         QCOMPARE(page->rowCount(), 250);
         m_standIn->setServerPools(5);
-        long const resets = m_events->count(31010);
+        long const resets = m_events->count(KorviEventTestSpeedServersPoolsReset);
         m_window->controller()->runAppAction();
-        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(31010) > resets, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(KorviEventTestSpeedServersPoolsReset) > resets, kEngineWaitMs);
         QCOMPARE(page->rowCount(), 5);
         QCOMPARE(page->pools().size(), 5);
 
@@ -146,9 +148,9 @@ private slots:
         open();
         QTRY_VERIFY_WITH_TIMEOUT(PageRegistry::widget(RegistryEntry::NoBorder3D), kEngineWaitMs);
         m_standIn->setFault({.path = "/ruvaV2/getPoolList", .status = 500});
-        long const errors = m_events->count(31020);
+        long const errors = m_events->count(KorviEventTestSpeedServersPoolsError);
         m_window->controller()->runAppAction();
-        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(31020) > errors, kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(m_events->count(KorviEventTestSpeedServersPoolsError) > errors, kEngineWaitMs);
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
         if (!kept) {
             QVERIFY(!openList());
@@ -174,10 +176,10 @@ private slots:
         PageServersList* page = openList();
         QTRY_COMPARE_WITH_TIMEOUT(page->rowCount(), 5, kEngineWaitMs);
         ApplicationController& controller = *m_window->controller();
-        auto const action = controller.pendingAppAction();
+        auto const action = static_cast<ApplicationController::AppType>(controller.pendingAppAction());
         controller.setAppAction(ApplicationController::List);
-        controller.receiveFromEngine(26000);
-        controller.setAppAction(ApplicationController::AppType(action));
+        controller.receiveFromEngine(KorviEventNetworkUnavailable);
+        controller.setAppAction(action);
         QCOMPARE(openList(), page);
         QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != 5);
     }
@@ -237,7 +239,7 @@ private slots:
 
     // The engine's device report reaches the bottom bar and the hardware view.
     void deviceShownInTheBarAndPanel() {
-        m_window->controller()->receiveFromEngine(23000);
+        m_window->controller()->receiveFromEngine(KorviEventDeviceUpdated);
         DeviceTexts const texts = deviceTexts(korvi::Engine::getInstance().device());
         auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);
         QVERIFY(

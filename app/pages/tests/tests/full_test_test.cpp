@@ -45,6 +45,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 constexpr int kEngineWaitMs = 60000;
 // The command line's connection count the window opens with.
 constexpr int kConnections = 4;
@@ -52,12 +54,12 @@ constexpr int kConnections = 4;
 constexpr int kMessage = 1;
 constexpr int kToast = 5;
 // A browse page's sample taken.
-constexpr std::uint32_t kBrowseSample = 35420;
+constexpr auto kBrowseSample = korvi::EventType::KorviEventTestBrowseUrlNewSample;
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
-    for (std::uint32_t code : events.codes())
-        texts << QString::number(code);
+    for (korvi::EventType const event : events.events())
+        texts << QString::number(int(event));
     return texts.join(' ');
 }
 
@@ -121,12 +123,14 @@ private slots:
         if (QTest::currentTestFailed())
             return;
 
-        QTRY_VERIFY2_WITH_TIMEOUT(events.received(32110), qPrintable(codesText(events)), kEngineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(KorviEventTestSpeedDownloadNewSample), qPrintable(codesText(events)),
+                                  kEngineWaitMs);
         QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_speed"));
 
         // The speed part's end hands over to the browse page, whose live view shows the stand-in's page.
-        QTRY_VERIFY2_WITH_TIMEOUT(events.received(34500) && m_window->currentPage() == MainWindow::BrowsePage,
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(KorviEventTestSpeedLatencyPause) &&
+                                      m_window->currentPage() == MainWindow::BrowsePage,
                                   qPrintable(codesText(events)), kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(controller->browseView() && near(centreOf(controller->browseView()), kBrowsePageBlue),
                                  kEngineWaitMs);
@@ -134,7 +138,8 @@ private slots:
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_browse"));
 
         // The stream part starts on the streaming page, which plays the clip.
-        QTRY_VERIFY2_WITH_TIMEOUT(events.received(36000) && m_window->currentPage() == MainWindow::StreamPage,
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(KorviEventTestStreamGetConfig) &&
+                                      m_window->currentPage() == MainWindow::StreamPage,
                                   qPrintable(codesText(events)), kEngineWaitMs);
         auto* const streaming = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
         QVERIFY(streaming);
@@ -147,29 +152,42 @@ private slots:
         QVERIFY(controller->streamView()->isVisible());
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_full_test_streaming"));
 
-        QTRY_VERIFY2_WITH_TIMEOUT(events.received(30300), qPrintable(codesText(events)), kEngineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(KorviEventTestNoMoreTests), qPrintable(codesText(events)),
+                                  kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!controller->testInProgress(), kEngineWaitMs);
         // Each part's phases came in the engine's order, one part after the other.
-        static QList<std::uint32_t> const phases = {31110, 32030, 32410, 33030, 33410, 34000, 34410,
-                                                    34500, 35000, 35010, 35500, 36000, 36010, 30300};
-        QList<std::uint32_t> order;
-        for (std::uint32_t code : events.codes()) {
-            if (phases.contains(code) && !order.contains(code))
-                order << code;
+        static QList<korvi::EventType> const phases = {KorviEventTestSpeedGetConfigReady,
+                                                       KorviEventTestSpeedDownloadConnect,
+                                                       KorviEventTestSpeedDownloadStatsReady,
+                                                       KorviEventTestSpeedUploadConnect,
+                                                       KorviEventTestSpeedUploadStatsReady,
+                                                       KorviEventTestSpeedLatencyStartSample,
+                                                       KorviEventTestSpeedLatencyStatsReady,
+                                                       KorviEventTestSpeedLatencyPause,
+                                                       KorviEventTestBrowseGetConfig,
+                                                       KorviEventTestBrowseGetConfigReady,
+                                                       KorviEventTestBrowseStats,
+                                                       KorviEventTestStreamGetConfig,
+                                                       KorviEventTestStreamGetConfigReady,
+                                                       KorviEventTestNoMoreTests};
+        QList<korvi::EventType> order;
+        for (korvi::EventType const event : events.events()) {
+            if (phases.contains(event) && !order.contains(event))
+                order << event;
         }
         QCOMPARE(order, phases);
     }
 
     // The event that shows the full test inside each of its parts.
     void stopButtonCancelsAFullTest_data() {
-        QTest::addColumn<quint32>("partEvent");
-        QTest::newRow("speed") << quint32(32030);
-        QTest::newRow("browse") << quint32(35000);
-        QTest::newRow("streaming") << quint32(36000);
+        QTest::addColumn<korvi::EventType>("partEvent");
+        QTest::newRow("speed") << KorviEventTestSpeedDownloadConnect;
+        QTest::newRow("browse") << KorviEventTestBrowseGetConfig;
+        QTest::newRow("streaming") << KorviEventTestStreamGetConfig;
     }
 
     void stopButtonCancelsAFullTest() {
-        QFETCH(quint32, partEvent);
+        QFETCH(korvi::EventType, partEvent);
         ApplicationController* const controller = m_window->controller();
         ReceivedEvents const& events = *m_events;
         long const partStarts = events.count(partEvent);
@@ -201,7 +219,7 @@ private slots:
         m_standIn->setWebServiceAnswer("getServers", shortServerConfiguration(*m_standIn, secure));
         QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
         m_standIn->clearRequests();
-        long const ends = m_events->count(30300);
+        long const ends = m_events->count(KorviEventTestNoMoreTests);
 
         std::set<std::string_view> const used = secure ? std::set<std::string_view>{kMeasureHttps1, kMeasureHttps2}
                                                        : std::set<std::string_view>{kMeasureHttp1, kMeasureHttp2};
@@ -209,17 +227,18 @@ private slots:
                                                          : std::set<std::string_view>{kMeasureHttps1, kMeasureHttps2};
         for (std::string_view const server : {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2})
             m_standIn->resetMeasurementServer(server);
-        long const downloadEnds = m_events->count(32410);
+        long const downloadEnds = m_events->count(KorviEventTestSpeedDownloadStatsReady);
         moveTopBarClockPastTheCancelLockout();
 
         startTestFromTheMenu("CELL_menu_2", ApplicationController::Speed, "StartSpeedTest");
         if (QTest::currentTestFailed())
             return;
         // The request log keeps only the latest requests: read the download's before the later phases' fill it.
-        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(32410) > downloadEnds, qPrintable(codesText(*m_events)),
-                                  kEngineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestSpeedDownloadStatsReady) > downloadEnds,
+                                  qPrintable(codesText(*m_events)), kEngineWaitMs);
         auto const requests = m_standIn->requests();
-        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(30300) > ends, qPrintable(codesText(*m_events)), kEngineWaitMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestNoMoreTests) > ends, qPrintable(codesText(*m_events)),
+                                  kEngineWaitMs);
 
         QCOMPARE(connectionsOf(requests, used, "GET", "/download").size(), std::size_t(kConnections));
         QVERIFY(connectionsOf(requests, unused, "GET", "/download").empty());

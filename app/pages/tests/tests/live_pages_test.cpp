@@ -26,6 +26,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 QString const kRed = QStringLiteral("color:rgb(226,7,34)");
 QString const kOrange = QStringLiteral("color:rgb(243,145,0)");
 QString const kGreen = QStringLiteral("color:rgb(46,178,36)");
@@ -592,22 +594,25 @@ void LivePagesTest::statusCover() {
 }
 
 void LivePagesTest::handlersDriveThePages_data() {
-    QTest::addColumn<int>("code");
+    QTest::addColumn<korvi::EventType>("event");
     QTest::addColumn<bool>("streaming");
     QTest::addColumn<bool>("cover");
     QTest::addColumn<QString>("textKey");
-    QTest::newRow("browse get configuration") << 35000 << false << true << "GetServerConfig";
-    QTest::newRow("browse configuration ready") << 35010 << false << false << "GetServerConfig";
-    QTest::newRow("stream get configuration") << 36000 << true << true << "GetServerConfig";
-    QTest::newRow("stream fetch") << 36100 << true << true << "streamtest_fetching_streams";
-    QTest::newRow("stream analyse") << 36200 << true << true << "streamtest_analyzing_streams";
-    QTest::newRow("manifest fetch") << 36700 << true << true << "streamtest_fetching_streams_manifest";
-    QTest::newRow("manifest analyse") << 36800 << true << true << "streamtest_analyzing_streams_manifest";
-    QTest::newRow("stream set configuration") << 36300 << true << false << "";
+    QTest::newRow("browse get configuration") << KorviEventTestBrowseGetConfig << false << true << "GetServerConfig";
+    QTest::newRow("browse configuration ready")
+        << KorviEventTestBrowseGetConfigReady << false << false << "GetServerConfig";
+    QTest::newRow("stream get configuration") << KorviEventTestStreamGetConfig << true << true << "GetServerConfig";
+    QTest::newRow("stream fetch") << KorviEventTestStreamFetch << true << true << "streamtest_fetching_streams";
+    QTest::newRow("stream analyse") << KorviEventTestStreamAnalyze << true << true << "streamtest_analyzing_streams";
+    QTest::newRow("manifest fetch") << KorviEventTestStreamFetchMpd << true << true
+                                    << "streamtest_fetching_streams_manifest";
+    QTest::newRow("manifest analyse") << KorviEventTestStreamAnalyzeMpd << true << true
+                                      << "streamtest_analyzing_streams_manifest";
+    QTest::newRow("stream set configuration") << KorviEventTestStreamSetConfig << true << false << "";
 }
 
 void LivePagesTest::handlersDriveThePages() {
-    QFETCH(int, code);
+    QFETCH(korvi::EventType, event);
     QFETCH(bool, streaming);
     QFETCH(bool, cover);
     QFETCH(QString, textKey);
@@ -617,16 +622,16 @@ void LivePagesTest::handlersDriveThePages() {
     controller->setBrowseTestDisabled(true);
     controller->setStreamTestDisabled(true);
     QWidget* const page = streaming ? static_cast<QWidget*>(openStreamingPage()) : openBrowsePage();
-    controller->receiveFromEngine(static_cast<std::uint32_t>(code));
+    controller->receiveFromEngine(event);
     QCOMPARE(page->findChild<QWidget*>("ZONE_disappear")->isVisibleTo(page), cover);
     // With the launch pending, the cover keeps its white frames.
     QVERIFY(!page->findChild<QWidget*>("GRAPH_result_ZWL_")->isHidden());
     QString const expected = textKey.isEmpty() ? QString() : m_window->text(textKey.toLatin1().constData());
     QCOMPARE(page->findChild<QLabel*>("TXT_loader")->text(), expected);
-    QCOMPARE(controller->lastHandledEvent(), std::uint32_t(code));
-    if (code == 35000)
+    QCOMPARE(controller->lastHandledEvent(), event);
+    if (event == KorviEventTestBrowseGetConfig)
         QVERIFY(!controller->browseTestDisabled());
-    if (code == 36000) {
+    if (event == KorviEventTestStreamGetConfig) {
         QVERIFY(!controller->streamTestDisabled());
         QCOMPARE(controller->streamLayout(),
                  static_cast<QLayout*>(static_cast<PageStreamingTest*>(page)->streamLayout()));
@@ -638,7 +643,7 @@ void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
     controller->setAppAction(ApplicationController::Test);
     QVERIFY(controller->selectCliType(QStringLiteral("Full")));
     openBrowsePage();
-    controller->receiveFromEngine(36000);
+    controller->receiveFromEngine(KorviEventTestStreamGetConfig);
     QCOMPARE(m_window->currentPage(), int(MainWindow::StreamPage));
     auto* const streaming = PageRegistry::find<PageStreamingTest>(RegistryEntry::PageStreamingTest);
     QVERIFY(streaming);
@@ -646,7 +651,7 @@ void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
     QVERIFY(streaming->form().cover->isVisible());
     QCOMPARE(controller->streamLayout(), static_cast<QLayout*>(streaming->streamLayout()));
     // Without a running test the configuration brings no resolutions: the rows stay empty.
-    controller->receiveFromEngine(36010);
+    controller->receiveFromEngine(KorviEventTestStreamGetConfigReady);
     for (StreamRow const& row : streaming->form().rows)
         QCOMPARE(row.resolution->text(), QString());
 }
@@ -654,7 +659,7 @@ void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
 void LivePagesTest::streamAnalyseErrorShowsTheFetchToast() {
     auto* const front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
     front->display(FrontOfAll::Close, QString());
-    m_window->controller()->receiveFromEngine(36230);
+    m_window->controller()->receiveFromEngine(KorviEventTestStreamAnalyzeError);
     QCOMPARE(front->currentKind(), int(FrontOfAll::Toast));
     QString const shown = m_window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
     QString expected = m_window->text("FetchError");
@@ -665,6 +670,6 @@ void LivePagesTest::streamAnalyseErrorShowsTheFetchToast() {
 
 void LivePagesTest::streamStatisticsSetTestRunning() {
     m_window->controller()->setTestInProgress(false);
-    m_window->controller()->receiveFromEngine(36500);
+    m_window->controller()->receiveFromEngine(KorviEventTestStreamStats);
     QVERIFY(m_window->controller()->testInProgress());
 }

@@ -51,6 +51,8 @@
 
 namespace {
 
+using enum korvi::EventType;
+
 constexpr int kEngineWaitMs = 60000;
 
 // The results page as the speed page reaches it: what it was given.
@@ -96,12 +98,12 @@ public:
 // text at the time, so that the order of bar and page shows.
 class RecordingBar : public QWidget, public PhaseBarHost {
 public:
-    void updateForEvent(std::uint32_t code) override {
+    void updateForEvent(korvi::EventType event) override {
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         QLabel* phase = page ? page->findChild<QLabel*>(QStringLiteral("TXT_gaugePhase")) : nullptr;
-        calls << QStringLiteral("%1 %2").arg(code).arg(phase ? phase->text() : QString());
+        calls.push_back({event, phase ? phase->text() : QString()});
     }
-    QStringList calls;
+    std::vector<std::pair<korvi::EventType, QString>> calls;
 };
 
 // Addresses handed to the desktop's browser.
@@ -139,8 +141,8 @@ korvi::TestConfig speedTest() {
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
-    for (std::uint32_t code : events.codes())
-        texts << QString::number(code);
+    for (korvi::EventType const event : events.events())
+        texts << QString::number(int(event));
     if (auto const test = korvi::Engine::getInstance().test())
         texts << QStringLiteral("interrupted by %1 at %2")
                      .arg(int(test->interruptEvent()))
@@ -305,14 +307,22 @@ private slots:
         RecordingBar bar;
         PageRegistry::registerWidget(RegistryEntry::RootMenuTop, &bar);
         QString const connecting = window->text("ServerConnection");
-        for (std::uint32_t code : {32030u, 33030u, 32050u, 33050u, 34100u}) {
+        for (korvi::EventType const event :
+             {KorviEventTestSpeedDownloadConnect, KorviEventTestSpeedUploadConnect,
+              KorviEventTestSpeedDownloadSlowStartPeriod, KorviEventTestSpeedUploadSlowStartPeriod,
+              KorviEventTestSpeedLatencyNewSample}) {
             child<QLabel>(*PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest), "TXT_gaugePhase")->clear();
-            window->controller()->receiveFromEngine(code);
+            window->controller()->receiveFromEngine(event);
         }
         QString const caching = window->text("CachingData");
-        QCOMPARE(bar.calls,
-                 (QStringList{QStringLiteral("32030 ") + connecting, QStringLiteral("33030 "), QStringLiteral("32050 "),
-                              QStringLiteral("33050 ") + caching, QStringLiteral("34100 ")}));
+        std::vector<std::pair<korvi::EventType, QString>> const expected = {
+            {KorviEventTestSpeedDownloadConnect, connecting},
+            {KorviEventTestSpeedUploadConnect, QString()},
+            {KorviEventTestSpeedDownloadSlowStartPeriod, QString()},
+            {KorviEventTestSpeedUploadSlowStartPeriod, caching},
+            {KorviEventTestSpeedLatencyNewSample, QString()},
+        };
+        QCOMPARE(bar.calls, expected);
         PageRegistry::registerWidget(RegistryEntry::RootMenuTop, nullptr);
     }
 
@@ -619,17 +629,17 @@ private slots:
         auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
         ApplicationController& controller = *window->controller();
 
-        controller.receiveFromEngine(31100);
+        controller.receiveFromEngine(KorviEventTestSpeedGetConfig);
         QCOMPARE(labelText(*page, "TXT_gaugePhase"), window->text("GetServerConfig"));
 
         // The configured pool unknown to the service: the web-service error of that step.
-        controller.receiveFromEngine(31140);
+        controller.receiveFromEngine(KorviEventTestSpeedGetConfigPoolNotFound);
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
         QVERIFY(overlay->isShown());
         QCOMPARE(overlay->currentKind(), 1);
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
                  window->text("cancel_unexpected_error"));
-        QCOMPARE(controller.lastHandledEvent(), 31140u);
+        QCOMPARE(controller.lastHandledEvent(), KorviEventTestSpeedGetConfigPoolNotFound);
 
         // Pool events act only on an open list while the pending action is List.
         setServerChoiceListBuilder([](QWidget* zone, QWidget*, ControllerRoles*) { return new RecordingList(zone); });
@@ -639,20 +649,20 @@ private slots:
         QVERIFY(child(*page, "ZONE_serversList")->isVisible());
         QCOMPARE(controller.pendingAppAction(), ApplicationController::List);
         controller.setAppAction(ApplicationController::Test);
-        controller.receiveFromEngine(31000);
+        controller.receiveFromEngine(KorviEventTestSpeedServersPoolsReady);
         QVERIFY(RecordingList::calls.isEmpty());
         controller.setAppAction(ApplicationController::List);
-        controller.receiveFromEngine(31000);
+        controller.receiveFromEngine(KorviEventTestSpeedServersPoolsReady);
         QCOMPARE(
             RecordingList::calls,
             (QStringList{QStringLiteral("setPools 0"), QStringLiteral("setLoading 1"), QStringLiteral("fillList"),
                          QStringLiteral("setMessage ") + window->text("MapsRetreivingInfo") + QStringLiteral("\n0")}));
         RecordingList::calls.clear();
-        controller.receiveFromEngine(31010);
+        controller.receiveFromEngine(KorviEventTestSpeedServersPoolsReset);
         QCOMPARE(RecordingList::calls, (QStringList{QStringLiteral("setLoading 0"), QStringLiteral("rebuild")}));
         RecordingList::calls.clear();
         // No pools to fall back on: the choice closes with the pool error toast.
-        controller.receiveFromEngine(31020);
+        controller.receiveFromEngine(KorviEventTestSpeedServersPoolsError);
         QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
         QVERIFY(!page->serverList());
         QVERIFY(!child(*page, "ZONE_serversList")->isVisible());
@@ -661,7 +671,7 @@ private slots:
 
         // A full test's speed part ends on the browse page.
         QVERIFY(controller.selectCliType(QStringLiteral("Full")));
-        controller.receiveFromEngine(34500);
+        controller.receiveFromEngine(KorviEventTestSpeedLatencyPause);
         QCOMPARE(window->currentPage(), int(MainWindow::BrowsePage));
     }
 
@@ -723,7 +733,7 @@ private slots:
         QTest::mouseClick(child(*page, "BUTTON_launch"), Qt::LeftButton);
 
         // Download: the server block names the engine's pool, the dial and chart move.
-        QTRY_VERIFY2_WITH_TIMEOUT(events.received(32110) &&
+        QTRY_VERIFY2_WITH_TIMEOUT(events.received(KorviEventTestSpeedDownloadNewSample) &&
                                       !child<ChartRateFlow>(*page, "GRAPH_curve")->points().empty(),
                                   qPrintable(codesText(events)), kEngineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(child<GradientGauge>(*page, "GRAPH_gradient")->val() > 0, kEngineWaitMs);
@@ -735,20 +745,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!child<QLabel>(*page, "PICTO_serverLogo")->pixmap().isNull(), kEngineWaitMs);
         grab(window, QStringLiteral("speed_page_download"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(events.received(33110) && labelText(*page, "TXT_current") == window.text("Upload"),
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventTestSpeedUploadNewSample) &&
+                                     labelText(*page, "TXT_current") == window.text("Upload"),
                                  kEngineWaitMs);
         QCOMPARE(page->downloadTexts().size(), 5);
         QVERIFY(!labelText(*page, "TXT_resultsDownPeak").isEmpty());
         QTRY_VERIFY_WITH_TIMEOUT(child<ChartRateFlow>(*page, "GRAPH_curve")->points().size() >= 5, kEngineWaitMs);
         grab(window, QStringLiteral("speed_page_upload"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(
-            events.received(34100) && !child<ChartLatency>(*page, "GRAPH_latency")->samples().empty(), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventTestSpeedLatencyNewSample) &&
+                                     !child<ChartLatency>(*page, "GRAPH_latency")->samples().empty(),
+                                 kEngineWaitMs);
         QCOMPARE(labelText(*page, "TXT_current"), window.text("Latency"));
         QCOMPARE(page->uploadTexts().size(), 4);
         grab(window, QStringLiteral("speed_page_latency"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(events.received(34500), kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventTestSpeedLatencyPause), kEngineWaitMs);
         QCOMPARE(page->latencyTexts().size(), 3);
         QVERIFY(!labelText(*page, "TXT_resultsLatMin").isEmpty());
         QVERIFY(!labelText(*page, "TXT_resultsLatJitter").isEmpty());
@@ -756,13 +768,17 @@ private slots:
         grab(window, QStringLiteral("speed_page_end"));
 
         // The phases in the engine's order.
-        QList<std::uint32_t> order;
-        for (std::uint32_t code : events.codes()) {
-            static QList<std::uint32_t> const phases = {31110, 32030, 32410, 33030, 33410, 34000, 34410, 34500};
-            if (phases.contains(code) && !order.contains(code))
-                order << code;
+        static QList<korvi::EventType> const phases = {
+            KorviEventTestSpeedGetConfigReady,     KorviEventTestSpeedDownloadConnect,
+            KorviEventTestSpeedDownloadStatsReady, KorviEventTestSpeedUploadConnect,
+            KorviEventTestSpeedUploadStatsReady,   KorviEventTestSpeedLatencyStartSample,
+            KorviEventTestSpeedLatencyStatsReady,  KorviEventTestSpeedLatencyPause};
+        QList<korvi::EventType> order;
+        for (korvi::EventType const event : events.events()) {
+            if (phases.contains(event) && !order.contains(event))
+                order << event;
         }
-        QCOMPARE(order, (QList<std::uint32_t>{31110, 32030, 32410, 33030, 33410, 34000, 34410, 34500}));
+        QCOMPARE(order, phases);
         // The TCP details of both transfer phases reached the results page, in the live layout.
         QCOMPARE(RecordingResults::download.mid(2), (QStringList{QStringLiteral("12.00"), QStringLiteral("3.000")}));
         QCOMPARE(RecordingResults::download.value(0), QStringLiteral("live"));
@@ -791,8 +807,7 @@ private slots:
         QCOMPARE(labelText(*page, "TXT_serverDescCountry"), QStringLiteral("DE"));
         QCOMPARE(page->chosenPoolId, 1u);
         window.close();
-        QTRY_VERIFY_WITH_TIMEOUT(events.received(static_cast<std::uint32_t>(korvi::EventType::KorviEventEngineStop)),
-                                 kEngineWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventEngineStop), kEngineWaitMs);
     }
 };
 

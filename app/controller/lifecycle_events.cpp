@@ -1,0 +1,125 @@
+#include "controller/lifecycle_events.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+#include <array>
+
+#include "controller/application_controller.h"
+#include "controller/controller_front_end.h"
+#include "controller/results_events.h"
+#include "part_hosts/phase_bar_host.h"
+#include "shell/allocator_arenas.h"
+
+namespace {
+
+using enum korvi::EventType;
+
+// The steps whose interruption is a web-service or connection failure worth telling.
+constexpr auto kReportedInterruptSteps = std::to_array<korvi::EventType>({
+    KorviEventTestSpeedGetConfig,
+    KorviEventTestSpeedDownloadConnect,
+    KorviEventTestSpeedDownloadStats,
+    KorviEventTestSpeedUploadConnect,
+    KorviEventTestSpeedUploadStats,
+    KorviEventTestSpeedLatencyStartSampleFreeze,
+    KorviEventTestSpeedLatencyStatsFreeze,
+    KorviEventTestBrowseGetConfig,
+    KorviEventTestBrowseSetConfig,
+    KorviEventTestStreamGetConfig,
+    KorviEventTestStreamFetch,
+    KorviEventTestStreamFetchFreeze,
+    KorviEventTestStreamAnalyze,
+    KorviEventTestStreamSetConfig,
+    KorviEventTestStreamFetchMpdFreeze,
+});
+
+bool hasResultsPageKind(korvi::TestType type) {
+    auto const value = static_cast<int>(type);
+    return value == 4 || value == 5 || value == 6 || value == 7;
+}
+
+void engineStarted(EngineEventContext const& context) {
+    auto const version = korvi::Engine::getInstance().info().app().appVersion();
+    context.frontEnd.setVersion(QStringLiteral("v") + QString::fromStdString(version), {});
+    context.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+}
+
+void engineStopped(EngineEventContext const& context) {
+    context.controller.showAppError(ApplicationController::KorviAppErrorEngineStop, kNoEngineEvent);
+    QCoreApplication::quit();
+}
+
+void engineCriticalError(EngineEventContext const& context) {
+    context.controller.showEngineCriticalError(static_cast<std::uint16_t>(korvi::Engine::getInstance().errorCode()));
+}
+
+void testConfigAnalysis(EngineEventContext const& context) {
+    auto const test = korvi::Engine::getInstance().test();
+    if (!test)
+        return;
+    ApplicationController& controller = context.controller;
+    controller.setBrowseTestDisabled(false);
+    controller.setStreamTestDisabled(false);
+    context.frontEnd.setInfosActive(true);
+    if (hasResultsPageKind(test->config().type()))
+        context.frontEnd.rebuildResultsPage();
+    controller.setTestInProgress(true);
+}
+
+void noMoreTests(EngineEventContext const& context) {
+    context.controller.setTestInProgress(false);
+    giveBackFreeMemorySoon();
+    // A cancelled or failed test shows no result to reset the top bar, and a
+    // pointer that entered the stop button while the test was ending left it
+    // there: with no test left, it is the menu button again.
+    topBarForEvent(KorviEventNone);
+}
+
+EventOutcome testInterrupted(EngineEventContext const& context) {
+    auto const test = korvi::Engine::getInstance().test();
+    if (!test)
+        return EventOutcome::Handled;
+    context.frontEnd.setInfosActive(false);
+    if (test->interruptEvent() == KorviEventAppForceCancelTest) {
+        context.frontEnd.display(5, context.frontEnd.text("TestCanceled"), true, false);
+        // The window is going: the previous event stays the last one handled.
+        if (context.frontEnd.isClosing())
+            return EventOutcome::Ignored;
+    } else if (auto const step = static_cast<korvi::EventType>(test->interruptStep());
+               std::ranges::find(kReportedInterruptSteps, step) != kReportedInterruptSteps.end()) {
+        context.controller.showAppError(ApplicationController::KorviAppErrorNetworkWsError, step);
+    }
+    return EventOutcome::Handled;
+}
+
+void testDisabled(EngineEventContext const& context) {
+    ApplicationController& controller = context.controller;
+    controller.showAppError(ApplicationController::KorviAppErrorEngineDisabled, kNoEngineEvent);
+    if (controller.lastHandledEvent() == KorviEventTestBrowseGetConfigReady)
+        controller.setBrowseTestDisabled(true);
+    else if (controller.lastHandledEvent() == KorviEventTestStreamGetConfigReady)
+        controller.setStreamTestDisabled(true);
+    // The results page: a disabled part hides its share and compare tabs.
+    hideResultsShareAndCompare();
+}
+
+void configSettingInvalid(EngineEventContext const& context) {
+    context.controller.showAppError(ApplicationController::KorviAppErrorEngineAuthorizationFailure, kNoEngineEvent);
+}
+
+constexpr auto kLifecycleEvents = std::to_array<EngineEventEntry>({
+    {KorviEventEngineStart, handled<engineStarted>},
+    {KorviEventEngineStop, handled<engineStopped>},
+    {KorviEventEngineCriticalError, handled<engineCriticalError>},
+    {KorviEventTestConfigAnalysis, handled<testConfigAnalysis>},
+    {KorviEventTestNoMoreTests, handled<noMoreTests>},
+    {KorviEventTestInterrupt, testInterrupted},
+    {KorviEventTestDisabled, handled<testDisabled>},
+    {KorviEventTestConfigSettingInvalid, handled<configSettingInvalid>},
+});
+
+}  // namespace
+
+EngineEventTable lifecycleEventTable() {
+    return kLifecycleEvents;
+}

@@ -1,0 +1,25 @@
+#include "controller/start_up_steps.h"
+
+#include "web_service/account_host.h"
+
+std::deque<StartUpStep> startUpSteps() {
+    using enum StartUpStep;
+    return {CheckNetwork, Authentification,     CheckGDPR,   Hello, CheckGDPR, GetAppConfig,
+            GDPR,         CheckDeleteHistories, CheckVersion};
+}
+
+StartUpNotice parseStartUpNotice(QString const& text) {
+    if (text == QLatin1String(kAuthenticationDoneNotice))
+        return StartUpNotice::AuthenticationDone;
+    if (text == QLatin1String("401&InitPhase&GDPRexist"))
+        return StartUpNotice::UnauthorisedWithConsent;
+    if (text == QLatin1String("HelloResponse"))
+        return StartUpNotice::HelloAnswered;
+    if (text == QLatin1String("Error&Hello"))
+        return StartUpNotice::HelloFailed;
+    if (text == QLatin1String(kAuthenticationFailedNotice))
+        return StartUpNotice::AuthenticationFailed;
+    if (text == QLatin1String(kStepServiceFailedNotice))
+        return StartUpNotice::StepServiceFailed;
+    return StartUpNotice::Next;
+}
