@@ -87,8 +87,7 @@ QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const test = korvi::Engine::getInstance().test();
     // A step that a service or measurement server left unanswered failed the test; an
     // unknown pool or a changed network is no server gone, and keeps the general text.
-    bool const serverStopped = test &&
-        event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
+    bool const serverStopped = test && event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
         std::ranges::find(customInterruptEvents, test->interruptEvent()) == customInterruptEvents.end();
     auto const base = m_frontEnd.text(serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error");
     if (!test)

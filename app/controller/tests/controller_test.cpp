@@ -335,7 +335,8 @@ private slots:
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
         using enum StartUpStep;
-        harness.controller.setInitSequence(harness.controller.initStepUnderWay(), {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion});
+        harness.controller.setInitSequence(harness.controller.initStepUnderWay(),
+                                           {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
