@@ -91,15 +91,23 @@ protected:
         m_test.config.speed.download.slowStartPeriod = 0;
     }
 
-    // Runs the phase to its end; none when it did not end in time. The phase's clock moves
-    // one sampling period each time it is read, that is at its start and at each tick, so
-    // that its figures count ticks whenever they come.
+    // Runs the phase to its end; none when it did not end in time. The phase is then stopped
+    // as the step would stop it and run until it has joined its connections, so that a test
+    // that fails leaves no thread behind. The phase's clock moves one sampling period each
+    // time it is read, that is at its start and at each tick, so that its figures count
+    // ticks whenever they come.
     std::optional<int> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
                            TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus,
                            [this] { return m_now += std::chrono::milliseconds(100); });
         m_download->resetRecord();
-        return m_loop.run(m_download->run([this] { ++m_watchdogStops; }));
+        Task<int> phase = m_download->run([this] { ++m_watchdogStops; });
+        auto const ended = [&phase] { return phase.isReady(); };
+        if (m_loop.runUntil(ended))
+            return m_loop.run(std::move(phase));
+        m_parent->resume(ResumeReason::Cancelled);
+        EXPECT_TRUE(m_loop.runUntil(ended)) << "the phase did not end once stopped";
+        return std::nullopt;
     }
 
     // The requests that carried this run's connection id: a request of an earlier
@@ -141,20 +149,26 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
     for (Case c : {Case{"eight connections over three servers", 8}, Case{"one connection over three servers", 1}}) {
         SCOPED_TRACE(c.name);
         fresh();
-        useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1}, "/download/262144");
+        // The servers send until the client goes away, so that each connection makes one request
+        // and the stand-in's list, read at each tick, stays short: files fetched again and again
+        // fill it faster than a busy machine reads it, each reading longer than the last.
+        useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1}, "/download");
         configure(c.threads, 60000);
         std::size_t const used = std::min<std::size_t>(c.threads, 3);
-        // Sampling goes on until every connection has asked and every server it uses has answered.
+        // Sampling goes on until every server used has answered and every connection has asked.
         m_stopWhen = [this, &c, used] {
+            auto const& stats = record().serversStats;
+            if (!std::all_of(stats.begin(), stats.begin() + static_cast<std::ptrdiff_t>(used),
+                             [](auto const& server) { return server.bytesTransferred > 0; }))
+                return false;
             std::set<int> asked;
             for (auto const& request : requestsOfThisRun())
                 asked.insert(connectionIndexOf(request));
-            auto const& stats = record().serversStats;
-            return asked.size() == c.threads &&
-                std::all_of(stats.begin(), stats.begin() + static_cast<std::ptrdiff_t>(used),
-                            [](auto const& server) { return server.bytesTransferred > 0; });
+            return asked.size() == c.threads;
         };
         ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+        for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1})
+            bed().waitMeasurementConnectionsClosed(name);
         std::set<int> indexes;
         for (auto const& request : requestsOfThisRun()) {
             int const index = connectionIndexOf(request);
@@ -203,11 +217,12 @@ TEST_F(DownloadTestTest, AServerThatDoesNotEchoTheIdClearsTheEchoFlag) {
 }
 
 TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
+    // The other server sends until the client goes away: one request, whatever the phase's length.
     testbed::Fault notFound;
-    notFound.path = "/download/65536";
+    notFound.path = "/download";
     notFound.status = 404;
     bed().setMeasurementFault(testbed::kMeasureHttp2, notFound);
-    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
+    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download");
     configure(2, 60000);
     auto failedRequests = [this] {
         std::vector<std::string> targets;
@@ -216,9 +231,10 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
                 targets.push_back(request.target);
         return targets;
     };
-    // Sampling goes on until the failing connection has tried again.
-    m_stopWhen = [&failedRequests] { return failedRequests().size() >= 2; };
+    // Sampling goes on until the failing connection has failed again, so tried again.
+    m_stopWhen = [this] { return count(EventPosition::KorviEventTestSpeedDownloadStreamError) >= 2; };
     ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    bed().waitMeasurementConnectionsClosed(testbed::kMeasureHttp1);
     auto const firstError =
         std::find(m_events.begin(), m_events.end(), EventPosition::KorviEventTestSpeedDownloadStreamError);
     ASSERT_NE(firstError, m_events.end());
@@ -229,6 +245,7 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
     // The failing connection fetched again after its pause, with the same URL.
     auto const targets = failedRequests();
+    EXPECT_GE(targets.size(), 2U);
     EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 1U);
 }
 
