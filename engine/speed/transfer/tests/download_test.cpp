@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +30,38 @@ int connectionIndexOf(testbed::RecordedRequest const& request) {
     auto at = request.target.find("th=");
     return at == std::string::npos ? -1 : std::stoi(request.target.substr(at + 3));
 }
+
+// Whether a driven clock stands still, so that a reconnection takes none of the phase's time:
+// after a new failure it moves once, then stands until the phase's bytes pass what the tick
+// after that move counted, which only a connection that fetched again brings.
+class ReconnectionHold {
+public:
+    // `failures`: the stream errors so far; `bytes`: the phase's bytes as of its latest tick.
+    bool holds(long failures, std::uint64_t bytes) {
+        if (failures != m_failures) {
+            m_failures = failures;
+            m_bytesAfter.reset();
+            return false;
+        }
+        if (m_recovered == m_failures)
+            return false;
+        if (!m_bytesAfter) {
+            m_bytesAfter = bytes;
+            return true;
+        }
+        if (bytes > *m_bytesAfter) {
+            m_recovered = m_failures;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    long m_failures = 0;
+    long m_recovered = 0;
+    // What the tick after the move counted, which holds every byte from before the failure.
+    std::optional<std::uint64_t> m_bytesAfter;
+};
 
 // Against the stand-in that every test of the program shares (and whose CA it trusts).
 class DownloadTestTest : public web_service::test::StandInTest {
@@ -68,6 +102,7 @@ protected:
         m_watchdogStops = 0;
         m_stopWhen = nullptr;
         m_stopAtStreamError = 0;
+        m_holdClock = nullptr;
         m_now = {};
         m_download.reset();
         m_parent.emplace();
@@ -95,11 +130,14 @@ protected:
     // as the step would stop it and run until it has joined its connections, so that a test
     // that fails leaves no thread behind. The phase's clock moves one sampling period each
     // time it is read, that is at its start and at each tick, so that its figures count
-    // ticks whenever they come.
+    // ticks whenever they come; it stays where it is while the test holds it.
     std::optional<int> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
-                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus,
-                           [this] { return m_now += std::chrono::milliseconds(100); });
+                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, [this] {
+                               if (!m_holdClock || !m_holdClock())
+                                   m_now += std::chrono::milliseconds(100);
+                               return m_now;
+                           });
         m_download->resetRecord();
         Task<int> phase = m_download->run([this] { ++m_watchdogStops; });
         auto const ended = [&phase] { return phase.isReady(); };
@@ -139,6 +177,8 @@ protected:
     std::function<bool()> m_stopWhen;
     // The stream error at which the phase is stopped, as the step's watchdog would; 0: none.
     long m_stopAtStreamError = 0;
+    // Asked at each reading of the phase's clock; true: the clock does not move.
+    std::function<bool()> m_holdClock;
 };
 
 TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHttps) {
@@ -341,11 +381,36 @@ TEST_F(DownloadTestTest, AServerThatBreaksEveryConnectionOnceLeavesAPhaseWithFig
                 }
                 return false;
             };
+            // From the break on, the phase's time stands still until every connection has
+            // fetched again, and after each failure once it has moved a tick, until bytes come
+            // again: however long a busy machine takes to reconnect, the phase's end and its
+            // failure rule, both counted in its time, wait for the fetches the test looks for.
+            bool everyAgain = false;
+            ReconnectionHold reconnection;
+            m_holdClock = [this, &broken, &everyAgain, &reconnection, threads] {
+                if (!broken)
+                    return false;
+                if (!everyAgain) {
+                    std::map<int, int> fetches;
+                    for (auto const& request : requestsOfThisRun())
+                        ++fetches[connectionIndexOf(request)];
+                    everyAgain = fetches.size() == threads &&
+                        std::all_of(fetches.begin(), fetches.end(), [](auto const& made) { return made.second >= 2; });
+                    if (!everyAgain)
+                        return true;
+                }
+                return reconnection.holds(count(EventPosition::KorviEventTestSpeedDownloadStreamError),
+                                          record().bytesTransferred);
+            };
             ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
             EXPECT_TRUE(broken);
             EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
             EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), threads);
-            EXPECT_EQ(record().samples.size(), 10U);
+            // Its time ran out after the ten ticks that moved its clock.
+            auto const& samples = record().samples;
+            EXPECT_EQ(
+                std::count_if(samples.begin(), samples.end(), [](auto const& sample) { return sample.duration > 0; }),
+                10);
             EXPECT_GT(record().bytesTransferred, 0U);
             EXPECT_GT(record().averageExcludingSlowStart, 0.0);
             // Every connection fetched again after its break.
