@@ -20,6 +20,7 @@
 #include "menus/update_information.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
@@ -83,6 +84,7 @@ SelfUpdateTest::SelfUpdateTest() = default;
 SelfUpdateTest::~SelfUpdateTest() = default;
 
 void SelfUpdateTest::initTestCase() {
+    holdAppPathsInTheTestProgramsFolder();
     START_TRUSTED_STAND_IN(m_testbed);
     m_nextBytes = fetch(QString::fromStdString(m_testbed->url("https", kNextPath)));
     QVERIFY(!m_nextBytes.isEmpty());
