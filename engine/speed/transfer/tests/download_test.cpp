@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,8 +76,8 @@ protected:
               EventPosition::KorviEventTestSpeedDownloadError, EventPosition::KorviEventTestSpeedDownloadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
-                bool const stop =
-                    (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen && m_stopWhen()) ||
+                bool const stop = (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen &&
+                                   ask(m_stopWhen)) ||
                     (position == EventPosition::KorviEventTestSpeedDownloadStreamError &&
                      count(position) == m_stopAtStreamError);
                 if (stop)
@@ -134,7 +135,7 @@ protected:
     std::optional<int> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
                            TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, [this] {
-                               if (!m_holdClock || !m_holdClock())
+                               if (!m_holdClock || !ask(m_holdClock))
                                    m_now += std::chrono::milliseconds(100);
                                return m_now;
                            });
@@ -146,6 +147,19 @@ protected:
         m_parent->resume(ResumeReason::Cancelled);
         EXPECT_TRUE(m_loop.runUntil(ended)) << "the phase did not end once stopped";
         return std::nullopt;
+    }
+
+    // A test's question during the phase. One that throws (the stand-in not answering, say) fails
+    // the test and stops the phase, which then joins its connections rather than leave them
+    // running past the test: the answer is true, which stops or holds.
+    bool ask(std::function<bool()> const& question) {
+        try {
+            return question();
+        } catch (std::exception const& error) {
+            ADD_FAILURE() << error.what();
+            m_parent->resume(ResumeReason::Cancelled);
+            return true;
+        }
     }
 
     // The requests that carried this run's connection id: a request of an earlier
