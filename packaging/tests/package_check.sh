@@ -59,7 +59,8 @@ done
 root=$work/root
 
 echo "--- lintian"
-lintian --fail-on error "$program_package" "$testbed_package" >"$work/lintian.txt" 2>&1
+# Lintian leaves its ELF indexes (mldbm-*) in the temporary folder: it gets the check's own.
+TMPDIR=$work lintian --fail-on error "$program_package" "$testbed_package" >"$work/lintian.txt" 2>&1
 status=$?
 grep -v '^running with root privileges' "$work/lintian.txt"
 [ "$status" -eq 0 ] || fail "lintian reports an error"

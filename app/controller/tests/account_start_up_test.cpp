@@ -22,6 +22,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
 #include "tests/without_file_override.h"
@@ -83,7 +84,10 @@ class AccountStartUpTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { START_STAND_IN_FOR_START_UP(m_standIn); }
+    void initTestCase() {
+        holdAppPathsInTheTestProgramsFolder();
+        START_STAND_IN_FOR_START_UP(m_standIn);
+    }
 
     void init() {
         m_folder = std::make_unique<TestFolder>();

@@ -15,6 +15,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/window_overlay.h"
@@ -31,7 +32,10 @@ class EngineLoopTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { START_STAND_IN_FOR_START_UP(m_standIn); }
+    void initTestCase() {
+        holdAppPathsInTheTestProgramsFolder();
+        START_STAND_IN_FOR_START_UP(m_standIn);
+    }
 
     void cleanup() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 

@@ -27,6 +27,7 @@
 #include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/real_pointer.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
@@ -97,6 +98,7 @@ ConsentTest::ConsentTest() = default;
 ConsentTest::~ConsentTest() = default;
 
 void ConsentTest::initTestCase() {
+    holdAppPathsInTheTestProgramsFolder();
     // The start-up sequence's account requests go to the stand-in too, as do the pages'.
     START_STAND_IN_FOR_START_UP(m_testbed);
     QString const failed = trustCaInNssDatabase(QDir::homePath(), QString::fromStdString(m_testbed->caFile()));

@@ -20,6 +20,7 @@
 #include "menus/update_information.h"
 #include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
@@ -61,6 +62,14 @@ bool writeUpdateInformation(QString const& path, QByteArray const& address) {
     return file.write(padded) == padded.size();
 }
 
+// The test window over the speed page, where the program shows an offer: closing one over no
+// page at all ends the program, and the test program with it, half run and with status 0.
+std::unique_ptr<MainWindow> makeWindowOverAPage(QTemporaryDir const& home) {
+    auto window = makeTestWindow(home);
+    window->showPage(MainWindow::SpeedPage);
+    return window;
+}
+
 QStringList partFiles(QString const& folder) {
     return QDir(folder).entryList({QStringLiteral("Korvi-*.part")}, QDir::Files | QDir::Hidden);
 }
@@ -75,6 +84,7 @@ SelfUpdateTest::SelfUpdateTest() = default;
 SelfUpdateTest::~SelfUpdateTest() = default;
 
 void SelfUpdateTest::initTestCase() {
+    holdAppPathsInTheTestProgramsFolder();
     START_TRUSTED_STAND_IN(m_testbed);
     m_nextBytes = fetch(QString::fromStdString(m_testbed->url("https", kNextPath)));
     QVERIFY(!m_nextBytes.isEmpty());
@@ -109,7 +119,7 @@ QString SelfUpdateTest::makeTarget(QString const& descriptionPath) {
 }
 
 void SelfUpdateTest::openOffer(QString const& checksum, QString const& checksumType) {
-    m_window = makeTestWindow(*m_home);
+    m_window = makeWindowOverAPage(*m_home);
     m_window->controller()->setUpdateOffer(
         {QStringLiteral("2.16.0"), QString::fromStdString(m_testbed->url("https", kNextPath)), checksum, checksumType});
     m_window->controller()->showUpdateOffer();
@@ -454,7 +464,7 @@ void SelfUpdateTest::noTargetEndsInAToast() {
     QByteArray const temporary = qgetenv("TMPDIR");
     // A temporary folder in which not even the superuser can make a folder.
     qputenv("TMPDIR", "/proc");
-    m_window = makeTestWindow(*m_home);
+    m_window = makeWindowOverAPage(*m_home);
     m_window->controller()->setUpdateOffer({QStringLiteral("2.16.0"), QStringLiteral("https://127.0.0.1/korvi.deb"),
                                             QString::fromLatin1(m_nextSha256), QStringLiteral("sha256")});
     m_window->controller()->showUpdateOffer();

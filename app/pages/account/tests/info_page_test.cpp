@@ -16,6 +16,7 @@
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"
 #include "shell/tls_trust.h"
+#include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
 #include "tests/web_engine_trust.h"
@@ -60,6 +61,7 @@ bool popupShowsInk() {
 }  // namespace
 
 void InfoPageTest::initTestCase() {
+    holdAppPathsInTheTestProgramsFolder();
     START_TRUSTED_STAND_IN(m_testbed);
     QString const failed = trustCaInNssDatabase(QDir::homePath(), QString::fromStdString(m_testbed->caFile()));
     QVERIFY2(failed.isEmpty(), qPrintable(failed));

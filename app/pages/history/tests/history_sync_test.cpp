@@ -24,6 +24,7 @@
 #include "shell/page_registry.h"
 #include "shell/settings_store.h"
 #include "shell/tests/test_folder.h"
+#include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/widget_test_support.h"
 #include "widgets/map/qgv.h"
@@ -71,6 +72,7 @@ class HistorySyncTest : public QObject {
 
 private slots:
     void initTestCase() {
+        holdAppPathsInTheTestProgramsFolder();
         START_STAND_IN_FOR_START_UP(m_standIn);
         // The map's tiles from the stand-in too.
         qputenv("KORVI_MAP_TILE_HOST", "127.0.0.1:" + QByteArray::number(m_standIn->httpsPort()));

@@ -35,6 +35,7 @@
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
+#include "tests/program_app_paths.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"
@@ -177,6 +178,8 @@ class SpeedPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { holdAppPathsInTheTestProgramsFolder(); }
+
     void cleanup() {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         setServerChoiceListBuilder({});

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +32,38 @@ int connectionIndexOf(testbed::RecordedRequest const& request) {
     return at == std::string::npos ? -1 : std::stoi(request.target.substr(at + 3));
 }
 
+// Whether a driven clock stands still, so that a reconnection takes none of the phase's time:
+// after a new failure it moves once, then stands until the phase's bytes pass what the tick
+// after that move counted, which only a connection that fetched again brings.
+class ReconnectionHold {
+public:
+    // `failures`: the stream errors so far; `bytes`: the phase's bytes as of its latest tick.
+    bool holds(long failures, std::uint64_t bytes) {
+        if (failures != m_failures) {
+            m_failures = failures;
+            m_bytesAfter.reset();
+            return false;
+        }
+        if (m_recovered == m_failures)
+            return false;
+        if (!m_bytesAfter) {
+            m_bytesAfter = bytes;
+            return true;
+        }
+        if (bytes > *m_bytesAfter) {
+            m_recovered = m_failures;
+            return false;
+        }
+        return true;
+    }
+
+private:
+    long m_failures = 0;
+    long m_recovered = 0;
+    // What the tick after the move counted, which holds every byte from before the failure.
+    std::optional<std::uint64_t> m_bytesAfter;
+};
+
 // Against the stand-in that every test of the program shares (and whose CA it trusts).
 class DownloadTestTest : public web_service::test::StandInTest {
 protected:
@@ -41,8 +76,8 @@ protected:
               EventPosition::KorviEventTestSpeedDownloadError, EventPosition::KorviEventTestSpeedDownloadNewSample})
             m_subscriptions.push_back(m_bus.subscribe(position, [this, position](events::Event const&) {
                 m_events.push_back(position);
-                bool const stop =
-                    (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen && m_stopWhen()) ||
+                bool const stop = (position == EventPosition::KorviEventTestSpeedDownloadNewSample && m_stopWhen &&
+                                   ask(m_stopWhen)) ||
                     (position == EventPosition::KorviEventTestSpeedDownloadStreamError &&
                      count(position) == m_stopAtStreamError);
                 if (stop)
@@ -68,6 +103,7 @@ protected:
         m_watchdogStops = 0;
         m_stopWhen = nullptr;
         m_stopAtStreamError = 0;
+        m_holdClock = nullptr;
         m_now = {};
         m_download.reset();
         m_parent.emplace();
@@ -91,15 +127,39 @@ protected:
         m_test.config.speed.download.slowStartPeriod = 0;
     }
 
-    // Runs the phase to its end; none when it did not end in time. The phase's clock moves
-    // one sampling period each time it is read, that is at its start and at each tick, so
-    // that its figures count ticks whenever they come.
+    // Runs the phase to its end; none when it did not end in time. The phase is then stopped
+    // as the step would stop it and run until it has joined its connections, so that a test
+    // that fails leaves no thread behind. The phase's clock moves one sampling period each
+    // time it is read, that is at its start and at each tick, so that its figures count
+    // ticks whenever they come; it stays where it is while the test holds it.
     std::optional<int> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
-                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus,
-                           [this] { return m_now += std::chrono::milliseconds(100); });
+                           TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, [this] {
+                               if (!m_holdClock || !ask(m_holdClock))
+                                   m_now += std::chrono::milliseconds(100);
+                               return m_now;
+                           });
         m_download->resetRecord();
-        return m_loop.run(m_download->run([this] { ++m_watchdogStops; }));
+        Task<int> phase = m_download->run([this] { ++m_watchdogStops; });
+        auto const ended = [&phase] { return phase.isReady(); };
+        if (m_loop.runUntil(ended))
+            return m_loop.run(std::move(phase));
+        m_parent->resume(ResumeReason::Cancelled);
+        EXPECT_TRUE(m_loop.runUntil(ended)) << "the phase did not end once stopped";
+        return std::nullopt;
+    }
+
+    // A test's question during the phase. One that throws (the stand-in not answering, say) fails
+    // the test and stops the phase, which then joins its connections rather than leave them
+    // running past the test: the answer is true, which stops or holds.
+    bool ask(std::function<bool()> const& question) {
+        try {
+            return question();
+        } catch (std::exception const& error) {
+            ADD_FAILURE() << error.what();
+            m_parent->resume(ResumeReason::Cancelled);
+            return true;
+        }
     }
 
     // The requests that carried this run's connection id: a request of an earlier
@@ -131,6 +191,8 @@ protected:
     std::function<bool()> m_stopWhen;
     // The stream error at which the phase is stopped, as the step's watchdog would; 0: none.
     long m_stopAtStreamError = 0;
+    // Asked at each reading of the phase's clock; true: the clock does not move.
+    std::function<bool()> m_holdClock;
 };
 
 TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHttps) {
@@ -141,20 +203,26 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
     for (Case c : {Case{"eight connections over three servers", 8}, Case{"one connection over three servers", 1}}) {
         SCOPED_TRACE(c.name);
         fresh();
-        useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1}, "/download/262144");
+        // The servers send until the client goes away, so that each connection makes one request
+        // and the stand-in's list, read at each tick, stays short: files fetched again and again
+        // fill it faster than a busy machine reads it, each reading longer than the last.
+        useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1}, "/download");
         configure(c.threads, 60000);
         std::size_t const used = std::min<std::size_t>(c.threads, 3);
-        // Sampling goes on until every connection has asked and every server it uses has answered.
+        // Sampling goes on until every server used has answered and every connection has asked.
         m_stopWhen = [this, &c, used] {
+            auto const& stats = record().serversStats;
+            if (!std::all_of(stats.begin(), stats.begin() + static_cast<std::ptrdiff_t>(used),
+                             [](auto const& server) { return server.bytesTransferred > 0; }))
+                return false;
             std::set<int> asked;
             for (auto const& request : requestsOfThisRun())
                 asked.insert(connectionIndexOf(request));
-            auto const& stats = record().serversStats;
-            return asked.size() == c.threads &&
-                std::all_of(stats.begin(), stats.begin() + static_cast<std::ptrdiff_t>(used),
-                            [](auto const& server) { return server.bytesTransferred > 0; });
+            return asked.size() == c.threads;
         };
         ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+        for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1})
+            bed().waitMeasurementConnectionsClosed(name);
         std::set<int> indexes;
         for (auto const& request : requestsOfThisRun()) {
             int const index = connectionIndexOf(request);
@@ -203,11 +271,12 @@ TEST_F(DownloadTestTest, AServerThatDoesNotEchoTheIdClearsTheEchoFlag) {
 }
 
 TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
+    // The other server sends until the client goes away: one request, whatever the phase's length.
     testbed::Fault notFound;
-    notFound.path = "/download/65536";
+    notFound.path = "/download";
     notFound.status = 404;
     bed().setMeasurementFault(testbed::kMeasureHttp2, notFound);
-    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
+    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download");
     configure(2, 60000);
     auto failedRequests = [this] {
         std::vector<std::string> targets;
@@ -216,9 +285,10 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
                 targets.push_back(request.target);
         return targets;
     };
-    // Sampling goes on until the failing connection has tried again.
-    m_stopWhen = [&failedRequests] { return failedRequests().size() >= 2; };
+    // Sampling goes on until the failing connection has failed again, so tried again.
+    m_stopWhen = [this] { return count(EventPosition::KorviEventTestSpeedDownloadStreamError) >= 2; };
     ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    bed().waitMeasurementConnectionsClosed(testbed::kMeasureHttp1);
     auto const firstError =
         std::find(m_events.begin(), m_events.end(), EventPosition::KorviEventTestSpeedDownloadStreamError);
     ASSERT_NE(firstError, m_events.end());
@@ -229,6 +299,7 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
     // The failing connection fetched again after its pause, with the same URL.
     auto const targets = failedRequests();
+    EXPECT_GE(targets.size(), 2U);
     EXPECT_EQ(std::set<std::string>(targets.begin(), targets.end()).size(), 1U);
 }
 
@@ -324,11 +395,36 @@ TEST_F(DownloadTestTest, AServerThatBreaksEveryConnectionOnceLeavesAPhaseWithFig
                 }
                 return false;
             };
+            // From the break on, the phase's time stands still until every connection has
+            // fetched again, and after each failure once it has moved a tick, until bytes come
+            // again: however long a busy machine takes to reconnect, the phase's end and its
+            // failure rule, both counted in its time, wait for the fetches the test looks for.
+            bool everyAgain = false;
+            ReconnectionHold reconnection;
+            m_holdClock = [this, &broken, &everyAgain, &reconnection, threads] {
+                if (!broken)
+                    return false;
+                if (!everyAgain) {
+                    std::map<int, int> fetches;
+                    for (auto const& request : requestsOfThisRun())
+                        ++fetches[connectionIndexOf(request)];
+                    everyAgain = fetches.size() == threads &&
+                        std::all_of(fetches.begin(), fetches.end(), [](auto const& made) { return made.second >= 2; });
+                    if (!everyAgain)
+                        return true;
+                }
+                return reconnection.holds(count(EventPosition::KorviEventTestSpeedDownloadStreamError),
+                                          record().bytesTransferred);
+            };
             ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
             EXPECT_TRUE(broken);
             EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
             EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), threads);
-            EXPECT_EQ(record().samples.size(), 10U);
+            // Its time ran out after the ten ticks that moved its clock.
+            auto const& samples = record().samples;
+            EXPECT_EQ(
+                std::count_if(samples.begin(), samples.end(), [](auto const& sample) { return sample.duration > 0; }),
+                10);
             EXPECT_GT(record().bytesTransferred, 0U);
             EXPECT_GT(record().averageExcludingSlowStart, 0.0);
             // Every connection fetched again after its break.
