@@ -91,11 +91,10 @@ void GradientGauge::paintEvent(QPaintEvent*) {
     int const w = width();
     int const h = height();
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::transparent);
     int const span = spanFor(shown_);
     if (span == 0)
         return;
+    painter.setRenderHint(QPainter::Antialiasing);
     // The pen and its gradient change only with the size. The gradient is
     // worked out once into pixels, which a repaint copies where the arc goes.
     qreal const scale = devicePixelRatioF();
