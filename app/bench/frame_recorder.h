@@ -101,15 +101,17 @@ private:
     std::map<std::string, int> m_byWidget;
 };
 
-// The widgets painted in at least a tenth of `frames` repaints, most painted first.
-inline void printPaintsByWidget(std::map<std::string, int> const& paintsByWidget, std::size_t frames) {
+// The widgets painted at least once in ten of `frames` (repaints, or seconds),
+// most painted first, with their paints `per` frame.
+inline void printPaintsByWidget(std::map<std::string, int> const& paintsByWidget, std::size_t frames,
+                                char const* per = "a repaint") {
     std::vector<std::pair<int, std::string>> often;
     for (auto const& [name, paints] : paintsByWidget)
         if (frames > 0 && std::size_t(paints) * 10 >= frames)
             often.emplace_back(paints, name);
     std::sort(often.rbegin(), often.rend());
     for (auto const& [paints, name] : often)
-        std::printf("    %-48s %5.2f a repaint\n", name.c_str(), double(paints) / double(frames));
+        std::printf("    %-48s %6.2f %s\n", name.c_str(), double(paints) / double(frames), per);
 }
 
 // The nearest-rank percentile of a series; 0 when empty.
