@@ -9,8 +9,9 @@
 // each round; a last live round runs unpaced. Each round also gives the
 // process's CPU time over the recording: live, the engine's and the window's;
 // replayed, the window's alone; their difference stands for the engine alone;
-// and how many widgets a repaint of the window drew, on average; over the
-// rounds, the replayed CPU time a window frame.
+// and how many widgets a repaint of the window drew, on average, and which
+// (each painted in a tenth of the repaints or more); over the rounds, the
+// replayed CPU time a window frame.
 // With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
 // screen shows it halfway through the recording, as speed_page_live_download.png.
 //   korvi_dial_frame_bench [rounds, default 3]
@@ -21,6 +22,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 #include <vector>
 
 #include <sys/resource.h>
@@ -83,6 +86,7 @@ struct RoundFigures {
     FrameFigures window;
     double cpuSeconds = 0;
     double paintsPerFrame = 0;
+    std::map<std::string, int> paintsByWidget;
 };
 
 double paintsPerFrame(PaintTally const& tally, FrameFigures const& window) {
@@ -186,7 +190,8 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         return std::nullopt;
     }
     FrameFigures const windowFigures = frameFigures(*window);
-    return RoundFigures{frameFigures(*dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures)};
+    return RoundFigures{frameFigures(*dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
+                        paints.paintsByWidget()};
 }
 
 // The same page, no test running, fed the recorded samples at the times they came.
@@ -236,7 +241,8 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
     FrameFigures const windowFigures = frameFigures(window);
-    return RoundFigures{frameFigures(dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures)};
+    return RoundFigures{frameFigures(dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
+                        paints.paintsByWidget()};
 }
 
 void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
@@ -254,6 +260,7 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
     printFrameFigures("  window", figures.window);
     std::printf("  CPU over the %d ms recorded: %.3f s\n", kRecordMs, figures.cpuSeconds);
     std::printf("  widget paints per window repaint: %.2f\n", figures.paintsPerFrame);
+    printPaintsByWidget(figures.paintsByWidget, figures.window.frames);
 }
 
 }  // namespace

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "widgets/frame_pacer.h"
@@ -79,12 +81,16 @@ public:
 
     void setRecording(bool on) { m_recording = on; }
     int paints() const { return m_paints; }
+    // The paints of each widget, by class and object name.
+    std::map<std::string, int> const& paintsByWidget() const { return m_byWidget; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_recording && event->type() == QEvent::Paint && watched->isWidgetType() &&
-            static_cast<QWidget*>(watched)->window() == m_window)
+            static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_paints;
+            ++m_byWidget[std::string(watched->metaObject()->className()) + " " + watched->objectName().toStdString()];
+        }
         return false;
     }
 
@@ -92,7 +98,21 @@ private:
     QPointer<QWidget> m_window;
     bool m_recording = false;
     int m_paints = 0;
+    std::map<std::string, int> m_byWidget;
 };
+
+// The widgets painted at least once in ten of `frames` (repaints, or seconds),
+// most painted first, with their paints `per` frame.
+inline void printPaintsByWidget(std::map<std::string, int> const& paintsByWidget, std::size_t frames,
+                                char const* per = "a repaint") {
+    std::vector<std::pair<int, std::string>> often;
+    for (auto const& [name, paints] : paintsByWidget)
+        if (frames > 0 && std::size_t(paints) * 10 >= frames)
+            often.emplace_back(paints, name);
+    std::sort(often.rbegin(), often.rend());
+    for (auto const& [paints, name] : often)
+        std::printf("    %-48s %6.2f %s\n", name.c_str(), double(paints) / double(frames), per);
+}
 
 // The nearest-rank percentile of a series; 0 when empty.
 inline double percentile(std::vector<double> values, double fraction) {

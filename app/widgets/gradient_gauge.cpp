@@ -90,12 +90,13 @@ int GradientGauge::spanFor(float value) {
 void GradientGauge::paintEvent(QPaintEvent*) {
     int const w = width();
     int const h = height();
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), Qt::transparent);
     int const span = spanFor(shown_);
+    // With no arc there is nothing to draw: the start page shows it so, under
+    // its turning ring, which repaints it each frame.
     if (span == 0)
         return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
     // The pen and its gradient change only with the size. The gradient is
     // worked out once into pixels, which a repaint copies where the arc goes.
     qreal const scale = devicePixelRatioF();

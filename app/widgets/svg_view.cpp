@@ -26,6 +26,13 @@ void SVG::forgetLook() {
     look_ = QPixmap();
 }
 
+void SVG::paintOver(QColor const& background) {
+    background_ = background;
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    forgetLook();
+    viewport()->update();
+}
+
 void SVG::resizeEvent(QResizeEvent* event) {
     forgetLook();
     QGraphicsView::resizeEvent(event);
@@ -41,6 +48,9 @@ void SVG::paintEvent(QPaintEvent* event) {
     qreal const ratio = surface->devicePixelRatioF();
     if (drawingLook_ || look_.isNull() || look_.deviceIndependentSize() != QSizeF(surface->size()) ||
         look_.devicePixelRatio() != ratio) {
+        // Nothing beneath an opaque view paints: its background is its own.
+        if (background_.isValid())
+            QPainter(surface).fillRect(event->rect(), background_);
         QGraphicsView::paintEvent(event);
         // Drawn on a picture once the painting is over: a widget cannot draw
         // itself elsewhere while it paints.
@@ -62,7 +72,7 @@ void SVG::drawLook() {
     // As the screen shows the view, on a clear picture.
     QPixmap look((QSizeF(surface->size()) * ratio).toSize());
     look.setDevicePixelRatio(ratio);
-    look.fill(Qt::transparent);
+    look.fill(background_.isValid() ? background_ : QColor(Qt::transparent));
     drawingLook_ = true;
     surface->render(&look, QPoint(), QRegion(), QWidget::RenderFlags());
     drawingLook_ = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QStringList>
@@ -24,6 +25,11 @@ public:
     void loadFromResource(QString const& name, QStringList const& search, QStringList const& replacements,
                           bool keepAspect);
 
+    // Draws the view over `background`, the plain colour of all that lies beneath
+    // it, and declares its pixels its own: a repaint of an animation over it then
+    // paints nothing beneath it.
+    void paintOver(QColor const& background);
+
     // How many times the view's pixels have been drawn rather than copied.
     int drawings() const { return drawings_; }
 
@@ -37,6 +43,7 @@ private:
     void drawLook();
 
     QPixmap look_;
+    QColor background_;  // invalid: see-through
     bool drawingLook_ = false;
     bool lookPending_ = false;
     int drawings_ = 0;

@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "shell/theme.h"
+#include "widgets/svg_view.h"
 
 QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
                   Qt::TextFormat format) {
@@ -49,4 +50,8 @@ void setOpaquePageBackground(QWidget* zone) {
     palette.setColor(zone->backgroundRole(), Theme::mist);
     zone->setPalette(palette);
     zone->setAutoFillBackground(true);
+}
+
+void paintOverPageBackground(SVG* view) {
+    view->paintOver(Theme::mist);
 }

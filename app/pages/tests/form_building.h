@@ -42,5 +42,12 @@ void stackBottomToTop(std::initializer_list<QWidget*> widgets);
 // which an animation on the page would otherwise have them do each frame.
 void setOpaquePageBackground(QWidget* zone);
 
+class SVG;
+
+// Draws a view over the page colour as an opaque widget, for a view with only
+// the page's background zone beneath it: an animation over the view then
+// repaints neither that zone nor the zones that hold the view.
+void paintOverPageBackground(SVG* view);
+
 // The form's graphics views take no input and accept no drops.
 void makeViewsPassive(QWidget* page);

@@ -88,6 +88,10 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRol
     m_form.TXT_gaugeProgress->setStyleSheet(Theme::greenTextStyle);
     setTexts();
     setOpaquePageBackground(m_form.ZONE_background);
+    // The dial's disc and the result blocks' frames lie on the background alone,
+    // under the animations of the dial and the blocks' loader.
+    for (SVG* view : {m_form.GRAPH_gauge, m_form.download.frame, m_form.upload.frame, m_form.latency.frame})
+        paintOverPageBackground(view);
     for (QLabel* label :
          {m_form.TXT_gaugeProgress, m_form.TXT_gaugeResult, m_form.TXT_gaugeResultUnit, m_form.LOGO_gaugePhase})
         label->clear();

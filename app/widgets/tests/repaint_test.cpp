@@ -641,6 +641,42 @@ void RepaintTest::drawingViewCopiesWhatItDrew() {
     QVERIFY(differenceOf(other, drawn).largest > 0);
 }
 
+void RepaintTest::opaqueDrawingViewSparesTheZoneHoldingIt() {
+    Stage stage(QSize(300, 300));
+    QColor const page(0xF5, 0xF9, 0xFC);
+    QPalette palette = stage.backdrop.palette();
+    palette.setColor(stage.backdrop.backgroundRole(), page);
+    stage.backdrop.setPalette(palette);
+    // As the dial's zone holds its disc, under an animation.
+    QWidget zone(&stage.window);
+    zone.setGeometry(0, 0, 300, 300);
+    SVG view(&zone);
+    view.setGeometry(10, 10, 280, 280);
+    view.loadFromResource(QStringLiteral("gauge"), {}, {}, true);
+    QWidget animation(&zone);
+    animation.setGeometry(100, 100, 20, 20);
+    QVERIFY(stage.show());
+    auto const shown = [&] {
+        settle();
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), 10, 10, 280, 280)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QImage const seeThrough = shown();
+    PaintLog holder(&zone);
+    animation.update();
+    QTRY_VERIFY(holder.count() > 0);
+    view.paintOver(page);
+    QImage const opaque = shown();
+    // The same pixels, to the rounding of drawing over the colour first.
+    QVERIFY(differenceOf(opaque, seeThrough).largest <= 1);
+    int const before = holder.count();
+    for (int i = 0; i < 3; ++i)
+        animation.repaint();
+    QCOMPARE(holder.count(), before);
+}
+
 // A page covered by an opaque zone never paints itself: the zone's paint is the
 // page's, and either is told once however often the page repaints.
 void RepaintTest::firstPaintIsToldOnce_data() {

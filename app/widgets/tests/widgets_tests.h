@@ -90,6 +90,7 @@ private slots:
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
+    void opaqueDrawingViewSparesTheZoneHoldingIt();
     void firstPaintIsToldOnce_data();
     void firstPaintIsToldOnce();
 };

@@ -1,0 +1,56 @@
+// CPU time of a process and the X server of the display, read from /proc.
+#pragma once
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// User and system CPU time of a process in clock ticks; -1 when it cannot be read.
+inline long long cpuTicks(pid_t pid) {
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return -1;
+    char line[2048];
+    bool const read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    // The name may hold blanks: the fields after it start past its closing parenthesis.
+    char const* rest = read ? std::strrchr(line, ')') : nullptr;
+    unsigned long long user = 0;
+    unsigned long long system = 0;
+    if (!rest || std::sscanf(rest + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &system) != 2)
+        return -1;
+    return static_cast<long long>(user + system);
+}
+
+// The X server of this process's display: the process whose command line names the display.
+inline std::optional<pid_t> displayServer() {
+    char const* display = std::getenv("DISPLAY");
+    if (!display)
+        return std::nullopt;
+    std::string const wanted(display);
+    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string const name = entry.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::FILE* file = std::fopen((entry.path() / "cmdline").c_str(), "r");
+        if (!file)
+            continue;
+        char buffer[4096];
+        std::size_t const got = std::fread(buffer, 1, sizeof buffer - 1, file);
+        std::fclose(file);
+        std::vector<std::string> arguments;
+        for (std::size_t at = 0; at < got; at += arguments.back().size() + 1)
+            arguments.emplace_back(buffer + at);
+        bool const isServer = !arguments.empty() && (arguments[0].ends_with("Xvfb") || arguments[0].ends_with("Xorg"));
+        if (isServer && std::find(arguments.begin(), arguments.end(), wanted) != arguments.end())
+            return pid_t(std::stoi(name));
+    }
+    return std::nullopt;
+}
