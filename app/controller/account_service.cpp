@@ -138,8 +138,8 @@ void AccountService::setEngineLocation(double latitude, double longitude) {
     korvi::Engine::getInstance().setLocation(latitude, longitude);
 }
 
-void AccountService::display(int kind, QString const& text, bool flag, bool flag2) {
-    m_frontEnd.display(kind, text, flag, flag2);
+void AccountService::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
+    m_frontEnd.display(kind, text, onClose);
 }
 
 QString AccountService::userValue(QString const& key) const {

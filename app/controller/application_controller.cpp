@@ -92,8 +92,9 @@ void ApplicationController::initRefs() {
     // Another user's files: nothing of theirs is read, written or changed.
     if (auto const refused = m_frontEnd.refusedDataFolder(); !refused.isEmpty()) {
         qWarning().noquote() << "The data folder, or a store in it, belongs to another user:" << refused;
-        m_frontEnd.display(3, m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)), false,
-                           false);
+        m_frontEnd.display(OverlayKind::Blocking,
+                           m_frontEnd.text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(refused)),
+                           OverlayClose::Stay);
         return;
     }
     // Nothing the program does could be kept: its results, settings and token.
@@ -202,7 +203,7 @@ void ApplicationController::runInitStep(QString const& step) {
 
 void ApplicationController::endInitSequence() {
     currentInitStep.clear();
-    m_frontEnd.display(0, QStringLiteral("from EOF initializeAC_nextStep"), false, false);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("from EOF initializeAC_nextStep"), OverlayClose::Stay);
     runAppAction();
     QStringList notices;
     // Otherwise the first sign of it would be a test that cannot start or send its result.
@@ -215,7 +216,7 @@ void ApplicationController::endInitSequence() {
     if (auto const aside = std::exchange(m_engineStoreSetAside, {}); !aside.isEmpty())
         notices << m_frontEnd.text("EngineStoreSetAside").arg(QDir::toNativeSeparators(aside));
     if (!notices.isEmpty())
-        m_frontEnd.display(1, notices.join(QStringLiteral("<br/><br/>")), false, false);
+        m_frontEnd.display(OverlayKind::Message, notices.join(QStringLiteral("<br/><br/>")), OverlayClose::Stay);
 }
 
 void ApplicationController::stepCheckNetwork() {
@@ -247,7 +248,8 @@ void ApplicationController::stepGdpr() {
         initializeAC_nextStep(QStringLiteral("_GDPR_"));
         return;
     }
-    m_frontEnd.display(7, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"), false, false);
+    m_frontEnd.display(OverlayKind::Consent, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"),
+                       OverlayClose::Stay);
 }
 
 void ApplicationController::stepCheckDeleteHistories() {

@@ -68,14 +68,14 @@ void browseSample(ApplicationController const& controller) {
 void browsePause(ControllerFrontEnd& frontEnd) {
     auto const test = korvi::Engine::getInstance().test();
     if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
-        frontEnd.display(0, QString(), false, false);
+        frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
 }
 
 void streamGetConfig(ApplicationController& controller, ControllerFrontEnd& frontEnd) {
     controller.streamDisabled = false;
     if (controller.testKind == ApplicationController::Full) {
         frontEnd.slidePage(0);
-        frontEnd.showPage(PageIds::StreamPage, false);
+        frontEnd.switchToPage(PageIds::StreamPage);
     }
     StreamPageHost* const page = streamingPage();
     if (!page)
@@ -125,7 +125,7 @@ void streamSample(ApplicationController const& controller) {
 void fetchErrorToast(ControllerFrontEnd& frontEnd) {
     QString text = frontEnd.text("FetchError");
     text.replace(QStringLiteral("%1"), QStringLiteral("YouTube"));
-    frontEnd.display(5, text, true, false);
+    frontEnd.display(OverlayKind::Toast, text, OverlayClose::ReturnToPrevious);
 }
 
 }  // namespace

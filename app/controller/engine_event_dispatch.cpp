@@ -70,7 +70,7 @@ void ApplicationController::receiveFromEngine(std::uint32_t eventCode) {
         if (auto const test = facade.test()) {
             m_frontEnd.setInfosActive(false);
             if (test->interruptEvent() == korvi::EventType::KorviEventAppForceCancelTest) {
-                m_frontEnd.display(5, m_frontEnd.text("TestCanceled"), true, false);
+                m_frontEnd.display(OverlayKind::Toast, m_frontEnd.text("TestCanceled"), OverlayClose::ReturnToPrevious);
                 // The window is going: the previous event stays the last one handled.
                 if (m_frontEnd.isClosing())
                     return;

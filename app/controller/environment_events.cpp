@@ -20,7 +20,7 @@ namespace {
 constexpr int kNoticeDelayMs = 500;
 
 void noticeNetworkLoss(ApplicationController& controller, ControllerFrontEnd& frontEnd, QString const& key) {
-    frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from FrontOfAll::kill"), OverlayClose::Stay);
     QTimer::singleShot(kNoticeDelayMs, &controller,
                        [&controller, key] { controller.testAbortedNetworkUnavailable(key); });
 }
@@ -38,7 +38,7 @@ void networkUnavailable(ApplicationController& controller, ControllerFrontEnd& f
         return;
     if (speedPage)
         speedPage->closeChooseServer();
-    frontEnd.display(5, frontEnd.text("GetPoolError"), true, false);
+    frontEnd.display(OverlayKind::Toast, frontEnd.text("GetPoolError"), OverlayClose::ReturnToPrevious);
 }
 
 void showDevice(korvi::Device const& device) {

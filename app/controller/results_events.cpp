@@ -26,7 +26,7 @@ bool resultsPrepare(ApplicationController const& controller, ControllerFrontEnd&
     if (interrupted(test))
         return false;
     frontEnd.setInfosActive(false);
-    frontEnd.display(0, QString(), false, false);
+    frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
     switch (controller.testKind) {
     case ApplicationController::Full:
     case ApplicationController::Stream:
@@ -55,15 +55,16 @@ bool endedByAServer(std::optional<korvi::TestResult> const& result) {
 
 void resultsError(ControllerFrontEnd& frontEnd) {
     frontEnd.clearPageTransition();
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"),
+                     OverlayClose::Stay);
     // The upload's failure alone would read as if a result were waiting on the server.
     if (endedByAServer(korvi::Engine::getInstance().lastResult()))
-        frontEnd.display(1,
+        frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
-                         true, false);
+                         OverlayClose::ReturnToPrevious);
     else
-        frontEnd.display(1, frontEnd.text("dataSentToServerKO"), true, false);
+        frontEnd.display(OverlayKind::Message, frontEnd.text("dataSentToServerKO"), OverlayClose::ReturnToPrevious);
 }
 
 // The results page of a finished test's kind, by its configuration type.
@@ -89,7 +90,8 @@ bool lastResultReady(ApplicationController& controller, ControllerFrontEnd& fron
     auto const test = engine.test();
     if (interrupted(test))
         return false;
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
+                     OverlayClose::Stay);
     if (!test)
         return true;
     int const type = static_cast<int>(test->config().type());

@@ -49,16 +49,18 @@ void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, 
         list->setPools(QList<korvi::InfoPool>(pools.begin(), pools.end()));
         list->setLoading(true);
         list->fillList();
-        frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"), false,
-                         false);
+        frontEnd.display(OverlayKind::Close,
+                         QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"),
+                         OverlayClose::Stay);
         list->setMessage(frontEnd.text("MapsRetreivingInfo") + QStringLiteral("\n") + QString::number(pools.size()));
         return;
     }
     if (code == 31020 && pools.size() <= kPoolsKeptOnError) {
         page->closeChooseServer();
-        frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"), false,
-                         false);
-        frontEnd.display(5, frontEnd.text("GetPoolError"), false, false);
+        frontEnd.display(OverlayKind::Close,
+                         QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"),
+                         OverlayClose::Stay);
+        frontEnd.display(OverlayKind::Toast, frontEnd.text("GetPoolError"), OverlayClose::Stay);
         return;
     }
     list->setLoading(false);
@@ -66,7 +68,9 @@ void poolEvent(ApplicationController& controller, ControllerFrontEnd& frontEnd, 
 }
 
 void configReady(ControllerFrontEnd& frontEnd) {
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"), false, false);
+    frontEnd.display(OverlayKind::Close,
+                     QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"),
+                     OverlayClose::Stay);
     auto const speed = runningSpeed();
     SpeedPageHost* const page = speedPage();
     if (!speed || !page)
@@ -243,7 +247,7 @@ void handleSpeedEvent(ApplicationController& controller, ControllerFrontEnd& fro
             page->latencyPause();
         if (controller.testKind == ApplicationController::Full) {
             frontEnd.slidePage(0);
-            frontEnd.showPage(20, false);
+            frontEnd.switchToPage(PageIds::BrowsePage);
         }
         return;
     default:

@@ -134,7 +134,7 @@ void ApplicationController::runAppAction() {
     case Gui:
         // Only the first page: a menu entry runs this right after showing its own.
         if (m_frontEnd.currentPageId() == 0)
-            m_frontEnd.showPage(5, false);
+            m_frontEnd.switchToPage(PageIds::StartPage);
         break;
     default:
         break;
@@ -164,8 +164,8 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         notice = htmlToPlainText(notice) + QStringLiteral("<br/>") + htmlToPlainText(saved);
     }
     m_frontEnd.setInfosActive(false);
-    m_frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
-    m_frontEnd.display(1, notice, true, true);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("from FrontOfAll::kill"), OverlayClose::Stay);
+    m_frontEnd.display(OverlayKind::Message, notice, OverlayClose::ReturnToPrevious);
     if (testKind == Browse && facade.test()) {
         auto const samples = [&facade] {
             auto const test = facade.test();

@@ -132,9 +132,10 @@ FrontOfAll::FrontOfAll(QWidget* container, QWidget* mainWindow)
     m_picture->setAlignment(Qt::AlignCenter);
 }
 
-// Kinds 4, 6 and 8 give way to any other kind; a toast gives way to the kinds a
-// user must see or answer (1, 2, 3, 7), so none of them is swallowed.
-bool FrontOfAll::replaces(int kind) const {
+// The start-up's progress, the loader and the disabled-test notice give way to
+// any other kind; a toast gives way to the kinds a user must see or answer, so
+// none of them is swallowed.
+bool FrontOfAll::replaces(OverlayKind kind) const {
     switch (m_currentKind) {
     case StartUp:
     case Busy:
@@ -156,7 +157,7 @@ void FrontOfAll::stopToast() {
     m_toastSlide = nullptr;
 }
 
-void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, bool) {
+void FrontOfAll::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
     // A display the shown notice does not give way to changes nothing: a waiting
     // toast keeps its timer and a message keeps its action button.
     if (m_shown && kind != Close && !replaces(kind))
@@ -170,7 +171,7 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
     setActionButtonText("Retry");
 
     if (kind == Close) {
-        m_returnToPrevious = returnToPrevious;
+        m_returnToPrevious = onClose == OverlayClose::ReturnToPrevious;
         if (!m_shown)
             return;
         m_shown = false;
@@ -182,7 +183,7 @@ void FrontOfAll::display(int kind, QString const& text, bool returnToPrevious, b
 
     if (m_currentKind == TestDisabled && kind != TestDisabled)
         restoreContentZone();
-    m_returnToPrevious = returnToPrevious;
+    m_returnToPrevious = onClose == OverlayClose::ReturnToPrevious;
     m_currentKind = kind;
     m_shown = true;
     m_container->move(0, 0);
@@ -225,15 +226,14 @@ void FrontOfAll::showConsentDialog(QString const& mode) {
     if (!m_consentDialog && m_mainWindow) {
         m_consentDialog =
             new GDPRask(m_encapsuler, m_mainWindow, windowHost<ControllerHost>(m_mainWindow)->controllerRoles());
-        connect(m_consentDialog, &GDPRask::accepted, this,
-                [this] { display(FrontOfAll::Close, QStringLiteral("close GDPR")); });
+        connect(m_consentDialog, &GDPRask::accepted, this, [this] { display(Close, QStringLiteral("close GDPR")); });
         m_consentDialog->show();
     }
     if (m_consentDialog)
         m_consentDialog->setMode(mode == QLatin1String("true"));
 }
 
-// Kind 8 narrows the content zone to a test page's live view and turns the glyph
+// TestDisabled narrows the content zone to a test page's live view and turns the glyph
 // red; every other kind is laid out on the full zone with the green glyph.
 void FrontOfAll::restoreContentZone() {
     m_content->setGeometry(kFullZone);
@@ -241,7 +241,7 @@ void FrontOfAll::restoreContentZone() {
     m_glyph->setStyleSheet(Theme::greenTextStyle);
 }
 
-void FrontOfAll::boxLayout(int kind) {
+void FrontOfAll::boxLayout(OverlayKind kind) {
     m_background->setStyleSheet(Theme::pageBackgroundStyle);
     m_text->setStyleSheet(Theme::darkTextStyle);
     m_glyph->move(427, 210);
@@ -300,7 +300,7 @@ void FrontOfAll::testDisabledLayout() {
     m_text->setGeometry(0, glyphCentre.y() + kGlyphSize / 2, zone.width(), 50);
 }
 
-void FrontOfAll::showGlyphOrImage(int kind) {
+void FrontOfAll::showGlyphOrImage(OverlayKind kind) {
     bool const glyph = kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled;
     // The popup is a window of its own above the main window: it would cover the notice.
     if (glyph && m_mainWindow)
@@ -317,7 +317,7 @@ void FrontOfAll::showGlyphOrImage(int kind) {
     }
 }
 
-void FrontOfAll::setCloseControls(int kind) {
+void FrontOfAll::setCloseControls(OverlayKind kind) {
     disconnect(m_noInteract, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
     if (kind == Consent) {
         m_encapsuler->show();

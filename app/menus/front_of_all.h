@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "menus/app_image_update.h"
+#include "shell/overlay_kind.h"
 
 class ControllerRoles;
 class GDPRask;
@@ -25,28 +26,18 @@ class FrontOfAll : public QWidget {
     Q_OBJECT
 
 public:
-    enum Kind {
-        Close = 0,
-        Message = 1,
-        Panel = 2,
-        Blocking = 3,
-        StartUp = 4,
-        Toast = 5,
-        Busy = 6,
-        Consent = 7,
-        TestDisabled = 8,
-    };
+    using enum OverlayKind;
     static constexpr int kToastMs = 3000;
 
     FrontOfAll(QWidget* container, QWidget* mainWindow);
 
-    void display(int kind, QString const& text, bool returnToPrevious = false, bool html = false);
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose = OverlayClose::Stay);
     void setupActionButton(int code);
     void showLogo();
     void returnToPreviousPage();
 
     bool isShown() const { return m_shown; }
-    int currentKind() const { return m_currentKind; }
+    OverlayKind currentKind() const { return m_currentKind; }
     bool returnsToPrevious() const { return m_returnToPrevious; }
     bool toastWaiting() const { return m_toastTimer.isActive(); }
     // Null until the first consent display creates it.
@@ -71,17 +62,17 @@ private slots:
     void onUpdaterCanceled(short action);
 
 private:
-    bool replaces(int kind) const;
+    bool replaces(OverlayKind kind) const;
     void stopToast();
     void restoreContentZone();
     // The key's text in upper case, elided to the button's width.
     void setActionButtonText(char const* key);
     void disconnectActionButton();
-    void boxLayout(int kind);
+    void boxLayout(OverlayKind kind);
     void toastLayout();
     void testDisabledLayout();
-    void showGlyphOrImage(int kind);
-    void setCloseControls(int kind);
+    void showGlyphOrImage(OverlayKind kind);
+    void setCloseControls(OverlayKind kind);
     void showConsentDialog(QString const& mode);
     // Returning after a notice: the start-up resumed when the
     // update offer was turned down, the menu entry of a page id and test kind.
@@ -99,7 +90,7 @@ private:
     QWidget* m_container;
     bool m_shown = false;
     bool m_returnToPrevious = false;
-    int m_currentKind = Close;
+    OverlayKind m_currentKind = Close;
     QTimer m_toastTimer;
     QPointer<tweenAnimation> m_toastSlide;
 

@@ -126,7 +126,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     hideTransition();
     m_loaderPanel->setStyleSheet(QStringLiteral("background-color:#FFF"));
     m_prevPageZone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::StartUp, QStringLiteral("Loading"));
+    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(OverlayKind::StartUp, QStringLiteral("Loading"));
 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();

@@ -124,10 +124,10 @@ public:
     QString text(char const* key, bool htmlBreaks = false) const override;
     QString userValue(QString const& key) const override;
     void deleteHistoryResults(std::vector<std::uint64_t> const& ids) override;
-    void display(int kind, QString const& text, bool returnToPrevious, bool html) override;
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose) override;
     void setupActionButton(int appErrorCode) override;
     void showLogo() override;
-    void showPage(int pageId, bool) override;
+    void switchToPage(PageIds::PageId pageId) override;
     void rebuildResultsPage() override;
     void setCurrentPageId(int pageId) override;
     void setVersion(QString const& version, QString const& style) override;

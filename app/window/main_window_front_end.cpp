@@ -28,9 +28,9 @@ void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
         ::deleteHistoryResults(*m_history, ids);
 }
 
-void MainWindow::display(int kind, QString const& text, bool returnToPrevious, bool html) {
+void MainWindow::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
     if (FrontOfAll* front = overlay())
-        front->display(kind, text, returnToPrevious, html);
+        front->display(kind, text, onClose);
 }
 
 void MainWindow::setupActionButton(int appErrorCode) {
@@ -43,7 +43,7 @@ void MainWindow::showLogo() {
         front->showLogo();
 }
 
-void MainWindow::showPage(int pageId, bool) {
+void MainWindow::switchToPage(PageIds::PageId pageId) {
     showPage(pageId);
 }
 

@@ -200,7 +200,7 @@ private slots:
         openWindow();
         REACH_START_PAGE();
         QCOMPARE(overlayText(*m_window), m_window->text("ServiceUnreachable"));
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
+        QCOMPARE(overlay()->currentKind(), FrontOfAll::Message);
         saveScreenshot(m_window->grab().toImage(), "start_up_service_unreachable_" + language);
     }
 
@@ -263,7 +263,7 @@ private slots:
         WithoutFileOverride modesBind;
         QVERIFY(modesBind.inEffect());
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), FrontOfAll::Blocking, kWaitMs);
         QCOMPARE(overlayText(*m_window), m_window->text("DataFolderNotWritable").arg(QDir::toNativeSeparators(data)));
         QVERIFY(!m_window->controller()->engineStartRequested());
         saveScreenshot(m_window->grab().toImage(), "start_up_data_folder_read_only_" + language);
@@ -282,7 +282,7 @@ private slots:
         m_window = std::make_unique<MainWindow>(0, m_folder->path("data/"), m_folder->path("tmp/"), theirs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), FrontOfAll::Blocking, kWaitMs);
         QCOMPARE(overlayText(*m_window),
                  m_window->text("DataFolderOfAnotherUser").arg(QDir::toNativeSeparators(theirs)));
         QVERIFY(!m_window->controller()->engineStartRequested());
@@ -319,7 +319,7 @@ private slots:
             REACH_START_PAGE();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("CancelTestError"), kWaitMs);
-            QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
+            QCOMPARE(overlay()->currentKind(), FrontOfAll::Panel);
         }
         QCOMPARE(programRequests(*m_standIn), QStringList{});
     }
@@ -343,7 +343,7 @@ private slots:
         storeStandInConsent(m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-app");
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), FrontOfAll::Panel, kWaitMs);
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("2.16.0")), qPrintable(overlayText(*m_window)));
         auto const* download = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
         QVERIFY(download->isVisible());

@@ -67,7 +67,7 @@ private slots:
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
+        QCOMPARE(overlay()->currentKind(), FrontOfAll::StartUp);
         saveScreenshot(window.grab().toImage(), QStringLiteral("program_startup_overlay"));
 
         // The start page opened the preferred test's entry in its turn.
@@ -85,7 +85,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(events.count(code(korvi::EventType::KorviEventEngineStop)), 1, kEngineWaitMs);
         QVERIFY(!korvi::Engine::getInstance().active());
         QCOMPARE(window.controller()->lastEngineEvent, code(korvi::EventType::KorviEventEngineStop));
-        QCOMPARE(overlay()->currentKind(), 3);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Blocking);
         QVERIFY2(overlayText(window).contains(QStringLiteral("AE130")), qPrintable(overlayText(window)));
         // Closing again asks a stopped engine: nothing more arrives.
         window.close();
@@ -115,7 +115,7 @@ private slots:
 
         emit window.forceCancelSignal();
         QTRY_VERIFY_WITH_TIMEOUT(events.count(30500) == 1, kEngineWaitMs);
-        QCOMPARE(overlay()->currentKind(), 5);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Toast);
         QCOMPARE(overlayText(window), window.text("TestCanceled"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testRunning, kEngineWaitMs);
         m_standIn->clearFaults();

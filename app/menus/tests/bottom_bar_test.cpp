@@ -36,7 +36,7 @@ private slots:
         m_window = makeTestWindow(m_home);
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         // The start-up overlay would drop every hover.
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         m_now = 1'000'000;
         m_testsRun = false;
         bar()->setClock([this] { return m_now; });
@@ -142,10 +142,10 @@ private slots:
 
     // While a test runs or the overlay shows, nothing opens and nothing is remembered.
     void hoverDropped() {
-        m_window->display(6, QStringLiteral("busy"), false, false);
+        m_window->display(OverlayKind::Busy, QStringLiteral("busy"), OverlayClose::Stay);
         bar()->hoverChanged(QStringLiteral("LOGO_menuBottom_infos"));
         QVERIFY(!m_window->isHardwareInfoOpen());
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         m_testsRun = true;
         bar()->hoverChanged(QStringLiteral("LOGO_menuBottom_infos"));
         QVERIFY(!m_window->isHardwareInfoOpen());

@@ -163,7 +163,7 @@ void ConsentTest::popupCoverBlocksInputOnlyWhenAsked() {
 
 void ConsentTest::placementFollowsTheConsentAreaWhileAPageIsOpen() {
     openWindow(QString(), QStringLiteral("1"));
-    overlay()->display(FrontOfAll::Consent, QStringLiteral("true"));
+    overlay()->display(OverlayKind::Consent, QStringLiteral("true"));
     QVERIFY(dialog());
     QVERIFY(popup());
     QVERIFY(!popup()->isVisible());
@@ -225,7 +225,7 @@ void ConsentTest::storedVersionChoosesTheDialogMode() {
         return;
     }
     QTRY_VERIFY(dialog() && dialog()->isVisible());
-    QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Consent));
+    QCOMPARE(overlay()->currentKind(), FrontOfAll::Consent);
     QCOMPARE(m_window->currentPage(), 0);
     bool const first = mode == 1;
     QCOMPARE(dialog()->firstConsent(), first);
@@ -310,7 +310,7 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp() {
         QVERIFY(!overlay()->isShown());
     } else {
         QVERIFY(overlay()->isShown());
-        QCOMPARE(overlay()->currentKind(), kind);
+        QCOMPARE(static_cast<int>(overlay()->currentKind()), kind);
     }
 }
 
@@ -319,7 +319,7 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp() {
 void ConsentTest::turningDownTheUpdateOfferResumesTheStartUp() {
     openWindow(QStringLiteral("3"), QStringLiteral("3"), QStringLiteral("9.0.0.0"));
     startSequence(*m_window);
-    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kPageLoadMs);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), FrontOfAll::Panel, kPageLoadMs);
     QVERIFY(overlay()->isShown());
     QCOMPARE(m_window->currentPage(), 0);
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("update_offer"));
@@ -370,7 +370,7 @@ void ConsentTest::untrustedHostIsNeverShown() {
     QByteArray const trusted = qgetenv("KORVI_APP_WEB_HOST");
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
     openWindow(QString(), QStringLiteral("3"));
-    overlay()->display(FrontOfAll::Consent, QStringLiteral("true"));
+    overlay()->display(OverlayKind::Consent, QStringLiteral("true"));
     QSignalSpy loaded(qobject_cast<QWebEngineView*>(dialog()->webView()), &QWebEngineView::loadFinished);
     QTest::mouseClick(dialogChild<QPushButton>("BUTTON_GDPR_terms"), Qt::LeftButton);
     bool const waited = loaded.wait(kPageLoadMs);

@@ -96,7 +96,7 @@ private slots:
 
         // A lost network while the engine holds the test: the cause, then the status it was saved with.
         window.controller()->testAbortedNetworkUnavailable(QStringLiteral("NoConnection"));
-        QCOMPARE(overlay()->currentKind(), 1);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Message);
         QString saved = window.text("TestSavedWithStatus", true);
         saved.replace(QLatin1String("%1"), window.text("None"));
         QCOMPARE(child<QLabel>(&window, "TXT_frontOfAll")->text(),
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(pointer.valid());
         QVERIFY(pointer.click(*button));
         QCOMPARE(cancels.count(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), 5, kEngineWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), OverlayKind::Toast, kEngineWaitMs);
         QCOMPARE(child<QLabel>(&window, "TXT_frontOfAll")->text(), window.text("TestCanceled"));
         // The pointer goes to the subtitle and back while the series ends: the stop button under it.
         QVERIFY(engine.info().testsActive());

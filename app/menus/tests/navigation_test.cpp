@@ -408,8 +408,8 @@ private slots:
         topBar()->setSubtitle(QStringLiteral("Speed test"));
         topBar()->setLaunchState(QStringLiteral("stop"));
         auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-        front->display(FrontOfAll::Close, QString());
-        front->display(1, QStringLiteral("message"));
+        front->display(OverlayKind::Close, QString());
+        front->display(OverlayKind::Message, QStringLiteral("message"));
         QTest::mouseClick(m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_X_frontOfAll")), Qt::LeftButton);
         QVERIFY(!front->isShown());
         QCOMPARE(barText("TXT_menuTop_subtitle"), QString());
@@ -446,7 +446,7 @@ private slots:
     }
 
     void screenshots() {
-        PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::Close, QString());
+        PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(OverlayKind::Close, QString());
         m_window->setVersion(QStringLiteral("v2.15.11"), QString());
         topBar()->setTitle(translateText(m_window.get(), "SpeedTest"));
         saveScreenshot(topBar()->grab().toImage(), QStringLiteral("top_bar_idle"));

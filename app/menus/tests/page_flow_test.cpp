@@ -77,7 +77,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QVERIFY(m_pointer.valid());
         // The start-up notice of a window without the engine.
-        overlay()->display(FrontOfAll::Close, QString());
+        overlay()->display(OverlayKind::Close, QString());
         m_window->controller()->appAction = ApplicationController::Gui;
     }
 
@@ -174,7 +174,7 @@ private slots:
         topBar()->setTitle(QString());
         m_window->controller()->appAction = ApplicationController::List;
         m_window->controller()->showAppError(ApplicationController::KorviAppErrorNetworkWsError, 35000);
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
+        QCOMPARE(overlay()->currentKind(), FrontOfAll::Message);
         QVERIFY(overlay()->returnsToPrevious());
 
         QVERIFY(m_pointer.click(*child<QPushButton>(m_window.get(), "BUTTON_X_frontOfAll")));
@@ -195,7 +195,7 @@ private slots:
         QTest::mouseClick(child<QPushButton>(before, "BUTTON_launch"), Qt::LeftButton);
         QTRY_VERIFY(!offersItsStartButton(*m_window));
         QVERIFY(m_window->motionController()->snapshot().isNull());
-        m_window->display(FrontOfAll::Toast, m_window->text("TestCanceled"), true, false);
+        m_window->display(OverlayKind::Toast, m_window->text("TestCanceled"), OverlayClose::ReturnToPrevious);
         QTRY_VERIFY(overlay()->toastWaiting());
         QVERIFY(!m_window->motionController()->snapshot().isNull());
         QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
@@ -243,7 +243,7 @@ private slots:
         m_window->controller()->selectCliType(testKind);
         m_window->setPageIds(current, previous);
         topBar()->setTitle(QString());
-        m_window->display(FrontOfAll::Message, QStringLiteral("notice"), true, false);
+        m_window->display(OverlayKind::Message, QStringLiteral("notice"), OverlayClose::ReturnToPrevious);
         QVERIFY(m_pointer.click(*child<QPushButton>(m_window.get(), "BUTTON_noInteract"), QPoint(100, 100)));
         QTRY_VERIFY(!overlay()->isShown());
         QCOMPARE(m_window->currentPage(), page);
@@ -310,9 +310,9 @@ private slots:
         QFETCH(bool, closes);
         m_window->createNoBorderWindow(m_window.get(), m_window->formZone("ZONE_encapsuler"), true, true);
         QVERIFY(PageRegistry::widget(RegistryEntry::NoBorderWindow));
-        m_window->display(kind, QStringLiteral("notice"), false, false);
+        m_window->display(static_cast<OverlayKind>(kind), QStringLiteral("notice"), OverlayClose::Stay);
         QCOMPARE(PageRegistry::widget(RegistryEntry::NoBorderWindow) == nullptr, closes);
-        m_window->display(FrontOfAll::Close, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         m_window->closeNoBorderWindow();
     }
 
@@ -345,7 +345,7 @@ private slots:
         QString const version = QStringLiteral("9.0.0.0<img src=\"/tmp/x.png\"><b>beta</b>&amp;");
         m_window->controller()->setUpdateOffer({version, QStringLiteral("https://127.0.0.1/korvi.AppImage"), {}, {}});
         m_window->controller()->showUpdateOffer();
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
+        QCOMPARE(overlay()->currentKind(), FrontOfAll::Panel);
         QString const shown = shownText(child<QLabel>(m_window.get(), "TXT_frontOfAll"));
         QVERIFY2(shown.contains(version), qPrintable(shown));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("page_flow_update_offer_markup"));

@@ -295,7 +295,7 @@ void SelfUpdateTest::cancelDuringDownloadRemovesPartsAndOffersAgain() {
     QVERIFY(partFiles(folder).isEmpty());
     QVERIFY(!controller->updateInProgress);
     QVERIFY(overlay()->isShown());
-    QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
+    QCOMPARE(overlay()->currentKind(), FrontOfAll::Panel);
     QCOMPARE(button->text(), QStringLiteral("DOWNLOAD"));
     QVERIFY(overlayText().contains(QStringLiteral("2.16.0")));
     QCOMPARE(contents(m_target), old);
@@ -460,7 +460,7 @@ void SelfUpdateTest::noTargetEndsInAToast() {
     m_window->controller()->showUpdateOffer();
     pressContinue();
     qputenv("TMPDIR", temporary);
-    QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Toast));
+    QCOMPARE(overlay()->currentKind(), FrontOfAll::Toast);
     QVERIFY(overlayText().endsWith(QStringLiteral(" [AppImage]")));
     QCOMPARE(m_testbed->requests().size(), 0u);
 }

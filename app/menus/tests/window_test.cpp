@@ -42,7 +42,7 @@ void WindowTest::startsBehindTheLoadingOverlayAtItsFixedSize() {
     QCOMPARE(window->size(), QSize(1000, 680));
     QCOMPARE(window->windowSize(), QSize(1000, 680));
     QVERIFY(overlay()->isShown());
-    QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
+    QCOMPARE(overlay()->currentKind(), FrontOfAll::StartUp);
     QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), QStringLiteral("Loading"));
     QCOMPARE(window->currentPage(), 0);
     QVERIFY(window->controller());
@@ -91,10 +91,10 @@ void WindowTest::overlayKindSequences() {
         if (kind == kToastWaits)
             QTRY_VERIFY(front->toastWaiting());
         else
-            front->display(kind, QStringLiteral("Step %1").arg(kind));
+            front->display(static_cast<OverlayKind>(kind), QStringLiteral("Step %1").arg(kind));
     }
     QTEST(front->isShown(), "shown");
-    QTEST(front->currentKind(), "kind");
+    QTEST(static_cast<int>(front->currentKind()), "kind");
     QTEST(front->toastWaiting(), "toastWaiting");
     QTEST(contentZone()->geometry(), "content");
     if (front->isShown() && front->currentKind() != FrontOfAll::Toast) {
@@ -108,8 +108,8 @@ void WindowTest::overlayKindSequences() {
 void WindowTest::toastEndsByItself() {
     auto window = makeTestWindow(m_home);
     FrontOfAll* const front = overlay();
-    front->display(FrontOfAll::Close, QString());
-    front->display(FrontOfAll::Toast, QStringLiteral("Sent"));
+    front->display(OverlayKind::Close, QString());
+    front->display(OverlayKind::Toast, QStringLiteral("Sent"));
     QTRY_VERIFY(front->toastWaiting());
     QTRY_VERIFY_WITH_TIMEOUT(!front->isShown(), 20000);
     QCOMPARE(window->findChild<QWidget*>(QStringLiteral("ZONE_FrontOfAll"))->pos(), QPoint(1000, 0));
@@ -174,15 +174,15 @@ void WindowTest::overlayScreenshots() {
         {8, "This test is disabled for now."},
     };
     for (Shot const& shot : shots) {
-        front->display(FrontOfAll::Close, QString());
-        front->display(shot.kind, QString::fromUtf8(shot.text));
-        if (shot.kind == FrontOfAll::Blocking)
+        front->display(OverlayKind::Close, QString());
+        front->display(static_cast<OverlayKind>(shot.kind), QString::fromUtf8(shot.text));
+        if (shot.kind == static_cast<int>(OverlayKind::Blocking))
             front->setupActionButton(520);
         QTest::qWait(50);
         saveScreenshot(window->grab().toImage(), QStringLiteral("overlay_kind_%1").arg(shot.kind));
     }
-    front->display(FrontOfAll::Close, QString());
-    front->display(FrontOfAll::Toast, QStringLiteral("Your message has been sent."));
+    front->display(OverlayKind::Close, QString());
+    front->display(OverlayKind::Toast, QStringLiteral("Your message has been sent."));
     QTRY_VERIFY(front->toastWaiting());
     saveScreenshot(window->grab().toImage(), QStringLiteral("overlay_kind_5"));
 }

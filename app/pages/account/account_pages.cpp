@@ -44,7 +44,7 @@ void addAccountPages(PageBuilderHost& builders) {
     });
     builders.setPageBuilder(PageIds::InfoPage, RegistryEntry::PageInfo, [window](QWidget* container) {
         if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-            overlay->display(FrontOfAll::Busy, QStringLiteral("Loading"));
+            overlay->display(OverlayKind::Busy, QStringLiteral("Loading"));
         return new PageInfo(container, window, windowHost<ControllerHost>(window)->controllerRoles());
     });
     builders.setPageBuilder(PageIds::ParametersPage, RegistryEntry::PageParameters, [window](QWidget* container) {

@@ -342,7 +342,8 @@ void PageAccount::registerSucceeded() {
     }
     windowHost<PageSwitchHost>(mainWindow)->setPageIds(0, 0);
     if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        overlay->display(FrontOfAll::Toast, translateText(mainWindow, "AccountCreated"), true, false);
+        overlay->display(OverlayKind::Toast, translateText(mainWindow, "AccountCreated"),
+                         OverlayClose::ReturnToPrevious);
     if (controller)
         controller->updateUser(form->name->text(), 0, 0);
 }
@@ -385,7 +386,7 @@ void PageAccount::showRegisterError(QString const& code) {
         if (code != QLatin1String(overlayCode))
             continue;
         if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-            overlay->display(FrontOfAll::Message, translateText(mainWindow, key), false, false);
+            overlay->display(OverlayKind::Message, translateText(mainWindow, key), OverlayClose::Stay);
     }
     startBlink();
 }

@@ -78,7 +78,7 @@ void PageSpeedTest::openChooseServer(bool) {
     m_form.ZONE_serversList->raise();
     m_form.ZONE_serversList->show();
     windowHost<ControllerFrontEnd>(m_mainWindow)
-        ->display(6, translateText(m_mainWindow, "LoadingWebservice"), false, false);
+        ->display(OverlayKind::Busy, translateText(m_mainWindow, "LoadingWebservice"), OverlayClose::Stay);
     m_controller->setAppAction(ApplicationCodes::List);
     m_controller->runAppAction();
 }

@@ -78,7 +78,7 @@ bool openMenu(MainWindow& window) {
 // The picture of the window once the loading overlay is out of the way.
 void saveWindowScreenshot(MainWindow& window, QString const& name) {
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    front->display(FrontOfAll::Close, QString());
+    front->display(OverlayKind::Close, QString());
     QTRY_VERIFY(!front->isShown());
     saveScreenshot(window.grab().toImage(), name);
 }

@@ -97,7 +97,7 @@ void WindowInputTest::init() {
     bottomBar()->setClock(clock);
     // The start-up notice blocks the bottom bar; the tests start where the user does.
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    front->display(FrontOfAll::Close, QString());
+    front->display(OverlayKind::Close, QString());
     QTRY_VERIFY(!front->isShown());
     m_pointer.moveToScreen(outside());
 }

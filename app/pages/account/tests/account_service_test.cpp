@@ -138,7 +138,8 @@ private slots:
         QFETCH(QString, language);
         m_window->catalogues()->loadLanguage(language);
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-        overlay->display(FrontOfAll::Toast, translateText(m_window.get(), "AccountCreated"), true, false);
+        overlay->display(OverlayKind::Toast, translateText(m_window.get(), "AccountCreated"),
+                         OverlayClose::ReturnToPrevious);
         QTRY_VERIFY(overlay->toastWaiting());
         QVERIFY(overlayText(*m_window) != translateText(m_window.get(), "GDPR1_init"));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_created_") + language);

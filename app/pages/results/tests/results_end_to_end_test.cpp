@@ -45,7 +45,7 @@ namespace {
 
 constexpr int kEngineWaitMs = 90000;
 // The overlay's kinds: a notice, a toast.
-constexpr int kNotice = 1;
+constexpr OverlayKind kNotice = OverlayKind::Message;
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
@@ -218,7 +218,7 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
-    overlay()->display(0, QString());
+    overlay()->display(OverlayKind::Close, QString());
 }
 
 // The next test's end sends the queue: the result of the failed upload reaches the
@@ -272,7 +272,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     for (auto server : servers)
         m_standIn->clearMeasurementFaults(server);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testRunning, kEngineWaitMs);
-    overlay()->display(0, QString());
+    overlay()->display(OverlayKind::Close, QString());
 }
 
 void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {

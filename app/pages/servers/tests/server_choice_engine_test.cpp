@@ -77,7 +77,7 @@ private slots:
         m_standIn->clearFaults();
         if (speedPage())
             speedPage()->closeChooseServer();
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -152,7 +152,7 @@ private slots:
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
         if (!kept) {
             QVERIFY(!openList());
-            QCOMPARE(overlay->currentKind(), 5);
+            QCOMPARE(overlay->currentKind(), OverlayKind::Toast);
             QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
                      m_window->text("GetPoolError"));
             return;
@@ -179,7 +179,7 @@ private slots:
         controller.receiveFromEngine(26000);
         controller.appAction = action;
         QCOMPARE(openList(), page);
-        QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != 5);
+        QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != OverlayKind::Toast);
     }
 
     // A position put on the map by a double press: its address from the stand-in shows
@@ -221,7 +221,7 @@ private slots:
 
     // Opening the hardware view shows the engine's network there and in the bottom bar.
     void networkShownInTheBarAndPanel() {
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         m_window->swapHardwareInfo(true, false);
         NetworkPanelTexts const texts = networkPanelTexts(korvi::Engine::getInstance().network());
         auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);

@@ -49,8 +49,8 @@ constexpr int kEngineWaitMs = 60000;
 // The command line's connection count the window opens with.
 constexpr int kConnections = 4;
 // The overlay's kinds: a message the user closes, a toast.
-constexpr int kMessage = 1;
-constexpr int kToast = 5;
+constexpr OverlayKind kMessage = OverlayKind::Message;
+constexpr OverlayKind kToast = OverlayKind::Toast;
 // A browse page's sample taken.
 constexpr std::uint32_t kBrowseSample = 35420;
 

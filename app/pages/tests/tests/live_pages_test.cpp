@@ -374,7 +374,7 @@ void LivePagesTest::browseFramesShowInTheLiveView() {
     browse->setProgress(60);
     QTRY_COMPARE(browse->form().progressArc->val(), 0.6f);
     // The start-up overlay of the window without its engine would hide the page.
-    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::Close, QString());
+    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(OverlayKind::Close, QString());
     saveScreenshot(m_window->grab().toImage(), "browse_page_live");
 }
 
@@ -653,9 +653,9 @@ void LivePagesTest::streamGetConfigMovesAFullTestToTheStreamingPage() {
 
 void LivePagesTest::streamAnalyseErrorShowsTheFetchToast() {
     auto* const front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    front->display(FrontOfAll::Close, QString());
+    front->display(OverlayKind::Close, QString());
     m_window->controller()->receiveFromEngine(36230);
-    QCOMPARE(front->currentKind(), int(FrontOfAll::Toast));
+    QCOMPARE(front->currentKind(), FrontOfAll::Toast);
     QString const shown = m_window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text();
     QString expected = m_window->text("FetchError");
     expected.replace(QStringLiteral("%1"), QStringLiteral("YouTube"));

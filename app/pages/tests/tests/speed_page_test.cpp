@@ -626,7 +626,7 @@ private slots:
         controller.receiveFromEngine(31140);
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
         QVERIFY(overlay->isShown());
-        QCOMPARE(overlay->currentKind(), 1);
+        QCOMPARE(overlay->currentKind(), OverlayKind::Message);
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
                  window->text("cancel_unexpected_error"));
         QCOMPARE(controller.lastEngineEvent, 31140u);
@@ -656,7 +656,7 @@ private slots:
         QCOMPARE(RecordingList::calls, QStringList{QStringLiteral("clear")});
         QVERIFY(!page->serverList());
         QVERIFY(!child(*page, "ZONE_serversList")->isVisible());
-        QCOMPARE(overlay->currentKind(), 5);
+        QCOMPARE(overlay->currentKind(), OverlayKind::Toast);
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), window->text("GetPoolError"));
 
         // A full test's speed part ends on the browse page.
