@@ -12,11 +12,9 @@
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "part_hosts/bar_panels_host.h"
-#include "part_hosts/controller_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
-#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/motion_controller.h"
 #include "shell/page_ids.h"
@@ -50,8 +48,8 @@ QString glyphText(char16_t code) {
 
 }  // namespace
 
-FrontOfAll::FrontOfAll(QWidget* container, QWidget* mainWindow)
-    : QWidget(container), m_mainWindow(mainWindow), m_container(container) {
+FrontOfAll::FrontOfAll(QWidget* container, QWidget* mainWindow, FrontOfAllHosts hosts)
+    : QWidget(container), m_hosts(hosts), m_mainWindow(mainWindow), m_container(container) {
     setObjectName(QStringLiteral("FrontOfAll"));
     setGeometry(kFullZone);
     m_toastTimer.setInterval(kToastMs);
@@ -165,8 +163,7 @@ void FrontOfAll::display(OverlayKind kind, QString const& text, OverlayClose onC
 
     stopToast();
     m_percent->hide();
-    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
-        host->clearTransition();
+    m_hosts.pages.clearTransition();
     m_continue->hide();
     setActionButtonText("Retry");
 
@@ -191,8 +188,7 @@ void FrontOfAll::display(OverlayKind kind, QString const& text, OverlayClose onC
     m_text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_text->setText(text);
 
-    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
-        host->raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
+    m_hosts.panels.raiseFrontZone(kind == Blocking || kind == StartUp || kind == Consent);
 
     if (kind == StartUp) {
         m_progress->setAlignmentMode(QStringLiteral("Center"));
@@ -223,9 +219,8 @@ GDPRask* FrontOfAll::consentDialog() const {
 // The dialog lives in ZONE_encapsuler from its first display on; "true" asks for
 // the first consent, anything else for the new terms.
 void FrontOfAll::showConsentDialog(QString const& mode) {
-    if (!m_consentDialog && m_mainWindow) {
-        m_consentDialog =
-            new GDPRask(m_encapsuler, m_mainWindow, windowHost<ControllerHost>(m_mainWindow)->controllerRoles());
+    if (!m_consentDialog) {
+        m_consentDialog = new GDPRask(m_encapsuler, m_mainWindow, m_hosts.popup, m_hosts.frontEnd, m_hosts.controller);
         connect(m_consentDialog, &GDPRask::accepted, this, [this] { display(Close, QStringLiteral("close GDPR")); });
         m_consentDialog->show();
     }
@@ -303,8 +298,8 @@ void FrontOfAll::testDisabledLayout() {
 void FrontOfAll::showGlyphOrImage(OverlayKind kind) {
     bool const glyph = kind == Message || kind == Blocking || kind == Toast || kind == TestDisabled;
     // The popup is a window of its own above the main window: it would cover the notice.
-    if (glyph && m_mainWindow)
-        windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
+    if (glyph)
+        m_hosts.popup.closeNoBorderWindow();
     m_loader->stop(true);
     if (glyph) {
         m_picture->hide();
@@ -369,8 +364,8 @@ void FrontOfAll::setupActionButton(int code) {
     if (code == 0 || code == kUpdateError)
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::loadNewVersion, Qt::UniqueConnection);
     // The update offer names itself in the top bar.
-    if (code == 0 && m_mainWindow)
-        windowHost<ControllerFrontEnd>(m_mainWindow)->setTitle(translateText(m_mainWindow, "map_last_update"));
+    if (code == 0)
+        m_hosts.frontEnd.setTitle(translateText(m_mainWindow, "map_last_update"));
     setActionButtonText(code == 0 ? "Download" : "Retry");
     m_continue->show();
     m_continue->raise();
@@ -387,13 +382,10 @@ void FrontOfAll::kill(bool) {
 }
 
 void FrontOfAll::restartStartUp(bool) {
-    ControllerRoles* const owner = controller();
-    if (!owner)
-        return;
     // The notice gives way to the start-up's progress, which whatever the start-up shows next replaces.
     display(Close, QStringLiteral("from FrontOfAll::restartStartUp"));
     display(StartUp, QStringLiteral("Loading"));
-    owner->restartStartUp();
+    m_hosts.controller.restartStartUp();
 }
 
 void FrontOfAll::closeFrontOfAll(bool) {
@@ -412,18 +404,16 @@ void FrontOfAll::closeFrontOfAll(bool) {
 // offer; otherwise the page the notice covered is built afresh, so a test page
 // that a failed or cancelled test left running comes back with its start button.
 void FrontOfAll::returnToPreviousPage() {
-    if (!m_mainWindow)
+    ControllerRoles& owner = m_hosts.controller;
+    if (resumeStartUpAfterOffer(owner))
         return;
-    ControllerRoles* const owner = controller();
-    if (owner && resumeStartUpAfterOffer(*owner))
-        return;
-    int const current = windowHost<PageSwitchHost>(m_mainWindow)->currentPage();
-    int const previous = windowHost<PageSwitchHost>(m_mainWindow)->previousPage();
+    int const current = m_hosts.pages.currentPage();
+    int const previous = m_hosts.pages.previousPage();
     if (current == PageIds::NoPage && previous == PageIds::NoPage) {
         // Nothing was ever shown and no test was asked for: there is nothing to go back to.
-        if (!owner || owner->chosenTestKind() == TestKinds::None)
+        if (owner.chosenTestKind() == TestKinds::None)
             endProgramAtOnce();
-        windowHost<PageSwitchHost>(m_mainWindow)->showPage(PageIds::StartPage);
+        m_hosts.pages.showPage(PageIds::StartPage);
         return;
     }
     if (current == PageIds::NoPage && previous == PageIds::FullResultsPage) {
@@ -431,10 +421,9 @@ void FrontOfAll::returnToPreviousPage() {
         return;
     }
     int const page = current != PageIds::NoPage ? current : previous;
-    windowHost<PageSwitchHost>(m_mainWindow)->setPageIds(PageIds::NoPage, PageIds::NoPage);
-    if (owner)
-        owner->setAppAction(ApplicationCodes::Gui);
-    openEntry(entryOfPage(page, owner ? owner->chosenTestKind() : TestKinds::None));
+    m_hosts.pages.setPageIds(PageIds::NoPage, PageIds::NoPage);
+    owner.setAppAction(ApplicationCodes::Gui);
+    openEntry(entryOfPage(page, owner.chosenTestKind()));
 }
 
 // The offer stays in the configuration answer until the user turned it down once.
@@ -490,7 +479,7 @@ void FrontOfAll::openEntry(QString const& key) {
     if (auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
         menu->selectByKey(key);
     else
-        windowHost<PageSwitchHost>(m_mainWindow)->openMenuEntry(key);
+        m_hosts.pages.openMenuEntry(key);
 }
 
 void FrontOfAll::toastOpened() {
@@ -501,9 +490,9 @@ void FrontOfAll::toastOpened() {
     if (!arrived)
         return;
     // The speed page slides in again from the left under the toast.
-    if (ControllerRoles* owner = controller();
-        owner && (owner->chosenTestKind() == TestKinds::Full || owner->chosenTestKind() == TestKinds::Speed))
-        windowHost<PageSwitchHost>(m_mainWindow)->motionController()->slidePage(kSlideFromLeft);
+    if (TestKinds::cliType const kind = m_hosts.controller.chosenTestKind();
+        kind == TestKinds::Full || kind == TestKinds::Speed)
+        m_hosts.pages.motionController()->slidePage(kSlideFromLeft);
     if (m_returnToPrevious)
         returnToPreviousPage();
     m_toastTimer.start();

@@ -10,7 +10,11 @@
 #include "menus/app_image_update.h"
 #include "shell/overlay_kind.h"
 
+class BarPanelsHost;
+class ControllerFrontEnd;
 class ControllerRoles;
+class PageSwitchHost;
+class PopupWindowHost;
 class GDPRask;
 class Loader;
 class ProgressBar;
@@ -18,6 +22,16 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class tweenAnimation;
+
+// What the overlay asks of the window and the controller; the window that builds
+// it hands them in.
+struct FrontOfAllHosts {
+    PageSwitchHost& pages;
+    BarPanelsHost& panels;
+    PopupWindowHost& popup;
+    ControllerFrontEnd& frontEnd;
+    ControllerRoles& controller;
+};
 
 // The one overlay above every page: messages and errors, toasts, the start-up
 // progress, the busy veil, the consent dialog and the disabled-test notice. Every
@@ -29,7 +43,8 @@ public:
     using enum OverlayKind;
     static constexpr int kToastMs = 3000;
 
-    FrontOfAll(QWidget* container, QWidget* mainWindow);
+    // `mainWindow` gives the texts their language and parents the consent dialog's popup.
+    FrontOfAll(QWidget* container, QWidget* mainWindow, FrontOfAllHosts hosts);
 
     void display(OverlayKind kind, QString const& text, OverlayClose onClose = OverlayClose::Stay);
     void setupActionButton(int code);
@@ -83,9 +98,9 @@ private:
     bool cancelUpdateOnClose();
     void installNewVersion(QString const& newPath);
     void showUpdateError(QString const& description);
-    ControllerRoles* controller() const;
 
     QPointer<GDPRask> m_consentDialog;
+    FrontOfAllHosts m_hosts;
     QWidget* m_mainWindow;
     QWidget* m_container;
     bool m_shown = false;

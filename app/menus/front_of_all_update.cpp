@@ -12,9 +12,7 @@
 #include "controller/update_offer.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
-#include "part_hosts/controller_host.h"
 #include "part_hosts/controller_roles.h"
-#include "part_hosts/window_host.h"
 #include "shell/text_lookup.h"
 #include "widgets/progress_bar.h"
 
@@ -24,16 +22,11 @@ constexpr QRect kUpdateTextPlace{205, 350, 591, 51};
 
 }  // namespace
 
-ControllerRoles* FrontOfAll::controller() const {
-    return m_mainWindow ? windowHost<ControllerHost>(m_mainWindow)->controllerRoles() : nullptr;
-}
-
 void FrontOfAll::loadNewVersion(bool) {
     // A second press while the update is looked up changes nothing.
     if (m_updater->isRunning())
         return;
-    ControllerRoles* const owner = controller();
-    m_updateTarget = owner ? owner->updateTargetPath() : QString();
+    m_updateTarget = m_hosts.controller.updateTargetPath();
     if (m_updateTarget.isEmpty()) {
         closeFrontOfAll();
         display(Toast, translateText(m_mainWindow, "warning_hello_failed") + QStringLiteral(" [AppImage]"));
@@ -62,10 +55,9 @@ void FrontOfAll::loadNewVersion(bool) {
 // Closing during the download cancels it and offers the update again; closing
 // the offer while the update is still looked up declines it, so nothing is applied.
 bool FrontOfAll::cancelUpdateOnClose() {
-    ControllerRoles* const owner = controller();
-    if (owner && owner->updateDownloading()) {
+    if (m_hosts.controller.updateDownloading()) {
         m_progress->stopAnimations();
-        owner->cancelUpdateDownload();
+        m_hosts.controller.cancelUpdateDownload();
         if (!m_updateTarget.isEmpty())
             m_updater->cancel();
         return true;
@@ -92,14 +84,13 @@ void FrontOfAll::onUpdaterError(short code, short) {
 }
 
 void FrontOfAll::onUpdaterCanceled(short action) {
-    if (ControllerRoles* const owner = controller())
-        owner->setUpdateDownloading(false);
+    m_hosts.controller.setUpdateDownloading(false);
     if (action == QAppImageUpdate::Update)
         m_updater->clear();
 }
 
 void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
-    ControllerRoles* const owner = controller();
+    ControllerRoles& owner = m_hosts.controller;
     QString const downloading = translateText(m_mainWindow, "update_downloading") + QStringLiteral("<br>");
     if (action == QAppImageUpdate::GetEmbeddedInfo) {
         QString const address =
@@ -110,11 +101,11 @@ void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
     }
     if (action == QAppImageUpdate::CheckForUpdate) {
         // No download starts when there is nothing newer.
-        if (!owner || !info.value(QStringLiteral("UpdateAvailable")).toBool()) {
+        if (!info.value(QStringLiteral("UpdateAvailable")).toBool()) {
             closeFrontOfAll();
             return;
         }
-        owner->setUpdateDownloading(true);
+        owner.setUpdateDownloading(true);
         m_continue->setText(translateText(m_mainWindow, "button_cancel"));
         disconnectActionButton();
         connect(m_continue, &QPushButton::clicked, this, &FrontOfAll::closeFrontOfAll);
@@ -124,12 +115,12 @@ void FrontOfAll::onUpdaterFinished(QJsonObject const& info, short action) {
         return;
     }
     QString const newPath = info.value(QStringLiteral("NewVersionPath")).toString();
-    if (!owner || !owner->updateDownloading()) {
+    if (!owner.updateDownloading()) {
         QFile::remove(newPath);
         return;
     }
     // Checked against the offer before it is made executable or started.
-    UpdateOffer const offer = owner->updateOffer().value_or(UpdateOffer{});
+    UpdateOffer const offer = owner.updateOffer().value_or(UpdateOffer{});
     if (!verifyFileChecksum(newPath, offer.checksum, offer.checksumType)) {
         QFile::remove(newPath);
         showUpdateError(QAppImageUpdate::errorCodeToDescriptionString(QAppImageUpdate::OfferedChecksumRefused));

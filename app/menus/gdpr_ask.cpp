@@ -11,7 +11,6 @@
 #include "pages/account/account_widgets.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
-#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/app_web_host.h"
 #include "shell/application_setting.h"
@@ -35,8 +34,9 @@ QLabel* textLabel(QWidget* parent, char const* name, QRect geometry, QFont const
 
 }  // namespace
 
-GDPRask::GDPRask(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
+GDPRask::GDPRask(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popup, ControllerFrontEnd& frontEnd,
+                 ControllerRoles& controller)
+    : QWidget(parent), m_popup(popup), m_frontEnd(frontEnd), m_controller(controller), m_mainWindow(mainWindow) {
     setObjectName(QStringLiteral("GDPRask"));
     setWindowTitle(QStringLiteral("Form"));
     setGeometry(0, 0, 1000, 680);
@@ -106,12 +106,11 @@ void GDPRask::buildWebWindow() {
     if (!m_webView)
         return;
     m_webView->setObjectName(QStringLiteral("GDPR_webview"));
-    QWidget* zone =
-        windowHost<PopupWindowHost>(m_mainWindow)->createNoBorderWindow(m_mainWindow, m_popupZone, true, true);
+    QWidget* zone = m_popup.createNoBorderWindow(m_mainWindow, m_popupZone, true, true);
     auto* layout = new QVBoxLayout(zone);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_webView);
-    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
+    m_popup.setNoBorderWindowVisible(false);
 }
 
 void GDPRask::setMode(bool firstConsent) {
@@ -154,7 +153,7 @@ void GDPRask::openPage(char const* path, char const* titleKey) {
                             QStringLiteral("&nobg=true&style=light")));
     m_webTitle->setText(translateText(m_mainWindow, titleKey));
     m_webViewOpen = true;
-    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
+    m_popup.setNoBorderWindowVisible(true);
 }
 
 void GDPRask::show_terms(bool) {
@@ -167,7 +166,7 @@ void GDPRask::show_privacy(bool) {
 
 void GDPRask::closeWebView(bool) {
     m_webViewOpen = false;
-    windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(false);
+    m_popup.setNoBorderWindowVisible(false);
     m_webZone->hide();
 }
 
@@ -176,13 +175,11 @@ void GDPRask::say_yes(bool) {
     hide();
     emit accepted();
     // The version text exactly as the service gave it.
-    if (auto const* config = m_controller ? m_controller->accountClient()->appConfigResponse() : nullptr)
-        writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(m_mainWindow)->dataPath()), QStringLiteral("GDPR"),
-                       config->EULAVersion());
-    if (m_controller)
-        m_controller->initializeAC_nextStep(QString());
+    if (auto const* config = m_controller.accountClient()->appConfigResponse())
+        writeUserValue(userTableOf(m_frontEnd.dataPath()), QStringLiteral("GDPR"), config->EULAVersion());
+    m_controller.initializeAC_nextStep(QString());
     m_webViewOpen = false;
-    windowHost<PopupWindowHost>(m_mainWindow)->closeNoBorderWindow();
+    m_popup.closeNoBorderWindow();
 }
 
 void GDPRask::say_no(bool) {

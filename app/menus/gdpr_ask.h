@@ -3,7 +3,9 @@
 #include <QPointer>
 #include <QWidget>
 
+class ControllerFrontEnd;
 class ControllerRoles;
+class PopupWindowHost;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -16,7 +18,9 @@ class GDPRask : public QWidget {
     Q_OBJECT
 
 public:
-    GDPRask(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // `mainWindow` gives the texts their language and is the popup's parent.
+    GDPRask(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popup, ControllerFrontEnd& frontEnd,
+            ControllerRoles& controller);
 
     // true: the first consent; false: accepted terms were replaced by newer ones.
     void setMode(bool firstConsent);
@@ -43,7 +47,9 @@ private:
     void openPage(char const* path, char const* titleKey);
     void setElidedText(QPushButton* button, QString const& text);
 
-    ControllerRoles* m_controller;
+    PopupWindowHost& m_popup;
+    ControllerFrontEnd& m_frontEnd;
+    ControllerRoles& m_controller;
     QWidget* m_mainWindow;
     bool m_firstConsent = true;
     // Lives in the main window's popup and goes with it.

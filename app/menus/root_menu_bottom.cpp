@@ -10,7 +10,6 @@
 #include "pages/tests/page_speed_test.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/test_activity_host.h"
-#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/page_registry.h"
@@ -49,9 +48,12 @@ bool serverListOpen() {
 
 }  // namespace
 
-RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller)
+RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, FrontOfAll const& overlay,
+                               TestActivityHost* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
+      m_panels(panels),
+      m_overlay(overlay),
       m_controller(controller),
       m_now([] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_testsActive([this] { return m_controller && m_controller->testsActive(); }) {
@@ -149,8 +151,7 @@ QString RootMenuBottom::locationMethodText() const {
 }
 
 bool RootMenuBottom::hoverBlocked() const {
-    auto const* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    return m_testsActive() || (overlay && overlay->isShown()) || PageRegistry::widget(RegistryEntry::NoBorder3D);
+    return m_testsActive() || m_overlay.isShown() || PageRegistry::widget(RegistryEntry::NoBorder3D);
 }
 
 void RootMenuBottom::hoverChanged(QString const& name) {
@@ -160,17 +161,15 @@ void RootMenuBottom::hoverChanged(QString const& name) {
     if (name == m_lastHoverName && now - m_lastHoverTime < kHoverRepeatMs)
         return;
     if (name == QLatin1String("LOGO_menuBottom_infos")) {
-        windowHost<BarPanelsHost>(m_mainWindow)->swapHardwareInfo(true, false);
+        m_panels.swapHardwareInfo(true, false);
     } else if (name == QLatin1String("BUTTON_menuBottom_coos")) {
         // The server choice lies over the page: the tooltip would cover its globe.
         if (serverListOpen())
             return;
-        windowHost<BarPanelsHost>(m_mainWindow)->swapCoosTooltip(true, false);
+        m_panels.swapCoosTooltip(true, false);
     } else {
-        windowHost<BarPanelsHost>(m_mainWindow)
-            ->swapHardwareInfo(false, m_lastHoverName == QLatin1String("LOGO_menuBottom_infos"));
-        windowHost<BarPanelsHost>(m_mainWindow)
-            ->swapCoosTooltip(false, m_lastHoverName == QLatin1String("BUTTON_menuBottom_coos"));
+        m_panels.swapHardwareInfo(false, m_lastHoverName == QLatin1String("LOGO_menuBottom_infos"));
+        m_panels.swapCoosTooltip(false, m_lastHoverName == QLatin1String("BUTTON_menuBottom_coos"));
     }
     m_lastHoverTime = now;
     m_lastHoverName = name;

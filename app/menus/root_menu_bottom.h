@@ -7,6 +7,8 @@
 #include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
+class BarPanelsHost;
+class FrontOfAll;
 class TestActivityHost;
 class QLabel;
 class QPushButton;
@@ -22,7 +24,10 @@ public:
     // A repeated hover of the same name within this time acts once.
     static constexpr qint64 kHoverRepeatMs = 300;
 
-    RootMenuBottom(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller);
+    // `panels` opens the hardware panel and the location card; no hover opens them
+    // while `overlay` shows something.
+    RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, FrontOfAll const& overlay,
+                   TestActivityHost* controller);
 
     void hoverChanged(QString const& name) override;
     // Dark glyph on the bar while a test runs, light glyph on green otherwise.
@@ -44,6 +49,8 @@ private:
     bool hoverBlocked() const;
 
     QWidget* m_mainWindow;
+    BarPanelsHost& m_panels;
+    FrontOfAll const& m_overlay;
     TestActivityHost* m_controller;
     std::function<qint64()> m_now;
     std::function<bool()> m_testsActive;

@@ -12,7 +12,6 @@
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/history_filter_host.h"
 #include "part_hosts/test_activity_host.h"
-#include "part_hosts/window_host.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -96,9 +95,10 @@ QLabel* glyphLabel(QWidget* parent, char const* name, QString const& text) {
 
 }  // namespace
 
-RootMenuTop::RootMenuTop(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller)
+RootMenuTop::RootMenuTop(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, TestActivityHost* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
+      m_panels(panels),
       m_controller(controller),
       m_now([] { return QDateTime::currentMSecsSinceEpoch(); }),
       m_testsActive([this] { return m_controller && m_controller->testsActive(); }) {
@@ -412,8 +412,7 @@ void RootMenuTop::cancel(bool) {
         return;
     m_lastCancel = m_now();
     setLaunchState(QStringLiteral("wait"));
-    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
-        host->cancelRunningTest();
+    m_panels.cancelRunningTest();
 }
 
 bool RootMenuTop::recentRepeat(QString const& name) const {
@@ -428,8 +427,8 @@ void RootMenuTop::hoverChanged(QString const& name) {
         QGuiApplication::setOverrideCursor(Qt::PointingHandCursor);
         if (!testsActive()) {
             setLaunchState(QStringLiteral("wait"));
-            if (now - m_lastCancel > kAfterCancelMs && m_mainWindow)
-                windowHost<BarPanelsHost>(m_mainWindow)->openRootMenu(true);
+            if (now - m_lastCancel > kAfterCancelMs)
+                m_panels.openRootMenu(true);
         } else {
             setLaunchState(QStringLiteral("stopOver"));
         }

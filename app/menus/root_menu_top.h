@@ -8,6 +8,7 @@
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
+class BarPanelsHost;
 class TestActivityHost;
 class QLabel;
 class QPushButton;
@@ -25,7 +26,8 @@ public:
     static constexpr qint64 kAfterCancelMs = 1000;
     static constexpr int kGlyphSize = 24;
 
-    RootMenuTop(QWidget* parent, QWidget* mainWindow, TestActivityHost* controller);
+    // `mainWindow` gives the texts their language; `panels` opens the side menu and cancels a test.
+    RootMenuTop(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, TestActivityHost* controller);
 
     void setTitle(QString const& text);
     void setSubtitle(QString const& text);
@@ -65,6 +67,7 @@ private:
     bool recentRepeat(QString const& name) const;
 
     QWidget* m_mainWindow = nullptr;
+    BarPanelsHost& m_panels;
     TestActivityHost* m_controller = nullptr;
     QString m_selectedTab;
     qint64 m_lastCancel = 0;

@@ -8,7 +8,6 @@
 #include "menus/root_menu_top.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_switch_host.h"
-#include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"
@@ -33,7 +32,9 @@ bool isMenuCell(QString const& name) {
 
 }  // namespace
 
-RootMenus::RootMenus(QWidget* parent, QWidget* mainWindow) : QWidget(parent), m_mainWindow(mainWindow) {
+RootMenus::RootMenus(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, LanguageChangeHost& language,
+                     RootMenuTop& topBar)
+    : QWidget(parent), m_mainWindow(mainWindow), m_pages(pages), m_topBar(topBar) {
     buildForm();
     m_glyphs = {QStringLiteral("&#xe027;"), QStringLiteral("&#xe010;"), QStringLiteral("&#xe015;"),
                 QStringLiteral("&#xe002;"), QStringLiteral("&#xe016;"), QStringLiteral("&#xe00b;"),
@@ -48,8 +49,7 @@ RootMenus::RootMenus(QWidget* parent, QWidget* mainWindow) : QWidget(parent), m_
     m_backgroundBottom->setStyleSheet(Theme::darkBackgroundStyle);
     m_backgroundTop->setStyleSheet(Theme::whiteBackgroundStyle);
     translate();
-    if (auto* host = windowHost<LanguageChangeHost>(m_mainWindow))
-        host->onLanguageChange(this, [this] { translate(); });
+    language.onLanguageChange(this, [this] { translate(); });
 }
 
 void RootMenus::buildForm() {
@@ -128,8 +128,7 @@ void RootMenus::translate() {
 }
 
 void RootMenus::rootMenuSelected(int index) {
-    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
-        host->hideTransition();
+    m_pages.hideTransition();
     if (index == -1)
         index = m_selectedIndex;
     if (index == -1)
@@ -137,10 +136,8 @@ void RootMenus::rootMenuSelected(int index) {
     m_selectedIndex = index;
     // The signed-in card's 9 opens "account" like the signed-out 0.
     int const entry = index % int(m_keys.size());
-    if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
-        host->openMenuEntry(m_keys[entry]);
-    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
-        top->setTitle(m_titles[entry]);
+    m_pages.openMenuEntry(m_keys[entry]);
+    m_topBar.setTitle(m_titles[entry]);
 }
 
 void RootMenus::selectByKey(QString const& key) {

@@ -7,6 +7,9 @@
 #include "part_hosts/window_part_hosts.h"
 
 class CellRootMenu;
+class LanguageChangeHost;
+class PageSwitchHost;
+class RootMenuTop;
 class CellRootMenuShort;
 
 // The side menu the main window slides in from its left edge: the account
@@ -16,7 +19,9 @@ class RootMenus : public QWidget, public SideMenuHost {
     Q_OBJECT
 
 public:
-    RootMenus(QWidget* parent, QWidget* mainWindow);
+    // `mainWindow` gives the texts their language; an entry opens through `pages` and names itself in `topBar`.
+    RootMenus(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, LanguageChangeHost& language,
+              RootMenuTop& topBar);
 
     // Opens the entry of that key; a key not in the menu does nothing.
     void selectByKey(QString const& key);
@@ -38,6 +43,8 @@ private:
     QString plainText(char const* key) const;
 
     QWidget* m_mainWindow = nullptr;
+    PageSwitchHost& m_pages;
+    RootMenuTop& m_topBar;
     QStringList m_glyphs;
     QStringList m_titles;
     QStringList m_keys;

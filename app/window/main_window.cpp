@@ -106,7 +106,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     buildForm();
     m_motion = new MotionController;
     m_motion->setParent(this);
-    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(formZone("ZONE_FrontOfAll"), this));
+    m_overlay = new FrontOfAll(formZone("ZONE_FrontOfAll"), this, {*this, *this, *this, *this, *m_controller});
+    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, m_overlay);
     // The top bar and the side menu, kept for the life of the window.
     buildMenus();
 
@@ -126,7 +127,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     hideTransition();
     m_loaderPanel->setStyleSheet(QStringLiteral("background-color:#FFF"));
     m_prevPageZone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(OverlayKind::StartUp, QStringLiteral("Loading"));
+    m_overlay->display(OverlayKind::StartUp, QStringLiteral("Loading"));
 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();
@@ -139,7 +140,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     // The history page with its cells and map.
     addHistoryPages(*this);
     // The server list, the location choice, its tooltip and the bottom bar.
-    addServerAndLocationParts(*this);
+    addServerAndLocationParts(*this, *this, *this, *m_overlay, *m_controller);
     // The result page and the full result.
     addResultsPages(*this);
     m_controller->appAction = ApplicationController::Gui;

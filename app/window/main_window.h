@@ -26,6 +26,7 @@
 
 class ApplicationController;
 class Delegate;
+class FrontOfAll;
 class QLabel;
 class QTimer;
 class Loader;
@@ -234,6 +235,8 @@ private:
     std::map<int, PageSlot> m_pages;
     ApplicationController* m_controller = nullptr;
     Delegate* m_delegate = nullptr;
+    // The front overlay, built once with the window; it goes before the window's last calls.
+    QPointer<FrontOfAll> m_overlay;
     MotionController* m_motion = nullptr;
 
     QWidget* m_prevPageZone = nullptr;

@@ -21,11 +21,6 @@ QWidget* registered(RegistryEntry entry) {
     return PageRegistry::widget(entry);
 }
 
-GDPRask* consentDialog() {
-    auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    return overlay ? overlay->consentDialog() : nullptr;
-}
-
 // A page that owns a floating window's area puts the window back over it.
 void placeOver(RegistryEntry page, QWidget* window) {
     if (auto* area = PageRegistry::host<FloatingAreaHost>(page))
@@ -70,7 +65,7 @@ void MainWindow::setNoBorderWindowVisible(bool visible) {
             window->hide();
     }
     placeOver(RegistryEntry::PageInfo, window);
-    if (GDPRask* consent = consentDialog())
+    if (GDPRask* consent = m_overlay ? m_overlay->consentDialog() : nullptr)
         consent->placeFloatingWindow(window);
 }
 
@@ -95,7 +90,8 @@ void MainWindow::placeFloatingWindows() {
         placeOver(RegistryEntry::PageBrowseTest, window);
     } else if (!browse && info && window) {
         placeOver(RegistryEntry::PageInfo, window);
-    } else if (GDPRask* consent = consentDialog(); consent && window && window->isVisible()) {
+    } else if (GDPRask* consent = m_overlay ? m_overlay->consentDialog() : nullptr;
+               consent && window && window->isVisible()) {
         consent->placeFloatingWindow(window);
     }
 }

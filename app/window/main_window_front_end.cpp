@@ -5,14 +5,6 @@
 #include "shell/text_lookup.h"
 #include "window/main_window.h"
 
-namespace {
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
-
-}  // namespace
-
 QString MainWindow::text(char const* key, bool htmlBreaks) const {
     return translateText(m_catalogues->parent(), key, htmlBreaks);
 }
@@ -29,18 +21,18 @@ void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
 }
 
 void MainWindow::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
-    if (FrontOfAll* front = overlay())
-        front->display(kind, text, onClose);
+    if (m_overlay)
+        m_overlay->display(kind, text, onClose);
 }
 
 void MainWindow::setupActionButton(int appErrorCode) {
-    if (FrontOfAll* front = overlay())
-        front->setupActionButton(appErrorCode);
+    if (m_overlay)
+        m_overlay->setupActionButton(appErrorCode);
 }
 
 void MainWindow::showLogo() {
-    if (FrontOfAll* front = overlay())
-        front->showLogo();
+    if (m_overlay)
+        m_overlay->showLogo();
 }
 
 void MainWindow::switchToPage(PageIds::PageId pageId) {

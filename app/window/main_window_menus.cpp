@@ -37,9 +37,10 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 }  // namespace
 
 void MainWindow::buildMenus() {
-    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller);
+    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, *this, m_controller);
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
-    PageRegistry::registerWidget(RegistryEntry::RootMenus, new RootMenus(formZone("ZONE_RootMenu"), this));
+    PageRegistry::registerWidget(RegistryEntry::RootMenus,
+                                 new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top));
 }
 
 // The start page opens the test the user chose to start with.
@@ -164,8 +165,8 @@ int MainWindow::commandLineConnections() const {
 }
 
 void MainWindow::closeToast() {
-    if (auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        front->toastClosed();
+    if (m_overlay)
+        m_overlay->toastClosed();
 }
 
 void MainWindow::clearPageTransition() {
