@@ -15,6 +15,7 @@
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
 #include "menus/front_of_all.h"
+#include "menus/root_menus.h"
 #include "model/result/test_result.h"
 #include "pages/account/account_pages.h"
 #include "pages/history/history_pages.h"
@@ -136,13 +137,13 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
     // The account, information and parameters pages, and the hardware view.
-    addAccountPages(*this);
+    addAccountPages(*this, {m_dataPath, *this, *this, *this, *m_overlay, *m_sideMenu, *m_controller});
     // The history page with its cells and map.
-    addHistoryPages(*this);
+    addHistoryPages(*this, *this, *this, *m_controller);
     // The server list, the location choice, its tooltip and the bottom bar.
-    addServerAndLocationParts(*this, *this, *this, *m_overlay, *m_controller);
+    addServerAndLocationParts(*this, *this, *this, *this, *m_overlay, *m_controller);
     // The result page and the full result.
-    addResultsPages(*this);
+    addResultsPages(*this, *this, *this, *m_controller);
     m_controller->appAction = ApplicationController::Gui;
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));

@@ -27,6 +27,7 @@
 class ApplicationController;
 class Delegate;
 class FrontOfAll;
+class RootMenus;
 class QLabel;
 class QTimer;
 class Loader;
@@ -237,6 +238,8 @@ private:
     Delegate* m_delegate = nullptr;
     // The front overlay, built once with the window; it goes before the window's last calls.
     QPointer<FrontOfAll> m_overlay;
+    // The side menu, built once with the window.
+    QPointer<RootMenus> m_sideMenu;
     MotionController* m_motion = nullptr;
 
     QWidget* m_prevPageZone = nullptr;

@@ -14,10 +14,6 @@ RootMenuTop* topBar() {
     return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
 }
 
-RootMenus* sideMenu() {
-    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
-}
-
 // The test entries: the kind the controller prepares, the page and the top
 // bar's glyph set (a korvi::TestType).
 struct TestEntry {
@@ -39,8 +35,8 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 void MainWindow::buildMenus() {
     auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, *this, m_controller);
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
-    PageRegistry::registerWidget(RegistryEntry::RootMenus,
-                                 new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top));
+    m_sideMenu = new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top);
+    PageRegistry::registerWidget(RegistryEntry::RootMenus, m_sideMenu);
 }
 
 // The start page opens the test the user chose to start with.
@@ -48,7 +44,7 @@ void MainWindow::showStartEntry() {
     static std::array<QString, 4> const starts = {QStringLiteral("Full"), QStringLiteral("Browse"),
                                                   QStringLiteral("Stream"), QStringLiteral("Speed")};
     ApplicationSetting const* setting = m_controller ? m_controller->settings : nullptr;
-    RootMenus* menu = sideMenu();
+    RootMenus* menu = m_sideMenu;
     if (!setting || !menu)
         return;
     QString const start = setting->start();
@@ -156,7 +152,7 @@ void MainWindow::setTitle(QString const& title) {
 }
 
 void MainWindow::setUserCard(QString const& name, int tests, int testsOnDevice) {
-    if (RootMenus* menu = sideMenu())
+    if (RootMenus* menu = m_sideMenu)
         menu->setUserCard(name, unsigned(std::max(tests, 0)), unsigned(std::max(testsOnDevice, 0)));
 }
 

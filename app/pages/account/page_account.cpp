@@ -86,8 +86,15 @@ QLineEdit* field(QWidget* parent, char const* name, QRect geometry, bool passwor
 
 }  // namespace
 
-PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow)
-    : QWidget(parent), form(new Form), controller(controller), mainWindow(mainWindow) {
+PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow, QString dataPath,
+                         PageSwitchHost& pages, FrontOfAll& overlay)
+    : QWidget(parent),
+      form(new Form),
+      controller(controller),
+      mainWindow(mainWindow),
+      dataPath(std::move(dataPath)),
+      pages(pages),
+      overlay(overlay) {
     setObjectName(QStringLiteral("PageAccount"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -317,7 +324,7 @@ void PageAccount::clicked_create(bool) {
 
 void PageAccount::adoptUser(QString const& identity, QString const& password) {
     korvi::Engine::getInstance().setUser(identity.toStdString(), password.toStdString());
-    QSqlDatabase const store = userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath());
+    QSqlDatabase const store = userTableOf(dataPath);
     writeUserValue(store, QStringLiteral("Credential"), encryptStoredText(password));
     writeUserValue(store, QStringLiteral("Identity"), identity);
 }
@@ -340,10 +347,8 @@ void PageAccount::registerSucceeded() {
         user->setTimezone(form->timeZones->currentText());
         user->setStayInformed(form->stay->isChecked());
     }
-    windowHost<PageSwitchHost>(mainWindow)->setPageIds(0, 0);
-    if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        overlay->display(OverlayKind::Toast, translateText(mainWindow, "AccountCreated"),
-                         OverlayClose::ReturnToPrevious);
+    pages.setPageIds(PageIds::NoPage, PageIds::NoPage);
+    overlay.display(OverlayKind::Toast, translateText(mainWindow, "AccountCreated"), OverlayClose::ReturnToPrevious);
     if (controller)
         controller->updateUser(form->name->text(), 0, 0);
 }
@@ -385,8 +390,7 @@ void PageAccount::showRegisterError(QString const& code) {
     for (auto const& [overlayCode, key] : kOverlayErrors) {
         if (code != QLatin1String(overlayCode))
             continue;
-        if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-            overlay->display(OverlayKind::Message, translateText(mainWindow, key), OverlayClose::Stay);
+        overlay.display(OverlayKind::Message, translateText(mainWindow, key), OverlayClose::Stay);
     }
     startBlink();
 }

@@ -65,8 +65,9 @@ QFrame* verticalLine(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), controller(controller), mainWindow(mainWindow) {
+PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, QString dataPath, LanguageChangeHost& language,
+                               ControllerRoles* controller)
+    : QWidget(parent), controller(controller), mainWindow(mainWindow), dataPath(std::move(dataPath)) {
     setObjectName(QStringLiteral("PageParameters"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -159,17 +160,15 @@ PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ControllerR
             break;
         }
     }
-    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
-        host->onLanguageChange(this, [this] { translate(); });
+    language.onLanguageChange(this, [this] { translate(); });
 }
 
 QString PageParameters::stored(char const* key) const {
-    return readUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key));
+    return readUserValue(userTableOf(dataPath), QString::fromLatin1(key));
 }
 
 void PageParameters::store(char const* key, QString const& value) const {
-    writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key),
-                   value);
+    writeUserValue(userTableOf(dataPath), QString::fromLatin1(key), value);
 }
 
 void PageParameters::applyProtocol(bool http) {

@@ -8,11 +8,13 @@
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_builder_host.h"
 
-void addServerAndLocationParts(PageBuilderHost& builders, BarPanelsHost& panels, LanguageChangeHost& language,
-                               FrontOfAll const& overlay, ControllerRoles& controller) {
+void addServerAndLocationParts(PageBuilderHost& builders, BarPanelsHost& panels, ServerWindowHost& serverWindow,
+                               LanguageChangeHost& language, FrontOfAll const& overlay, ControllerRoles& controller) {
     QWidget* const window = builders.windowWidget();
     QWidget* const tooltipZone = builders.formZone("ZONE_coosTooltip");
-    PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, window));
+    PageRegistry::registerWidget(RegistryEntry::CoosTooltip,
+                                 new CoosTooltip(tooltipZone, window, *builders.formZone("ZONE_RootMenuBottom"), panels,
+                                                 serverWindow, language));
     tooltipZone->hide();
     PageRegistry::registerWidget(
         RegistryEntry::RootMenuBottom,
@@ -20,11 +22,13 @@ void addServerAndLocationParts(PageBuilderHost& builders, BarPanelsHost& panels,
     // A new language rewrites the location's method word in the bar, while the controller lives.
     language.onLanguageChange(dynamic_cast<QObject*>(&controller),
                               [&controller] { controller.drawReverseGeocode(true); });
-    builders.setCoosChoiceBuilder(
-        [window, &controller](QWidget* zone) -> QWidget* { return new PageCoosChoice(zone, window, &controller); });
-    setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ControllerRoles* controller) {
-        auto* page = new PageServersList(zone, mainWindow, controller);
-        page->show();
-        return page;
+    builders.setCoosChoiceBuilder([window, &panels, &controller](QWidget* zone) -> QWidget* {
+        return new PageCoosChoice(zone, window, panels, &controller);
     });
+    setServerChoiceListBuilder(
+        [&serverWindow, &panels](QWidget* zone, QWidget* mainWindow, ControllerRoles* controller) {
+            auto* page = new PageServersList(zone, mainWindow, {&serverWindow, &panels}, controller);
+            page->show();
+            return page;
+        });
 }

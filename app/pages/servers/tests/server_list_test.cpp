@@ -188,7 +188,7 @@ private slots:
     void legendTextsFit() {
         QFETCH(QString, language);
         m_window->catalogues()->loadLanguage(language);
-        PageServersList page(nullptr, m_window.get(), m_window->controller());
+        PageServersList page(nullptr, m_window.get(), {m_window.get(), m_window.get()}, m_window->controller());
         for (int i = 0; i < 6; ++i) {
             auto* text = page.findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
             QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->width(), qPrintable(text->text()));
@@ -212,7 +212,7 @@ private slots:
         PageServersList* first = openList(*m_window);
         feed(first, testPools(5));
         QVERIFY(first->loading());
-        PageServersList second(nullptr, m_window.get(), m_window->controller());
+        PageServersList second(nullptr, m_window.get(), {m_window.get(), m_window.get()}, m_window->controller());
         QVERIFY(!second.loading());
         QVERIFY(first->loading());
     }
