@@ -139,11 +139,6 @@ function(korvi_layer_of path out)
 endfunction()
 
 function(korvi_is_test_code path out)
-    # The live test pages' folder is named after what it holds; only its own tests/ folder is test code.
-    if(path MATCHES "^app/pages/tests/" AND NOT path MATCHES "^app/pages/tests/(.+/)?(tests|bench)/")
-        set(${out} FALSE PARENT_SCOPE)
-        return()
-    endif()
     if(path MATCHES "/(tests|bench)/" OR path MATCHES "^engine/fuzz/")
         set(${out} TRUE PARENT_SCOPE)
     else()

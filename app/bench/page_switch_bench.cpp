@@ -27,7 +27,7 @@
 #include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "pages/history/history_pages.h"
-#include "pages/tests/page_speed_test.h"
+#include "pages/live/page_speed_test.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"

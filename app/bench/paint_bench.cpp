@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "frame_recorder.h"
-#include "pages/tests/speed_page_form.h"
+#include "pages/live/speed_page_form.h"
 #include "shell/theme.h"
 #include "widgets/arc_items.h"
 #include "widgets/chart_rate_flow.h"

@@ -32,7 +32,7 @@
 #include "engine_log/engine_log_sink.h"
 #include "live_window_setup.h"
 #include "pages/account/page_info.h"
-#include "pages/tests/tests/short_server_configuration.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "shell/allocator_arenas.h"
 #include "window/application.h"
 

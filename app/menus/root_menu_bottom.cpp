@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "menus/front_of_all.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/server_form.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/test_activity_host.h"
 #include "shell/app_fonts.h"

@@ -2,8 +2,8 @@
 #include <QLabel>
 
 #include "controller/application_controller.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/results/page_results.h"
-#include "pages/tests/page_speed_test.h"
 #include "shell/allocator_arenas.h"
 #include "shell/text_lookup.h"
 #include "shell/tween_animation.h"

@@ -16,7 +16,7 @@
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "menus/tests/menu_lookup.h"
-#include "pages/tests/page_speed_test.h"
+#include "pages/live/page_speed_test.h"
 #include "shell/application_setting.h"
 #include "shell/text_lookup.h"
 #include "shell/theme.h"

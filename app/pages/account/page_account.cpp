@@ -18,7 +18,7 @@
 #include "menus/front_of_all.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"

@@ -9,7 +9,7 @@
 #include "controller/account_service.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"

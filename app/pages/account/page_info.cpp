@@ -10,7 +10,7 @@
 #include "menus/no_border_window.h"
 #include "pages/account/account_widgets.h"
 #include "pages/account/outside_pages.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"

@@ -10,8 +10,8 @@
 
 #include "controller/controller_front_end.h"
 #include "pages/account/language_items.h"
-#include "pages/tests/form_building.h"
-#include "pages/tests/pixel_font.h"
+#include "pages/live/form_building.h"
+#include "pages/live/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"

@@ -7,7 +7,7 @@
 
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_styles.h"
-#include "pages/tests/pixel_font.h"
+#include "pages/live/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/text_lookup.h"
 

@@ -12,7 +12,7 @@
 #include <QScrollBar>
 
 #include "pages/history/page_history_form.h"
-#include "pages/tests/pixel_font.h"
+#include "pages/live/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/app_paths.h"
 #include "shell/display_helpers.h"

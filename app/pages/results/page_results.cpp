@@ -7,6 +7,7 @@
 
 #include "api/engine.h"
 #include "menus/root_menus.h"
+#include "pages/live/pixel_font.h"
 #include "pages/results/anal_browse.h"
 #include "pages/results/anal_speed.h"
 #include "pages/results/anal_stream.h"
@@ -14,7 +15,6 @@
 #include "pages/results/result_formats.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "pages/tests/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "shell/app_fonts.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "api/engine.h"
+#include "pages/live/fitted_text.h"
+#include "pages/live/pixel_font.h"
 #include "pages/results/result_formats.h"
-#include "pages/tests/fitted_text.h"
-#include "pages/tests/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
 #include "shell/app_fonts.h"

@@ -2,7 +2,7 @@
 
 #include <QRandomGenerator>
 
-#include "pages/tests/sponsor_link.h"
+#include "pages/live/sponsor_link.h"
 #include "shell/app_web_host.h"
 #include "shell/run_setting.h"
 

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <cmath>
 
-#include "pages/tests/pixel_font.h"
+#include "pages/live/pixel_font.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"

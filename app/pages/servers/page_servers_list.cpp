@@ -15,12 +15,12 @@
 #include <algorithm>
 #include <array>
 
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/server_form.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/server_window_host.h"
 #include "shell/app_fonts.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "model/core/info_pool.h"
+#include "pages/live/server_choice_list.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/pool_highlight_host.h"
-#include "pages/tests/server_choice_list.h"
 #include "part_hosts/window_part_hosts.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/server_list_host.h"

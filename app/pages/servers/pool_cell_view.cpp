@@ -4,8 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/pool_highlight_host.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"

@@ -15,7 +15,7 @@
 #include "menus/root_menu_bottom.h"
 #include "menus/root_menu_top.h"
 #include "menus/tests/menu_lookup.h"
-#include "pages/tests/page_speed_test.h"
+#include "pages/live/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
 #include "shell/motion_controller.h"
 #include "shell/tween_animation.h"

@@ -21,7 +21,7 @@
 #include "pages/account/page_contact.h"
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
-#include "pages/tests/tests/icon_glyphs.h"
+#include "pages/live/tests/icon_glyphs.h"
 #include "shell/application_setting.h"
 #include "shell/settings_store.h"
 #include "shell/text_lookup.h"

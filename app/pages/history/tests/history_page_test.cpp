@@ -13,7 +13,7 @@
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
-#include "pages/tests/tests/icon_glyphs.h"
+#include "pages/live/tests/icon_glyphs.h"
 #include "shell/app_paths.h"
 #include "shell/text_lookup.h"
 #include "tests/widget_test_support.h"

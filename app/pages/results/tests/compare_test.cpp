@@ -7,7 +7,7 @@
 #include <QTest>
 #include <cmath>
 
-#include "pages/tests/tests/icon_glyphs.h"
+#include "pages/live/tests/icon_glyphs.h"
 #include "result_fixtures.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"

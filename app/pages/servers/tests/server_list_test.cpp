@@ -9,12 +9,12 @@
 #include <QTest>
 
 #include "controller/application_controller.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/tests/servers_test_support.h"
-#include "pages/tests/page_speed_test.h"
 #include "shell/text_lookup.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/tests/widget_test_support.h"

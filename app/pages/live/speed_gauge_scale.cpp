@@ -1,4 +1,4 @@
-#include "pages/tests/speed_gauge_scale.h"
+#include "pages/live/speed_gauge_scale.h"
 
 float speedGaugeFraction(double mbps) {
     // The segment constants are single-precision values, the arithmetic double.

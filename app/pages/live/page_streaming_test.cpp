@@ -1,4 +1,4 @@
-#include "pages/tests/page_streaming_test.h"
+#include "pages/live/page_streaming_test.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "controller/live_view.h"
-#include "pages/tests/form_building.h"
-#include "pages/tests/live_rows.h"
-#include "pages/tests/pixel_font.h"
-#include "pages/tests/start_control.h"
+#include "pages/live/form_building.h"
+#include "pages/live/live_rows.h"
+#include "pages/live/pixel_font.h"
+#include "pages/live/start_control.h"
 #include "part_hosts/controller_roles.h"
 #include "shell/app_fonts.h"
 #include "shell/display_helpers.h"

@@ -3,9 +3,9 @@
 #include <QLabel>
 #include <cmath>
 
-#include "pages/tests/fitted_text.h"
-#include "pages/tests/page_speed_test.h"
-#include "pages/tests/speed_gauge_scale.h"
+#include "pages/live/fitted_text.h"
+#include "pages/live/page_speed_test.h"
+#include "pages/live/speed_gauge_scale.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
 #include "part_hosts/window_host.h"

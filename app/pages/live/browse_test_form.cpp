@@ -1,8 +1,8 @@
-#include "pages/tests/browse_test_form.h"
+#include "pages/live/browse_test_form.h"
 
 #include <QPushButton>
 
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"

@@ -1,13 +1,13 @@
-#include "pages/tests/page_speed_test.h"
+#include "pages/live/page_speed_test.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "api/engine.h"
-#include "pages/tests/fitted_text.h"
-#include "pages/tests/form_building.h"
-#include "pages/tests/pixel_font.h"
-#include "pages/tests/server_choice_list.h"
+#include "pages/live/fitted_text.h"
+#include "pages/live/form_building.h"
+#include "pages/live/pixel_font.h"
+#include "pages/live/server_choice_list.h"
 #include "part_hosts/controller_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_builder_host.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "pages/tests/streaming_test_form.h"
+#include "pages/live/streaming_test_form.h"
 #include "part_hosts/stream_page_host.h"
 
 namespace korvi {

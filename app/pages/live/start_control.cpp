@@ -1,8 +1,8 @@
-#include "pages/tests/start_control.h"
+#include "pages/live/start_control.h"
 
 #include <QPushButton>
 
-#include "pages/tests/live_rows.h"
+#include "pages/live/live_rows.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
 

@@ -1,4 +1,4 @@
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 
 #include <QGraphicsView>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "pages/tests/browse_stream_pages.h"
+#include "pages/live/browse_stream_pages.h"
 
-#include "pages/tests/page_browse_test.h"
-#include "pages/tests/page_streaming_test.h"
+#include "pages/live/page_browse_test.h"
+#include "pages/live/page_streaming_test.h"
 #include "part_hosts/controller_host.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/window_host.h"

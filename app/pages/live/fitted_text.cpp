@@ -1,4 +1,4 @@
-#include "pages/tests/fitted_text.h"
+#include "pages/live/fitted_text.h"
 
 #include <QFontMetrics>
 #include <QLabel>

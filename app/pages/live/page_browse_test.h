@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "pages/tests/browse_test_form.h"
+#include "pages/live/browse_test_form.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/window_part_hosts.h"
 

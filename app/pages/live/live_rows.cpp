@@ -1,4 +1,4 @@
-#include "pages/tests/live_rows.h"
+#include "pages/live/live_rows.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "controller/application_controller.h"
-#include "pages/tests/page_browse_test.h"
-#include "pages/tests/page_streaming_test.h"
+#include "pages/live/page_browse_test.h"
+#include "pages/live/page_streaming_test.h"
 #include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "window/main_window.h"

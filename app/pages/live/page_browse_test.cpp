@@ -1,14 +1,14 @@
-#include "pages/tests/page_browse_test.h"
+#include "pages/live/page_browse_test.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "controller/live_view.h"
-#include "pages/tests/form_building.h"
-#include "pages/tests/live_rows.h"
-#include "pages/tests/pixel_font.h"
-#include "pages/tests/start_control.h"
+#include "pages/live/form_building.h"
+#include "pages/live/live_rows.h"
+#include "pages/live/pixel_font.h"
+#include "pages/live/start_control.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"

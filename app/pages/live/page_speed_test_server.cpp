@@ -5,9 +5,9 @@
 #include <QUrl>
 
 #include "controller/controller_front_end.h"
-#include "pages/tests/page_speed_test.h"
-#include "pages/tests/server_choice_list.h"
-#include "pages/tests/sponsor_link.h"
+#include "pages/live/page_speed_test.h"
+#include "pages/live/server_choice_list.h"
+#include "pages/live/sponsor_link.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/server_window_host.h"

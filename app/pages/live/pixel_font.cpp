@@ -1,4 +1,4 @@
-#include "pages/tests/pixel_font.h"
+#include "pages/live/pixel_font.h"
 
 #include <QFont>
 #include <QWidget>

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "model/test/test_samples.h"
-#include "pages/tests/server_choice_list.h"
-#include "pages/tests/speed_page_form.h"
+#include "pages/live/server_choice_list.h"
+#include "pages/live/speed_page_form.h"
 #include "part_hosts/speed_page_host.h"
 
 class ControllerRoles;

@@ -1,4 +1,4 @@
-#include "pages/tests/speed_page_form.h"
+#include "pages/live/speed_page_form.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "model/test/test_samples.h"
-#include "pages/tests/live_rows.h"
-#include "pages/tests/page_streaming_test.h"
+#include "pages/live/live_rows.h"
+#include "pages/live/page_streaming_test.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
 #include "shell/display_helpers.h"

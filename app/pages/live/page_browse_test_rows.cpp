@@ -2,8 +2,8 @@
 #include <QLabel>
 #include <algorithm>
 
-#include "pages/tests/live_rows.h"
-#include "pages/tests/page_browse_test.h"
+#include "pages/live/live_rows.h"
+#include "pages/live/page_browse_test.h"
 #include "part_hosts/controller_roles.h"
 #include "shell/display_helpers.h"
 #include "shell/text_lookup.h"

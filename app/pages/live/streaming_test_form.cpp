@@ -1,10 +1,10 @@
-#include "pages/tests/streaming_test_form.h"
+#include "pages/live/streaming_test_form.h"
 
 #include <QFrame>
 #include <QGridLayout>
 #include <QPushButton>
 
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
