@@ -31,7 +31,7 @@
 # host event-loop headers of engine/runtime/event_loop (the loop delegate, queued
 # task, socket watcher, timer, default loop) and the engine headers they include,
 # directly or not. Nothing of the engine or the stand-in includes app/.
-#   app_base     app/shell, ciphers, engine_log,   nothing (the stores, settings, theme,
+#   app_base     app/base, ciphers, engine_log,    nothing (the stores, settings, theme,
 #                event_loop, translations,         text lookup, paths, fonts, display
 #                resources                         helpers, ciphers, start-up checks,
 #                                                  the engine log and the loop glue)
@@ -120,7 +120,7 @@ function(korvi_layer_of path out)
         set(layer interface)
     elseif(path MATCHES "^testbed/")
         set(layer testbed)
-    elseif(path MATCHES "^app/(shell|ciphers|engine_log|event_loop|translations|resources)/")
+    elseif(path MATCHES "^app/(base|ciphers|engine_log|event_loop|translations|resources)/")
         set(layer app_base)
     elseif(path MATCHES "^app/(widgets|web_service|part_hosts|controller)/")
         set(layer app_${CMAKE_MATCH_1})

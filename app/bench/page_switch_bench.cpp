@@ -23,12 +23,12 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "api/engine.h"
+#include "base/page_registry.h"
 #include "bench/bench_loop.h"
 #include "bench/bench_stand_in.h"
 #include "bench_figures.h"
 #include "pages/history/history_pages.h"
 #include "pages/live/page_speed_test.h"
-#include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 #include "widgets/first_paint.h"

@@ -1,11 +1,11 @@
 #include "controller/account_service.h"
 
 #include "api/engine.h"
+#include "base/page_registry.h"
 #include "controller/account_service_owner.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/location_tooltip_host.h"
-#include "shell/page_registry.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/service_hosts.h"
 #include "web_service/web_service_controller_app.h"

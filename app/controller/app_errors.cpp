@@ -2,12 +2,12 @@
 #include <QDebug>
 #include <QDir>
 
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/account_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {

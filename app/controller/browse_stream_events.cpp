@@ -2,14 +2,14 @@
 
 #include <QGridLayout>
 
+#include "base/display_helpers.h"
+#include "base/page_ids.h"
+#include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/stream_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
-#include "shell/overlay_kind.h"
-#include "shell/page_ids.h"
+#include "base/overlay_kind.h"
+#include "base/page_ids.h"
 
 namespace korvi {
 class TestResult;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/allocator_arenas.h"
 #include "controller/application_controller.h"
 #include "controller/browse_stream_events.h"
 #include "controller/controller_front_end.h"
@@ -10,7 +11,6 @@
 #include "controller/results_events.h"
 #include "controller/speed_event_handlers.h"
 #include "part_hosts/phase_bar_host.h"
-#include "shell/allocator_arenas.h"
 
 // Each engine event code goes to its group's handlers, which update the pages,
 // the bars and the overlay; codes of no group are only recorded.

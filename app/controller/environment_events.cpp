@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -10,7 +11,6 @@
 #include "part_hosts/hardware_panel_host.h"
 #include "part_hosts/pool_list_host.h"
 #include "part_hosts/speed_page_host.h"
-#include "shell/page_registry.h"
 #include "web_service/account_host.h"
 
 namespace {

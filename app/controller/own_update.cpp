@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "base/version_number.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "shell/version_number.h"
 
 namespace {
 

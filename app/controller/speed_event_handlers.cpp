@@ -3,14 +3,14 @@
 #include <QList>
 
 #include "api/engine.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/speed_event_texts.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/pool_list_host.h"
 #include "part_hosts/speed_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "shell/app_fonts.h"
-#include "shell/theme.h"
+#include "base/app_fonts.h"
+#include "base/theme.h"
 
 namespace {
 

@@ -4,6 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/app_fonts.h"
+#include "base/motion_controller.h"
+#include "base/page_ids.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "base/tween_animation.h"
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
 #include "controller/update_offer.h"
@@ -15,12 +21,6 @@
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/motion_controller.h"
-#include "shell/page_ids.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
-#include "shell/tween_animation.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"

@@ -7,8 +7,8 @@
 // The program's own update.
 #include <memory>
 
+#include "base/overlay_kind.h"
 #include "menus/app_image_update.h"
-#include "shell/overlay_kind.h"
 
 class BarPanelsHost;
 class ControllerFrontEnd;

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <cstdio>
 
+#include "base/text_lookup.h"
 #include "controller/update_offer.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/text_lookup.h"
 #include "widgets/progress_bar.h"
 
 namespace {

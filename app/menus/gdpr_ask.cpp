@@ -5,18 +5,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/app_fonts.h"
+#include "base/app_web_host.h"
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
 #include "menus/end_program.h"
 #include "pages/account/account_widgets.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/app_web_host.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/web_view.h"
 

@@ -5,15 +5,15 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/theme.h"
 #include "menus/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/test_activity_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {

@@ -9,12 +9,12 @@
 #include <array>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/history_filter_host.h"
 #include "part_hosts/test_activity_host.h"
-#include "shell/app_fonts.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "menus/cell_root_menu.h"
 #include "menus/root_menu_top.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_switch_host.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 

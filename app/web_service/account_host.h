@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "shell/overlay_kind.h"
+#include "base/overlay_kind.h"
 
 // The notice with which the account side reports that authentication completed
 // during start-up; the controller's start-up queue recognises it.

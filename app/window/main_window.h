@@ -8,6 +8,10 @@
 #include <map>
 #include <optional>
 
+#include "base/history_store.h"
+#include "base/motion_controller.h"
+#include "base/page_ids.h"
+#include "base/page_registry.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_host.h"
@@ -19,10 +23,6 @@
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/history_store.h"
-#include "shell/motion_controller.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
 
 class ApplicationController;
 class Delegate;

@@ -4,11 +4,11 @@
 // the area of the page that owns it whenever the window moves or is laid out.
 #include <QDateTime>
 
+#include "base/allocator_arenas.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/allocator_arenas.h"
 #include "window/main_window.h"
 
 namespace {

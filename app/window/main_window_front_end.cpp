@@ -1,8 +1,8 @@
+#include "base/crash_reporter.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
-#include "shell/crash_reporter.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
 #include "window/main_window.h"
 
 QString MainWindow::text(char const* key, bool htmlBreaks) const {

@@ -13,11 +13,11 @@
 #include <sys/stat.h>
 
 #include "api/engine.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/tls_trust.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"

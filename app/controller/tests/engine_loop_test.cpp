@@ -9,10 +9,10 @@
 #include <mutex>
 
 #include "api/engine.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/tls_trust.h"
 #include "controller/application_controller.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"

@@ -17,14 +17,14 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/tls_trust.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/gdpr_ask.h"
 #include "menus/no_border_window.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_pointer.h"

@@ -4,9 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "base/page_registry.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
-#include "shell/page_registry.h"
 
 inline RootMenuTop* topBar() {
     return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);

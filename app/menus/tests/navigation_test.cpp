@@ -8,15 +8,15 @@
 #include <QTest>
 #include <memory>
 
+#include "base/application_setting.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
 #include "menus/root_menus.h"
 #include "menus/tests/menu_lookup.h"
 #include "part_hosts/history_filter_host.h"
-#include "shell/application_setting.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
 #include "window/application.h"

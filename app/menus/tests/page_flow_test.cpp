@@ -10,6 +10,9 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "base/application_setting.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
@@ -17,9 +20,6 @@
 #include "menus/root_menus.h"
 #include "menus/tests/menu_lookup.h"
 #include "pages/live/page_speed_test.h"
-#include "shell/application_setting.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"

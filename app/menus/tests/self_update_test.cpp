@@ -13,12 +13,12 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/tls_trust.h"
 #include "controller/application_controller.h"
 #include "menus/app_image_update.h"
 #include "menus/file_checksum.h"
 #include "menus/front_of_all.h"
 #include "menus/update_information.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"

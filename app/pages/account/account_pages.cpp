@@ -1,5 +1,6 @@
 #include "pages/account/account_pages.h"
 
+#include "base/page_ids.h"
 #include "controller/account_client.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menus.h"
@@ -12,7 +13,6 @@
 #include "pages/account/page_user.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_builder_host.h"
-#include "shell/page_ids.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {

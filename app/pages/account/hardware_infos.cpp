@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/account/hardware_texts.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 

@@ -6,6 +6,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "base/app_fonts.h"
+#include "base/app_web_host.h"
+#include "base/application_setting.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "menus/front_of_all.h"
 #include "menus/no_border_window.h"
 #include "pages/account/account_widgets.h"
@@ -14,12 +20,6 @@
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/app_web_host.h"
-#include "shell/application_setting.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/web_view.h"
 
 namespace {

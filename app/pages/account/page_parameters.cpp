@@ -8,6 +8,11 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/app_fonts.h"
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/controller_front_end.h"
 #include "pages/account/language_items.h"
 #include "pages/live/form_building.h"
@@ -15,11 +20,6 @@
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "pages/history/history_pages.h"
 
+#include "base/page_ids.h"
 #include "pages/history/page_history.h"
 #include "part_hosts/app_action_host.h"
 #include "part_hosts/history_store_host.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/page_switch_host.h"
-#include "shell/page_ids.h"
 
 void addHistoryPages(PageBuilderHost& builders, HistoryStoreHost& store, PageSwitchHost& pages,
                      AppActionHost& actions) {

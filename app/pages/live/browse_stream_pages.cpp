@@ -1,11 +1,11 @@
 #include "pages/live/browse_stream_pages.h"
 
+#include "base/page_ids.h"
 #include "pages/live/page_browse_test.h"
 #include "pages/live/page_streaming_test.h"
 #include "part_hosts/controller_host.h"
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/page_ids.h"
 
 void addBrowseAndStreamPages(PageBuilderHost& builders) {
     QWidget* const window = builders.windowWidget();

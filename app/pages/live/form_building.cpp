@@ -3,7 +3,7 @@
 #include <QGraphicsView>
 #include <QPushButton>
 
-#include "shell/theme.h"
+#include "base/theme.h"
 
 QLabel* formLabel(QWidget* parent, QString const& name, QRect geometry, int pointSize, Qt::Alignment alignment,
                   Qt::TextFormat format) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 QColor performanceColour(double rate, bool disabled) {
     if (disabled)

@@ -4,6 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/live_view.h"
 #include "pages/live/form_building.h"
 #include "pages/live/live_rows.h"
@@ -13,11 +18,6 @@
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"

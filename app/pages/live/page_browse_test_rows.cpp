@@ -2,12 +2,12 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/live/live_rows.h"
 #include "pages/live/page_browse_test.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"

@@ -3,16 +3,16 @@
 #include <QLabel>
 #include <cmath>
 
+#include "base/application_setting.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/live/fitted_text.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/speed_gauge_scale.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/application_setting.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"

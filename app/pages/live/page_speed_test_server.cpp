@@ -4,6 +4,9 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/controller_front_end.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/server_choice_list.h"
@@ -12,9 +15,6 @@
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/picture.h"
 
 namespace {

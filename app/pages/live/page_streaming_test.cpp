@@ -5,16 +5,16 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/live_view.h"
 #include "pages/live/form_building.h"
 #include "pages/live/live_rows.h"
 #include "pages/live/pixel_font.h"
 #include "pages/live/start_control.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"

@@ -4,14 +4,14 @@
 #include <QLabel>
 #include <algorithm>
 
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "model/test/test_samples.h"
 #include "pages/live/live_rows.h"
 #include "pages/live/page_streaming_test.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"

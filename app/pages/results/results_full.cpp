@@ -4,16 +4,16 @@
 #include <cmath>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
+#include "base/application_setting.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/live/fitted_text.h"
 #include "pages/live/pixel_font.h"
 #include "pages/results/result_formats.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
-#include "shell/app_fonts.h"
-#include "shell/application_setting.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "pages/results/results_pages.h"
 
+#include "base/page_ids.h"
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
 #include "part_hosts/page_builder_host.h"
-#include "shell/page_ids.h"
 
 void addResultsPages(PageBuilderHost& builders, PageSwitchHost& pages, LatencyResultsHost& latency,
                      ControllerRoles& controller) {

@@ -2,9 +2,9 @@
 
 #include <QRandomGenerator>
 
+#include "base/app_web_host.h"
+#include "base/run_setting.h"
 #include "pages/live/sponsor_link.h"
-#include "shell/app_web_host.h"
-#include "shell/run_setting.h"
 
 namespace {
 

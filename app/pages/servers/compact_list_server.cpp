@@ -3,8 +3,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/display_helpers.h"
 #include "part_hosts/server_window_host.h"
-#include "shell/display_helpers.h"
 
 CompactListServer::CompactListServer(QWidget* zone, ServerWindowHost* serverWindow)
     : QWidget(zone), m_zone(zone), m_serverWindow(serverWindow) {

@@ -4,14 +4,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/server_window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {

@@ -6,14 +6,14 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "base/app_fonts.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/server_window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {

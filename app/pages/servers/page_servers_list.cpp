@@ -15,6 +15,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
@@ -23,11 +28,6 @@
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/server_window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/globe/gl_sphere.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/tween_animation.h"
 #include "tests/test_window.h"
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"

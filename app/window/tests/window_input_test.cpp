@@ -11,14 +11,14 @@
 #include <QTest>
 #include <memory>
 
+#include "base/motion_controller.h"
+#include "base/tween_animation.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_bottom.h"
 #include "menus/root_menu_top.h"
 #include "menus/tests/menu_lookup.h"
 #include "pages/live/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/motion_controller.h"
-#include "shell/tween_animation.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "widgets/gradient_gauge.h"

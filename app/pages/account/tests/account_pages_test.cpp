@@ -11,6 +11,10 @@
 #include <QTimeZone>
 
 #include "account_page_access.h"
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/hardware_feed.h"
@@ -22,10 +26,6 @@
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
 #include "pages/live/tests/icon_glyphs.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "tests/test_window.h"
 #include "tests/window_overlay.h"
 #include "web_service/models/hello_messages.h"

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "pages/live/page_browse_test.h"
 #include "pages/live/page_streaming_test.h"
-#include "shell/page_registry.h"
 #include "testbed/fixture/testbed_process.h"
 #include "window/main_window.h"
 

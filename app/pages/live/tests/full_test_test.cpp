@@ -15,6 +15,9 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "base/page_registry.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
 #include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
@@ -27,9 +30,6 @@
 #include "pages/live/page_speed_test.h"
 #include "pages/live/page_streaming_test.h"
 #include "private_network.h"
-#include "shell/page_registry.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
 #include "short_server_configuration.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"

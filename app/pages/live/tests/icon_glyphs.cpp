@@ -8,7 +8,7 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 
-#include "shell/app_fonts.h"
+#include "base/app_fonts.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "api/engine.h"
+#include "base/settings_store.h"
 #include "chosen_test.h"
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
@@ -12,7 +13,6 @@
 #include "pages/live/page_browse_test.h"
 #include "pages/live/page_streaming_test.h"
 #include "private_network.h"
-#include "shell/settings_store.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/stand_in_test_start.h"

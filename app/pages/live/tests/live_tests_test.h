@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-#include "shell/tests/test_folder.h"
+#include "base/tests/test_folder.h"
 #include "window/main_window.h"
 
 namespace korvi::testbed {

@@ -17,6 +17,10 @@
 #include <mutex>
 
 #include "api/engine.h"
+#include "base/application_setting.h"
+#include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/application_controller.h"
 #include "controller/speed_event_texts.h"
 #include "icon_glyphs.h"
@@ -30,10 +34,6 @@
 #include "pages/live/tests/short_server_configuration.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/results_page_hosts.h"
-#include "shell/application_setting.h"
-#include "shell/tests/test_folder.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"

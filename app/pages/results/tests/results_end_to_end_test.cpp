@@ -14,6 +14,11 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "base/display_helpers.h"
+#include "base/history_store.h"
+#include "base/page_registry.h"
+#include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
 #include "controller/application_controller.h"
 #include "menus/front_of_all.h"
 #include "menus/root_menu_top.h"
@@ -26,11 +31,6 @@
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "shell/display_helpers.h"
-#include "shell/history_store.h"
-#include "shell/page_registry.h"
-#include "shell/tests/test_folder.h"
-#include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/received_events.h"

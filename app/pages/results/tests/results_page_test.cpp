@@ -10,6 +10,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "base/application_setting.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/application_controller.h"
 #include "model/result/test_result.h"
 #include "pages/results/anal_speed.h"
@@ -18,9 +21,6 @@
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "shell/application_setting.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "test_window.h"
 #include "tests/widget_test_support.h"
 #include "widgets/picture.h"

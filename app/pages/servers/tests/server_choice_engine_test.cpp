@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/tests/test_folder.h"
 #include "controller/application_controller.h"
 #include "controller/environment_events.h"
 #include "controller/location_display.h"
@@ -21,7 +22,6 @@
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
-#include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"

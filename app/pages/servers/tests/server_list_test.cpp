@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/text_lookup.h"
 #include "controller/application_controller.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
@@ -15,7 +16,6 @@
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/tests/servers_test_support.h"
-#include "shell/text_lookup.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/tests/widget_test_support.h"
 
