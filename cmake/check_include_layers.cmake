@@ -43,7 +43,7 @@
 #                                                  and menus, and they of the controller,
 #                                                  one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
-#   app_pages    app/pages, app/menus              app_controller and everything below it
+#   app_pages    app/pages, app/bars, app/overlay  app_controller and everything below it
 #                (outside tests, never the controller's own class: they ask it
 #                through the interfaces it implements)
 #   app_window   app/window, app/main.cpp          every app layer: the main window
@@ -124,7 +124,7 @@ function(korvi_layer_of path out)
         set(layer app_base)
     elseif(path MATCHES "^app/(widgets|web_service|part_hosts|controller)/")
         set(layer app_${CMAKE_MATCH_1})
-    elseif(path MATCHES "^app/(pages|menus)/")
+    elseif(path MATCHES "^app/(pages|bars|overlay)/")
         set(layer app_pages)
     elseif(path MATCHES "^app/(window|tests|bench)/" OR path STREQUAL "app/main.cpp")
         set(layer app_window)

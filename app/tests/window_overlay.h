@@ -5,8 +5,8 @@
 #include <QString>
 
 #include "base/page_registry.h"
-#include "menus/front_of_all.h"
-#include "menus/gdpr_ask.h"
+#include "overlay/front_of_all.h"
+#include "overlay/gdpr_ask.h"
 
 inline FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);

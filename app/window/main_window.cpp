@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "api/engine.h"
+#include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/app_paths.h"
 #include "base/private_folder.h"
@@ -20,9 +21,8 @@
 #include "base/tween_animation.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menus.h"
 #include "model/result/test_result.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/account_pages.h"
 #include "pages/history/history_pages.h"
 #include "pages/live/browse_stream_pages.h"

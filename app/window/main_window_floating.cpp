@@ -5,9 +5,9 @@
 #include <QDateTime>
 
 #include "base/allocator_arenas.h"
-#include "menus/front_of_all.h"
-#include "menus/gdpr_ask.h"
-#include "menus/no_border_window.h"
+#include "overlay/front_of_all.h"
+#include "overlay/gdpr_ask.h"
+#include "overlay/no_border_window.h"
 #include "part_hosts/window_part_hosts.h"
 #include "window/main_window.h"
 

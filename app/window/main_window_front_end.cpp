@@ -1,8 +1,8 @@
+#include "bars/root_menu_bottom.h"
 #include "base/crash_reporter.h"
 #include "base/settings_store.h"
 #include "base/text_lookup.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
+#include "overlay/front_of_all.h"
 #include "window/main_window.h"
 
 QString MainWindow::text(char const* key, bool htmlBreaks) const {

@@ -1,11 +1,11 @@
 #include <QLabel>
 #include <array>
 
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
 #include "base/application_setting.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
+#include "overlay/front_of_all.h"
 #include "window/main_window.h"
 
 namespace {

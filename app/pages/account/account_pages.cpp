@@ -1,9 +1,9 @@
 #include "pages/account/account_pages.h"
 
+#include "bars/root_menus.h"
 #include "base/page_ids.h"
 #include "controller/account_client.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menus.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/hardware_infos.h"
 #include "pages/account/input_focus_hook.h"
 #include "pages/account/page_account.h"

@@ -21,7 +21,7 @@
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/controller_front_end.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
 #include "pages/live/form_building.h"

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "api/engine.h"
+#include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/application_setting.h"
 #include "base/display_helpers.h"
@@ -14,7 +15,6 @@
 #include "base/page_registry.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
-#include "menus/root_menus.h"
 #include "pages/live/pixel_font.h"
 #include "pages/results/anal_browse.h"
 #include "pages/results/anal_speed.h"

@@ -1,6 +1,6 @@
 #include "pages/servers/server_pages.h"
 
-#include "menus/root_menu_bottom.h"
+#include "bars/root_menu_bottom.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"

@@ -9,7 +9,7 @@
 
 #include "base/tween_animation.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "part_hosts/window_part_hosts.h"
 #include "tests/test_window.h"
 #include "widgets/svg_view.h"

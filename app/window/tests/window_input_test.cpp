@@ -11,12 +11,12 @@
 #include <QTest>
 #include <memory>
 
+#include "bars/root_menu_bottom.h"
+#include "bars/root_menu_top.h"
+#include "bars/tests/menu_lookup.h"
 #include "base/motion_controller.h"
 #include "base/tween_animation.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
-#include "menus/root_menu_top.h"
-#include "menus/tests/menu_lookup.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
 #include "tests/real_pointer.h"

@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include "account_page_access.h"
+#include "bars/root_menus.h"
 #include "base/application_setting.h"
 #include "base/settings_store.h"
 #include "base/text_lookup.h"
@@ -18,7 +19,6 @@
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/hardware_feed.h"
-#include "menus/root_menus.h"
 #include "pages/account/hardware_infos.h"
 #include "pages/account/language_items.h"
 #include "pages/account/page_account.h"

@@ -15,6 +15,7 @@
 
 #include "account_page_access.h"
 #include "api/engine.h"
+#include "bars/root_menus.h"
 #include "base/application_setting.h"
 #include "base/settings_store.h"
 #include "base/tests/test_folder.h"
@@ -22,8 +23,7 @@
 #include "base/theme.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menus.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
 #include "testbed/fixture/testbed_process.h"

@@ -14,7 +14,7 @@
 #include "base/text_lookup.h"
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
-#include "menus/no_border_window.h"
+#include "overlay/no_border_window.h"
 #include "pages/account/page_info.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"

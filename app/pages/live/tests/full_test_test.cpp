@@ -15,6 +15,9 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
+#include "bars/tests/menu_lookup.h"
 #include "base/page_registry.h"
 #include "base/settings_store.h"
 #include "base/tests/test_folder.h"
@@ -22,10 +25,7 @@
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
 #include "live_view_colour.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
-#include "menus/tests/menu_lookup.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/page_browse_test.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/page_streaming_test.h"

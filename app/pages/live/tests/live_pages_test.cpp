@@ -10,7 +10,7 @@
 #include "controller/live_view.h"
 #include "controller/view_container.h"
 #include "icon_glyphs.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "page_samples.h"
 #include "pages/live/live_rows.h"
 #include "pages/live/page_browse_test.h"

@@ -24,7 +24,7 @@
 #include "controller/application_controller.h"
 #include "controller/speed_event_texts.h"
 #include "icon_glyphs.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/form_building.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/pixel_font.h"

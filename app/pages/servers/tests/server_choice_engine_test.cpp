@@ -10,12 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "bars/root_menu_bottom.h"
 #include "base/tests/test_folder.h"
 #include "controller/application_controller.h"
 #include "controller/environment_events.h"
 #include "controller/location_display.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/no_border_3d.h"

@@ -1,4 +1,4 @@
-#include "menus/cell_root_menu.h"
+#include "bars/cell_root_menu.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "menus/no_border_window.h"
+#include "overlay/no_border_window.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>

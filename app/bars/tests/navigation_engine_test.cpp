@@ -9,12 +9,12 @@
 #include <memory>
 
 #include "api/engine.h"
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
 #include "base/tests/test_folder.h"
 #include "base/theme.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
+#include "overlay/front_of_all.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_pointer.h"
 #include "tests/stand_in_test_start.h"

@@ -10,15 +10,15 @@
 #include <QTextDocument>
 #include <memory>
 
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
+#include "bars/tests/menu_lookup.h"
 #include "base/application_setting.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
-#include "menus/tests/menu_lookup.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"

@@ -1,4 +1,4 @@
-#include "menus/root_menu_bottom.h"
+#include "bars/root_menu_bottom.h"
 
 #include <QDateTime>
 #include <QFrame>
@@ -9,7 +9,7 @@
 #include "base/display_helpers.h"
 #include "base/page_registry.h"
 #include "base/theme.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"

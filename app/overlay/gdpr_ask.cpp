@@ -1,4 +1,4 @@
-#include "menus/gdpr_ask.h"
+#include "overlay/gdpr_ask.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include "base/theme.h"
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
-#include "menus/end_program.h"
+#include "overlay/end_program.h"
 #include "pages/account/account_widgets.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"

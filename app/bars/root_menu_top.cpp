@@ -1,4 +1,4 @@
-#include "menus/root_menu_top.h"
+#include "bars/root_menu_top.h"
 
 #include <QDateTime>
 #include <QFrame>

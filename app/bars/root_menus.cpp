@@ -1,14 +1,14 @@
-#include "menus/root_menus.h"
+#include "bars/root_menus.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "bars/cell_root_menu.h"
+#include "bars/root_menu_top.h"
 #include "base/display_helpers.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
-#include "menus/cell_root_menu.h"
-#include "menus/root_menu_top.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_switch_host.h"
 

@@ -4,8 +4,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "bars/root_menu_bottom.h"
 #include "base/theme.h"
-#include "menus/root_menu_bottom.h"
 #include "tests/test_window.h"
 #include "widgets/tests/widget_test_support.h"
 #include "window/main_window.h"

@@ -7,7 +7,7 @@
 #include "base/settings_store.h"
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/test_window.h"

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "base/overlay_kind.h"
-#include "menus/app_image_update.h"
+#include "overlay/app_image_update.h"
 
 class BarPanelsHost;
 class ControllerFrontEnd;

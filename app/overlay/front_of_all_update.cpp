@@ -11,8 +11,8 @@
 
 #include "base/text_lookup.h"
 #include "controller/update_offer.h"
-#include "menus/file_checksum.h"
-#include "menus/front_of_all.h"
+#include "overlay/file_checksum.h"
+#include "overlay/front_of_all.h"
 #include "part_hosts/controller_roles.h"
 #include "widgets/progress_bar.h"
 

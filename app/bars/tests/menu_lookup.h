@@ -4,9 +4,9 @@
 #include <QString>
 #include <QWidget>
 
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
 #include "base/page_registry.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
 
 inline RootMenuTop* topBar() {
     return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);

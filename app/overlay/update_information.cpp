@@ -1,4 +1,4 @@
-#include "menus/update_information.h"
+#include "overlay/update_information.h"
 
 #include <QFile>
 #include <QUrl>

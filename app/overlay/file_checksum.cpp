@@ -1,4 +1,4 @@
-#include "menus/file_checksum.h"
+#include "overlay/file_checksum.h"
 
 #include <QFile>
 

@@ -1,4 +1,4 @@
-#include "menus/app_image_update.h"
+#include "overlay/app_image_update.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,8 +8,8 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "menus/file_checksum.h"
-#include "menus/update_information.h"
+#include "overlay/file_checksum.h"
+#include "overlay/update_information.h"
 
 namespace {
 

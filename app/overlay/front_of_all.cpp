@@ -1,9 +1,11 @@
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/motion_controller.h"
 #include "base/page_ids.h"
@@ -13,10 +15,8 @@
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
 #include "controller/update_offer.h"
-#include "menus/end_program.h"
-#include "menus/gdpr_ask.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
+#include "overlay/end_program.h"
+#include "overlay/gdpr_ask.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
