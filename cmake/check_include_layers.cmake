@@ -31,7 +31,7 @@
 # host event-loop headers of engine/runtime/event_loop (the loop delegate, queued
 # task, socket watcher, timer, default loop) and the engine headers they include,
 # directly or not. Nothing of the engine or the stand-in includes app/.
-#   app_base     app/shell, ciphers, engine_log,   nothing (the stores, settings, theme,
+#   app_base     app/base, ciphers, engine_log,    nothing (the stores, settings, theme,
 #                event_loop, translations,         text lookup, paths, fonts, display
 #                resources                         helpers, ciphers, start-up checks,
 #                                                  the engine log and the loop glue)
@@ -43,7 +43,7 @@
 #                                                  and menus, and they of the controller,
 #                                                  one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
-#   app_pages    app/pages, app/menus              app_controller and everything below it
+#   app_pages    app/pages, app/bars, app/overlay  app_controller and everything below it
 #                (outside tests, never the controller's own class: they ask it
 #                through the interfaces it implements)
 #   app_window   app/window, app/main.cpp          every app layer: the main window
@@ -120,11 +120,11 @@ function(korvi_layer_of path out)
         set(layer interface)
     elseif(path MATCHES "^testbed/")
         set(layer testbed)
-    elseif(path MATCHES "^app/(shell|ciphers|engine_log|event_loop|translations|resources)/")
+    elseif(path MATCHES "^app/(base|ciphers|engine_log|event_loop|translations|resources)/")
         set(layer app_base)
     elseif(path MATCHES "^app/(widgets|web_service|part_hosts|controller)/")
         set(layer app_${CMAKE_MATCH_1})
-    elseif(path MATCHES "^app/(pages|menus)/")
+    elseif(path MATCHES "^app/(pages|bars|overlay)/")
         set(layer app_pages)
     elseif(path MATCHES "^app/(window|tests|bench)/" OR path STREQUAL "app/main.cpp")
         set(layer app_window)
@@ -139,11 +139,6 @@ function(korvi_layer_of path out)
 endfunction()
 
 function(korvi_is_test_code path out)
-    # The live test pages' folder is named after what it holds; only its own tests/ folder is test code.
-    if(path MATCHES "^app/pages/tests/" AND NOT path MATCHES "^app/pages/tests/(.+/)?(tests|bench)/")
-        set(${out} FALSE PARENT_SCOPE)
-        return()
-    endif()
     if(path MATCHES "/(tests|bench)/" OR path MATCHES "^engine/fuzz/")
         set(${out} TRUE PARENT_SCOPE)
     else()

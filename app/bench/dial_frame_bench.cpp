@@ -34,8 +34,8 @@
 #include "engine_event_tap.h"
 #include "frame_recorder.h"
 #include "live_window_setup.h"
-#include "pages/tests/speed_page_form.h"
-#include "pages/tests/tests/short_server_configuration.h"
+#include "pages/live/speed_page_form.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "widgets/gradient_gauge.h"
 #include "window/application.h"
 

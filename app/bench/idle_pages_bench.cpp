@@ -22,7 +22,7 @@
 #include "bench_figures.h"
 #include "frame_recorder.h"
 #include "live_window_setup.h"
-#include "pages/tests/tests/short_server_configuration.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "process_cpu.h"
 #include "window/application.h"
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "api/engine.h"
+#include "base/page_registry.h"
 #include "bench/bench_loop.h"
 #include "controller/application_controller.h"
-#include "pages/tests/page_speed_test.h"
-#include "pages/tests/tests/private_network.h"
-#include "shell/page_registry.h"
+#include "pages/live/page_speed_test.h"
+#include "pages/live/tests/private_network.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"

@@ -23,12 +23,13 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "api/engine.h"
+#include "base/page_registry.h"
 #include "bench/bench_loop.h"
 #include "bench/bench_stand_in.h"
 #include "bench_figures.h"
+#include "controller/application_controller.h"
 #include "pages/history/history_pages.h"
-#include "pages/tests/page_speed_test.h"
-#include "shell/page_registry.h"
+#include "pages/live/page_speed_test.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 #include "widgets/first_paint.h"
@@ -56,7 +57,7 @@ void useLabelPages(MainWindow& window) {
 
 void useRealPages(MainWindow& window) {
     installSpeedPage(window);
-    addHistoryPages(window);
+    addHistoryPages(window, window, window, *window.controller());
 }
 
 // Milliseconds from the call to `act` until `painted` says the result has painted; -1 past the bound.

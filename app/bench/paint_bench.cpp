@@ -25,9 +25,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/theme.h"
 #include "frame_recorder.h"
-#include "pages/tests/speed_page_form.h"
-#include "shell/theme.h"
+#include "pages/live/speed_page_form.h"
 #include "widgets/arc_items.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"

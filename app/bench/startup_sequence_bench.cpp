@@ -26,10 +26,10 @@
 #include <unistd.h>
 
 #include "../web_service/bench/bench_environment.h"
+#include "base/settings_store.h"
+#include "base/tls_trust.h"
 #include "bench_figures.h"
 #include "runtime/events/event_type.h"
-#include "shell/settings_store.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "widgets/first_paint.h"
 #include "window/main_window.h"

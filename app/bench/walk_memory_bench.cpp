@@ -28,12 +28,12 @@
 #include <unistd.h>
 
 #include "../web_service/bench/bench_environment.h"
+#include "base/allocator_arenas.h"
 #include "bench_figures.h"
 #include "engine_log/engine_log_sink.h"
 #include "live_window_setup.h"
 #include "pages/account/page_info.h"
-#include "pages/tests/tests/short_server_configuration.h"
-#include "shell/allocator_arenas.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "window/application.h"
 
 namespace {

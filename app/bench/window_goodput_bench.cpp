@@ -16,7 +16,7 @@
 
 #include "bench_figures.h"
 #include "live_window_setup.h"
-#include "pages/tests/tests/short_server_configuration.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "window/application.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "controller/account_service.h"
 
 #include "api/engine.h"
+#include "base/page_registry.h"
 #include "controller/account_service_owner.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/location_tooltip_host.h"
-#include "shell/page_registry.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/service_hosts.h"
 #include "web_service/web_service_controller_app.h"
@@ -138,8 +138,8 @@ void AccountService::setEngineLocation(double latitude, double longitude) {
     korvi::Engine::getInstance().setLocation(latitude, longitude);
 }
 
-void AccountService::display(int kind, QString const& text, bool flag, bool flag2) {
-    m_frontEnd.display(kind, text, flag, flag2);
+void AccountService::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
+    m_frontEnd.display(kind, text, onClose);
 }
 
 QString AccountService::userValue(QString const& key) const {

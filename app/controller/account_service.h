@@ -52,7 +52,7 @@ public:
     void setBottomLocation(QString const& location, QString const& method) override;
     QString locationSource() const override;
     void setEngineLocation(double latitude, double longitude) override;
-    void display(int kind, QString const& text, bool flag, bool flag2) override;
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose) override;
     QString userValue(QString const& key) const override;
     QString text(char const* key) const override;
     QString languageCode() const override;

@@ -3,12 +3,12 @@
 #include <QDir>
 #include <algorithm>
 
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/account_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -52,31 +52,31 @@ void ApplicationController::showAppError(int code, korvi::EventType event) {
     case KorviAppErrorEngineInitializationFailure:
     case KorviAppErrorEngineStop:
     case KorviAppErrorNoGdprHelloFailed:
-        m_frontEnd.display(3, unexpected(), false, false);
+        m_frontEnd.display(OverlayKind::Blocking, unexpected(), OverlayClose::Stay);
         m_frontEnd.setupActionButton(code);
         break;
     case KorviAppErrorNoGdprNoNetwork:
-        m_frontEnd.display(1, unexpected(), false, false);
+        m_frontEnd.display(OverlayKind::Message, unexpected(), OverlayClose::Stay);
         m_frontEnd.setupActionButton(code);
         break;
     case KorviAppErrorSynchroError:
-        m_frontEnd.display(1, unexpected(), false, false);
+        m_frontEnd.display(OverlayKind::Message, unexpected(), OverlayClose::Stay);
         break;
     case KorviAppErrorNetworkWsError:
         if (event == kNoEngineEvent) {
-            m_frontEnd.display(1, unexpected(), false, false);
+            m_frontEnd.display(OverlayKind::Message, unexpected(), OverlayClose::Stay);
         } else {
             auto const text = cancelText(event);
             qInfo().noquote() << text;
-            m_frontEnd.display(1, text, true, false);
+            m_frontEnd.display(OverlayKind::Message, text, OverlayClose::ReturnToPrevious);
         }
         break;
     case KorviAppErrorNoGdprAuthenticationFailed:
     case KorviAppErrorNoGdprHelloNoVersion:
-        m_frontEnd.display(2, m_frontEnd.text("CancelTestError"), false, false);
+        m_frontEnd.display(OverlayKind::Panel, m_frontEnd.text("CancelTestError"), OverlayClose::Stay);
         break;
     case KorviAppErrorEngineDisabled:
-        m_frontEnd.display(8, m_frontEnd.text("testui_v2_test_disabled"), false, false);
+        m_frontEnd.display(OverlayKind::TestDisabled, m_frontEnd.text("testui_v2_test_disabled"), OverlayClose::Stay);
         break;
     default:
         break;
@@ -107,12 +107,13 @@ void ApplicationController::showEngineCriticalError(std::uint16_t errorCode) {
 }
 
 void ApplicationController::showDataFolderError() {
-    m_frontEnd.display(3, m_frontEnd.text("DataFolderNotWritable").arg(QDir::toNativeSeparators(m_frontEnd.dataPath())),
-                       false, false);
+    m_frontEnd.display(OverlayKind::Blocking,
+                       m_frontEnd.text("DataFolderNotWritable").arg(QDir::toNativeSeparators(m_frontEnd.dataPath())),
+                       OverlayClose::Stay);
 }
 
 void ApplicationController::showSignInFailure() {
-    m_frontEnd.display(1, m_frontEnd.text("CantSignIn"), false, false);
+    m_frontEnd.display(OverlayKind::Message, m_frontEnd.text("CantSignIn"), OverlayClose::Stay);
 }
 
 void ApplicationController::registerFinished(bool success, QString const& errorText) {
@@ -126,7 +127,7 @@ void ApplicationController::showContactResult(bool success) {
         auto const toast = QStringLiteral("<font size=\"12\" color=\"") + colorName(QColor(148, 193, 28)) +
             QStringLiteral("\">") + m_frontEnd.text("ContactSent") + QStringLiteral("</font><br/><br/>") +
             m_frontEnd.text("ContactResponse");
-        m_frontEnd.display(5, toast, true, false);
+        m_frontEnd.display(OverlayKind::Toast, toast, OverlayClose::ReturnToPrevious);
     } else {
         showAppError(KorviAppErrorEngineAuthorizationFailure, kNoEngineEvent);
     }
@@ -165,7 +166,7 @@ void ApplicationController::loginFinished(bool success) {
                static_cast<int>(user->Stats()->TestsOnDevice()));
     // The account page slides out as the start page comes in.
     m_frontEnd.slidePage(0);
-    m_frontEnd.showPage(5, false);
+    m_frontEnd.switchToPage(PageIds::StartPage);
 }
 
 void ApplicationController::countFinishedTest(int testType) {

@@ -11,16 +11,16 @@
 #include <utility>
 
 #include "api/delegate.h"
+#include "base/application_setting.h"
+#include "base/data_migration.h"
+#include "base/private_folder.h"
+#include "base/settings_store.h"
+#include "base/store_file_check.h"
+#include "base/version_number.h"
 #include "controller/account_service.h"
 #include "controller/controller_front_end.h"
 #include "controller/live_view.h"
 #include "controller/version_compare.h"
-#include "shell/application_setting.h"
-#include "shell/data_migration.h"
-#include "shell/private_folder.h"
-#include "shell/settings_store.h"
-#include "shell/store_file_check.h"
-#include "shell/version_number.h"
 #include "web_service/account_host.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/models/service_messages.h"
@@ -109,7 +109,8 @@ void ApplicationController::initRefs() {
             QStandardPaths::locate(QStandardPaths::HomeLocation, QString(), QStandardPaths::LocateDirectory);
         char const* const key =
             inOldFolder(migrationFolders(home), refused) ? "OldDataFolderOfAnotherUser" : "DataFolderOfAnotherUser";
-        m_frontEnd.display(3, m_frontEnd.text(key).arg(QDir::toNativeSeparators(refused)), false, false);
+        m_frontEnd.display(OverlayKind::Blocking, m_frontEnd.text(key).arg(QDir::toNativeSeparators(refused)),
+                           OverlayClose::Stay);
         return;
     }
     // Nothing the program does could be kept: its results, settings and token.
@@ -242,7 +243,7 @@ void ApplicationController::runInitStep(StartUpStep step) {
 
 void ApplicationController::endInitSequence() {
     currentInitStep.reset();
-    m_frontEnd.display(0, QStringLiteral("from EOF initializeAC_nextStep"), false, false);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("from EOF initializeAC_nextStep"), OverlayClose::Stay);
     runAppAction();
     QStringList notices;
     // Otherwise the first sign of it would be a test that cannot start or send its result.
@@ -255,7 +256,7 @@ void ApplicationController::endInitSequence() {
     if (auto const aside = std::exchange(m_engineStoreSetAside, {}); !aside.isEmpty())
         notices << m_frontEnd.text("EngineStoreSetAside").arg(QDir::toNativeSeparators(aside));
     if (!notices.isEmpty())
-        m_frontEnd.display(1, notices.join(QStringLiteral("<br/><br/>")), false, false);
+        m_frontEnd.display(OverlayKind::Message, notices.join(QStringLiteral("<br/><br/>")), OverlayClose::Stay);
 }
 
 void ApplicationController::stepCheckNetwork() {
@@ -287,7 +288,8 @@ void ApplicationController::stepGdpr() {
         advanceStartUp(StartUpNotice::Next);
         return;
     }
-    m_frontEnd.display(7, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"), false, false);
+    m_frontEnd.display(OverlayKind::Consent, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"),
+                       OverlayClose::Stay);
 }
 
 void ApplicationController::stepCheckDeleteHistories() {

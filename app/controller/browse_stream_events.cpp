@@ -3,14 +3,14 @@
 #include <QGridLayout>
 #include <array>
 
+#include "base/display_helpers.h"
+#include "base/page_ids.h"
+#include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/stream_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ void browseStats(EngineEventContext const& context) {
 void browsePause(EngineEventContext const& context) {
     auto const test = korvi::Engine::getInstance().test();
     if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
-        context.frontEnd.display(0, QString(), false, false);
+        context.frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
 }
 
 void streamGetConfig(EngineEventContext const& context) {
@@ -88,7 +88,7 @@ void streamGetConfig(EngineEventContext const& context) {
     controller.setStreamTestDisabled(false);
     if (controller.chosenTestKind() == ApplicationController::Full) {
         frontEnd.slidePage(0);
-        frontEnd.showPage(PageIds::StreamPage, false);
+        frontEnd.switchToPage(PageIds::StreamPage);
     }
     StreamPageHost* const page = streamingPage();
     if (!page)
@@ -129,7 +129,7 @@ void streamSetConfig(EngineEventContext const&) {
 void fetchErrorToast(EngineEventContext const& context) {
     QString text = context.frontEnd.text("FetchError");
     text.replace(QStringLiteral("%1"), QStringLiteral("YouTube"));
-    context.frontEnd.display(5, text, true, false);
+    context.frontEnd.display(OverlayKind::Toast, text, OverlayClose::ReturnToPrevious);
 }
 
 void videoStart(EngineEventContext const&) {

@@ -5,6 +5,9 @@
 #include <optional>
 #include <vector>
 
+#include "base/overlay_kind.h"
+#include "base/page_ids.h"
+
 namespace korvi {
 class TestResult;
 }  // namespace korvi
@@ -26,12 +29,13 @@ public:
     virtual QString userValue(QString const& key) const = 0;
     virtual void deleteHistoryResults(std::vector<std::uint64_t> const& ids) = 0;
 
-    // The front overlay: kind 0 closes it, the others show a notice, a toast or the consent dialog.
-    virtual void display(int kind, QString const& text, bool flag, bool flag2) = 0;
+    // The front overlay: Close takes it down, the others show a notice, a toast or the consent dialog.
+    virtual void display(OverlayKind kind, QString const& text, OverlayClose onClose) = 0;
     virtual void setupActionButton(int appErrorCode) = 0;
     virtual void showLogo() = 0;
 
-    virtual void showPage(int pageId, bool flag) = 0;
+    // The main window's page switch, as the start page's return and a full test's next part ask it.
+    virtual void switchToPage(PageIds::PageId pageId) = 0;
     // The results page rebuilt empty, when the program has one.
     virtual void rebuildResultsPage() = 0;
     virtual void setCurrentPageId(int pageId) = 0;

@@ -1,5 +1,6 @@
 #include <QTime>
 
+#include "base/allocator_arenas.h"
 #include "controller/application_controller.h"
 #include "controller/browse_stream_events.h"
 #include "controller/controller_front_end.h"

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <array>
 
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -11,7 +12,6 @@
 #include "part_hosts/hardware_panel_host.h"
 #include "part_hosts/pool_list_host.h"
 #include "part_hosts/speed_page_host.h"
-#include "shell/page_registry.h"
 #include "web_service/account_host.h"
 
 namespace {
@@ -21,7 +21,7 @@ namespace {
 constexpr int kNoticeDelayMs = 500;
 
 void noticeNetworkLoss(ApplicationController& controller, ControllerFrontEnd& frontEnd, QString const& key) {
-    frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from FrontOfAll::kill"), OverlayClose::Stay);
     QTimer::singleShot(kNoticeDelayMs, &controller,
                        [&controller, key] { controller.testAbortedNetworkUnavailable(key); });
 }
@@ -40,7 +40,7 @@ void networkUnavailable(EngineEventContext const& context) {
         return;
     if (speedPage)
         speedPage->closeChooseServer();
-    context.frontEnd.display(5, context.frontEnd.text("GetPoolError"), true, false);
+    context.frontEnd.display(OverlayKind::Toast, context.frontEnd.text("GetPoolError"), OverlayClose::ReturnToPrevious);
 }
 
 void deviceUpdated(EngineEventContext const&) {

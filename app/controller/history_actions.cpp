@@ -35,12 +35,12 @@ void ApplicationController::importResults(QString const& replyText) {
     std::string const text = replyText.toStdString();
     auto const document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_object() && document.empty()) {
-        m_frontEnd.display(0, QStringLiteral("from importResults callback"), false, false);
+        m_frontEnd.display(OverlayKind::Close, QStringLiteral("from importResults callback"), OverlayClose::Stay);
         m_frontEnd.showFullHistory();
         qWarning() << "no response";
         return;
     }
     m_frontEnd.saveHistoryResults(resultsFromSyncAnswer(text));
-    m_frontEnd.display(0, QStringLiteral("from importResults callback"), false, false);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("from importResults callback"), OverlayClose::Stay);
     m_frontEnd.showFullHistory();
 }

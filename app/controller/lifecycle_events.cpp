@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <array>
 
+#include "base/allocator_arenas.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/results_events.h"
 #include "part_hosts/phase_bar_host.h"
-#include "shell/allocator_arenas.h"
 
 namespace {
 
@@ -81,7 +81,8 @@ EventOutcome testInterrupted(EngineEventContext const& context) {
         return EventOutcome::Handled;
     context.frontEnd.setInfosActive(false);
     if (test->interruptEvent() == KorviEventAppForceCancelTest) {
-        context.frontEnd.display(5, context.frontEnd.text("TestCanceled"), true, false);
+        context.frontEnd.display(OverlayKind::Toast, context.frontEnd.text("TestCanceled"),
+                                 OverlayClose::ReturnToPrevious);
         // The window is going: the previous event stays the last one handled.
         if (context.frontEnd.isClosing())
             return EventOutcome::Ignored;

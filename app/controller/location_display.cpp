@@ -1,5 +1,7 @@
 #include "controller/location_display.h"
 
+#include "base/page_registry.h"
+#include "base/settings_store.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -9,8 +11,6 @@
 #include "part_hosts/hardware_panel_host.h"
 #include "part_hosts/location_page_host.h"
 #include "part_hosts/location_tooltip_host.h"
-#include "shell/page_registry.h"
-#include "shell/settings_store.h"
 #include "web_service/web_service_controller_app.h"
 
 namespace {

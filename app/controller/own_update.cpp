@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include "base/version_number.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "shell/version_number.h"
 
 namespace {
 
@@ -107,7 +107,7 @@ void ApplicationController::removeUpdateLeftovers(bool removeParts) {
 }
 
 void ApplicationController::cancelUpdateDownload() {
-    m_frontEnd.display(0, QStringLiteral("Abort"), false, false);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("Abort"), OverlayClose::Stay);
     updateInProgress = false;
     removeUpdateLeftovers(true);
     showUpdateOffer();
@@ -121,7 +121,8 @@ void ApplicationController::showUpdateOffer() {
     QString const offered = m_updateOffer ? m_updateOffer->version : QString();
     // The notice is formatted text; the versions are the service's and the engine's words, shown as written.
     m_frontEnd.display(
-        2, fillOffer(m_frontEnd.text("NewVersionAvailable_%2"), running.toHtmlEscaped(), offered.toHtmlEscaped()), true,
-        false);
+        OverlayKind::Panel,
+        fillOffer(m_frontEnd.text("NewVersionAvailable_%2"), running.toHtmlEscaped(), offered.toHtmlEscaped()),
+        OverlayClose::ReturnToPrevious);
     m_frontEnd.setupActionButton(KorviAppErrorNone);
 }

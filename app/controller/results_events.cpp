@@ -8,9 +8,6 @@
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/stream_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
 
 namespace {
 
@@ -30,7 +27,7 @@ EventOutcome resultsPrepare(EngineEventContext const& context) {
     if (interrupted(test))
         return EventOutcome::Ignored;
     frontEnd.setInfosActive(false);
-    frontEnd.display(0, QString(), false, false);
+    frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
     switch (controller.chosenTestKind()) {
     case ApplicationController::Full:
     case ApplicationController::Stream:
@@ -60,15 +57,16 @@ bool endedByAServer(std::optional<korvi::TestResult> const& result) {
 void resultsError(EngineEventContext const& context) {
     ControllerFrontEnd& frontEnd = context.frontEnd;
     frontEnd.clearPageTransition();
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"),
+                     OverlayClose::Stay);
     // The upload's failure alone would read as if a result were waiting on the server.
     if (endedByAServer(korvi::Engine::getInstance().lastResult()))
-        frontEnd.display(1,
+        frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
-                         true, false);
+                         OverlayClose::ReturnToPrevious);
     else
-        frontEnd.display(1, frontEnd.text("dataSentToServerKO"), true, false);
+        frontEnd.display(OverlayKind::Message, frontEnd.text("dataSentToServerKO"), OverlayClose::ReturnToPrevious);
 }
 
 // The results page of a finished test's kind, by its configuration type.
@@ -96,7 +94,8 @@ EventOutcome lastResultReady(EngineEventContext const& context) {
     auto const test = engine.test();
     if (interrupted(test))
         return EventOutcome::Ignored;
-    frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false, false);
+    frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
+                     OverlayClose::Stay);
     if (!test)
         return EventOutcome::Handled;
     int const type = static_cast<int>(test->config().type());

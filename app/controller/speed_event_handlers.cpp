@@ -3,14 +3,14 @@
 #include <QList>
 
 #include "api/engine.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/speed_event_texts.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/pool_list_host.h"
 #include "part_hosts/speed_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
 
 namespace {
 
@@ -59,8 +59,9 @@ void poolsReady(EngineEventContext const& context) {
     list->setPools(QList<korvi::InfoPool>(pools.begin(), pools.end()));
     list->setLoading(true);
     list->fillList();
-    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"),
-                             false, false);
+    context.frontEnd.display(OverlayKind::Close,
+                             QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsReady"),
+                             OverlayClose::Stay);
     list->setMessage(context.frontEnd.text("MapsRetreivingInfo") + QStringLiteral("\n") +
                      QString::number(pools.size()));
 }
@@ -79,14 +80,16 @@ void poolsError(EngineEventContext const& context) {
         return;
     }
     speedPage()->closeChooseServer();
-    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"),
-                             false, false);
-    context.frontEnd.display(5, context.frontEnd.text("GetPoolError"), false, false);
+    context.frontEnd.display(OverlayKind::Close,
+                             QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedServersPoolsError"),
+                             OverlayClose::Stay);
+    context.frontEnd.display(OverlayKind::Toast, context.frontEnd.text("GetPoolError"), OverlayClose::Stay);
 }
 
 void speedConfigReady(EngineEventContext const& context) {
-    context.frontEnd.display(0, QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"), false,
-                             false);
+    context.frontEnd.display(OverlayKind::Close,
+                             QStringLiteral("from appc.receiveFromEngine KorviEventTestSpeedGetConfigReady"),
+                             OverlayClose::Stay);
     auto const speed = runningSpeed();
     SpeedPageHost* const page = speedPage();
     if (!speed || !page)
@@ -268,7 +271,7 @@ void latencyPause(EngineEventContext const& context) {
         page->latencyPause();
     if (context.controller.chosenTestKind() == ApplicationController::Full) {
         context.frontEnd.slidePage(0);
-        context.frontEnd.showPage(20, false);
+        context.frontEnd.switchToPage(PageIds::BrowsePage);
     }
 }
 

@@ -1,6 +1,6 @@
 #include "controller/speed_event_texts.h"
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 QString transferStatText(double value) {
     // Read at single precision, where the 2^64 sentinel is exact.

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/stream_page_host.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -139,7 +139,7 @@ void ApplicationController::runAppAction() {
     case Gui:
         // Only the first page: a menu entry runs this right after showing its own.
         if (m_frontEnd.currentPageId() == 0)
-            m_frontEnd.showPage(5, false);
+            m_frontEnd.switchToPage(PageIds::StartPage);
         break;
     default:
         break;
@@ -169,8 +169,8 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
         notice = htmlToPlainText(notice) + QStringLiteral("<br/>") + htmlToPlainText(saved);
     }
     m_frontEnd.setInfosActive(false);
-    m_frontEnd.display(0, QStringLiteral("from FrontOfAll::kill"), false, false);
-    m_frontEnd.display(1, notice, true, true);
+    m_frontEnd.display(OverlayKind::Close, QStringLiteral("from FrontOfAll::kill"), OverlayClose::Stay);
+    m_frontEnd.display(OverlayKind::Message, notice, OverlayClose::ReturnToPrevious);
     if (testKind == Browse && facade.test()) {
         auto const samples = [&facade] {
             auto const test = facade.test();

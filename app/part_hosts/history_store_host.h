@@ -2,7 +2,7 @@
 // opened over the data folder. The main window implements it.
 #pragma once
 
-#include "shell/history_store.h"
+#include "base/history_store.h"
 
 class HistoryStoreHost {
 public:

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "shell/page_registry.h"
+#include "base/page_registry.h"
 
 class QWidget;
 

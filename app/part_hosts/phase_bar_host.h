@@ -3,8 +3,8 @@
 // (entry RootMenuTop).
 #pragma once
 
+#include "base/page_registry.h"
 #include "runtime/events/event_type.h"
-#include "shell/page_registry.h"
 
 class PhaseBarHost {
 public:

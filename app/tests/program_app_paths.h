@@ -3,7 +3,7 @@
 
 #include <QTemporaryDir>
 
-#include "shell/app_paths.h"
+#include "base/app_paths.h"
 
 // The program keeps the folders of its first window for as long as it runs, having only one,
 // and each later window's start-up writes there again. A test program that opens a window per

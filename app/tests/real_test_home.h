@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QString>
 
-#include "pages/tests/tests/private_network.h"
+#include "pages/live/tests/private_network.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_start_up.h"
 #include "tests/web_engine_trust.h"

@@ -7,8 +7,8 @@
 #include <QString>
 
 #include "api/engine.h"
-#include "shell/settings_store.h"
-#include "shell/tls_trust.h"
+#include "base/settings_store.h"
+#include "base/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "window/main_window.h"

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "api/engine.h"
-#include "shell/tls_trust.h"
+#include "base/tls_trust.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/modest_speed.h"
 #include "tests/stand_in_start_up.h"

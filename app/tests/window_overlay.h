@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QString>
 
-#include "menus/front_of_all.h"
-#include "menus/gdpr_ask.h"
-#include "shell/page_registry.h"
+#include "base/page_registry.h"
+#include "overlay/front_of_all.h"
+#include "overlay/gdpr_ask.h"
 
 inline FrontOfAll* overlay() {
     return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);

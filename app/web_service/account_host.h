@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "base/overlay_kind.h"
+
 // The notice with which the account side reports that authentication completed
 // during start-up; the controller's start-up queue recognises it.
 inline constexpr char kAuthenticationDoneNotice[] = "_AuthenticationDone_";
@@ -54,7 +56,7 @@ public:
     virtual void setEngineLocation(double latitude, double longitude) = 0;
 
     // The front overlay's single entry point.
-    virtual void display(int kind, QString const& text, bool flag, bool flag2) = 0;
+    virtual void display(OverlayKind kind, QString const& text, OverlayClose onClose) = 0;
 
     // The settings store ("Credential" deciphered), translated texts and the interface language.
     virtual QString userValue(QString const& key) const = 0;

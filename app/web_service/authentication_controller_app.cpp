@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/private_folder.h"
 #include "ciphers/app_secrets.h"
 #include "ciphers/text_cipher.h"
-#include "shell/private_folder.h"
 #include "web_service/account_host.h"
 #include "web_service/application_codes.h"
 #include "web_service/models/hello_messages.h"

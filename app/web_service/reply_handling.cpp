@@ -99,7 +99,7 @@ void WebServiceControllerApp::handleGoodReply(QString const& name, QString const
                 return;
             }
             m_host.reloadHistoryPage();
-            m_host.display(0, QStringLiteral("from WSCA << SYNCHRONIZEHISTORY"), false, false);
+            m_host.display(OverlayKind::Close, QStringLiteral("from WSCA << SYNCHRONIZEHISTORY"), OverlayClose::Stay);
             return;
         case ApplicationCodes::Synchronize:
             m_host.selectHistoryMenu();
@@ -204,7 +204,8 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
     } else if (isStartUpStepRequest(name)) {
         m_host.initializeAC_nextStep(QString::fromLatin1(kStepServiceFailedNotice));
     } else {
-        m_host.display(0, QStringLiteral("from WebServiceControllerApp::returnWebservice"), false, false);
+        m_host.display(OverlayKind::Close, QStringLiteral("from WebServiceControllerApp::returnWebservice"),
+                       OverlayClose::Stay);
         m_host.showAppError(ApplicationCodes::KorviAppErrorNetworkWsError);
     }
 }

@@ -1,7 +1,7 @@
 #include "web_service/service_hosts.h"
 
+#include "base/run_setting.h"
 #include "korvi_build/endpoints.h"
-#include "shell/run_setting.h"
 
 ServiceHosts serviceHosts() {
     return {runSetting("KORVI_WEB_SERVICE_HOST", korvi::build::kWebServiceHost),

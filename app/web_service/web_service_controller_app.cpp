@@ -179,7 +179,7 @@ void WebServiceControllerApp::registerAccount(QString const& username, QString c
 }
 
 void WebServiceControllerApp::openTicket(QString const& senderName, QString const& senderMail, QString const& message) {
-    m_host.display(6, m_host.text("Waiting"), true, false);
+    m_host.display(OverlayKind::Busy, m_host.text("Waiting"), OverlayClose::ReturnToPrevious);
     auto& engine = korvi::Engine::getInstance();
     auto const app = engine.info().app();
     auto const device = engine.device();
@@ -215,7 +215,7 @@ void WebServiceControllerApp::synchronizeHistory(QString const& action, std::vec
     auto const credential = m_host.userValue(QStringLiteral("Credential"));
     if (identity.isEmpty() || credential.isEmpty())
         return;
-    m_host.display(6, m_host.text("LoadingWebservice"), false, false);
+    m_host.display(OverlayKind::Busy, m_host.text("LoadingWebservice"), OverlayClose::Stay);
     auto const app = korvi::Engine::getInstance().info().app();
     auto const device = korvi::Engine::getInstance().device();
     M_SynchronizeHistoryRequest request;

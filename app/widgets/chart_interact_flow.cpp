@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 #include "widgets/sample_window.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 ChartLatency::ChartLatency(QWidget* parent) : QWidget(parent) {}
 

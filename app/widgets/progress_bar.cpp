@@ -5,7 +5,7 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 #include "widgets/animation_sight.h"
 #include "widgets/graphics_view_setup.h"
 

@@ -7,9 +7,9 @@
 #include <QOpenGLFunctions>
 #include <array>
 
+#include "base/page_registry.h"
+#include "base/version_number.h"
 #include "runtime/events/event_type.h"
-#include "shell/page_registry.h"
-#include "shell/version_number.h"
 #include "window/main_window.h"
 
 Q_LOGGING_CATEGORY(openGlLog, "korvi.gui.opengl", QtWarningMsg)

@@ -12,24 +12,25 @@
 #include <cstdlib>
 
 #include "api/engine.h"
+#include "bars/root_menus.h"
+#include "base/app_fonts.h"
+#include "base/app_paths.h"
+#include "base/private_folder.h"
+#include "base/text_lookup.h"
+#include "base/tls_trust.h"
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
 #include "controller/delegate.h"
-#include "menus/front_of_all.h"
 #include "model/result/test_result.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/account_pages.h"
 #include "pages/history/history_pages.h"
+#include "pages/live/browse_stream_pages.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/results/results_pages.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/server_pages.h"
-#include "pages/tests/browse_stream_pages.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/app_fonts.h"
-#include "shell/app_paths.h"
-#include "shell/private_folder.h"
-#include "shell/text_lookup.h"
-#include "shell/tls_trust.h"
-#include "shell/tween_animation.h"
 #include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
@@ -106,7 +107,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     buildForm();
     m_motion = new MotionController;
     m_motion->setParent(this);
-    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, new FrontOfAll(formZone("ZONE_FrontOfAll"), this));
+    m_overlay = new FrontOfAll(formZone("ZONE_FrontOfAll"), this, {*this, *this, *this, *this, *m_controller});
+    PageRegistry::registerWidget(RegistryEntry::FrontOfAll, m_overlay);
     // The top bar and the side menu, kept for the life of the window.
     buildMenus();
 
@@ -126,7 +128,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     hideTransition();
     m_loaderPanel->setStyleSheet(QStringLiteral("background-color:#FFF"));
     m_prevPageZone->setAttribute(Qt::WA_TransparentForMouseEvents);
-    PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->display(FrontOfAll::StartUp, QStringLiteral("Loading"));
+    m_overlay->display(OverlayKind::StartUp, QStringLiteral("Loading"));
 
     resizeDpi();
     m_catalogues->loadFallbackTranslator();
@@ -135,13 +137,13 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     installSpeedPage(*this);
     addBrowseAndStreamPages(*this);
     // The account, information and parameters pages, and the hardware view.
-    addAccountPages(*this);
+    addAccountPages(*this, {m_dataPath, *this, *this, *this, *m_overlay, *m_sideMenu, *m_controller});
     // The history page with its cells and map.
-    addHistoryPages(*this);
+    addHistoryPages(*this, *this, *this, *m_controller);
     // The server list, the location choice, its tooltip and the bottom bar.
-    addServerAndLocationParts(*this);
+    addServerAndLocationParts(*this, *this, *this, *this, *m_overlay, *m_controller);
     // The result page and the full result.
-    addResultsPages(*this);
+    addResultsPages(*this, *this, *this, *m_controller);
     m_controller->setAppAction(ApplicationController::Gui);
     auto* engineStart = new QTimer(this);
     engineStart->setObjectName(QStringLiteral("engineStartTimer"));

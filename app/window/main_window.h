@@ -8,6 +8,10 @@
 #include <map>
 #include <optional>
 
+#include "base/history_store.h"
+#include "base/motion_controller.h"
+#include "base/page_ids.h"
+#include "base/page_registry.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_host.h"
@@ -19,13 +23,11 @@
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/history_store.h"
-#include "shell/motion_controller.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
 
 class ApplicationController;
 class Delegate;
+class FrontOfAll;
+class RootMenus;
 class QLabel;
 class QTimer;
 class Loader;
@@ -124,10 +126,10 @@ public:
     QString text(char const* key, bool htmlBreaks = false) const override;
     QString userValue(QString const& key) const override;
     void deleteHistoryResults(std::vector<std::uint64_t> const& ids) override;
-    void display(int kind, QString const& text, bool returnToPrevious, bool html) override;
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose) override;
     void setupActionButton(int appErrorCode) override;
     void showLogo() override;
-    void showPage(int pageId, bool) override;
+    void switchToPage(PageIds::PageId pageId) override;
     void rebuildResultsPage() override;
     void setCurrentPageId(int pageId) override;
     void setVersion(QString const& version, QString const& style) override;
@@ -234,6 +236,10 @@ private:
     std::map<int, PageSlot> m_pages;
     ApplicationController* m_controller = nullptr;
     Delegate* m_delegate = nullptr;
+    // The front overlay, built once with the window; it goes before the window's last calls.
+    QPointer<FrontOfAll> m_overlay;
+    // The side menu, built once with the window.
+    QPointer<RootMenus> m_sideMenu;
     MotionController* m_motion = nullptr;
 
     QWidget* m_prevPageZone = nullptr;

@@ -4,11 +4,11 @@
 // the area of the page that owns it whenever the window moves or is laid out.
 #include <QDateTime>
 
-#include "menus/front_of_all.h"
-#include "menus/gdpr_ask.h"
-#include "menus/no_border_window.h"
+#include "base/allocator_arenas.h"
+#include "overlay/front_of_all.h"
+#include "overlay/gdpr_ask.h"
+#include "overlay/no_border_window.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/allocator_arenas.h"
 #include "window/main_window.h"
 
 namespace {
@@ -19,11 +19,6 @@ NoBorderWindow* popup() {
 
 QWidget* registered(RegistryEntry entry) {
     return PageRegistry::widget(entry);
-}
-
-GDPRask* consentDialog() {
-    auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    return overlay ? overlay->consentDialog() : nullptr;
 }
 
 // A page that owns a floating window's area puts the window back over it.
@@ -70,7 +65,7 @@ void MainWindow::setNoBorderWindowVisible(bool visible) {
             window->hide();
     }
     placeOver(RegistryEntry::PageInfo, window);
-    if (GDPRask* consent = consentDialog())
+    if (GDPRask* consent = m_overlay ? m_overlay->consentDialog() : nullptr)
         consent->placeFloatingWindow(window);
 }
 
@@ -95,7 +90,8 @@ void MainWindow::placeFloatingWindows() {
         placeOver(RegistryEntry::PageBrowseTest, window);
     } else if (!browse && info && window) {
         placeOver(RegistryEntry::PageInfo, window);
-    } else if (GDPRask* consent = consentDialog(); consent && window && window->isVisible()) {
+    } else if (GDPRask* consent = m_overlay ? m_overlay->consentDialog() : nullptr;
+               consent && window && window->isVisible()) {
         consent->placeFloatingWindow(window);
     }
 }

@@ -1,17 +1,9 @@
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
-#include "shell/crash_reporter.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
+#include "bars/root_menu_bottom.h"
+#include "base/crash_reporter.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "overlay/front_of_all.h"
 #include "window/main_window.h"
-
-namespace {
-
-FrontOfAll* overlay() {
-    return PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-}
-
-}  // namespace
 
 QString MainWindow::text(char const* key, bool htmlBreaks) const {
     return translateText(m_catalogues->parent(), key, htmlBreaks);
@@ -28,22 +20,22 @@ void MainWindow::deleteHistoryResults(std::vector<std::uint64_t> const& ids) {
         ::deleteHistoryResults(*m_history, ids);
 }
 
-void MainWindow::display(int kind, QString const& text, bool returnToPrevious, bool html) {
-    if (FrontOfAll* front = overlay())
-        front->display(kind, text, returnToPrevious, html);
+void MainWindow::display(OverlayKind kind, QString const& text, OverlayClose onClose) {
+    if (m_overlay)
+        m_overlay->display(kind, text, onClose);
 }
 
 void MainWindow::setupActionButton(int appErrorCode) {
-    if (FrontOfAll* front = overlay())
-        front->setupActionButton(appErrorCode);
+    if (m_overlay)
+        m_overlay->setupActionButton(appErrorCode);
 }
 
 void MainWindow::showLogo() {
-    if (FrontOfAll* front = overlay())
-        front->showLogo();
+    if (m_overlay)
+        m_overlay->showLogo();
 }
 
-void MainWindow::showPage(int pageId, bool) {
+void MainWindow::switchToPage(PageIds::PageId pageId) {
     showPage(pageId);
 }
 

@@ -1,5 +1,5 @@
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
 #include "part_hosts/history_page_host.h"
 #include "window/main_window.h"
 

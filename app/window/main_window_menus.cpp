@@ -1,21 +1,17 @@
 #include <QLabel>
 #include <array>
 
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
+#include "base/application_setting.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
-#include "shell/application_setting.h"
+#include "overlay/front_of_all.h"
 #include "window/main_window.h"
 
 namespace {
 
 RootMenuTop* topBar() {
     return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
-RootMenus* sideMenu() {
-    return PageRegistry::find<RootMenus>(RegistryEntry::RootMenus);
 }
 
 // The test entries: the kind the controller prepares, the page and the top
@@ -37,9 +33,10 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 }  // namespace
 
 void MainWindow::buildMenus() {
-    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, m_controller);
+    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, *this, m_controller);
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
-    PageRegistry::registerWidget(RegistryEntry::RootMenus, new RootMenus(formZone("ZONE_RootMenu"), this));
+    m_sideMenu = new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top);
+    PageRegistry::registerWidget(RegistryEntry::RootMenus, m_sideMenu);
 }
 
 // The start page opens the test the user chose to start with.
@@ -47,7 +44,7 @@ void MainWindow::showStartEntry() {
     static std::array<QString, 4> const starts = {QStringLiteral("Full"), QStringLiteral("Browse"),
                                                   QStringLiteral("Stream"), QStringLiteral("Speed")};
     ApplicationSetting const* setting = m_controller ? m_controller->appSettings() : nullptr;
-    RootMenus* menu = sideMenu();
+    RootMenus* menu = m_sideMenu;
     if (!setting || !menu)
         return;
     QString const start = setting->start();
@@ -155,7 +152,7 @@ void MainWindow::setTitle(QString const& title) {
 }
 
 void MainWindow::setUserCard(QString const& name, int tests, int testsOnDevice) {
-    if (RootMenus* menu = sideMenu())
+    if (RootMenus* menu = m_sideMenu)
         menu->setUserCard(name, unsigned(std::max(tests, 0)), unsigned(std::max(testsOnDevice, 0)));
 }
 
@@ -164,8 +161,8 @@ int MainWindow::commandLineConnections() const {
 }
 
 void MainWindow::closeToast() {
-    if (auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        front->toastClosed();
+    if (m_overlay)
+        m_overlay->toastClosed();
 }
 
 void MainWindow::clearPageTransition() {

@@ -1,12 +1,12 @@
 #include <QGraphicsEffect>
 #include <QLabel>
 
+#include "base/allocator_arenas.h"
+#include "base/text_lookup.h"
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/results/page_results.h"
-#include "pages/tests/page_speed_test.h"
-#include "shell/allocator_arenas.h"
-#include "shell/text_lookup.h"
-#include "shell/tween_animation.h"
 #include "widgets/first_paint.h"
 #include "widgets/loader.h"
 #include "window/main_window.h"

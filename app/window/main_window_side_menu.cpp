@@ -3,9 +3,9 @@
 #include <array>
 #include <string_view>
 
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/tween_animation.h"
 #include "widgets/svg_view.h"
 #include "window/main_window.h"
 

@@ -1,6 +1,6 @@
 // What the main window does for the live speed page: its TCP details go on to
 // the results page, and leaving or showing it again closes its server choice.
-#include "pages/tests/page_speed_test.h"
+#include "pages/live/page_speed_test.h"
 #include "part_hosts/results_page_hosts.h"
 #include "window/main_window.h"
 

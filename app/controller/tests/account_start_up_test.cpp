@@ -14,12 +14,12 @@
 #include <sys/stat.h>
 
 #include "api/engine.h"
+#include "base/data_migration.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/tls_trust.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
-#include "shell/data_migration.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/program_app_paths.h"
@@ -206,7 +206,7 @@ private slots:
         openWindow();
         REACH_START_PAGE();
         QCOMPARE(overlayText(*m_window), m_window->text("ServiceUnreachable"));
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Message));
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Message);
         saveScreenshot(m_window->grab().toImage(), "start_up_service_unreachable_" + language);
     }
 
@@ -269,7 +269,7 @@ private slots:
         WithoutFileOverride modesBind;
         QVERIFY(modesBind.inEffect());
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), OverlayKind::Blocking, kWaitMs);
         QCOMPARE(overlayText(*m_window), m_window->text("DataFolderNotWritable").arg(QDir::toNativeSeparators(data)));
         QVERIFY(!m_window->controller()->engineStartRequested());
         saveScreenshot(m_window->grab().toImage(), "start_up_data_folder_read_only_" + language);
@@ -298,7 +298,7 @@ private slots:
         m_window = std::make_unique<MainWindow>(0, m_folder->path("data/"), m_folder->path("tmp/"), theirs);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Blocking), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), OverlayKind::Blocking, kWaitMs);
         QCOMPARE(overlayText(*m_window),
                  m_window->text(old ? "OldDataFolderOfAnotherUser" : "DataFolderOfAnotherUser")
                      .arg(QDir::toNativeSeparators(theirs)));
@@ -338,7 +338,7 @@ private slots:
             REACH_START_PAGE();
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), m_window->text("CancelTestError"), kWaitMs);
-            QCOMPARE(overlay()->currentKind(), int(FrontOfAll::Panel));
+            QCOMPARE(overlay()->currentKind(), OverlayKind::Panel);
         }
         QCOMPARE(programRequests(*m_standIn), QStringList{});
     }
@@ -362,7 +362,7 @@ private slots:
         storeStandInConsent(m_folder->path("data/"));
         m_standIn->setCannedAnswer("getAppConfig", "new-app");
         openWindow();
-        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), int(FrontOfAll::Panel), kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), OverlayKind::Panel, kWaitMs);
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("2.16.0")), qPrintable(overlayText(*m_window)));
         auto const* download = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
         QVERIFY(download->isVisible());

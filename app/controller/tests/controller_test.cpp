@@ -54,10 +54,12 @@ public:
         return values.value(key);
     }
     void deleteHistoryResults(std::vector<std::uint64_t> const& ids) override { deleted = ids; }
-    void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose) override {
+        displays.push_back(shownOf(kind, text, onClose));
+    }
     void setupActionButton(int code) override { actionButtons.push_back(code); }
     void showLogo() override { ++logos; }
-    void showPage(int pageId, bool) override { pages.push_back(pageId); }
+    void switchToPage(PageIds::PageId pageId) override { pages.push_back(pageId); }
     void setVersion(QString const& version, QString const&) override { this->version = version; }
     void setUserCard(QString const& name, int, int) override { userCards.push_back(name); }
     // The history store and page.

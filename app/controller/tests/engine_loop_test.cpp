@@ -9,10 +9,10 @@
 #include <mutex>
 
 #include "api/engine.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/tls_trust.h"
 #include "controller/application_controller.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/program_app_paths.h"
@@ -66,7 +66,7 @@ private slots:
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QCOMPARE(overlay()->currentKind(), int(FrontOfAll::StartUp));
+        QCOMPARE(overlay()->currentKind(), OverlayKind::StartUp);
         saveScreenshot(window.grab().toImage(), QStringLiteral("program_startup_overlay"));
 
         // The start page opened the preferred test's entry in its turn.
@@ -84,7 +84,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventEngineStop), 1, kEngineWaitMs);
         QVERIFY(!korvi::Engine::getInstance().active());
         QCOMPARE(window.controller()->lastHandledEvent(), korvi::EventType::KorviEventEngineStop);
-        QCOMPARE(overlay()->currentKind(), 3);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Blocking);
         QVERIFY2(overlayText(window).contains(QStringLiteral("AE130")), qPrintable(overlayText(window)));
         // Closing again asks a stopped engine: nothing more arrives.
         window.close();
@@ -114,7 +114,7 @@ private slots:
 
         emit window.forceCancelSignal();
         QTRY_VERIFY_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventTestInterrupt) == 1, kEngineWaitMs);
-        QCOMPARE(overlay()->currentKind(), 5);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Toast);
         QCOMPARE(overlayText(window), window.text("TestCanceled"));
         QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
         m_standIn->clearFaults();

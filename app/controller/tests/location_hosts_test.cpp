@@ -4,13 +4,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include "base/page_registry.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "controller/tests/quiet_front_end.h"
 #include "part_hosts/bottom_bar_host.h"
 #include "part_hosts/location_page_host.h"
 #include "part_hosts/location_tooltip_host.h"
-#include "shell/page_registry.h"
 #include "web_service/web_service_controller_app.h"
 
 namespace {

@@ -13,16 +13,20 @@ struct Shown {
     bool operator==(Shown const&) const = default;
 };
 
+inline Shown shownOf(OverlayKind kind, QString const& text, OverlayClose onClose) {
+    return {static_cast<int>(kind), text, onClose == OverlayClose::ReturnToPrevious};
+}
+
 class QuietFrontEnd : public ControllerFrontEnd {
 public:
     QString dataPath() const override { return {}; }
     QString text(char const* key, bool) const override { return QString::fromLatin1(key); }
     QString userValue(QString const&) const override { return {}; }
     void deleteHistoryResults(std::vector<std::uint64_t> const&) override {}
-    void display(int, QString const&, bool, bool) override {}
+    void display(OverlayKind, QString const&, OverlayClose) override {}
     void setupActionButton(int) override {}
     void showLogo() override {}
-    void showPage(int, bool) override {}
+    void switchToPage(PageIds::PageId) override {}
     void rebuildResultsPage() override {}
     void setCurrentPageId(int) override {}
     void setVersion(QString const&, QString const&) override {}

@@ -12,7 +12,9 @@ namespace {
 
 class RecordingFrontEnd final : public QuietFrontEnd {
 public:
-    void display(int kind, QString const& text, bool flag, bool) override { displays.push_back({kind, text, flag}); }
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose) override {
+        displays.push_back(shownOf(kind, text, onClose));
+    }
     void clearPageTransition() override { ++transitionsCleared; }
 
     std::vector<Shown> displays;

@@ -18,7 +18,9 @@ class RecordingFrontEnd final : public QuietFrontEnd {
 public:
     QString text(char const* key, bool) const override { return QStringLiteral("[%1]").arg(QLatin1String(key)); }
     QString userValue(QString const& key) const override { return values.value(key); }
-    void display(int kind, QString const& text, bool, bool) override { displays.append({kind, text}); }
+    void display(OverlayKind kind, QString const& text, OverlayClose) override {
+        displays.append({static_cast<int>(kind), text});
+    }
     int commandLineConnections() const override { return connections; }
     void closeToast() override { ++toastsClosed; }
     void clearPageTransition() override { ++transitionsCleared; }

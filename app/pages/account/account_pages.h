@@ -4,7 +4,25 @@
 
 #include <QString>
 
+class ControllerRoles;
+class FrontOfAll;
+class LanguageChangeHost;
 class PageBuilderHost;
+class PageSwitchHost;
+class PopupWindowHost;
+class RootMenus;
+
+// What the account pages ask of the window and the controller.
+struct AccountPagesHosts {
+    QString dataPath;
+    PageSwitchHost& pages;
+    PopupWindowHost& popup;
+    LanguageChangeHost& language;
+    FrontOfAll& overlay;
+    // Its user card decides between the user page and the sign-in forms.
+    RootMenus const& sideMenu;
+    ControllerRoles& controller;
+};
 
 // Page builders for ids 60, 70, 80 and 90, and the hardware view in ZONE_infos.
-void addAccountPages(PageBuilderHost& window);
+void addAccountPages(PageBuilderHost& window, AccountPagesHosts const& hosts);

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "shell/display_helpers.h"
-#include "shell/theme.h"
+#include "base/display_helpers.h"
+#include "base/theme.h"
 
 QRegularExpression userNameRule() {
     return QRegularExpression(QStringLiteral("\\b[A-Z0-9_]{1,15}\\b"), QRegularExpression::CaseInsensitiveOption);

@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <QPixmap>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/account/hardware_texts.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 
@@ -128,7 +128,8 @@ QWidget* providerRow(QWidget* parent, char const* family, char const* flagZoneLa
 
 }  // namespace
 
-HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow) : QWidget(parent), mainWindow(mainWindow) {
+HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow, LanguageChangeHost& language)
+    : QWidget(parent), mainWindow(mainWindow) {
     buildForm();
     setStyleSheet(Theme::darkTextStyle);
     findChild<QFrame*>(QStringLiteral("ZONE_hardwareInfos_border"))
@@ -150,8 +151,7 @@ HardwareInfos::HardwareInfos(QWidget* parent, QWidget* mainWindow) : QWidget(par
         } else if (name.startsWith(QLatin1String("LOGO_hard")) || name.startsWith(QLatin1String("LOGO_net")))
             label->setFont(fontOfSize(fonts.iconFont(), 17));
     }
-    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
-        host->onLanguageChange(this, [this] { translate(); });
+    language.onLanguageChange(this, [this] { translate(); });
     translate();
     findChild<QLabel*>(QStringLiteral("LOGO_hard_0"))->setText(QStringLiteral("&#xe066;"));
     findChild<QLabel*>(QStringLiteral("LOGO_net_type"))->setText(QStringLiteral("&#xe069;"));

@@ -8,11 +8,14 @@
 
 // The panel of what the engine knows of the computer and of the active network
 // connection. The controller pushes the values; the bottom bar shows and hides it.
+class LanguageChangeHost;
+
 class HardwareInfos : public QWidget, public HardwarePanelHost {
     Q_OBJECT
 
 public:
-    HardwareInfos(QWidget* parent, QWidget* mainWindow);
+    // `language` rewrites its texts on each change of the interface language.
+    HardwareInfos(QWidget* parent, QWidget* mainWindow, LanguageChangeHost& language);
 
     void setSystem(QString const& osType, QString const& os, QString const& osVersion, QString const& kernel,
                    QString const& cpuModel, QString const& cpuArchitecture, bool aes, std::uint64_t ramBytes,

@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <array>
 
+#include "base/page_registry.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
-#include "shell/page_registry.h"
 
 namespace {
 

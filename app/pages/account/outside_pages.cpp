@@ -2,8 +2,8 @@
 
 #include <QDesktopServices>
 
-#include "shell/app_web_host.h"
-#include "shell/run_setting.h"
+#include "base/app_web_host.h"
+#include "base/run_setting.h"
 
 QUrl outsidePageUrl(OutsidePage page) {
     struct Setting {

@@ -11,23 +11,23 @@
 #include <QTimer>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "ciphers/stored_text.h"
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/controller_front_end.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/models/user_models.h"
 #include "web_service/web_service_controller_app.h"
@@ -86,8 +86,15 @@ QLineEdit* field(QWidget* parent, char const* name, QRect geometry, bool passwor
 
 }  // namespace
 
-PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow)
-    : QWidget(parent), form(new Form), controller(controller), mainWindow(mainWindow) {
+PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow, QString dataPath,
+                         PageSwitchHost& pages, FrontOfAll& overlay)
+    : QWidget(parent),
+      form(new Form),
+      controller(controller),
+      mainWindow(mainWindow),
+      dataPath(std::move(dataPath)),
+      pages(pages),
+      overlay(overlay) {
     setObjectName(QStringLiteral("PageAccount"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -317,7 +324,7 @@ void PageAccount::clicked_create(bool) {
 
 void PageAccount::adoptUser(QString const& identity, QString const& password) {
     korvi::Engine::getInstance().setUser(identity.toStdString(), password.toStdString());
-    QSqlDatabase const store = userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath());
+    QSqlDatabase const store = userTableOf(dataPath);
     writeUserValue(store, QStringLiteral("Credential"), encryptStoredText(password));
     writeUserValue(store, QStringLiteral("Identity"), identity);
 }
@@ -340,9 +347,8 @@ void PageAccount::registerSucceeded() {
         user->setTimezone(form->timeZones->currentText());
         user->setStayInformed(form->stay->isChecked());
     }
-    windowHost<PageSwitchHost>(mainWindow)->setPageIds(0, 0);
-    if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-        overlay->display(FrontOfAll::Toast, translateText(mainWindow, "AccountCreated"), true, false);
+    pages.setPageIds(PageIds::NoPage, PageIds::NoPage);
+    overlay.display(OverlayKind::Toast, translateText(mainWindow, "AccountCreated"), OverlayClose::ReturnToPrevious);
     if (controller)
         controller->updateUser(form->name->text(), 0, 0);
 }
@@ -384,8 +390,7 @@ void PageAccount::showRegisterError(QString const& code) {
     for (auto const& [overlayCode, key] : kOverlayErrors) {
         if (code != QLatin1String(overlayCode))
             continue;
-        if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
-            overlay->display(FrontOfAll::Message, translateText(mainWindow, key), false, false);
+        overlay.display(OverlayKind::Message, translateText(mainWindow, key), OverlayClose::Stay);
     }
     startBlink();
 }

@@ -6,6 +6,8 @@
 #include "part_hosts/account_page_host.h"
 
 class ControllerRoles;
+class FrontOfAll;
+class PageSwitchHost;
 class ProgressBar;
 class QCheckBox;
 class QComboBox;
@@ -20,7 +22,10 @@ class PageAccount : public QWidget, public AccountPageHost {
     Q_OBJECT
 
 public:
-    PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow);
+    // A signed-in user's credentials go to the user settings store of `dataPath`;
+    // `pages` and `overlay` show the registration's outcome.
+    PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow, QString dataPath,
+                PageSwitchHost& pages, FrontOfAll& overlay);
     ~PageAccount() override;
 
     // An input field took the keyboard focus.
@@ -54,6 +59,9 @@ private:
     Form* form;
     ControllerRoles* controller;
     QWidget* mainWindow;
+    QString dataPath;
+    PageSwitchHost& pages;
+    FrontOfAll& overlay;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;
     QTimer* blinkTimer;

@@ -6,14 +6,14 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 
+#include "base/app_fonts.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_service.h"
 #include "pages/account/account_rules.h"
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/app_fonts.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
 
 struct PageContact::Form {

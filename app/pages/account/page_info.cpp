@@ -6,20 +6,20 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "menus/front_of_all.h"
-#include "menus/no_border_window.h"
+#include "base/app_fonts.h"
+#include "base/app_web_host.h"
+#include "base/application_setting.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "overlay/front_of_all.h"
+#include "overlay/no_border_window.h"
 #include "pages/account/account_widgets.h"
 #include "pages/account/outside_pages.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/app_web_host.h"
-#include "shell/application_setting.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/web_view.h"
 
 namespace {
@@ -33,8 +33,9 @@ QLabel* pictureLabel(QWidget* parent, char const* name, QRect geometry, QString 
 
 }  // namespace
 
-PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), controller(controller), mainWindow(mainWindow) {
+PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, FrontOfAll& overlay,
+                   ControllerRoles* controller)
+    : QWidget(parent), controller(controller), mainWindow(mainWindow), popupHost(popupHost), overlay(&overlay) {
     setObjectName(QStringLiteral("PageInfo"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -84,7 +85,7 @@ PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* contro
     loadBound->setInterval(kLoadBoundMs);
     connect(loadBound, &QTimer::timeout, this, &PageInfo::loadTimedOut);
 
-    QWidget* zone = windowHost<PopupWindowHost>(mainWindow)->createNoBorderWindow(mainWindow, webArea, true, true);
+    QWidget* zone = popupHost.createNoBorderWindow(mainWindow, webArea, true, true);
     popup = zone->window();
     webLayout = new QVBoxLayout(zone);
     webView = newWebView(this);
@@ -100,8 +101,8 @@ PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* contro
 PageInfo::~PageInfo() {
     deleteWebView();
     // The popup was this page's unless another page has made its own since.
-    if (popup && mainWindow && PageRegistry::widget(RegistryEntry::NoBorderWindow) == popup)
-        windowHost<PopupWindowHost>(mainWindow)->closeNoBorderWindow();
+    if (popup && PageRegistry::widget(RegistryEntry::NoBorderWindow) == popup)
+        popupHost.closeNoBorderWindow();
 }
 
 QLabel* PageInfo::webViewArea() const {
@@ -172,7 +173,7 @@ void PageInfo::loadTimedOut() {
 void PageInfo::loadFinished(bool) {
     loadBound->stop();
     loading = false;
-    if (auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll))
+    if (overlay)
         overlay->kill();
-    windowHost<PopupWindowHost>(mainWindow)->setNoBorderWindowVisible(true);
+    popupHost.setNoBorderWindowVisible(true);
 }

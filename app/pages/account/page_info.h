@@ -6,6 +6,8 @@
 #include "part_hosts/window_part_hosts.h"
 
 class ControllerRoles;
+class FrontOfAll;
+class PopupWindowHost;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -21,7 +23,9 @@ public:
     // A load still unfinished after this long is stopped and ends as a failed one.
     static constexpr int kLoadBoundMs = 30000;
 
-    PageInfo(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // Its web view floats in the window's popup, made through `popup`; `overlay` shows the load.
+    PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, FrontOfAll& overlay,
+             ControllerRoles* controller);
     ~PageInfo() override;
 
     // InfoPageHost
@@ -48,6 +52,9 @@ private:
 
     ControllerRoles* controller;
     QWidget* mainWindow;
+    PopupWindowHost& popupHost;
+    // The overlay goes before the pages when the window closes, and a load may end meanwhile.
+    QPointer<FrontOfAll> overlay;
     QPointer<QWidget> webView;
     QVBoxLayout* webLayout = nullptr;
     // The popup this page made; it goes with the page.

@@ -8,18 +8,18 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "base/app_fonts.h"
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/controller_front_end.h"
 #include "pages/account/language_items.h"
-#include "pages/tests/form_building.h"
-#include "pages/tests/pixel_font.h"
+#include "pages/live/form_building.h"
+#include "pages/live/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 
@@ -65,8 +65,9 @@ QFrame* verticalLine(QWidget* page, char const* name, QRect geometry) {
 
 }  // namespace
 
-PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), controller(controller), mainWindow(mainWindow) {
+PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, QString dataPath, LanguageChangeHost& language,
+                               ControllerRoles* controller)
+    : QWidget(parent), controller(controller), mainWindow(mainWindow), dataPath(std::move(dataPath)) {
     setObjectName(QStringLiteral("PageParameters"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -159,17 +160,15 @@ PageParameters::PageParameters(QWidget* parent, QWidget* mainWindow, ControllerR
             break;
         }
     }
-    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
-        host->onLanguageChange(this, [this] { translate(); });
+    language.onLanguageChange(this, [this] { translate(); });
 }
 
 QString PageParameters::stored(char const* key) const {
-    return readUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key));
+    return readUserValue(userTableOf(dataPath), QString::fromLatin1(key));
 }
 
 void PageParameters::store(char const* key, QString const& value) const {
-    writeUserValue(userTableOf(windowHost<ControllerFrontEnd>(mainWindow)->dataPath()), QString::fromLatin1(key),
-                   value);
+    writeUserValue(userTableOf(dataPath), QString::fromLatin1(key), value);
 }
 
 void PageParameters::applyProtocol(bool http) {

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class ControllerRoles;
+class LanguageChangeHost;
 
 // The program's four preferences: the speed tests' protocol, the test the start
 // page opens, the throughput unit and the interface language. A choice is
@@ -12,7 +13,9 @@ class PageParameters : public QWidget {
     Q_OBJECT
 
 public:
-    PageParameters(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // Its choices are stored in the user settings store of `dataPath`; `language` rewrites its texts.
+    PageParameters(QWidget* parent, QWidget* mainWindow, QString dataPath, LanguageChangeHost& language,
+                   ControllerRoles* controller);
 
     bool httpChosen() const { return httpSelected; }
 
@@ -39,6 +42,7 @@ private:
 
     ControllerRoles* controller;
     QWidget* mainWindow;
+    QString dataPath;
     QString unitText;
     QString startText;
     bool httpSelected = false;

@@ -4,13 +4,13 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/account/account_widgets.h"
-#include "pages/tests/form_building.h"
+#include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "web_service/models/user_models.h"
 
 namespace {

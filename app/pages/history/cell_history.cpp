@@ -5,11 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "base/app_fonts.h"
+#include "base/text_lookup.h"
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_styles.h"
-#include "pages/tests/pixel_font.h"
-#include "shell/app_fonts.h"
-#include "shell/text_lookup.h"
+#include "pages/live/pixel_font.h"
 
 CellHistory::CellHistory(QWidget* page, CellHistoryHost* host, QObject* mainWindow, korvi::TestResult result,
                          bool rowParity, QListWidgetItem* item)

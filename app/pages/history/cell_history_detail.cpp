@@ -4,11 +4,11 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "base/display_helpers.h"
 #include "pages/history/cell_history.h"
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_styles.h"
-#include "pages/tests/fitted_text.h"
-#include "shell/display_helpers.h"
+#include "pages/live/fitted_text.h"
 #include "widgets/svg_view.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QColor>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 namespace {
 

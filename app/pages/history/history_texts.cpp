@@ -4,7 +4,7 @@
 #include <QDateTime>
 #include <cmath>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 int resultKind(korvi::TestResult const& result) {
     return static_cast<int>(result.config().type());

@@ -11,12 +11,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include "base/app_fonts.h"
+#include "base/app_paths.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
 #include "pages/history/page_history_form.h"
-#include "pages/tests/pixel_font.h"
-#include "shell/app_fonts.h"
-#include "shell/app_paths.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
+#include "pages/live/pixel_font.h"
 #include "widgets/loader.h"
 #include "widgets/map/map_tile_service.h"
 #include "widgets/map/qgv_layer_osm.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "api/engine.h"
+#include "base/history_store.h"
 #include "pages/history/cell_history.h"
 #include "part_hosts/history_filter_host.h"
 #include "part_hosts/history_page_host.h"
-#include "shell/history_store.h"
 #include "widgets/map/qgv.h"
 
 struct PageHistoryForm;

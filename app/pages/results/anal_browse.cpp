@@ -2,11 +2,11 @@
 
 #include <QLabel>
 
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/results/anal_browse_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 

@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "api/engine.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/results/anal_speed_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/chart_interact_flow.h"
 #include "widgets/chart_latency.h"
 

@@ -1,7 +1,7 @@
 #include "pages/results/anal_speed_form.h"
 
+#include "pages/live/form_building.h"
 #include "pages/results/analysis_form_parts.h"
-#include "pages/tests/form_building.h"
 #include "widgets/chart_interact_flow.h"
 #include "widgets/chart_latency.h"
 

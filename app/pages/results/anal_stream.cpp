@@ -2,10 +2,10 @@
 
 #include <QLabel>
 
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/results/anal_stream_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 

@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QLocale>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/results/compare_form.h"
 #include "pages/results/view_ranges.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 

@@ -1,7 +1,7 @@
 #include "pages/results/compare_form.h"
 
+#include "pages/live/form_building.h"
 #include "pages/results/analysis_form_parts.h"
-#include "pages/tests/form_building.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 

@@ -6,7 +6,16 @@
 #include <array>
 
 #include "api/engine.h"
-#include "menus/root_menus.h"
+#include "bars/root_menus.h"
+#include "base/app_fonts.h"
+#include "base/application_setting.h"
+#include "base/display_helpers.h"
+#include "base/motion_controller.h"
+#include "base/page_ids.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "pages/live/pixel_font.h"
 #include "pages/results/anal_browse.h"
 #include "pages/results/anal_speed.h"
 #include "pages/results/anal_stream.h"
@@ -14,18 +23,8 @@
 #include "pages/results/result_formats.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "pages/tests/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/application_setting.h"
-#include "shell/display_helpers.h"
-#include "shell/motion_controller.h"
-#include "shell/page_ids.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
 
@@ -69,10 +68,11 @@ bool serverOverIpV6() {
 
 }  // namespace
 
-PageResults::PageResults(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
+PageResults::PageResults(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, ControllerRoles* controller)
     : QWidgetWithMouse(parent),
       m_form(std::make_unique<ResultsPageForm>()),
       m_mainWindow(mainWindow),
+      m_pages(pages),
       m_controller(controller) {
     PageForm& f = *m_form;
     buildResultsPageForm(f, this);
@@ -440,15 +440,15 @@ void PageResults::relaunch(bool) {
     cover->raise();
     cover->show();
     auto const fromMenu = [this](QString const& key) {
-        windowHost<PageSwitchHost>(m_mainWindow)->motionController()->slidePage(kRelaunchOffset);
+        m_pages.motionController()->slidePage(kRelaunchOffset);
         if (auto* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
             menus->selectByKey(key);
     };
     auto const atOnce = [this](QString const& cliType, int page) {
         m_controller->setAppAction(ApplicationCodes::Test);
         m_controller->selectCliType(cliType);
-        windowHost<PageSwitchHost>(m_mainWindow)->relaunchTransition();
-        windowHost<PageSwitchHost>(m_mainWindow)->showPage(page);
+        m_pages.relaunchTransition();
+        m_pages.showPage(page);
         m_controller->launchTests();
     };
     switch (m_testKind) {
@@ -470,5 +470,5 @@ void PageResults::relaunch(bool) {
 }
 
 void PageResults::transitionDisplacementFinished() {
-    windowHost<PageSwitchHost>(m_mainWindow)->hideTransition();
+    m_pages.hideTransition();
 }

@@ -13,6 +13,7 @@ class AnalBrowse;
 class AnalSpeed;
 class AnalStream;
 class ControllerRoles;
+class PageSwitchHost;
 class Compare;
 class ShareView;
 struct ResultsPageForm;
@@ -32,7 +33,8 @@ class PageResults : public QWidgetWithMouse, public ServerBlockHost, public TcpD
     Q_OBJECT
 
 public:
-    PageResults(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // `pages` slides and switches the pages when a test is launched again from here.
+    PageResults(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, ControllerRoles* controller);
     ~PageResults() override;
 
     void hoverEnter(QString name) override;
@@ -83,6 +85,7 @@ private:
 
     std::unique_ptr<ResultsPageForm> m_form;
     QWidget* m_mainWindow;
+    PageSwitchHost& m_pages;
     ControllerRoles* m_controller;
     QPointer<ShareView> m_shareView;
     QPointer<AnalStream> m_streamAnalysis;

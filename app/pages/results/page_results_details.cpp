@@ -5,10 +5,10 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include "base/text_lookup.h"
+#include "pages/live/sponsor_link.h"
 #include "pages/results/page_results.h"
 #include "pages/results/results_page_form.h"
-#include "pages/tests/sponsor_link.h"
-#include "shell/text_lookup.h"
 #include "widgets/picture.h"
 
 namespace {

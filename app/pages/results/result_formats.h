@@ -5,7 +5,7 @@
 #include <QFont>
 #include <QString>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 
 // The family the forms name; the page puts the program's fonts in, taking the
 // point size as the pixel size. A size of 0 sets none.

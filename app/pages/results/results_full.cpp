@@ -4,17 +4,16 @@
 #include <cmath>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
+#include "base/application_setting.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "pages/live/fitted_text.h"
+#include "pages/live/pixel_font.h"
 #include "pages/results/result_formats.h"
-#include "pages/tests/fitted_text.h"
-#include "pages/tests/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/application_setting.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {
@@ -71,8 +70,12 @@ std::optional<LoadedLatencyTexts> loadedLatencyTexts(double loss, double latency
     return LoadedLatencyTexts{detailValueText(lossValue), detailValueText(latencyValue), detailValueText(jitterValue)};
 }
 
-ResultsFull::ResultsFull(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), m_form(std::make_unique<ResultsFullForm>()), m_mainWindow(mainWindow), m_controller(controller) {
+ResultsFull::ResultsFull(QWidget* parent, QWidget* mainWindow, LatencyResultsHost& latency, ControllerRoles* controller)
+    : QWidget(parent),
+      m_form(std::make_unique<ResultsFullForm>()),
+      m_mainWindow(mainWindow),
+      m_latency(latency),
+      m_controller(controller) {
     ResultsFullForm& f = *m_form;
     buildResultsFullForm(f, this);
 
@@ -184,16 +187,15 @@ void ResultsFull::showScore(QLabel* score, QLabel* title, ResultsFullForm::Tile 
 
 void ResultsFull::passLoadedLatency() {
     auto const test = korvi::Engine::getInstance().test();
-    if (!test || !test->speed() || !m_mainWindow)
+    if (!test || !test->speed())
         return;
     if (auto const download = test->speed()->download()) {
         if (auto const texts = loadedLatencyTexts(download->tcpPacketLoss(), download->tcpLoadedLatency(),
                                                   download->tcpLoadedJitter()))
-            windowHost<LatencyResultsHost>(m_mainWindow)
-                ->showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
+            m_latency.showDownloadLatencyResults(true, texts->loss, texts->latency, texts->jitter);
     }
     if (auto const upload = test->speed()->upload()) {
         if (auto const texts = loadedLatencyTexts(0, upload->tcpLoadedLatency(), upload->tcpLoadedJitter()))
-            windowHost<LatencyResultsHost>(m_mainWindow)->showUploadLatencyResults(true, texts->latency, texts->jitter);
+            m_latency.showUploadLatencyResults(true, texts->latency, texts->jitter);
     }
 }

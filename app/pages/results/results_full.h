@@ -11,6 +11,7 @@
 #include "part_hosts/results_page_hosts.h"
 
 class ControllerRoles;
+class LatencyResultsHost;
 class QLabel;
 class SVG;
 
@@ -71,7 +72,8 @@ class ResultsFull : public QWidget, public FullResultHost {
     Q_OBJECT
 
 public:
-    ResultsFull(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // `latency` shows the transfer phases' TCP details in the results zone.
+    ResultsFull(QWidget* parent, QWidget* mainWindow, LatencyResultsHost& latency, ControllerRoles* controller);
     ~ResultsFull() override;
 
     void setResult(korvi::TestResult const& result) override;
@@ -84,5 +86,6 @@ private:
 
     std::unique_ptr<ResultsFullForm> m_form;
     QWidget* m_mainWindow;
+    LatencyResultsHost& m_latency;
     ControllerRoles* m_controller;
 };

@@ -1,8 +1,8 @@
 #include <QLabel>
 
+#include "pages/live/form_building.h"
 #include "pages/results/result_formats.h"
 #include "pages/results/results_full.h"
-#include "pages/tests/form_building.h"
 #include "widgets/svg_view.h"
 
 namespace {

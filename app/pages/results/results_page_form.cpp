@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "pages/live/form_building.h"
 #include "pages/results/result_formats.h"
-#include "pages/tests/form_building.h"
 #include "widgets/hover_button.h"
 #include "widgets/picture.h"
 #include "widgets/svg_view.h"

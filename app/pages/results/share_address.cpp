@@ -2,9 +2,9 @@
 
 #include <QRandomGenerator>
 
-#include "pages/tests/sponsor_link.h"
-#include "shell/app_web_host.h"
-#include "shell/run_setting.h"
+#include "base/app_web_host.h"
+#include "base/run_setting.h"
+#include "pages/live/sponsor_link.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <QNetworkReply>
 #include <QPushButton>
 
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/results/share_address.h"
 #include "pages/results/share_view_form.h"
 #include "pages/results/view_ranges.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/loader.h"
 #include "widgets/picture.h"
 #include "widgets/svg_view.h"

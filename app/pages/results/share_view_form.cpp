@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
+#include "pages/live/form_building.h"
 #include "pages/results/analysis_form_parts.h"
-#include "pages/tests/form_building.h"
 #include "widgets/loader.h"
 #include "widgets/picture.h"
 #include "widgets/svg_view.h"

@@ -4,11 +4,11 @@
 #include <QWidget>
 #include <cmath>
 
-#include "pages/tests/pixel_font.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "pages/live/pixel_font.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 

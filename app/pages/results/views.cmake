@@ -27,7 +27,7 @@ korvi_qt_test(korvi_results_views_test
         ${CMAKE_CURRENT_LIST_DIR}/tests/view_screenshots_test.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/views_test_main.cpp
         ${CMAKE_CURRENT_LIST_DIR}/tests/views_tests.h
-        ${CMAKE_CURRENT_LIST_DIR}/../tests/tests/icon_glyphs.cpp
+        ${CMAKE_CURRENT_LIST_DIR}/../live/tests/icon_glyphs.cpp
         ${CMAKE_CURRENT_LIST_DIR}/../../widgets/tests/widget_test_support.cpp
     TIMEOUT 300
     BESIDE_PROGRAM

@@ -3,12 +3,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "base/display_helpers.h"
 #include "part_hosts/server_window_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/display_helpers.h"
 
-CompactListServer::CompactListServer(QWidget* zone, QWidget* mainWindow)
-    : QWidget(zone), m_zone(zone), m_mainWindow(mainWindow) {
+CompactListServer::CompactListServer(QWidget* zone, ServerWindowHost* serverWindow)
+    : QWidget(zone), m_zone(zone), m_serverWindow(serverWindow) {
     resize(400, 506);
     m_cells = new QWidget(this);
     m_cells->setObjectName(QStringLiteral("ZONE_compactListServer"));
@@ -51,8 +50,8 @@ void CompactListServer::placeAt(QWidget const* anchor, int x, int y) {
     int const right = std::max(0, half - (anchor->width() - x));
     int const left = std::min(0, x - half);
     m_zone->move(gx - half - right - left, gy - height());
-    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
-        host->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
+    if (m_serverWindow)
+        m_serverWindow->showPhilactere(gx - 8, gy - 15, QStringLiteral("#0c66ac"), true);
 }
 
 void CompactListServer::setShown(bool on) {
@@ -61,9 +60,8 @@ void CompactListServer::setShown(bool on) {
         return;
     }
     m_zone->hide();
-    if (m_mainWindow)
-        windowHost<ServerWindowHost>(m_mainWindow)
-            ->showPhilactere(0, 1000, QString(), windowHost<ServerWindowHost>(m_mainWindow)->serverWindowMarked());
+    if (m_serverWindow)
+        m_serverWindow->showPhilactere(0, 1000, QString(), m_serverWindow->serverWindowMarked());
 }
 
 void CompactListServer::leaveEvent(QEvent* event) {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QVBoxLayout;
+class ServerWindowHost;
 
 // The small list beside a point of the globe: the pools of that point, at most
 // ten cells stacked in a column, with the blue bubble pointing at the point.
@@ -13,7 +14,8 @@ public:
     // Pitch of one row: a 32-pixel cell and one pixel of spacing.
     static constexpr int kRowPitch = 33;
 
-    CompactListServer(QWidget* zone, QWidget* mainWindow);
+    // `serverWindow` draws the bubble under the list; null without a main window.
+    CompactListServer(QWidget* zone, ServerWindowHost* serverWindow);
 
     void setRowCount(int n);
     void clearRows();
@@ -28,7 +30,7 @@ protected:
 
 private:
     QWidget* m_zone;
-    QWidget* m_mainWindow;
+    ServerWindowHost* m_serverWindow;
     QWidget* m_cells = nullptr;
     QVBoxLayout* m_layout = nullptr;
 };

@@ -4,16 +4,14 @@
 #include <QGuiApplication>
 #include <QLabel>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/server_window_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/motion_controller.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {
@@ -40,8 +38,14 @@ char const* coosTooltipContentKey(QString const& source) {
     return "CoosTooltipContentGPS";
 }
 
-CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow)
-    : QWidgetWithMouse(zone), m_mainWindow(mainWindow), m_tooltipZone(zone) {
+CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow, QWidget const& bottomBar, BarPanelsHost& panels,
+                         ServerWindowHost& serverWindow, LanguageChangeHost& language)
+    : QWidgetWithMouse(zone),
+      m_mainWindow(mainWindow),
+      m_bottomBar(bottomBar),
+      m_panels(panels),
+      m_serverWindow(serverWindow),
+      m_tooltipZone(zone) {
     buildForm();
     AppFonts const& fonts = AppFonts::instance();
     m_change->setFont(fontOfSize(fonts.regularFont(), 20));
@@ -57,8 +61,7 @@ CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow)
     m_outer->lower();
     m_change->raise();
     translate();
-    if (auto* host = windowHost<LanguageChangeHost>(mainWindow))
-        host->onLanguageChange(this, [this] { translate(); });
+    language.onLanguageChange(this, [this] { translate(); });
 }
 
 void CoosTooltip::buildForm() {
@@ -97,8 +100,7 @@ void CoosTooltip::translate() {
                       .height();
     setElidedText(m_content, content, 1, 3.5f);
 
-    QWidget const* bar = m_mainWindow ? windowHost<MotionHost>(m_mainWindow)->formZone("ZONE_RootMenuBottom") : nullptr;
-    CoosTooltipLayout const layout = coosTooltipLayout(h, bar ? bar->y() : 0);
+    CoosTooltipLayout const layout = coosTooltipLayout(h, m_bottomBar.y());
     m_tooltipZone->setGeometry(m_tooltipZone->x(), layout.zoneTop, kTooltipWidth, layout.zoneHeight);
     setGeometry(QRect(QPoint(0, 0), layout.tooltip));
     m_cardButton->setGeometry(layout.card);
@@ -115,8 +117,7 @@ void CoosTooltip::hoverEnter(QString name) {
     if (name == m_lastHoverName)
         return;
     if (name == QLatin1String("BUTTON_coostooltip_outer")) {
-        if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
-            host->swapCoosTooltip(false, true);
+        m_panels.swapCoosTooltip(false, true);
     } else if (name == QLatin1String("BUTTON_coostooltip_change_outer")) {
         m_change->setStyleSheet(Theme::greenBlockStyle);
         QGuiApplication::restoreOverrideCursor();
@@ -133,10 +134,8 @@ void CoosTooltip::hoverLeave(QString) {}
 void CoosTooltip::clickedButton(QString name) {
     if (name != QLatin1String("BUTTON_coostooltip_change"))
         return;
-    if (m_mainWindow) {
-        windowHost<ServerWindowHost>(m_mainWindow)->showPhilactere(0, 1000, QString(), false);
-        windowHost<BarPanelsHost>(m_mainWindow)->openCoosChoice(true);
-    }
+    m_serverWindow.showPhilactere(0, 1000, QString(), false);
+    m_panels.openCoosChoice(true);
     QGuiApplication::restoreOverrideCursor();
     m_change->setStyleSheet(Theme::greenBlockStyle);
 }

@@ -6,7 +6,10 @@
 #include "part_hosts/location_tooltip_host.h"
 #include "widgets/hover_button.h"
 
+class BarPanelsHost;
+class LanguageChangeHost;
 class QLabel;
+class ServerWindowHost;
 class SVG;
 
 // Where the tooltip's parts go for a description `h` pixels high above a
@@ -29,7 +32,10 @@ class CoosTooltip : public QWidgetWithMouse, public LocationTooltipHost {
     Q_OBJECT
 
 public:
-    CoosTooltip(QWidget* zone, QWidget* mainWindow);
+    // It sits above `bottomBar`; `panels` closes it and opens the location
+    // choice, `serverWindow` moves the bubble, `language` rewrites its texts.
+    CoosTooltip(QWidget* zone, QWidget* mainWindow, QWidget const& bottomBar, BarPanelsHost& panels,
+                ServerWindowHost& serverWindow, LanguageChangeHost& language);
 
     // "GeoIp", "Human", or anything else before a source is known.
     void setAddress(QString const& source) override;
@@ -46,6 +52,9 @@ private:
     void buildForm();
 
     QWidget* m_mainWindow;
+    QWidget const& m_bottomBar;
+    BarPanelsHost& m_panels;
+    ServerWindowHost& m_serverWindow;
     QWidget* m_tooltipZone;
     QString m_locationSource;
     QString m_lastHoverName;

@@ -1,6 +1,6 @@
 #include "pages/servers/host_server_link.h"
 
-#include "shell/app_web_host.h"
+#include "base/app_web_host.h"
 
 QUrl hostServerUrl() {
     QString const base = qEnvironmentVariable("KORVI_SITE_BASE");

@@ -6,15 +6,14 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include "base/app_fonts.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/server_window_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/svg_view.h"
 
 namespace {
@@ -33,7 +32,8 @@ QLabel* descText(QWidget* parent, char const* name, QRect const& geometry, int p
 
 }  // namespace
 
-NoBorder3D::NoBorder3D(QWidget* mainWindow) : QWidget(mainWindow), m_mainWindow(mainWindow) {
+NoBorder3D::NoBorder3D(QWidget* mainWindow, ServerWindowHost* serverWindow)
+    : QWidget(mainWindow), m_serverWindow(serverWindow) {
     setObjectName(QStringLiteral("NoBorder3D"));
     resize(561, 568);
     setStyleSheet(QStringLiteral("background-color:#F5F5FC"));
@@ -70,7 +70,7 @@ NoBorder3D::NoBorder3D(QWidget* mainWindow) : QWidget(mainWindow), m_mainWindow(
     connect(button, &QPushButton::clicked, this, &NoBorder3D::getFAI);
 
     auto* compactZone = server_form::named<QWidget>(this, "ZONE_compactList", {0, 30, 120, 80});
-    m_compactList = new CompactListServer(compactZone, mainWindow);
+    m_compactList = new CompactListServer(compactZone, serverWindow);
     m_bubble = server_form::named<SVG>(this, "TXT_philactere", {530, 530, 21, 12});
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
@@ -87,7 +87,7 @@ void NoBorder3D::showAtGeometry(int x, int y, int width, int height) {
 }
 
 bool NoBorder3D::isRootMenuOpen() const {
-    return m_mainWindow && windowHost<ServerWindowHost>(m_mainWindow)->isRootMenuOpen();
+    return m_serverWindow && m_serverWindow->isRootMenuOpen();
 }
 
 bool NoBorder3D::isLocationChoiceOpen() const {

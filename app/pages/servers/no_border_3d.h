@@ -7,6 +7,7 @@
 
 class CompactListServer;
 class SVG;
+class ServerWindowHost;
 
 // The frameless top-level window that carries the globe of the server choice
 // over the list page, so that the globe, its compact list and its bubble can
@@ -15,7 +16,8 @@ class NoBorder3D : public QWidget, public BubbleWindowHost, public GlobeWindowSt
     Q_OBJECT
 
 public:
-    explicit NoBorder3D(QWidget* mainWindow);
+    // `serverWindow` tells whether the side menu is open; null without a main window.
+    NoBorder3D(QWidget* mainWindow, ServerWindowHost* serverWindow);
 
     void showAtGeometry(int x, int y, int width, int height);
     QWidget* globeZone() const { return m_globeZone; }
@@ -32,7 +34,7 @@ public slots:
     void getFAI(bool = false);
 
 private:
-    QWidget* m_mainWindow;
+    ServerWindowHost* m_serverWindow;
     QWidget* m_globeZone = nullptr;
     CompactListServer* m_compactList = nullptr;
     SVG* m_bubble = nullptr;

@@ -16,18 +16,16 @@
 #include <cmath>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
+#include "base/app_paths.h"
+#include "base/app_web_host.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_service.h"
-#include "controller/controller_front_end.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_roles.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/app_paths.h"
-#include "shell/app_web_host.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/map/map_tile_service.h"
 #include "widgets/map/qgv_image.h"
@@ -75,11 +73,10 @@ QGV::GeoRect recenterRect(QGV::GeoPos automatic, QGV::GeoPos chosen, bool autoMo
             {centre.lat - latitudeSpan, centre.lon + longitudeSpan}};
 }
 
-PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent),
-      m_mainWindow(mainWindow),
-      m_controller(controller),
-      m_now([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, ControllerRoles* controller)
+    : QWidget(parent), m_mainWindow(mainWindow), m_panels(panels), m_controller(controller), m_now([] {
+          return QDateTime::currentMSecsSinceEpoch();
+      }) {
     buildForm();
     AppFonts const& fonts = AppFonts::instance();
     for (QLabel* label : {m_address, m_modeTitle, m_mode})
@@ -114,8 +111,7 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerR
 
     auto const location = korvi::Engine::getInstance().location();
     m_hasEngineLocation = location.has_value();
-    QString const autoGeo =
-        m_mainWindow ? windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("autoGeo")) : QString();
+    QString const autoGeo = readSetting("autoGeo");
     m_autoMode = m_openedInAutoMode = autoGeo == QLatin1String("true");
     if (m_autoMode) {
         if (location) {
@@ -124,9 +120,9 @@ PageCoosChoice::PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerR
         }
         if (WebServiceControllerApp* web = client())
             web->manualAddress = web->autoAddress;
-    } else if (m_mainWindow) {
-        m_latitude = windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("lat")).toDouble();
-        m_longitude = windowHost<ControllerFrontEnd>(m_mainWindow)->userValue(QStringLiteral("lng")).toDouble();
+    } else {
+        m_latitude = readSetting("lat").toDouble();
+        m_longitude = readSetting("lng").toDouble();
     }
     m_savedLatitude = m_latitude;
     m_savedLongitude = m_longitude;
@@ -216,6 +212,12 @@ std::optional<QGV::GeoPos> PageCoosChoice::automaticPosition() const {
     if (!web || web->autoLatitude >= kNoCoordinate || web->autoLongitude >= kNoCoordinate)
         return std::nullopt;
     return QGV::GeoPos{web->autoLatitude, web->autoLongitude};
+}
+
+QString PageCoosChoice::readSetting(char const* key) const {
+    return m_controller && m_controller->userTable()
+        ? readUserValue(m_controller->userTable()->database(), QString::fromLatin1(key))
+        : QString();
 }
 
 void PageCoosChoice::writeSetting(char const* key, QString const& value) {
@@ -440,6 +442,5 @@ void PageCoosChoice::toClose(bool isFromClick) {
         if (WebServiceControllerApp* web = client())
             web->reverseGeocode(true, m_savedLatitude, m_savedLongitude);
     }
-    if (auto* host = windowHost<BarPanelsHost>(m_mainWindow))
-        host->openCoosChoice(false);
+    m_panels.openCoosChoice(false);
 }

@@ -10,6 +10,7 @@
 #include "widgets/map/placemark.h"
 #include "widgets/map/qgv.h"
 
+class BarPanelsHost;
 class ControllerRoles;
 class QGVLayer;
 class QGVLayerOSM;
@@ -36,7 +37,8 @@ class PageCoosChoice : public QWidget, public PlacemarkOwner, public LocationPag
     Q_OBJECT
 
 public:
-    PageCoosChoice(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // `panels` closes the page once a choice is made.
+    PageCoosChoice(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, ControllerRoles* controller);
     ~PageCoosChoice() override;
 
     void setMode(bool automatic);
@@ -77,9 +79,12 @@ private:
     void showDragPicture(QPoint mapPos);
     WebServiceControllerApp* client() const;
     std::optional<QGV::GeoPos> automaticPosition() const;
+    // The user settings store's value of `key`; empty without a store.
+    QString readSetting(char const* key) const;
     void writeSetting(char const* key, QString const& value);
 
     QWidget* m_mainWindow;
+    BarPanelsHost& m_panels;
     ControllerRoles* m_controller;
     QNetworkAccessManager* m_mapNetworkManager = nullptr;
     QNetworkDiskCache* m_tileCache = nullptr;

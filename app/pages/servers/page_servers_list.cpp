@@ -15,20 +15,19 @@
 #include <algorithm>
 #include <array>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/server_form.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/server_window_host.h"
-#include "part_hosts/window_host.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "widgets/globe/gl_sphere.h"
 
 namespace {
@@ -70,8 +69,9 @@ QLabel* listLabel(QWidget* parent, char const* name, QRect const& geometry, int 
 
 }  // namespace
 
-PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), m_mainWindow(mainWindow), m_controller(controller) {
+PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ServerListHosts hosts,
+                                 ControllerRoles* controller)
+    : QWidget(parent), m_mainWindow(mainWindow), m_hosts(hosts), m_controller(controller) {
     buildForm();
     m_cellWidth = m_auto->width();
     findChild<QWidget*>(QStringLiteral("ZONE_background"))->setStyleSheet(Theme::pageBackgroundStyle);
@@ -365,16 +365,17 @@ void PageServersList::rebuild() {
             page->closeChooseServer();
         return;
     }
-    if (m_mainWindow) {
-        windowHost<ServerWindowHost>(m_mainWindow)->setServerWindowMarked(true);
-        windowHost<BarPanelsHost>(m_mainWindow)->swapHardwareInfo(false, false);
-        windowHost<BarPanelsHost>(m_mainWindow)->swapCoosTooltip(false, false);
-        windowHost<BarPanelsHost>(m_mainWindow)->openRootMenu(false);
+    if (m_hosts.serverWindow)
+        m_hosts.serverWindow->setServerWindowMarked(true);
+    if (m_hosts.panels) {
+        m_hosts.panels->swapHardwareInfo(false, false);
+        m_hosts.panels->swapCoosTooltip(false, false);
+        m_hosts.panels->openRootMenu(false);
     }
     if (m_globe) {
         m_globe->setPools(m_pools);
     } else {
-        auto* window = new NoBorder3D(m_mainWindow);
+        auto* window = new NoBorder3D(m_mainWindow, m_hosts.serverWindow);
         PageRegistry::registerWidget(RegistryEntry::NoBorder3D, window);
         QPoint const topLeft = m_popup->mapToGlobal(QPoint(0, 0));
         window->showAtGeometry(topLeft.x(), topLeft.y(), m_popup->width(), m_popup->height());

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "model/core/info_pool.h"
+#include "pages/live/server_choice_list.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/pool_highlight_host.h"
-#include "pages/tests/server_choice_list.h"
 #include "part_hosts/window_part_hosts.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/server_list_host.h"
 
+class BarPanelsHost;
 class ControllerRoles;
 class NoBorder3D;
 class PoolCellView;
@@ -20,6 +21,14 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QTimer;
+class ServerWindowHost;
+
+// What the list and its 3-D window ask of the main window; both null without
+// one (a list measured on its own).
+struct ServerListHosts {
+    ServerWindowHost* serverWindow = nullptr;
+    BarPanelsHost* panels = nullptr;
+};
 
 // The page on which the user picks the measurement server pool of the speed
 // test: a legend, a filter, the automatic entry and one row per pool on the
@@ -39,7 +48,7 @@ public:
     static constexpr int kRingDelayMs = 500;
     static constexpr int kFilterDelayMs = 1000;
 
-    PageServersList(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    PageServersList(QWidget* parent, QWidget* mainWindow, ServerListHosts hosts, ControllerRoles* controller);
     ~PageServersList() override;
 
     // ServerChoiceList
@@ -87,6 +96,7 @@ private:
     void dropRowsBeyondPools();
 
     QWidget* m_mainWindow;
+    ServerListHosts m_hosts;
     ControllerRoles* m_controller;
     QList<korvi::InfoPool> m_pools;
     std::vector<bool> m_rowCells;

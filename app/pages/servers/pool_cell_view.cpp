@@ -4,14 +4,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/pool_highlight_host.h"
-#include "pages/tests/page_speed_test.h"
 #include "part_hosts/controller_roles.h"
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
-#include "shell/page_registry.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 
 namespace {
 

@@ -1,33 +1,34 @@
 #include "pages/servers/server_pages.h"
 
-#include "menus/root_menu_bottom.h"
+#include "bars/root_menu_bottom.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
-#include "part_hosts/controller_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/page_builder_host.h"
-#include "part_hosts/window_host.h"
 
-void addServerAndLocationParts(PageBuilderHost& builders) {
+void addServerAndLocationParts(PageBuilderHost& builders, BarPanelsHost& panels, ServerWindowHost& serverWindow,
+                               LanguageChangeHost& language, FrontOfAll const& overlay, ControllerRoles& controller) {
     QWidget* const window = builders.windowWidget();
     QWidget* const tooltipZone = builders.formZone("ZONE_coosTooltip");
-    PageRegistry::registerWidget(RegistryEntry::CoosTooltip, new CoosTooltip(tooltipZone, window));
+    PageRegistry::registerWidget(RegistryEntry::CoosTooltip,
+                                 new CoosTooltip(tooltipZone, window, *builders.formZone("ZONE_RootMenuBottom"), panels,
+                                                 serverWindow, language));
     tooltipZone->hide();
-    ControllerRoles* const controller = windowHost<ControllerHost>(window)->controllerRoles();
-    PageRegistry::registerWidget(RegistryEntry::RootMenuBottom,
-                                 new RootMenuBottom(builders.formZone("ZONE_RootMenuBottom"), window, controller));
+    PageRegistry::registerWidget(
+        RegistryEntry::RootMenuBottom,
+        new RootMenuBottom(builders.formZone("ZONE_RootMenuBottom"), window, panels, overlay, &controller));
     // A new language rewrites the location's method word in the bar, while the controller lives.
-    if (controller)
-        windowHost<LanguageChangeHost>(window)->onLanguageChange(
-            dynamic_cast<QObject*>(controller), [controller] { controller->drawReverseGeocode(true); });
-    builders.setCoosChoiceBuilder([window](QWidget* zone) -> QWidget* {
-        return new PageCoosChoice(zone, window, windowHost<ControllerHost>(window)->controllerRoles());
+    language.onLanguageChange(dynamic_cast<QObject*>(&controller),
+                              [&controller] { controller.drawReverseGeocode(true); });
+    builders.setCoosChoiceBuilder([window, &panels, &controller](QWidget* zone) -> QWidget* {
+        return new PageCoosChoice(zone, window, panels, &controller);
     });
-    setServerChoiceListBuilder([](QWidget* zone, QWidget* mainWindow, ControllerRoles* controller) {
-        auto* page = new PageServersList(zone, mainWindow, controller);
-        page->show();
-        return page;
-    });
+    setServerChoiceListBuilder(
+        [&serverWindow, &panels](QWidget* zone, QWidget* mainWindow, ControllerRoles* controller) {
+            auto* page = new PageServersList(zone, mainWindow, {&serverWindow, &panels}, controller);
+            page->show();
+            return page;
+        });
 }

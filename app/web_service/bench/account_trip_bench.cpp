@@ -22,8 +22,8 @@
 #include <unistd.h>
 
 #include "../../bench/bench_figures.h"
+#include "base/tls_trust.h"
 #include "bench_environment.h"
-#include "shell/tls_trust.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/service_hosts.h"
 #include "web_service/tests/recording_host.h"

@@ -39,8 +39,8 @@ public:
     void setEngineLocation(double latitude, double longitude) override {
         calls << "engineLocation:" + QString::number(latitude) + "," + QString::number(longitude);
     }
-    void display(int kind, QString const& text, bool, bool) override {
-        calls << "display:" + QString::number(kind) + ":" + text;
+    void display(OverlayKind kind, QString const& text, OverlayClose) override {
+        calls << "display:" + QString::number(static_cast<int>(kind)) + ":" + text;
     }
     QString userValue(QString const& key) const override { return values.value(key); }
     QString text(char const* key) const override { return QString::fromLatin1(key); }

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "base/tls_trust.h"
 #include "recording_host.h"
-#include "shell/tls_trust.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"

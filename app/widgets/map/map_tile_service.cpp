@@ -1,6 +1,6 @@
 #include "widgets/map/map_tile_service.h"
 
-#include "shell/run_setting.h"
+#include "base/run_setting.h"
 
 QString MapTileService::urlTemplate() const {
     return "https://" + host + "/ArcGIS/rest/services/World_Topo_Map/MapServer/tile/${z}/${y}/${x}";

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "shell/display_helpers.h"
+#include "base/display_helpers.h"
 #include "widgets/map/qgv_map.h"
 
 namespace {

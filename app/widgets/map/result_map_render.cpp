@@ -3,8 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
 #include "widgets/svg_view.h"
 
 namespace {

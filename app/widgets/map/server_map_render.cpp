@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include "shell/app_fonts.h"
-#include "shell/display_helpers.h"
+#include "base/app_fonts.h"
+#include "base/display_helpers.h"
 
 ServerMapRender::ServerMapRender(QWidget* parent) : QWidget(parent) {
     setObjectName("ServerMapRender");

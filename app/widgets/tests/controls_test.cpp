@@ -3,7 +3,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "shell/theme.h"
+#include "base/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"

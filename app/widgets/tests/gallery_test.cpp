@@ -3,8 +3,8 @@
 #include <QPainter>
 #include <QTest>
 
-#include "shell/app_fonts.h"
-#include "shell/theme.h"
+#include "base/app_fonts.h"
+#include "base/theme.h"
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
 #include "widgets/arc_items.h"

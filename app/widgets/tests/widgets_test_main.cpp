@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "shell/app_fonts.h"
+#include "base/app_fonts.h"
 #include "tests/run_test_objects.h"
 #include "tests/widgets_tests.h"
 

@@ -22,15 +22,15 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "base/command_line.h"
+#include "base/crash_reporter.h"
+#include "base/runtime_check.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/version_number.h"
 #include "engine_log/engine_log_sink.h"
 #include "program_windows.h"
 #include "runtime/events/event_type.h"
-#include "shell/command_line.h"
-#include "shell/crash_reporter.h"
-#include "shell/runtime_check.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/version_number.h"
 #include "testbed/fixture/probe_hosts.h"
 #include "testbed/fixture/testbed_process.h"
 #include "widgets/tests/widget_test_support.h"

@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <memory>
 
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
+#include "overlay/front_of_all.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/tween_animation.h"
 #include "tests/test_window.h"
 #include "widgets/svg_view.h"
 #include "widgets/tests/widget_test_support.h"
@@ -78,7 +78,7 @@ bool openMenu(MainWindow& window) {
 // The picture of the window once the loading overlay is out of the way.
 void saveWindowScreenshot(MainWindow& window, QString const& name) {
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    front->display(FrontOfAll::Close, QString());
+    front->display(OverlayKind::Close, QString());
     QTRY_VERIFY(!front->isShown());
     saveScreenshot(window.grab().toImage(), name);
 }

@@ -11,14 +11,14 @@
 #include <QTest>
 #include <memory>
 
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
-#include "menus/root_menu_top.h"
-#include "menus/tests/menu_lookup.h"
-#include "pages/tests/page_speed_test.h"
+#include "bars/root_menu_bottom.h"
+#include "bars/root_menu_top.h"
+#include "bars/tests/menu_lookup.h"
+#include "base/motion_controller.h"
+#include "base/tween_animation.h"
+#include "overlay/front_of_all.h"
+#include "pages/live/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
-#include "shell/motion_controller.h"
-#include "shell/tween_animation.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
 #include "widgets/gradient_gauge.h"
@@ -97,7 +97,7 @@ void WindowInputTest::init() {
     bottomBar()->setClock(clock);
     // The start-up notice blocks the bottom bar; the tests start where the user does.
     auto* front = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-    front->display(FrontOfAll::Close, QString());
+    front->display(OverlayKind::Close, QString());
     QTRY_VERIFY(!front->isShown());
     m_pointer.moveToScreen(outside());
 }

@@ -5,8 +5,8 @@
 #include <QList>
 #include <QStringList>
 
+#include "base/page_registry.h"
 #include "pages/account/page_account.h"
-#include "shell/page_registry.h"
 
 inline PageAccount* accountPage() {
     return PageRegistry::find<PageAccount>(RegistryEntry::PageAccount);

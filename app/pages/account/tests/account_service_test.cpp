@@ -15,17 +15,17 @@
 
 #include "account_page_access.h"
 #include "api/engine.h"
+#include "bars/root_menus.h"
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "ciphers/stored_text.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menus.h"
+#include "overlay/front_of_all.h"
 #include "pages/account/page_account.h"
 #include "pages/account/page_contact.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/web_engine_trust.h"
@@ -138,7 +138,8 @@ private slots:
         QFETCH(QString, language);
         m_window->catalogues()->loadLanguage(language);
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
-        overlay->display(FrontOfAll::Toast, translateText(m_window.get(), "AccountCreated"), true, false);
+        overlay->display(OverlayKind::Toast, translateText(m_window.get(), "AccountCreated"),
+                         OverlayClose::ReturnToPrevious);
         QTRY_VERIFY(overlay->toastWaiting());
         QVERIFY(overlayText(*m_window) != translateText(m_window.get(), "GDPR1_init"));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_created_") + language);

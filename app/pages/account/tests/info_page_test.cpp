@@ -9,13 +9,13 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "base/application_setting.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/tls_trust.h"
 #include "controller/application_controller.h"
-#include "menus/no_border_window.h"
+#include "overlay/no_border_window.h"
 #include "pages/account/page_info.h"
-#include "shell/application_setting.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/tls_trust.h"
 #include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/test_window.h"

@@ -13,10 +13,10 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "base/app_paths.h"
 #include "bench/bench_figures.h"
 #include "controller/history_import.h"
 #include "pages/history/page_history.h"
-#include "shell/app_paths.h"
 
 namespace {
 

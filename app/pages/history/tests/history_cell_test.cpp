@@ -7,11 +7,11 @@
 #include <QSet>
 #include <QtTest>
 
+#include "base/text_lookup.h"
 #include "pages/history/cell_history.h"
 #include "pages/history/cell_history_form.h"
 #include "pages/history/history_texts.h"
 #include "pages/history/tests/history_fixtures.h"
-#include "shell/text_lookup.h"
 #include "tests/widget_test_support.h"
 
 using nlohmann::json;

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/engine.h"
-#include "shell/history_store.h"
+#include "base/history_store.h"
 
 // A located full result; `changes` replaces keys of the record, null removes one.
 korvi::TestResult historyResult(nlohmann::json const& changes = nlohmann::json::object());

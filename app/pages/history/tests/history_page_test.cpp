@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include "base/app_paths.h"
+#include "base/text_lookup.h"
 #include "pages/history/cell_history.h"
 #include "pages/history/cell_history_form.h"
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
-#include "pages/tests/tests/icon_glyphs.h"
-#include "shell/app_paths.h"
-#include "shell/text_lookup.h"
+#include "pages/live/tests/icon_glyphs.h"
 #include "tests/widget_test_support.h"
 #include "widgets/map/qgv_item.h"
 

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "api/engine.h"
+#include "base/page_registry.h"
+#include "base/settings_store.h"
+#include "base/tests/test_folder.h"
 #include "ciphers/stored_text.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
@@ -21,9 +24,6 @@
 #include "pages/history/page_history.h"
 #include "pages/history/page_history_form.h"
 #include "pages/history/tests/history_fixtures.h"
-#include "shell/page_registry.h"
-#include "shell/settings_store.h"
-#include "shell/tests/test_folder.h"
 #include "tests/program_app_paths.h"
 #include "tests/stand_in_test_start.h"
 #include "tests/widget_test_support.h"

@@ -2,11 +2,11 @@
 #include <QLabel>
 #include <QTest>
 
+#include "base/text_lookup.h"
 #include "pages/results/anal_browse.h"
 #include "pages/results/anal_stream.h"
 #include "pages/results/view_ranges.h"
 #include "result_fixtures.h"
-#include "shell/text_lookup.h"
 #include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/progress_bar.h"

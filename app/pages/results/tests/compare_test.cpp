@@ -7,10 +7,10 @@
 #include <QTest>
 #include <cmath>
 
-#include "pages/tests/tests/icon_glyphs.h"
+#include "base/display_helpers.h"
+#include "base/text_lookup.h"
+#include "pages/live/tests/icon_glyphs.h"
 #include "result_fixtures.h"
-#include "shell/display_helpers.h"
-#include "shell/text_lookup.h"
 #include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/progress_bar.h"

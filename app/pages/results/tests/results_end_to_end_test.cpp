@@ -14,23 +14,23 @@
 #include <utility>
 
 #include "api/engine.h"
+#include "bars/root_menu_top.h"
+#include "bars/root_menus.h"
+#include "bars/tests/menu_lookup.h"
+#include "base/display_helpers.h"
+#include "base/history_store.h"
+#include "base/page_registry.h"
+#include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
 #include "controller/application_controller.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_top.h"
-#include "menus/root_menus.h"
-#include "menus/tests/menu_lookup.h"
+#include "overlay/front_of_all.h"
+#include "pages/live/tests/private_network.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "pages/results/compare.h"
 #include "pages/results/page_results.h"
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "pages/tests/tests/private_network.h"
-#include "pages/tests/tests/short_server_configuration.h"
-#include "shell/display_helpers.h"
-#include "shell/history_store.h"
-#include "shell/page_registry.h"
-#include "shell/tests/test_folder.h"
-#include "shell/text_lookup.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/received_events.h"
@@ -47,7 +47,7 @@ using enum korvi::EventType;
 
 constexpr int kEngineWaitMs = 90000;
 // The overlay's kinds: a notice, a toast.
-constexpr int kNotice = 1;
+constexpr OverlayKind kNotice = OverlayKind::Message;
 
 QString codesText(ReceivedEvents const& events) {
     QStringList texts;
@@ -221,7 +221,7 @@ void ResultsEndToEndTest::failedUploadIsToldAndNotKept() {
     QCOMPARE(overlayText(*m_window), m_window->text("dataSentToServerKO"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     QCOMPARE(historyRows(), rows);
-    overlay()->display(0, QString());
+    overlay()->display(OverlayKind::Close, QString());
 }
 
 // The next test's end sends the queue: the result of the failed upload reaches the
@@ -296,7 +296,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     for (auto server : servers)
         m_standIn->clearMeasurementFaults(server);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
-    overlay()->display(0, QString());
+    overlay()->display(OverlayKind::Close, QString());
 }
 
 void ResultsEndToEndTest::browseTestRunsAgainFromTheResultPage() {

@@ -10,6 +10,9 @@
 #include <cmath>
 #include <tuple>
 
+#include "base/application_setting.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/application_controller.h"
 #include "model/result/test_result.h"
 #include "pages/results/anal_speed.h"
@@ -18,9 +21,6 @@
 #include "pages/results/results_full.h"
 #include "pages/results/results_page_form.h"
 #include "pages/results/share_view.h"
-#include "shell/application_setting.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "test_window.h"
 #include "tests/widget_test_support.h"
 #include "widgets/picture.h"
@@ -446,7 +446,7 @@ void ResultsPageTest::fullResultGradesBrowseTile() {
     QFETCH(bool, disabled);
     QFETCH(QString, colour);
     m_window->controller()->setBrowseTestDisabled(disabled);
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(browseResult(average)));
     ResultsFullForm const& f = view.form();
     QTEST(f.TXT_resultsBrowseScore->text(), "score");
@@ -471,7 +471,7 @@ void ResultsPageTest::fullResultWritesSpeedsInTheUnit_data() {
 void ResultsPageTest::fullResultWritesSpeedsInTheUnit() {
     QFETCH(QString, unit);
     m_window->controller()->appSettings()->setUnit(unit);
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(QStringLiteral(
         R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":5200000},"upload":{"peak":0}}})")));
     ResultsFullForm const& f = view.form();
@@ -508,7 +508,7 @@ void ResultsPageTest::fullResultLargestSpeedsFit() {
     QFETCH(QString, peak);
     m_window->catalogues()->loadLanguage(language);
     m_window->controller()->appSettings()->setUnit(unit);
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(QStringLiteral(R"({"speed":{"download":{"peak":%1,"averageIncludingSlowStart":%1},)"
                                              R"("upload":{"peak":%1,"averageIncludingSlowStart":%1}}})")
                                   .arg(bitsPerSecond, 0, 'f', 0)));
@@ -530,7 +530,7 @@ void ResultsPageTest::fullResultLargestSpeedsFit() {
 }
 
 void ResultsPageTest::fullResultWritesLatencies() {
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(QStringLiteral(R"({"speed":{"latency":{"minimum":8.2,"average":123.4,"jitter":1.5}}})")));
     ResultsFullForm const& f = view.form();
     QCOMPARE(f.TXT_resultsLatPeak->text(), QStringLiteral("8.20"));
@@ -540,7 +540,7 @@ void ResultsPageTest::fullResultWritesLatencies() {
 }
 
 void ResultsPageTest::fullResultLeavesMissingPartsAlone() {
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(QStringLiteral(R"({"stream":{"performanceRateAverage":80}})")));
     ResultsFullForm const& f = view.form();
     QCOMPARE(f.TXT_resultsStreamScore->text(), QStringLiteral("80.00 %"));
@@ -625,7 +625,7 @@ void ResultsPageTest::screenshots() {
     saveScreenshot(page()->grab().toImage(), QStringLiteral("results_page_score"));
 
     m_window->controller()->appSettings()->setUnit(QStringLiteral("Mbps"));
-    ResultsFull view(nullptr, m_window.get(), m_window->controller());
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(
         QStringLiteral(R"({"speed":{"download":{"peak":93456000,"averageIncludingSlowStart":81234000},)"
                        R"("upload":{"peak":41200000,"averageIncludingSlowStart":38800000},)"

@@ -9,12 +9,12 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include "base/app_web_host.h"
+#include "base/settings_store.h"
 #include "controller/application_controller.h"
 #include "pages/results/share_address.h"
 #include "picture_server.h"
 #include "result_fixtures.h"
-#include "shell/app_web_host.h"
-#include "shell/settings_store.h"
 #include "tests/test_window.h"
 #include "views_tests.h"
 #include "widgets/loader.h"

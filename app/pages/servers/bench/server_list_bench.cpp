@@ -39,7 +39,7 @@ double elapsedMs(std::function<void()> const& work) {
 }
 
 void serverList(QList<korvi::InfoPool> const& pools) {
-    PageServersList page(nullptr, nullptr, nullptr);
+    PageServersList page(nullptr, nullptr, {}, nullptr);
     page.show();
     gFigures["list fill"].push_back(elapsedMs([&] {
         page.setPools(pools);

@@ -10,14 +10,14 @@
 #include <QTest>
 
 #include "api/engine.h"
+#include "base/settings_store.h"
+#include "base/text_lookup.h"
+#include "base/theme.h"
 #include "controller/account_service.h"
 #include "controller/application_controller.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/tests/servers_test_support.h"
-#include "shell/settings_store.h"
-#include "shell/text_lookup.h"
-#include "shell/theme.h"
 #include "tests/real_pointer.h"
 #include "web_service/web_service_controller_app.h"
 #include "widgets/map/qgv_item.h"

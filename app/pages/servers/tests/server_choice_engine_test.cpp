@@ -10,18 +10,18 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "bars/root_menu_bottom.h"
+#include "base/tests/test_folder.h"
 #include "controller/application_controller.h"
 #include "controller/environment_events.h"
 #include "controller/location_display.h"
-#include "menus/front_of_all.h"
-#include "menus/root_menu_bottom.h"
+#include "overlay/front_of_all.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
-#include "pages/tests/page_speed_test.h"
-#include "shell/tests/test_folder.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
@@ -79,7 +79,7 @@ private slots:
         m_standIn->clearFaults();
         if (speedPage())
             speedPage()->closeChooseServer();
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -154,7 +154,7 @@ private slots:
         auto* overlay = PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll);
         if (!kept) {
             QVERIFY(!openList());
-            QCOMPARE(overlay->currentKind(), 5);
+            QCOMPARE(overlay->currentKind(), OverlayKind::Toast);
             QCOMPARE(m_window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(),
                      m_window->text("GetPoolError"));
             return;
@@ -181,7 +181,7 @@ private slots:
         controller.receiveFromEngine(KorviEventNetworkUnavailable);
         controller.setAppAction(action);
         QCOMPARE(openList(), page);
-        QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != 5);
+        QVERIFY(PageRegistry::find<FrontOfAll>(RegistryEntry::FrontOfAll)->currentKind() != OverlayKind::Toast);
     }
 
     // A position put on the map by a double press: its address from the stand-in shows
@@ -223,7 +223,7 @@ private slots:
 
     // Opening the hardware view shows the engine's network there and in the bottom bar.
     void networkShownInTheBarAndPanel() {
-        m_window->display(0, QString(), false, false);
+        m_window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
         m_window->swapHardwareInfo(true, false);
         NetworkPanelTexts const texts = networkPanelTexts(korvi::Engine::getInstance().network());
         auto* bar = PageRegistry::find<RootMenuBottom>(RegistryEntry::RootMenuBottom);

@@ -8,14 +8,14 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "base/text_lookup.h"
 #include "controller/application_controller.h"
+#include "pages/live/page_speed_test.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/pool_cell_view.h"
 #include "pages/servers/tests/servers_test_support.h"
-#include "pages/tests/page_speed_test.h"
-#include "shell/text_lookup.h"
 #include "widgets/globe/gl_sphere.h"
 #include "widgets/tests/widget_test_support.h"
 
@@ -188,7 +188,7 @@ private slots:
     void legendTextsFit() {
         QFETCH(QString, language);
         m_window->catalogues()->loadLanguage(language);
-        PageServersList page(nullptr, m_window.get(), m_window->controller());
+        PageServersList page(nullptr, m_window.get(), {m_window.get(), m_window.get()}, m_window->controller());
         for (int i = 0; i < 6; ++i) {
             auto* text = page.findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
             QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->width(), qPrintable(text->text()));
@@ -212,7 +212,7 @@ private slots:
         PageServersList* first = openList(*m_window);
         feed(first, testPools(5));
         QVERIFY(first->loading());
-        PageServersList second(nullptr, m_window.get(), m_window->controller());
+        PageServersList second(nullptr, m_window.get(), {m_window.get(), m_window.get()}, m_window->controller());
         QVERIFY(!second.loading());
         QVERIFY(first->loading());
     }

@@ -39,6 +39,6 @@ inline QList<korvi::InfoPool> testPools(int count) {
 // A shown window whose start-up overlay no longer covers it.
 inline std::unique_ptr<MainWindow> makeOpenWindow(QTemporaryDir const& home) {
     auto window = makeTestWindow(home);
-    window->display(0, QString(), false, false);
+    window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
     return window;
 }

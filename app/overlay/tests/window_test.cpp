@@ -1,0 +1,213 @@
+#include "window_test.h"
+
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+
+#include "base/settings_store.h"
+#include "base/tls_trust.h"
+#include "controller/application_controller.h"
+#include "overlay/front_of_all.h"
+#include "testbed/fixture/probe_hosts.h"
+#include "testbed/fixture/testbed_process.h"
+#include "tests/test_window.h"
+#include "tests/window_overlay.h"
+#include "widgets/tests/widget_test_support.h"
+#include "window/main_window.h"
+
+namespace {
+
+// Waits in a sequence until the toast has slid in and its timer runs.
+constexpr int kToastWaits = -1;
+constexpr QRect kFullZone{0, 0, 1000, 680};
+
+QWidget* contentZone() {
+    return overlay()->findChild<QWidget*>(QStringLiteral("ZONE_frontOfAll"));
+}
+
+}  // namespace
+
+void WindowTest::init() {
+    QVERIFY(m_home.isValid());
+}
+
+void WindowTest::cleanup() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void WindowTest::startsBehindTheLoadingOverlayAtItsFixedSize() {
+    auto window = makeTestWindow(m_home);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(mainWindow(), window.get());
+    QCOMPARE(window->size(), QSize(1000, 680));
+    QCOMPARE(window->windowSize(), QSize(1000, 680));
+    QVERIFY(overlay()->isShown());
+    QCOMPARE(overlay()->currentKind(), OverlayKind::StartUp);
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text(), QStringLiteral("Loading"));
+    QCOMPARE(window->currentPage(), 0);
+    QVERIFY(window->controller());
+    QVERIFY(!window->controller()->isVisible());
+    QCOMPARE(window->controller()->pendingAppAction(), ApplicationController::Gui);
+    saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_startup_overlay"));
+    window.reset();
+    QCOMPARE(mainWindow(), nullptr);
+}
+
+void WindowTest::overlayKindSequences_data() {
+    QTest::addColumn<QList<int>>("sequence");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("toastWaiting");
+    QTest::addColumn<QRect>("content");
+    QList<int> const toast{0, 5, kToastWaits};
+    QTest::newRow("start-up gives way to a message") << QList<int>{1} << true << 1 << false << kFullZone;
+    QTest::newRow("a message stays under a busy veil") << QList<int>{0, 1, 6} << true << 1 << false << kFullZone;
+    QTest::newRow("a busy veil gives way to a message") << QList<int>{0, 6, 1} << true << 1 << false << kFullZone;
+    QTest::newRow("a blocking message stays under a toast") << QList<int>{0, 3, 5} << true << 3 << false << kFullZone;
+    QTest::newRow("a panel stays under start-up") << QList<int>{0, 2, 4} << true << 2 << false << kFullZone;
+    QTest::newRow("kind 0 closes") << QList<int>{0, 1, 0} << false << 1 << false << kFullZone;
+    QTest::newRow("a waiting toast keeps its timer under a busy veil")
+        << toast + QList<int>{6} << true << 5 << true << kFullZone;
+    QTest::newRow("a waiting toast keeps its timer under start-up")
+        << toast + QList<int>{4} << true << 5 << true << kFullZone;
+    QTest::newRow("a waiting toast keeps its timer under a toast")
+        << toast + QList<int>{5} << true << 5 << true << kFullZone;
+    for (int kind : {1, 2, 3, 7})
+        QTest::addRow("a waiting toast gives way to kind %d", kind)
+            << toast + QList<int>{kind} << true << kind << false << kFullZone;
+    QTest::newRow("a sliding toast gives way to a blocking message")
+        << QList<int>{0, 5, 3} << true << 3 << false << kFullZone;
+    QTest::newRow("kind 8 without a test page shows an empty zone") << QList<int>{8} << true << 8 << false << QRect();
+    for (int kind : {1, 2, 3, 4, 5, 6, 7})
+        QTest::addRow("kind %d after kind 8 has the full zone", kind)
+            << QList<int>{8, kind} << true << kind << false << kFullZone;
+}
+
+void WindowTest::overlayKindSequences() {
+    QFETCH(QList<int>, sequence);
+    auto window = makeTestWindow(m_home);
+    FrontOfAll* const front = overlay();
+    for (int kind : sequence) {
+        if (kind == kToastWaits)
+            QTRY_VERIFY(front->toastWaiting());
+        else
+            front->display(static_cast<OverlayKind>(kind), QStringLiteral("Step %1").arg(kind));
+    }
+    QTEST(front->isShown(), "shown");
+    QTEST(static_cast<int>(front->currentKind()), "kind");
+    QTEST(front->toastWaiting(), "toastWaiting");
+    QTEST(contentZone()->geometry(), "content");
+    if (front->isShown() && front->currentKind() != OverlayKind::Toast) {
+        // Nothing left over from a toast moves the overlay once it has given way.
+        QTest::qWait(300);
+        QCOMPARE(window->findChild<QWidget*>(QStringLiteral("ZONE_FrontOfAll"))->pos(), QPoint(0, 0));
+        QVERIFY(front->isShown());
+    }
+}
+
+void WindowTest::toastEndsByItself() {
+    auto window = makeTestWindow(m_home);
+    FrontOfAll* const front = overlay();
+    front->display(OverlayKind::Close, QString());
+    front->display(OverlayKind::Toast, QStringLiteral("Sent"));
+    QTRY_VERIFY(front->toastWaiting());
+    QTRY_VERIFY_WITH_TIMEOUT(!front->isShown(), 20000);
+    QCOMPARE(window->findChild<QWidget*>(QStringLiteral("ZONE_FrontOfAll"))->pos(), QPoint(1000, 0));
+}
+
+void WindowTest::pageLeftFromItsOwnHandlerIsDeletedBackInTheLoop() {
+    auto window = makeTestWindow(m_home);
+    QPointer<QPushButton> speed;
+    window->setPageBuilder(MainWindow::SpeedPage, RegistryEntry::PageSpeedTest, [&](QWidget* container) {
+        speed = new QPushButton(QStringLiteral("Speed"), container);
+        connect(speed, &QPushButton::clicked, window.get(), [&] {
+            QVERIFY(window->showPage(MainWindow::BrowsePage));
+            // Still alive under its own handler, but gone from sight and from the registry.
+            QVERIFY(speed);
+            QVERIFY(speed->isHidden());
+        });
+        return speed.data();
+    });
+    window->setPageBuilder(MainWindow::BrowsePage, RegistryEntry::PageBrowseTest,
+                           [](QWidget* container) { return new QWidget(container); });
+    window->openMenuEntry(QStringLiteral("speed"));
+    QCOMPARE(PageRegistry::widget(RegistryEntry::PageSpeedTest), speed.data());
+    QTest::mouseClick(speed, Qt::LeftButton);
+    QCOMPARE(PageRegistry::widget(RegistryEntry::PageSpeedTest), nullptr);
+    QVERIFY(PageRegistry::widget(RegistryEntry::PageBrowseTest));
+    QVERIFY(PageRegistry::widget(RegistryEntry::PageBrowseTest)->isVisible());
+    QCOMPARE(window->currentPage(), int(MainWindow::BrowsePage));
+    QCOMPARE(window->previousPage(), int(MainWindow::SpeedPage));
+    QTRY_VERIFY(!speed);
+}
+
+void WindowTest::samePageIsNotRebuiltAndUnknownIdsBuildNothing() {
+    auto window = makeTestWindow(m_home);
+    int built = 0;
+    window->setPageBuilder(MainWindow::HistoryPage, RegistryEntry::PageHistory, [&](QWidget* container) {
+        ++built;
+        return new QWidget(container);
+    });
+    window->openMenuEntry(QStringLiteral("history"));
+    window->openMenuEntry(QStringLiteral("history"));
+    QCOMPARE(built, 1);
+    QVERIFY(!window->showPage(MainWindow::HistoryPage));
+    QVERIFY(window->showPage(77));
+    QCOMPARE(window->currentPage(), 77);
+    QCOMPARE(PageRegistry::widget(RegistryEntry::PageHistory), nullptr);
+}
+
+void WindowTest::overlayScreenshots() {
+    auto window = makeTestWindow(m_home);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    FrontOfAll* const front = overlay();
+    struct Shot {
+        int kind;
+        char const* text;
+    };
+    Shot const shots[] = {
+        {1, "The speed test could not reach its server.<br/>Check the connection and try again."},
+        {2, "A new version 2.4.0 is available (this is 2.3.1)."},
+        {3, "An unexpected error occurred (AE 130)."},
+        {4, "Loading"},
+        {6, "Loading"},
+        {8, "This test is disabled for now."},
+    };
+    for (Shot const& shot : shots) {
+        front->display(OverlayKind::Close, QString());
+        front->display(static_cast<OverlayKind>(shot.kind), QString::fromUtf8(shot.text));
+        if (shot.kind == static_cast<int>(OverlayKind::Blocking))
+            front->setupActionButton(520);
+        QTest::qWait(50);
+        saveScreenshot(window->grab().toImage(), QStringLiteral("overlay_kind_%1").arg(shot.kind));
+    }
+    front->display(OverlayKind::Close, QString());
+    front->display(OverlayKind::Toast, QStringLiteral("Your message has been sent."));
+    QTRY_VERIFY(front->toastWaiting());
+    saveScreenshot(window->grab().toImage(), QStringLiteral("overlay_kind_5"));
+}
+
+// The engine's start event, as the controller receives it, walks the start-up
+// sequence behind the loading overlay to the start page.
+void WindowTest::engineStartReachesTheStartPage() {
+    // The start-up sequence's account requests go to the stand-in; the user consented to its terms before.
+    auto standIn = korvi::testbed::TestbedProcess::start();
+    QVERIFY2(standIn, standIn ? "" : standIn.error().c_str());
+    (*standIn)->trustCa();
+    QVERIFY(trustCaFileFromEnvironment() > 0);
+    (*standIn)->setEngineSettings();
+    qputenv("KORVI_CONNECTIVITY_PROBE_HOST", QByteArray::fromStdString(korvi::testbed::acceptingProbeHost(**standIn)));
+    (*standIn)->setWebServiceAnswer("getAppConfig", R"({"EULAVersion":"3"})");
+    auto window = makeTestWindow(m_home);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QString const consent = readUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"));
+    writeUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"), QStringLiteral("3"));
+    QVERIFY(overlay()->isShown());
+    window->controller()->initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+    // The start page opened the preferred test's entry in its turn.
+    QTRY_COMPARE(window->currentPage(), int(MainWindow::SpeedPage));
+    QCOMPARE(window->previousPage(), int(MainWindow::StartPage));
+    QVERIFY(!overlay()->isShown());
+    saveScreenshot(window->grab().toImage(), QStringLiteral("main_window_start_page"));
+    writeUserValue(userTableOf(window->dataPath()), QStringLiteral("GDPR"), consent);
+}

@@ -1,0 +1,43 @@
+#include "pages/live/fitted_text.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineF>
+
+void setFittedText(QLabel* label, QString const& text, int pixelSize, int room) {
+    if (room <= 0)
+        room = label->contentsRect().width() - 2 * label->margin();
+    QFont font = label->font();
+    int size = pixelSize;
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        if (QFontMetrics(font).horizontalAdvance(text) <= room)
+            break;
+    }
+    font.setPixelSize(size);
+    label->setFont(font);
+    label->setText(text);
+}
+
+void setFittedTextInCircle(QLabel* label, QString const& text, int pixelSize, QPointF centre, double radius) {
+    QRectF const place =
+        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    QFont font = label->font();
+    int size = pixelSize;
+    for (; size > 1; --size) {
+        font.setPixelSize(size);
+        QFontMetricsF const metrics(font);
+        // The line centred both ways in the label, and the glyphs' own box on it.
+        QPointF const baseline(place.center().x() - metrics.horizontalAdvance(text) / 2,
+                               place.center().y() - metrics.height() / 2 + metrics.ascent());
+        QRectF const glyphs = metrics.tightBoundingRect(text).translated(baseline);
+        bool inside = true;
+        for (QPointF const corner : {glyphs.topLeft(), glyphs.topRight(), glyphs.bottomLeft(), glyphs.bottomRight()})
+            inside = inside && QLineF(centre, corner).length() <= radius;
+        if (inside)
+            break;
+    }
+    font.setPixelSize(size);
+    label->setFont(font);
+    label->setText(text);
+}

@@ -1,0 +1,101 @@
+// The live speed test page (page 10): the dial, the live chart, the server
+// block and the three result blocks, idle until its start button launches the
+// prepared test, then driven phase by phase by the controller's event handlers.
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "model/test/test_samples.h"
+#include "pages/live/server_choice_list.h"
+#include "pages/live/speed_page_form.h"
+#include "part_hosts/speed_page_host.h"
+
+class ControllerRoles;
+class PageBuilderHost;
+
+class PageSpeedTest : public QWidget, public SpeedPageHost {
+    Q_OBJECT
+
+public:
+    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    ~PageSpeedTest() override;
+
+    SpeedPageForm const& form() const { return m_form; }
+
+    void setTexts();
+    void setIdle(bool idle);
+    void hideGauge();
+    void setPhaseText(QString const& text) override;
+
+    // Live phases, one operation per engine event.
+    void startPhase(QString const& key);
+    void transferConnect(std::uint32_t durationMs, QString const& direction) override;
+    void bitrateNewSample(std::vector<korvi::TestBitrateSample> const& samples) override;
+    void setGaugeValue(double mbps);
+    void downloadStats() override;
+    void uploadStats() override;
+    void downloadStatsReady(QString const& peak, QString const& average, QString const& loss,
+                            QString const& loadedLatency, QString const& loadedJitter) override;
+    void uploadDataGeneration() override;
+    void uploadStatsReady(QString const& peak, QString const& average, QString const& loadedLatency,
+                          QString const& loadedJitter) override;
+    void latencyStart(std::uint8_t count) override;
+    void latencyNewSample(std::vector<double> const& latencies) override;
+    void latencyStats() override;
+    void latencyStatsReady(QString const& minimum, QString const& average, QString const& jitter) override;
+    // Events the page has nothing to show for.
+    void downloadConnect() override {}
+    void downloadSlowStartPeriod() override {}
+    void downloadRegularPeriod() override {}
+    void downloadPause() override {}
+    void uploadConnect() override {}
+    void uploadSlowStartPeriod() override {}
+    void uploadRegularPeriod() override {}
+    void uploadPause() override {}
+    void latencyStartSample() override {}
+    void latencyPause() override {}
+
+    // The server block and the server choice.
+    void showServer(QString const& type, QString const& address, QString const& name, QString const& country,
+                    QString const& logoUrl, QString const& hosterUrl, bool ipV6) override;
+    void closeChooseServer() override;
+    void setServerChoiceEnabled(bool on);
+    ServerChoiceList* serverList() const override { return m_serverList; }
+
+    std::uint32_t chosenPoolId = 0;
+    bool chosenPoolIpV6 = false;
+
+    QStringList const& downloadTexts() const { return m_downloadTexts; }
+    QStringList const& uploadTexts() const { return m_uploadTexts; }
+    QStringList const& latencyTexts() const { return m_latencyTexts; }
+    QString const& sponsorUrl() const { return m_sponsorUrl; }
+
+public slots:
+    void startTest(bool);
+    void openChooseServer(bool);
+    void launchSponsor(bool);
+
+private:
+    void applyFonts();
+    void applyStyles();
+    void loadTemplates();
+    void showEngineServer();
+    void setBlockTexts(SpeedResultBlock const& block, QStringList const& texts, bool isRate);
+
+    SpeedPageForm m_form;
+    ControllerRoles* m_controller;
+    QWidget* m_mainWindow;
+    ServerChoiceList* m_serverList = nullptr;
+    QStringList m_latencyTexts;
+    int m_latencySampleCount = 0;
+    QStringList m_downloadTexts;
+    QStringList m_uploadTexts;
+    QString m_sponsorUrl;
+};
+
+// Gives the main window its speed test page: built anew on every switch to page 10.
+void installSpeedPage(PageBuilderHost& window);
