@@ -136,7 +136,7 @@ Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) 
         if (m_browser)
             m_browser->stop();
     }
-    std::optional<utils::event_loop::OwnerTimer> deadline;
+    std::optional<async::OwnerTimer> deadline;
     if (bound)
         deadline.emplace(*bound, &m_finished, ResumeReason::TimedOut);
     CrossThreadSignal<int>& finished = m_finished;
@@ -172,7 +172,7 @@ Task<bool> awaitAbandonedBrowsers(std::chrono::milliseconds bound) {
             browserLog().error("a browser left running did not end within {}ms", bound.count());
             co_return false;
         }
-        utils::event_loop::SleepContext pause(kAbandonedPoll, nullptr);
+        async::SleepContext pause(kAbandonedPoll, nullptr);
         co_await pause;
     }
     co_return true;

@@ -18,7 +18,7 @@
 
 namespace korvi::browser {
 
-using utils::event_loop::Task;
+using async::Task;
 
 // The options of a browser, with texts of their own: the session keeps copies, so
 // what the caller passed need not outlive it.

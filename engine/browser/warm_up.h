@@ -25,6 +25,6 @@ std::string const& warmUpPageUrl();
 // Loads the warm-up page once at a small size, so that the first real page does not
 // pay the program's cold start: 0 loaded, 1 cancelled, 2 no page event within 30 s,
 // 3 failed (the page or the browser).
-utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent);
+async::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent);
 
 }  // namespace korvi::browser

@@ -14,9 +14,9 @@ class Timer;
 
 namespace korvi::step_manager {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 class StepManager;
 

@@ -14,9 +14,9 @@ namespace korvi::step_manager {
 // resumed it gave. `co_await context;` completes at once when a text or reason
 // is already held, or when the chain above reports a pending reason, which it
 // then holds. Engine thread only.
-class TextResultContext : public utils::event_loop::ResumableContext {
+class TextResultContext : public async::ResumableContext {
 public:
-    using ResumeReason = utils::event_loop::ResumeReason;
+    using ResumeReason = async::ResumeReason;
     using Result = std::expected<std::string, ResumeReason>;
 
     explicit TextResultContext(AsyncContext* parent);

@@ -11,9 +11,9 @@
 namespace korvi::browser::injection {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::OwnerTimer;
-using utils::event_loop::SleepContext;
+using async::AwaitableContext;
+using async::OwnerTimer;
+using async::SleepContext;
 
 constexpr std::uint64_t kPageLoadedBit = std::uint64_t{1} << 32;
 constexpr std::uint32_t kFirstErrorStatus = 400;
@@ -209,12 +209,12 @@ struct InjectionRun {
 
 }  // namespace
 
-InjectionContext::InjectionContext(AsyncContext* parent, std::string browserPath, utils::Url const& pageUrl,
+InjectionContext::InjectionContext(AsyncContext* parent, std::string browserPath, util::Url const& pageUrl,
                                    std::string const& osName, std::string const& osVersion)
     : AsyncContext(parent),
       m_browserPath(std::move(browserPath)),
       m_pageUrl(&pageUrl),
-      m_engineLoop(utils::event_loop::topDelegate()),
+      m_engineLoop(event_loop::topDelegate()),
       m_osName(&osName),
       m_osVersion(&osVersion) {}
 
@@ -249,8 +249,8 @@ void InjectionListener::post(std::uint64_t event) {
 Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<StreamInjection> injections,
                                      std::chrono::milliseconds firstPageEventTimeout) {
     for (auto& item : injections) {
-        item.WaitLoopMs = utils::serviceDuration(injectionLog(), "WaitLoopMs", item.WaitLoopMs, kMaxPollMs);
-        item.MaxWaitMs = utils::serviceDuration(injectionLog(), "MaxWaitMs", item.MaxWaitMs, kMaxScriptWaitMs);
+        item.WaitLoopMs = util::serviceDuration(injectionLog(), "WaitLoopMs", item.WaitLoopMs, kMaxPollMs);
+        item.MaxWaitMs = util::serviceDuration(injectionLog(), "MaxWaitMs", item.MaxWaitMs, kMaxScriptWaitMs);
     }
     auto run = std::make_shared<InjectionRun>(context, std::move(injections));
     auto* passPointer = &run->pass;

@@ -176,9 +176,8 @@ protected:
         WarmUpListener listener(gate, nullptr);
         BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, gate, nullptr);
         EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
-        auto const outcome = loop.run(utils::event_loop::awaitWithTimeout(&listener.pageSignal, 20000ms,
-                                                                          &listener.pageSignal, ResumeReason::TimedOut),
-                                      30s);
+        auto const outcome = loop.run(
+            async::awaitWithTimeout(&listener.pageSignal, 20000ms, &listener.pageSignal, ResumeReason::TimedOut), 30s);
         EXPECT_EQ(loop.run(session.stop(), 30s), true);
         return outcome ? signalCode(*outcome) : -1;
     }

@@ -42,7 +42,7 @@ using Result = std::expected<T, Error>;
 // Turns the reason a lower-layer wait ended with into an error; `kindOnError`
 // names what an error (3) means to the caller.
 Error httpErrorFromResume(int32_t reason, ErrorKind kindOnError);
-Error httpErrorFromResume(utils::event_loop::ResumeReason reason, ErrorKind kindOnError);
+Error httpErrorFromResume(async::ResumeReason reason, ErrorKind kindOnError);
 
 bool isRedirectStatus(uint16_t statusCode);
 

@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
 using Reasons = std::vector<ResumeReason>;
-using utils::event_loop::SleepContext;
+using async::SleepContext;
 
 // The work of a test step: one long sleep below the step, then a fixed answer.
 template <typename Base>

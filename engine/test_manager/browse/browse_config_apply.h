@@ -9,7 +9,7 @@
 #include "step_manager/step_context.h"
 #include "web_service/messages/browse_config_messages.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // The service's URLs parsed in order, each with its id; "failed to parse url {}" with
 // the first one that does not parse.
@@ -33,4 +33,4 @@ inline constexpr std::uint32_t kMaxWaitMs = 60000;
 void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::BrowseConfig const& service,
                        std::vector<step_manager::BrowseUrl> const& serviceUrls);
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

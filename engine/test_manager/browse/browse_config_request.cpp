@@ -4,7 +4,7 @@
 
 #include "web_service/public_code_conversions.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 // The address the service is told about: only one the network information found working.
@@ -17,7 +17,7 @@ std::optional<std::string> availableAddress(std::optional<model::NetworkIpModel>
 }  // namespace
 
 std::expected<web_service::GetBrowseConfigRequest, std::string>
-buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSettings const& settings,
+buildBrowseConfigRequest(model::EngineSettings const& engine, model::EngineSettings const& settings,
                          bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
@@ -35,7 +35,7 @@ buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSe
     request.mobileApn = "";
     // Only wired, Wi-Fi and mobile have a name at the service; anything else counts as wired.
     request.networkType = web_service::toInternalNetworkType(static_cast<std::uint32_t>(engine.network.type))
-                              .value_or(utils::NetworkType::ethernet);
+                              .value_or(util::NetworkType::ethernet);
     request.networkMode = "";
     request.uuid = settings.device.uuid;
     request.userIdentity = settings.userIdentity;
@@ -49,4 +49,4 @@ buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSe
     return request;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -8,9 +8,9 @@
 #include "test_manager/browse/browse_config_request.h"
 #include "web_service/authorized_web_service_call.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 BrowseGetConfigStep::BrowseGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          web_service::WebServiceComponent* webService, bool dontSendResult,
                                          std::function<void()> onPublicIpChanged, BrowseTestKind kind)
     : InterruptibleStep(owner, next, bus, engine, context),
@@ -44,7 +44,7 @@ Task<StepResult> BrowseGetConfigStep::process() {
     // The address check comes first: a disabled answer for another address is not trusted.
     if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
-    if (response->Status == utils::FeatureStatus::disabled)
+    if (response->Status == util::FeatureStatus::disabled)
         co_return StepResult{kBrowseDisabledStepType};
 
     auto serviceUrls = parseServiceUrls(response->BrowseConfig.URLs);
@@ -77,4 +77,4 @@ Task<StepResult> BrowseGetConfigStep::process() {
     co_return next;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

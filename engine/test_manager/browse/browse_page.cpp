@@ -10,18 +10,18 @@
 #include "runtime/events/event_bus.h"
 #include "test_manager/browse/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
+using async::OwnerTimer;
 using events::EventPosition;
-using utils::event_loop::OwnerTimer;
 
 // The browser, its listener and what they use, kept together so that a browser that
 // never ends can be left with all of it.
 struct PageRun {
     PageRun(BrowsePageContext* context, browser::ViewContainerAdapter& container, browser::ViewSize viewSize,
-            utils::Url const& url)
-        : gate(utils::event_loop::currentEventLoopDelegate()),
+            util::Url const& url)
+        : gate(event_loop::currentEventLoopDelegate()),
           size(viewSize),
           converter(size),
           waits(context),
@@ -77,13 +77,13 @@ model::TestBrowseSampleModel& BrowsePageContext::sample() const {
 
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
-    auto const loaded = co_await utils::event_loop::awaitWithTimeout(signal, timeout, signal, timeoutReason);
+    auto const loaded = co_await async::awaitWithTimeout(signal, timeout, signal, timeoutReason);
     if (loaded)
         co_return *loaded;
     co_return PageLoadOutcome{static_cast<int>(loaded.error())};
 }
 
-Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs) {
+Task<int> runBrowsePage(BrowsePageContext* context, util::Url url, std::uint32_t urlTimeoutMs) {
     auto* container = context->target().viewContainers ? context->target().viewContainers(0, 0) : nullptr;
     if (!container) {
         browseLog().critical("no view container for the browse page");
@@ -157,7 +157,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
     co_return result;
 }
 
-Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string programPath) {
+Task<int> runBrowseUrl(BrowsePageTarget target, util::Url url, std::string programPath) {
     auto const urlTimeoutMs = target.test->config.browse.urlTimeout;
     auto* bus = target.bus;
     BrowsePageContext context(std::move(target), std::move(programPath));
@@ -169,4 +169,4 @@ Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string prog
     co_return result;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -7,7 +7,7 @@
 #include "runtime/event_loop/timer.h"
 #include "step_manager/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using events::EventPosition;
@@ -31,7 +31,7 @@ BrowseLoopServices BrowseLoopServices::real() {
 }
 
 BrowseSetConfigStep::BrowseSetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          browser::ViewContainerProvider viewContainers, BrowseLoopServices services)
     : InterruptibleStep(owner, next, bus, engine, context),
       m_viewContainers(std::move(viewContainers)),
@@ -106,4 +106,4 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
     co_return loopEnd(code);
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

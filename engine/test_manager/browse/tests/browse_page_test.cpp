@@ -19,7 +19,7 @@
 #include "testbed/fixture/closed_port.h"
 #include "testbed/fixture/testbed_process.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using EP = events::EventPosition;
@@ -69,8 +69,8 @@ protected:
         BrowsePageTarget target{&step, &bus, &test, samples.size() - 1, [this](std::uint32_t, std::uint32_t) {
                                     return static_cast<browser::ViewContainerAdapter*>(&view);
                                 }};
-        auto const result = loop.run(runBrowseUrl(std::move(target), utils::Url::parse(url).value(), program),
-                                     std::chrono::seconds(60));
+        auto const result =
+            loop.run(runBrowseUrl(std::move(target), util::Url::parse(url).value(), program), std::chrono::seconds(60));
         EXPECT_TRUE(result) << "the run did not end";
         return result.value_or(-1);
     }
@@ -153,7 +153,7 @@ TEST_F(BrowsePageTest, CancellingTheStepDuringThePageEndsTheUrlAsAborted) {
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
     korvi::test::LogLines log(browseLog());
-    auto run = runBrowseUrl(std::move(target), utils::Url::parse(page("delay=5000")).value(), realBrowser());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse(page("delay=5000")).value(), realBrowser());
     ASSERT_TRUE(
         loop.runUntil([&] { return log.countStartingWith("browser started on") > 0; }, std::chrono::seconds(30)));
     step.resume(ResumeReason::Cancelled);
@@ -224,7 +224,7 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
     korvi::test::LogLines log(browseLog());
-    auto run = runBrowseUrl(std::move(target), utils::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
     // Cancelled as soon as the program has reported the load, before the metrics' second. The
     // engine must have taken the start too: the program's start reaches it through its loop, and a
     // cancel before that ends the run as a failed start instead.
@@ -239,4 +239,4 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -11,7 +11,7 @@
 #include "step_manager/log.h"
 #include "step_manager/tests/step_fixture.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using namespace std::chrono_literals;
@@ -40,7 +40,7 @@ protected:
 
     static Task<int> fakeWarmUp(std::string, AsyncContext*) { co_return s_current->warmUpCode; }
 
-    static Task<int> fakeRunUrl(BrowsePageTarget target, utils::Url url, std::string) {
+    static Task<int> fakeRunUrl(BrowsePageTarget target, util::Url url, std::string) {
         auto& self = *s_current;
         auto const fake = self.fakes.at(self.ran.size());
         self.ran.push_back(url.text());
@@ -64,7 +64,7 @@ protected:
         context.browseUrls.clear();
         for (std::size_t index = 0; index < fakes.size(); ++index)
             context.browseUrls.push_back({static_cast<std::int32_t>(10 + index),
-                                          utils::Url::parse("http://127.0.0.1/page" + std::to_string(index)).value()});
+                                          util::Url::parse("http://127.0.0.1/page" + std::to_string(index)).value()});
         engine.test->config.browse.urls.assign(fakes.size(), "unused");
     }
 
@@ -287,4 +287,4 @@ TEST_F(WaitBeforeNextTest, AnInterruptedRestEndsWithItsReason) {
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -18,7 +18,7 @@ std::optional<std::string> availableStreamAddress(std::optional<model::NetworkIp
 }  // namespace
 
 std::expected<web_service::GetStreamConfigRequest, std::string>
-buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendResult) {
+buildStreamConfigRequest(model::EngineSettings const& engine, bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
         return std::unexpected(std::string("Invalid platform type"));
@@ -35,7 +35,7 @@ buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendRe
     request.hwModel = engine.device.systemModel;
     // Only wired, Wi-Fi and mobile have a name at the service; anything else counts as wired.
     request.networkType = web_service::toInternalNetworkType(static_cast<std::uint32_t>(engine.network.type))
-                              .value_or(utils::NetworkType::ethernet);
+                              .value_or(util::NetworkType::ethernet);
     request.networkMode = "";
     request.uuid = engine.device.uuid;
     request.userIdentity = engine.userIdentity;
@@ -53,8 +53,8 @@ buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendRe
     request.ipv6Address = availableStreamAddress(engine.network.ipV6);
     request.testType = *testType;
     request.dontSendResult = dontSendResult;
-    request.streamFetchModes = {utils::StreamFetchMode::legacy, utils::StreamFetchMode::browser};
-    request.streamModes = {utils::StreamMode::player, utils::StreamMode::browser};
+    request.streamFetchModes = {util::StreamFetchMode::legacy, util::StreamFetchMode::browser};
+    request.streamModes = {util::StreamMode::player, util::StreamMode::browser};
     return request;
 }
 

@@ -26,7 +26,7 @@ network::http::IpFamily familyOfVersion(std::uint8_t ipVersion) {
 }  // namespace
 
 StreamGetConfigStep::StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          StreamRunState& run, web_service::WebServiceComponent* webService,
                                          bool dontSendResult, std::function<void()> onPublicIpChanged,
                                          StreamTestKind kind)
@@ -62,7 +62,7 @@ Task<StepResult> StreamGetConfigStep::process() {
     // The address check comes first: a disabled answer for another address is not trusted.
     if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
         co_return fail();
-    if (response->Status == utils::FeatureStatus::disabled)
+    if (response->Status == util::FeatureStatus::disabled)
         co_return StepResult{kStreamDisabledStepType};
 
     auto source = extractStreamSource(response->StreamConfig.Video);

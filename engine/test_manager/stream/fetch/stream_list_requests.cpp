@@ -14,11 +14,11 @@ namespace korvi::stream {
 namespace {
 
 struct RequestCommon {
-    utils::StreamProvider provider;
-    utils::PlatformType platform;
+    util::StreamProvider provider;
+    util::PlatformType platform;
 };
 
-std::expected<RequestCommon, std::string> checkedCommon(step_manager::EngineImpl const& engine,
+std::expected<RequestCommon, std::string> checkedCommon(model::EngineSettings const& engine,
                                                         StreamProviderType provider) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
@@ -59,14 +59,13 @@ constexpr std::array<ResolutionField<web_service::GetStreamsMpdResponse, std::op
 }  // namespace
 
 std::expected<web_service::GetStreamsRequest, std::string>
-buildGetStreamsRequest(step_manager::EngineImpl const& engine, StreamProviderType provider,
-                       std::string const& pageBody) {
+buildGetStreamsRequest(model::EngineSettings const& engine, StreamProviderType provider, std::string const& pageBody) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
         return std::unexpected(common.error());
     web_service::GetStreamsRequest request;
     request.provider = common->provider;
-    request.pageBody = utils::encodeBase64(pageBody);
+    request.pageBody = util::encodeBase64(pageBody);
     request.appPlatform = common->platform;
     request.appVersion = engine.info.app.appVersion;
     request.os = engine.device.os;
@@ -78,7 +77,7 @@ buildGetStreamsRequest(step_manager::EngineImpl const& engine, StreamProviderTyp
 }
 
 std::expected<web_service::GetStreamsMpdRequest, std::string>
-buildStreamsMpdRequest(step_manager::EngineImpl const& engine, StreamProviderType provider, std::string manifest) {
+buildStreamsMpdRequest(model::EngineSettings const& engine, StreamProviderType provider, std::string manifest) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
         return std::unexpected(common.error());

@@ -28,9 +28,9 @@ struct StreamSource {
     StreamProviderType provider = StreamProviderType::none;
     // 1: the video plays in the headless browser; 0: in the engine's player.
     std::int32_t browserMode = 0;
-    utils::StreamFetchMode fetchMode = utils::StreamFetchMode::none;
+    util::StreamFetchMode fetchMode = util::StreamFetchMode::none;
     std::string code;
-    utils::Url url;
+    util::Url url;
     // Only for the player fetched through the browser.
     std::vector<StreamInjection> injections;
     // Only in browser mode.

@@ -72,8 +72,8 @@ StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncC
     : AsyncContext(parent),
       m_bus(&bus),
       m_test(&test),
-      m_clock(utils::steadyOr(std::move(clock))),
-      m_state(std::make_shared<PlaybackState>(kWindowUs, utils::event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
+      m_clock(util::steadyOr(std::move(clock))),
+      m_state(std::make_shared<PlaybackState>(kWindowUs, event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
 
 StreamPlayer::~StreamPlayer() {
     // A worker let go gives up its reads, and posts nothing to a player that is gone.
@@ -93,7 +93,7 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
     std::stop_source openStop;
     auto outcome = std::make_shared<MediaResult>();
     std::optional<PlayerThread> opener;
-    opener.emplace(utils::event_loop::currentEventLoopDelegate(),
+    opener.emplace(event_loop::currentEventLoopDelegate(),
                    [state = m_state, url, token = openStop.get_token(), outcome] {
                        *outcome = openInput(state->packets, url, token, state->stop.get_token());
                    });
@@ -137,7 +137,7 @@ void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAt
     m_state->readerDone.store(false);
     m_state->bufferThresholdUs.store(-1);
     // The workers hold the state themselves: either may be let go at the end.
-    m_reader.emplace(utils::event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
+    m_reader.emplace(event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
         try {
             readAndDecode(*state, viewSize, discardPendingAtEnd);
         } catch (std::exception const& failure) {
@@ -161,7 +161,7 @@ Task<ResumeReason> StreamPlayer::waitForWakeUp(std::int64_t budgetMs) {
         m_state->stop.request_stop();
         co_return ResumeReason::TimedOut;
     }
-    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
+    async::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
     auto reason = co_await m_wakeUp;
     co_return reason.value_or(ResumeReason::Finished);
 }
@@ -174,7 +174,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& fram
     auto const due = m_clockOrigin + Microseconds(ptsUs);
     auto const delayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(due - m_clock()).count();
     if (delayNs >= 1000000) {
-        utils::event_loop::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
+        async::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
         auto reason = co_await sleep;
         if (reason && *reason != ResumeReason::Finished)
             co_return *reason;
@@ -188,7 +188,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& fram
 Task<std::optional<ResumeReason>> StreamPlayer::waitForLastFrames() {
     // Only the decoder's last frames are to come: wait for one of them, bounded by the play limit.
     auto const leftMs = (m_state->playLimitUs - microsecondsSince(m_playingStart)) / 1000 + 1;
-    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(leftMs), &m_wakeUp, ResumeReason::Finished);
+    async::OwnerTimer limit(std::chrono::milliseconds(leftMs), &m_wakeUp, ResumeReason::Finished);
     auto reason = co_await m_wakeUp;
     if (reason && *reason != ResumeReason::Finished)
         co_return *reason;
@@ -242,7 +242,7 @@ Task<void> StreamPlayer::trackProgress(AsyncContext& scope, model::TestStreamSam
     auto const samples = static_cast<double>(part.samples.size());
     sample.progress = samples * 100.0 / resolutions;
     std::int64_t previousBytes = 0;
-    utils::event_loop::IntervalContext tick(std::chrono::milliseconds(100), &scope);
+    async::IntervalContext tick(std::chrono::milliseconds(100), &scope);
     for (;;) {
         auto reason = co_await tick;
         std::int64_t const bytes = m_state->packets.bytesRead.load();
@@ -322,7 +322,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
         co_await waitForWakeUp(std::int64_t{configuration().preloadingTimeout} - millisecondsSince(playStart));
     sample.loadingTime = static_cast<std::uint32_t>(millisecondsSince(playStart));
 
-    utils::event_loop::ReasonContext progressScope(this);
+    async::ReasonContext progressScope(this);
     auto progress = trackProgress(progressScope, sample);
     m_playingStart = m_clock();
     auto ended = preloaded;

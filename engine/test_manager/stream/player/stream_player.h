@@ -22,11 +22,11 @@ class EventBus;
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
-using utils::SteadyClock;
+using util::SteadyClock;
 
 // Plays one stream URL in real time on the host's view, with a reader and a
 // decoder thread around the packet ring, and measures the play into its sample.
@@ -78,7 +78,7 @@ private:
     events::EventBus* m_bus;
     model::TestModel* m_test;
     SteadyClock m_clock;
-    utils::event_loop::AwaitableContext m_wakeUp{this};
+    async::AwaitableContext m_wakeUp{this};
     std::shared_ptr<PlaybackState> m_state;
     std::optional<PlayerThread> m_reader;
     double m_progressFactor = 0.0;

@@ -8,7 +8,7 @@ namespace korvi::stream {
 
 std::expected<void, std::string> addResolutionStream(web_service::StreamVariant const& variant,
                                                      ResolutionStreams& streams, std::uint16_t resolution) {
-    auto url = utils::Url::parse(variant.URL);
+    auto url = util::Url::parse(variant.URL);
     if (!url) {
         streamingLogger().error("invalid url {}", variant.URL);
         return std::unexpected(std::move(url.error()));

@@ -6,7 +6,7 @@ namespace korvi::stream {
 
 std::expected<ParsedWebStreamInjection, std::string>
 parseWebStreamInjection(web_service::WebStreamInjection const& injection) {
-    auto baseUrl = utils::Url::parse(injection.BaseURL);
+    auto baseUrl = util::Url::parse(injection.BaseURL);
     if (!baseUrl)
         return std::unexpected(fmt::format("invalid url {}", injection.BaseURL));
     return ParsedWebStreamInjection{

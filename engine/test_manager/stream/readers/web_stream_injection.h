@@ -12,7 +12,7 @@ namespace korvi::stream {
 // The web stream injection of the stream configuration with its base URL parsed.
 struct ParsedWebStreamInjection {
     std::string version;
-    utils::Url baseUrl;
+    util::Url baseUrl;
     std::string html;
     std::string script;
     std::uint32_t maxInitMs = 0;

@@ -48,12 +48,12 @@ StatusType sampleStatus(std::int32_t code) {
 }  // namespace
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
-                                         events::EventBus& bus, step_manager::EngineImpl& engine,
+                                         events::EventBus& bus, model::EngineSettings& engine,
                                          step_manager::StepContext& context, StreamRunState& run,
                                          browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(utils::steadyOr(std::move(clock))),
+      m_clock(util::steadyOr(std::move(clock))),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {
           return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider,
@@ -61,15 +61,15 @@ StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_
       }) {}
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
-                                         events::EventBus& bus, step_manager::EngineImpl& engine,
+                                         events::EventBus& bus, model::EngineSettings& engine,
                                          step_manager::StepContext& context, StreamRunState& run, ResolutionPlay play,
                                          step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(utils::steadyOr(std::move(clock))),
+      m_clock(util::steadyOr(std::move(clock))),
       m_play(std::move(play)) {}
 
-Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, utils::Url const& url) {
+Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, util::Url const& url) {
     auto& test = engine().test.value();
     double const skipLimit = test.config.stream.skipPerformanceLimit;
     sample.serverHost = std::string(url.host());

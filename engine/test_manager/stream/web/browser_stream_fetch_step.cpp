@@ -6,9 +6,9 @@
 
 #include "browser/injection/injection.h"
 #include "browser/module_path.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/json/error_text.h"
 #include "runtime/json/value.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/log.h"
 #include "step_manager/step_context.h"
 #include "test_manager/stream/readers/stream_variants.h"
@@ -78,7 +78,7 @@ InjectionResult parseInjectionResult(std::string_view text) {
 }
 
 BrowserStreamFetchStep::BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                               step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                               model::EngineSettings& engine, step_manager::StepContext& context,
                                                StreamRunState& run)
     : InterruptibleStep(owner, next, bus, engine, context), m_run(run) {}
 

@@ -33,7 +33,7 @@ class BrowserStreamFetchStep final
                                              events::EventPosition::KorviEventTestStreamFetchFreeze> {
 public:
     BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                           step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
+                           model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run);
 
     std::chrono::milliseconds freezeTimeout() const override;
     Task<StepResult> process() override;

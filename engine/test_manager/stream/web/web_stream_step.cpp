@@ -2,8 +2,8 @@
 
 #include "browser/module_path.h"
 #include "browser/warm_up.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/event_loop/timer.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/log.h"
 #include "step_manager/step_context.h"
 #include "test_manager/stream/web/web_stream_step_sink.h"
@@ -24,7 +24,7 @@ WebStreamServices defaultWebStreamServices() {
 }
 
 WebStreamStep::WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                             step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                             model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                              browser::ViewContainerProvider views, WebStreamServices services)
     : BoundStep(owner, next, bus, engine, context),
       m_run(run),

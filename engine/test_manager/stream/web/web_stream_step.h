@@ -31,9 +31,9 @@ class WebStreamStep final : public step_manager::BoundStep {
 public:
     static constexpr StepType kStepType = 33;
 
-    WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                  step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
-                  browser::ViewContainerProvider views, WebStreamServices services = defaultWebStreamServices());
+    WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+                  step_manager::StepContext& context, StreamRunState& run, browser::ViewContainerProvider views,
+                  WebStreamServices services = defaultWebStreamServices());
 
     StepType stepType() const override { return kStepType; }
     std::optional<ResumeReason> pendingResumeReason() const override;

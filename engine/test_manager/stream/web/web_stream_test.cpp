@@ -14,8 +14,8 @@
 namespace korvi::stream {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::OwnerTimer;
+using async::AwaitableContext;
+using async::OwnerTimer;
 
 // The most the service may give the browser to start, in milliseconds.
 constexpr std::uint32_t kMaxStartMs = 120000;
@@ -69,7 +69,7 @@ WebStreamTest::WebStreamTest(std::string browserPath, WebStreamPage page, model:
       m_config(&config),
       m_injection(&injection),
       m_sink(&sink),
-      m_eventLoop(&utils::event_loop::currentEventLoopDelegate()) {}
+      m_eventLoop(&event_loop::currentEventLoopDelegate()) {}
 
 std::optional<ResumeReason> WebStreamTest::pendingResumeReason() const {
     if (m_endReason)
@@ -215,7 +215,7 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
                            test->browserPath(), parts->listener, parts->gate, test);
 
     auto const startMs =
-        utils::serviceDuration(webStreamLogger(), "MaxInitMs", test->injection().maxInitMs, kMaxStartMs);
+        util::serviceDuration(webStreamLogger(), "MaxInitMs", test->injection().maxInitMs, kMaxStartMs);
     auto startBound = std::make_unique<OwnerTimer>(std::chrono::milliseconds(startMs), test, ResumeReason::TimedOut);
     int const started = co_await parts->session->waitStarted();
     startBound.reset();

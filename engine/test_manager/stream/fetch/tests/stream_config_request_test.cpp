@@ -12,14 +12,14 @@
 namespace korvi::stream {
 namespace {
 
-step_manager::EngineImpl streamingEngine() {
-    step_manager::EngineImpl engine;
+model::EngineSettings streamingEngine() {
+    model::EngineSettings engine;
     auto& test = engine.test.emplace();
     test.config.type = TestType::streaming;
     return engine;
 }
 
-json::Value requestJson(step_manager::EngineImpl const& engine, bool dontSend = false) {
+json::Value requestJson(model::EngineSettings const& engine, bool dontSend = false) {
     auto request = buildStreamConfigRequest(engine, dontSend);
     EXPECT_TRUE(request) << request.error();
     json::Value written;
@@ -195,10 +195,10 @@ TEST(StreamConfigApplyTest, HostsSettingsStayAndItsResolutionsAreSorted) {
     EXPECT_EQ(settings.resolutions, (std::vector<std::uint16_t>{240, 1080}));
 }
 
-web_service::StreamVideo video(utils::StreamMode mode, utils::StreamFetchMode fetchMode) {
+web_service::StreamVideo video(util::StreamMode mode, util::StreamFetchMode fetchMode) {
     web_service::StreamVideo video;
     video.Id = 42;
-    video.Provider = utils::StreamProvider::youtube;
+    video.Provider = util::StreamProvider::youtube;
     video.Code = "vid";
     video.URL = "http://127.0.0.1/watch?v=vid";
     video.StreamMode = mode;
@@ -207,8 +207,8 @@ web_service::StreamVideo video(utils::StreamMode mode, utils::StreamFetchMode fe
 }
 
 TEST(StreamSourceTest, RefusedVideosSayWhy) {
-    using utils::StreamFetchMode;
-    using utils::StreamMode;
+    using util::StreamFetchMode;
+    using util::StreamMode;
     struct Case {
         char const* name;
         web_service::StreamVideo video;
@@ -236,8 +236,8 @@ TEST(StreamSourceTest, RefusedVideosSayWhy) {
 }
 
 TEST(StreamSourceTest, AcceptedVideosKeepWhatTheirModeNeeds) {
-    using utils::StreamFetchMode;
-    using utils::StreamMode;
+    using util::StreamFetchMode;
+    using util::StreamMode;
     auto fetched = video(StreamMode::player, StreamFetchMode::browser);
     fetched.Injections = std::vector<web_service::StreamInjection>{{"load()", "wait()", 100, 4000000000u}};
     auto const player = extractStreamSource(fetched);

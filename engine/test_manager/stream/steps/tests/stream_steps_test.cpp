@@ -32,7 +32,7 @@ ResolutionStream streamWithUrl(std::uint16_t height) {
             .fps = 30,
             .width = height * 16 / 9,
             .height = height,
-            .url = utils::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value(),
+            .url = util::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value(),
             .manifest = std::nullopt};
 }
 
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(StreamStepsTest, EverySampleStartsFromItsStreamListEntry) {
     configuration().resolutions = {720, 1080};
     streamRun.resolutionStreams[720] = streamWithUrl(720);
-    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
+    streamRun.dashManifestUrl = util::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
     auto visit = resolutionLoop({{0, 100}}).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());

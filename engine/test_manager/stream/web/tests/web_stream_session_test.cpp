@@ -85,7 +85,7 @@ protected:
     events::EventPosition currentStep = EP::KorviEventTestStreamFetch;
     WebStreamStepSink sink{test, bus, currentStep};
     ParsedWebStreamInjection injection = test::testInjection();
-    utils::event_loop::AsyncContext step;
+    async::AsyncContext step;
     test::RecordingView view;
 };
 

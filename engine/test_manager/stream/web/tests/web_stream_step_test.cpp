@@ -8,11 +8,11 @@
 
 #include "browser/module_path.h"
 #include "browser/tests/stand_in_suite.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_catalogue.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/tests/step_fixture.h"
@@ -55,8 +55,8 @@ protected:
         injection.html = s_bed->webStreamHtml("step.webm", scenario);
         injection.script = "window.korviWebStream = {qualities: {{QUALITIES}}, config: {{TEST_CONFIG}}};";
         streamRun.streamSource = StreamSource{7,      StreamProviderType::none,
-                                              1,      utils::StreamFetchMode::none,
-                                              "clip", utils::Url::parse("http://127.0.0.1/").value(),
+                                              1,      util::StreamFetchMode::none,
+                                              "clip", util::Url::parse("http://127.0.0.1/").value(),
                                               {},     injection};
     }
 
@@ -91,7 +91,7 @@ protected:
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::StepContext context;
     StreamRunState streamRun;
     AsyncContext root;

@@ -28,7 +28,7 @@ TEST(WebStreamStop, ARunWhoseBrowserIgnoresItsStopStillEndsAndLeavesNoProgram) {
     injection.maxInitMs = 30000;
     test::RecordingSink sink;
     test::RecordingView view;
-    utils::event_loop::AsyncContext step;
+    async::AsyncContext step;
     WebStreamTest webStream(FakeBrowser::program(), WebStreamPage{"data:text/html;base64,PHA+aGk8L3A+", ""}, config,
                             injection, sink, &step);
     auto run = runWebStreamSession(
