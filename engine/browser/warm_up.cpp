@@ -56,22 +56,22 @@ std::string const& warmUpPageUrl() {
     return url;
 }
 
-async::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent) {
+async::Task<Result<void>> warmUpBrowser(std::string programPath, AsyncContext* parent) {
     browserLog().debug("warming up browser with url {}...", warmUpPageUrl());
     auto& loop = event_loop::currentEventLoopDelegate();
     auto run = std::make_shared<WarmUpRun>(loop, std::move(programPath), parent);
     // A program that never answers the start is given the page's bound too.
     auto startBound = std::make_unique<async::OwnerTimer>(kWarmUpPageTimeout, &run->context, ResumeReason::TimedOut);
-    int const started = co_await run->session.waitStarted();
+    auto started = co_await run->session.waitStarted();
     startBound.reset();
-    if (started != 0) {
+    if (!started) {
         co_await stopWithin(run->session, run);
         co_return started;
     }
     auto const ended = co_await async::awaitWithTimeout(&run->listener.pageSignal, kWarmUpPageTimeout,
                                                         &run->listener.pageSignal, ResumeReason::TimedOut);
-    int const outcome = signalCode(ended);
-    if (outcome != 0)
+    auto outcome = signalResult(ended, ErrorKind::PageFailed, "browser warm up");
+    if (!outcome)
         browserLog().warn("browser warm up failed");
     else
         browserLog().debug("browser warm up succeed");

@@ -6,6 +6,7 @@
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "runtime/util/expected.h"
 #include "step_manager/step_type.h"
 
 namespace korvi {
@@ -31,7 +32,7 @@ public:
         SevereFailure = 1,
         EndOfTest = 2,
     };
-    using Result = std::expected<StepType, Error>;
+    using Result = util::Expected<StepType, Error>;
 
     static constexpr std::chrono::milliseconds kFreezeTimeout{10000};
 

@@ -255,11 +255,13 @@ Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<Stre
     auto run = std::make_shared<InjectionRun>(context, std::move(injections));
     auto* passPointer = &run->pass;
     Result<std::string> result = std::string();
-    int const started = co_await run->session.waitStarted();
-    injectionLog().info("{} {}", "wait_started", started);
-    if (started == static_cast<int>(ResumeReason::Cancelled)) {
+    auto const started = co_await run->session.waitStarted();
+    // Logged as the code of the start's reason, 0 once started.
+    injectionLog().info("{} {}", "wait_started",
+                        started ? 0 : static_cast<int>(browser::resumeReasonOf(started.error())));
+    if (!started && started.error().kind == browser::ErrorKind::Cancelled) {
         result = std::unexpected(Error::Cancelled);
-    } else if (started != 0) {
+    } else if (!started) {
         result = std::unexpected(Error::BrowserStartFailed);
     } else {
         auto deadline = std::make_unique<OwnerTimer>(firstPageEventTimeout, &run->pageLoaded, ResumeReason::TimedOut);

@@ -124,7 +124,7 @@ TEST_F(StepTemplateTest, AnExceptionOfTheWorkPassesThroughAnInterruptedRun) {
     auto visit = step.run(nullptr);
     step.interrupt();
     ASSERT_TRUE(visit.isReady());
-    EXPECT_THROW(test::resultOf(visit), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(test::resultOf(visit)), std::runtime_error);
 }
 
 TEST_F(StepTemplateTest, FreezePublishesTheFreezeEventOnlyWhenTheClassHasOne) {

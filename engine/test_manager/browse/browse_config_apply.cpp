@@ -10,14 +10,13 @@ namespace {
 
 using util::serviceDuration;
 
-std::string urlFailure(std::string const& text) {
-    return fmt::format("failed to parse url {}", text);
+Error urlFailure(std::string const& text) {
+    return {ErrorKind::InvalidUrl, fmt::format("failed to parse url {}", text)};
 }
 
 }  // namespace
 
-std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
+Result<std::vector<step_manager::BrowseUrl>> parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
     std::vector<step_manager::BrowseUrl> parsed;
     parsed.reserve(urls.size());
     for (auto const& entry : urls) {
@@ -29,8 +28,7 @@ parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
     return parsed;
 }
 
-std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseConfiguredUrls(std::vector<std::string> const& urls) {
+Result<std::vector<step_manager::BrowseUrl>> parseConfiguredUrls(std::vector<std::string> const& urls) {
     std::vector<step_manager::BrowseUrl> parsed;
     parsed.reserve(urls.size());
     for (std::size_t index = 0; index < urls.size(); ++index) {

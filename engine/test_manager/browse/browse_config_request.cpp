@@ -16,16 +16,16 @@ std::optional<std::string> availableAddress(std::optional<model::NetworkIpModel>
 
 }  // namespace
 
-std::expected<web_service::GetBrowseConfigRequest, std::string>
-buildBrowseConfigRequest(model::EngineSettings const& engine, model::EngineSettings const& settings,
-                         bool dontSendResult) {
+Result<web_service::GetBrowseConfigRequest> buildBrowseConfigRequest(model::EngineSettings const& engine,
+                                                                     model::EngineSettings const& settings,
+                                                                     bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const& test = engine.test.value();
     auto const testType = web_service::toInternalTestType(static_cast<std::uint32_t>(test.config.type));
     if (!testType)
-        return std::unexpected(std::string("Invalid test type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid test type"});
 
     web_service::GetBrowseConfigRequest request;
     request.appPlatform = *platform;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <expected>
 #include <functional>
 #include <string>
 
+#include "browser/error.h"
 #include "browser/view_container.h"
 #include "step_manager/interruptible_step.h"
 #include "step_manager/wait_before_next.h"
@@ -20,9 +20,9 @@ class BrowseSetConfigStep;
 
 // What the URL loop does outside itself; the real browser, warm-up and clock by default.
 struct BrowseLoopServices {
-    std::function<std::expected<std::string, std::string>()> findBrowser;
-    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
-    std::function<Task<int>(BrowsePageTarget target, util::Url url, std::string programPath)> runUrl;
+    std::function<browser::Result<std::string>()> findBrowser;
+    std::function<Task<browser::Result<void>>(std::string programPath, AsyncContext* parent)> warmUp;
+    std::function<Task<Result<void>>(BrowsePageTarget target, util::Url url, std::string programPath)> runUrl;
     SteadyClock clock;
 
     static BrowseLoopServices real();

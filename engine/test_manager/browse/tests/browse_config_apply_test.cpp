@@ -101,10 +101,11 @@ TEST(ParseBrowseUrls, ServiceIdsAreKeptAndTheFirstBadUrlNamesTheFailure) {
 
     auto const bad = parseServiceUrls({{1, "http://a.test/"}, {2, ""}, {3, "http://"}});
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), "failed to parse url ");
+    EXPECT_EQ(bad.error().kind, ErrorKind::InvalidUrl);
+    EXPECT_EQ(bad.error().message, "failed to parse url ");
     auto const configured = parseConfiguredUrls({"http://a.test/", "http://"});
     ASSERT_FALSE(configured);
-    EXPECT_EQ(configured.error(), "failed to parse url http://");
+    EXPECT_EQ(configured.error().message, "failed to parse url http://");
 }
 
 TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) {
@@ -131,7 +132,8 @@ TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) 
         auto const request = buildBrowseConfigRequest(engine, {}, false);
         ASSERT_EQ(request.has_value(), !c.error);
         if (c.error) {
-            EXPECT_EQ(request.error(), *c.error);
+            EXPECT_EQ(request.error().kind, ErrorKind::InvalidRequest);
+            EXPECT_EQ(request.error().message, *c.error);
         }
     }
 }

@@ -3,13 +3,12 @@
 #include "test_manager/speed/transfer/server_family.h"
 
 namespace korvi::speed::latency {
-std::expected<LatencyJob, std::string> buildLatencyJob(model::InfoServerModel const& server,
-                                                       model::InfoAppModel const& app, std::string const& appId,
-                                                       model::TestConfigSpeedLatencyModel const& config,
-                                                       std::uint16_t minimalWindowMs, float tasThreshold) {
+Result<LatencyJob> buildLatencyJob(model::InfoServerModel const& server, model::InfoAppModel const& app,
+                                   std::string const& appId, model::TestConfigSpeedLatencyModel const& config,
+                                   std::uint16_t minimalWindowMs, float tasThreshold) {
     auto url = util::Url::parse(server.latencyUrl);
     if (!url)
-        return std::unexpected(url.error());
+        return std::unexpected(Error{ErrorKind::InvalidServer, url.error()});
     LatencyJob job{.transfer = TransferContext{.family = transfer::serverIpFamily(server),
                                                .url = std::move(*url),
                                                .connectionId = generateConnectionId(),

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <cstdint>
-#include <expected>
 #include <string>
 
 #include "model/core/info_model.h"
 #include "model/test/test_model.h"
+#include "test_manager/speed/setup/error.h"
 #include "test_manager/speed/setup/transfer_context.h"
 
 namespace korvi::speed::latency {
@@ -30,10 +30,10 @@ struct LatencyJob {
     LatencyConnection connection = LatencyConnection::New;
 };
 
-// The job for the server measured; fails with the URL parser's text when its
+// The job for the server measured; InvalidServer with the URL parser's text when its
 // latency URL does not parse.
-[[nodiscard]] std::expected<LatencyJob, std::string>
-buildLatencyJob(model::InfoServerModel const& server, model::InfoAppModel const& app, std::string const& appId,
-                model::TestConfigSpeedLatencyModel const& config, std::uint16_t minimalWindowMs, float tasThreshold);
+Result<LatencyJob> buildLatencyJob(model::InfoServerModel const& server, model::InfoAppModel const& app,
+                                   std::string const& appId, model::TestConfigSpeedLatencyModel const& config,
+                                   std::uint16_t minimalWindowMs, float tasThreshold);
 
 }  // namespace korvi::speed::latency

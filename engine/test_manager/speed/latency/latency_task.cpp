@@ -83,8 +83,8 @@ Task<ResumeReason> LatencyTask::runNewConnections() {
     // Samples start every interval from the first wait on; a late one moves the next back.
     IntervalContext interval(m_job.samplesInterval, this);
     for (int sample = 0; sample < m_job.samples; ++sample) {
-        int const outcome = co_await request(headers);
-        if (outcome == 1)
+        auto const outcome = co_await request(headers);
+        if (outcome == ResumeReason::Cancelled)
             co_return ResumeReason::Cancelled;
         auto const tick = co_await interval;
         if (tick == ResumeReason::Cancelled)
@@ -100,8 +100,8 @@ Task<ResumeReason> LatencyTask::runKeptAlive() {
     };
     network::http::ConfiguredConnectionPool pool(configure);
     for (int sample = 0; sample < m_job.samples; ++sample) {
-        int const outcome = co_await keptAliveSample(headers, &pool);
-        if (outcome == 1)
+        auto const outcome = co_await keptAliveSample(headers, &pool);
+        if (outcome == ResumeReason::Cancelled)
             co_return ResumeReason::Cancelled;
         SleepContext pause(m_job.samplesInterval, this);
         if (co_await pause == ResumeReason::Cancelled)
@@ -149,21 +149,21 @@ Task<std::expected<LatencyExchange, ErrorKind>> LatencyTask::exchange(network::h
     co_return LatencyExchange{readServerHeaders(response->headers()), micros};
 }
 
-Task<int> LatencyTask::failedSample(ErrorKind kind) {
+Task<ResumeReason> LatencyTask::failedSample(ErrorKind kind) {
     if (kind == ErrorKind::Cancelled)
-        co_return 1;
+        co_return ResumeReason::Cancelled;
     spdlog::info("{}", network::http::errorKindName(kind));
     m_sink.onError();
     if (kind == ErrorKind::Timeout)
-        co_return 2;
+        co_return ResumeReason::TimedOut;
     // A failure before the time-out waits for it, so that the sample still
     // takes its place in the series, as a timed-out one.
     AwaitableContext parked(this);
     auto const reason = co_await parked;
-    co_return reason == ResumeReason::Cancelled ? 1 : 2;
+    co_return reason == ResumeReason::Cancelled ? ResumeReason::Cancelled : ResumeReason::TimedOut;
 }
 
-Task<int> LatencyTask::request(network::http::HttpRequestHeaderMap headers) {
+Task<ResumeReason> LatencyTask::request(network::http::HttpRequestHeaderMap headers) {
     auto const sampleTimer = armSampleTimer();
     m_connectMicros.reset();
     auto const configure = [this](std::shared_ptr<network::http::SocketConnection> socket) {
@@ -174,7 +174,7 @@ Task<int> LatencyTask::request(network::http::HttpRequestHeaderMap headers) {
     auto result = co_await exchange(std::move(headers), &pool);
     m_sampleTimer = nullptr;
     if (!result) {
-        int const outcome = co_await failedSample(result.error());
+        auto const outcome = co_await failedSample(result.error());
         co_return outcome;
     }
     // The TCP connect is one round trip without any server work in it: the
@@ -183,11 +183,11 @@ Task<int> LatencyTask::request(network::http::HttpRequestHeaderMap headers) {
     if (m_connectMicros)
         latency = std::min(latency, *m_connectMicros);
     m_sink.onSample(std::move(result->headers), latency);
-    co_return 0;
+    co_return ResumeReason::Finished;
 }
 
-Task<int> LatencyTask::keptAliveSample(network::http::HttpRequestHeaderMap headers,
-                                       network::http::HttpConnectionPool* pool) {
+Task<ResumeReason> LatencyTask::keptAliveSample(network::http::HttpRequestHeaderMap headers,
+                                                network::http::HttpConnectionPool* pool) {
     auto const sampleTimer = armSampleTimer();
     std::int64_t const windowMicros = std::chrono::microseconds(m_job.minimalWindow).count();
     std::int64_t summedMicros = 0;
@@ -197,7 +197,7 @@ Task<int> LatencyTask::keptAliveSample(network::http::HttpRequestHeaderMap heade
         auto result = co_await exchange(headers, pool);
         if (!result) {
             m_sampleTimer = nullptr;
-            int const outcome = co_await failedSample(result.error());
+            auto const outcome = co_await failedSample(result.error());
             co_return outcome;
         }
         summedMicros += result->micros;
@@ -206,7 +206,7 @@ Task<int> LatencyTask::keptAliveSample(network::http::HttpRequestHeaderMap heade
     } while (summedMicros < windowMicros);
     m_sampleTimer = nullptr;
     m_sink.onSample(std::move(lastHeaders), summedMicros / exchanges);
-    co_return 0;
+    co_return ResumeReason::Finished;
 }
 
 }  // namespace korvi::speed::latency

@@ -55,20 +55,21 @@ public:
     ResumeReason runLoop();
     // The sample loop: finished or cancelled.
     Task<ResumeReason> run();
-    // One sample on a new connection: 0 measured, 1 cancelled, 2 timed out.
-    Task<int> request(network::http::HttpRequestHeaderMap headers);
+    // One sample on a new connection: finished once measured, cancelled, or timed out.
+    Task<ResumeReason> request(network::http::HttpRequestHeaderMap headers);
     // One sample over the kept-alive connection of `pool`: exchanges until
     // their summed time reaches the minimal window, their mean is the latency.
-    Task<int> keptAliveSample(network::http::HttpRequestHeaderMap headers, network::http::HttpConnectionPool* pool);
+    Task<ResumeReason> keptAliveSample(network::http::HttpRequestHeaderMap headers,
+                                       network::http::HttpConnectionPool* pool);
 
 private:
     Task<ResumeReason> runNewConnections();
     Task<ResumeReason> runKeptAlive();
     Task<std::expected<LatencyExchange, network::http::ErrorKind>> exchange(network::http::HttpRequestHeaderMap headers,
                                                                             network::http::HttpConnectionPool* pool);
-    // A failed sample: 1 cancelled, else the error is reported and the sample
-    // ends as timed out, at once for a time-out, otherwise when its timer fires.
-    Task<int> failedSample(network::http::ErrorKind kind);
+    // A failed sample: cancelled, else the error is reported and the sample ends as
+    // timed out, at once for a time-out, otherwise when its timer fires.
+    Task<ResumeReason> failedSample(network::http::ErrorKind kind);
     // Arms the sample's time-out, which reports a timed-out sample and ends the exchange in flight.
     std::shared_ptr<Timer> armSampleTimer();
     std::shared_ptr<network::http::SocketConnection> timed(std::shared_ptr<network::http::SocketConnection> socket);

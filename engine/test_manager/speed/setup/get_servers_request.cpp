@@ -31,14 +31,14 @@ std::optional<std::string> usableAddress(std::optional<model::NetworkIpModel> co
 
 }  // namespace
 
-std::expected<web_service::GetServersRequest, std::string>
-validateSpeedConfig(model::EngineSettings const& engine, model::TestConfigModel const& config, bool dontSendResult) {
+Result<web_service::GetServersRequest> validateSpeedConfig(model::EngineSettings const& engine,
+                                                           model::TestConfigModel const& config, bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected("Invalid platform type");
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const testType = web_service::toInternalTestType(static_cast<std::uint32_t>(config.type));
     if (!testType)
-        return std::unexpected("Invalid test type");
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid test type"});
     // The service knows no "other" network: anything it has no name for travels as ethernet.
     auto const networkType = web_service::toInternalNetworkType(static_cast<std::uint32_t>(engine.network.type))
                                  .value_or(util::NetworkType::ethernet);
@@ -75,7 +75,7 @@ validateSpeedConfig(model::EngineSettings const& engine, model::TestConfigModel 
     if (!speed.protocolAuto) {
         auto const scheme = web_service::toInternalProtocol(static_cast<std::uint32_t>(speed.protocol));
         if (!scheme)
-            return std::unexpected("Invalid protocol type");
+            return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid protocol type"});
         request.testMode = *scheme;
     }
     return request;

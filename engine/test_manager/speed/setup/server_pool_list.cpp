@@ -81,7 +81,7 @@ Task<void> ServerPoolList::loadPools(std::optional<ProtocolType> protocol) {
     RefreshingMark const mark(m_refreshing);
     auto ids = co_await fetchPoolIds(protocol);
     if (!ids) {
-        fail(ids.error());
+        fail(ids.error().message);
         co_return;
     }
     // A repeated identifier would ask for, and list, its pool twice.
@@ -97,7 +97,7 @@ Task<void> ServerPoolList::loadPools(std::optional<ProtocolType> protocol) {
         auto const chunkEnd = chunkStart + std::min<std::ptrdiff_t>(m_chunkSize, ids->end() - chunkStart);
         auto pools = co_await fetchPools(protocol, std::vector<std::uint32_t>(chunkStart, chunkEnd));
         if (!pools) {
-            fail(pools.error());
+            fail(pools.error().message);
             co_return;
         }
         auto& current = m_engine->info.serversPoolsList;
@@ -108,22 +108,21 @@ Task<void> ServerPoolList::loadPools(std::optional<ProtocolType> protocol) {
     m_bus->publishEvent(EventPosition::KorviEventTestSpeedServersPoolsReset);
 }
 
-Task<ServerPoolList::Fetched<std::vector<std::uint32_t>>>
-ServerPoolList::fetchPoolIds(std::optional<ProtocolType> protocol) {
+Task<Result<std::vector<std::uint32_t>>> ServerPoolList::fetchPoolIds(std::optional<ProtocolType> protocol) {
     auto request = buildPoolListRequest(protocol, true);
     if (!request)
         co_return std::unexpected(std::move(request).error());
     auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
                                                                  web_service::IpFamily::Unspecified);
     if (!answer)
-        co_return std::unexpected("response error: " + answer.error().message);
+        co_return std::unexpected(Error{ErrorKind::ServiceFailed, "response error: " + answer.error().message});
     if (!answer->PoolListIds)
-        co_return std::unexpected(std::string("missing PoolListIds in response"));
+        co_return std::unexpected(Error{ErrorKind::ServiceFailed, "missing PoolListIds in response"});
     co_return std::move(*answer->PoolListIds);
 }
 
-Task<ServerPoolList::Fetched<std::vector<model::InfoPoolModel>>>
-ServerPoolList::fetchPools(std::optional<ProtocolType> protocol, std::vector<std::uint32_t> ids) {
+Task<Result<std::vector<model::InfoPoolModel>>> ServerPoolList::fetchPools(std::optional<ProtocolType> protocol,
+                                                                           std::vector<std::uint32_t> ids) {
     auto request = buildPoolListRequest(protocol, false);
     if (!request)
         co_return std::unexpected(std::move(request).error());
@@ -131,9 +130,9 @@ ServerPoolList::fetchPools(std::optional<ProtocolType> protocol, std::vector<std
     auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
                                                                  web_service::IpFamily::Unspecified);
     if (!answer)
-        co_return std::unexpected("response error: " + answer.error().message);
+        co_return std::unexpected(Error{ErrorKind::ServiceFailed, "response error: " + answer.error().message});
     if (!answer->PoolList)
-        co_return std::unexpected(std::string("missing PoolList in response"));
+        co_return std::unexpected(Error{ErrorKind::ServiceFailed, "missing PoolList in response"});
     // Only the pools asked for, each once, in answer order: an answer that
     // brings more cannot grow the list past the identifiers.
     std::unordered_set<std::uint32_t> wanted(ids.begin(), ids.end());
@@ -145,11 +144,11 @@ ServerPoolList::fetchPools(std::optional<ProtocolType> protocol, std::vector<std
     co_return pools;
 }
 
-ServerPoolList::Fetched<web_service::GetPoolListRequest>
-ServerPoolList::buildPoolListRequest(std::optional<ProtocolType> protocol, bool idsOnly) const {
+Result<web_service::GetPoolListRequest> ServerPoolList::buildPoolListRequest(std::optional<ProtocolType> protocol,
+                                                                             bool idsOnly) const {
     auto const platform = web_service::platformOrDesktop(m_engine->info.app.appPlatform);
     if (!platform)
-        return std::unexpected("Invalid platform type");
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const& network = m_engine->network;
     web_service::GetPoolListRequest request;
     request.appPlatform = *platform;
@@ -163,7 +162,7 @@ ServerPoolList::buildPoolListRequest(std::optional<ProtocolType> protocol, bool 
     if (protocol) {
         auto const scheme = web_service::toInternalProtocol(static_cast<std::uint32_t>(*protocol));
         if (!scheme)
-            return std::unexpected("Invalid protocol type");
+            return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid protocol type"});
         request.testMode = *scheme;
     }
     return request;

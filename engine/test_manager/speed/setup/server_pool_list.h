@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "model/test/protocol_type.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "test_manager/speed/setup/error.h"
 #include "web_service/messages/pool_list_messages.h"
 
 namespace korvi::events {
@@ -44,15 +44,12 @@ public:
     bool isRefreshing() const { return m_refreshing; }
 
 private:
-    template <typename T>
-    using Fetched = std::expected<T, std::string>;
-
     async::Task<void> loadPools(std::optional<ProtocolType> protocol);
-    async::Task<Fetched<std::vector<std::uint32_t>>> fetchPoolIds(std::optional<ProtocolType> protocol);
-    async::Task<Fetched<std::vector<model::InfoPoolModel>>> fetchPools(std::optional<ProtocolType> protocol,
-                                                                       std::vector<std::uint32_t> ids);
-    [[nodiscard]] Fetched<web_service::GetPoolListRequest> buildPoolListRequest(std::optional<ProtocolType> protocol,
-                                                                                bool idsOnly) const;
+    async::Task<Result<std::vector<std::uint32_t>>> fetchPoolIds(std::optional<ProtocolType> protocol);
+    async::Task<Result<std::vector<model::InfoPoolModel>>> fetchPools(std::optional<ProtocolType> protocol,
+                                                                      std::vector<std::uint32_t> ids);
+    Result<web_service::GetPoolListRequest> buildPoolListRequest(std::optional<ProtocolType> protocol,
+                                                                 bool idsOnly) const;
     void fail(std::string const& text);
 
     web_service::WebServiceComponent* m_webService;

@@ -101,8 +101,7 @@ ProtocolType checkServerUrlScheme(std::vector<web_service::SpeedServer> const& s
     return *protocol;
 }
 
-std::expected<void, std::string> checkServerUrls(std::vector<web_service::SpeedServer> const& servers,
-                                                 TestPartMask partMask) {
+Result<void> checkServerUrls(std::vector<web_service::SpeedServer> const& servers, TestPartMask partMask) {
     struct Checked {
         TestPartMask group;
         std::string web_service::SpeedServer::*url;
@@ -116,8 +115,9 @@ std::expected<void, std::string> checkServerUrls(std::vector<web_service::SpeedS
             if (!step_manager::hasPart(partMask, group))
                 continue;
             if (auto const parsed = util::Url::parse(server.*url); !parsed)
-                return std::unexpected(fmt::format("server {} has an invalid {} url {}: {}", server.Id, name,
-                                                   server.*url, parsed.error()));
+                return std::unexpected(Error{ErrorKind::InvalidServer,
+                                             fmt::format("server {} has an invalid {} url {}: {}", server.Id, name,
+                                                         server.*url, parsed.error())});
         }
     return {};
 }

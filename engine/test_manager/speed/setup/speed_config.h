@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include "model/test/test_config_models.h"
 #include "step_manager/step_context.h"
 #include "step_manager/test_part_mask.h"
+#include "test_manager/speed/setup/error.h"
 #include "web_service/messages/server_messages.h"
 
 // What the speed configuration step makes of the getServers answer.
@@ -36,8 +36,7 @@ ProtocolType checkServerUrlScheme(std::vector<web_service::SpeedServer> const& s
 
 // Whether every server's URL of each part in the mask parses; the first that
 // does not, named with its server, otherwise. A test cannot run on such an answer.
-std::expected<void, std::string> checkServerUrls(std::vector<web_service::SpeedServer> const& servers,
-                                                 step_manager::TestPartMask partMask);
+Result<void> checkServerUrls(std::vector<web_service::SpeedServer> const& servers, step_manager::TestPartMask partMask);
 
 // Appends the servers, and each one's "/tcpinfo" URL: none when its download URL does not parse.
 void storeServers(step_manager::StepContext& context, std::vector<web_service::SpeedServer> const& servers);

@@ -7,10 +7,9 @@
 #include "runtime/events/event_bus.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
-#include "step_manager/public_ip_check.h"
+#include "step_manager/test_config_fetch.h"
 #include "test_manager/speed/setup/get_servers_request.h"
 #include "test_manager/speed/setup/speed_config.h"
-#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::speed {
 
@@ -51,23 +50,16 @@ StepResult SpeedGetConfigStep::fail() {
 
 step_manager::Task<StepResult> SpeedGetConfigStep::process() {
     // The engine's own series can run without a web service; its configuration then fails like the others'.
-    if (!m_webService) {
-        spdlog::error("getServers error {}", "no web service");
-        co_return fail();
-    }
     auto& test = *engine().test;
-    auto request = validateSpeedConfig(engine(), test.config, m_dontSendResult);
-    if (!request) {
-        spdlog::error("getServers request error {}", request.error());
-        co_return fail();
-    }
-    auto const family = exchangeFamily(test.config.speed.poolIpVersion);
-    auto answer = co_await web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this, family);
-    if (!answer) {
-        spdlog::error("getServers error {}", answer.error().message);
-        co_return fail();
-    }
-    if (step_manager::checkPublicIpChange(engine().network, answer->IP, m_onPublicIpChanged))
+    auto makeRequest = [this, &test](web_service::WebServiceComponent&) {
+        return validateSpeedConfig(engine(), test.config, m_dontSendResult);
+    };
+    auto fetch = step_manager::fetchTestConfig({"getServers", m_webService, this,
+                                                exchangeFamily(test.config.speed.poolIpVersion), &engine().network,
+                                                m_onPublicIpChanged},
+                                               std::move(makeRequest));
+    auto answer = co_await std::move(fetch);
+    if (!answer)
         co_return fail();
     if (answer->Status == PoolStatus::poolNotFound) {
         publish(EventPosition::KorviEventTestSpeedGetConfigPoolNotFound);
@@ -84,7 +76,7 @@ step_manager::Task<StepResult> SpeedGetConfigStep::process() {
         co_return step_manager::kTestEndStepType;
     }
     if (auto const urls = checkServerUrls(answer->ServerList, m_partMask); !urls) {
-        spdlog::error("getServers error {}", urls.error());
+        spdlog::error("getServers error {}", urls.error().message);
         co_return fail();
     }
     if (config.speed.protocolAuto)

@@ -17,15 +17,15 @@ std::optional<std::string> availableStreamAddress(std::optional<model::NetworkIp
 
 }  // namespace
 
-std::expected<web_service::GetStreamConfigRequest, std::string>
-buildStreamConfigRequest(model::EngineSettings const& engine, bool dontSendResult) {
+Result<web_service::GetStreamConfigRequest> buildStreamConfigRequest(model::EngineSettings const& engine,
+                                                                     bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const& config = engine.test.value().config;
     auto const testType = web_service::toInternalTestType(static_cast<std::uint32_t>(config.type));
     if (!testType)
-        return std::unexpected(std::string("Invalid test type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid test type"});
     auto const& stream = config.stream;
 
     web_service::GetStreamConfigRequest request;

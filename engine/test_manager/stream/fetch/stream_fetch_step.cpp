@@ -18,11 +18,10 @@ namespace {
 // Both stream lists, from the page and from the manifest, are asked for the same way
 // and log their failures under the same texts; nothing when the step must fail.
 template <typename Request>
-Task<std::optional<web_service::ResponseOf<Request>>> askForStreams(web_service::WebServiceComponent* webService,
-                                                                    std::expected<Request, std::string> request,
-                                                                    async::AsyncContext* owner) {
+Task<std::optional<web_service::ResponseOf<Request>>>
+askForStreams(web_service::WebServiceComponent* webService, Result<Request> request, async::AsyncContext* owner) {
     if (!request) {
-        spdlog::error("getStreams request error {}", request.error());
+        spdlog::error("getStreams request error {}", request.error().message);
         co_return std::nullopt;
     }
     if (!webService) {

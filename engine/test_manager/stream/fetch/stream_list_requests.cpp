@@ -18,14 +18,14 @@ struct RequestCommon {
     util::PlatformType platform;
 };
 
-std::expected<RequestCommon, std::string> checkedCommon(model::EngineSettings const& engine,
-                                                        StreamProviderType provider) {
+Result<RequestCommon> checkedCommon(model::EngineSettings const& engine, StreamProviderType provider) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const internal = web_service::toInternalStreamProvider(static_cast<std::uint32_t>(provider));
     if (!internal)
-        return std::unexpected(fmt::format("invalid provider {}", static_cast<std::int32_t>(provider)));
+        return std::unexpected(
+            Error{ErrorKind::InvalidRequest, fmt::format("invalid provider {}", static_cast<std::int32_t>(provider))});
     return RequestCommon{*internal, *platform};
 }
 
@@ -58,7 +58,7 @@ constexpr std::array<ResolutionField<web_service::GetStreamsMpdResponse, std::op
 
 }  // namespace
 
-std::expected<web_service::GetStreamsRequest, std::string>
+Result<web_service::GetStreamsRequest>
 buildGetStreamsRequest(model::EngineSettings const& engine, StreamProviderType provider, std::string const& pageBody) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
@@ -76,8 +76,8 @@ buildGetStreamsRequest(model::EngineSettings const& engine, StreamProviderType p
     return request;
 }
 
-std::expected<web_service::GetStreamsMpdRequest, std::string>
-buildStreamsMpdRequest(model::EngineSettings const& engine, StreamProviderType provider, std::string manifest) {
+Result<web_service::GetStreamsMpdRequest> buildStreamsMpdRequest(model::EngineSettings const& engine,
+                                                                 StreamProviderType provider, std::string manifest) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
         return std::unexpected(common.error());

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "model/test/stream_provider_type.h"
 #include "runtime/util/enum_names.h"
 #include "runtime/util/url.h"
+#include "test_manager/stream/readers/error.h"
 #include "test_manager/stream/readers/web_stream_injection.h"
 #include "web_service/messages/stream_config_messages.h"
 
@@ -37,7 +37,7 @@ struct StreamSource {
     std::optional<ParsedWebStreamInjection> webStreamPage;
 };
 
-// The source from the configuration's video, or the text that says why it is refused.
-[[nodiscard]] std::expected<StreamSource, std::string> extractStreamSource(web_service::StreamVideo const& video);
+// The source from the configuration's video, or InvalidSource saying why it is refused.
+Result<StreamSource> extractStreamSource(web_service::StreamVideo const& video);
 
 }  // namespace korvi::stream

@@ -25,10 +25,6 @@ using Microseconds = std::chrono::microseconds;
 constexpr AVRational kPlayerMicroseconds{1, 1000000};
 constexpr std::int64_t kBufferThresholdUs = 200000;
 
-std::int32_t codeOf(ResumeReason reason) {
-    return static_cast<std::int32_t>(reason);
-}
-
 // The decoder thread's whole work; a failure it throws (no memory) is its error too.
 void decode(PlaybackState& state, browser::ViewSize viewSize) {
     MediaResult decoded;
@@ -86,9 +82,9 @@ void StreamPlayer::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
-Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t openTimeoutMs) {
+Task<ResumeReason> StreamPlayer::open(std::string const& url, std::uint32_t openTimeoutMs) {
     if (pendingResumeReason())
-        co_return codeOf(ResumeReason::Cancelled);
+        co_return ResumeReason::Cancelled;
     // The opener's own stop and outcome are shared with it: it may outlive this wait.
     std::stop_source openStop;
     auto outcome = std::make_shared<MediaResult>();
@@ -104,17 +100,17 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
         openStop.request_stop();
         opener.reset();
         if (ended != ResumeReason::TimedOut)
-            co_return codeOf(ResumeReason::Cancelled);
+            co_return ResumeReason::Cancelled;
         playerLogger().error("Failed to open input stream: not open within {} ms", openTimeoutMs);
-        co_return codeOf(ResumeReason::Error);
+        co_return ResumeReason::Error;
     }
     opener.reset();
     if (!*outcome) {
         playerLogger().error(outcome->error());
         // The user's stop cut the opening short: a cancellation, not a fault of the stream.
         if (m_state->stop.stop_requested())
-            co_return codeOf(ResumeReason::Cancelled);
-        co_return codeOf(ResumeReason::Error);
+            co_return ResumeReason::Cancelled;
+        co_return ResumeReason::Error;
     }
 
     AVStream const* stream = m_state->packets.stream();
@@ -128,9 +124,9 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
     m_progressFactor = 100.0 / (static_cast<double>(m_state->playLimitUs) / 1e6);
     if (auto decoder = openDecoder(m_state->frames); !decoder) {
         playerLogger().error(decoder.error());
-        co_return codeOf(ResumeReason::Error);
+        co_return ResumeReason::Error;
     }
-    co_return 0;
+    co_return ResumeReason::Finished;
 }
 
 void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAtEnd) {
@@ -286,25 +282,25 @@ Task<void> StreamPlayer::endWorkers() {
     m_reader.reset();
 }
 
-std::int32_t StreamPlayer::resultOf(ResumeReason ended) const {
+ResumeReason StreamPlayer::resultOf(ResumeReason ended) const {
     if (ended != ResumeReason::Finished)
-        return codeOf(ended);
+        return ended;
     // The reader or decoder logged its failure: the stream was not played whole.
     if (m_state->failed.load())
-        return codeOf(ResumeReason::Error);
+        return ResumeReason::Error;
     if (m_framesShown == 0) {
         playerLogger().error("the stream showed no frame");
-        return codeOf(ResumeReason::Error);
+        return ResumeReason::Error;
     }
-    return 0;
+    return ResumeReason::Finished;
 }
 
-Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
+Task<ResumeReason> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
                                       model::TestStreamSampleModel& sample,
                                       browser::ViewContainerProvider viewProvider) {
     auto const playStart = m_clock();
     auto const opened = co_await open(url, openTimeoutMs);
-    if (opened != 0)
+    if (opened != ResumeReason::Finished)
         co_return opened;
 
     AVCodecParameters const* parameters = m_state->packets.stream()->codecpar;
@@ -314,7 +310,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
     if (!view) {
         // A host without a view for the video gets an error, not a player writing into nothing.
         playerLogger().error("no view container for the stream");
-        co_return codeOf(ResumeReason::Error);
+        co_return ResumeReason::Error;
     }
     startReader(view->size(), discardPendingAtEnd);
 

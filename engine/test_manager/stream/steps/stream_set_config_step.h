@@ -20,9 +20,9 @@ using async::Task;
 using StreamSetConfigStepBase = step_manager::InterruptibleStep<32, step_manager::TestPhase::Stream,
                                                                 events::EventPosition::KorviEventTestStreamSetConfig>;
 
-// Plays one stream URL below `parent` into its sample; the play's result code
-// (0 played, 1 cancelled, 2 timed out, 3 error).
-using ResolutionPlay = std::function<Task<std::int32_t>(AsyncContext& parent, model::TestStreamSampleModel& sample,
+// Plays one stream URL below `parent` into its sample; how the play ended (finished,
+// cancelled, timed out or error).
+using ResolutionPlay = std::function<Task<ResumeReason>(AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                         std::string const& url)>;
 
 // The resolution loop: plays every configured resolution of the stream list in
@@ -45,8 +45,10 @@ public:
     Task<step_manager::StepResult> execute(Timer* watchdog) override;
 
 private:
-    // 0 go on, 1 cancelled, 4 stop here.
-    Task<std::int32_t> playResolution(model::TestStreamSampleModel& sample, util::Url const& url);
+    // What the loop does after a resolution: the next one, or it skips the rest.
+    enum class Next { GoOn, Cancelled, StopHere };
+
+    Task<Next> playResolution(model::TestStreamSampleModel& sample, util::Url const& url);
 
     StreamRunState& m_run;
     step_manager::SteadyClock m_clock;

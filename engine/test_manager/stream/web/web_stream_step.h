@@ -1,9 +1,9 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <string>
 
+#include "browser/error.h"
 #include "browser/view_container.h"
 #include "runtime/events/event_position.h"
 #include "step_manager/bound_step.h"
@@ -19,8 +19,8 @@ using step_manager::Task;
 
 // The outside programs the web stream step uses, replaceable where a test needs no warm-up page.
 struct WebStreamServices {
-    std::function<std::expected<std::string, std::string>()> findBrowser;
-    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
+    std::function<browser::Result<std::string>()> findBrowser;
+    std::function<Task<browser::Result<void>>(std::string programPath, AsyncContext* parent)> warmUp;
 };
 
 WebStreamServices defaultWebStreamServices();

@@ -101,10 +101,11 @@ private:
     event_loop::QueuedTaskSet m_pageTasks;
 };
 
-// What a run leaves: its reason (0 finished, 1 cancelled, 2 timed out, 3 error), the
-// page's last log and the browser's console lines.
+// What a run leaves: why it ended (finished, cancelled, timed out, or error, which a
+// browser that did not start gives too), the page's last log and the browser's
+// console lines.
 struct WebStreamSessionResult {
-    std::int32_t reason = 0;
+    ResumeReason reason = ResumeReason::Finished;
     std::string pageLog;
     std::string browserConsole;
 };

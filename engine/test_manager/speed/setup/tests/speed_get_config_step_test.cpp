@@ -188,7 +188,7 @@ TEST_F(SpeedGetConfigStepTest, RequestCarriesTheEngineStateAndTheConfiguration) 
         bed().clearRequests();
         resetState();
         c.arrange(*this);
-        visit(step_manager::testPartMask(engine.test->config.type));
+        static_cast<void>(visit(step_manager::testPartMask(engine.test->config.type)));
         auto const bodies = getServersRequests();
         ASSERT_EQ(bodies.size(), 1u);
         c.check(bodies.front());

@@ -310,7 +310,7 @@ TEST_F(StatsStepsTest, MissingPhaseRecordEndsTheVisitWithAnException) {
     speed().download.reset();
     auto visit = add<DownloadStatsStep>().run(nullptr);
     ASSERT_TRUE(visit.isReady());
-    EXPECT_ANY_THROW(resultOf(visit));
+    EXPECT_ANY_THROW(static_cast<void>(resultOf(visit)));
 }
 
 TEST_F(StatsStepsTest, LatencyStatsReportConnectionLostWithoutAMeasuredSample) {

@@ -21,7 +21,7 @@ model::EngineSettings streamingEngine() {
 
 json::Value requestJson(model::EngineSettings const& engine, bool dontSend = false) {
     auto request = buildStreamConfigRequest(engine, dontSend);
-    EXPECT_TRUE(request) << request.error();
+    EXPECT_TRUE(request) << request.error().message;
     json::Value written;
     if (request)
         to_json(written, *request);
@@ -130,7 +130,8 @@ TEST(StreamConfigRequestTest, PlatformIsCheckedBeforeTestType) {
         engine.test->config.type = c.type;
         auto const request = buildStreamConfigRequest(engine, false);
         ASSERT_FALSE(request);
-        EXPECT_EQ(request.error(), c.error);
+        EXPECT_EQ(request.error().kind, ErrorKind::InvalidRequest);
+        EXPECT_EQ(request.error().message, c.error);
     }
 }
 
@@ -231,7 +232,8 @@ TEST(StreamSourceTest, RefusedVideosSayWhy) {
          }) {
         auto const source = extractStreamSource(c.video);
         ASSERT_FALSE(source) << c.name;
-        EXPECT_EQ(source.error(), c.error) << c.name;
+        EXPECT_EQ(source.error().kind, ErrorKind::InvalidSource) << c.name;
+        EXPECT_EQ(source.error().message, c.error) << c.name;
     }
 }
 
@@ -241,7 +243,7 @@ TEST(StreamSourceTest, AcceptedVideosKeepWhatTheirModeNeeds) {
     auto fetched = video(StreamMode::player, StreamFetchMode::browser);
     fetched.Injections = std::vector<web_service::StreamInjection>{{"load()", "wait()", 100, 4000000000u}};
     auto const player = extractStreamSource(fetched);
-    ASSERT_TRUE(player) << player.error();
+    ASSERT_TRUE(player) << player.error().message;
     EXPECT_EQ(player->id, 42);
     EXPECT_EQ(player->provider, StreamProviderType::youtube);
     EXPECT_EQ(player->browserMode, 0);
@@ -255,7 +257,7 @@ TEST(StreamSourceTest, AcceptedVideosKeepWhatTheirModeNeeds) {
     auto page = video(StreamMode::browser, StreamFetchMode::browser);
     page.WebStreamInjection.emplace().BaseURL = "https://127.0.0.1/web-stream";
     auto const browser = extractStreamSource(page);
-    ASSERT_TRUE(browser) << browser.error();
+    ASSERT_TRUE(browser) << browser.error().message;
     EXPECT_EQ(browser->browserMode, 1);
     ASSERT_TRUE(browser->webStreamPage);
     EXPECT_EQ(browser->webStreamPage->baseUrl.text(), "https://127.0.0.1/web-stream");

@@ -60,11 +60,11 @@ TEST(ParseInjectionResult, ReadsTheLogAndTheStreamListOrSaysWhyThereIsNone) {
         auto const result = parseInjectionResult(c.text);
         EXPECT_EQ(result.jsLog, c.jsLog);
         if (c.error.empty()) {
-            ASSERT_TRUE(result.streams) << result.streams.error();
+            ASSERT_TRUE(result.streams) << result.streams.error().message;
             EXPECT_EQ(resolutionsOf(*result.streams), c.resolutions);
         } else {
             ASSERT_FALSE(result.streams);
-            EXPECT_TRUE(result.streams.error().starts_with(c.error)) << result.streams.error();
+            EXPECT_TRUE(result.streams.error().message.starts_with(c.error)) << result.streams.error().message;
         }
     }
 }

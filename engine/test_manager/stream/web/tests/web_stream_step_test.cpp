@@ -1,6 +1,7 @@
 #include "test_manager/stream/web/web_stream_step.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,12 +62,17 @@ protected:
     }
 
     WebStreamServices services() {
-        return {[this]() -> std::expected<std::string, std::string> {
+        return {[this]() -> browser::Result<std::string> {
                     if (findFails)
-                        return std::unexpected(std::string("Failed construct library path (none)"));
+                        return std::unexpected(
+                            browser::Error{browser::ErrorKind::NoProgramPath, "Failed construct library path (none)"});
                     return browser::findBrowserExecutable();
                 },
-                [this](std::string, AsyncContext*) -> Task<int> { co_return warmUpCode; }};
+                [this](std::string, AsyncContext*) -> Task<browser::Result<void>> {
+                    if (warmUpFailure)
+                        co_return std::unexpected(browser::Error{*warmUpFailure, "fake warm-up"});
+                    co_return {};
+                }};
     }
 
     StepType runStep() {
@@ -98,7 +104,7 @@ protected:
     step_manager::StepManager manager{root, 1};
     test::RecordingView view;
     bool findFails = false;
-    int warmUpCode = 0;
+    std::optional<browser::ErrorKind> warmUpFailure;
 };
 
 TEST_F(WebStreamStepTest, APlayedStreamGoesOnToThePauseWithThePagesTextsKept) {
@@ -159,15 +165,16 @@ TEST_F(WebStreamStepTest, NoBrowserOrAFailedWarmUpEndsTheTestBeforeAnyPage) {
     struct Case {
         char const* name;
         bool findFails;
-        int warmUpCode;
+        std::optional<browser::ErrorKind> warmUpFailure;
         EP event;
     };
-    for (auto const& c : {Case{"no browser", true, 0, EP::KorviEventTestStreamFetchError},
-                          Case{"warm-up failed", false, 3, EP::KorviEventTestStreamFetchFreeze}}) {
+    for (auto const& c :
+         {Case{"no browser", true, std::nullopt, EP::KorviEventTestStreamFetchError},
+          Case{"warm-up failed", false, browser::ErrorKind::PageFailed, EP::KorviEventTestStreamFetchFreeze}}) {
         SCOPED_TRACE(c.name);
         useScenario("play");
         findFails = c.findFails;
-        warmUpCode = c.warmUpCode;
+        warmUpFailure = c.warmUpFailure;
         recorder.positions.clear();
         EXPECT_EQ(runStep(), 36);
         EXPECT_EQ(recorder.count(c.event), 1);

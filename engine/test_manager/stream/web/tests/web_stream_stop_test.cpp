@@ -39,7 +39,7 @@ TEST(WebStreamStop, ARunWhoseBrowserIgnoresItsStopStillEndsAndLeavesNoProgram) {
 
     auto const result = loop.run(std::move(run), std::chrono::seconds(60));
     ASSERT_TRUE(result) << "the run did not end";
-    EXPECT_EQ(result->reason, 1);
+    EXPECT_EQ(result->reason, ResumeReason::Cancelled);
     EXPECT_EQ(view.destroyed, 1);
     EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH);
 }
