@@ -1,7 +1,8 @@
 # Fails when a source file of engine/, testbed/ or app/ under ROOT includes a file
 # of a layer it may not depend on, listing each offending file:line and edge.
 #
-# Each engine layer is named after its folder, and its code lives in namespace
+# Each engine layer but the interface (engine/api, namespace korvi::api beside the
+# public korvi) is named after its folder, and its code lives in namespace
 # korvi::<layer> (or one below it); the group folders runtime/ (the bottom
 # layer's modules: korvi::util, korvi::async, korvi::event_loop, korvi::events,
 # korvi::json, korvi::scenario) and test_manager/ (one layer per test part) add
@@ -28,7 +29,7 @@
 #                (no step module includes another test part's module)
 #   graph        engine/step_manager/graph         every step module: the one place
 #                                                  that knows all the steps of a test
-#   api          engine/api                        every engine layer
+#   interface    engine/api                        every engine layer
 #   fuzz         engine/fuzz                       every engine layer below the interface
 #   testbed      testbed                           nothing: the stand-in shares no engine code
 # The desktop program's layers, each of which may also include the engine's
@@ -70,7 +71,7 @@ if(NOT ROOT)
 endif()
 
 set(engine_layers runtime network model web_service database detection process browser step_manager speed browse
-                  stream results graph api)
+                  stream results graph interface)
 set(allowed_runtime runtime)
 set(allowed_network network runtime)
 set(allowed_model model runtime)
@@ -84,7 +85,7 @@ foreach(part speed browse stream results)
     set(allowed_${part} ${part} ${allowed_step_manager})
 endforeach()
 set(allowed_graph graph speed browse stream results ${allowed_step_manager})
-set(allowed_api ${engine_layers})
+set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
 set(app_layers app_base app_widgets app_web_service app_part_hosts app_controller app_pages app_window)
@@ -107,8 +108,10 @@ set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/k
 function(korvi_layer_of path out)
     if(path MATCHES "^engine/step_manager/graph/")
         set(layer graph)
-    elseif(path MATCHES "^engine/(runtime|network|model|web_service|database|detection|process|browser|step_manager|results|api|fuzz)/")
+    elseif(path MATCHES "^engine/(runtime|network|model|web_service|database|detection|process|browser|step_manager|results|fuzz)/")
         set(layer ${CMAKE_MATCH_1})
+    elseif(path MATCHES "^engine/api/")
+        set(layer interface)
     elseif(path MATCHES "^engine/test_manager/(speed|browse|stream)/")
         set(layer ${CMAKE_MATCH_1})
     elseif(path MATCHES "^testbed/")
