@@ -8,7 +8,7 @@ Result<LatencyJob> buildLatencyJob(model::InfoServerModel const& server, model::
                                    std::uint16_t minimalWindowMs, float tasThreshold) {
     auto url = util::Url::parse(server.latencyUrl);
     if (!url)
-        return std::unexpected(Error{ErrorKind::InvalidServer, url.error()});
+        return std::unexpected(speed::Error{speed::ErrorKind::InvalidServer, url.error()});
     LatencyJob job{.transfer = TransferContext{.family = transfer::serverIpFamily(server),
                                                .url = std::move(*url),
                                                .connectionId = generateConnectionId(),

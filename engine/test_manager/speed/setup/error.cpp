@@ -10,6 +10,8 @@ std::string_view kindName(ErrorKind kind) {
         return "invalid server";
     case ErrorKind::ServiceFailed:
         return "service failed";
+    case ErrorKind::MalformedAnswer:
+        return "malformed answer";
     }
     return "";
 }

@@ -14,6 +14,8 @@ enum class ErrorKind {
     InvalidServer,
     // The service's answer failed or lacks what the request asked for.
     ServiceFailed,
+    // A measurement server's answer does not read.
+    MalformedAnswer,
 };
 
 std::string_view kindName(ErrorKind kind);

@@ -73,11 +73,11 @@ TcpStats readTcpStats(json::Value const& value) {
     return stats;
 }
 
-std::expected<TcpStats, std::string> parseTcpStats(std::string_view text) {
+Result<TcpStats> parseTcpStats(std::string_view text) {
     try {
         return readTcpStats(json::parseStrict(text));
     } catch (std::exception const& error) {
-        return std::unexpected(std::string(error.what()));
+        return std::unexpected(speed::Error{speed::ErrorKind::MalformedAnswer, error.what()});
     }
 }
 

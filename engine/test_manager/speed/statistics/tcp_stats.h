@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "runtime/json/value.h"
+#include "test_manager/speed/setup/error.h"
 
 namespace korvi::speed::statistics {
 
@@ -56,8 +56,8 @@ TcpStatsEntry readTcpStatsEntry(json::Value const& value);
 std::vector<TcpStatsEntry> readTcpStatsList(json::Value const& value);
 TcpStats readTcpStats(json::Value const& value);
 
-// The answer's text read strictly; the error is the JSON library's message.
-[[nodiscard]] std::expected<TcpStats, std::string> parseTcpStats(std::string_view text);
+// The answer's text read strictly; MalformedAnswer with the JSON library's message.
+Result<TcpStats> parseTcpStats(std::string_view text);
 
 // Loss counts only entries that received more segments than they sent, latency
 // only entries with a round-trip time, ports only non-zero ones.

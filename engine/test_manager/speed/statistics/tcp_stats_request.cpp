@@ -48,7 +48,7 @@ async::Task<std::optional<TcpStats>> TcpStatsRequest(async::AsyncContext* contex
     auto body = response->bodyText();
     auto stats = parseTcpStats(body);
     if (!stats) {
-        tcpStatsLogger().error("tcp stats deserialization failed: {}", stats.error());
+        tcpStatsLogger().error("tcp stats deserialization failed: {}", stats.error().message);
         co_return std::nullopt;
     }
     tcpStatsLogger().debug(body);

@@ -77,9 +77,9 @@ Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
         record().threads = threads;
         m_sizer.restart(threads);
     }
-    std::expected<transfer::ConnectionSet, std::string> connections = createConnections(monitor, engine);
+    auto connections = createConnections(monitor, engine);
     if (!connections) {
-        uploadLog().error("error creating tasks and threads: {}", connections.error());
+        uploadLog().error("error creating tasks and threads: {}", connections.error().message);
         co_return 3;
     }
     if (isTimed()) {
@@ -114,31 +114,30 @@ Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
     co_return result;
 }
 
-std::expected<transfer::ConnectionSet, std::string> UploadTest::createConnections(transfer::TransferMonitor& monitor,
-                                                                                  EventLoopDelegate& delegate) {
+Result<transfer::ConnectionSet> UploadTest::createConnections(transfer::TransferMonitor& monitor,
+                                                              EventLoopDelegate& delegate) {
     std::uint8_t const count = m_test.config.speed.upload.threads;
     for (std::size_t i = 0; i < std::min<std::size_t>(count, m_servers.size()); ++i) {
         auto url = util::Url::parse(m_servers[i].uploadUrl);
         if (!url)
-            return std::unexpected(url.error());
+            return std::unexpected(speed::Error{speed::ErrorKind::InvalidServer, url.error()});
     }
     transfer::ConnectionSet connections;
     for (std::uint16_t i = 0; i < count; ++i) {
-        std::expected<void, std::string> made = createConnection(i, monitor, delegate, connections);
+        auto made = createConnection(i, monitor, delegate, connections);
         if (!made)
-            return std::unexpected(made.error());
+            return std::unexpected(std::move(made).error());
     }
     return connections;
 }
 
-std::expected<void, std::string> UploadTest::createConnection(std::uint16_t index, transfer::TransferMonitor& monitor,
-                                                              EventLoopDelegate& delegate,
-                                                              transfer::ConnectionSet& connections) {
+Result<void> UploadTest::createConnection(std::uint16_t index, transfer::TransferMonitor& monitor,
+                                          EventLoopDelegate& delegate, transfer::ConnectionSet& connections) {
     std::size_t const position = index % m_servers.size();
     model::InfoServerModel const& server = m_servers[position];
     auto url = util::Url::parse(server.uploadUrl);
     if (!url)
-        return std::unexpected(url.error());
+        return std::unexpected(speed::Error{speed::ErrorKind::InvalidServer, url.error()});
     UploadParameters parameters{
         TransferContext{transfer::serverIpFamily(server), std::move(*url), m_connectionId, index, m_identity.platform,
                         m_identity.applicationId, m_identity.applicationVersion, m_identity.engineVersion},
@@ -157,9 +156,8 @@ void UploadTest::addConnections(std::int32_t count) {
     EventLoopDelegate& engine = event_loop::currentEventLoopDelegate();
     auto const first = static_cast<std::uint16_t>(m_connections->size());
     for (std::int32_t j = 0; j < count; ++j) {
-        std::expected<void, std::string> made =
-            createConnection(static_cast<std::uint16_t>(first + j), *m_monitor, engine, *m_connections);
-        static_cast<void>(made);  // a server whose URL does not parse is skipped, its index not reused
+        // A server whose URL does not parse is skipped, its index not reused.
+        static_cast<void>(createConnection(static_cast<std::uint16_t>(first + j), *m_monitor, engine, *m_connections));
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,6 +12,7 @@
 #include "runtime/async/task.h"
 #include "runtime/event_loop/queued_task_set.h"
 #include "test_manager/speed/setup/connection_id.h"
+#include "test_manager/speed/setup/error.h"
 #include "test_manager/speed/transfer/connection_set.h"
 #include "test_manager/speed/transfer/download_test.h"
 #include "test_manager/speed/transfer/transfer_monitor.h"
@@ -55,11 +55,10 @@ public:
     PartSizer const& sizer() const { return m_sizer; }
 
 private:
-    std::expected<transfer::ConnectionSet, std::string> createConnections(transfer::TransferMonitor& monitor,
-                                                                          EventLoopDelegate& delegate);
-    std::expected<void, std::string> createConnection(std::uint16_t index, transfer::TransferMonitor& monitor,
-                                                      EventLoopDelegate& delegate,
-                                                      transfer::ConnectionSet& connections);
+    // InvalidServer when an upload URL does not parse.
+    Result<transfer::ConnectionSet> createConnections(transfer::TransferMonitor& monitor, EventLoopDelegate& delegate);
+    Result<void> createConnection(std::uint16_t index, transfer::TransferMonitor& monitor, EventLoopDelegate& delegate,
+                                  transfer::ConnectionSet& connections);
     void addConnections(std::int32_t count);
     Task<int> measure(transfer::ConnectionSet* connections, transfer::TransferMonitor* monitor,
                       std::function<void()> stopWatchdog);

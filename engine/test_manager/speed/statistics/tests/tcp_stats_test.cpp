@@ -39,7 +39,7 @@ TEST(TcpStatsParseTest, AcceptedAnswers) {
          }) {
         SCOPED_TRACE(c.name);
         auto parsed = parseTcpStats(c.text);
-        ASSERT_TRUE(parsed) << parsed.error();
+        ASSERT_TRUE(parsed) << parsed.error().message;
         EXPECT_EQ(parsed->status, c.status);
         EXPECT_EQ(parsed->values, c.values);
     }
@@ -70,7 +70,8 @@ TEST(TcpStatsParseTest, RefusedAnswersGiveTheLibrarysMessage) {
         SCOPED_TRACE(c.name);
         auto parsed = parseTcpStats(c.text);
         ASSERT_FALSE(parsed);
-        EXPECT_NE(parsed.error().find(c.messagePart), std::string::npos) << parsed.error();
+        EXPECT_EQ(parsed.error().kind, speed::ErrorKind::MalformedAnswer);
+        EXPECT_NE(parsed.error().message.find(c.messagePart), std::string::npos) << parsed.error().message;
     }
 }
 
