@@ -31,10 +31,11 @@ void decode(PlaybackState& state, browser::ViewSize viewSize) {
     try {
         decoded = decodeFrames(state.frames, viewSize, [&state] { return state.checkFrame(); });
     } catch (std::exception const& failure) {
-        decoded = std::unexpected(fmt::format("Failed to send packet to decoder: {}", failure.what()));
+        decoded = std::unexpected(
+            Error{ErrorKind::MediaFailed, fmt::format("Failed to send packet to decoder: {}", failure.what())});
     }
     if (!decoded) {
-        playerLogger().error(decoded.error());
+        playerLogger().error(decoded.error().message);
         state.failed.store(true);
     }
     state.decoderDone.store(true);
@@ -44,7 +45,7 @@ void decode(PlaybackState& state, browser::ViewSize viewSize) {
 // The reader is done: the play no longer waits for packets, only for the frames still decoded.
 void endReading(PlaybackState& state, MediaResult const& read) {
     if (!read) {
-        playerLogger().error(read.error());
+        playerLogger().error(read.error().message);
         state.failed.store(true);
     }
     state.readerDone.store(true);
@@ -106,7 +107,7 @@ Task<ResumeReason> StreamPlayer::open(std::string const& url, std::uint32_t open
     }
     opener.reset();
     if (!*outcome) {
-        playerLogger().error(outcome->error());
+        playerLogger().error(outcome->error().message);
         // The user's stop cut the opening short: a cancellation, not a fault of the stream.
         if (m_state->stop.stop_requested())
             co_return ResumeReason::Cancelled;
@@ -123,7 +124,7 @@ Task<ResumeReason> StreamPlayer::open(std::string const& url, std::uint32_t open
         : std::min(av().av_rescale_q(stream->duration, stream->time_base, kPlayerMicroseconds), limitUs);
     m_progressFactor = 100.0 / (static_cast<double>(m_state->playLimitUs) / 1e6);
     if (auto decoder = openDecoder(m_state->frames); !decoder) {
-        playerLogger().error(decoder.error());
+        playerLogger().error(decoder.error().message);
         co_return ResumeReason::Error;
     }
     co_return ResumeReason::Finished;
@@ -137,7 +138,9 @@ void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAt
         try {
             readAndDecode(*state, viewSize, discardPendingAtEnd);
         } catch (std::exception const& failure) {
-            endReading(*state, std::unexpected(fmt::format("Failed to read frame: {}", failure.what())));
+            endReading(*state,
+                       std::unexpected(
+                           Error{ErrorKind::MediaFailed, fmt::format("Failed to read frame: {}", failure.what())}));
         }
     });
 }

@@ -10,6 +10,8 @@ std::string_view kindName(ErrorKind kind) {
         return "invalid source";
     case ErrorKind::MalformedMessage:
         return "malformed message";
+    case ErrorKind::MediaFailed:
+        return "media failed";
     }
     return "";
 }

@@ -15,6 +15,8 @@ enum class ErrorKind {
     InvalidSource,
     // A message of the web stream page does not read.
     MalformedMessage,
+    // The media libraries did not load, or could not open, read or decode the stream.
+    MediaFailed,
 };
 
 std::string_view kindName(ErrorKind kind);
