@@ -1,8 +1,14 @@
 # Fails when a source file of engine/, testbed/ or app/ under ROOT includes a file
 # of a layer it may not depend on, listing each offending file:line and edge.
 #
+# Each engine layer but the interface (engine/api, namespace korvi::api beside the
+# public korvi) is named after its folder, and its code lives in namespace
+# korvi::<layer> (or one below it); the group folders runtime/ (the bottom
+# layer's modules: korvi::util, korvi::async, korvi::event_loop, korvi::events,
+# korvi::json, korvi::scenario) and test_manager/ (one layer per test part) add
+# no name of their own. The types of the public interface stay in korvi.
 # Layers, from the bottom up, and what each may include besides itself:
-#   runtime      engine/runtime/* except process   nothing
+#   runtime      engine/runtime                    nothing
 #   network      engine/network                    runtime
 #   model        engine/model                      runtime
 #   database     engine/database                   runtime (a queued result is kept as text)
@@ -11,15 +17,15 @@
 #                                                  (the authentication manager keeps its
 #                                                  token in the engine database)
 #   detection    engine/detection                  web_service, database, network, model, runtime
-#   process      engine/runtime/process            detection and everything below it
+#   process      engine/process                    detection and everything below it
 #                                                  (the engine process owns the detectors)
 #   browser      engine/browser                    process and everything below it
-#   framework    engine/step_manager but graph     browser and everything below it
+#   step_manager engine/step_manager but graph     browser and everything below it
 #                                                  (the steps, their manager and contexts)
-#   speed        engine/speed                      framework and everything below it
-#   browse       engine/test_manager/browse        framework and everything below it
-#   stream       engine/test_manager/stream        framework and everything below it
-#   results      engine/results                    framework and everything below it
+#   speed        engine/test_manager/speed         step_manager and everything below it
+#   browse       engine/test_manager/browse        step_manager and everything below it
+#   stream       engine/test_manager/stream        step_manager and everything below it
+#   results      engine/results                    step_manager and everything below it
 #                (no step module includes another test part's module)
 #   graph        engine/step_manager/graph         every step module: the one place
 #                                                  that knows all the steps of a test
@@ -64,8 +70,8 @@ if(NOT ROOT)
     message(FATAL_ERROR "usage: cmake -DROOT=<source tree> -P check_include_layers.cmake")
 endif()
 
-set(engine_layers runtime network model web_service database detection process browser framework speed browse stream
-                  results graph interface)
+set(engine_layers runtime network model web_service database detection process browser step_manager speed browse
+                  stream results graph interface)
 set(allowed_runtime runtime)
 set(allowed_network network runtime)
 set(allowed_model model runtime)
@@ -74,11 +80,11 @@ set(allowed_database database runtime)
 set(allowed_detection detection web_service database network model runtime)
 set(allowed_process process detection web_service database network model runtime)
 set(allowed_browser browser process detection web_service database network model runtime)
-set(allowed_framework framework ${allowed_browser})
+set(allowed_step_manager step_manager ${allowed_browser})
 foreach(part speed browse stream results)
-    set(allowed_${part} ${part} ${allowed_framework})
+    set(allowed_${part} ${part} ${allowed_step_manager})
 endforeach()
-set(allowed_graph graph speed browse stream results ${allowed_framework})
+set(allowed_graph graph speed browse stream results ${allowed_step_manager})
 set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
@@ -100,24 +106,14 @@ set(engine_public_entries engine/api/engine.h engine/api/delegate.h engine/api/k
 # Sets <out> to the layer of <path> (relative to ROOT), "" outside engine/,
 # testbed/ and app/, or "none" for an engine or app folder that has no layer yet.
 function(korvi_layer_of path out)
-    if(path MATCHES "^engine/runtime/process/")
-        set(layer process)
-    elseif(path MATCHES "^engine/runtime/")
-        set(layer runtime)
-    elseif(path MATCHES "^engine/(network|model|web_service|database|fuzz)/")
-        set(layer ${CMAKE_MATCH_1})
-    elseif(path MATCHES "^engine/detection/")
-        set(layer detection)
-    elseif(path MATCHES "^engine/step_manager/graph/")
+    if(path MATCHES "^engine/step_manager/graph/")
         set(layer graph)
-    elseif(path MATCHES "^engine/step_manager/")
-        set(layer framework)
-    elseif(path MATCHES "^engine/(speed|results|browser)/")
-        set(layer ${CMAKE_MATCH_1})
-    elseif(path MATCHES "^engine/test_manager/(browse|stream)/")
+    elseif(path MATCHES "^engine/(runtime|network|model|web_service|database|detection|process|browser|step_manager|results|fuzz)/")
         set(layer ${CMAKE_MATCH_1})
     elseif(path MATCHES "^engine/api/")
         set(layer interface)
+    elseif(path MATCHES "^engine/test_manager/(speed|browse|stream)/")
+        set(layer ${CMAKE_MATCH_1})
     elseif(path MATCHES "^testbed/")
         set(layer testbed)
     elseif(path MATCHES "^app/(base|ciphers|engine_log|event_loop|translations|resources)/")

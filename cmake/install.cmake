@@ -65,7 +65,7 @@ set(KORVI_PUBLIC_HEADERS
     runtime/event_loop/timer.h
     runtime/events/event_type.h
     runtime/export.h
-    runtime/process/view_container.h
+    process/view_container.h
     runtime/util/log_callback.h
 )
 foreach(header ${KORVI_PUBLIC_HEADERS})

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "runtime/process/host_call_guard.h"
+#include "process/host_call_guard.h"
 
 namespace korvi::api {
 

@@ -14,6 +14,8 @@
 #include "api/delegate.h"
 #include "api/engine.h"
 #include "api/korvi.h"
+#include "process/host_call_guard.h"
+#include "process/view_container.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
@@ -21,8 +23,6 @@
 #include "runtime/event_loop/socket_watcher.h"
 #include "runtime/event_loop/task_handle.h"
 #include "runtime/event_loop/timer.h"
-#include "runtime/process/host_call_guard.h"
-#include "runtime/process/view_container.h"
 
 namespace korvi::api {
 namespace {

@@ -16,7 +16,7 @@ EngineSeat& EngineSeat::instance() {
 
 void EngineSeat::takeIfRunning(void const* adapter, EventLoopDelegate const& loop) {
     std::lock_guard lock(m_mutex);
-    if (m_adapter || utils::event_loop::topDelegate() != &loop)
+    if (m_adapter || event_loop::topDelegate() != &loop)
         return;
     m_thread = std::this_thread::get_id();
     m_adapter = adapter;
@@ -29,7 +29,7 @@ void EngineSeat::refresh() {
 }
 
 void EngineSeat::refreshLocked() {
-    if (m_adapter && m_thread == std::this_thread::get_id() && utils::event_loop::topDelegate() != m_loop) {
+    if (m_adapter && m_thread == std::this_thread::get_id() && event_loop::topDelegate() != m_loop) {
         m_thread = {};
         m_adapter = nullptr;
         m_loop = nullptr;

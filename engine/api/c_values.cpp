@@ -20,7 +20,7 @@
 #include "model/test/test_config_models.h"
 #include "model/test/test_config_setters.h"
 #include "model/test/test_model.h"
-#include "runtime/process/host_call_guard.h"
+#include "process/host_call_guard.h"
 
 namespace korvi::api {
 namespace {

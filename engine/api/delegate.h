@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
+#include "process/view_container.h"
 #include "runtime/events/event_type.h"
 #include "runtime/export.h"
-#include "runtime/process/view_container.h"
 
 namespace korvi {
 

@@ -12,9 +12,9 @@
 #include "api/view_container_adapter.h"
 #include "browser/browser_session.h"
 #include "database/open_or_set_aside.h"
+#include "process/host_call_guard.h"
+#include "process/log.h"
 #include "runtime/event_loop/delegate_stack.h"
-#include "runtime/process/host_call_guard.h"
-#include "runtime/process/log.h"
 #include "step_manager/graph/test_scenario.h"
 #include "step_manager/runner_context.h"
 #include "test_manager/stream/player/player_thread.h"
@@ -111,7 +111,7 @@ void EngineImpl::startEngine(std::string appVersion, std::string appVersionShort
         bus.publishEvent(EventPosition::KorviEventEngineCriticalErrorDatabaseCreation);
         return;
     }
-    utils::event_loop::pushCurrentDelegate(loop);
+    event_loop::pushCurrentDelegate(loop);
     m_pushedLoop = &loop;
     try {
         m_runtime.emplace(state, bus, *m_database, std::move(appVersion), std::move(appVersionShort),
@@ -130,7 +130,7 @@ void EngineImpl::abandonStart() {
     m_runtime.reset();
     if (m_pushedLoop) {
         m_pushedLoop = nullptr;
-        utils::event_loop::popCurrentDelegate();
+        event_loop::popCurrentDelegate();
     }
 }
 

@@ -9,17 +9,17 @@
 
 #include "browser/view_container.h"
 #include "database/local_database.h"
+#include "model/settings/engine_settings.h"
 #include "model/test/protocol_type.h"
 #include "model/test/test_config_models.h"
+#include "process/engine_process.h"
 #include "results/result_queue.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "runtime/events/event_type.h"
-#include "runtime/process/engine_process.h"
-#include "speed/setup/server_pool_list.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/text_result_context.h"
+#include "test_manager/speed/setup/server_pool_list.h"
 
 namespace korvi {
 class Delegate;
@@ -28,7 +28,7 @@ class EventLoopDelegate;
 
 namespace korvi::api {
 
-using utils::event_loop::Task;
+using async::Task;
 
 class EngineImpl;
 
@@ -82,7 +82,7 @@ public:
     browser::ViewContainerProvider browseViewContainerProvider();
     browser::ViewContainerProvider streamViewContainerProvider();
 
-    step_manager::EngineImpl state;
+    model::EngineSettings state;
     events::EventBus bus;
     EventType errorCode{};
 

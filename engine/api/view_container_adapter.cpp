@@ -1,6 +1,6 @@
 #include "api/view_container_adapter.h"
 
-#include "runtime/process/host_call_guard.h"
+#include "process/host_call_guard.h"
 
 namespace korvi::api {
 

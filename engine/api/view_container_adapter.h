@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "browser/view_container.h"
-#include "runtime/process/view_container.h"
+#include "process/view_container.h"
 
 namespace korvi::api {
 

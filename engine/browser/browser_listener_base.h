@@ -9,9 +9,9 @@
 
 namespace korvi::browser {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::CrossThreadSignal;
-using utils::event_loop::ResumeReason;
+using async::AsyncContext;
+using async::CrossThreadSignal;
+using async::ResumeReason;
 
 // What every engine listener does with a browser's reports: the start completes
 // startSignal, frames are released at once, console and log lines go to the sink.

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "browser/log.h"
 #include "runtime/async/owner_timer.h"
 #include "runtime/async/sleep_context.h"
@@ -115,16 +117,16 @@ void BrowserSession::run(std::string url, pageloom::ImageConfig imageConfig, Ses
     m_finished.complete(0);
 }
 
-Task<int> BrowserSession::waitStarted() {
+Task<Result<void>> BrowserSession::waitStarted() {
     // Awaited through named references: g++ 12 mislays an awaiter reached through a member.
     CrossThreadSignal<int>& sessionStart = startSignal;
     auto const started = co_await sessionStart;
-    int const code = signalCode(started);
-    if (code != 0)
-        co_return code;
+    auto session = signalResult(started, ErrorKind::StartFailed, "browser start");
+    if (!session)
+        co_return session;
     CrossThreadSignal<int>& listenerStart = m_listener.startSignal;
     auto const listening = co_await listenerStart;
-    co_return signalCode(listening);
+    co_return signalResult(listening, ErrorKind::StartFailed, "browser start");
 }
 
 Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) {
@@ -136,7 +138,7 @@ Task<bool> BrowserSession::stop(std::optional<std::chrono::milliseconds> bound) 
         if (m_browser)
             m_browser->stop();
     }
-    std::optional<utils::event_loop::OwnerTimer> deadline;
+    std::optional<async::OwnerTimer> deadline;
     if (bound)
         deadline.emplace(*bound, &m_finished, ResumeReason::TimedOut);
     CrossThreadSignal<int>& finished = m_finished;
@@ -172,14 +174,18 @@ Task<bool> awaitAbandonedBrowsers(std::chrono::milliseconds bound) {
             browserLog().error("a browser left running did not end within {}ms", bound.count());
             co_return false;
         }
-        utils::event_loop::SleepContext pause(kAbandonedPoll, nullptr);
+        async::SleepContext pause(kAbandonedPoll, nullptr);
         co_await pause;
     }
     co_return true;
 }
 
-int signalCode(std::expected<int, ResumeReason> const& ended) {
-    return ended ? *ended : static_cast<int>(ended.error());
+Result<void> signalResult(std::expected<int, ResumeReason> const& ended, ErrorKind failed, std::string_view what) {
+    if (!ended)
+        return resultOfReason(ended.error(), failed, what);
+    if (*ended != 0)
+        return std::unexpected(Error{failed, fmt::format("{} failed", what)});
+    return {};
 }
 
 }  // namespace korvi::browser

@@ -8,17 +8,19 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <pageloom/browser.h>
 
 #include "browser/browser_listener_base.h"
+#include "browser/error.h"
 #include "browser/loop_gate.h"
 #include "runtime/async/task.h"
 
 namespace korvi::browser {
 
-using utils::event_loop::Task;
+using async::Task;
 
 // The options of a browser, with texts of their own: the session keeps copies, so
 // what the caller passed need not outlive it.
@@ -53,9 +55,10 @@ public:
     BrowserSession(BrowserSession const&) = delete;
     BrowserSession& operator=(BrowserSession const&) = delete;
 
-    // 0 once the browser's loop runs and the program took the page; 3 when it could not
-    // be created, 1 when the caller's context was cancelled.
-    Task<int> waitStarted();
+    // Done once the browser's loop runs and the program took the page; StartFailed when
+    // it could not be created, Cancelled when the caller's context was cancelled,
+    // TimedOut when the caller's bound passed first.
+    Task<Result<void>> waitStarted();
     // Asks the browser to stop and joins its thread; true once joined. With a bound, a
     // browser whose thread has not ended by then is left running (false): its thread
     // and whatever it uses must then outlive it, see abandon.
@@ -96,7 +99,8 @@ Task<void> stopWithin(BrowserSession& session, std::shared_ptr<void> run, std::c
 // stop awaits it, so that no browser outlives the engine.
 Task<bool> awaitAbandonedBrowsers(std::chrono::milliseconds bound = kStopBound);
 
-// The value an int signal gave, or the code of the reason its wait ended with.
-int signalCode(std::expected<int, ResumeReason> const& ended);
+// What an int signal's outcome means: its value 0 is done and any other a failure of
+// kind `failed`, as is an error reason; the other reasons are theirs.
+Result<void> signalResult(std::expected<int, ResumeReason> const& ended, ErrorKind failed, std::string_view what);
 
 }  // namespace korvi::browser

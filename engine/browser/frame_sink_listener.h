@@ -32,7 +32,7 @@ private:
     // Engine thread: shows the frame waiting, if any.
     void showWaiting();
 
-    utils::event_loop::QueuedTaskSet m_frameTasks;
+    event_loop::QueuedTaskSet m_frameTasks;
     std::mutex m_mutex;
     std::unique_ptr<std::vector<std::uint8_t>> m_waiting;
     bool m_showPosted = false;  // a showWaiting is posted and has not started

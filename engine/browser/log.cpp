@@ -6,7 +6,7 @@ namespace korvi::browser {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any browser starts.
-const utils::NamedLogger s_browserLogger = utils::createLogger("browser");
+const util::NamedLogger s_browserLogger = util::createLogger("browser");
 
 }  // namespace
 

@@ -108,9 +108,9 @@ std::int64_t modulePath(char* buffer, std::size_t capacity, std::size_t* directo
     return static_cast<std::int64_t>(path->size());
 }
 
-std::expected<std::string, std::string> engineLibraryPath() {
+Result<std::string> engineLibraryPath() {
     auto const failure = [](std::string_view what) {
-        return std::unexpected(fmt::format("Failed construct library path {}", what));
+        return std::unexpected(Error{ErrorKind::NoProgramPath, fmt::format("Failed construct library path {}", what)});
     };
     auto const length = modulePath(nullptr, 0, nullptr);
     if (length < 0)
@@ -127,7 +127,7 @@ std::string browserExecutableIn(std::string_view libraryDirectory) {
     return fmt::format("{}/../bin/headless_shell", libraryDirectory);
 }
 
-std::expected<std::string, std::string> findBrowserExecutable() {
+Result<std::string> findBrowserExecutable() {
     auto directory = engineLibraryPath();
     if (!directory)
         return std::unexpected(directory.error());

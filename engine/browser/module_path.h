@@ -2,10 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "browser/error.h"
 
 namespace korvi::browser {
 
@@ -33,14 +34,14 @@ std::optional<std::string> mappedPathOf(std::string_view maps, std::uintptr_t ad
 // its last "/".
 std::int64_t modulePath(char* buffer, std::size_t capacity, std::size_t* directoryLength);
 
-// The directory of the engine library, without a trailing "/", or
-// "Failed construct library path ..." with what failed.
-std::expected<std::string, std::string> engineLibraryPath();
+// The directory of the engine library, without a trailing "/", or NoProgramPath
+// with "Failed construct library path ..." saying what failed.
+Result<std::string> engineLibraryPath();
 
 // "<directory>/../bin/headless_shell", joined as it stands.
 std::string browserExecutableIn(std::string_view libraryDirectory);
 
 // The browser program beside the engine library; whether it exists is for the launch to find.
-std::expected<std::string, std::string> findBrowserExecutable();
+Result<std::string> findBrowserExecutable();
 
 }  // namespace korvi::browser

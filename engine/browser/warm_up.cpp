@@ -52,27 +52,26 @@ void WarmUpListener::on_page_load_failed(pageloom::Error const*) {
 }
 
 std::string const& warmUpPageUrl() {
-    static std::string const url = "https://" + utils::endpointHosts().webService + "/";
+    static std::string const url = "https://" + util::endpointHosts().webService + "/";
     return url;
 }
 
-utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent) {
+async::Task<Result<void>> warmUpBrowser(std::string programPath, AsyncContext* parent) {
     browserLog().debug("warming up browser with url {}...", warmUpPageUrl());
-    auto& loop = utils::event_loop::currentEventLoopDelegate();
+    auto& loop = event_loop::currentEventLoopDelegate();
     auto run = std::make_shared<WarmUpRun>(loop, std::move(programPath), parent);
     // A program that never answers the start is given the page's bound too.
-    auto startBound =
-        std::make_unique<utils::event_loop::OwnerTimer>(kWarmUpPageTimeout, &run->context, ResumeReason::TimedOut);
-    int const started = co_await run->session.waitStarted();
+    auto startBound = std::make_unique<async::OwnerTimer>(kWarmUpPageTimeout, &run->context, ResumeReason::TimedOut);
+    auto started = co_await run->session.waitStarted();
     startBound.reset();
-    if (started != 0) {
+    if (!started) {
         co_await stopWithin(run->session, run);
         co_return started;
     }
-    auto const ended = co_await utils::event_loop::awaitWithTimeout(&run->listener.pageSignal, kWarmUpPageTimeout,
-                                                                    &run->listener.pageSignal, ResumeReason::TimedOut);
-    int const outcome = signalCode(ended);
-    if (outcome != 0)
+    auto const ended = co_await async::awaitWithTimeout(&run->listener.pageSignal, kWarmUpPageTimeout,
+                                                        &run->listener.pageSignal, ResumeReason::TimedOut);
+    auto outcome = signalResult(ended, ErrorKind::PageFailed, "browser warm up");
+    if (!outcome)
         browserLog().warn("browser warm up failed");
     else
         browserLog().debug("browser warm up succeed");

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "browser/browser_listener_base.h"
+#include "browser/error.h"
 #include "runtime/async/task.h"
 
 namespace korvi::browser {
@@ -23,8 +24,8 @@ public:
 std::string const& warmUpPageUrl();
 
 // Loads the warm-up page once at a small size, so that the first real page does not
-// pay the program's cold start: 0 loaded, 1 cancelled, 2 no page event within 30 s,
-// 3 failed (the page or the browser).
-utils::event_loop::Task<int> warmUpBrowser(std::string programPath, AsyncContext* parent);
+// pay the program's cold start: done once loaded, else Cancelled, TimedOut (no page
+// event within 30 s), StartFailed or PageFailed.
+async::Task<Result<void>> warmUpBrowser(std::string programPath, AsyncContext* parent);
 
 }  // namespace korvi::browser

@@ -59,9 +59,9 @@ std::expected<void, std::string> cipherContent(CounterBlock const& base, std::ui
     // The engine's cipher call pads, which needs one block of room beyond the input.
     std::vector<char> keystream(counters.size() + kBlockSize);
     {
-        utils::UnmaskedKey const key(utils::databaseKeyMasked());
-        auto const written = utils::runCipher(std::string_view(counters.data(), counters.size()), keystream, nullptr,
-                                              key.data(), s_blockCipher, 0, true);
+        util::UnmaskedKey const key(util::databaseKeyMasked());
+        auto const written = util::runCipher(std::string_view(counters.data(), counters.size()), keystream, nullptr,
+                                             key.data(), s_blockCipher, 0, true);
         if (!written)
             return std::unexpected(written.error());
     }

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "runtime/util/expected.h"
+
 namespace korvi::database {
 
 enum class ErrorKind {
@@ -33,6 +35,6 @@ struct Error {
 };
 
 template <typename T>
-using Result = std::expected<T, Error>;
+using Result = util::Expected<T, Error>;
 
 }  // namespace korvi::database

@@ -21,7 +21,7 @@ namespace korvi::database {
 class LocalDatabase {
 public:
     // Opens (creating it when missing) the file at path and creates the schema.
-    [[nodiscard]] static Result<LocalDatabase> open(std::string const& path);
+    static Result<LocalDatabase> open(std::string const& path);
 
     LocalDatabase(LocalDatabase&&) noexcept;
     LocalDatabase& operator=(LocalDatabase&&) noexcept;
@@ -29,19 +29,19 @@ public:
     LocalDatabase& operator=(LocalDatabase const&) = delete;
     ~LocalDatabase();
 
-    [[nodiscard]] Result<void> initializeSchema();
+    Result<void> initializeSchema();
 
-    [[nodiscard]] Result<AuthenticationData> loadAuthentication();
+    Result<AuthenticationData> loadAuthentication();
     // Replaces the stored row, or adds it when there is none.
-    [[nodiscard]] Result<void> saveAuthentication(AuthenticationData const& data);
+    Result<void> saveAuthentication(AuthenticationData const& data);
 
-    [[nodiscard]] Result<std::int32_t> countResults();
+    Result<std::int32_t> countResults();
     // The oldest queued result: its row id and its text exactly as it was inserted.
-    [[nodiscard]] Result<std::pair<std::int32_t, std::string>> firstResult();
-    [[nodiscard]] Result<void> removeResult(std::int64_t id);
+    Result<std::pair<std::int32_t, std::string>> firstResult();
+    Result<void> removeResult(std::int64_t id);
     // Queues a result as its upload record's JSON text. The column's declared type has
     // numeric affinity: a text that reads as a number would come back rewritten.
-    [[nodiscard]] Result<void> insertResult(std::string const& text);
+    Result<void> insertResult(std::string const& text);
 
 private:
     explicit LocalDatabase(std::unique_ptr<SQLite::Database> connection);

@@ -19,6 +19,6 @@ struct OpenedDatabase {
 // to "<name>.unreadable-<UTC time>" (its journal along with it) and a fresh database
 // is created in its place. Any other failure (locked, no permission, disk full) may
 // pass, so it comes back as it is and the file stays where it was.
-[[nodiscard]] Result<OpenedDatabase> openOrSetAside(std::string const& path);
+Result<OpenedDatabase> openOrSetAside(std::string const& path);
 
 }  // namespace korvi::database

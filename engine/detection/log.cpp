@@ -6,9 +6,9 @@ namespace korvi::detection {
 namespace {
 
 // Made when the library is loaded, so the names are registered before anything logs.
-const utils::NamedLogger s_networkLogger = utils::createLogger("detection.network");
-const utils::NamedLogger s_deviceLogger = utils::createLogger("device.network");
-const utils::NamedLogger s_netInfoLogger = utils::createLogger("NetInfo Manager");
+const util::NamedLogger s_networkLogger = util::createLogger("detection.network");
+const util::NamedLogger s_deviceLogger = util::createLogger("device.network");
+const util::NamedLogger s_netInfoLogger = util::createLogger("NetInfo Manager");
 
 }  // namespace
 

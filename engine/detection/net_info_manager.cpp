@@ -29,14 +29,14 @@ std::string asnText(std::optional<web_service::TextOrInteger> const& asn) {
     return fmt::format("{}", std::get<std::int32_t>(*asn));
 }
 
-utils::NetworkType networkTypeOf(korvi::NetworkInterfaceType type) {
+util::NetworkType networkTypeOf(korvi::NetworkInterfaceType type) {
     switch (type) {
     case korvi::NetworkInterfaceType::wifi:
-        return utils::NetworkType::wifi;
+        return util::NetworkType::wifi;
     case korvi::NetworkInterfaceType::mobile:
-        return utils::NetworkType::mobile;
+        return util::NetworkType::mobile;
     default:
-        return utils::NetworkType::ethernet;
+        return util::NetworkType::ethernet;
     }
 }
 
@@ -46,8 +46,8 @@ std::expected<NetInfoRequest, std::string> buildNetInfoRequest(model::EngineSett
     NetInfoRequest request;
     std::string const& platform = settings.info.app.appPlatform;
     if (platform.empty()) {
-        request.platform = utils::PlatformType::desktop;
-    } else if (auto const named = utils::tryEnumFromName<utils::PlatformType>(platform)) {
+        request.platform = util::PlatformType::desktop;
+    } else if (auto const named = util::tryEnumFromName<util::PlatformType>(platform)) {
         request.platform = *named;
     } else {
         return std::unexpected("Invalid platform type");
@@ -200,7 +200,7 @@ void NetInfoManager::updateLocation(NetInfoResponse const& answer) {
     if (!m_settings->location)
         m_settings->location.emplace();
     auto& location = *m_settings->location;
-    if (auto const time = utils::parseDateTime(answer.DateTime))
+    if (auto const time = util::parseDateTime(answer.DateTime))
         location.timestamp = static_cast<std::uint64_t>(time->time_since_epoch().count());
     else
         log.error("{}", time.error());

@@ -11,8 +11,8 @@
 namespace korvi::detection {
 namespace {
 
+using event_loop::QueuedTaskSet;
 using events::EventPosition;
-using utils::event_loop::QueuedTaskSet;
 
 // The watch's hand-over slot: one delivered scan result (a newer one replaces it)
 // or the reason the watch was resumed with.
@@ -75,7 +75,7 @@ Task<void> NetworkDetector::awaitWatch(Task<void> const* watch) {
 
 Task<void> NetworkDetector::watch() {
     ScanResultContext slot(this);
-    QueuedTaskSet deliveries(utils::event_loop::currentEventLoopDelegate());
+    QueuedTaskSet deliveries(event_loop::currentEventLoopDelegate());
     // Declared last: joined first, before the set and the slot it posts into go.
     std::unique_ptr<ScanWorkerHandle> worker =
         m_workerFactory(RouteResolvers::fromSettings(), [&deliveries, &slot](ScanResult result) {

@@ -15,10 +15,10 @@
 
 namespace korvi::detection {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::AwaitableContext;
+using async::ResumeReason;
+using async::Task;
 
 // Keeps the engine's current and best network records in step with the scans of a
 // worker thread, publishes what changed, and reports routing changes. Engine thread

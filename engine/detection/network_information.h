@@ -17,7 +17,7 @@ public:
     // Starts an update for the default interface's families (absent: none); does not wait.
     virtual void update(std::optional<network::http::IpFamily> families) = 0;
     // Joins the running update and gives how it ended; finished when none runs.
-    virtual utils::event_loop::Task<utils::event_loop::ResumeReason> result() = 0;
+    virtual async::Task<async::ResumeReason> result() = 0;
 };
 
 }  // namespace korvi::detection

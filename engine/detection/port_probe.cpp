@@ -9,9 +9,9 @@
 namespace korvi::detection {
 namespace {
 
+using async::OwnerTimer;
 using network::http::HttpClient;
 using network::http::HttpRequestOptions;
-using utils::event_loop::OwnerTimer;
 
 enum class PortState { open, closed, cancelled };
 

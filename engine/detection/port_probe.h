@@ -13,11 +13,11 @@
 
 namespace korvi::detection {
 
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 using network::http::IpFamily;
-using utils::Url;
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using util::Url;
 
 // Which web ports of a test host to try. 8080 stands twice: it gets two checks, and
 // while it answers it stays twice in the opened ports.

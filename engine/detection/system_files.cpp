@@ -32,13 +32,13 @@ void readOsRelease(model::DeviceModel& device, std::filesystem::path const& root
             return;
         }
     }
-    device.os = utils::trimLeft((*values)["ID"]);
+    device.os = util::trimLeft((*values)["ID"]);
     static std::regex const quoted("\"(.*)\"");
     std::smatch match;
-    std::string const version = utils::trimLeft((*values)["VERSION_ID"]);
+    std::string const version = util::trimLeft((*values)["VERSION_ID"]);
     if (std::regex_match(version, match, quoted))
         device.osVersion = match[1].str();
-    device.osCodeName = utils::trimLeft((*values)["VERSION_CODENAME"]);
+    device.osCodeName = util::trimLeft((*values)["VERSION_CODENAME"]);
 }
 
 void readCpuInfo(model::DeviceModel& device, std::filesystem::path const& root) {
@@ -47,7 +47,7 @@ void readCpuInfo(model::DeviceModel& device, std::filesystem::path const& root) 
         deviceLogger().info("Can not read /proc/cpuinfo, error: {}", values.error());
         return;
     }
-    device.cpuBrand = utils::trimLeft((*values)["vendor_id"]);
+    device.cpuBrand = util::trimLeft((*values)["vendor_id"]);
     std::string const& flags = (*values)["flags"];
     device.cpuAesSupport = flags.size() >= 3 && flags.find("aes") != std::string::npos;
 }
@@ -85,7 +85,7 @@ std::expected<KeyValues, std::string> readKeyValueFile(std::filesystem::path con
     KeyValues values;
     for (auto const* key : keys)
         values.emplace(key, "");
-    utils::parseKeyValueStream(file, separator, values);
+    util::parseKeyValueStream(file, separator, values);
     return values;
 }
 
@@ -97,7 +97,7 @@ std::string readTrimmedFile(std::filesystem::path const& path) {
     }
     std::ostringstream content;
     content << file.rdbuf();
-    return utils::trimRight(content.str());
+    return util::trimRight(content.str());
 }
 
 std::optional<std::string> languageFromEnvironment(char const* name) {
@@ -147,7 +147,7 @@ void readSystemFiles(model::DeviceModel& device, std::filesystem::path const& ro
         device.systemBrand = device.boardBrand;
     if (device.systemModel.empty())
         device.systemModel = device.boardModel;
-    device.uuid = utils::uuidFromText(machineIdWord(under(root, "/var/lib/dbus/machine-id")));
+    device.uuid = util::uuidFromText(machineIdWord(under(root, "/var/lib/dbus/machine-id")));
 }
 
 }  // namespace korvi::detection

@@ -9,7 +9,7 @@
 
 namespace {
 
-using korvi::utils::Url;
+using korvi::util::Url;
 
 bool samePartsOwnText(Url const& a, Url const& b) {
     auto const inside = [](Url const& url, std::string_view part) {

@@ -6,10 +6,10 @@ namespace korvi::results {
 namespace {
 
 // Made when the library is loaded, so the names are registered before any test runs.
-const utils::NamedLogger s_resultQueueLogger = utils::createLogger("result-queue");
+const util::NamedLogger s_resultQueueLogger = util::createLogger("result-queue");
 // Registered for the host's list of engine loggers; the send step writes its lines
 // on "step" and on the default logger, next to the other steps' lines.
-const utils::NamedLogger s_resultSendLogger = utils::createLogger("result send");
+const util::NamedLogger s_resultSendLogger = util::createLogger("result send");
 
 }  // namespace
 

@@ -16,13 +16,13 @@ using detail::kilobitsPerSecond;
 using detail::publicCode;
 using detail::truncated;
 
-Conversion<utils::TestStatus> partStatus(StatusType status) {
+Conversion<util::TestStatus> partStatus(StatusType status) {
     if (auto const converted = web_service::toInternalStatus(publicCode(status)))
         return *converted;
     return std::unexpected(fmt::format("invalid test status {}", publicCode(status)));
 }
 
-Conversion<utils::TestStatus> sampleStatus(StatusType status) {
+Conversion<util::TestStatus> sampleStatus(StatusType status) {
     if (auto const converted = web_service::toInternalStatus(publicCode(status)))
         return *converted;
     return std::unexpected(fmt::format("invalid sample status {}", publicCode(status)));
@@ -59,7 +59,7 @@ void fillTransfer(Part const& part, TransferMembers members) {
     members.serverIdentifiers = part.serverIdentifiers;
 }
 
-web_service::BrowseResultUrl toBrowseResultUrl(model::TestBrowseSampleModel const& sample, utils::TestStatus status) {
+web_service::BrowseResultUrl toBrowseResultUrl(model::TestBrowseSampleModel const& sample, util::TestStatus status) {
     web_service::BrowseResultUrl url;
     url.urlId = sample.urlId;
     url.url = sample.url;
@@ -72,7 +72,7 @@ web_service::BrowseResultUrl toBrowseResultUrl(model::TestBrowseSampleModel cons
 }
 
 web_service::StreamResultVideo toStreamResultVideo(model::TestStreamSampleModel const& sample,
-                                                   utils::TestStatus status) {
+                                                   util::TestStatus status) {
     web_service::StreamResultVideo video;
     video.resolution = sample.resolution;
     video.status = status;

@@ -83,7 +83,7 @@ void fillNetwork(SaveResultRequest& request, model::TestResultModel const& resul
 
 }  // namespace
 
-Conversion<SaveResultRequest> toResultRequest(step_manager::EngineImpl const& engine) {
+Conversion<SaveResultRequest> toResultRequest(model::EngineSettings const& engine) {
     auto const& result = *engine.lastResult;
     auto const globalStatus = web_service::toInternalStatus(publicCode(result.globalStatus));
     if (!globalStatus)

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "model/result/test_result_model.h"
+#include "model/settings/engine_settings.h"
 #include "model/test/browse_stream_models.h"
 #include "model/test/speed_models.h"
 #include "model/test/test_config_models.h"
-#include "step_manager/engine_impl.h"
 #include "web_service/messages/save_result_request.h"
 
 namespace korvi::results {
@@ -22,7 +22,7 @@ template <typename T>
 using Conversion = std::expected<T, std::string>;
 
 // Requires the engine state to hold a last result.
-[[nodiscard]] Conversion<web_service::SaveResultRequest> toResultRequest(step_manager::EngineImpl const& engine);
+[[nodiscard]] Conversion<web_service::SaveResultRequest> toResultRequest(model::EngineSettings const& engine);
 
 // Without a speed part: a part at its defaults (status "OK", every figure zero).
 [[nodiscard]] Conversion<web_service::SpeedResult> toSpeedResult(std::optional<model::TestSpeedModel> const& speed,

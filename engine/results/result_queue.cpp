@@ -15,11 +15,11 @@ namespace korvi::results {
 using events::EventPosition;
 
 ResultQueue::ResultQueue(AsyncContext* parent, web_service::WebServiceComponent& webService, events::EventBus& bus,
-                         database::LocalDatabase& database, step_manager::EngineImpl& engine)
+                         database::LocalDatabase& database, model::EngineSettings& engine)
     : AsyncContext(parent), m_webService(&webService), m_bus(&bus), m_database(&database), m_engine(&engine) {}
 
 ResultQueue::~ResultQueue() {
-    resume(utils::event_loop::ResumeReason::Cancelled);
+    resume(async::ResumeReason::Cancelled);
 }
 
 void ResultQueue::enqueue(web_service::SaveResultRequest const& request,

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "model/result/test_result_model.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/next_test_step.h"
 #include "web_service/messages/save_result_request.h"
 
@@ -24,8 +24,8 @@ class WebServiceComponent;
 
 namespace korvi::results {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::Task;
 
 // The results whose upload failed, kept in the engine database until a flush
 // delivers them, oldest first. A row leaves the queue when the service accepts it,
@@ -37,7 +37,7 @@ using utils::event_loop::Task;
 class ResultQueue final : public AsyncContext, public step_manager::QueuedResultsFlush {
 public:
     ResultQueue(AsyncContext* parent, web_service::WebServiceComponent& webService, events::EventBus& bus,
-                database::LocalDatabase& database, step_manager::EngineImpl& engine);
+                database::LocalDatabase& database, model::EngineSettings& engine);
     // Cancels a running flush first, which ends it with its stop event. A flush that
     // waits for the token waits on the web-service component, not on the queue: the
     // owner cancels the component's work before it lets the queue go.
@@ -69,7 +69,7 @@ private:
     web_service::WebServiceComponent* m_webService;
     events::EventBus* m_bus;
     database::LocalDatabase* m_database;
-    step_manager::EngineImpl* m_engine;
+    model::EngineSettings* m_engine;
     bool m_flushing = false;
     bool m_queuedSinceFlush = false;
     Task<void> m_flushTask;

@@ -14,7 +14,7 @@ std::int64_t nanosecondsSinceEpoch(std::chrono::system_clock::time_point time) {
 }  // namespace
 
 ResultsPrepareStep::ResultsPrepareStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                       step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                       model::EngineSettings& engine, step_manager::StepContext& context,
                                        step_manager::ScenarioOptions const& options, Clock now)
     : ResultsPrepareStepBase(owner, next, bus, engine, context),
       m_doNotSendResults(options.dontSendResult),

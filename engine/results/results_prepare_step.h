@@ -9,9 +9,9 @@
 
 namespace korvi::results {
 
+using async::Task;
 using step_manager::StepResult;
 using step_manager::StepType;
-using utils::event_loop::Task;
 
 using ResultsPrepareStepBase =
     step_manager::PlainStep<40, step_manager::TestPhase::Finishing, events::EventPosition::KorviEventTestResultsPrepare,
@@ -25,7 +25,7 @@ public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     ResultsPrepareStep(
-        step_manager::StepManager& owner, StepType next, events::EventBus& bus, step_manager::EngineImpl& engine,
+        step_manager::StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
         step_manager::StepContext& context, step_manager::ScenarioOptions const& options,
         Clock now = [] { return std::chrono::system_clock::now(); });
 

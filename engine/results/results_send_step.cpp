@@ -19,15 +19,15 @@ using events::EventPosition;
 void completeStreamPart(web_service::StreamResult& stream, step_manager::StepContext const& context) {
     stream.browserConsole = context.browserConsole;
     stream.jsLog = context.jsLog;
-    stream.streamFetchMode = static_cast<utils::StreamFetchMode>(context.streamFetchMode);
-    stream.streamMode = static_cast<utils::StreamMode>(context.streamMode);
+    stream.streamFetchMode = static_cast<util::StreamFetchMode>(context.streamFetchMode);
+    stream.streamMode = static_cast<util::StreamMode>(context.streamMode);
     stream.injectionVersion = context.injectionVersion;
 }
 
 }  // namespace
 
 ResultsSendStep::ResultsSendStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                 step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                 model::EngineSettings& engine, step_manager::StepContext& context,
                                  web_service::WebServiceComponent* webService, ResultQueue* queue)
     : ResultsSendStepBase(owner, next, bus, engine, context), m_webService(webService), m_queue(queue) {}
 

@@ -10,9 +10,9 @@ namespace korvi::results {
 
 class ResultQueue;
 
+using async::Task;
 using step_manager::StepResult;
 using step_manager::StepType;
-using utils::event_loop::Task;
 
 using ResultsSendStepBase =
     step_manager::PlainStep<41, step_manager::TestPhase::Finishing, events::EventPosition::KorviEventTestResultsSend,
@@ -27,7 +27,7 @@ public:
     // Without a web service every send fails as an exchange would; without a queue
     // nothing keeps the result for later.
     ResultsSendStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                    step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                    model::EngineSettings& engine, step_manager::StepContext& context,
                     web_service::WebServiceComponent* webService, ResultQueue* queue);
 
     // Always leads to the check for the next test, after the last-result event.

@@ -6,6 +6,7 @@
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "runtime/util/expected.h"
 #include "step_manager/step_type.h"
 
 namespace korvi {
@@ -14,9 +15,9 @@ class Timer;
 
 namespace korvi::step_manager {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 class StepManager;
 
@@ -31,7 +32,7 @@ public:
         SevereFailure = 1,
         EndOfTest = 2,
     };
-    using Result = std::expected<StepType, Error>;
+    using Result = util::Expected<StepType, Error>;
 
     static constexpr std::chrono::milliseconds kFreezeTimeout{10000};
 

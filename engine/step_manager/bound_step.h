@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/settings/engine_settings.h"
 #include "runtime/events/event_position.h"
 #include "step_manager/base_step.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/step_context.h"
 
 namespace korvi::events {
@@ -18,11 +18,12 @@ inline constexpr events::EventPosition kNoEvent{-1};
 // state and its test's step context, none of them owned. Engine thread only.
 class BoundStep : public BaseStep {
 public:
-    BoundStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context)
+    BoundStep(StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+              StepContext& context)
         : BaseStep(owner, next), m_bus(&bus), m_engine(&engine), m_context(&context) {}
 
     events::EventBus& bus() const { return *m_bus; }
-    EngineImpl& engine() const { return *m_engine; }
+    model::EngineSettings& engine() const { return *m_engine; }
     StepContext& context() const { return *m_context; }
 
 protected:
@@ -36,7 +37,7 @@ protected:
 
 private:
     events::EventBus* m_bus;
-    EngineImpl* m_engine;
+    model::EngineSettings* m_engine;
     StepContext* m_context;
 };
 

@@ -6,8 +6,8 @@ namespace korvi::step_manager {
 
 using events::EventPosition;
 
-ConfigAnalysisStep::ConfigAnalysisStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine,
-                                       StepContext& context, bool isLastTest)
+ConfigAnalysisStep::ConfigAnalysisStep(StepManager& owner, StepType next, events::EventBus& bus,
+                                       model::EngineSettings& engine, StepContext& context, bool isLastTest)
     : ConfigAnalysisStepBase(owner, next, bus, engine, context), m_isLastTest(isLastTest) {}
 
 Task<StepResult> ConfigAnalysisStep::process() {

@@ -16,7 +16,7 @@ using ConfigAnalysisStepBase =
 // Engine thread only.
 class ConfigAnalysisStep final : public ConfigAnalysisStepBase {
 public:
-    ConfigAnalysisStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine,
+    ConfigAnalysisStep(StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
                        StepContext& context, bool isLastTest);
 
     // The single settings first, then the rules between settings: success, or

@@ -45,7 +45,7 @@ std::string encodedIdentifier(std::string const& id) {
             encoded += "%2E";
         return encoded;
     }
-    return utils::percentEncode(id);
+    return util::percentEncode(id);
 }
 
 }  // namespace
@@ -53,15 +53,15 @@ std::string encodedIdentifier(std::string const& id) {
 std::expected<IspApiRequest, std::string> toIspApiRequest(web_service::IspApiCall const& call) {
     IspApiRequest request;
     switch (call.Method) {
-    case utils::HttpMethod::get:
+    case util::HttpMethod::get:
         request.method = HttpRequestMethod::Get;
         break;
-    case utils::HttpMethod::post:
+    case util::HttpMethod::post:
         request.method = HttpRequestMethod::Post;
         break;
     }
     // A value beyond the enumeration can arrive from a cast of the answer's number.
-    if (call.Method != utils::HttpMethod::get && call.Method != utils::HttpMethod::post)
+    if (call.Method != util::HttpMethod::get && call.Method != util::HttpMethod::post)
         return std::unexpected("Unknown http method");
     request.headers = call.Headers;
     request.payload = call.Payload;
@@ -82,7 +82,7 @@ std::expected<StepType, std::string> prepareIspApi(std::optional<IspApiPlan>& pl
         auto start = toIspApiRequest(*ispApi->ApiStartCall);
         if (!start)
             return std::unexpected(start.error());
-        auto url = utils::Url::parse(ispApi->ApiStartCall->Url);
+        auto url = util::Url::parse(ispApi->ApiStartCall->Url);
         if (!url)
             return std::unexpected(url.error());
         start->url = std::move(*url);
@@ -122,7 +122,7 @@ std::optional<std::string> resolveIspApiEndUrl(IspApiPlan& plan, std::string_vie
             return id.error();
         plan.endUrlTemplate.replace(placeholder, kUniqueIdPlaceholder.size(), encodedIdentifier(*id));
     }
-    auto url = utils::Url::parse(plan.endUrlTemplate);
+    auto url = util::Url::parse(plan.endUrlTemplate);
     if (!url)
         return url.error();
     plan.endRequest->url = std::move(*url);

@@ -18,7 +18,7 @@ namespace korvi::step_manager {
 
 // One call of the provider's API, ready to send.
 struct IspApiRequest {
-    std::optional<utils::Url> url;  // empty until known: the end call's waits for the start call's answer
+    std::optional<util::Url> url;  // empty until known: the end call's waits for the start call's answer
     network::http::HttpRequestMethod method = network::http::HttpRequestMethod::Get;
     std::map<std::string, std::string> headers;
     std::string payload;  // sent with POST only

@@ -6,8 +6,8 @@ namespace korvi::step_manager {
 namespace {
 
 // Made when the library is loaded, so the names are registered before any test runs.
-const utils::NamedLogger s_stepLogger = utils::createLogger("step");
-const utils::NamedLogger s_testRunnerLogger = utils::createLogger("test-runner");
+const util::NamedLogger s_stepLogger = util::createLogger("step");
+const util::NamedLogger s_testRunnerLogger = util::createLogger("test-runner");
 
 }  // namespace
 

@@ -29,8 +29,8 @@ class MetadataStep : public InterruptibleStep<kType, kPhase, kStart> {
     using Base = InterruptibleStep<kType, kPhase, kStart>;
 
 public:
-    MetadataStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
-                 EnvironmentMetadataSlot& slot)
+    MetadataStep(StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+                 StepContext& context, EnvironmentMetadataSlot& slot)
         : Base(owner, next, bus, engine, context), m_slot(&slot) {}
 
     // A context parented to a step that is gone must not stay reachable for the host.

@@ -16,7 +16,7 @@ using events::EventPosition;
 // However the countdown ends, the host no longer sees a wait.
 class CountdownDisplayReset {
 public:
-    explicit CountdownDisplayReset(EngineImpl& engine) : m_engine(&engine) {}
+    explicit CountdownDisplayReset(model::EngineSettings& engine) : m_engine(&engine) {}
     ~CountdownDisplayReset() {
         if (m_engine->test)
             m_engine->test->timeBeforeNextTest = 0;
@@ -26,14 +26,14 @@ public:
     CountdownDisplayReset& operator=(CountdownDisplayReset const&) = delete;
 
 private:
-    EngineImpl* m_engine;
+    model::EngineSettings* m_engine;
 };
 
 }  // namespace
 
-CheckForNextTestStep::CheckForNextTestStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine,
-                                           StepContext& context, QueuedResultsFlush* results, TestType nextTestType,
-                                           Clock now)
+CheckForNextTestStep::CheckForNextTestStep(StepManager& owner, StepType next, events::EventBus& bus,
+                                           model::EngineSettings& engine, StepContext& context,
+                                           QueuedResultsFlush* results, TestType nextTestType, Clock now)
     : CheckForNextTestStepBase(owner, next, bus, engine, context),
       m_results(results),
       m_nextTestType(nextTestType),
@@ -72,7 +72,7 @@ Task<std::int32_t> CheckForNextTestStep::countdown() {
         engine().test->timeBeforeNextTest = static_cast<std::uint32_t>(std::max(remaining, 0));
         stepLogger().info("time before next test update, remaining: {}", remaining);
         publish(EventPosition::KorviEventTestTimeBeforeNextTestUpdate);
-        utils::event_loop::SleepContext sleep(kUpdatePeriod, this);
+        async::SleepContext sleep(kUpdatePeriod, this);
         auto reason = co_await sleep;
         if (reason != ResumeReason::Finished)
             co_return static_cast<std::int32_t>(reason.value_or(ResumeReason::Cancelled));

@@ -37,7 +37,7 @@ public:
     // A next test type of 0 means the series has no next test. Without a result
     // queue there is nothing to send.
     CheckForNextTestStep(
-        StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
+        StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine, StepContext& context,
         QueuedResultsFlush* results, TestType nextTestType,
         Clock now = [] { return std::chrono::system_clock::now(); });
 

@@ -23,7 +23,7 @@ public:
     using InterruptibleStep<kType, kPhase, kStart, kFreeze>::InterruptibleStep;
 
     Task<StepResult> process() override {
-        utils::event_loop::SleepContext sleep(kPause, this);
+        async::SleepContext sleep(kPause, this);
         auto reason = co_await sleep;
         co_return pauseResult(*this, reason, kError);
     }

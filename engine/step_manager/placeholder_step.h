@@ -23,8 +23,8 @@ private:
 template <StepType kType, TestPhase kPhase>
 class PlaceholderStep final : public PlainStep<kType, kPhase>, public PlaceholderName {
 public:
-    PlaceholderStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
-                    std::string_view className, StepType goesOn)
+    PlaceholderStep(StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+                    StepContext& context, std::string_view className, StepType goesOn)
         : PlainStep<kType, kPhase>(owner, next, bus, engine, context), PlaceholderName(className), m_goesOn(goesOn) {}
 
     Task<StepResult> process() override { co_return m_goesOn; }

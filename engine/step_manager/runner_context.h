@@ -26,13 +26,12 @@ struct EngineSettings;
 
 namespace korvi::step_manager {
 
-using EngineImpl = model::EngineSettings;
 class TextResultContext;
 
 // What the engine hands to every test runner of a series; the engine owns it
 // and it outlives the series.
 struct RunnerContext {
-    EngineImpl* engine = nullptr;
+    model::EngineSettings* engine = nullptr;
     // Called by the configuration steps when the web service saw another public address.
     std::function<void()> onPublicIpChanged;
     // Where the host's environment metadata arrives; the metadata steps wait on it.
@@ -46,7 +45,7 @@ struct RunnerContext {
     // Asks the host for the stream view: the player and the web stream show their frames on it.
     browser::ViewContainerProvider streamViewContainerProvider{};
     // The clock that measuring steps time what they measure on.
-    utils::SteadyClock steadyClock = utils::steadyOr({});
+    util::SteadyClock steadyClock = util::steadyOr({});
 };
 
 // The services of the running engine that the steps use.

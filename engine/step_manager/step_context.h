@@ -17,7 +17,7 @@ namespace korvi::step_manager {
 // position in the host's list.
 struct BrowseUrl {
     std::int32_t id = 0;
-    utils::Url url;
+    util::Url url;
 };
 
 // The record that the steps of one test share, owned by its runner and reset
@@ -27,7 +27,7 @@ struct StepContext {
     std::vector<model::InfoServerModel> servers;
     // Each server's "/tcpinfo" URL, in server order: none for a server whose
     // download URL does not parse, so the i-th URL is always the i-th server's.
-    std::vector<std::optional<utils::Url>> tcpInfoUrls;
+    std::vector<std::optional<util::Url>> tcpInfoUrls;
     // Each transfer phase's connection id, and whether every server echoed it;
     // the statistics steps ask the servers about that id only when they did.
     std::string downloadConnectionId;

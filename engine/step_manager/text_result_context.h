@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "runtime/async/resumable_context.h"
+#include "runtime/util/expected.h"
 
 namespace korvi::step_manager {
 
@@ -14,10 +15,10 @@ namespace korvi::step_manager {
 // resumed it gave. `co_await context;` completes at once when a text or reason
 // is already held, or when the chain above reports a pending reason, which it
 // then holds. Engine thread only.
-class TextResultContext : public utils::event_loop::ResumableContext {
+class TextResultContext : public async::ResumableContext {
 public:
-    using ResumeReason = utils::event_loop::ResumeReason;
-    using Result = std::expected<std::string, ResumeReason>;
+    using ResumeReason = async::ResumeReason;
+    using Result = util::Expected<std::string, ResumeReason>;
 
     explicit TextResultContext(AsyncContext* parent);
 
@@ -27,7 +28,7 @@ public:
     void setText(std::string text);
     // Hands over what is held and holds nothing again; holding nothing is a
     // caller's bug and throws std::bad_variant_access.
-    [[nodiscard]] Result takeResult();
+    Result takeResult();
     bool holdsResult() const { return !std::holds_alternative<std::monostate>(m_held); }
 
     bool await_ready();

@@ -7,14 +7,13 @@
 
 namespace korvi::step_manager {
 
-using utils::event_loop::ResumeReason;
+using async::ResumeReason;
 
-utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStartMs,
-                                                     std::uint32_t minTimeBetweenStartsMs, std::uint32_t idleTimeMs,
-                                                     std::uint32_t* counter, events::EventPosition updateEvent,
-                                                     std::chrono::milliseconds period, events::EventBus* bus,
-                                                     utils::event_loop::AsyncContext* parent, SteadyClock clock) {
-    clock = utils::steadyOr(std::move(clock));
+async::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStartMs, std::uint32_t minTimeBetweenStartsMs,
+                                         std::uint32_t idleTimeMs, std::uint32_t* counter,
+                                         events::EventPosition updateEvent, std::chrono::milliseconds period,
+                                         events::EventBus* bus, async::AsyncContext* parent, SteadyClock clock) {
+    clock = util::steadyOr(std::move(clock));
     std::int64_t const total =
         std::max<std::int64_t>(idleTimeMs, static_cast<std::int64_t>(minTimeBetweenStartsMs) - sinceLastStartMs);
     std::int64_t remaining = total;
@@ -22,7 +21,7 @@ utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStart
     bus->publishEvent(updateEvent);
     auto const start = clock();
     while (period.count() < remaining) {
-        utils::event_loop::SleepContext sleep(period, parent);
+        async::SleepContext sleep(period, parent);
         auto const reason = co_await sleep;
         if (reason != ResumeReason::Finished)
             co_return reason.value_or(ResumeReason::OtherReason);
@@ -31,7 +30,7 @@ utils::event_loop::Task<ResumeReason> waitBeforeNext(std::int64_t sinceLastStart
         *counter = static_cast<std::uint32_t>(remaining);
         bus->publishEvent(updateEvent);
     }
-    utils::event_loop::SleepContext last(std::chrono::milliseconds(remaining), parent);
+    async::SleepContext last(std::chrono::milliseconds(remaining), parent);
     auto const reason = co_await last;
     co_return reason.value_or(ResumeReason::OtherReason);
 }

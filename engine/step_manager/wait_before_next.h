@@ -15,7 +15,7 @@ class EventBus;
 
 namespace korvi::step_manager {
 
-using utils::SteadyClock;
+using util::SteadyClock;
 
 // The rest between two starts of a repeated measurement: max(idle, minimum between
 // starts - time since the last start) milliseconds, counted down in `counter` with
@@ -23,9 +23,10 @@ using utils::SteadyClock;
 // remains. Gives the reason of the sleep that ended it; the counter keeps its last
 // value. Engine thread only; `counter` and `bus` must outlive it. `clock` lets tests
 // drive time; the steady clock otherwise.
-utils::event_loop::Task<utils::event_loop::ResumeReason>
-waitBeforeNext(std::int64_t sinceLastStartMs, std::uint32_t minTimeBetweenStartsMs, std::uint32_t idleTimeMs,
-               std::uint32_t* counter, events::EventPosition updateEvent, std::chrono::milliseconds period,
-               events::EventBus* bus, utils::event_loop::AsyncContext* parent, SteadyClock clock = {});
+async::Task<async::ResumeReason> waitBeforeNext(std::int64_t sinceLastStartMs, std::uint32_t minTimeBetweenStartsMs,
+                                                std::uint32_t idleTimeMs, std::uint32_t* counter,
+                                                events::EventPosition updateEvent, std::chrono::milliseconds period,
+                                                events::EventBus* bus, async::AsyncContext* parent,
+                                                SteadyClock clock = {});
 
 }  // namespace korvi::step_manager

@@ -9,7 +9,7 @@
 
 namespace korvi::web_service {
 
-using utils::event_loop::Task;
+using async::Task;
 
 // Why an authentication produced no token; 0 where a code stands for success.
 enum class AuthenticationOutcome : std::int32_t {

@@ -8,6 +8,7 @@
 
 #include "network/http/error.h"
 #include "runtime/events/event_position.h"
+#include "runtime/util/expected.h"
 
 namespace korvi::web_service {
 
@@ -46,6 +47,6 @@ struct Error {
 std::optional<Error> statusError(std::uint16_t statusCode);
 
 template <typename T>
-using Result = std::expected<T, Error>;
+using Result = util::Expected<T, Error>;
 
 }  // namespace korvi::web_service

@@ -34,7 +34,7 @@ InfraCheckResponse readInfraCheckResponse(std::string_view body) {
 }  // namespace
 
 Url const& infraCheckUrl() {
-    static Url const url = Url::parse("https://" + utils::endpointHosts().infraCheck + "/check.json").value();
+    static Url const url = Url::parse("https://" + util::endpointHosts().infraCheck + "/check.json").value();
     return url;
 }
 

@@ -13,9 +13,9 @@
 
 namespace korvi::web_service {
 
-using utils::Url;
-using utils::event_loop::AsyncContext;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::Task;
+using util::Url;
 
 enum class InfraCheckVerdict : std::int32_t {
     // The check host answered 200: the user's connection works, the service does not.

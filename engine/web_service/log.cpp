@@ -6,7 +6,7 @@ namespace korvi::web_service {
 namespace {
 
 // Made at static initialisation, so the name is registered before any call logs.
-const utils::NamedLogger s_logger = utils::createLogger("web-service");
+const util::NamedLogger s_logger = util::createLogger("web-service");
 
 }  // namespace
 

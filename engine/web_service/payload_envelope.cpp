@@ -56,7 +56,7 @@ ReadEnvelope readEnvelope(std::string_view text) {
 }  // namespace
 
 std::expected<std::string, std::string> PayloadEnvelope::encode(std::string_view text) {
-    auto const iv = utils::secureRandomText();
+    auto const iv = util::secureRandomText();
     if (!iv)
         return std::unexpected(iv.error());
     Iv ivBytes;
@@ -64,14 +64,14 @@ std::expected<std::string, std::string> PayloadEnvelope::encode(std::string_view
         ivBytes[i] = static_cast<std::uint8_t>((*iv)[i]);
     std::expected<std::string, std::string> cipherText;
     {
-        utils::UnmaskedKey const key(utils::envelopeKeyMasked());
-        cipherText = utils::cipherEncrypt(text, ivBytes.data(), key.data(), s_cipher, 0);
+        util::UnmaskedKey const key(util::envelopeKeyMasked());
+        cipherText = util::cipherEncrypt(text, ivBytes.data(), key.data(), s_cipher, 0);
     }
     if (!cipherText)
         return std::unexpected(cipherText.error());
     try {
         json::Value envelope = json::Value::object();
-        envelope["data"] = utils::encodeBase64(*cipherText);
+        envelope["data"] = util::encodeBase64(*cipherText);
         envelope["iv"] = std::string(iv->data(), iv->size());
         envelope["keyId"] = envelopeKeyId;
         return json::compactText(envelope);
@@ -89,11 +89,11 @@ std::expected<std::string, std::string> PayloadEnvelope::decode(std::string_view
     }
     if (envelope.keyId != envelopeKeyId)
         return std::unexpected(fmt::format("key id differ {} {}", envelope.keyId, envelopeKeyId));
-    auto const cipherText = utils::decodeBase64(envelope.data);
+    auto const cipherText = util::decodeBase64(envelope.data);
     if (!cipherText)
         return std::unexpected(std::string("base64 encoding failed"));
-    utils::UnmaskedKey const key(utils::envelopeKeyMasked());
-    return utils::cipherDecrypt(*cipherText, envelope.iv.data(), key.data(), s_cipher, 0);
+    util::UnmaskedKey const key(util::envelopeKeyMasked());
+    return util::cipherDecrypt(*cipherText, envelope.iv.data(), key.data(), s_cipher, 0);
 }
 
 }  // namespace korvi::web_service

@@ -4,7 +4,7 @@
 
 namespace korvi::web_service {
 
-using namespace utils;
+using namespace util;
 
 std::optional<UrlScheme> toInternalProtocol(std::uint32_t code) {
     switch (code) {

@@ -12,7 +12,7 @@ constexpr std::string_view kServicePath = "/ruvaV2";
 
 }  // namespace
 
-std::string baseUrl(IpFamily family, utils::EndpointHosts const& hosts) {
+std::string baseUrl(IpFamily family, util::EndpointHosts const& hosts) {
     std::string const* host = &hosts.webServiceIpv6;
     if (family == IpFamily::Unspecified)
         host = &hosts.webService;
@@ -36,7 +36,7 @@ void WebServiceClient::createConnectionPools() {
 }
 
 std::expected<Url, std::string> WebServiceClient::operationUrl(IpFamily family, std::string_view name) const {
-    std::string text = m_overrideBaseUrl ? *m_overrideBaseUrl : baseUrl(family, utils::endpointHosts());
+    std::string text = m_overrideBaseUrl ? *m_overrideBaseUrl : baseUrl(family, util::endpointHosts());
     text += '/';
     text += name;
     return Url::parse(std::move(text));
@@ -74,7 +74,7 @@ Task<Result<IpFamily>> WebServiceClient::awaitIpFamilyCheck() {
     IpFamilyCheckResult const result = co_await m_ipFamilyCheck;
     if (result)
         co_return *result;
-    if (result.error() == utils::event_loop::ResumeReason::Cancelled)
+    if (result.error() == async::ResumeReason::Cancelled)
         co_return std::unexpected(Error(ErrorKind::parsingCancelled, EventPosition::KorviEventNetworkWsErrorCancel,
                                         "ip families check cancelled"));
     co_return std::unexpected(
@@ -98,7 +98,7 @@ Task<IpFamilyCheckResult> runIpFamilyCheck(WebServiceClient& client, std::option
 
     auto const url = client.operationUrl(IpFamily::Unspecified, "");
     if (!url)
-        co_return std::unexpected(utils::event_loop::ResumeReason::Error);
+        co_return std::unexpected(async::ResumeReason::Error);
     IpFamilyCheckResult const result = co_await network::http::HttpClient::probeIpFamilies(
         *url, static_cast<std::int64_t>(client.timeoutMs()), &client);
     if (result)

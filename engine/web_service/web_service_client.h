@@ -19,12 +19,12 @@
 
 namespace korvi::web_service {
 
+using async::AsyncContext;
+using async::Task;
 using network::http::HttpConnectionPool;
 using network::http::HttpRequestOptions;
 using network::http::IpFamily;
-using utils::Url;
-using utils::event_loop::AsyncContext;
-using utils::event_loop::Task;
+using util::Url;
 
 // The family that calls with family 0 use, or why there is none: cancelled, or
 // error when no family reaches the service.
@@ -32,7 +32,7 @@ using IpFamilyCheckResult = network::http::IpFamilyProbeResult;
 
 // The service's base address for a family: "https://" + host + "/ruvaV2", with the
 // general host for 0, the IPv4 host for 2 and the IPv6 host for any other value.
-std::string baseUrl(IpFamily family, utils::EndpointHosts const& hosts);
+std::string baseUrl(IpFamily family, util::EndpointHosts const& hosts);
 
 // The transport-facing side of the web service: addresses, pools and request
 // options of every call; it sends nothing itself. Engine thread only.

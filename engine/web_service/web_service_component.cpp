@@ -16,7 +16,7 @@ WebServiceComponent::WebServiceComponent(model::EngineSettings& engineSettings, 
 }
 
 WebServiceComponent::~WebServiceComponent() {
-    resume(utils::event_loop::ResumeReason::Cancelled);
+    resume(async::ResumeReason::Cancelled);
 }
 
 void WebServiceComponent::refreshIpFamilies(std::optional<IpFamily> localIpFamilies) {

@@ -30,7 +30,7 @@
 #   mode does. These words are replaced: {url} the stand-in's URL for the direction (download:
 #   "/download/<size>", upload: "/upload"), {download_url}, {upload_url}, {latency_url}, {server}
 #   (its "http://host:port"), {size}, {slow_start_ms}, {duration_ms} (the run less the slow start).
-#   Example: --client "build/rel/engine/speed/bench/korvi_speed_upload_bench --goodput {url}
+#   Example: --client "build/rel/engine/test_manager/speed/bench/korvi_speed_upload_bench --goodput {url}
 #   --slow-start-ms {slow_start_ms} --duration-ms {duration_ms}"
 #
 # The namespaces, the link and every process started here are removed on any exit.

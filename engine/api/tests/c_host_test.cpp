@@ -13,8 +13,8 @@
 #include "api/engine_access.h"
 #include "api/engine_impl.h"
 #include "database/tests/temp_directory.h"
-#include "runtime/process/tests/process_test_support.h"
-#include "speed/setup/tests/server_list_answers.h"
+#include "process/tests/process_test_support.h"
+#include "test_manager/speed/setup/tests/server_list_answers.h"
 
 namespace korvi::api::test {
 namespace {

@@ -14,9 +14,9 @@
 #include "api/korvi.h"
 #include "api/tests/flat_host.h"
 #include "database/tests/temp_directory.h"
-#include "runtime/process/tests/process_test_support.h"
+#include "process/tests/process_test_support.h"
 #include "runtime/util/tests/log_capture.h"
-#include "speed/setup/tests/server_list_answers.h"
+#include "test_manager/speed/setup/tests/server_list_answers.h"
 
 namespace korvi::api::test {
 namespace {
@@ -67,7 +67,7 @@ protected:
     }
 
     static inline database::testing::TempDirectory s_directory;
-    static inline std::optional<utils::testing::LogCapture> s_log;
+    static inline std::optional<util::testing::LogCapture> s_log;
     std::size_t m_linesBefore = 0;
 };
 

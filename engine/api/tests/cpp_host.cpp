@@ -7,13 +7,13 @@
 #include <memory>
 
 #include "api/delegate.h"
+#include "process/view_container.h"
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/event_loop/socket_watcher.h"
 #include "runtime/event_loop/task_handle.h"
 #include "runtime/event_loop/tests/manual_loop.h"
 #include "runtime/event_loop/timer.h"
-#include "runtime/process/view_container.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include "api/engine.h"
 #include "api/engine_access.h"
 #include "database/tests/temp_directory.h"
+#include "process/tests/process_test_support.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_catalogue.h"
 #include "runtime/events/event_position.h"
-#include "runtime/process/tests/process_test_support.h"
 
 namespace korvi::api::test {
 
@@ -70,7 +70,7 @@ protected:
         return m_loop.runUntil([&] { return m_host.count(position) >= times; });
     }
 
-    static std::size_t stackDepth() { return utils::event_loop::currentDelegateStack().size(); }
+    static std::size_t stackDepth() { return event_loop::currentDelegateStack().size(); }
 
     database::testing::TempDirectory m_directory;
     RecordingDelegate m_host;

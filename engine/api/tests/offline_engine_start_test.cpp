@@ -9,8 +9,8 @@
 #include "api/engine_impl.h"
 #include "api/tests/engine_test_support.h"
 #include "detection/tests/network_namespace.h"
+#include "process/tests/offline_stand_in.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
-#include "runtime/process/tests/offline_stand_in.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace korvi::api::test {
@@ -31,7 +31,7 @@ TEST(OfflineEngineStart, TheHostIsToldTheEngineStartedWithNoDefaultRoute) {
     korvi::test::CurrentLoop loop;
     database::testing::TempDirectory directory;
     RecordingDelegate host;
-    auto const depthBefore = utils::event_loop::currentDelegateStack().size();
+    auto const depthBefore = event_loop::currentDelegateStack().size();
     auto engine = EngineAccess::make();
     engine->setUser("ann", "secret");
     engine->setDelegate(&host);
@@ -45,7 +45,7 @@ TEST(OfflineEngineStart, TheHostIsToldTheEngineStartedWithNoDefaultRoute) {
 
     engine->stopEngine();
     ASSERT_TRUE(loop.runUntil([&] { return host.count(EventPosition::KorviEventEngineStop) == 1; }));
-    EXPECT_EQ(utils::event_loop::currentDelegateStack().size(), depthBefore);
+    EXPECT_EQ(event_loop::currentDelegateStack().size(), depthBefore);
     engine.reset();
 }
 

@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "runtime/util/expected.h"
+
 namespace korvi::browser::injection {
 
 // Why an injection run gave no text; logged as its number.
@@ -24,7 +26,7 @@ enum class Error : std::int32_t {
 };
 
 template <typename T>
-using Result = std::expected<T, Error>;
+using Result = util::Expected<T, Error>;
 
 }  // namespace korvi::browser::injection
 

@@ -11,9 +11,9 @@
 namespace korvi::browser::injection {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::OwnerTimer;
-using utils::event_loop::SleepContext;
+using async::AwaitableContext;
+using async::OwnerTimer;
+using async::SleepContext;
 
 constexpr std::uint64_t kPageLoadedBit = std::uint64_t{1} << 32;
 constexpr std::uint32_t kFirstErrorStatus = 400;
@@ -209,12 +209,12 @@ struct InjectionRun {
 
 }  // namespace
 
-InjectionContext::InjectionContext(AsyncContext* parent, std::string browserPath, utils::Url const& pageUrl,
+InjectionContext::InjectionContext(AsyncContext* parent, std::string browserPath, util::Url const& pageUrl,
                                    std::string const& osName, std::string const& osVersion)
     : AsyncContext(parent),
       m_browserPath(std::move(browserPath)),
       m_pageUrl(&pageUrl),
-      m_engineLoop(utils::event_loop::topDelegate()),
+      m_engineLoop(event_loop::topDelegate()),
       m_osName(&osName),
       m_osVersion(&osVersion) {}
 
@@ -249,17 +249,19 @@ void InjectionListener::post(std::uint64_t event) {
 Task<InjectionOutcome> runInjections(InjectionContext* context, std::vector<StreamInjection> injections,
                                      std::chrono::milliseconds firstPageEventTimeout) {
     for (auto& item : injections) {
-        item.WaitLoopMs = utils::serviceDuration(injectionLog(), "WaitLoopMs", item.WaitLoopMs, kMaxPollMs);
-        item.MaxWaitMs = utils::serviceDuration(injectionLog(), "MaxWaitMs", item.MaxWaitMs, kMaxScriptWaitMs);
+        item.WaitLoopMs = util::serviceDuration(injectionLog(), "WaitLoopMs", item.WaitLoopMs, kMaxPollMs);
+        item.MaxWaitMs = util::serviceDuration(injectionLog(), "MaxWaitMs", item.MaxWaitMs, kMaxScriptWaitMs);
     }
     auto run = std::make_shared<InjectionRun>(context, std::move(injections));
     auto* passPointer = &run->pass;
     Result<std::string> result = std::string();
-    int const started = co_await run->session.waitStarted();
-    injectionLog().info("{} {}", "wait_started", started);
-    if (started == static_cast<int>(ResumeReason::Cancelled)) {
+    auto const started = co_await run->session.waitStarted();
+    // Logged as the code of the start's reason, 0 once started.
+    injectionLog().info("{} {}", "wait_started",
+                        started ? 0 : static_cast<int>(browser::resumeReasonOf(started.error())));
+    if (!started && started.error().kind == browser::ErrorKind::Cancelled) {
         result = std::unexpected(Error::Cancelled);
-    } else if (started != 0) {
+    } else if (!started) {
         result = std::unexpected(Error::BrowserStartFailed);
     } else {
         auto deadline = std::make_unique<OwnerTimer>(firstPageEventTimeout, &run->pageLoaded, ResumeReason::TimedOut);

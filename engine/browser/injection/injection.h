@@ -19,7 +19,7 @@
 
 namespace korvi::browser::injection {
 
-using utils::event_loop::Task;
+using async::Task;
 
 // One item of an injection list: a script run once, then one polled until it answers.
 struct StreamInjection {
@@ -39,18 +39,18 @@ struct InjectionOutcome {
 class InjectionContext final : public AsyncContext {
 public:
     // The URL and the texts are borrowed and outlive the run.
-    InjectionContext(AsyncContext* parent, std::string browserPath, utils::Url const& pageUrl,
-                     std::string const& osName, std::string const& osVersion);
+    InjectionContext(AsyncContext* parent, std::string browserPath, util::Url const& pageUrl, std::string const& osName,
+                     std::string const& osVersion);
 
     std::string const& browserPath() const { return m_browserPath; }
-    utils::Url const& pageUrl() const { return *m_pageUrl; }
+    util::Url const& pageUrl() const { return *m_pageUrl; }
     EventLoopDelegate& engineLoop() const { return *m_engineLoop; }
     std::string const& osName() const { return *m_osName; }
     std::string const& osVersion() const { return *m_osVersion; }
 
 private:
     std::string m_browserPath;
-    utils::Url const* m_pageUrl;
+    util::Url const* m_pageUrl;
     EventLoopDelegate* m_engineLoop;
     std::string const* m_osName;
     std::string const* m_osVersion;

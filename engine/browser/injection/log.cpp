@@ -6,7 +6,7 @@ namespace korvi::browser::injection {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any run.
-const utils::NamedLogger s_injectionLogger = utils::createLogger("browser.injection");
+const util::NamedLogger s_injectionLogger = util::createLogger("browser.injection");
 
 }  // namespace
 

@@ -60,6 +60,13 @@ public:
     std::atomic<bool> released{false};
 };
 
+// A run's outcome as the tests compare it: "done", the error's kind, or "did not end".
+std::string outcomeOf(std::optional<Result<void>> const& ran) {
+    if (!ran)
+        return "did not end";
+    return *ran ? "done" : std::string(kindName(ran->error().kind));
+}
+
 bool processExists(int pid) {
     return kill(pid, 0) == 0 || errno != ESRCH;
 }
@@ -68,7 +75,7 @@ TEST(BrowserSession, StartsOnItsThreadAndStopsOnRequest) {
     CurrentLoop loop;
     FakeBrowser fake;
     Session<> run(loop, FakeBrowser::program());
-    EXPECT_EQ(loop.run(run.session.waitStarted()), 0);
+    EXPECT_EQ(outcomeOf(loop.run(run.session.waitStarted())), "done");
     EXPECT_NE(run.listener.browser.load(), nullptr);
     EXPECT_EQ(loop.run(run.session.stop()), true);
     EXPECT_EQ(run.listener.browser.load(), nullptr);
@@ -80,7 +87,7 @@ TEST(BrowserSession, AMissingProgramFailsTheStartWithOneLineAndStopsWithoutStopp
     CurrentLoop loop;
     korvi::test::LogLines log(browserLog());
     Session<> run(loop, "/nonexistent/headless_shell");
-    EXPECT_EQ(loop.run(run.session.waitStarted()), 3);
+    EXPECT_EQ(outcomeOf(loop.run(run.session.waitStarted())), "start failed");
     EXPECT_EQ(loop.run(run.session.stop()), true);
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"Failed to start browser (/nonexistent/headless_shell): 0"}));
 }
@@ -92,7 +99,7 @@ TEST(BrowserSession, CancellingTheCallersContextEndsTheStartWaitWithCancelled) {
     Session<> run(loop, FakeBrowser::program(), &caller);
     auto started = run.session.waitStarted();
     caller.resume(ResumeReason::Cancelled);
-    EXPECT_EQ(loop.run(std::move(started)), 1);
+    EXPECT_EQ(outcomeOf(loop.run(std::move(started))), "cancelled");
     // The program never answered the start but still answers the close.
     EXPECT_EQ(loop.run(run.session.stop()), true);
 }
@@ -106,7 +113,7 @@ TEST(BrowserSession, NoBrowserLeftRunningOutlivesTheWaitForThem) {
         {"silent", nlohmann::json::array({"Browser.close"})}, {"stayAfterClose", true}, {"ignoreTerm", 1000}});
     korvi::test::LogLines log(browserLog());
     auto run = std::make_shared<Session<>>(loop, FakeBrowser::program());
-    ASSERT_EQ(loop.run(run->session.waitStarted()), 0);
+    ASSERT_EQ(outcomeOf(loop.run(run->session.waitStarted())), "done");
     auto stopped = stopWithin(run->session, run, 0ms);
     ASSERT_TRUE(loop.runUntil([&] { return stopped.isReady(); }));
     EXPECT_TRUE(run->gate.isClosed());
@@ -141,20 +148,20 @@ TEST(BrowserSession, ARunLeftRunningReachesNoLoopOnceTheHostHasFreedIt) {
     EXPECT_EQ(later.run(awaitAbandonedBrowsers(), 30s), true);
 }
 
-TEST(WarmUp, AMissingProgramEndsItWithThreeAndNoWarmUpLine) {
+TEST(WarmUp, AMissingProgramEndsItAsAFailedStartAndNoWarmUpLine) {
     CurrentLoop loop;
     korvi::test::LogLines log(browserLog());
-    EXPECT_EQ(loop.run(warmUpBrowser("/nonexistent/headless_shell", nullptr)), 3);
+    EXPECT_EQ(outcomeOf(loop.run(warmUpBrowser("/nonexistent/headless_shell", nullptr))), "start failed");
     EXPECT_EQ(log.countStartingWith("Failed to start browser"), 1u);
     EXPECT_EQ(log.countStartingWith("browser warm up"), 0u);
 }
 
-TEST(WarmUp, APageThatFailsEndsItWithThreeAndAWarning) {
+TEST(WarmUp, APageThatFailsEndsItAsAFailedPageAndAWarning) {
     CurrentLoop loop;
     korvi::test::LogLines log(browserLog());
     FakeBrowser fake(nlohmann::json{
         {"results", {{"Page.navigate", {{"frameId", "T1"}, {"loaderId", "L1"}, {"errorText", "net::ERR_FAILED"}}}}}});
-    EXPECT_EQ(loop.run(warmUpBrowser(FakeBrowser::program(), nullptr)), 3);
+    EXPECT_EQ(outcomeOf(loop.run(warmUpBrowser(FakeBrowser::program(), nullptr))), "page failed");
     EXPECT_TRUE(log.contains("warning: browser warm up failed"));
     EXPECT_TRUE(log.contains("debug: warming up browser with url " + warmUpPageUrl() + "..."));
 }
@@ -170,17 +177,20 @@ namespace {
 class HttpsPageTest : public test::StandInSuite {
 protected:
     // The warm-up listener's page outcome for the page.
-    int pageOutcome(std::string const& url) {
+    std::string pageOutcome(std::string const& url) {
         CurrentLoop loop;
         LoopGate gate(loop.loop().delegate());
         WarmUpListener listener(gate, nullptr);
         BrowserSession session(url, {128, 128}, {}, findBrowserExecutable().value(), listener, gate, nullptr);
-        EXPECT_EQ(loop.run(session.waitStarted(), 30s), 0);
-        auto const outcome = loop.run(utils::event_loop::awaitWithTimeout(&listener.pageSignal, 20000ms,
-                                                                          &listener.pageSignal, ResumeReason::TimedOut),
-                                      30s);
+        auto const started = loop.run(session.waitStarted(), 30s);
+        EXPECT_TRUE(started && *started);
+        auto const outcome = loop.run(
+            async::awaitWithTimeout(&listener.pageSignal, 20000ms, &listener.pageSignal, ResumeReason::TimedOut), 30s);
         EXPECT_EQ(loop.run(session.stop(), 30s), true);
-        return outcome ? signalCode(*outcome) : -1;
+        if (!outcome)
+            return "did not end";
+        auto const page = signalResult(*outcome, ErrorKind::PageFailed, "page");
+        return page ? "done" : std::string(kindName(page.error().kind));
     }
 };
 
@@ -189,11 +199,11 @@ TEST_F(HttpsPageTest, TheStandInsCertificateIsTrustedOnlyThroughTheHomesDatabase
     {
         test::TrustedHome home(s_bed->caFile());
         ASSERT_TRUE(home.ready());
-        EXPECT_EQ(pageOutcome(url), 0);
+        EXPECT_EQ(pageOutcome(url), "done");
     }
     {
         test::TrustedHome elsewhere(s_bed->caFile() + ".missing");
-        EXPECT_EQ(pageOutcome(url), 3);
+        EXPECT_EQ(pageOutcome(url), "page failed");
     }
 }
 

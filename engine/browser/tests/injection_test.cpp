@@ -33,7 +33,7 @@ protected:
     InjectionOutcome run(std::string const& url, std::vector<StreamInjection> injections,
                          std::string program = findBrowserExecutable().value(),
                          std::chrono::milliseconds firstEventTimeout = kFirstPageEventTimeout) {
-        pageUrl = utils::Url::parse(url).value();
+        pageUrl = util::Url::parse(url).value();
         InjectionContext context(&step, std::move(program), *pageUrl, osName, osVersion);
         auto outcome = loop.run(runInjections(&context, std::move(injections), firstEventTimeout), 60s);
         EXPECT_TRUE(outcome) << "the run did not end";
@@ -42,7 +42,7 @@ protected:
 
     korvi::test::CurrentLoop loop;
     AsyncContext step;
-    std::optional<utils::Url> pageUrl;
+    std::optional<util::Url> pageUrl;
     std::string osName = "Debian";
     std::string osVersion = "12";
 };
@@ -125,7 +125,7 @@ TEST_F(InjectionTest, NoFirstPageEventWithinItsBoundIsAnError) {
 
 TEST_F(InjectionTest, CancellingTheStepDuringAPollEndsTheRunAndStillStopsTheBrowser) {
     korvi::test::LogLines log(injectionLog());
-    pageUrl = utils::Url::parse(page("")).value();
+    pageUrl = util::Url::parse(page("")).value();
     InjectionContext context(&step, findBrowserExecutable().value(), *pageUrl, osName, osVersion);
     auto running = runInjections(&context, {item("1", "null", 50, 20000)});
     ASSERT_TRUE(loop.runUntil([&] { return log.count("debug: injection result: 1") > 0; }, 30s));

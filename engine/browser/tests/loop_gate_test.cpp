@@ -16,9 +16,9 @@
 namespace korvi::browser {
 namespace {
 
+using async::CrossThreadSignal;
+using event_loop::QueuedTaskSet;
 using korvi::test::CurrentLoop;
-using utils::event_loop::CrossThreadSignal;
-using utils::event_loop::QueuedTaskSet;
 
 TEST(LoopGate, PostsThroughAnOpenGateRunOnTheLoop) {
     CurrentLoop loop;

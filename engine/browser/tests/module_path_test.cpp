@@ -58,7 +58,7 @@ TEST(MappedPathOf, FindsTheLineHoldingTheAddressBoundsIncluded) {
 TEST(FindBrowserExecutable, JoinsTheLibraryFolderWithBinWithoutNormalising) {
     EXPECT_EQ(browserExecutableIn("/opt/app/lib"), "/opt/app/lib/../bin/headless_shell");
     auto const directory = engineLibraryPath();
-    ASSERT_TRUE(directory) << directory.error();
+    ASSERT_TRUE(directory) << directory.error().message;
     auto const found = findBrowserExecutable();
     ASSERT_TRUE(found);
     EXPECT_EQ(*found, *directory + "/../bin/headless_shell");

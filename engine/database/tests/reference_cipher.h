@@ -30,7 +30,7 @@ inline Block referenceCounter(Block const& base, std::uint64_t index) {
 }
 
 inline Block aesBlock(Block const& counter) {
-    auto const key = utils::unmaskKey(utils::databaseKeyMasked());
+    auto const key = util::unmaskKey(util::databaseKeyMasked());
     EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
     EVP_EncryptInit_ex(context, EVP_aes_256_ecb(), nullptr, key.data(), nullptr);
     EVP_CIPHER_CTX_set_padding(context, 0);

@@ -179,8 +179,8 @@ TEST(SystemFiles, HardwareFromDmiOrTheDeviceTree) {
 }
 
 TEST(SystemFiles, MachineIdentifier) {
-    EXPECT_EQ(systemFilesOf({{"var/lib/dbus/machine-id", "0123abcd\n"}}).uuid, utils::uuidFromText("0123abcd"));
-    EXPECT_EQ(systemFilesOf({}).uuid, utils::uuidFromText(""));
+    EXPECT_EQ(systemFilesOf({{"var/lib/dbus/machine-id", "0123abcd\n"}}).uuid, util::uuidFromText("0123abcd"));
+    EXPECT_EQ(systemFilesOf({}).uuid, util::uuidFromText(""));
 }
 
 TEST(SystemFiles, LanguageAndArchitecture) {

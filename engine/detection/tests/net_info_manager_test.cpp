@@ -55,7 +55,7 @@ protected:
         setenv("KORVI_INFRA_CHECK_HOST", local(shared.bed->checkPort()).c_str(), 1);
         setenv("KORVI_PORT_PROBE_IPV4_HOST", "127.0.0.1", 1);
         setenv("KORVI_PORT_PROBE_IPV6_HOST", "::1", 1);
-        ASSERT_EQ(utils::endpointHosts().webServiceIpv4, local(shared.bed->ipv4Port()));
+        ASSERT_EQ(util::endpointHosts().webServiceIpv4, local(shared.bed->ipv4Port()));
     }
 
     void SetUp() override {

@@ -68,7 +68,7 @@ protected:
     void scan(ScanResult result) {
         ASSERT_TRUE(m_deliver);
         m_deliver(std::move(result));
-        utils::event_loop::QueuedTaskSet after(m_loop.loop().delegate());
+        event_loop::QueuedTaskSet after(m_loop.loop().delegate());
         bool handled = false;
         after.post([&handled] { handled = true; });
         ASSERT_TRUE(m_loop.runUntil([&] { return handled; }));

@@ -14,7 +14,7 @@
 
 namespace korvi::network::http {
 
-using utils::Url;
+using util::Url;
 
 class ConnectionLease;
 class HttpConnectionPool;

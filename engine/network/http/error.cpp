@@ -51,7 +51,7 @@ Error httpErrorFromResume(int32_t reason, ErrorKind kindOnError) {
     }
 }
 
-Error httpErrorFromResume(utils::event_loop::ResumeReason reason, ErrorKind kindOnError) {
+Error httpErrorFromResume(async::ResumeReason reason, ErrorKind kindOnError) {
     return httpErrorFromResume(static_cast<int32_t>(reason), kindOnError);
 }
 

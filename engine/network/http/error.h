@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/async/resume_reason.h"
+#include "runtime/util/expected.h"
 
 namespace korvi::network::http {
 
@@ -37,12 +38,12 @@ struct Error {
 std::ostream& operator<<(std::ostream& stream, Error const& error);
 
 template <typename T>
-using Result = std::expected<T, Error>;
+using Result = util::Expected<T, Error>;
 
 // Turns the reason a lower-layer wait ended with into an error; `kindOnError`
 // names what an error (3) means to the caller.
 Error httpErrorFromResume(int32_t reason, ErrorKind kindOnError);
-Error httpErrorFromResume(utils::event_loop::ResumeReason reason, ErrorKind kindOnError);
+Error httpErrorFromResume(async::ResumeReason reason, ErrorKind kindOnError);
 
 bool isRedirectStatus(uint16_t statusCode);
 

@@ -23,7 +23,7 @@ struct ResolverRequest {
     ResolverRequestSlot* owner = nullptr;
     std::list<std::unique_ptr<ResolverRequest>>::iterator self;
     // Where the answer goes: the asking loop's postings, cancelled together when that loop goes away.
-    std::weak_ptr<utils::event_loop::QueuedTaskSet> askingLoop;
+    std::weak_ptr<event_loop::QueuedTaskSet> askingLoop;
     HostnameResolver* resolver = nullptr;
 };
 
@@ -32,17 +32,16 @@ namespace {
 // How long the exit wait gives lookups still in progress.
 constexpr auto kExitWait = std::chrono::seconds(2);
 
-class ResolverLoopSlot : public utils::event_loop::LoopLocal {
+class ResolverLoopSlot : public event_loop::LoopLocal {
 public:
-    static inline const int32_t kTypeId = static_cast<int32_t>(utils::event_loop::nextSequenceId());
+    static inline const int32_t kTypeId = static_cast<int32_t>(event_loop::nextSequenceId());
 
-    ResolverLoopSlot()
-        : loop(std::make_shared<utils::event_loop::QueuedTaskSet>(utils::event_loop::currentEventLoopDelegate())) {}
+    ResolverLoopSlot() : loop(std::make_shared<event_loop::QueuedTaskSet>(event_loop::currentEventLoopDelegate())) {}
     // Closed first: the resolver thread may hold the set a moment longer and let go of it last.
     ~ResolverLoopSlot() override { loop->close(); }
     int32_t typeId() const override { return kTypeId; }
 
-    std::shared_ptr<utils::event_loop::QueuedTaskSet> loop;
+    std::shared_ptr<event_loop::QueuedTaskSet> loop;
 };
 
 std::optional<IpAddress> firstAddress(ares_addrinfo const* result) {
@@ -165,7 +164,7 @@ void HostnameResolver::run() {
 
 void HostnameResolver::resolve(ResolverRequestSlot& slot, HostnameResolver& resolver, HttpRequestOptions const& options,
                                IpFamily family, Callback callback) {
-    auto* loopSlot = utils::event_loop::loopLocal<ResolverLoopSlot>();
+    auto* loopSlot = event_loop::loopLocal<ResolverLoopSlot>();
     if (!loopSlot) {
         std::fputs("No event loop in the current thread\n", stderr);
         std::abort();
@@ -201,7 +200,7 @@ void HostnameResolver::onAddrInfo(void* argument, int status, int, ares_addrinfo
     --resolver.m_queriesInProgress;
     if (resolver.m_queriesInProgress == 0)
         resolver.m_queriesDone.notify_all();
-    std::shared_ptr<utils::event_loop::QueuedTaskSet> loop = request->askingLoop.lock();
+    std::shared_ptr<event_loop::QueuedTaskSet> loop = request->askingLoop.lock();
     std::optional<IpAddress> address;
     if (status != ARES_SUCCESS)
         resolverLog().error("{} {}", "", ares_strerror(status));

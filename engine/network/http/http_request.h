@@ -12,7 +12,7 @@
 
 namespace korvi::network::http {
 
-using utils::Url;
+using util::Url;
 
 enum class HttpRequestMethod : int32_t {
     Get = 0,

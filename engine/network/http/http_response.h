@@ -15,7 +15,7 @@ namespace korvi::network::http {
 
 // Header names and values view into the response's raw head; equal names
 // (ignoring case) are all kept, in arrival order.
-using HttpResponseHeaderMap = std::multimap<std::string_view, std::string_view, utils::equalsIgnoreCase>;
+using HttpResponseHeaderMap = std::multimap<std::string_view, std::string_view, util::equalsIgnoreCase>;
 
 // One response as the parser fills it; the body goes to the onBodyData hook.
 class HttpResponse {

@@ -5,22 +5,22 @@
 namespace korvi::network::http {
 
 spdlog::logger& httpLog() {
-    static utils::NamedLogger logger = utils::createLogger("http");
+    static util::NamedLogger logger = util::createLogger("http");
     return logger.logger();
 }
 
 spdlog::logger& parserLog() {
-    static utils::NamedLogger logger = utils::createLogger("http.parser");
+    static util::NamedLogger logger = util::createLogger("http.parser");
     return logger.logger();
 }
 
 spdlog::logger& sslLog() {
-    static utils::NamedLogger logger = utils::createLogger("SSLSocket");
+    static util::NamedLogger logger = util::createLogger("SSLSocket");
     return logger.logger();
 }
 
 spdlog::logger& resolverLog() {
-    static utils::NamedLogger logger = utils::createLogger("hostname-resolver");
+    static util::NamedLogger logger = util::createLogger("hostname-resolver");
     return logger.logger();
 }
 

@@ -33,7 +33,7 @@ namespace {
 
 // The decimal before the next separator of the status line, which moves past it.
 std::expected<uint16_t, std::string> takeDecimal16(std::string_view& line, std::string_view separator) {
-    auto text = utils::extractAfterToken(line, separator, true);
+    auto text = util::extractAfterToken(line, separator, true);
     if (!text)
         return std::unexpected(std::move(text.error()));
     return parseDecimal16(*text);
@@ -54,7 +54,7 @@ std::optional<std::string> parseHead(std::string head, HttpResponse* response) {
         return "HTTP response has unsupported protocol";
     response->setRawHead(std::move(head));
     std::string_view rest = std::string_view(response->rawHead()).substr(5);
-    auto statusLine = utils::extractAfterToken(rest, "\r\n", true);
+    auto statusLine = util::extractAfterToken(rest, "\r\n", true);
     if (!statusLine)
         return statusLine.error();
     std::string_view line = *statusLine;
@@ -69,10 +69,10 @@ std::optional<std::string> parseHead(std::string head, HttpResponse* response) {
         return status.error();
     response->setStatusLine(HttpResponseVersion{*minor, *major}, *status, line);
     while (rest.size() >= 3) {
-        auto name = utils::extractAfterToken(rest, ": ", true);
+        auto name = util::extractAfterToken(rest, ": ", true);
         if (!name)
             return name.error();
-        auto value = utils::extractAfterToken(rest, "\r\n", true);
+        auto value = util::extractAfterToken(rest, "\r\n", true);
         if (!value)
             return value.error();
         response->addHeader(*name, *value);

@@ -57,8 +57,7 @@ Task<ResumeReason> SocketWaitContext::yieldIfDue() {
     m_lastYield = now;
     AwaitableContext turn(this);
     AwaitableContext* target = &turn;
-    auto task =
-        QueuedTask::post(utils::event_loop::currentEventLoopDelegate(), [target] { target->resume(kFinished); });
+    auto task = QueuedTask::post(event_loop::currentEventLoopDelegate(), [target] { target->resume(kFinished); });
     std::optional<ResumeReason> reason = co_await turn;
     task->cancel();
     co_return reason.value_or(kOtherReason);

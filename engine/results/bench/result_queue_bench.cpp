@@ -46,7 +46,7 @@ testbed::TestbedProcess& bed() {
 
 // A speed test's upload record as a desktop run makes it: three phases on four servers.
 web_service::SaveResultRequest typicalRequest() {
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     auto& result = engine.lastResult.emplace();
     result.globalStatus = StatusType::ok;
     result.config.type = TestType::speed;
@@ -85,7 +85,7 @@ struct QueueBench {
         bed().setFault({.path = "/check.json", .status = 404});
         component.emplace(settings, bus, authenticator, std::nullopt, web_service::kWebServiceTimeoutMs,
                           bed().url(testbed::kHttps, "/ruvaV2"),
-                          utils::Url::parse(bed().url(testbed::kCheck, "/check.json")).value(), &root);
+                          util::Url::parse(bed().url(testbed::kCheck, "/check.json")).value(), &root);
         auto const token = loop.run(component->authenticate());
         if (!token || !*token)
             throw std::runtime_error("no token");
@@ -106,7 +106,7 @@ struct QueueBench {
     web_service::test::FakeAuthenticator authenticator;
     std::optional<web_service::WebServiceComponent> component;
     database::testing::TempDirectory directory;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     std::optional<database::LocalDatabase> database;
     std::optional<ResultQueue> queue;
 };

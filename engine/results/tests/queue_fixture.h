@@ -6,9 +6,9 @@
 
 #include "database/local_database.h"
 #include "database/tests/temp_directory.h"
+#include "model/settings/engine_settings.h"
 #include "results/result_queue.h"
 #include "runtime/json/value.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/tests/step_fixture.h"
 #include "web_service/messages/save_result_request_text.h"
 #include "web_service/tests/component_fixture.h"
@@ -68,7 +68,7 @@ protected:
 
     database::testing::TempDirectory directory;
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     std::optional<database::LocalDatabase> database;
     std::optional<ResultQueue> queue;
 };

@@ -52,7 +52,7 @@ protected:
         return json->at(key);
     }
 
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
 };
 
 struct CodeCase {

@@ -45,7 +45,7 @@ TEST_F(ResultsPrepareStepTest, SeriesThatSendsNothingAnnouncesTheResultItself) {
 
 TEST_F(ResultsPrepareStepTest, TimesAreWholeSecondsAndElapsedMilliseconds) {
     context.testStartTime = std::chrono::system_clock::time_point(100'500ms);
-    visit(true, 7'250ms);
+    static_cast<void>(visit(true, 7'250ms));
     EXPECT_EQ(engine.lastResult->dateStart, 100u);
     EXPECT_EQ(engine.lastResult->dateEnd, 107u);
     EXPECT_EQ(engine.lastResult->globalTimeElapsed, 7250u);
@@ -56,7 +56,7 @@ TEST_F(ResultsPrepareStepTest, NewResultReplacesThePreviousOneWhole) {
     previous.resultId = 5;
     previous.share.emplace().resultUrl = "https://example.test/5";
     previous.countryStats.resize(2);
-    visit(true);
+    static_cast<void>(visit(true));
     EXPECT_EQ(engine.lastResult->resultId, 0u);
     EXPECT_FALSE(engine.lastResult->share);
     EXPECT_TRUE(engine.lastResult->countryStats.empty());
@@ -64,7 +64,7 @@ TEST_F(ResultsPrepareStepTest, NewResultReplacesThePreviousOneWhole) {
 
 TEST_F(ResultsPrepareStepTest, EnvironmentsArePresentWithDefaultsWhenNothingFilledThem) {
     ASSERT_FALSE(engine.environmentStart || engine.environmentEnd);
-    visit(false);
+    static_cast<void>(visit(false));
     auto const& result = *engine.lastResult;
     for (auto const* environment : {&result.environmentStart, &result.environmentEnd}) {
         ASSERT_TRUE(*environment);
@@ -90,7 +90,7 @@ TEST_F(ResultsPrepareStepTest, ResultCopiesTheTestAndTheEngineStateAsTheyAreNow)
     engine.environmentStart.emplace();
     engine.environmentEnd.emplace().metadata = "end";
 
-    visit(false);
+    static_cast<void>(visit(false));
     auto const& result = *engine.lastResult;
     EXPECT_TRUE(result.interrupted);
     EXPECT_EQ(result.globalStatus, StatusType::networkDown);

@@ -195,7 +195,7 @@ TEST_F(ResultsSendStepTest, StepLinesGoToTheStepLoggerNotToResultSend) {
     korvi::test::LogLines silent(*resultSend);
     korvi::test::LogLines step(step_manager::stepLogger());
     bed().scriptSaveResult({{SaveResultReplyKind::Refused, "FAILED"}});
-    visit();
+    static_cast<void>(visit());
     EXPECT_TRUE(silent.lines().empty()) << testing::PrintToString(silent.lines());
     EXPECT_EQ(step.countStartingWith("saveResult error, status: FAILED"), 1u);
 }
@@ -236,7 +236,7 @@ TEST_F(ResultsSendStepTest, StreamPartCarriesWhatTheStreamingTestLeftInTheContex
         context.jsLog = "";
         context.streamFetchMode = c.fetchMode;
         context.injectionVersion = c.fetchMode ? "3" : "";
-        visit();
+        static_cast<void>(visit());
         auto const requests = bed().requests();
         auto const sent =
             std::ranges::find(requests, std::string(test::kSaveResultPath), &testbed::RecordedRequest::path);

@@ -2,9 +2,9 @@
 
 #include "runtime/event_loop/delegate_stack.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
-const std::int32_t AsyncContext::kTypeId = nextSequenceId();
+const std::int32_t AsyncContext::kTypeId = event_loop::nextSequenceId();
 
 AsyncContext::AsyncContext(AsyncContext* parent) : m_parent(parent), m_linkedParent(parent) {}
 
@@ -78,7 +78,7 @@ void AsyncContext::removeChild(AsyncContext& child) {
 }
 
 AsyncContext* loopRootContext() {
-    return loopLocal<AsyncContext>();
+    return event_loop::loopLocal<AsyncContext>();
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -7,13 +7,13 @@
 #include "runtime/async/resume_reason.h"
 #include "runtime/event_loop/loop_local.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // A node of the tree of running operations: components and the waits below
 // them. A context is linked under its parent exactly while it or a descendant
 // is waited on; resuming it resumes every linked child first, with the same
 // reason. Contexts are not owned by their parents. Bound to one loop thread.
-class AsyncContext : public LoopLocal {
+class AsyncContext : public event_loop::LoopLocal {
 public:
     static const std::int32_t kTypeId;
 
@@ -53,4 +53,4 @@ private:
 // loop's delegate is popped; none on a thread without a loop.
 AsyncContext* loopRootContext();
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

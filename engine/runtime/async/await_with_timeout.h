@@ -8,7 +8,7 @@
 #include "runtime/async/owner_timer.h"
 #include "runtime/async/task.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // Awaits the task; when `timeout` passes first, resumes `context` with `reason`,
 // which should end the task through the waits it has below that context.
@@ -32,4 +32,4 @@ Task<std::expected<T, ResumeReason>> awaitWithTimeout(CrossThreadSignal<T>* sign
     co_return ended;
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

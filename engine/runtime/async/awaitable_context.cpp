@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 bool AwaitableContext::await_ready() {
     if (!m_reason)
@@ -23,4 +23,4 @@ void AwaitableContext::resume(ResumeReason reason) {
     ResumableContext::resume(reason);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -4,7 +4,7 @@
 
 #include "runtime/async/resumable_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // What a coroutine awaits: `auto reason = co_await context;` yields the reason
 // the context was resumed with. A wait below a context that already reports a
@@ -25,4 +25,4 @@ private:
     std::optional<ResumeReason> m_reason;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

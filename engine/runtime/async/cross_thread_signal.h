@@ -12,7 +12,7 @@
 #include "runtime/event_loop/event_loop_delegate.h"
 #include "runtime/event_loop/queued_task.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // A one-shot value that any thread may complete and that the thread which built
 // it awaits: `auto value = co_await signal;` gives the value, or the reason the
@@ -79,4 +79,4 @@ private:
     std::shared_ptr<QueuedTask> m_delivery;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 std::chrono::milliseconds nextIntervalDelay(std::chrono::milliseconds interval, std::int64_t ticks,
                                             std::chrono::milliseconds elapsed) {
@@ -25,4 +25,4 @@ void IntervalContext::await_suspend(std::coroutine_handle<> waiter) {
     ++m_ticks;
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -5,7 +5,7 @@
 
 #include "runtime/async/sleep_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // The delay of the next period: ticks aim at start + interval × n, and a late
 // tick shortens the next period by at most half an interval.
@@ -26,4 +26,4 @@ private:
     std::chrono::steady_clock::time_point m_start;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -2,7 +2,7 @@
 
 #include "runtime/async/async_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 OwnerTimer::OwnerTimer(std::chrono::milliseconds delay, AsyncContext* context, ResumeReason reason)
     : Timer(delay, true), m_context(context), m_reason(reason) {
@@ -13,4 +13,4 @@ void OwnerTimer::onTimeout() {
     m_context->resume(m_reason);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -3,7 +3,7 @@
 #include "runtime/async/resume_reason.h"
 #include "runtime/event_loop/timer.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 class AsyncContext;
 
@@ -21,4 +21,4 @@ private:
     ResumeReason m_reason;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

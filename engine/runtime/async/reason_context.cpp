@@ -1,6 +1,6 @@
 #include "runtime/async/reason_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 std::optional<ResumeReason> ReasonContext::pendingResumeReason() const {
     return m_reason ? m_reason : AsyncContext::pendingResumeReason();
@@ -11,4 +11,4 @@ void ReasonContext::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -2,7 +2,7 @@
 
 #include "runtime/async/async_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // A component that refuses new waits once stopped: the reason it was last
 // resumed with is pending for everything below it.
@@ -18,4 +18,4 @@ private:
     std::optional<ResumeReason> m_reason;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

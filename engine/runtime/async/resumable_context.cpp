@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 void ResumableContext::attach(std::coroutine_handle<> continuation) {
     m_continuation = continuation;
@@ -16,4 +16,4 @@ void ResumableContext::resume(ResumeReason reason) {
         continuation.resume();
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -4,7 +4,7 @@
 
 #include "runtime/async/async_context.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // A context one coroutine waits on: resuming it resumes its linked children
 // first, then that coroutine.
@@ -20,4 +20,4 @@ private:
     std::coroutine_handle<> m_continuation;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

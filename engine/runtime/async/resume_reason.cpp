@@ -1,6 +1,6 @@
 #include "runtime/async/resume_reason.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 std::string_view resumeReasonName(ResumeReason reason) {
     switch (reason) {
@@ -18,4 +18,4 @@ std::string_view resumeReasonName(ResumeReason reason) {
     return "other reason";
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // Why a wait on an asynchronous context ended.
 enum class ResumeReason : std::int32_t {
@@ -16,4 +16,4 @@ enum class ResumeReason : std::int32_t {
 
 std::string_view resumeReasonName(ResumeReason reason);
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -2,7 +2,7 @@
 
 #include "runtime/event_loop/timer.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 SleepContext::SleepContext(std::chrono::milliseconds delay, AsyncContext* parent)
     : AwaitableContext(parent), m_delay(delay) {}
@@ -24,4 +24,4 @@ void SleepContext::resume(ResumeReason reason) {
     AwaitableContext::resume(reason);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -9,7 +9,7 @@ namespace korvi {
 class Timer;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // A wait that ends with finished after a delay, on a timer of the current loop,
 // or earlier with the reason of whoever resumes it. Without a current loop it
@@ -32,4 +32,4 @@ private:
     std::shared_ptr<Timer> m_timer;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

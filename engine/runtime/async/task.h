@@ -9,7 +9,7 @@
 
 #include "runtime/util/assert.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 template <typename T>
 class Task;
@@ -154,4 +154,4 @@ inline Task<void> TaskPromise<void>::get_return_object() {
 
 }  // namespace detail
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

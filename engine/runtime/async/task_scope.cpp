@@ -1,6 +1,6 @@
 #include "runtime/async/task_scope.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 TaskScope::TaskScope(AsyncContext* parent) : m_context(parent), m_self(std::make_shared<TaskScope*>(this)) {}
 
@@ -14,4 +14,4 @@ void TaskScope::stop() {
     m_context.resume(ResumeReason::Cancelled);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -9,7 +9,7 @@
 #include "runtime/async/task.h"
 #include "runtime/util/assert.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 
 // Owns background coroutines. Each spawned task waits below context(); stopping
 // or destroying the scope resumes that context with cancelled, so every wait of
@@ -62,4 +62,4 @@ private:
     std::shared_ptr<TaskScope*> m_self;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -4,7 +4,7 @@
 
 namespace korvi {
 
-DefaultEventLoop::DefaultEventLoop() : m_delegate(std::make_unique<utils::event_loop::DefaultEventLoopDelegate>()) {}
+DefaultEventLoop::DefaultEventLoop() : m_delegate(std::make_unique<event_loop::DefaultEventLoopDelegate>()) {}
 
 DefaultEventLoop::~DefaultEventLoop() = default;
 

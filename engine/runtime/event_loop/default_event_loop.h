@@ -8,9 +8,9 @@ namespace korvi {
 
 class EventLoopDelegate;
 
-namespace utils::event_loop {
+namespace event_loop {
 class DefaultEventLoopDelegate;
-}  // namespace utils::event_loop
+}  // namespace event_loop
 
 // The engine's own event loop, on libuv. One thread at a time runs it; stop and
 // posting through its delegate work from any thread. libuv failures are printed
@@ -31,7 +31,7 @@ public:
     EventLoopDelegate& delegate();
 
 private:
-    std::unique_ptr<utils::event_loop::DefaultEventLoopDelegate> m_delegate;
+    std::unique_ptr<event_loop::DefaultEventLoopDelegate> m_delegate;
 };
 
 }  // namespace korvi

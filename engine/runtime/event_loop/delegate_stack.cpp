@@ -7,7 +7,7 @@
 #include "runtime/event_loop/default_event_loop.h"
 #include "runtime/util/assert.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 namespace {
 
@@ -60,4 +60,4 @@ DefaultEventLoop& makeThreadEventLoop(std::optional<DefaultEventLoop>& storage) 
     return loop;
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -14,7 +14,7 @@ class EventLoopDelegate;
 class DefaultEventLoop;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 // One current loop of a thread, with its loop-local objects.
 struct DelegateEntry {
@@ -50,4 +50,4 @@ T* loopLocal() {
     return static_cast<T*>(slot.get());
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 // Process-wide: returns the counter's value and adds one (the first value is 2).
 // Loop-local classes draw their registry ids from it.
@@ -21,4 +21,4 @@ public:
     virtual std::int32_t typeId() const = 0;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

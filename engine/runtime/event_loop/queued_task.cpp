@@ -228,7 +228,7 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
         auto const posting = state->posting.fetch_add(1) + 1;
         // The default loop runs from its own list and is handed the task; every
         // other loop is handed a key of this posting, listed before the loop sees it.
-        state->hosted = typeid(delegate) != typeid(utils::event_loop::DefaultEventLoopDelegate);
+        state->hosted = typeid(delegate) != typeid(event_loop::DefaultEventLoopDelegate);
         QueuedTask* handed = this;
         if (state->hosted) {
             handed = newHostKey();
@@ -255,7 +255,7 @@ void QueuedTask::post(EventLoopDelegate& delegate) {
 }
 
 void QueuedTask::post() {
-    if (auto* delegate = utils::event_loop::topDelegate())
+    if (auto* delegate = event_loop::topDelegate())
         post(*delegate);
 }
 

@@ -12,9 +12,9 @@ namespace korvi {
 
 class EventLoopDelegate;
 
-namespace utils::event_loop {
+namespace event_loop {
 class DefaultEventLoopDelegate;
-}  // namespace utils::event_loop
+}  // namespace event_loop
 
 // Work run on a loop's thread; the only way across threads. post, cancel and
 // waitForCompletion may be called from any thread, run only on the loop's.
@@ -78,7 +78,7 @@ protected:
     void retire();
 
 private:
-    friend class utils::event_loop::DefaultEventLoopDelegate;
+    friend class event_loop::DefaultEventLoopDelegate;
     struct State;
     class HostPostings;
 

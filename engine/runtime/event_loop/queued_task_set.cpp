@@ -3,7 +3,7 @@
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/util/assert.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 QueuedTaskSet::QueuedTaskSet(EventLoopDelegate& owner) : m_owner(owner) {}
 
@@ -58,4 +58,4 @@ std::size_t QueuedTaskSet::size() const {
     return m_entries.size();
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

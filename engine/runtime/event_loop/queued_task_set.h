@@ -13,7 +13,7 @@ class EventLoopDelegate;
 class QueuedTask;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 // Work posted from any thread to one owner loop, cancelled together: nothing
 // posted through the set runs after it is closed or gone. Destroy it on the
@@ -46,4 +46,4 @@ private:
     std::thread::id const m_ownerThread = std::this_thread::get_id();
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -8,7 +8,7 @@
 namespace korvi {
 
 SocketLessEventLoopDelegate::SocketLessEventLoopDelegate()
-    : m_watcherThread(std::make_unique<utils::event_loop::WatcherThread>()) {}
+    : m_watcherThread(std::make_unique<event_loop::WatcherThread>()) {}
 
 SocketLessEventLoopDelegate::~SocketLessEventLoopDelegate() = default;
 
@@ -18,7 +18,7 @@ std::unique_ptr<TaskHandle> SocketLessEventLoopDelegate::createSocketWatcher(Soc
     auto* worker = m_watcherThread->loop();
     if (!worker)
         return nullptr;
-    auto handle = std::make_unique<utils::event_loop::SocketLessWatchHandle>(*this, *worker, watcher);
+    auto handle = std::make_unique<event_loop::SocketLessWatchHandle>(*this, *worker, watcher);
     handle->start();
     return handle;
 }

@@ -7,9 +7,9 @@
 
 namespace korvi {
 
-namespace utils::event_loop {
+namespace event_loop {
 class WatcherThread;
-}  // namespace utils::event_loop
+}  // namespace event_loop
 
 // For hosts that run timers and posted tasks but cannot watch sockets: sockets
 // are watched on a worker thread of its own, and each readiness report comes
@@ -26,7 +26,7 @@ public:
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override;
 
 private:
-    std::unique_ptr<utils::event_loop::WatcherThread> m_watcherThread;
+    std::unique_ptr<event_loop::WatcherThread> m_watcherThread;
 };
 
 }  // namespace korvi

@@ -20,7 +20,7 @@ SocketWatcher::~SocketWatcher() {
 
 void SocketWatcher::startWatching(std::int32_t events) {
     stopWatching();
-    auto* delegate = utils::event_loop::topDelegate();
+    auto* delegate = event_loop::topDelegate();
     if (!delegate)
         return;
     m_impl->events = events;

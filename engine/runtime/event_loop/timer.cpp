@@ -50,7 +50,7 @@ void Timer::start(std::optional<std::chrono::milliseconds> interval) {
     if (interval)
         m_impl->interval = *interval;
     stop();
-    if (auto* delegate = utils::event_loop::topDelegate())
+    if (auto* delegate = event_loop::topDelegate())
         m_impl->handle = delegate->createTimer(this);
 }
 

@@ -15,7 +15,7 @@ void EventBus::addListener(EventListener& listener) {
         return;
     // A listener holds one unlink action; keeping it linked on a bus it can no
     // longer leave would leave that bus calling it after its destruction.
-    utils::cleanupAction(listener.m_detach);
+    util::cleanupAction(listener.m_detach);
     auto handle = m_listeners->append(&listener);
     listener.m_detach = [listeners = std::weak_ptr<ListenerList>(m_listeners), handle] {
         if (auto list = listeners.lock())
@@ -24,7 +24,7 @@ void EventBus::addListener(EventListener& listener) {
 }
 
 void EventBus::removeListener(EventListener& listener) {
-    utils::cleanupAction(listener.m_detach);
+    util::cleanupAction(listener.m_detach);
 }
 
 Subscription EventBus::subscribe(EventPosition position, EventCallback callback) {

@@ -15,14 +15,14 @@ public:
 
 protected:
     EventListener() = default;
-    ~EventListener() { utils::cleanupAction(m_detach); }
+    ~EventListener() { util::cleanupAction(m_detach); }
     EventListener(EventListener const&) = delete;
     EventListener& operator=(EventListener const&) = delete;
 
 private:
     friend class EventBus;
     // The action that unlinks this listener from its bus; empty when unlinked.
-    utils::RunOnceSlot<> m_detach;
+    util::RunOnceSlot<> m_detach;
 };
 
 }  // namespace korvi::events

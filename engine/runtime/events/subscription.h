@@ -11,7 +11,7 @@ namespace korvi::events {
 class Subscription {
 public:
     Subscription() = default;
-    explicit Subscription(utils::RunOnceSlot<> end) : m_end(std::move(end)) {}
+    explicit Subscription(util::RunOnceSlot<> end) : m_end(std::move(end)) {}
     Subscription(Subscription&& other) noexcept : m_end(std::exchange(other.m_end, nullptr)) {}
     Subscription& operator=(Subscription&& other) noexcept {
         if (this != &other) {
@@ -22,10 +22,10 @@ public:
     }
     ~Subscription() { end(); }
 
-    void end() { utils::cleanupAction(m_end); }
+    void end() { util::cleanupAction(m_end); }
 
 private:
-    utils::RunOnceSlot<> m_end;
+    util::RunOnceSlot<> m_end;
 };
 
 }  // namespace korvi::events

@@ -15,7 +15,7 @@ struct CurrentReset {
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(std::span<ScenarioEntry const> entries, TestRunnerFactory const& makeRunner,
-                               utils::event_loop::AsyncContext* parent)
+                               async::AsyncContext* parent)
     : AsyncContext(parent) {
     for (auto const& plan : planRuns(entries))
         m_runners.push_back(makeRunner(*this, plan));
@@ -26,7 +26,7 @@ ScenarioRunner::~ScenarioRunner() {
         runner.reset();
 }
 
-utils::event_loop::Task<> ScenarioRunner::run() {
+async::Task<> ScenarioRunner::run() {
     m_state = ScenarioState::Running;
     CurrentReset reset{m_current};
     for (auto& runner : m_runners) {

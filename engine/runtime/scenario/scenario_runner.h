@@ -30,16 +30,16 @@ using TestRunnerFactory = std::function<std::unique_ptr<TestRunnerBase>(Scenario
 // Runs the tests of one start of tests one after another, and lets the engine
 // interrupt the running one so that the scenario goes on or stops. Engine
 // thread only.
-class ScenarioRunner final : public utils::event_loop::AsyncContext {
+class ScenarioRunner final : public async::AsyncContext {
 public:
     ScenarioRunner(std::span<ScenarioEntry const> entries, TestRunnerFactory const& makeRunner,
-                   utils::event_loop::AsyncContext* parent);
+                   async::AsyncContext* parent);
     // Destroys the runners in run order.
     ~ScenarioRunner() override;
 
     // Runs every test in order; started once per scenario. An exception from a
     // test ends it, stored in the task.
-    utils::event_loop::Task<> run();
+    async::Task<> run();
 
     // Interrupts the running test; the scenario goes on with the next run.
     void interruptCurrent(Interruption const& interruption);

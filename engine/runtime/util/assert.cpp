@@ -6,7 +6,7 @@
 
 #include <boost/stacktrace.hpp>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 void assertionFailed(char const* file, int line, char const* condition, char const* what) noexcept {
     std::fprintf(stderr, "%s:%d: assertion failed: %s (%s)\n", file, line, what, condition);
@@ -18,4 +18,4 @@ void assertionFailed(char const* file, int line, char const* condition, char con
     std::abort();
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -2,7 +2,7 @@
 
 #include <openssl/evp.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 // The decoder skips these before the text and after it (the last only past four characters).
@@ -50,4 +50,4 @@ std::optional<std::string> decodeBase64(std::string_view text) {
     return bytes;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

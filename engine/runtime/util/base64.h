@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Standard Base64 with "=" padding and no line breaks: 4 × ceil(n / 3) characters.
 std::string encodeBase64(std::string_view bytes);
@@ -13,4 +13,4 @@ std::string encodeBase64(std::string_view bytes);
 // at its end). Blanks before the text and blanks and line ends after it are ignored.
 std::optional<std::string> decodeBase64(std::string_view text);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -11,7 +11,7 @@
 #include "korvi_build/endpoints.h"
 #include "runtime/util/digest.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 char const* processEnvironment(char const* name) {
@@ -110,4 +110,4 @@ Key32 const& databaseKeyMasked() {
     return key;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

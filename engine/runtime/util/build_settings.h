@@ -5,7 +5,7 @@
 
 #include "runtime/util/key_mask.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Hosts ("host" or "host:port") the engine talks to: the build's defaults, each
 // replaced by its environment variable when that is set and not empty.
@@ -40,4 +40,4 @@ Key32 readMaskedKey(EnvironmentLookup const& lookup, char const* variable, Key32
 // else `builtIn`.
 Key32 readEnvelopeKeyMasked(EnvironmentLookup const& lookup, Key32 const& builtIn);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -7,7 +7,7 @@
 #include <openssl/err.h>
 #include <openssl/evp.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 // Room the wrappers give beyond the input: one AES block of padding.
@@ -103,4 +103,4 @@ std::expected<std::size_t, std::string> cipherDecryptInto(std::string_view input
     return runCipher(input, output, iv, key, cipher, num, false);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

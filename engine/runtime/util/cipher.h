@@ -9,7 +9,7 @@
 
 #include <openssl/types.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // One run of `cipher` (EVP_aes_256_cbc(), EVP_aes_256_ctr() …) over `input` into
 // `output`, with PKCS#7 padding for block modes, on the calling thread's own cipher
@@ -34,4 +34,4 @@ namespace korvi::utils {
                                                                         std::uint8_t const* iv, std::uint8_t const* key,
                                                                         const EVP_CIPHER* cipher, int num);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 std::expected<TimePoint, std::string> parseDateTime(std::string const& text) {
     // The reader stops quietly at the end of a short text, so fields it never reached
@@ -31,4 +31,4 @@ std::expected<TimePoint, std::string> parseDateTime(std::string const& text) {
     return TimePoint(instant);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

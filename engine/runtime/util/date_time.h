@@ -4,7 +4,7 @@
 #include <expected>
 #include <string>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 using TimePoint = std::chrono::sys_time<std::chrono::nanoseconds>;
 
@@ -13,4 +13,4 @@ using TimePoint = std::chrono::sys_time<std::chrono::nanoseconds>;
 // "Failed to parse time {}".
 [[nodiscard]] std::expected<TimePoint, std::string> parseDateTime(std::string const& text);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 #include <openssl/sha.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 std::expected<Sha256, std::string> sha256Digest(std::string_view input) {
     Sha256 digest;
@@ -27,4 +27,4 @@ std::string uuidFromText(std::string const& text) {
                        words[3] & 0xFFFu, words[4] & 0xFFFu, words[5], words[6], words[7]);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

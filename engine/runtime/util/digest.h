@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 using Sha256 = std::array<std::uint8_t, 32>;
 
@@ -17,4 +17,4 @@ using Sha256 = std::array<std::uint8_t, 32>;
 // same for the same text; empty when the digest fails.
 std::string uuidFromText(std::string const& text);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // The web service exchanges these enumerations by name: a value is the position of
 // its name in the enumeration's table. The tables' order is part of the wire format
@@ -147,4 +147,4 @@ void from_json(nlohmann::json const& json, E& value) {
     enumFromName(json, value);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

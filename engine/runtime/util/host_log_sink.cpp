@@ -4,7 +4,7 @@
 
 #include "runtime/util/log_callback.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 // Written once by the host before the engine starts; atomic only so that a late
@@ -42,12 +42,12 @@ std::string loggerPattern(std::string const& name) {
     return pattern;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util
 
 namespace korvi::internal {
 
 void set_log_callback(LogCallback callback) {
-    utils::g_logCallback.store(callback, std::memory_order_relaxed);
+    util::g_logCallback.store(callback, std::memory_order_relaxed);
 }
 
 }  // namespace korvi::internal

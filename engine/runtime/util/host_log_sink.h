@@ -9,7 +9,7 @@
 
 #include "runtime/export.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Hands every record of one engine logger, formatted with the logger's own pattern,
 // to the host's log callback. Records below info never reach the host.
@@ -31,4 +31,4 @@ private:
 // The engine line pattern for a logger named `name`.
 std::string loggerPattern(std::string const& name);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -4,7 +4,7 @@
 
 #include "korvi_build/build_keys.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 Key32 unmaskKey(Key32 const& masked) {
     Key32 key;
@@ -18,4 +18,4 @@ UnmaskedKey::~UnmaskedKey() {
     OPENSSL_cleanse(m_key.data(), m_key.size());
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // A 32-byte cipher key, or its masked form as the engine keeps it.
 using Key32 = std::array<std::uint8_t, 32>;
@@ -26,4 +26,4 @@ private:
     Key32 m_key;
 };
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 void parseKeyValueStream(std::istream& stream, char separator, std::unordered_map<std::string, std::string>& values) {
     // The separator goes in unescaped: callers pass "=" or ":".
@@ -30,4 +30,4 @@ void parseKeyValueStream(std::istream& stream, char separator, std::unordered_ma
     }
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

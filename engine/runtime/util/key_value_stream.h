@@ -4,7 +4,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Reads lines "key <blanks> separator value" (key: word characters at the line's
 // start; value: everything after the separator, untrimmed). With an empty map every
@@ -12,4 +12,4 @@ namespace korvi::utils {
 // filled, and reading stops once as many lines as the map has keys were taken.
 void parseKeyValueStream(std::istream& stream, char separator, std::unordered_map<std::string, std::string>& values);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 // Longer values are ignored as a whole, as the logging library's own loader does.
@@ -76,4 +76,4 @@ LogLevelSettings parseLogLevels(std::string_view text) {
     return settings;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

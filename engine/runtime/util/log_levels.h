@@ -7,7 +7,7 @@
 
 #include <spdlog/common.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // trace 0, debug 1, info 2, warning 3, error 4, critical 5, off 6.
 using LogLevel = spdlog::level::level_enum;
@@ -22,4 +22,4 @@ struct LogLevelSettings {
 // Never fails: unknown levels and empty entries are skipped, an over-long value is ignored.
 LogLevelSettings parseLogLevels(std::string_view text);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

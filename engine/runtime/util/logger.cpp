@@ -9,7 +9,7 @@
 
 #include "runtime/util/host_log_sink.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 // Choosing a free name and registering it must not interleave between two callers.
@@ -86,4 +86,4 @@ void setGlobalLevel(LogLevel level) {
     spdlog::set_level(level);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -8,7 +8,7 @@
 
 #include "runtime/util/log_levels.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // One component's logger, entered in the logging registry under a unique name for
 // as long as this object lives. Keep one per component, as a namespace-scope or
@@ -47,4 +47,4 @@ void loadLogLevelsFromEnv();
 // Sets the level of every registered logger and of loggers made later.
 void setGlobalLevel(LogLevel level);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

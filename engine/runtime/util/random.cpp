@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 std::mt19937 seededEngine() {
@@ -32,4 +32,4 @@ std::string randomAlphanumeric(std::uint64_t length) {
     return text;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

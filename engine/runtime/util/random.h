@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // The 62 letters and digits random texts are drawn from, lower case first.
 inline constexpr std::string_view kAlphanumeric = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -17,4 +17,4 @@ std::mt19937& timeSeededEngine();
 // `length` characters drawn uniformly from kAlphanumeric with the thread's engine.
 std::string randomAlphanumeric(std::uint64_t length);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

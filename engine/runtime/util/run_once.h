@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Holds at most one action, such as a detach, to be run once by cleanupAction.
 template <typename... Args>
@@ -20,4 +20,4 @@ void cleanupAction(RunOnceSlot<Args...>& slot, Passed&&... args) {
     action(std::forward<Passed>(args)...);
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -5,7 +5,7 @@
 
 #include "runtime/util/random.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 std::expected<std::array<char, 16>, std::string> secureRandomText() {
     try {
@@ -21,4 +21,4 @@ std::expected<std::array<char, 16>, std::string> secureRandomText() {
     }
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

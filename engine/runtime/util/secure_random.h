@@ -4,10 +4,10 @@
 #include <expected>
 #include <string>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // 16 letters and digits from the system's non-deterministic random device, as the
 // web-service envelope's initialisation vector; the device's exception text on failure.
 [[nodiscard]] std::expected<std::array<char, 16>, std::string> secureRandomText();
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -5,7 +5,7 @@
 
 #include <spdlog/logger.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // A duration the web service sets, in milliseconds, held to what a test may wait: no
 // value it sends (a negative one reads as a huge unsigned one) may make a test
@@ -18,4 +18,4 @@ T serviceDuration(spdlog::logger& log, std::string_view name, T valueMs, T ceili
     return ceilingMs;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -4,10 +4,10 @@
 
 #include <boost/stacktrace.hpp>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 void printStackTrace() {
     std::cout << boost::stacktrace::stacktrace() << '\n';
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

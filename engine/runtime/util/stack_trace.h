@@ -1,8 +1,8 @@
 #pragma once
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Prints the current call stack, one frame a line, to the standard output stream.
 void printStackTrace();
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <functional>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // What measuring code reads the time from: the steady clock, or one a test drives.
 using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
@@ -13,4 +13,4 @@ inline SteadyClock steadyOr(SteadyClock clock) {
     return clock ? std::move(clock) : SteadyClock([] { return std::chrono::steady_clock::now(); });
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

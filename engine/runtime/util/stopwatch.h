@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdint>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // The start of a stopwatch on the steady clock, held by the caller.
 using StopwatchStart = std::chrono::time_point<std::chrono::steady_clock, std::chrono::nanoseconds>;
@@ -22,4 +22,4 @@ inline std::int64_t elapsedMilliseconds(StopwatchStart const& start) {
     return (std::chrono::steady_clock::now() - start).count() / 1000000;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 constexpr std::string_view kTrimmed = " \t\n\r";
@@ -88,4 +88,4 @@ std::string narrowText(std::wstring_view text) {
     return out;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // Copies without leading (trimLeft) or trailing (trimRight) blanks, tabs, line feeds
 // and carriage returns; vertical tabs and form feeds are kept.
@@ -39,4 +39,4 @@ constexpr T identity(T x) {
     return x;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

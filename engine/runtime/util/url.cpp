@@ -8,7 +8,7 @@
 #include "runtime/json/parse_unsigned.h"
 #include "runtime/util/text.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 
 std::expected<Url, std::string> Url::parse(char const* data, std::size_t length) {
     return parse(std::string(data, length));
@@ -218,4 +218,4 @@ std::string percentEncode(std::string_view bytes) {
     return out;
 }
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace korvi::utils {
+namespace korvi::util {
 
 // An immutable URL: its own text, with views into it for the parts. Views stay valid
 // while the Url lives, also after it was copied or moved from elsewhere.
@@ -73,4 +73,4 @@ private:
 // "%" and two upper-case hexadecimal digits.
 std::string percentEncode(std::string_view bytes);
 
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -1,18 +1,12 @@
 #include <memory>
 #include <utility>
 
+#include "model/settings/engine_settings.h"
 #include "results/result_queue.h"
 #include "results/results_prepare_step.h"
 #include "results/results_send_step.h"
-#include "speed/latency/latency_start_sample_step.h"
-#include "speed/setup/speed_get_config_step.h"
-#include "speed/statistics/stats_steps.h"
-#include "speed/transfer/download_steps.h"
-#include "speed/upload/upload_data_generation_step.h"
-#include "speed/upload/upload_steps.h"
 #include "step_manager/configuration_analysis_step.h"
 #include "step_manager/end_steps.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/graph/test_runner.h"
 #include "step_manager/isp_api_steps.h"
 #include "step_manager/log.h"
@@ -22,6 +16,12 @@
 #include "test_manager/browse/browse_get_config_step.h"
 #include "test_manager/browse/browse_set_config_step.h"
 #include "test_manager/browse/browse_steps.h"
+#include "test_manager/speed/latency/latency_start_sample_step.h"
+#include "test_manager/speed/setup/speed_get_config_step.h"
+#include "test_manager/speed/statistics/stats_steps.h"
+#include "test_manager/speed/transfer/download_steps.h"
+#include "test_manager/speed/upload/upload_data_generation_step.h"
+#include "test_manager/speed/upload/upload_steps.h"
 #include "test_manager/stream/fetch/stream_fetch_step.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 #include "test_manager/stream/fetch/stream_route_steps.h"
@@ -86,16 +86,15 @@ void TestRunner::buildSteps(TestType nextTestType, bool lastTest, RunnerContext 
 
     if (has(test_part::kBrowse)) {
         previous = add<BrowsePauseStep>(previous);
-        previous = add<test_manager::browse::BrowseStatsStep>(0);
-        previous =
-            add<test_manager::browse::BrowseDisabledStep>(previous, test_manager::browse::BrowseDisabledStep::kWait);
-        previous = add<test_manager::browse::BrowseSetConfigStep>(0, context.browseViewContainers);
+        previous = add<browse::BrowseStatsStep>(0);
+        previous = add<browse::BrowseDisabledStep>(previous, browse::BrowseDisabledStep::kWait);
+        previous = add<browse::BrowseSetConfigStep>(0, context.browseViewContainers);
         if (type == TestType::browse)
             previous = add<BrowseIspApiStartStep>(previous);
-        using test_manager::browse::BrowseTestKind;
-        previous = add<test_manager::browse::BrowseGetConfigStep>(
-            19, m_services->webService, dontSend, context.onPublicIpChanged,
-            type == TestType::browse ? BrowseTestKind::BrowseOnly : BrowseTestKind::Full);
+        using browse::BrowseTestKind;
+        previous = add<browse::BrowseGetConfigStep>(19, m_services->webService, dontSend, context.onPublicIpChanged,
+                                                    type == TestType::browse ? BrowseTestKind::BrowseOnly
+                                                                             : BrowseTestKind::Full);
     }
 
     if (has(test_part::kSpeedGroup)) {

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <utility>
 
+#include "model/settings/engine_settings.h"
 #include "model/test/test_config_validation.h"
-#include "step_manager/engine_impl.h"
 #include "test_manager/stream/fetch/stream_run_state.h"
 
 namespace korvi::step_manager {

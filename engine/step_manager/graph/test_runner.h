@@ -54,7 +54,7 @@ private:
     model::TestConfigModel m_configuration;
     TestPartMask m_partMask;
     std::uint32_t m_testIndex;
-    EngineImpl* m_engine;
+    model::EngineSettings* m_engine;
     EngineServices* m_services;
     std::function<void()> m_onPublicIpChanged;
 };

@@ -9,7 +9,7 @@ namespace korvi::step_manager {
 std::unique_ptr<scenario::ScenarioRunner> makeTestScenario(std::span<model::TestConfigModel const> configurations,
                                                            RunnerContext const& context, EngineServices& services,
                                                            ScenarioOptions const& options,
-                                                           utils::event_loop::AsyncContext* parent) {
+                                                           async::AsyncContext* parent) {
     std::vector<scenario::ScenarioEntry> entries;
     for (auto const& configuration : configurations)
         entries.push_back({static_cast<std::int32_t>(configuration.type), configuration.repeat});

@@ -14,7 +14,6 @@ namespace korvi::step_manager {
 // read while the runners are built; the services must outlive the series.
 std::unique_ptr<scenario::ScenarioRunner> makeTestScenario(std::span<model::TestConfigModel const> configurations,
                                                            RunnerContext const& context, EngineServices& services,
-                                                           ScenarioOptions const& options,
-                                                           utils::event_loop::AsyncContext* parent);
+                                                           ScenarioOptions const& options, async::AsyncContext* parent);
 
 }  // namespace korvi::step_manager

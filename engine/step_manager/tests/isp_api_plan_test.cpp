@@ -11,7 +11,7 @@ using network::http::IpFamily;
 constexpr StepType kPlanFallbackNext = 5;
 constexpr StepType kPlanStartStep = 4;
 
-web_service::IspApiCall ispCall(std::string url, utils::HttpMethod method = utils::HttpMethod::get) {
+web_service::IspApiCall ispCall(std::string url, util::HttpMethod method = util::HttpMethod::get) {
     return {std::move(url), method, {{"X-Key", "k"}}, "payload", 300};
 }
 
@@ -41,7 +41,7 @@ PreparedPlan prepareFrom(std::optional<web_service::IspApiConfig> const& record,
 }
 
 TEST(PrepareIspApi, StartAndEndCallsMakeThePlanAndTheTestRecord) {
-    auto const prepared = prepareFrom(ispConfig(ispCall("http://isp.test/start", utils::HttpMethod::post),
+    auto const prepared = prepareFrom(ispConfig(ispCall("http://isp.test/start", util::HttpMethod::post),
                                                 ispCall("http://isp.test/end/{UNIQUE_ID}")));
     ASSERT_EQ(prepared.next, kPlanStartStep);
     ASSERT_TRUE(prepared.plan);
@@ -81,7 +81,7 @@ TEST(PrepareIspApi, WhatEachRecordLeadsTo) {
         IpFamily family;
     };
     auto badMethod = ispCall("http://isp.test/start");
-    badMethod.Method = static_cast<utils::HttpMethod>(5);
+    badMethod.Method = static_cast<util::HttpMethod>(5);
     Case const cases[] = {
         {"no record", std::nullopt, 4, kPlanFallbackNext, false, {}},
         {"end call only: no start step", ispConfig(std::nullopt, ispCall("http://isp.test/end")), 6, kPlanFallbackNext,

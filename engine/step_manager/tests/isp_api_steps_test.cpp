@@ -36,7 +36,7 @@ protected:
     static std::string ispUrl(std::string const& path) { return bed().url(testbed::kIsp, path); }
 
     static web_service::IspApiCall call(std::string url, std::uint16_t timeoutMs = 2000) {
-        return {std::move(url), utils::HttpMethod::get, {}, "", timeoutMs};
+        return {std::move(url), util::HttpMethod::get, {}, "", timeoutMs};
     }
 
     void prepare(std::string apiVersion, web_service::IspApiCall start, std::optional<web_service::IspApiCall> end) {
@@ -57,7 +57,7 @@ protected:
     network::http::test::TestLoop loop;
     events::EventBus bus;
     test::EventRecorder recorder;
-    EngineImpl engine;
+    model::EngineSettings engine;
     StepContext context;
     AsyncContext root;
     StepManager manager{root, 4};
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(IspApiStepsTest, StartThenEndCallWithTheConfiguredRequests) {
     auto start = call(ispUrl("/isp/start"));
-    start.Method = utils::HttpMethod::post;
+    start.Method = util::HttpMethod::post;
     start.Headers = {{"X-Api-Key", "k1"}, {"Authorization", "Bearer t"}};
     start.Payload = R"({"line":"0123"})";
     prepare("FR-ARCEP-V1", start, call(ispUrl("/isp/end/{UNIQUE_ID}")));

@@ -25,7 +25,7 @@ struct RecordingFlush final : QueuedResultsFlush {
         bool testRunning;
         bool operator==(Call const&) const = default;
     };
-    EngineImpl* engine = nullptr;
+    model::EngineSettings* engine = nullptr;
     std::vector<Call> calls;
 };
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "model/settings/engine_settings.h"
 #include "model/test/test_config_models.h"
 #include "runtime/async/async_context.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_listener.h"
 #include "runtime/scenario/scenario_runner.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/placeholder_step.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
@@ -57,7 +57,7 @@ struct StepFixture {
     korvi::test::CurrentRecordingDelegate loop;
     events::EventBus bus;
     EventRecorder recorder;
-    EngineImpl engine;
+    model::EngineSettings engine;
     StepContext context;
     AsyncContext root;
     StepManager manager{root, 1};

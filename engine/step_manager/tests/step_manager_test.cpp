@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Calls = std::vector<std::string>;
-using utils::event_loop::AwaitableContext;
+using async::AwaitableContext;
 
 // A step that answers from a script, one answer per visit, optionally waiting
 // on its gate first; it journals visits, freezes and interrupts.

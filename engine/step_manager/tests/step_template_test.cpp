@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
 using Reasons = std::vector<ResumeReason>;
-using utils::event_loop::SleepContext;
+using async::SleepContext;
 
 // The work of a test step: one long sleep below the step, then a fixed answer.
 template <typename Base>
@@ -124,7 +124,7 @@ TEST_F(StepTemplateTest, AnExceptionOfTheWorkPassesThroughAnInterruptedRun) {
     auto visit = step.run(nullptr);
     step.interrupt();
     ASSERT_TRUE(visit.isReady());
-    EXPECT_THROW(test::resultOf(visit), std::runtime_error);
+    EXPECT_THROW(static_cast<void>(test::resultOf(visit)), std::runtime_error);
 }
 
 TEST_F(StepTemplateTest, FreezePublishesTheFreezeEventOnlyWhenTheClassHasOne) {

@@ -12,10 +12,10 @@
 namespace korvi::step_manager {
 namespace {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ReasonContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ReasonContext;
+using async::ResumeReason;
+using async::Task;
 
 Task<TextResultContext::Result> awaitText(TextResultContext* context) {
     co_await *context;

@@ -15,7 +15,7 @@ namespace korvi::step_manager {
 namespace {
 
 using namespace std::chrono_literals;
-using utils::event_loop::ResumeReason;
+using async::ResumeReason;
 using EP = events::EventPosition;
 
 constexpr EP kUpdate = EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate;
@@ -38,7 +38,7 @@ private:
 struct WaitHarness {
     WaitHarness() { bus.addListener(recorder); }
 
-    utils::event_loop::Task<ResumeReason> start(std::uint64_t since, std::uint32_t minBetween, std::uint32_t idle) {
+    async::Task<ResumeReason> start(std::uint64_t since, std::uint32_t minBetween, std::uint32_t idle) {
         return waitBeforeNext(since, minBetween, idle, &remaining, kUpdate, 500ms, &bus, &root, [this] { return now; });
     }
     // Lets the last armed sleep run out after `elapsed`.
@@ -52,11 +52,11 @@ struct WaitHarness {
     events::EventBus bus;
     std::uint32_t remaining = 12345;
     RemainingRecorder recorder{remaining};
-    utils::event_loop::AsyncContext root;
+    async::AsyncContext root;
     std::chrono::steady_clock::time_point now{};
 };
 
-std::optional<ResumeReason> resultOf(utils::event_loop::Task<ResumeReason>& task) {
+std::optional<ResumeReason> resultOf(async::Task<ResumeReason>& task) {
     if (!task.isReady())
         return std::nullopt;
     return task.operator co_await().await_resume();

@@ -5,23 +5,22 @@
 #include "runtime/util/service_duration.h"
 #include "step_manager/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
-using utils::serviceDuration;
+using util::serviceDuration;
 
-std::string urlFailure(std::string const& text) {
-    return fmt::format("failed to parse url {}", text);
+Error urlFailure(std::string const& text) {
+    return {ErrorKind::InvalidUrl, fmt::format("failed to parse url {}", text)};
 }
 
 }  // namespace
 
-std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
+Result<std::vector<step_manager::BrowseUrl>> parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
     std::vector<step_manager::BrowseUrl> parsed;
     parsed.reserve(urls.size());
     for (auto const& entry : urls) {
-        auto url = utils::Url::parse(entry.Url);
+        auto url = util::Url::parse(entry.Url);
         if (!url)
             return std::unexpected(urlFailure(entry.Url));
         parsed.push_back({static_cast<std::int32_t>(entry.Id), std::move(*url)});
@@ -29,12 +28,11 @@ parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls) {
     return parsed;
 }
 
-std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseConfiguredUrls(std::vector<std::string> const& urls) {
+Result<std::vector<step_manager::BrowseUrl>> parseConfiguredUrls(std::vector<std::string> const& urls) {
     std::vector<step_manager::BrowseUrl> parsed;
     parsed.reserve(urls.size());
     for (std::size_t index = 0; index < urls.size(); ++index) {
-        auto url = utils::Url::parse(urls[index]);
+        auto url = util::Url::parse(urls[index]);
         if (!url)
             return std::unexpected(urlFailure(urls[index]));
         parsed.push_back({static_cast<std::int32_t>(index), std::move(*url)});
@@ -63,4 +61,4 @@ void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::Brow
     }
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -1,25 +1,23 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <string>
 #include <vector>
 
 #include "model/test/test_config_models.h"
 #include "step_manager/step_context.h"
+#include "test_manager/browse/error.h"
 #include "web_service/messages/browse_config_messages.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // The service's URLs parsed in order, each with its id; "failed to parse url {}" with
 // the first one that does not parse.
-[[nodiscard]] std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls);
+Result<std::vector<step_manager::BrowseUrl>> parseServiceUrls(std::vector<web_service::BrowseUrl> const& urls);
 
 // The host's URLs parsed in order, numbered from 0; the same failure text for the
 // first one that does not parse.
-[[nodiscard]] std::expected<std::vector<step_manager::BrowseUrl>, std::string>
-parseConfiguredUrls(std::vector<std::string> const& urls);
+Result<std::vector<step_manager::BrowseUrl>> parseConfiguredUrls(std::vector<std::string> const& urls);
 
 // The most the service may set, in milliseconds: the whole browse test, one page (and
 // its first paint), and a rest between pages.
@@ -33,4 +31,4 @@ inline constexpr std::uint32_t kMaxWaitMs = 60000;
 void applyBrowseConfig(model::TestConfigBrowseModel& settings, web_service::BrowseConfig const& service,
                        std::vector<step_manager::BrowseUrl> const& serviceUrls);
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

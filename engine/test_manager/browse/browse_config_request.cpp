@@ -4,7 +4,7 @@
 
 #include "web_service/public_code_conversions.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 // The address the service is told about: only one the network information found working.
@@ -16,16 +16,16 @@ std::optional<std::string> availableAddress(std::optional<model::NetworkIpModel>
 
 }  // namespace
 
-std::expected<web_service::GetBrowseConfigRequest, std::string>
-buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSettings const& settings,
-                         bool dontSendResult) {
+Result<web_service::GetBrowseConfigRequest> buildBrowseConfigRequest(model::EngineSettings const& engine,
+                                                                     model::EngineSettings const& settings,
+                                                                     bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const& test = engine.test.value();
     auto const testType = web_service::toInternalTestType(static_cast<std::uint32_t>(test.config.type));
     if (!testType)
-        return std::unexpected(std::string("Invalid test type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid test type"});
 
     web_service::GetBrowseConfigRequest request;
     request.appPlatform = *platform;
@@ -35,7 +35,7 @@ buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSe
     request.mobileApn = "";
     // Only wired, Wi-Fi and mobile have a name at the service; anything else counts as wired.
     request.networkType = web_service::toInternalNetworkType(static_cast<std::uint32_t>(engine.network.type))
-                              .value_or(utils::NetworkType::ethernet);
+                              .value_or(util::NetworkType::ethernet);
     request.networkMode = "";
     request.uuid = settings.device.uuid;
     request.userIdentity = settings.userIdentity;
@@ -49,4 +49,4 @@ buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSe
     return request;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -1,19 +1,18 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
 #include "model/settings/engine_settings.h"
-#include "step_manager/engine_impl.h"
+#include "test_manager/browse/error.h"
 #include "web_service/messages/browse_config_messages.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // The getBrowseConfig request of the running test: the application, the network and
 // the test from the engine's state, the device and the user from its settings.
 // "Invalid platform type" or "Invalid test type" when the service has no name for them.
-[[nodiscard]] std::expected<web_service::GetBrowseConfigRequest, std::string>
-buildBrowseConfigRequest(step_manager::EngineImpl const& engine, model::EngineSettings const& settings,
-                         bool dontSendResult);
+Result<web_service::GetBrowseConfigRequest> buildBrowseConfigRequest(model::EngineSettings const& engine,
+                                                                     model::EngineSettings const& settings,
+                                                                     bool dontSendResult);
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -3,14 +3,13 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_steps.h"
-#include "step_manager/public_ip_check.h"
+#include "step_manager/test_config_fetch.h"
 #include "test_manager/browse/browse_config_apply.h"
 #include "test_manager/browse/browse_config_request.h"
-#include "web_service/authorized_web_service_call.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 BrowseGetConfigStep::BrowseGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          web_service::WebServiceComponent* webService, bool dontSendResult,
                                          std::function<void()> onPublicIpChanged, BrowseTestKind kind)
     : InterruptibleStep(owner, next, bus, engine, context),
@@ -25,38 +24,29 @@ StepResult BrowseGetConfigStep::fail() {
 }
 
 Task<StepResult> BrowseGetConfigStep::process() {
-    if (!m_webService) {
-        spdlog::error("getBrowseConfig error {}", "no web service");
+    auto makeRequest = [this](web_service::WebServiceComponent& service) {
+        return buildBrowseConfigRequest(engine(), service.engineSettings(), m_dontSendResult);
+    };
+    auto fetch =
+        step_manager::fetchTestConfig({"getBrowseConfig", m_webService, this, web_service::IpFamily::Unspecified,
+                                       &engine().network, m_onPublicIpChanged},
+                                      std::move(makeRequest));
+    auto response = co_await std::move(fetch);
+    if (!response)
         co_return fail();
-    }
-    auto request = buildBrowseConfigRequest(engine(), m_webService->engineSettings(), m_dontSendResult);
-    if (!request) {
-        spdlog::error("getBrowseConfig request error {}", request.error());
-        co_return fail();
-    }
-    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
-                                                      web_service::IpFamily::Unspecified);
-    auto response = co_await std::move(call);
-    if (!response) {
-        spdlog::error("getBrowseConfig error {}", response.error().message);
-        co_return fail();
-    }
-    // The address check comes first: a disabled answer for another address is not trusted.
-    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
-        co_return fail();
-    if (response->Status == utils::FeatureStatus::disabled)
+    if (response->Status == util::FeatureStatus::disabled)
         co_return StepResult{kBrowseDisabledStepType};
 
     auto serviceUrls = parseServiceUrls(response->BrowseConfig.URLs);
     if (!serviceUrls) {
-        spdlog::error("{}", serviceUrls.error());
+        spdlog::error("{}", serviceUrls.error().message);
         co_return fail();
     }
     auto& settings = engine().test.value().config.browse;
     // A host's URL that does not parse is refused as the service's are, before anything is written.
     auto urls = settings.urlsAuto ? std::move(serviceUrls) : parseConfiguredUrls(settings.urls);
     if (!urls) {
-        spdlog::error("{}", urls.error());
+        spdlog::error("{}", urls.error().message);
         co_return fail();
     }
     StepType next = configuredNext();
@@ -77,4 +67,4 @@ Task<StepResult> BrowseGetConfigStep::process() {
     co_return next;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -8,7 +8,7 @@ namespace korvi::web_service {
 class WebServiceComponent;
 }  // namespace korvi::web_service
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 using step_manager::StepResult;
 using step_manager::StepType;
@@ -32,7 +32,7 @@ class BrowseGetConfigStep final
 public:
     // `webService` may be null (a runner without the web service): the step then fails.
     BrowseGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        model::EngineSettings& engine, step_manager::StepContext& context,
                         web_service::WebServiceComponent* webService, bool dontSendResult,
                         std::function<void()> onPublicIpChanged, BrowseTestKind kind);
 
@@ -49,4 +49,4 @@ private:
     BrowseTestKind m_kind;
 };
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -3,10 +3,10 @@
 #include "runtime/util/text.h"
 #include "test_manager/browse/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 void BrowseLogSink::onBrowserLog(char const* line) {
-    browseLog().info("browser log: {}", utils::trimRight(line));
+    browseLog().info("browser log: {}", util::trimRight(line));
 }
 
 BrowseListener::BrowseListener(EventLoopDelegate& owner, AsyncContext* parent, browser::ViewContainerAdapter& container,
@@ -41,4 +41,4 @@ void BrowseListener::deliverMetrics(void* listener) {
     self.loadSignal.complete(PageLoadOutcome{*self.m_pendingMetrics});
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -6,7 +6,7 @@
 
 #include "browser/frame_sink_listener.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 using browser::AsyncContext;
 using browser::ResumeReason;
@@ -49,4 +49,4 @@ private:
     std::optional<pageloom::PageLoadMetrics> m_pendingMetrics;
 };
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

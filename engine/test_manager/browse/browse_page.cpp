@@ -10,18 +10,18 @@
 #include "runtime/events/event_bus.h"
 #include "test_manager/browse/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
+using async::OwnerTimer;
 using events::EventPosition;
-using utils::event_loop::OwnerTimer;
 
 // The browser, its listener and what they use, kept together so that a browser that
 // never ends can be left with all of it.
 struct PageRun {
     PageRun(BrowsePageContext* context, browser::ViewContainerAdapter& container, browser::ViewSize viewSize,
-            utils::Url const& url)
-        : gate(utils::event_loop::currentEventLoopDelegate()),
+            util::Url const& url)
+        : gate(event_loop::currentEventLoopDelegate()),
           size(viewSize),
           converter(size),
           waits(context),
@@ -77,41 +77,41 @@ model::TestBrowseSampleModel& BrowsePageContext::sample() const {
 
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason) {
-    auto const loaded = co_await utils::event_loop::awaitWithTimeout(signal, timeout, signal, timeoutReason);
+    auto const loaded = co_await async::awaitWithTimeout(signal, timeout, signal, timeoutReason);
     if (loaded)
         co_return *loaded;
     co_return PageLoadOutcome{static_cast<int>(loaded.error())};
 }
 
-Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs) {
+Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std::uint32_t urlTimeoutMs) {
     auto* container = context->target().viewContainers ? context->target().viewContainers(0, 0) : nullptr;
     if (!container) {
         browseLog().critical("no view container for the browse page");
-        co_return 3;
+        co_return std::unexpected(Error{ErrorKind::NoView, "no view container for the browse page"});
     }
     auto const viewSize = container->size();
     if (!browser::FrameConverter(viewSize).valid()) {
         browseLog().critical("Failed to allocate sws context");
         container->destroy();
-        co_return 3;
+        co_return std::unexpected(Error{ErrorKind::NoView, "Failed to allocate sws context"});
     }
     auto run = std::make_shared<PageRun>(context, *container, viewSize, url);
 
     auto startBound = bound(*run, urlTimeoutMs);
-    int const started = co_await run->session.waitStarted();
+    auto const started = co_await run->session.waitStarted();
     startBound.reset();
-    if (started != 0) {
+    if (!started) {
         context->sample().status = StatusType::error;
         co_await stopPage(run);
         run.reset();
         container->destroy();
-        co_return started;
+        co_return std::unexpected(Error(started.error()));
     }
     browseLog().debug("browser started on {}", url.text());
 
     auto const outcome = co_await awaitPageLoad(&run->listener.loadSignal, std::chrono::milliseconds(urlTimeoutMs),
                                                 ResumeReason::TimedOut);
-    int result = 0;
+    Result<void> result;
     if (auto const* metrics = std::get_if<pageloom::PageLoadMetrics>(&outcome.value)) {
         if (!run->listener.frameSignal.isDelivered()) {
             // A page that never paints ends with its metrics once the bound has passed.
@@ -144,7 +144,7 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
             break;
         case 1:
             context->sample().status = StatusType::aborted;
-            result = 1;
+            result = std::unexpected(Error{ErrorKind::Cancelled, "the page run was cancelled"});
             break;
         default:
             break;
@@ -157,16 +157,16 @@ Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_
     co_return result;
 }
 
-Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string programPath) {
+Task<Result<void>> runBrowseUrl(BrowsePageTarget target, util::Url url, std::string programPath) {
     auto const urlTimeoutMs = target.test->config.browse.urlTimeout;
     auto* bus = target.bus;
     BrowsePageContext context(std::move(target), std::move(programPath));
     bus->publishEvent(EventPosition::KorviEventTestBrowseUrlStart);
-    int const result = co_await runBrowsePage(&context, std::move(url), urlTimeoutMs);
-    if (result == 3)
+    auto result = co_await runBrowsePage(&context, std::move(url), urlTimeoutMs);
+    if (!result && (result.error().kind == ErrorKind::NoView || result.error().kind == ErrorKind::BrowserFailed))
         bus->publishEvent(EventPosition::KorviEventTestBrowseError);
     bus->publishEvent(EventPosition::KorviEventTestBrowseUrlNewSample);
     co_return result;
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -10,14 +10,15 @@
 #include "runtime/async/task.h"
 #include "runtime/util/url.h"
 #include "test_manager/browse/browse_listener.h"
+#include "test_manager/browse/error.h"
 
 namespace korvi::events {
 class EventBus;
 }  // namespace korvi::events
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
-using utils::event_loop::Task;
+using async::Task;
 
 // 100 - loading time x 100 / URL time-out, and never below 0 nor a NaN.
 double performanceRate(std::uint32_t loadingTimeMs, std::uint32_t urlTimeoutMs);
@@ -48,19 +49,20 @@ private:
 };
 
 // One URL, announced and reported: its start event, the page run, the browse error
-// event when the run gives 3, and the new sample event. 0 ran to an outcome,
-// 1 cancelled, 3 no browser or no view, else the start's failure code.
-Task<int> runBrowseUrl(BrowsePageTarget target, utils::Url url, std::string programPath);
+// event when the run found no view or no browser, and the new sample event. Done once
+// the page ran to an outcome, which its sample holds (a page that failed or timed out
+// included); else Cancelled, NoView, BrowserFailed, or how the browser's start ended.
+Task<Result<void>> runBrowseUrl(BrowsePageTarget target, util::Url url, std::string programPath);
 
 // The page run proper: a view, a browser on the URL, its metrics within the URL's
 // time-out, its first frame, the stop, and the sample and totals written. Every wait
 // is bounded by the URL's time-out, so a browser that never answers, never paints or
 // never ends cannot hold the test.
-Task<int> runBrowsePage(BrowsePageContext* context, utils::Url url, std::uint32_t urlTimeoutMs);
+Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std::uint32_t urlTimeoutMs);
 
 // The outcome of the page within the time-out: the signal's value, or the code of the
 // reason its wait ended with.
 Task<PageLoadOutcome> awaitPageLoad(browser::CrossThreadSignal<PageLoadOutcome>* signal,
                                     std::chrono::milliseconds timeout, ResumeReason timeoutReason);
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

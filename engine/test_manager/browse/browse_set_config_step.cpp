@@ -7,7 +7,7 @@
 #include "runtime/event_loop/timer.h"
 #include "step_manager/log.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using events::EventPosition;
@@ -19,8 +19,8 @@ std::int64_t millisecondsSince(SteadyClock const& clock, std::chrono::steady_clo
     return std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count();
 }
 
-StepResult loopEnd(int code) {
-    return code == static_cast<int>(ResumeReason::Cancelled) ? step_manager::kTestEndStepType : kBrowseStatsStepType;
+StepResult loopEnd(bool cancelled) {
+    return cancelled ? step_manager::kTestEndStepType : kBrowseStatsStepType;
 }
 
 }  // namespace
@@ -31,7 +31,7 @@ BrowseLoopServices BrowseLoopServices::real() {
 }
 
 BrowseSetConfigStep::BrowseSetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          browser::ViewContainerProvider viewContainers, BrowseLoopServices services)
     : InterruptibleStep(owner, next, bus, engine, context),
       m_viewContainers(std::move(viewContainers)),
@@ -42,7 +42,7 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         watchdog->stop();
     auto const programPath = m_services.findBrowser();
     if (!programPath) {
-        stepLogger().error("Failed to find browser executable path: {}", programPath.error());
+        stepLogger().error("Failed to find browser executable path: {}", programPath.error().message);
         publish(EventPosition::KorviEventTestBrowseError);
         co_return step_manager::kTestEndStepType;
     }
@@ -51,7 +51,9 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
     test.browse.value().samples.reserve(test.browse->samples.size() + config.urls.size());
 
     auto warmUp = m_services.warmUp(*programPath, this);
-    int code = co_await std::move(warmUp);
+    auto const warmed = co_await std::move(warmUp);
+    // A warm-up that failed otherwise still lets the pages run.
+    bool cancelled = !warmed && warmed.error().kind == browser::ErrorKind::Cancelled;
     auto const loopStart = m_services.clock();
     // A copy: the list is the configuration step's, and a page run may take long.
     auto const urls = context().browseUrls;
@@ -71,11 +73,11 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         if (millisecondsSince(m_services.clock, loopStart) > static_cast<std::int64_t>(config.globalTimeout)) {
             stepLogger().info("global timeout, skipping url {}", entry.url.text());
             browse.samples[sampleIndex].status = StatusType::skipped;
-            if (code != static_cast<int>(ResumeReason::Cancelled))
+            if (!cancelled)
                 browse.status = StatusType::timeout;
             continue;
         }
-        if (code == static_cast<int>(ResumeReason::Cancelled)) {
+        if (cancelled) {
             stepLogger().info("skipping url {}", entry.url.text());
             browse.samples[sampleIndex].status = StatusType::skipped;
             continue;
@@ -84,11 +86,11 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         auto const urlStart = m_services.clock();
         BrowsePageTarget target{this, &bus(), &test, sampleIndex, m_viewContainers};
         auto pageRun = m_services.runUrl(std::move(target), entry.url, *programPath);
-        int const result = co_await std::move(pageRun);
+        auto const result = co_await std::move(pageRun);
         rateSum += browse.samples[sampleIndex].performanceRate;
         ++urlsRun;
-        if (result == static_cast<int>(ResumeReason::Cancelled)) {
-            code = result;
+        if (!result && result.error().kind == ErrorKind::Cancelled) {
+            cancelled = true;
             continue;
         }
         auto wait =
@@ -96,14 +98,16 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
                                          config.idleTimeBeforeNextUrl, &browse.timeBeforeNextUrl,
                                          EventPosition::KorviEventTestBrowseTimeBeforeNextUrlUpdate, kCountdownPeriod,
                                          &bus(), this, m_services.clock);
-        code = static_cast<int>(co_await std::move(wait));
+        // Only a cancelled rest ends the loop; a rest cut short otherwise goes on.
+        auto const rest = co_await std::move(wait);
+        cancelled = rest == ResumeReason::Cancelled;
         browse.timeBeforeNextUrl = 0;
     }
     // No URL run gives 0 / 0: the average is then not a number.
     browse.performanceRateAverage =
         urlsRun == 0 ? std::numeric_limits<double>::quiet_NaN() : rateSum / static_cast<double>(urlsRun);
     browse.globalProgress = 100.0;
-    co_return loopEnd(code);
+    co_return loopEnd(cancelled);
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

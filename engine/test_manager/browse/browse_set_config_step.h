@@ -1,16 +1,16 @@
 #pragma once
 
 #include <chrono>
-#include <expected>
 #include <functional>
 #include <string>
 
+#include "browser/error.h"
 #include "browser/view_container.h"
 #include "step_manager/interruptible_step.h"
 #include "step_manager/wait_before_next.h"
 #include "test_manager/browse/browse_page.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 using step_manager::SteadyClock;
 using step_manager::StepResult;
@@ -20,9 +20,9 @@ class BrowseSetConfigStep;
 
 // What the URL loop does outside itself; the real browser, warm-up and clock by default.
 struct BrowseLoopServices {
-    std::function<std::expected<std::string, std::string>()> findBrowser;
-    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
-    std::function<Task<int>(BrowsePageTarget target, utils::Url url, std::string programPath)> runUrl;
+    std::function<browser::Result<std::string>()> findBrowser;
+    std::function<Task<browser::Result<void>>(std::string programPath, AsyncContext* parent)> warmUp;
+    std::function<Task<Result<void>>(BrowsePageTarget target, util::Url url, std::string programPath)> runUrl;
     SteadyClock clock;
 
     static BrowseLoopServices real();
@@ -38,7 +38,7 @@ public:
     static constexpr std::chrono::milliseconds kCountdownPeriod{500};
 
     BrowseSetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                        model::EngineSettings& engine, step_manager::StepContext& context,
                         browser::ViewContainerProvider viewContainers,
                         BrowseLoopServices services = BrowseLoopServices::real());
 
@@ -49,4 +49,4 @@ private:
     BrowseLoopServices m_services;
 };
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

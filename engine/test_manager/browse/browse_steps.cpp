@@ -1,6 +1,6 @@
 #include "test_manager/browse/browse_steps.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // The browse pause that follows the statistics.
 constexpr step_manager::StepType kBrowsePauseStepType = 21;
@@ -17,4 +17,4 @@ step_manager::Task<step_manager::StepResult> BrowseStatsStep::process() {
     co_return step_manager::StepResult{kBrowsePauseStepType};
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

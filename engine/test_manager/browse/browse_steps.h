@@ -3,7 +3,7 @@
 #include "step_manager/interruptible_step.h"
 #include "test_manager/browse/disabled_step.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // The browse part's stand-in when the web service disables it (step 17). Engine thread only.
 class BrowseDisabledStep final : public DisabledStep<17, step_manager::TestPhase::Browse> {
@@ -27,4 +27,4 @@ public:
     step_manager::Task<step_manager::StepResult> process() override;
 };
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

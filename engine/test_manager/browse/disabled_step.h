@@ -6,7 +6,7 @@
 #include "runtime/event_loop/timer.h"
 #include "step_manager/interruptible_step.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 
 // Stands in for a test part that the web service has disabled: it waits a while
 // without a watchdog, then marks its part disabled. Engine thread only.
@@ -19,13 +19,13 @@ class DisabledStep
 
 public:
     DisabledStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                 step_manager::EngineImpl& engine, step_manager::StepContext& context, std::chrono::milliseconds wait)
+                 model::EngineSettings& engine, step_manager::StepContext& context, std::chrono::milliseconds wait)
         : Base(owner, next, bus, engine, context), m_wait(wait) {}
 
     step_manager::Task<step_manager::StepResult> execute(Timer* watchdog) override {
         if (watchdog)
             watchdog->stop();
-        utils::event_loop::SleepContext sleep(m_wait, this);
+        async::SleepContext sleep(m_wait, this);
         auto const reason = co_await sleep;
         if (reason != step_manager::ResumeReason::Finished) {
             this->publish(events::EventPosition::KorviEventTestDisabledError);
@@ -44,4 +44,4 @@ private:
     std::chrono::milliseconds m_wait;
 };
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

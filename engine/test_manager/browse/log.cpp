@@ -2,11 +2,11 @@
 
 #include "runtime/util/logger.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any test runs.
-const utils::NamedLogger s_browseLogger = utils::createLogger("test_manager.browse");
+const util::NamedLogger s_browseLogger = util::createLogger("test_manager.browse");
 
 }  // namespace
 
@@ -14,4 +14,4 @@ spdlog::logger& browseLog() {
     return s_browseLogger.logger();
 }
 
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

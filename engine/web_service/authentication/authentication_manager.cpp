@@ -17,9 +17,9 @@
 namespace korvi::web_service {
 namespace {
 
-using utils::event_loop::IntervalContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::SleepContext;
+using async::IntervalContext;
+using async::ResumeReason;
+using async::SleepContext;
 
 // Enough to tell tokens apart in a log without giving any of one away.
 std::string maskedToken(std::string const& token) {

@@ -15,8 +15,8 @@ class LocalDatabase;
 
 namespace korvi::web_service {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::TaskScope;
+using async::AsyncContext;
+using async::TaskScope;
 
 // When a renewal schedule may run its first renewal.
 enum class RenewalPace {

@@ -6,7 +6,7 @@ namespace korvi::web_service {
 namespace {
 
 // Made at static initialisation, so the name is registered before any call logs.
-const utils::NamedLogger s_logger = utils::createLogger("authentication");
+const util::NamedLogger s_logger = util::createLogger("authentication");
 
 }  // namespace
 

@@ -15,7 +15,7 @@ namespace korvi::web_service {
 
 struct GetBrowseConfigRequest {
     std::optional<std::string> forceIp;
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::string appVersion;
     std::optional<std::string> hwBrand;
     std::optional<std::string> hwModel;
@@ -23,7 +23,7 @@ struct GetBrowseConfigRequest {
     std::optional<std::int32_t> mobileSimMnc;
     std::string mobileApn;
     std::optional<std::string> mobileSimOperator;
-    utils::NetworkType networkType{};
+    util::NetworkType networkType{};
     std::optional<std::string> networkMode;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;
@@ -32,7 +32,7 @@ struct GetBrowseConfigRequest {
     std::optional<std::string> testMetadata;
     std::optional<std::string> ipv4Address;
     std::optional<std::string> ipv6Address;
-    utils::WebServiceTestType testType{};
+    util::WebServiceTestType testType{};
     std::optional<bool> dontSendResult;
 };
 
@@ -51,7 +51,7 @@ struct BrowseConfig {
 };
 
 struct GetBrowseConfigResponse {
-    utils::FeatureStatus Status{};
+    util::FeatureStatus Status{};
     std::string DateTime;
     std::string IP;
     std::uint8_t IPVersion = 0;

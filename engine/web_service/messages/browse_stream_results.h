@@ -15,7 +15,7 @@ namespace korvi::web_service {
 struct BrowseResultUrl {
     std::uint32_t urlId = 0;
     std::string url;
-    utils::TestStatus status{};
+    util::TestStatus status{};
     double performanceRate = 0;
     std::uint64_t bytesTransferred = 0;
     std::uint32_t timeElapsed = 0;
@@ -23,7 +23,7 @@ struct BrowseResultUrl {
 };
 
 struct BrowseResult {
-    utils::TestStatus status{};
+    util::TestStatus status{};
     std::uint64_t bytesTransferred = 0;
     std::uint32_t timeElapsed = 0;
     double performanceRateAvg = 0;
@@ -35,14 +35,14 @@ struct BrowseResult {
 struct StreamResultVideo {
     std::uint32_t videoId = 0;
     std::uint16_t resolution = 0;
-    utils::TestStatus status{};
+    util::TestStatus status{};
     double performanceRate = 0;
     std::uint64_t bytesTransferred = 0;
     std::uint32_t loadingTime = 0;
     std::uint32_t bufferingTime = 0;
     std::uint32_t timeElapsed = 0;
     std::optional<std::string> code;
-    std::optional<utils::StreamProvider> provider;
+    std::optional<util::StreamProvider> provider;
     std::optional<std::string> serverHost;
     std::optional<std::uint32_t> fps;
     std::optional<std::string> transport;
@@ -54,15 +54,15 @@ struct StreamResultVideo {
 };
 
 struct StreamResult {
-    utils::TestStatus status{};
+    util::TestStatus status{};
     std::uint64_t bytesTransferred = 0;
     std::uint32_t timeElapsed = 0;
     double performanceRateAvg = 0;
     std::vector<StreamResultVideo> watchedVideos;
     std::string player;
     std::string playerVersion;
-    utils::StreamFetchMode streamFetchMode{};
-    utils::StreamMode streamMode{};
+    util::StreamFetchMode streamFetchMode{};
+    util::StreamMode streamMode{};
     std::string injectionVersion;
     std::optional<std::string> browserConsole;
     std::optional<std::string> jsLog;

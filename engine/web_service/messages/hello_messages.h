@@ -14,7 +14,7 @@
 namespace korvi::web_service {
 
 struct HelloRequest {
-    utils::PlatformType platform{};
+    util::PlatformType platform{};
     std::optional<std::string> hwBrand;
     std::optional<std::string> hwModel;
     std::optional<std::uint16_t> mcc;

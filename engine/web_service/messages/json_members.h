@@ -41,7 +41,7 @@ template <typename E>
 requires std::is_enum_v<E>
 void setJsonMember(Json& object, std::string_view key, E const& value) {
     Json name;
-    utils::enumToName(name, value);
+    util::enumToName(name, value);
     object[std::string(key)] = std::move(name);
 }
 
@@ -58,7 +58,7 @@ void setJsonMember(Json& object, std::string_view key, std::vector<E> const& val
     Json names = Json::array();
     for (E const& value : values) {
         Json name;
-        utils::enumToName(name, value);
+        util::enumToName(name, value);
         names.push_back(std::move(name));
     }
     object[std::string(key)] = std::move(names);
@@ -91,7 +91,7 @@ void readOrDefault(Json const& value, E& member) {
         member = E{};
         return;
     }
-    utils::enumFromName(value, member);
+    util::enumFromName(value, member);
 }
 
 // A nested record: the empty value resets it, anything else goes to its reader.
@@ -123,7 +123,7 @@ void readOrDefault(Json const& value, std::vector<T>& member) {
     json::readList(value, member, [](Json const& element) {
         T read{};
         if constexpr (std::is_enum_v<T>)
-            utils::enumFromName(element, read);
+            util::enumFromName(element, read);
         else
             from_json(element, read);
         return read;

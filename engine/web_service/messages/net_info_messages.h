@@ -16,21 +16,21 @@ namespace korvi::web_service {
 using TextOrInteger = std::variant<std::string, std::int32_t>;
 
 struct NetInfoRequest {
-    utils::PlatformType platform{};
+    util::PlatformType platform{};
     std::int32_t mcc = 0;
     std::int32_t mnc = 0;
     std::string simOperator;
     std::optional<std::string> forceIp;
     std::optional<double> locationLat;
     std::optional<double> locationLng;
-    std::optional<utils::NetworkType> networkType;
+    std::optional<util::NetworkType> networkType;
 };
 
 // A second request form of netInfo that no engine flow sends.
 struct NetInfoRoutesRequest {
-    utils::PlatformType platform{};
+    util::PlatformType platform{};
     std::string simOperator;
-    std::optional<utils::NetworkType> networkType;
+    std::optional<util::NetworkType> networkType;
     TextMap routes;
 };
 

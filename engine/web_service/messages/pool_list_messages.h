@@ -13,10 +13,10 @@
 namespace korvi::web_service {
 
 struct GetPoolListRequest {
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::optional<bool> IPv4;
     std::optional<bool> IPv6;
-    std::optional<utils::UrlScheme> testMode;
+    std::optional<util::UrlScheme> testMode;
     std::optional<std::vector<std::string>> availableTcpPorts;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;
@@ -34,9 +34,9 @@ struct GetPoolListResponse {
 // A second request form that the engine does not send: no "IPv4", and signed
 // identifiers that are always written.
 struct PoolListIdsRequest {
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::optional<bool> IPv6;
-    std::optional<utils::UrlScheme> testMode;
+    std::optional<util::UrlScheme> testMode;
     std::optional<std::vector<std::string>> availableTcpPorts;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;

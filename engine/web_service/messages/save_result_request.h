@@ -17,20 +17,20 @@
 namespace korvi::web_service {
 
 struct SaveResultRequest {
-    std::optional<utils::WebServiceTestType> type;
+    std::optional<util::WebServiceTestType> type;
     // UTC, "%Y-%m-%d %H:%M:%S".
     std::optional<std::string> startDateTimeUTC;
     std::optional<std::string> ip;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;
     std::optional<std::string> userCredential;
-    std::optional<utils::PlatformType> appPlatform;
+    std::optional<util::PlatformType> appPlatform;
     std::optional<std::string> appVersion;
     std::string engineVersion;
     std::optional<std::string> hwBrand;
     std::optional<std::string> hwModel;
     std::optional<bool> hackedDevice;
-    std::optional<utils::NetworkType> networkType;
+    std::optional<util::NetworkType> networkType;
     std::optional<std::string> networkMode;
     std::string os;
     std::string osVersion;
@@ -40,7 +40,7 @@ struct SaveResultRequest {
     std::optional<std::string> systemLanguage;
     std::optional<std::string> networkName;
     std::optional<std::string> networkController;
-    std::optional<utils::LocationSource> locationType;
+    std::optional<util::LocationSource> locationType;
     std::optional<std::uint32_t> locationAccuracy;
     std::optional<double> locationLat;
     std::optional<double> locationLng;
@@ -84,7 +84,7 @@ struct SaveResultRequest {
     BrowseResult browseResult;
     StreamResult streamResult;
     std::uint64_t bytesTransferred = 0;
-    utils::TestStatus globalStatus{};
+    util::TestStatus globalStatus{};
     // The result's interrupt event.
     std::optional<std::uint16_t> statusCode;
     std::optional<std::string> forceIp;

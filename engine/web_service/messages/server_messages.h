@@ -17,13 +17,13 @@ struct GetServersRequest {
     std::string aal1ShortEn;
     std::uint32_t poolId = 0;
     std::optional<std::string> forceIp;
-    std::optional<utils::UrlScheme> testMode;
+    std::optional<util::UrlScheme> testMode;
     std::optional<std::vector<std::string>> availableTcpPorts;
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::string appVersion;
     std::string hwBrand;
     std::string hwModel;
-    std::optional<utils::NetworkType> networkType;
+    std::optional<util::NetworkType> networkType;
     std::optional<std::string> networkMode;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;
@@ -32,7 +32,7 @@ struct GetServersRequest {
     std::optional<double> locationLng;
     std::optional<std::uint64_t> fileSize;
     std::optional<std::string> fileType;
-    utils::WebServiceTestType testType{};
+    util::WebServiceTestType testType{};
     std::optional<std::uint16_t> cpuCores;
     std::string scenarioMetadata;
     std::string testMetadata;
@@ -56,7 +56,7 @@ struct ServerPool {
     double LocationLat = 0;
     double LocationLng = 0;
     std::uint32_t GlobalBandwidth = 0;
-    utils::PoolType Type{};
+    util::PoolType Type{};
     std::string SponsorURL;
     std::string LogoURI;
 };
@@ -109,7 +109,7 @@ struct SpeedLatencyConfig {
     std::uint16_t Timeout = 0;
     std::optional<std::uint16_t> MinimalWindow;
     float TASThreshold = 0;
-    utils::LatencyProtocol Protocol{};
+    util::LatencyProtocol Protocol{};
 };
 
 struct SpeedConfig {
@@ -122,7 +122,7 @@ struct SpeedConfig {
 
 struct IspApiCall {
     std::string Url;
-    utils::HttpMethod Method{};
+    util::HttpMethod Method{};
     TextMap Headers;
     std::string Payload;
     std::uint16_t Timeout = 0;
@@ -141,7 +141,7 @@ struct IspApiConfig {
 };
 
 struct GetServersResponse {
-    utils::PoolStatus Status{};
+    util::PoolStatus Status{};
     std::string DateTime;
     std::string IP;
     std::uint8_t IPVersion = 0;

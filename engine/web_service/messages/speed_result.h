@@ -28,7 +28,7 @@ struct SpeedServerUsage {
 // Speeds in kilobits per second; times and latencies in the live speed records' units.
 struct SpeedResult {
     std::uint32_t poolId = 0;
-    utils::TestStatus status{};
+    util::TestStatus status{};
     std::uint32_t downloadSpeedAvg = 0;
     std::uint32_t downloadSpeedMax = 0;
     std::uint32_t uploadSpeedAvg = 0;
@@ -65,7 +65,7 @@ struct SpeedResult {
     std::optional<double> uploadLoadedLatency;
     std::optional<double> uploadLoadedJitter;
     std::optional<std::vector<std::string>> uploadServerIdentifiers;
-    std::optional<utils::UrlScheme> protocol;
+    std::optional<util::UrlScheme> protocol;
     std::optional<std::uint16_t> sourcePortRangeMin;
     std::optional<std::uint16_t> sourcePortRangeMax;
 };

@@ -92,7 +92,7 @@ void from_json(Json const& json, GetStreamConfigResponse& record) {
     if (auto const status = json.find("Status"); status != json.end())
         readOrDefault(*status, record.Status);
     else
-        record.Status = utils::FeatureStatus::disabled;
+        record.Status = util::FeatureStatus::disabled;
     readRequired(json, "DateTime", record.DateTime);
     readRequired(json, "IP", record.IP);
     readRequired(json, "IPVersion", record.IPVersion);

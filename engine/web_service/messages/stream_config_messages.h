@@ -15,7 +15,7 @@ namespace korvi::web_service {
 
 struct GetStreamConfigRequest {
     std::optional<std::string> forceIp;
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::string appVersion;
     std::optional<std::string> hwBrand;
     std::optional<std::string> hwModel;
@@ -23,22 +23,22 @@ struct GetStreamConfigRequest {
     std::optional<std::uint16_t> mobileSimMnc;
     std::optional<std::string> mobileApn;
     std::optional<std::string> mobileSimOperator;
-    std::optional<utils::NetworkType> networkType;
+    std::optional<util::NetworkType> networkType;
     std::optional<std::string> networkMode;
     std::optional<std::string> uuid;
     std::optional<std::string> userIdentity;
     std::optional<std::string> userCredential;
-    std::optional<utils::StreamProvider> provider;
+    std::optional<util::StreamProvider> provider;
     std::optional<std::string> code;
     std::uint16_t maxResolution = 0;
     std::optional<std::string> scenarioMetadata;
     std::optional<std::string> testMetadata;
     std::optional<std::string> ipv4Address;
     std::optional<std::string> ipv6Address;
-    utils::WebServiceTestType testType{};
+    util::WebServiceTestType testType{};
     std::optional<bool> dontSendResult;
-    std::vector<utils::StreamFetchMode> streamFetchModes;
-    std::vector<utils::StreamMode> streamModes;
+    std::vector<util::StreamFetchMode> streamFetchModes;
+    std::vector<util::StreamMode> streamModes;
 };
 
 struct StreamInjection {
@@ -59,12 +59,12 @@ struct WebStreamInjection {
 
 struct StreamVideo {
     std::uint32_t Id = 0;
-    utils::StreamProvider Provider{};
+    util::StreamProvider Provider{};
     std::string Code;
     std::string URL;
     std::optional<std::uint32_t> Duration;
-    utils::StreamMode StreamMode{};
-    utils::StreamFetchMode StreamFetchMode{};
+    util::StreamMode StreamMode{};
+    util::StreamFetchMode StreamFetchMode{};
     std::optional<std::vector<StreamInjection>> Injections;
     std::optional<web_service::WebStreamInjection> WebStreamInjection;
 };
@@ -82,7 +82,7 @@ struct StreamConfig {
 };
 
 struct GetStreamConfigResponse {
-    utils::FeatureStatus Status{};
+    util::FeatureStatus Status{};
     std::string DateTime;
     std::string IP;
     std::uint8_t IPVersion = 0;

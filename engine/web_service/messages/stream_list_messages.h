@@ -13,9 +13,9 @@
 namespace korvi::web_service {
 
 struct GetStreamsRequest {
-    utils::StreamProvider provider{};
+    util::StreamProvider provider{};
     std::string pageBody;
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::string appVersion;
     std::string os;
     std::string osVersion;
@@ -25,9 +25,9 @@ struct GetStreamsRequest {
 };
 
 struct GetStreamsMpdRequest {
-    utils::StreamProvider provider{};
+    util::StreamProvider provider{};
     std::string mpd;
-    utils::PlatformType appPlatform{};
+    util::PlatformType appPlatform{};
     std::string appVersion;
     std::string os;
     std::string osVersion;

@@ -13,9 +13,9 @@
 namespace korvi::web_service {
 namespace {
 
+using async::ResumeReason;
 using events::EventPosition;
 using testbed::Fault;
-using utils::event_loop::ResumeReason;
 
 constexpr std::string_view kPath = "/ruvaV2/authentication";
 

@@ -12,9 +12,9 @@
 namespace korvi::web_service {
 namespace {
 
+using async::ResumeReason;
 using events::EventPosition;
 using testbed::Fault;
-using utils::event_loop::ResumeReason;
 using Messages = std::map<std::string, std::string>;
 
 Error failedCall() {
@@ -125,7 +125,7 @@ TEST_F(InfraCheckTest, MarkAliveChangesOnlyARecordThatIsDown) {
 }
 
 TEST(InfraCheckUrl, IsTheCheckDocumentOnTheBuildsHost) {
-    EXPECT_EQ(infraCheckUrl().text(), "https://" + utils::endpointHosts().infraCheck + "/check.json");
+    EXPECT_EQ(infraCheckUrl().text(), "https://" + util::endpointHosts().infraCheck + "/check.json");
 }
 
 }  // namespace

@@ -10,9 +10,9 @@
 namespace korvi::web_service {
 namespace {
 
+using async::ResumeReason;
 using events::EventPosition;
 using testbed::Fault;
-using utils::event_loop::ResumeReason;
 
 bool contains(std::vector<std::string> const& lines, std::string_view line) {
     return std::ranges::find(lines, line) != lines.end();

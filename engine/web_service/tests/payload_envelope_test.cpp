@@ -15,15 +15,15 @@ namespace {
 constexpr std::string_view kIvAlphabet = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 // An envelope made here, independently of the encoder, with any key, IV and key id.
-std::string envelopeOf(std::string_view plain, utils::Key32 const& key, std::string const& iv, json::Value keyId = 40) {
+std::string envelopeOf(std::string_view plain, util::Key32 const& key, std::string const& iv, json::Value keyId = 40) {
     auto const cipherText =
-        utils::cipherEncrypt(plain, reinterpret_cast<std::uint8_t const*>(iv.data()), key.data(), EVP_aes_256_cbc(), 0);
-    json::Value envelope{{"data", utils::encodeBase64(cipherText.value())}, {"iv", iv}, {"keyId", keyId}};
+        util::cipherEncrypt(plain, reinterpret_cast<std::uint8_t const*>(iv.data()), key.data(), EVP_aes_256_cbc(), 0);
+    json::Value envelope{{"data", util::encodeBase64(cipherText.value())}, {"iv", iv}, {"keyId", keyId}};
     return envelope.dump();
 }
 
-utils::Key32 engineKey() {
-    return utils::unmaskKey(utils::envelopeKeyMasked());
+util::Key32 engineKey() {
+    return util::unmaskKey(util::envelopeKeyMasked());
 }
 
 TEST(PayloadEnvelope, EncodesIntoTheWireForm) {
@@ -38,7 +38,7 @@ TEST(PayloadEnvelope, EncodesIntoTheWireForm) {
     for (char c : iv)
         EXPECT_NE(kIvAlphabet.find(c), std::string_view::npos) << c;
     // One block of ciphertext for a 7-byte text.
-    EXPECT_EQ(utils::decodeBase64(envelope.at("data").get<std::string>())->size(), 16u);
+    EXPECT_EQ(util::decodeBase64(envelope.at("data").get<std::string>())->size(), 16u);
 }
 
 TEST(PayloadEnvelope, DecodeOpensWhatEncodeClosedAndEachEncodeDiffers) {
@@ -66,9 +66,9 @@ TEST(PayloadEnvelope, DecodeFailuresAreTexts) {
     // 40 bytes end in 8 padding bytes of 8: flipping the last byte of the block before
     // makes the padding 9, which a sound decipher refuses.
     auto damaged = json::parseStrict(envelopeOf(std::string(40, 'x'), engineKey(), "ABCDEFGHIJKLMNOP"));
-    auto data = utils::decodeBase64(damaged["data"].get<std::string>()).value();
+    auto data = util::decodeBase64(damaged["data"].get<std::string>()).value();
     data[31] ^= 0x01;
-    damaged["data"] = utils::encodeBase64(data);
+    damaged["data"] = util::encodeBase64(data);
     enum class Match { Exact, Contains };
     struct Case {
         std::string body;
@@ -148,7 +148,7 @@ TEST(PayloadEnvelope, UnreadableAnswerFailsWithoutQuotingIt) {
 }
 
 TEST(PayloadEnvelope, AnotherKeyNeverYieldsTheText) {
-    utils::Key32 otherKey = engineKey();
+    util::Key32 otherKey = engineKey();
     otherKey[0] ^= 0x5a;
     std::string const plain = R"({"secret":"kept"})";
     auto const decoded = PayloadEnvelope::decode(envelopeOf(plain, otherKey, "ABCDEFGHIJKLMNOP"));

@@ -5,7 +5,7 @@
 namespace korvi::web_service {
 namespace {
 
-using namespace utils;
+using namespace util;
 
 // Public code → the name that travels, or "" for none.
 template <typename E>

@@ -36,7 +36,7 @@ protected:
     static testbed::TestbedProcess& bed() { return *standIn(); }
 
     network::http::test::TestLoop m_loop;
-    utils::event_loop::AsyncContext m_root;
+    async::AsyncContext m_root;
 
 private:
     static std::unique_ptr<testbed::TestbedProcess>& standIn() {

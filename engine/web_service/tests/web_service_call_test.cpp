@@ -11,16 +11,16 @@
 namespace korvi::web_service {
 namespace {
 
+using async::ResumeReason;
 using events::EventPosition;
 using testbed::Fault;
 using testbed::FaultAction;
-using utils::event_loop::ResumeReason;
 
 constexpr std::string_view kHelloPath = "/ruvaV2/hello";
 
 HelloRequest helloFor(std::string version) {
     HelloRequest request;
-    request.platform = utils::PlatformType::desktop;
+    request.platform = util::PlatformType::desktop;
     request.version = std::move(version);
     request.hwBrand = "Acme";
     return request;

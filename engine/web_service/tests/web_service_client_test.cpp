@@ -17,7 +17,7 @@ IpFamily family(int value) {
 }
 
 TEST(WebServiceBaseUrl, EachFamilyHasItsHost) {
-    utils::EndpointHosts const hosts{"ws.example.test", "ws4.example.test:8443", "ws6.example.test", "check.test"};
+    util::EndpointHosts const hosts{"ws.example.test", "ws4.example.test:8443", "ws6.example.test", "check.test"};
     EXPECT_EQ(baseUrl(IpFamily::Unspecified, hosts), "https://ws.example.test/ruvaV2");
     EXPECT_EQ(baseUrl(IpFamily::Ipv4, hosts), "https://ws4.example.test:8443/ruvaV2");
     EXPECT_EQ(baseUrl(IpFamily::Ipv6, hosts), "https://ws6.example.test/ruvaV2");
@@ -26,7 +26,7 @@ TEST(WebServiceBaseUrl, EachFamilyHasItsHost) {
 
 TEST(WebServiceClient, OperationUrlsFollowTheFamilyOrTheOverride) {
     WebServiceClient client(nullptr, std::nullopt, 10000);
-    auto const& hosts = utils::endpointHosts();
+    auto const& hosts = util::endpointHosts();
     EXPECT_EQ(client.operationUrl(IpFamily::Unspecified, "hello")->text(),
               "https://" + hosts.webService + "/ruvaV2/hello");
     EXPECT_EQ(client.operationUrl(IpFamily::Ipv4, "netInfo")->text(),

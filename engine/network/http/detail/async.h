@@ -7,12 +7,12 @@
 
 namespace korvi::network::http {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::OwnerTimer;
-using utils::event_loop::ReasonContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::AwaitableContext;
+using async::OwnerTimer;
+using async::ReasonContext;
+using async::ResumeReason;
+using async::Task;
 
 inline constexpr ResumeReason kFinished = static_cast<ResumeReason>(0);
 inline constexpr ResumeReason kCancelled = static_cast<ResumeReason>(1);

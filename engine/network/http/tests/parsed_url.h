@@ -7,8 +7,8 @@
 namespace korvi::network::http::test {
 
 // A URL the test knows to be valid.
-inline utils::Url url(std::string const& text) {
-    return utils::Url::parse(text).value();
+inline util::Url url(std::string const& text) {
+    return util::Url::parse(text).value();
 }
 
 }  // namespace korvi::network::http::test

@@ -262,7 +262,7 @@ TEST_F(ResponseParserTest, BytesPastTheAnswerEndTheConnectionsReuse) {
         SCOPED_TRACE(extra ? "bytes past the answer" : "clean answer");
         SocketPair pair;
         HttpConnectionPool pool;
-        auto lease = pool.insert(utils::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
+        auto lease = pool.insert(util::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
         lease->setConnection(std::make_shared<FdConnection>(pair.client));
         pair.send(std::string("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") + (extra ? "HTTP/" : ""));
         Parsed parsed = parse(4096, lease);
@@ -275,7 +275,7 @@ TEST_F(ResponseParserTest, BytesPastTheAnswerEndTheConnectionsReuse) {
 TEST_F(ResponseParserTest, BodyWithoutFramingIsReadToTheCloseAndEndsTheConnectionsReuse) {
     SocketPair pair;
     HttpConnectionPool pool;
-    auto lease = pool.insert(utils::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
+    auto lease = pool.insert(util::Url::parse("http://127.0.0.1:1/").value(), IpFamily::Unspecified);
     lease->setConnection(std::make_shared<FdConnection>(pair.client));
     // Many reads: the body cannot come with the head's read alone.
     std::string const body(32 * 1024, 'b');

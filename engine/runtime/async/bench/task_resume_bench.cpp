@@ -10,7 +10,7 @@
 
 namespace {
 
-using namespace korvi::utils::event_loop;
+using namespace korvi::async;
 
 Task<> countWakeUps(AwaitableContext* context, std::int64_t* wakeUps, bool const* stop) {
     while (!*stop) {

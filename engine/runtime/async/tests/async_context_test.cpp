@@ -12,7 +12,7 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using namespace std::chrono_literals;
@@ -155,4 +155,4 @@ TEST(OwnerTimer, DestroyedBeforeItsIntervalNeverResumes) {
 }
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

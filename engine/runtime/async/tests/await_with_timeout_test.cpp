@@ -8,7 +8,7 @@
 #include "runtime/async/awaitable_context.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using namespace std::chrono_literals;
@@ -56,4 +56,4 @@ TEST(AwaitWithTimeout, ASignalGivesItsValueOrTheReasonOfTheDeadline) {
 }
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

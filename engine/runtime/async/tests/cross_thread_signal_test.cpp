@@ -12,7 +12,7 @@
 #include "runtime/async/task.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using korvi::test::CurrentLoop;
@@ -127,4 +127,4 @@ TEST(CrossThreadSignal, ADeliveryStillQueuedWhenTheSignalGoesIsNeverRun) {
 }
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

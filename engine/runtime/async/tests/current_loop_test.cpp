@@ -6,7 +6,7 @@
 #include "runtime/async/task.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,4 +39,4 @@ TEST(CurrentLoop, RunGivesTheValueOfTheTask) {
 }
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -11,7 +11,7 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/event_loop/tests/recording_delegate.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,4 +124,4 @@ TEST(IntervalContext, TicksOnARealLoop) {
 }
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

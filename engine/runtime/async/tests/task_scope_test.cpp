@@ -9,7 +9,7 @@
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/tests/lifetime_counter.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using test::Counted;
@@ -121,4 +121,4 @@ TEST(TaskScopeDeathTest, TaskThatOutlivesItsScopeStopsTheProcess) {
 #endif
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -9,7 +9,7 @@
 #include "runtime/async/awaitable_context.h"
 #include "runtime/async/tests/lifetime_counter.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::async {
 namespace {
 
 using test::Counted;
@@ -169,4 +169,4 @@ TEST(TaskDeathTest, AwaitingAnEmptyTaskStopsTheProcess) {
 #endif
 
 }  // namespace
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::async

@@ -8,7 +8,7 @@
 #include "runtime/event_loop/queued_task.h"
 #include "runtime/util/assert.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 DefaultEventLoopDelegate::DefaultEventLoopDelegate() {
     if (int rc = uv_loop_init(&m_loop); rc != 0) {
@@ -173,4 +173,4 @@ void DefaultEventLoopDelegate::drain() {
         runGuarded("QueuedTask::run", [&] { claimed.task->runClaimed(claimed.posting); });
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -10,7 +10,7 @@
 
 #include "runtime/event_loop/event_loop_delegate.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 class QueuedTaskHandle;
 
@@ -62,4 +62,4 @@ private:
     bool m_usable = false;         // and so did both async handles
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -5,7 +5,7 @@
 #include "runtime/event_loop/socket_watcher.h"
 #include "runtime/event_loop/timer.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 PollHandle::PollHandle(uv_loop_t* loop, SocketWatcher* watcher)
     : m_watcher(watcher), m_poll(this, &PollHandle::onPoll) {
@@ -78,4 +78,4 @@ void QueuedTaskHandle::cancel() {
     m_delegate.unlink(*this);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -14,7 +14,7 @@ class SocketWatcher;
 class Timer;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 class DefaultEventLoopDelegate;
 
@@ -66,4 +66,4 @@ private:
     std::atomic<bool> m_listed = false;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

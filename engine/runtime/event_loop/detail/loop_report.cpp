@@ -5,7 +5,7 @@
 
 #include <uv.h>
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 void reportUvError(char const* label, int code) {
     std::fprintf(stderr, "%s: %s\n", label, uv_strerror(code));
@@ -21,4 +21,4 @@ void reportCallbackException(char const* label, std::exception_ptr error) noexce
     }
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -3,7 +3,7 @@
 #include <exception>
 #include <utility>
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 void reportCallbackException(char const* label, std::exception_ptr error) noexcept;
 
@@ -21,4 +21,4 @@ void runGuarded(char const* label, Function&& function) noexcept {
     }
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

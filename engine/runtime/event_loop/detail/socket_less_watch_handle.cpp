@@ -6,7 +6,7 @@
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/socket_watcher.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 SocketLessWatchHandle::SocketLessWatchHandle(EventLoopDelegate& host, DefaultEventLoop& worker, SocketWatcher* watcher)
     : m_watcher(watcher),
@@ -62,4 +62,4 @@ void SocketLessWatchHandle::deliver(std::int32_t events) {
     m_watcher->onEvents(events);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

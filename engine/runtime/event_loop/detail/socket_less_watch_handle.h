@@ -14,7 +14,7 @@ class QueuedTask;
 class SocketWatcher;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 class DefaultEventLoopDelegate;
 
@@ -46,4 +46,4 @@ private:
     QueuedTaskSet m_deliveries;   // deliveries posted to the host and not yet run
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -3,7 +3,7 @@
 #include "runtime/event_loop/detail/loop_report.h"
 #include "runtime/event_loop/socket_watcher.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 static_assert(UV_READABLE == SocketWatcher::kReadable && UV_WRITABLE == SocketWatcher::kWritable &&
               UV_DISCONNECT == SocketWatcher::kDisconnected);
@@ -64,4 +64,4 @@ void UvPoll::onPoll(uv_poll_t* poll, int status, int events) {
         self->m_callback(self->m_owner, status, events);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -2,7 +2,7 @@
 
 #include <uv.h>
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 // A libuv poll record owned by one watch handle: allocated by start, freed by
 // libuv's close callback (or at once when it was never initialised). All calls
@@ -32,4 +32,4 @@ private:
     uv_poll_t* m_poll = nullptr;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

@@ -2,7 +2,7 @@
 
 #include "runtime/event_loop/default_event_loop.h"
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 WatcherThread::WatcherThread() : m_thread([this] { work(); }) {
     m_loop.wait(nullptr);
@@ -27,4 +27,4 @@ void WatcherThread::work() {
     m_loop.store(nullptr);
 }
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

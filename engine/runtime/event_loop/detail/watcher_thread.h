@@ -8,7 +8,7 @@ namespace korvi {
 class DefaultEventLoop;
 }  // namespace korvi
 
-namespace korvi::utils::event_loop {
+namespace korvi::event_loop {
 
 // The worker thread of a socket-less delegate, running a default loop of its own.
 class WatcherThread {
@@ -33,4 +33,4 @@ private:
     std::thread m_thread;
 };
 
-}  // namespace korvi::utils::event_loop
+}  // namespace korvi::event_loop

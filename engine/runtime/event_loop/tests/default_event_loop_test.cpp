@@ -84,7 +84,7 @@ TEST(DefaultEventLoop, ATaskPostedWhileTheLoopRunsItsTasksWaitsForTheNextTurn) {
 
 TEST(DelegateStack, NewThreadHasNoLoopUntilItMakesOne) {
     std::thread([] {
-        using namespace utils::event_loop;
+        using namespace event_loop;
         EXPECT_EQ(topDelegate(), nullptr);
         std::optional<DefaultEventLoop> storage;
         auto& loop = makeThreadEventLoop(storage);
@@ -97,16 +97,16 @@ TEST(DelegateStack, NewThreadHasNoLoopUntilItMakesOne) {
 
 int gLiveLocals = 0;
 
-class CountedLocal final : public utils::event_loop::LoopLocal {
+class CountedLocal final : public event_loop::LoopLocal {
 public:
-    static inline const std::int32_t kTypeId = utils::event_loop::nextSequenceId();
+    static inline const std::int32_t kTypeId = event_loop::nextSequenceId();
     CountedLocal() { ++gLiveLocals; }
     ~CountedLocal() override { --gLiveLocals; }
     std::int32_t typeId() const override { return kTypeId; }
 };
 
 TEST(DelegateStack, LoopLocalObjectsBelongToTheTopEntryAndDieWithIt) {
-    using namespace utils::event_loop;
+    using namespace event_loop;
     std::thread([] {
         EXPECT_EQ(loopLocal<CountedLocal>(), nullptr);
         EXPECT_EQ(gLiveLocals, 0);
@@ -132,7 +132,7 @@ TEST(DelegateStack, LoopLocalObjectsBelongToTheTopEntryAndDieWithIt) {
 }
 
 TEST(DelegateStack, SequenceIdsAreDrawnOnceEachFromTwoOn) {
-    using utils::event_loop::nextSequenceId;
+    using event_loop::nextSequenceId;
     EXPECT_GE(CountedLocal::kTypeId, 2);
     auto const first = nextSequenceId();
     EXPECT_GT(first, CountedLocal::kTypeId);
@@ -140,7 +140,7 @@ TEST(DelegateStack, SequenceIdsAreDrawnOnceEachFromTwoOn) {
 }
 
 TEST(DelegateStackDeathTest, NoCurrentLoopEndsTheProcess) {
-    EXPECT_DEATH(std::thread([] { utils::event_loop::currentEventLoopDelegate(); }).join(),
+    EXPECT_DEATH(std::thread([] { event_loop::currentEventLoopDelegate(); }).join(),
                  "No event loop in the current thread");
 }
 
@@ -154,15 +154,15 @@ struct Misuse {
 
 TEST(EventLoopDeathTest, MisuseStopsTheProcessWithItsReason) {
     Misuse const cases[] = {
-        {"pop without a loop", [] { utils::event_loop::popCurrentDelegate(); },
+        {"pop without a loop", [] { event_loop::popCurrentDelegate(); },
          "popping the delegate of a thread that has none"},
         {"loop destroyed with an armed timer",
          [] {
              std::optional<DefaultEventLoop> storage;
-             utils::event_loop::makeThreadEventLoop(storage);
+             event_loop::makeThreadEventLoop(storage);
              Timer timer(1h, true);
              timer.start();
-             utils::event_loop::popCurrentDelegate();
+             event_loop::popCurrentDelegate();
              storage.reset();
          },
          "destroying a loop with watches or timers still armed"},
@@ -176,7 +176,7 @@ TEST(EventLoopDeathTest, MisuseStopsTheProcessWithItsReason) {
         {"open task set destroyed on another thread",
          [] {
              DefaultEventLoop loop;
-             std::optional<utils::event_loop::QueuedTaskSet> set(std::in_place, loop.delegate());
+             std::optional<event_loop::QueuedTaskSet> set(std::in_place, loop.delegate());
              std::thread([&] { set.reset(); }).join();
          },
          "destroying an open task set off the thread that built it"},

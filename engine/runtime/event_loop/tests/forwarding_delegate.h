@@ -11,10 +11,8 @@ namespace korvi::test {
 // call on to it; a test's delegate overrides what it watches or changes.
 class ForwardingDelegate : public EventLoopDelegate {
 public:
-    explicit ForwardingDelegate(EventLoopDelegate& inner) : m_inner(inner) {
-        utils::event_loop::pushCurrentDelegate(*this);
-    }
-    ~ForwardingDelegate() override { utils::event_loop::popCurrentDelegate(); }
+    explicit ForwardingDelegate(EventLoopDelegate& inner) : m_inner(inner) { event_loop::pushCurrentDelegate(*this); }
+    ~ForwardingDelegate() override { event_loop::popCurrentDelegate(); }
 
     std::unique_ptr<TaskHandle> createSocketWatcher(SocketWatcher* watcher) override {
         return m_inner.createSocketWatcher(watcher);

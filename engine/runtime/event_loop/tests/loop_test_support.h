@@ -25,11 +25,11 @@ public:
     LoopThread() {
         m_thread = std::thread([this] {
             std::optional<DefaultEventLoop> storage;
-            auto& loop = utils::event_loop::makeThreadEventLoop(storage);
+            auto& loop = event_loop::makeThreadEventLoop(storage);
             m_loop.store(&loop);
             m_loop.notify_all();
             loop.run();
-            utils::event_loop::popCurrentDelegate();
+            event_loop::popCurrentDelegate();
         });
         m_loop.wait(nullptr);
     }
@@ -52,9 +52,9 @@ private:
 // A default loop pushed on the calling thread for the length of a test.
 class CurrentLoop {
 public:
-    CurrentLoop() { utils::event_loop::makeThreadEventLoop(m_storage); }
+    CurrentLoop() { event_loop::makeThreadEventLoop(m_storage); }
     ~CurrentLoop() {
-        utils::event_loop::popCurrentDelegate();
+        event_loop::popCurrentDelegate();
         m_storage.reset();
     }
 
@@ -76,7 +76,7 @@ public:
     // Runs the loop until the task has ended and gives its result, or rethrows
     // its exception; none when the deadline passed first.
     template <typename T>
-    std::optional<T> run(utils::event_loop::Task<T> task, std::chrono::milliseconds deadline = kDeadline) {
+    std::optional<T> run(async::Task<T> task, std::chrono::milliseconds deadline = kDeadline) {
         if (!runUntil([&] { return task.isReady(); }, deadline))
             return std::nullopt;
         return std::move(task).operator co_await().await_resume();

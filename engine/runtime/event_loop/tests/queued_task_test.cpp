@@ -477,7 +477,7 @@ TEST(QueuedTaskSet, DestroyingTheSetCancelsTasksStillQueued) {
     {
         LoopBlocker blocker(loop.delegate());
         {
-            utils::event_loop::QueuedTaskSet set(loop.delegate());
+            event_loop::QueuedTaskSet set(loop.delegate());
             set.post([&] { ++runs; });
             set.post([&] { ++runs; });
             EXPECT_EQ(set.size(), 2u);
@@ -490,7 +490,7 @@ TEST(QueuedTaskSet, DestroyingTheSetCancelsTasksStillQueued) {
 TEST(QueuedTaskSet, CloseCancelsQueuedWorkAndRefusesLaterPosts) {
     LoopThread loop;
     std::atomic<int> runs = 0;
-    utils::event_loop::QueuedTaskSet set(loop.delegate());
+    event_loop::QueuedTaskSet set(loop.delegate());
     {
         LoopBlocker blocker(loop.delegate());
         set.post([&] { ++runs; });
@@ -508,8 +508,8 @@ TEST(QueuedTaskSet, CloseCancelsQueuedWorkAndRefusesLaterPosts) {
 // loop's thread, its last reference may then go on any thread.
 TEST(QueuedTaskSet, ClosedSetMayBeDestroyedOnAnyThread) {
     LoopThread loop;
-    std::shared_ptr<utils::event_loop::QueuedTaskSet> set;
-    loop.call([&] { set = std::make_shared<utils::event_loop::QueuedTaskSet>(loop.delegate()); });
+    std::shared_ptr<event_loop::QueuedTaskSet> set;
+    loop.call([&] { set = std::make_shared<event_loop::QueuedTaskSet>(loop.delegate()); });
     loop.call([&] { set->close(); });
     set.reset();
     SUCCEED();
@@ -517,7 +517,7 @@ TEST(QueuedTaskSet, ClosedSetMayBeDestroyedOnAnyThread) {
 
 TEST(QueuedTaskSet, PostedWorkLeavesTheSetBeforeItRuns) {
     LoopThread loop;
-    std::optional<utils::event_loop::QueuedTaskSet> set;
+    std::optional<event_loop::QueuedTaskSet> set;
     loop.call([&] { set.emplace(loop.delegate()); });
     std::size_t sizeDuringRun = 99;
     std::thread poster([&] { set->post([&] { sizeDuringRun = set->size(); }); });

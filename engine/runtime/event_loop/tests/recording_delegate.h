@@ -57,8 +57,8 @@ private:
 // A recording delegate pushed on the calling thread for the length of a test.
 struct CurrentRecordingDelegate {
     RecordingDelegate delegate;
-    CurrentRecordingDelegate() { utils::event_loop::pushCurrentDelegate(delegate); }
-    ~CurrentRecordingDelegate() { utils::event_loop::popCurrentDelegate(); }
+    CurrentRecordingDelegate() { event_loop::pushCurrentDelegate(delegate); }
+    ~CurrentRecordingDelegate() { event_loop::popCurrentDelegate(); }
 };
 
 }  // namespace korvi::test

@@ -98,8 +98,8 @@ public:
 
 class SocketLessDelegate : public testing::Test {
 protected:
-    SocketLessDelegate() { utils::event_loop::pushCurrentDelegate(host); }
-    ~SocketLessDelegate() override { utils::event_loop::popCurrentDelegate(); }
+    SocketLessDelegate() { event_loop::pushCurrentDelegate(host); }
+    ~SocketLessDelegate() override { event_loop::popCurrentDelegate(); }
 
     // Each set-up and stop of a watch waits for the worker's loop to run a task,
     // so the worker has gone through several iterations when this returns.

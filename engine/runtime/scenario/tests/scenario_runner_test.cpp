@@ -12,9 +12,9 @@
 namespace korvi::scenario {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AwaitableContext;
+using async::ResumeReason;
+using async::Task;
 
 // A test that waits until the test ends it or interrupts it.
 class FakeRunner final : public TestRunnerBase {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 #ifndef NDEBUG
@@ -30,4 +30,4 @@ TEST(Assert, ConditionIsNotEvaluatedWhenCompiledOut) {
 #endif
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(EncodeBase64, PadsToWholeQuads) {
@@ -52,4 +52,4 @@ TEST(DecodeBase64, RoundTripsEveryByteValue) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

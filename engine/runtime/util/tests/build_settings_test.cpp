@@ -7,7 +7,7 @@
 #include "korvi_build/build_keys.h"
 #include "korvi_build/endpoints.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 EnvironmentLookup fakeEnvironment(std::map<std::string, std::string> variables) {
@@ -102,4 +102,4 @@ TEST(MaskedKey, ProcessKeysAreStableAcrossCalls) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 std::array<std::uint8_t, 32> filledKey(std::uint8_t first) {
@@ -118,4 +118,4 @@ TEST(Cipher, ThreadsUseTheirOwnContexts) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

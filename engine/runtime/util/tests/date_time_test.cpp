@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 using namespace std::chrono;
@@ -54,4 +54,4 @@ TEST(ParseDateTime, FailsWithTheWholeText) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

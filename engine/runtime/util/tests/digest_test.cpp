@@ -12,7 +12,7 @@
 #include "runtime/util/random.h"
 #include "runtime/util/secure_random.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(Sha256Digest, MatchesTheKnownDigest) {
@@ -67,4 +67,4 @@ TEST(UnmaskKey, IsAnExclusiveOrWithTheMask) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 using Json = nlohmann::json;
@@ -184,4 +184,4 @@ TEST(EnumNames, AMemberAssignmentWritesTheName) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -4,7 +4,7 @@
 
 #include "runtime/util/log_callback.h"
 
-namespace korvi::utils::testing {
+namespace korvi::util::testing {
 namespace {
 
 std::mutex g_mutex;
@@ -32,4 +32,4 @@ std::vector<std::pair<int, std::string>> LogCapture::lines() const {
     return g_lines;
 }
 
-}  // namespace korvi::utils::testing
+}  // namespace korvi::util::testing

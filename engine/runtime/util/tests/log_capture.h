@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace korvi::utils::testing {
+namespace korvi::util::testing {
 
 // Installs a host log callback that records every line, for one test's lifetime.
 class LogCapture {
@@ -17,4 +17,4 @@ public:
     std::vector<std::pair<int, std::string>> lines() const;
 };
 
-}  // namespace korvi::utils::testing
+}  // namespace korvi::util::testing

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 struct LevelsCase {
@@ -39,4 +39,4 @@ INSTANTIATE_TEST_SUITE_P(
                       LevelsCase{std::string(32765, ',') + "off", std::nullopt, {}}));
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -14,7 +14,7 @@
 #include "log_capture.h"
 #include "runtime/util/log_callback.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 using testing::LogCapture;
@@ -186,4 +186,4 @@ TEST_F(LogLevelFromEnvironment, ChangingTheVariableLaterHasNoEffect) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

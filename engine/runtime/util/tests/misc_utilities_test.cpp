@@ -6,7 +6,7 @@
 #include "runtime/util/run_once.h"
 #include "runtime/util/stopwatch.h"
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(ParseKeyValueStream, AddsEveryKeyOnceWhenTheMapIsEmpty) {
@@ -65,4 +65,4 @@ TEST(CleanupAction, PassesArgumentsAndToleratesAnActionThatTouchesItsSlot) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

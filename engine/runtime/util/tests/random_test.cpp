@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(RandomAlphanumeric, DrawsTheRequestedLengthFromTheAlphabet) {
@@ -32,4 +32,4 @@ TEST(TimeSeededEngine, ThreadsStartFromDifferentStates) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(PrintStackTrace, WritesTheCallingFramesToStandardOutput) {
@@ -15,4 +15,4 @@ TEST(PrintStackTrace, WritesTheCallingFramesToStandardOutput) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

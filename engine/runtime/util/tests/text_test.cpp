@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 TEST(Trim, RemovesOnlyBlanksTabsAndLineEnds) {
@@ -94,4 +94,4 @@ TEST(Identity, ReturnsItsArgument) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

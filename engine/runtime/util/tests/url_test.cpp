@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace korvi::utils {
+namespace korvi::util {
 namespace {
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
@@ -245,4 +245,4 @@ TEST(PercentEncode, KeepsUnreservedAndEncodesTheRest) {
 }
 
 }  // namespace
-}  // namespace korvi::utils
+}  // namespace korvi::util

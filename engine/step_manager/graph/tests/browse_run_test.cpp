@@ -13,7 +13,7 @@
 #include "test_manager/browse/tests/recording_view.h"
 #include "web_service/tests/component_fixture.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using namespace std::chrono_literals;
@@ -45,7 +45,7 @@ protected:
     }
 
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::EngineServices services{&m_bus, &component()};
     std::optional<step_manager::TextResultContext> metadataSlot;
     test::RecordingView view{{0, 320, 240}};
@@ -114,4 +114,4 @@ TEST_F(BrowseRunTest, ADisabledBrowseTestWaitsAndMarksItsPartDisabled) {
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -111,7 +111,7 @@ struct RunnerFixture {
     korvi::test::CurrentRecordingDelegate loop;
     events::EventBus bus;
     EventRecorder recorder;
-    EngineImpl engine;
+    model::EngineSettings engine;
     AsyncContext root;
     EngineServices services{&bus, nullptr};
     std::optional<TextResultContext> metadataSlot;

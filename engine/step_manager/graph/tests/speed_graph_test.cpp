@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "speed/setup/tests/speed_get_config_fixture.h"
 #include "step_manager/graph/test_runner.h"
 #include "step_manager/runner_context.h"
+#include "test_manager/speed/setup/tests/speed_get_config_fixture.h"
 
 namespace korvi::speed {
 namespace {

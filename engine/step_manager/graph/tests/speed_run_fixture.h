@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
+#include "model/settings/engine_settings.h"
 #include "runtime/events/event_listener.h"
-#include "speed/setup/tests/server_list_answers.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/graph/test_runner.h"
 #include "step_manager/runner_context.h"
 #include "step_manager/text_result_context.h"
+#include "test_manager/speed/setup/tests/server_list_answers.h"
 #include "web_service/tests/component_fixture.h"
 
 // A run of one test through the runner against the stand-in.
@@ -94,7 +94,7 @@ protected:
         return result;
     }
 
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     std::optional<step_manager::TextResultContext> metadataSlot;
     RunEvents events;
 };

@@ -6,12 +6,12 @@
 #include <gtest/gtest.h>
 
 #include "runtime/util/tests/log_lines.h"
-#include "speed/transfer/download_steps.h"
-#include "speed/upload/upload_steps.h"
 #include "step_manager/graph/tests/runner_fixture.h"
 #include "step_manager/log.h"
 #include "step_manager/placeholder_step.h"
 #include "test_manager/browse/browse_get_config_step.h"
+#include "test_manager/speed/transfer/download_steps.h"
+#include "test_manager/speed/upload/upload_steps.h"
 #include "test_manager/stream/fetch/stream_get_config_step.h"
 
 namespace korvi::step_manager {
@@ -50,8 +50,8 @@ std::optional<stream::StreamTestKind> streamKindOf(TestRunner const& runner) {
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
-std::optional<test_manager::browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
-    auto const* step = dynamic_cast<test_manager::browse::BrowseGetConfigStep const*>(runner.steps().find(16));
+std::optional<browse::BrowseTestKind> browseKindOf(TestRunner const& runner) {
+    auto const* step = dynamic_cast<browse::BrowseGetConfigStep const*>(runner.steps().find(16));
     return step ? std::optional(step->kind()) : std::nullopt;
 }
 
@@ -151,7 +151,7 @@ TEST_F(StepGraphTest, VariantsFollowTheTestType) {
         SCOPED_TRACE(c.className);
         EXPECT_EQ(classOf(*makeRunner(test::configOfType(c.type)), c.step), c.className);
     }
-    using test_manager::browse::BrowseTestKind;
+    using browse::BrowseTestKind;
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::browse))), BrowseTestKind::BrowseOnly);
     EXPECT_EQ(browseKindOf(*makeRunner(test::configOfType(TestType::full))), BrowseTestKind::Full);
     // The fixture's runners stand in for the stream configuration: these are the graph's own.
@@ -170,7 +170,7 @@ TEST_F(StepGraphTest, TypeLeftToTheEngineBuildsTheStoredTypesPartsWithTheResolve
     auto runner = makeRunner(configuration);
     EXPECT_EQ(runner->partMask(), test_part::kBrowse);
     EXPECT_EQ(runner->configuration().type, TestType::full);
-    EXPECT_EQ(browseKindOf(*runner), test_manager::browse::BrowseTestKind::Full);
+    EXPECT_EQ(browseKindOf(*runner), browse::BrowseTestKind::Full);
     EXPECT_EQ(runner->steps().find(18), nullptr);
     EXPECT_EQ(runner->steps().find(3), nullptr);
 }

@@ -58,7 +58,7 @@ protected:
         // The stand-in encodes its DASH presentation on the first request for it: made
         // here, that encoding stays out of the first resolution's loading time-out.
         auto const manifest =
-            m_loop.run(network::http::HttpClient::getText(*utils::Url::parse(bed().dashManifestUrl()), {}, &m_root));
+            m_loop.run(network::http::HttpClient::getText(*util::Url::parse(bed().dashManifestUrl()), {}, &m_root));
         ASSERT_TRUE(manifest && *manifest);
         ASSERT_EQ((*manifest)->statusCode(), 200);
     }
@@ -134,7 +134,7 @@ protected:
         }
     }
 
-    test_manager::browse::test::RecordingView view{{0, 320, 240}};
+    browse::test::RecordingView view{{0, 320, 240}};
 };
 
 TEST_F(StreamRunTest, AStreamingTestPlaysEachResolutionAndSendsItsPart) {

@@ -159,8 +159,8 @@ TEST_F(TestRunnerTest, OnlyTheFirstInterruptionCountsAndEveryOneSetsTheSeriesSto
 // Ends the test's run with a failure of its own.
 class FailingStep final : public PlainStep<1, TestPhase::Preparation> {
 public:
-    FailingStep(StepManager& owner, StepType next, events::EventBus& bus, EngineImpl& engine, StepContext& context,
-                BaseStep::Error error)
+    FailingStep(StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+                StepContext& context, BaseStep::Error error)
         : PlainStep(owner, next, bus, engine, context), m_error(error) {}
 
     Task<StepResult> process() override { co_return std::unexpected(m_error); }

@@ -220,15 +220,15 @@ void BM_BrowsePageBesideShellAlone(benchmark::State& state) {
             test.browse.emplace();
             test.browse->samples.emplace_back();
             test.config.browse.urlTimeout = 10000;
-            utils::event_loop::AsyncContext step;
+            async::AsyncContext step;
             View view;
-            test_manager::browse::BrowsePageTarget target{&step, &bus, &test, 0, [&view](std::uint32_t, std::uint32_t) {
-                                                              return static_cast<browser::ViewContainerAdapter*>(&view);
-                                                          }};
+            browse::BrowsePageTarget target{&step, &bus, &test, 0, [&view](std::uint32_t, std::uint32_t) {
+                                                return static_cast<browser::ViewContainerAdapter*>(&view);
+                                            }};
             auto const start = Clock::now();
-            auto const result = loop.run(
-                test_manager::browse::runBrowseUrl(std::move(target), utils::Url::parse(pageUrl()).value(), program),
-                std::chrono::seconds(60));
+            auto const result =
+                loop.run(browse::runBrowseUrl(std::move(target), util::Url::parse(pageUrl()).value(), program),
+                         std::chrono::seconds(60));
             engineUrl.push_back(msSince(start));
             if (!result || test.browse->samples[0].status != StatusType::ok)
                 state.SkipWithError("the browse test did not load the page");

@@ -11,7 +11,7 @@
 #include "test_manager/browse/browse_config_request.h"
 #include "web_service/messages/json_members.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 web_service::BrowseConfig serviceConfig() {
@@ -101,10 +101,11 @@ TEST(ParseBrowseUrls, ServiceIdsAreKeptAndTheFirstBadUrlNamesTheFailure) {
 
     auto const bad = parseServiceUrls({{1, "http://a.test/"}, {2, ""}, {3, "http://"}});
     ASSERT_FALSE(bad);
-    EXPECT_EQ(bad.error(), "failed to parse url ");
+    EXPECT_EQ(bad.error().kind, ErrorKind::InvalidUrl);
+    EXPECT_EQ(bad.error().message, "failed to parse url ");
     auto const configured = parseConfiguredUrls({"http://a.test/", "http://"});
     ASSERT_FALSE(configured);
-    EXPECT_EQ(configured.error(), "failed to parse url http://");
+    EXPECT_EQ(configured.error().message, "failed to parse url http://");
 }
 
 TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) {
@@ -124,14 +125,15 @@ TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) 
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.platform + " " + std::to_string(c.type));
-        step_manager::EngineImpl engine;
+        model::EngineSettings engine;
         engine.test.emplace();
         engine.info.app.appPlatform = c.platform;
         engine.test->config.type = static_cast<TestType>(c.type);
         auto const request = buildBrowseConfigRequest(engine, {}, false);
         ASSERT_EQ(request.has_value(), !c.error);
         if (c.error) {
-            EXPECT_EQ(request.error(), *c.error);
+            EXPECT_EQ(request.error().kind, ErrorKind::InvalidRequest);
+            EXPECT_EQ(request.error().message, *c.error);
         }
     }
 }
@@ -139,17 +141,17 @@ TEST(BuildBrowseConfigRequest, PlatformComesBeforeTestTypeAndBothMustHaveNames) 
 TEST(BuildBrowseConfigRequest, NetworkTypesWithoutAServiceNameAreSentAsEthernet) {
     struct Case {
         NetworkInterfaceType type;
-        utils::NetworkType sent;
+        util::NetworkType sent;
     };
     Case const cases[] = {
-        {NetworkInterfaceType::wifi, utils::NetworkType::wifi},
-        {NetworkInterfaceType::mobile, utils::NetworkType::mobile},
-        {NetworkInterfaceType::ethernet, utils::NetworkType::ethernet},
-        {NetworkInterfaceType::none, utils::NetworkType::ethernet},
-        {NetworkInterfaceType::other, utils::NetworkType::ethernet},
+        {NetworkInterfaceType::wifi, util::NetworkType::wifi},
+        {NetworkInterfaceType::mobile, util::NetworkType::mobile},
+        {NetworkInterfaceType::ethernet, util::NetworkType::ethernet},
+        {NetworkInterfaceType::none, util::NetworkType::ethernet},
+        {NetworkInterfaceType::other, util::NetworkType::ethernet},
     };
     for (auto const& c : cases) {
-        step_manager::EngineImpl engine;
+        model::EngineSettings engine;
         engine.test.emplace();
         engine.test->config.type = TestType::browse;
         engine.network.type = c.type;
@@ -158,4 +160,4 @@ TEST(BuildBrowseConfigRequest, NetworkTypesWithoutAServiceNameAreSentAsEthernet)
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

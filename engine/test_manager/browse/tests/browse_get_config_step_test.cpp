@@ -14,7 +14,7 @@
 #include "step_manager/tests/step_fixture.h"
 #include "web_service/tests/component_fixture.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using events::EventPosition;
@@ -63,7 +63,7 @@ protected:
     }
 
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::StepContext context;
     step_manager::StepManager manager{m_root, 16};
     int ipChanges = 0;
@@ -272,4 +272,4 @@ TEST_F(BrowseGetConfigStepTest, InterruptionDuringTheCallEndsItAndTheStep) {
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

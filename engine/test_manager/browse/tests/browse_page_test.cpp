@@ -1,6 +1,7 @@
 #include "test_manager/browse/browse_page.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,7 @@
 #include "testbed/fixture/closed_port.h"
 #include "testbed/fixture/testbed_process.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using EP = events::EventPosition;
@@ -48,6 +49,13 @@ TEST(BrowseLogSink, LogsTheProgramsLinesWithoutTrailingBlanksAndDropsConsoleLine
     EXPECT_EQ(log.leveledLines(), (std::vector<std::string>{"info: browser log: a program line"}));
 }
 
+// A URL run's outcome as the tests compare it: "done", the error's kind, or "did not end".
+std::string outcomeOf(std::optional<Result<void>> const& ran) {
+    if (!ran)
+        return "did not end";
+    return *ran ? "done" : std::string(kindName(ran->error().kind));
+}
+
 // One URL run of the browse test in a real headless browser against the stand-in's pages.
 class BrowsePageTest : public browser::test::StandInSuite {
 protected:
@@ -61,18 +69,17 @@ protected:
 
     static std::string realBrowser() { return browser::findBrowserExecutable().value(); }
 
-    // Runs one URL with a fresh sample and gives the run's result.
-    int runUrl(std::string const& url, std::string const& program = realBrowser()) {
+    // Runs one URL with a fresh sample and gives the run's outcome.
+    std::string runUrl(std::string const& url, std::string const& program = realBrowser()) {
         auto& samples = test.browse->samples;
         samples.emplace_back();
         samples.back().url = url;
         BrowsePageTarget target{&step, &bus, &test, samples.size() - 1, [this](std::uint32_t, std::uint32_t) {
                                     return static_cast<browser::ViewContainerAdapter*>(&view);
                                 }};
-        auto const result = loop.run(runBrowseUrl(std::move(target), utils::Url::parse(url).value(), program),
-                                     std::chrono::seconds(60));
-        EXPECT_TRUE(result) << "the run did not end";
-        return result.value_or(-1);
+        auto const result =
+            loop.run(runBrowseUrl(std::move(target), util::Url::parse(url).value(), program), std::chrono::seconds(60));
+        return outcomeOf(result);
     }
 
     model::TestBrowseSampleModel const& sample() const { return test.browse->samples.back(); }
@@ -87,7 +94,7 @@ protected:
 
 TEST_F(BrowsePageTest, APageLoadsWithItsFiguresAndItsFramesReachTheView) {
     korvi::test::LogLines log(browseLog());
-    EXPECT_EQ(runUrl(page("size=20000&console=2")), 0);
+    EXPECT_EQ(runUrl(page("size=20000&console=2")), "done");
 
     EXPECT_EQ(sample().status, StatusType::ok);
     EXPECT_GE(sample().bytesTransferred, 20000u);
@@ -122,7 +129,7 @@ TEST_F(BrowsePageTest, OutcomesOtherThanALoadAreTheSamplesStatus) {
         SCOPED_TRACE(c.name);
         test.config.browse.urlTimeout = c.urlTimeout;
         test.browse->bytesTransferred = 0;
-        EXPECT_EQ(runUrl(c.url), 0);
+        EXPECT_EQ(runUrl(c.url), "done");
         EXPECT_EQ(sample().status, c.status);
         if (c.status != StatusType::ok) {
             EXPECT_EQ(sample().loadingTime, 0u);
@@ -132,7 +139,7 @@ TEST_F(BrowsePageTest, OutcomesOtherThanALoadAreTheSamplesStatus) {
 }
 
 TEST_F(BrowsePageTest, AMissingProgramOrAnUnusableViewIsABrowseError) {
-    EXPECT_EQ(runUrl(page(""), "/nonexistent/headless_shell"), 3);
+    EXPECT_EQ(runUrl(page(""), "/nonexistent/headless_shell"), "browser failed");
     EXPECT_EQ(sample().status, StatusType::error);
     EXPECT_EQ(recorder.positions,
               (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseError,
@@ -140,7 +147,7 @@ TEST_F(BrowsePageTest, AMissingProgramOrAnUnusableViewIsABrowseError) {
 
     view = RecordingView({9, 320, 240});
     korvi::test::LogLines log(browseLog());
-    EXPECT_EQ(runUrl(page("")), 3);
+    EXPECT_EQ(runUrl(page("")), "no view");
     EXPECT_EQ(sample().status, StatusType::inProgress);
     EXPECT_TRUE(log.contains("critical: Failed to allocate sws context"));
     EXPECT_EQ(view.destroyed, 1);
@@ -153,11 +160,11 @@ TEST_F(BrowsePageTest, CancellingTheStepDuringThePageEndsTheUrlAsAborted) {
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
     korvi::test::LogLines log(browseLog());
-    auto run = runBrowseUrl(std::move(target), utils::Url::parse(page("delay=5000")).value(), realBrowser());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse(page("delay=5000")).value(), realBrowser());
     ASSERT_TRUE(
         loop.runUntil([&] { return log.countStartingWith("browser started on") > 0; }, std::chrono::seconds(30)));
     step.resume(ResumeReason::Cancelled);
-    EXPECT_EQ(loop.run(std::move(run), std::chrono::seconds(30)), 1);
+    EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(30))), "cancelled");
     EXPECT_EQ(sample().status, StatusType::aborted);
 }
 
@@ -172,7 +179,7 @@ TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
     struct Case {
         char const* name;
         nlohmann::json script;
-        int result;
+        std::string outcome;
         StatusType status;
         std::uint32_t loadingTime;
     };
@@ -183,15 +190,15 @@ TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
          {{"events", {{"Page.navigate", load}}},
           {"silent", nlohmann::json::array({"Browser.close"})},
           {"stayAfterClose", true}},
-         0,
+         "done",
          StatusType::ok,
          500},
         {"never answers the start",
          {{"silent", nlohmann::json::array({"Target.createTarget"})}},
-         2,
+         "timed out",
          StatusType::error,
          0},
-        {"loads but never paints", {{"events", {{"Page.navigate", load}}}}, 0, StatusType::ok, 500},
+        {"loads but never paints", {{"events", {{"Page.navigate", load}}}}, "done", StatusType::ok, 500},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,7 +207,7 @@ TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
         // Seconds past the fake browser's one-second metrics wait, so that only the waits
         // without an end of their own run into it, however busy the machine.
         test.config.browse.urlTimeout = 3000;
-        EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), c.result);
+        EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), c.outcome);
         FakeBrowser::killAll();
         EXPECT_TRUE(loop.runUntil([&] { return log.countStartingWith("browser loop ended") > 0; }));
         EXPECT_EQ(sample().status, c.status);
@@ -224,7 +231,7 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
                                 return static_cast<browser::ViewContainerAdapter*>(&view);
                             }};
     korvi::test::LogLines log(browseLog());
-    auto run = runBrowseUrl(std::move(target), utils::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse("http://127.0.0.1/").value(), FakeBrowser::program());
     // Cancelled as soon as the program has reported the load, before the metrics' second. The
     // engine must have taken the start too: the program's start reaches it through its loop, and a
     // cancel before that ends the run as a failed start instead.
@@ -234,9 +241,9 @@ TEST_F(BrowsePageTest, MetricsStillWaitingWhenTheBrowserStopsGoWithTheListener) 
             log.contains("debug: browser started on http://127.0.0.1/");
     }));
     step.resume(ResumeReason::Cancelled);
-    EXPECT_EQ(loop.run(std::move(run)), 1);
+    EXPECT_EQ(outcomeOf(loop.run(std::move(run))), "cancelled");
     EXPECT_EQ(sample().status, StatusType::aborted);
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,17 +12,20 @@
 #include "step_manager/log.h"
 #include "step_manager/tests/step_fixture.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using namespace std::chrono_literals;
 using EP = events::EventPosition;
 using step_manager::test::resultOf;
 
+// A page run that ran to an outcome.
+constexpr std::optional<ErrorKind> kDone = std::nullopt;
+
 // How the fake page run of one URL goes.
 struct FakeUrl {
     std::chrono::milliseconds takes{1000};
-    int result = 0;
+    std::optional<ErrorKind> failure;
     double rate = 50.0;
 };
 
@@ -38,22 +42,29 @@ protected:
     }
     ~BrowseSetConfigStepTest() override { s_current = nullptr; }
 
-    static Task<int> fakeWarmUp(std::string, AsyncContext*) { co_return s_current->warmUpCode; }
+    static Task<browser::Result<void>> fakeWarmUp(std::string, AsyncContext*) {
+        if (auto const failure = s_current->warmUpFailure)
+            co_return std::unexpected(browser::Error{*failure, "fake warm-up"});
+        co_return {};
+    }
 
-    static Task<int> fakeRunUrl(BrowsePageTarget target, utils::Url url, std::string) {
+    static Task<Result<void>> fakeRunUrl(BrowsePageTarget target, util::Url url, std::string) {
         auto& self = *s_current;
         auto const fake = self.fakes.at(self.ran.size());
         self.ran.push_back(url.text());
         self.now += fake.takes;
         auto& sample = target.test->browse->samples.at(target.sampleIndex);
         sample.performanceRate = fake.rate;
-        co_return fake.result;
+        if (fake.failure)
+            co_return std::unexpected(Error{*fake.failure, "fake page run"});
+        co_return {};
     }
 
     BrowseLoopServices services() {
-        return {[this]() -> std::expected<std::string, std::string> {
+        return {[this]() -> browser::Result<std::string> {
                     if (findFails)
-                        return std::unexpected(std::string("Failed construct library path (none)"));
+                        return std::unexpected(
+                            browser::Error{browser::ErrorKind::NoProgramPath, "Failed construct library path (none)"});
                     return std::string("/opt/app/bin/headless_shell");
                 },
                 fakeWarmUp, fakeRunUrl, [this] { return now; }};
@@ -64,7 +75,7 @@ protected:
         context.browseUrls.clear();
         for (std::size_t index = 0; index < fakes.size(); ++index)
             context.browseUrls.push_back({static_cast<std::int32_t>(10 + index),
-                                          utils::Url::parse("http://127.0.0.1/page" + std::to_string(index)).value()});
+                                          util::Url::parse("http://127.0.0.1/page" + std::to_string(index)).value()});
         engine.test->config.browse.urls.assign(fakes.size(), "unused");
     }
 
@@ -92,7 +103,7 @@ protected:
 
     static inline BrowseSetConfigStepTest* s_current = nullptr;
     std::chrono::steady_clock::time_point now{std::chrono::hours(1)};
-    int warmUpCode = 0;
+    std::optional<browser::ErrorKind> warmUpFailure;
     bool findFails = false;
     std::vector<FakeUrl> fakes;
     std::vector<std::string> ran;
@@ -124,7 +135,7 @@ TEST_F(BrowseSetConfigStepTest, GlobalTimeoutSkipsOnlyUrlsThatWouldStartPastIt) 
         engine.test->config.browse.globalTimeout = c.globalTimeout;
         std::vector<FakeUrl> urls;
         for (std::size_t index = 0; index < c.takes.size(); ++index)
-            urls.push_back({c.takes[index], 0, 10.0 * static_cast<double>(index + 1)});
+            urls.push_back({c.takes[index], kDone, 10.0 * static_cast<double>(index + 1)});
         setUrls(urls);
         korvi::test::LogLines log(step_manager::stepLogger());
 
@@ -156,27 +167,27 @@ TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounte
 TEST_F(BrowseSetConfigStepTest, ACancelledWarmUpOrUrlSkipsTheRestAndEndsTheTest) {
     struct Case {
         char const* name;
-        int warmUp;
-        std::vector<int> results;
+        std::optional<browser::ErrorKind> warmUp;
+        std::vector<std::optional<ErrorKind>> results;
         std::size_t runs;
         std::vector<StatusType> statuses;
         StepResult next;
     };
     Case const cases[] = {
-        {"cancelled warm-up", 1, {0, 0}, 0, {S, S}, StepResult{36}},
-        {"failed warm-up goes on", 3, {0, 0}, 2, {P, P}, StepResult{20}},
-        {"timed-out warm-up goes on", 2, {0, 0}, 2, {P, P}, StepResult{20}},
-        {"cancelled first URL", 0, {1, 0, 0}, 1, {P, S, S}, StepResult{36}},
-        {"failing URL goes on", 0, {3, 0}, 2, {P, P}, StepResult{20}},
+        {"cancelled warm-up", browser::ErrorKind::Cancelled, {kDone, kDone}, 0, {S, S}, StepResult{36}},
+        {"failed warm-up goes on", browser::ErrorKind::PageFailed, {kDone, kDone}, 2, {P, P}, StepResult{20}},
+        {"timed-out warm-up goes on", browser::ErrorKind::TimedOut, {kDone, kDone}, 2, {P, P}, StepResult{20}},
+        {"cancelled first URL", std::nullopt, {ErrorKind::Cancelled, kDone, kDone}, 1, {P, S, S}, StepResult{36}},
+        {"failing URL goes on", std::nullopt, {ErrorKind::BrowserFailed, kDone}, 2, {P, P}, StepResult{20}},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         engine.test->browse.emplace();
         ran.clear();
-        warmUpCode = c.warmUp;
+        warmUpFailure = c.warmUp;
         std::vector<FakeUrl> urls;
-        for (int result : c.results)
-            urls.push_back({1000ms, result, 40.0});
+        for (auto const& failure : c.results)
+            urls.push_back({1000ms, failure, 40.0});
         setUrls(urls);
         korvi::test::LogLines log(step_manager::stepLogger());
 
@@ -193,10 +204,10 @@ TEST_F(BrowseSetConfigStepTest, ACancelledWarmUpOrUrlSkipsTheRestAndEndsTheTest)
 }
 
 TEST_F(BrowseSetConfigStepTest, AnEmptyListEndsWithANaNAverage) {
-    for (int warmUp : {0, 1}) {
-        warmUpCode = warmUp;
+    for (bool const cancelled : {false, true}) {
+        warmUpFailure = cancelled ? std::optional(browser::ErrorKind::Cancelled) : std::nullopt;
         setUrls({});
-        EXPECT_EQ(runLoop(), StepResult{warmUp == 1 ? StepType{36} : StepType{20}});
+        EXPECT_EQ(runLoop(), StepResult{cancelled ? StepType{36} : StepType{20}});
         EXPECT_TRUE(browse().samples.empty());
         EXPECT_TRUE(std::isnan(browse().performanceRateAverage));
         EXPECT_DOUBLE_EQ(browse().globalProgress, 100.0);
@@ -287,4 +298,4 @@ TEST_F(WaitBeforeNextTest, AnInterruptedRestEndsWithItsReason) {
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

@@ -8,7 +8,7 @@
 #include "runtime/event_loop/timer.h"
 #include "step_manager/tests/step_fixture.h"
 
-namespace korvi::test_manager::browse {
+namespace korvi::browse {
 namespace {
 
 using namespace std::chrono_literals;
@@ -104,4 +104,4 @@ TEST_F(BrowseStepsTest, StatsStepFreezePublishesItsFreezeEvent) {
 }
 
 }  // namespace
-}  // namespace korvi::test_manager::browse
+}  // namespace korvi::browse

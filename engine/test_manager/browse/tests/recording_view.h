@@ -5,7 +5,7 @@
 
 #include "browser/view_container.h"
 
-namespace korvi::test_manager::browse::test {
+namespace korvi::browse::test {
 
 // A host view that keeps count of what it was shown. Engine thread only.
 class RecordingView final : public browser::ViewContainerAdapter {
@@ -28,4 +28,4 @@ private:
     browser::ViewSize m_size;
 };
 
-}  // namespace korvi::test_manager::browse::test
+}  // namespace korvi::browse::test

@@ -7,7 +7,7 @@
 
 namespace korvi::stream {
 
-using utils::serviceDuration;
+using util::serviceDuration;
 
 void applyStreamConfig(model::TestConfigStreamModel& settings, web_service::StreamConfig const& config) {
     auto& log = step_manager::stepLogger();

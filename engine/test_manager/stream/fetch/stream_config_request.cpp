@@ -17,15 +17,15 @@ std::optional<std::string> availableStreamAddress(std::optional<model::NetworkIp
 
 }  // namespace
 
-std::expected<web_service::GetStreamConfigRequest, std::string>
-buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendResult) {
+Result<web_service::GetStreamConfigRequest> buildStreamConfigRequest(model::EngineSettings const& engine,
+                                                                     bool dontSendResult) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const& config = engine.test.value().config;
     auto const testType = web_service::toInternalTestType(static_cast<std::uint32_t>(config.type));
     if (!testType)
-        return std::unexpected(std::string("Invalid test type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid test type"});
     auto const& stream = config.stream;
 
     web_service::GetStreamConfigRequest request;
@@ -35,7 +35,7 @@ buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendRe
     request.hwModel = engine.device.systemModel;
     // Only wired, Wi-Fi and mobile have a name at the service; anything else counts as wired.
     request.networkType = web_service::toInternalNetworkType(static_cast<std::uint32_t>(engine.network.type))
-                              .value_or(utils::NetworkType::ethernet);
+                              .value_or(util::NetworkType::ethernet);
     request.networkMode = "";
     request.uuid = engine.device.uuid;
     request.userIdentity = engine.userIdentity;
@@ -53,8 +53,8 @@ buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendRe
     request.ipv6Address = availableStreamAddress(engine.network.ipV6);
     request.testType = *testType;
     request.dontSendResult = dontSendResult;
-    request.streamFetchModes = {utils::StreamFetchMode::legacy, utils::StreamFetchMode::browser};
-    request.streamModes = {utils::StreamMode::player, utils::StreamMode::browser};
+    request.streamFetchModes = {util::StreamFetchMode::legacy, util::StreamFetchMode::browser};
+    request.streamModes = {util::StreamMode::player, util::StreamMode::browser};
     return request;
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
-#include "step_manager/engine_impl.h"
+#include "model/settings/engine_settings.h"
+#include "test_manager/stream/readers/error.h"
 #include "web_service/messages/stream_config_messages.h"
 
 namespace korvi::stream {
 
 // The getStreamConfig request for the running test; the platform is checked before
 // the test type, so a request with both wrong fails on the platform.
-[[nodiscard]] std::expected<web_service::GetStreamConfigRequest, std::string>
-buildStreamConfigRequest(step_manager::EngineImpl const& engine, bool dontSendResult);
+Result<web_service::GetStreamConfigRequest> buildStreamConfigRequest(model::EngineSettings const& engine,
+                                                                     bool dontSendResult);
 
 }  // namespace korvi::stream

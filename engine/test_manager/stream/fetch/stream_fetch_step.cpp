@@ -18,11 +18,10 @@ namespace {
 // Both stream lists, from the page and from the manifest, are asked for the same way
 // and log their failures under the same texts; nothing when the step must fail.
 template <typename Request>
-Task<std::optional<web_service::ResponseOf<Request>>> askForStreams(web_service::WebServiceComponent* webService,
-                                                                    std::expected<Request, std::string> request,
-                                                                    utils::event_loop::AsyncContext* owner) {
+Task<std::optional<web_service::ResponseOf<Request>>>
+askForStreams(web_service::WebServiceComponent* webService, Result<Request> request, async::AsyncContext* owner) {
     if (!request) {
-        spdlog::error("getStreams request error {}", request.error());
+        spdlog::error("getStreams request error {}", request.error().message);
         co_return std::nullopt;
     }
     if (!webService) {
@@ -41,8 +40,8 @@ Task<std::optional<web_service::ResponseOf<Request>>> askForStreams(web_service:
 }  // namespace
 
 StreamFetchStep::StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                 step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                                 StreamRunState& run, web_service::WebServiceComponent* webService)
+                                 model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
+                                 web_service::WebServiceComponent* webService)
     : InterruptibleStep(owner, next, bus, engine, context), m_run(run), m_webService(webService) {}
 
 StepResult StreamFetchStep::fail() {
@@ -76,9 +75,9 @@ Task<StepResult> StreamFetchStep::process() {
         spdlog::error("failed parsing streams");
         co_return fail();
     }
-    std::optional<utils::Url> manifestUrl;
+    std::optional<util::Url> manifestUrl;
     if (response->DashManifestURL) {
-        auto parsed = utils::Url::parse(*response->DashManifestURL);
+        auto parsed = util::Url::parse(*response->DashManifestURL);
         if (!parsed) {
             spdlog::error("failed to parse dash manifest url {}", *response->DashManifestURL);
             co_return fail();
@@ -94,7 +93,7 @@ Task<StepResult> StreamFetchStep::process() {
 }
 
 StreamFetchMpdStep::StreamFetchMpdStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                       step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                       model::EngineSettings& engine, step_manager::StepContext& context,
                                        StreamRunState& run, web_service::WebServiceComponent* webService)
     : InterruptibleStep(owner, next, bus, engine, context), m_run(run), m_webService(webService) {}
 

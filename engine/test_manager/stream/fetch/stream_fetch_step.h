@@ -24,7 +24,7 @@ class StreamFetchStep final
 public:
     // `webService` may be null (a runner without the web service): the call then fails.
     StreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                    step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                    model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                     web_service::WebServiceComponent* webService);
 
     Task<StepResult> process() override;
@@ -45,7 +45,7 @@ class StreamFetchMpdStep final
                                              events::EventPosition::KorviEventTestStreamFetchMpdFreeze> {
 public:
     StreamFetchMpdStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                       step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                       model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                        web_service::WebServiceComponent* webService);
 
     Task<StepResult> process() override;

@@ -3,11 +3,10 @@
 #include <spdlog/spdlog.h>
 
 #include "step_manager/isp_api_plan.h"
-#include "step_manager/public_ip_check.h"
+#include "step_manager/test_config_fetch.h"
 #include "test_manager/stream/fetch/stream_config_apply.h"
 #include "test_manager/stream/fetch/stream_config_request.h"
 #include "test_manager/stream/fetch/stream_source.h"
-#include "web_service/authorized_web_service_call.h"
 
 namespace korvi::stream {
 namespace {
@@ -26,7 +25,7 @@ network::http::IpFamily familyOfVersion(std::uint8_t ipVersion) {
 }  // namespace
 
 StreamGetConfigStep::StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                         step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                         model::EngineSettings& engine, step_manager::StepContext& context,
                                          StreamRunState& run, web_service::WebServiceComponent* webService,
                                          bool dontSendResult, std::function<void()> onPublicIpChanged,
                                          StreamTestKind kind)
@@ -43,31 +42,22 @@ StepResult StreamGetConfigStep::fail() {
 }
 
 Task<StepResult> StreamGetConfigStep::process() {
-    if (!m_webService) {
-        spdlog::error("getStreamConfig error {}", "no web service");
+    auto makeRequest = [this](web_service::WebServiceComponent&) {
+        return buildStreamConfigRequest(engine(), m_dontSendResult);
+    };
+    auto fetch =
+        step_manager::fetchTestConfig({"getStreamConfig", m_webService, this, web_service::IpFamily::Unspecified,
+                                       &engine().network, m_onPublicIpChanged},
+                                      std::move(makeRequest));
+    auto response = co_await std::move(fetch);
+    if (!response)
         co_return fail();
-    }
-    auto request = buildStreamConfigRequest(engine(), m_dontSendResult);
-    if (!request) {
-        spdlog::error("getStreamConfig request error {}", request.error());
-        co_return fail();
-    }
-    auto call = web_service::authorizedWebServiceCall(*m_webService, std::move(*request), this,
-                                                      web_service::IpFamily::Unspecified);
-    auto response = co_await std::move(call);
-    if (!response) {
-        spdlog::error("getStreamConfig error {}", response.error().message);
-        co_return fail();
-    }
-    // The address check comes first: a disabled answer for another address is not trusted.
-    if (step_manager::checkPublicIpChange(engine().network, response->IP, m_onPublicIpChanged))
-        co_return fail();
-    if (response->Status == utils::FeatureStatus::disabled)
+    if (response->Status == util::FeatureStatus::disabled)
         co_return StepResult{kStreamDisabledStepType};
 
     auto source = extractStreamSource(response->StreamConfig.Video);
     if (!source) {
-        spdlog::error("{}", source.error());
+        spdlog::error("{}", source.error().message);
         co_return fail();
     }
     auto& test = engine().test.value();

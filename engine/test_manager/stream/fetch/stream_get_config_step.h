@@ -32,7 +32,7 @@ class StreamGetConfigStep final
 public:
     // `webService` may be null (a runner without the web service): the step then fails.
     StreamGetConfigStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                        model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                         web_service::WebServiceComponent* webService, bool dontSendResult,
                         std::function<void()> onPublicIpChanged, StreamTestKind kind);
 

@@ -14,18 +14,18 @@ namespace korvi::stream {
 namespace {
 
 struct RequestCommon {
-    utils::StreamProvider provider;
-    utils::PlatformType platform;
+    util::StreamProvider provider;
+    util::PlatformType platform;
 };
 
-std::expected<RequestCommon, std::string> checkedCommon(step_manager::EngineImpl const& engine,
-                                                        StreamProviderType provider) {
+Result<RequestCommon> checkedCommon(model::EngineSettings const& engine, StreamProviderType provider) {
     auto const platform = web_service::platformOrDesktop(engine.info.app.appPlatform);
     if (!platform)
-        return std::unexpected(std::string("Invalid platform type"));
+        return std::unexpected(Error{ErrorKind::InvalidRequest, "Invalid platform type"});
     auto const internal = web_service::toInternalStreamProvider(static_cast<std::uint32_t>(provider));
     if (!internal)
-        return std::unexpected(fmt::format("invalid provider {}", static_cast<std::int32_t>(provider)));
+        return std::unexpected(
+            Error{ErrorKind::InvalidRequest, fmt::format("invalid provider {}", static_cast<std::int32_t>(provider))});
     return RequestCommon{*internal, *platform};
 }
 
@@ -58,15 +58,14 @@ constexpr std::array<ResolutionField<web_service::GetStreamsMpdResponse, std::op
 
 }  // namespace
 
-std::expected<web_service::GetStreamsRequest, std::string>
-buildGetStreamsRequest(step_manager::EngineImpl const& engine, StreamProviderType provider,
-                       std::string const& pageBody) {
+Result<web_service::GetStreamsRequest>
+buildGetStreamsRequest(model::EngineSettings const& engine, StreamProviderType provider, std::string const& pageBody) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
         return std::unexpected(common.error());
     web_service::GetStreamsRequest request;
     request.provider = common->provider;
-    request.pageBody = utils::encodeBase64(pageBody);
+    request.pageBody = util::encodeBase64(pageBody);
     request.appPlatform = common->platform;
     request.appVersion = engine.info.app.appVersion;
     request.os = engine.device.os;
@@ -77,8 +76,8 @@ buildGetStreamsRequest(step_manager::EngineImpl const& engine, StreamProviderTyp
     return request;
 }
 
-std::expected<web_service::GetStreamsMpdRequest, std::string>
-buildStreamsMpdRequest(step_manager::EngineImpl const& engine, StreamProviderType provider, std::string manifest) {
+Result<web_service::GetStreamsMpdRequest> buildStreamsMpdRequest(model::EngineSettings const& engine,
+                                                                 StreamProviderType provider, std::string manifest) {
     auto const common = checkedCommon(engine, provider);
     if (!common)
         return std::unexpected(common.error());

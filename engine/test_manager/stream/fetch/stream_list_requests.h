@@ -1,11 +1,11 @@
 #pragma once
 
-#include <expected>
 #include <optional>
 #include <string>
 
+#include "model/settings/engine_settings.h"
 #include "model/test/stream_provider_type.h"
-#include "step_manager/engine_impl.h"
+#include "test_manager/stream/readers/error.h"
 #include "test_manager/stream/readers/resolution_stream.h"
 #include "web_service/messages/stream_list_messages.h"
 
@@ -13,13 +13,12 @@ namespace korvi::stream {
 
 // The getStreams request for a fetched page: the platform is checked before the
 // provider. The page travels in Base64.
-[[nodiscard]] std::expected<web_service::GetStreamsRequest, std::string>
-buildGetStreamsRequest(step_manager::EngineImpl const& engine, StreamProviderType provider,
-                       std::string const& pageBody);
+Result<web_service::GetStreamsRequest> buildGetStreamsRequest(model::EngineSettings const& engine,
+                                                              StreamProviderType provider, std::string const& pageBody);
 
 // The getStreamsMpd request for a fetched manifest, sent as it came; checked as above.
-[[nodiscard]] std::expected<web_service::GetStreamsMpdRequest, std::string>
-buildStreamsMpdRequest(step_manager::EngineImpl const& engine, StreamProviderType provider, std::string manifest);
+Result<web_service::GetStreamsMpdRequest> buildStreamsMpdRequest(model::EngineSettings const& engine,
+                                                                 StreamProviderType provider, std::string manifest);
 
 // The getStreams answer's streams by resolution, lowest first; nothing as soon as
 // one field is a text or names a URL that does not parse.

@@ -7,10 +7,10 @@
 
 namespace korvi::stream {
 
-utils::event_loop::Task<network::http::Result<std::string>> fetchStreamPage(utils::Url url,
-                                                                            std::map<std::string, std::string> headers,
-                                                                            network::http::IpFamily family,
-                                                                            utils::event_loop::AsyncContext* owner) {
+async::Task<network::http::Result<std::string>> fetchStreamPage(util::Url url,
+                                                                std::map<std::string, std::string> headers,
+                                                                network::http::IpFamily family,
+                                                                async::AsyncContext* owner) {
     network::http::HttpRequestOptions options;
     options.ipFamily = family;
     for (auto const& [name, value] : headers)

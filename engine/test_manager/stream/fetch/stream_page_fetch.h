@@ -15,9 +15,9 @@ namespace korvi::stream {
 // redirects with the configuration's extra headers (each logged first) and IP
 // family, under `owner`. A final status other than 200 is an error of kind 9 with
 // "status code {}"; a 200 body may be empty.
-utils::event_loop::Task<network::http::Result<std::string>> fetchStreamPage(utils::Url url,
-                                                                            std::map<std::string, std::string> headers,
-                                                                            network::http::IpFamily family,
-                                                                            utils::event_loop::AsyncContext* owner);
+async::Task<network::http::Result<std::string>> fetchStreamPage(util::Url url,
+                                                                std::map<std::string, std::string> headers,
+                                                                network::http::IpFamily family,
+                                                                async::AsyncContext* owner);
 
 }  // namespace korvi::stream

@@ -7,13 +7,13 @@ StepType selectStreamFetch(StreamSource const& source) {
         return kStreamSetConfigStepType;
     if (source.browserMode == 1)
         return kWebStreamStepType;
-    if (source.fetchMode == utils::StreamFetchMode::browser)
+    if (source.fetchMode == util::StreamFetchMode::browser)
         return kBrowserStreamFetchStepType;
     return kStreamFetchStepType;
 }
 
 StreamFetchSelectStep::StreamFetchSelectStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                             step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                             model::EngineSettings& engine, step_manager::StepContext& context,
                                              StreamRunState& run)
     : PlainStep(owner, next, bus, engine, context), m_run(run) {}
 
@@ -27,7 +27,7 @@ Task<StepResult> StreamFetchSelectStep::process() {
 }
 
 StreamAnalyzeStep::StreamAnalyzeStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                     step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                     model::EngineSettings& engine, step_manager::StepContext& context,
                                      StreamRunState& run)
     : InterruptibleStep(owner, next, bus, engine, context), m_run(run) {}
 

@@ -29,7 +29,7 @@ inline constexpr StepType kWebStreamStepType = 33;
 class StreamFetchSelectStep final : public step_manager::PlainStep<25, step_manager::TestPhase::Stream> {
 public:
     StreamFetchSelectStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                          step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
+                          model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run);
 
     Task<StepResult> process() override;
 
@@ -45,7 +45,7 @@ class StreamAnalyzeStep final
                                              events::EventPosition::KorviEventTestStreamAnalyzeFreeze> {
 public:
     StreamAnalyzeStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                      step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
+                      model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run);
 
     Task<StepResult> process() override;
 

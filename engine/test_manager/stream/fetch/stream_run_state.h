@@ -18,7 +18,7 @@ struct StreamRunState {
     // The stream list: the fetch steps fill it, the resolution loop plays it; the
     // manifest address is present when the list came through one.
     ResolutionStreams resolutionStreams;
-    std::optional<utils::Url> dashManifestUrl;
+    std::optional<util::Url> dashManifestUrl;
     // What the stream configuration chose: the video, and the extra headers and IP
     // family of the requests for its page and manifest. No source before it ran.
     std::optional<StreamSource> streamSource;

@@ -5,13 +5,13 @@
 namespace korvi::stream {
 namespace {
 
-StreamProviderType publicProvider(utils::StreamProvider provider) {
+StreamProviderType publicProvider(util::StreamProvider provider) {
     switch (provider) {
-    case utils::StreamProvider::url:
+    case util::StreamProvider::url:
         return StreamProviderType::url;
-    case utils::StreamProvider::youtube:
+    case util::StreamProvider::youtube:
         return StreamProviderType::youtube;
-    case utils::StreamProvider::none:
+    case util::StreamProvider::none:
         break;
     }
     return StreamProviderType::none;
@@ -19,14 +19,14 @@ StreamProviderType publicProvider(utils::StreamProvider provider) {
 
 }  // namespace
 
-std::expected<StreamSource, std::string> extractStreamSource(web_service::StreamVideo const& video) {
-    auto url = utils::Url::parse(video.URL);
+Result<StreamSource> extractStreamSource(web_service::StreamVideo const& video) {
+    auto url = util::Url::parse(video.URL);
     if (!url)
-        return std::unexpected(fmt::format("failed to parse url {}", video.URL));
+        return std::unexpected(Error{ErrorKind::InvalidSource, fmt::format("failed to parse url {}", video.URL)});
     StreamSource source{
         .id = static_cast<std::int32_t>(video.Id),
         .provider = publicProvider(video.Provider),
-        .browserMode = video.StreamMode != utils::StreamMode::player ? 1 : 0,
+        .browserMode = video.StreamMode != util::StreamMode::player ? 1 : 0,
         .fetchMode = video.StreamFetchMode,
         .code = video.Code,
         .url = std::move(*url),
@@ -35,16 +35,17 @@ std::expected<StreamSource, std::string> extractStreamSource(web_service::Stream
     };
     if (source.browserMode == 1) {
         if (!video.WebStreamInjection)
-            return std::unexpected(std::string("Browser mode but no web stream injection"));
+            return std::unexpected(Error{ErrorKind::InvalidSource, "Browser mode but no web stream injection"});
         auto page = parseWebStreamInjection(*video.WebStreamInjection);
         if (!page)
-            return std::unexpected(fmt::format("Failed extract web stream injection {}", page.error()));
+            return std::unexpected(Error{ErrorKind::InvalidSource,
+                                         fmt::format("Failed extract web stream injection {}", page.error().message)});
         source.webStreamPage = std::move(*page);
         return source;
     }
-    if (source.fetchMode == utils::StreamFetchMode::browser) {
+    if (source.fetchMode == util::StreamFetchMode::browser) {
         if (!video.Injections || video.Injections->empty())
-            return std::unexpected(std::string("Browser fetch mode but no injections"));
+            return std::unexpected(Error{ErrorKind::InvalidSource, "Browser fetch mode but no injections"});
         for (auto const& injection : *video.Injections)
             source.injections.push_back(
                 {injection.ScriptLoad, injection.ScriptWait, injection.WaitLoopMs, injection.MaxWaitMs});

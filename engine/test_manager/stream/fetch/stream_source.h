@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "model/test/stream_provider_type.h"
 #include "runtime/util/enum_names.h"
 #include "runtime/util/url.h"
+#include "test_manager/stream/readers/error.h"
 #include "test_manager/stream/readers/web_stream_injection.h"
 #include "web_service/messages/stream_config_messages.h"
 
@@ -28,16 +28,16 @@ struct StreamSource {
     StreamProviderType provider = StreamProviderType::none;
     // 1: the video plays in the headless browser; 0: in the engine's player.
     std::int32_t browserMode = 0;
-    utils::StreamFetchMode fetchMode = utils::StreamFetchMode::none;
+    util::StreamFetchMode fetchMode = util::StreamFetchMode::none;
     std::string code;
-    utils::Url url;
+    util::Url url;
     // Only for the player fetched through the browser.
     std::vector<StreamInjection> injections;
     // Only in browser mode.
     std::optional<ParsedWebStreamInjection> webStreamPage;
 };
 
-// The source from the configuration's video, or the text that says why it is refused.
-[[nodiscard]] std::expected<StreamSource, std::string> extractStreamSource(web_service::StreamVideo const& video);
+// The source from the configuration's video, or InvalidSource saying why it is refused.
+Result<StreamSource> extractStreamSource(web_service::StreamVideo const& video);
 
 }  // namespace korvi::stream

@@ -41,28 +41,29 @@ AvLibraryFiles const& builtAvLibraryFiles() {
     return files;
 }
 
-std::expected<AvLibrary, std::string> loadAvLibrary(AvLibraryFiles const& files) {
+Result<AvLibrary> loadAvLibrary(AvLibraryFiles const& files) {
     Handles handles;
     for (auto [handle, file] :
          {std::pair{&handles.avutil, &files.avutil}, std::pair{&handles.avcodec, &files.avcodec},
           std::pair{&handles.avformat, &files.avformat}, std::pair{&handles.swscale, &files.swscale}}) {
         auto opened = open(*file);
         if (!opened)
-            return std::unexpected(opened.error());
+            return std::unexpected(Error{ErrorKind::MediaFailed, opened.error()});
         *handle = *opened;
     }
     AvLibrary library;
 #define KORVI_AV_BIND(from, name)                                                                                      \
     library.name = reinterpret_cast<decltype(library.name)>(dlsym(handles.from, #name));                               \
     if (!library.name)                                                                                                 \
-        return std::unexpected(fmt::format("Failed to load {}: no {}", files.from, #name));
+        return std::unexpected(                                                                                        \
+            Error{ErrorKind::MediaFailed, fmt::format("Failed to load {}: no {}", files.from, #name)});
     KORVI_AV_FUNCTIONS(KORVI_AV_BIND)
 #undef KORVI_AV_BIND
     return library;
 }
 
-std::expected<AvLibrary, std::string> const& avLibrary() {
-    static std::expected<AvLibrary, std::string> const loaded = loadAvLibrary(builtAvLibraryFiles());
+Result<AvLibrary> const& avLibrary() {
+    static Result<AvLibrary> const loaded = loadAvLibrary(builtAvLibraryFiles());
     return loaded;
 }
 

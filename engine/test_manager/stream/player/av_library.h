@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <string>
 
 extern "C" {
@@ -12,6 +11,8 @@ extern "C" {
 #include <libavutil/mathematics.h>
 #include <libswscale/swscale.h>
 }
+
+#include "test_manager/stream/readers/error.h"
 
 // The decoding libraries pull about a hundred more into the process: mapped with
 // the engine they cost every start of the program a quarter of a second, for the
@@ -67,11 +68,11 @@ AvLibraryFiles const& builtAvLibraryFiles();
 
 // Opens the libraries and finds every function; the error names what is missing.
 // What was opened stays open: a worker let go may still run in it.
-std::expected<AvLibrary, std::string> loadAvLibrary(AvLibraryFiles const& files);
+Result<AvLibrary> loadAvLibrary(AvLibraryFiles const& files);
 
 // The built libraries, opened once on the first call from any thread; every later
 // call answers the same.
-std::expected<AvLibrary, std::string> const& avLibrary();
+Result<AvLibrary> const& avLibrary();
 
 // The opened libraries, for the code a play reaches once openInput, which reports a
 // failed opening as its error, succeeded. Anywhere else a failed opening throws.

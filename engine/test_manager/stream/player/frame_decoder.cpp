@@ -56,13 +56,14 @@ public:
 
     MediaResult run() {
         if (!m_frame)
-            return std::unexpected(formatAvError("Failed to send packet to decoder", AVERROR(ENOMEM)));
+            return std::unexpected(
+                Error{ErrorKind::MediaFailed, formatAvError("Failed to send packet to decoder", AVERROR(ENOMEM))});
         int const code = runDecodeLoop(*this);
         if (code == kRingClosed)
             return {};
         if (code == AVERROR_EOF)
             return commitEnd();
-        return std::unexpected(formatAvError("Failed to send packet to decoder", code));
+        return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to send packet to decoder", code)});
     }
 
     AVPacket* takePacket() { return m_frames.packets().takeReadSlot(); }
@@ -123,7 +124,7 @@ MediaResult decodeFrames(FrameQueue& frames, browser::ViewSize view, FrameCheck 
                                       static_cast<int>(view.height), *format, SWS_FAST_BILINEAR, nullptr, nullptr,
                                       nullptr));
     if (!sws)
-        return std::unexpected(std::string("Failed to allocate sws context"));
+        return std::unexpected(Error{ErrorKind::MediaFailed, std::string("Failed to allocate sws context")});
     int const bytes =
         av().av_image_get_buffer_size(*format, static_cast<int>(view.width), static_cast<int>(view.height), 1);
     frames.sizeSlots(static_cast<std::size_t>(bytes));

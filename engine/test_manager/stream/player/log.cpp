@@ -6,7 +6,7 @@ namespace korvi::stream {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any test runs.
-const utils::NamedLogger s_playerLogger = utils::createLogger("test_manager.stream");
+const util::NamedLogger s_playerLogger = util::createLogger("test_manager.stream");
 
 }  // namespace
 

@@ -104,12 +104,14 @@ constexpr AVRational kMicroseconds{1, 1000000};
 
 MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_token open, std::stop_token play) {
     if (auto const& library = avLibrary(); !library)
-        return std::unexpected(fmt::format("Failed to open input stream: {}", library.error()));
+        return std::unexpected(
+            Error{ErrorKind::MediaFailed, fmt::format("Failed to open input stream: {}", library.error().message)});
     auto& callbacks = packets.inputCallbacks();
     callbacks = {std::move(open), std::move(play)};
     AVFormatContext* input = av().avformat_alloc_context();
     if (!input)
-        return std::unexpected(formatAvError("Failed to open input stream", AVERROR(ENOMEM)));
+        return std::unexpected(
+            Error{ErrorKind::MediaFailed, formatAvError("Failed to open input stream", AVERROR(ENOMEM))});
     input->interrupt_callback = {interruptInput, &callbacks};
     input->opaque = &callbacks;
     callbacks.defaultOpen = input->io_open;
@@ -122,12 +124,16 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     openingInput = nullptr;
     if (opened < 0) {
         if (callbacks.refusedManifestBytes > 0 && callbacks.manifestRead)
-            return std::unexpected(fmt::format(
-                "Failed to open input stream: a manifest without its length, read past {} bytes", kManifestLimitBytes));
+            return std::unexpected(
+                Error{ErrorKind::MediaFailed,
+                      fmt::format("Failed to open input stream: a manifest without its length, read past {} bytes",
+                                  kManifestLimitBytes)});
         if (callbacks.refusedManifestBytes > 0)
-            return std::unexpected(fmt::format("Failed to open input stream: a manifest of {} bytes, more than {}",
-                                               callbacks.refusedManifestBytes, kManifestLimitBytes));
-        return std::unexpected(formatAvError("Failed to open input stream", opened));
+            return std::unexpected(
+                Error{ErrorKind::MediaFailed,
+                      fmt::format("Failed to open input stream: a manifest of {} bytes, more than {}",
+                                  callbacks.refusedManifestBytes, kManifestLimitBytes)});
+        return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to open input stream", opened)});
     }
     // Read whole: later reads need no count, and no longer find one on this thread.
     if (input->pb && input->pb->read_packet == readCountedManifest)
@@ -137,14 +143,15 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
     // The stream information is read from the input too: a server that stops sending
     // here would otherwise hold the opening past its time limit for ever.
     if (int const code = av().avformat_find_stream_info(input, nullptr); code < 0)
-        return std::unexpected(formatAvError("Failed to find stream info", code));
+        return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to find stream info", code)});
     // Cut short, the examination may still answer success with half the stream's parameters.
     if (callbacks.open.stop_requested() || callbacks.play.stop_requested())
-        return std::unexpected(formatAvError("Failed to find stream info", AVERROR_EXIT));
+        return std::unexpected(
+            Error{ErrorKind::MediaFailed, formatAvError("Failed to find stream info", AVERROR_EXIT)});
     callbacks.open = {};
     int const index = av().av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (index < 0)
-        return std::unexpected(formatAvError("Failed to find best stream", index));
+        return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to find best stream", index)});
     discardOtherStreams(*input, index);
     AVStream* stream = input->streams[index];
     packets.setStream(stream);
@@ -161,13 +168,14 @@ MediaResult openDecoder(FrameQueue& frames) {
     AVCodec const* codec = av().avcodec_find_decoder(stream->codecpar->codec_id);
     AVCodecContext* decoder = av().avcodec_alloc_context3(codec);
     if (!decoder)
-        return std::unexpected(std::string("Failed to allocate codec context"));
+        return std::unexpected(Error{ErrorKind::MediaFailed, std::string("Failed to allocate codec context")});
     frames.setDecoder(decoder);
     if (int const code = av().avcodec_parameters_to_context(decoder, stream->codecpar); code < 0)
-        return std::unexpected(formatAvError("Failed to set codec context parameters", code));
+        return std::unexpected(
+            Error{ErrorKind::MediaFailed, formatAvError("Failed to set codec context parameters", code)});
     decoder->pkt_timebase = stream->time_base;
     if (int const code = av().avcodec_open2(decoder, codec, nullptr); code < 0)
-        return std::unexpected(formatAvError("Failed to open codec", code));
+        return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to open codec", code)});
     decoder->time_base = stream->time_base;
     return {};
 }

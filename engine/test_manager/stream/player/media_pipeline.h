@@ -1,12 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <functional>
 #include <stop_token>
 #include <string>
 
 #include "browser/view_container.h"
+#include "test_manager/stream/readers/error.h"
 
 extern "C" {
 #include <libavcodec/packet.h>
@@ -18,7 +18,7 @@ namespace korvi::stream {
 class FrameQueue;
 class PacketQueue;
 
-using MediaResult = std::expected<void, std::string>;
+using MediaResult = Result<void>;
 
 // The largest manifest (a DASH or HLS document) opened. Real ones are tens of
 // kilobytes; FFmpeg builds a larger one for minutes without a chance to stop.

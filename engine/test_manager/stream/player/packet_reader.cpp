@@ -26,7 +26,7 @@ MediaResult readPackets(PacketQueue& packets, bool discardPendingAtEnd, PacketCh
                 return {};
             }
             packets.endOfStream(true);
-            return std::unexpected(formatAvError("Failed to read frame", code));
+            return std::unexpected(Error{ErrorKind::MediaFailed, formatAvError("Failed to read frame", code)});
         }
         if (slot->stream_index != videoIndex)
             continue;

@@ -9,8 +9,7 @@ constexpr AVRational kPlaybackMicroseconds{1, 1000000};
 
 }  // namespace
 
-PlaybackState::PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine,
-                             utils::event_loop::AwaitableContext& wakeUp)
+PlaybackState::PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine, async::AwaitableContext& wakeUp)
     : packets(windowUs), m_wakeUps(engine), m_wakeUp(wakeUp) {}
 
 void PlaybackState::wakeIfFramesReady(bool consumeThreshold) {
@@ -55,7 +54,7 @@ bool PlaybackState::checkFrame() {
 }
 
 void PlaybackState::wakePlay() {
-    m_wakeUps.post([this] { m_wakeUp.resume(utils::event_loop::ResumeReason::Finished); });
+    m_wakeUps.post([this] { m_wakeUp.resume(async::ResumeReason::Finished); });
 }
 
 void PlaybackState::setStreamStart(std::int64_t startUs) {

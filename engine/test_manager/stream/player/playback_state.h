@@ -21,7 +21,7 @@ namespace korvi::stream {
 // Media times here are on the play's clock: microseconds from the stream's start.
 class PlaybackState {
 public:
-    PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine, utils::event_loop::AwaitableContext& wakeUp);
+    PlaybackState(std::int64_t windowUs, EventLoopDelegate& engine, async::AwaitableContext& wakeUp);
     PlaybackState(PlaybackState const&) = delete;
     PlaybackState& operator=(PlaybackState const&) = delete;
 
@@ -63,8 +63,8 @@ private:
     static constexpr std::int64_t kUnknownStart = std::numeric_limits<std::int64_t>::min();
 
     std::atomic<std::int64_t> m_startUs{kUnknownStart};
-    utils::event_loop::QueuedTaskSet m_wakeUps;
-    utils::event_loop::AwaitableContext& m_wakeUp;
+    event_loop::QueuedTaskSet m_wakeUps;
+    async::AwaitableContext& m_wakeUp;
 };
 
 }  // namespace korvi::stream

@@ -12,13 +12,13 @@
 
 namespace korvi::stream {
 
-using utils::event_loop::AwaitableContext;
+using async::AwaitableContext;
 
 // Shared by the engine side and the worker: the worker's end, and the posting of it.
 struct PlayerThread::Control {
     explicit Control(EventLoopDelegate& engine) : ends(engine) {}
 
-    utils::event_loop::QueuedTaskSet ends;
+    event_loop::QueuedTaskSet ends;
     std::atomic<bool> ended{false};
     AwaitableContext* waiter = nullptr;  // engine thread only
 };
@@ -100,7 +100,7 @@ Task<ResumeReason> PlayerThread::join(AsyncContext* parent, std::chrono::millise
     AwaitableContext end(parent);
     if (!m_control->ended.load()) {
         m_control->waiter = &end;
-        utils::event_loop::OwnerTimer limit(bound, &end, ResumeReason::TimedOut);
+        async::OwnerTimer limit(bound, &end, ResumeReason::TimedOut);
         auto reason = co_await end;
         m_control->waiter = nullptr;
         if (!m_control->ended.load())
@@ -119,7 +119,7 @@ Task<bool> PlayerThread::awaitRunningAlone(std::chrono::milliseconds bound) {
     while (runningAlone() > 0) {
         if (std::chrono::steady_clock::now() >= deadline)
             co_return false;
-        utils::event_loop::SleepContext pause(kLetGoPoll, nullptr);
+        async::SleepContext pause(kLetGoPoll, nullptr);
         co_await pause;
     }
     co_return true;

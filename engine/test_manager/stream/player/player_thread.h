@@ -15,9 +15,9 @@ class EventLoopDelegate;
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 // A worker thread of a play, whose end the engine thread awaits under a bound.
 // FFmpeg does not give up every call when asked to, so a worker that has not ended

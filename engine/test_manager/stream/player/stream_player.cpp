@@ -25,20 +25,17 @@ using Microseconds = std::chrono::microseconds;
 constexpr AVRational kPlayerMicroseconds{1, 1000000};
 constexpr std::int64_t kBufferThresholdUs = 200000;
 
-std::int32_t codeOf(ResumeReason reason) {
-    return static_cast<std::int32_t>(reason);
-}
-
 // The decoder thread's whole work; a failure it throws (no memory) is its error too.
 void decode(PlaybackState& state, browser::ViewSize viewSize) {
     MediaResult decoded;
     try {
         decoded = decodeFrames(state.frames, viewSize, [&state] { return state.checkFrame(); });
     } catch (std::exception const& failure) {
-        decoded = std::unexpected(fmt::format("Failed to send packet to decoder: {}", failure.what()));
+        decoded = std::unexpected(
+            Error{ErrorKind::MediaFailed, fmt::format("Failed to send packet to decoder: {}", failure.what())});
     }
     if (!decoded) {
-        playerLogger().error(decoded.error());
+        playerLogger().error(decoded.error().message);
         state.failed.store(true);
     }
     state.decoderDone.store(true);
@@ -48,7 +45,7 @@ void decode(PlaybackState& state, browser::ViewSize viewSize) {
 // The reader is done: the play no longer waits for packets, only for the frames still decoded.
 void endReading(PlaybackState& state, MediaResult const& read) {
     if (!read) {
-        playerLogger().error(read.error());
+        playerLogger().error(read.error().message);
         state.failed.store(true);
     }
     state.readerDone.store(true);
@@ -72,8 +69,8 @@ StreamPlayer::StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncC
     : AsyncContext(parent),
       m_bus(&bus),
       m_test(&test),
-      m_clock(utils::steadyOr(std::move(clock))),
-      m_state(std::make_shared<PlaybackState>(kWindowUs, utils::event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
+      m_clock(util::steadyOr(std::move(clock))),
+      m_state(std::make_shared<PlaybackState>(kWindowUs, event_loop::currentEventLoopDelegate(), m_wakeUp)) {}
 
 StreamPlayer::~StreamPlayer() {
     // A worker let go gives up its reads, and posts nothing to a player that is gone.
@@ -86,14 +83,14 @@ void StreamPlayer::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
-Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t openTimeoutMs) {
+Task<ResumeReason> StreamPlayer::open(std::string const& url, std::uint32_t openTimeoutMs) {
     if (pendingResumeReason())
-        co_return codeOf(ResumeReason::Cancelled);
+        co_return ResumeReason::Cancelled;
     // The opener's own stop and outcome are shared with it: it may outlive this wait.
     std::stop_source openStop;
     auto outcome = std::make_shared<MediaResult>();
     std::optional<PlayerThread> opener;
-    opener.emplace(utils::event_loop::currentEventLoopDelegate(),
+    opener.emplace(event_loop::currentEventLoopDelegate(),
                    [state = m_state, url, token = openStop.get_token(), outcome] {
                        *outcome = openInput(state->packets, url, token, state->stop.get_token());
                    });
@@ -104,17 +101,17 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
         openStop.request_stop();
         opener.reset();
         if (ended != ResumeReason::TimedOut)
-            co_return codeOf(ResumeReason::Cancelled);
+            co_return ResumeReason::Cancelled;
         playerLogger().error("Failed to open input stream: not open within {} ms", openTimeoutMs);
-        co_return codeOf(ResumeReason::Error);
+        co_return ResumeReason::Error;
     }
     opener.reset();
     if (!*outcome) {
-        playerLogger().error(outcome->error());
+        playerLogger().error(outcome->error().message);
         // The user's stop cut the opening short: a cancellation, not a fault of the stream.
         if (m_state->stop.stop_requested())
-            co_return codeOf(ResumeReason::Cancelled);
-        co_return codeOf(ResumeReason::Error);
+            co_return ResumeReason::Cancelled;
+        co_return ResumeReason::Error;
     }
 
     AVStream const* stream = m_state->packets.stream();
@@ -127,21 +124,23 @@ Task<std::int32_t> StreamPlayer::open(std::string const& url, std::uint32_t open
         : std::min(av().av_rescale_q(stream->duration, stream->time_base, kPlayerMicroseconds), limitUs);
     m_progressFactor = 100.0 / (static_cast<double>(m_state->playLimitUs) / 1e6);
     if (auto decoder = openDecoder(m_state->frames); !decoder) {
-        playerLogger().error(decoder.error());
-        co_return codeOf(ResumeReason::Error);
+        playerLogger().error(decoder.error().message);
+        co_return ResumeReason::Error;
     }
-    co_return 0;
+    co_return ResumeReason::Finished;
 }
 
 void StreamPlayer::startReader(browser::ViewSize viewSize, bool discardPendingAtEnd) {
     m_state->readerDone.store(false);
     m_state->bufferThresholdUs.store(-1);
     // The workers hold the state themselves: either may be let go at the end.
-    m_reader.emplace(utils::event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
+    m_reader.emplace(event_loop::currentEventLoopDelegate(), [state = m_state, viewSize, discardPendingAtEnd] {
         try {
             readAndDecode(*state, viewSize, discardPendingAtEnd);
         } catch (std::exception const& failure) {
-            endReading(*state, std::unexpected(fmt::format("Failed to read frame: {}", failure.what())));
+            endReading(*state,
+                       std::unexpected(
+                           Error{ErrorKind::MediaFailed, fmt::format("Failed to read frame: {}", failure.what())}));
         }
     });
 }
@@ -161,7 +160,7 @@ Task<ResumeReason> StreamPlayer::waitForWakeUp(std::int64_t budgetMs) {
         m_state->stop.request_stop();
         co_return ResumeReason::TimedOut;
     }
-    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
+    async::OwnerTimer limit(std::chrono::milliseconds(budgetMs), this, ResumeReason::TimedOut);
     auto reason = co_await m_wakeUp;
     co_return reason.value_or(ResumeReason::Finished);
 }
@@ -174,7 +173,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& fram
     auto const due = m_clockOrigin + Microseconds(ptsUs);
     auto const delayNs = std::chrono::duration_cast<std::chrono::nanoseconds>(due - m_clock()).count();
     if (delayNs >= 1000000) {
-        utils::event_loop::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
+        async::SleepContext sleep(std::chrono::milliseconds(delayNs / 1000000), this);
         auto reason = co_await sleep;
         if (reason && *reason != ResumeReason::Finished)
             co_return *reason;
@@ -188,7 +187,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& fram
 Task<std::optional<ResumeReason>> StreamPlayer::waitForLastFrames() {
     // Only the decoder's last frames are to come: wait for one of them, bounded by the play limit.
     auto const leftMs = (m_state->playLimitUs - microsecondsSince(m_playingStart)) / 1000 + 1;
-    utils::event_loop::OwnerTimer limit(std::chrono::milliseconds(leftMs), &m_wakeUp, ResumeReason::Finished);
+    async::OwnerTimer limit(std::chrono::milliseconds(leftMs), &m_wakeUp, ResumeReason::Finished);
     auto reason = co_await m_wakeUp;
     if (reason && *reason != ResumeReason::Finished)
         co_return *reason;
@@ -242,7 +241,7 @@ Task<void> StreamPlayer::trackProgress(AsyncContext& scope, model::TestStreamSam
     auto const samples = static_cast<double>(part.samples.size());
     sample.progress = samples * 100.0 / resolutions;
     std::int64_t previousBytes = 0;
-    utils::event_loop::IntervalContext tick(std::chrono::milliseconds(100), &scope);
+    async::IntervalContext tick(std::chrono::milliseconds(100), &scope);
     for (;;) {
         auto reason = co_await tick;
         std::int64_t const bytes = m_state->packets.bytesRead.load();
@@ -286,25 +285,25 @@ Task<void> StreamPlayer::endWorkers() {
     m_reader.reset();
 }
 
-std::int32_t StreamPlayer::resultOf(ResumeReason ended) const {
+ResumeReason StreamPlayer::resultOf(ResumeReason ended) const {
     if (ended != ResumeReason::Finished)
-        return codeOf(ended);
+        return ended;
     // The reader or decoder logged its failure: the stream was not played whole.
     if (m_state->failed.load())
-        return codeOf(ResumeReason::Error);
+        return ResumeReason::Error;
     if (m_framesShown == 0) {
         playerLogger().error("the stream showed no frame");
-        return codeOf(ResumeReason::Error);
+        return ResumeReason::Error;
     }
-    return 0;
+    return ResumeReason::Finished;
 }
 
-Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
+Task<ResumeReason> StreamPlayer::play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
                                       model::TestStreamSampleModel& sample,
                                       browser::ViewContainerProvider viewProvider) {
     auto const playStart = m_clock();
     auto const opened = co_await open(url, openTimeoutMs);
-    if (opened != 0)
+    if (opened != ResumeReason::Finished)
         co_return opened;
 
     AVCodecParameters const* parameters = m_state->packets.stream()->codecpar;
@@ -314,7 +313,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
     if (!view) {
         // A host without a view for the video gets an error, not a player writing into nothing.
         playerLogger().error("no view container for the stream");
-        co_return codeOf(ResumeReason::Error);
+        co_return ResumeReason::Error;
     }
     startReader(view->size(), discardPendingAtEnd);
 
@@ -322,7 +321,7 @@ Task<std::int32_t> StreamPlayer::play(std::string url, std::uint32_t openTimeout
         co_await waitForWakeUp(std::int64_t{configuration().preloadingTimeout} - millisecondsSince(playStart));
     sample.loadingTime = static_cast<std::uint32_t>(millisecondsSince(playStart));
 
-    utils::event_loop::ReasonContext progressScope(this);
+    async::ReasonContext progressScope(this);
     auto progress = trackProgress(progressScope, sample);
     m_playingStart = m_clock();
     auto ended = preloaded;

@@ -22,11 +22,11 @@ class EventBus;
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
-using utils::SteadyClock;
+using util::SteadyClock;
 
 // Plays one stream URL in real time on the host's view, with a reader and a
 // decoder thread around the packet ring, and measures the play into its sample.
@@ -39,21 +39,21 @@ public:
     // letting it finish alone.
     static constexpr std::chrono::milliseconds kReaderEndBound{10000};
 
-    // Result codes of a play, as resume reasons: 0 played, 1 cancelled, 2 timed out,
-    // 3 error (also a stream cut short, or one that showed no frame).
     StreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext* parent, SteadyClock clock = {});
     ~StreamPlayer() override;
 
     // Every resume stops the play's threads first.
     void resume(ResumeReason reason) override;
 
-    Task<std::int32_t> play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
+    // How a play ends: finished once played, cancelled, timed out, or error (also a
+    // stream cut short, or one that showed no frame).
+    Task<ResumeReason> play(std::string url, std::uint32_t openTimeoutMs, bool discardPendingAtEnd,
                             model::TestStreamSampleModel& sample, browser::ViewContainerProvider viewProvider);
 
 private:
     using Clock = std::chrono::steady_clock;
 
-    Task<std::int32_t> open(std::string const& url, std::uint32_t openTimeoutMs);
+    Task<ResumeReason> open(std::string const& url, std::uint32_t openTimeoutMs);
     void startReader(browser::ViewSize viewSize, bool discardPendingAtEnd);
     // Shows the frames at their times until the stream or the play limit is reached
     // (finished), or a wait ends otherwise (that reason).
@@ -70,7 +70,7 @@ private:
     void recordPlay(model::TestStreamSampleModel& sample, Clock::time_point playStart) const;
     // Stops the workers and waits, bounded, for the reader (which joins the decoder).
     Task<void> endWorkers();
-    std::int32_t resultOf(ResumeReason ended) const;
+    ResumeReason resultOf(ResumeReason ended) const;
 
     model::TestStreamModel& streamPart() const { return m_test->stream.value(); }
     model::TestConfigStreamModel const& configuration() const { return m_test->config.stream; }
@@ -78,7 +78,7 @@ private:
     events::EventBus* m_bus;
     model::TestModel* m_test;
     SteadyClock m_clock;
-    utils::event_loop::AwaitableContext m_wakeUp{this};
+    async::AwaitableContext m_wakeUp{this};
     std::shared_ptr<PlaybackState> m_state;
     std::optional<PlayerThread> m_reader;
     double m_progressFactor = 0.0;

@@ -6,7 +6,7 @@ namespace korvi::stream {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any test runs.
-const utils::NamedLogger s_streamingLogger = utils::createLogger("streaming");
+const util::NamedLogger s_streamingLogger = util::createLogger("streaming");
 
 }  // namespace
 

@@ -19,7 +19,7 @@ struct ResolutionStream {
     std::uint8_t fps = 0;
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::optional<utils::Url> url;
+    std::optional<util::Url> url;
     std::optional<std::string> manifest;
 };
 

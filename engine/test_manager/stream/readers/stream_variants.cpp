@@ -6,12 +6,12 @@
 
 namespace korvi::stream {
 
-std::expected<void, std::string> addResolutionStream(web_service::StreamVariant const& variant,
-                                                     ResolutionStreams& streams, std::uint16_t resolution) {
-    auto url = utils::Url::parse(variant.URL);
+Result<void> addResolutionStream(web_service::StreamVariant const& variant, ResolutionStreams& streams,
+                                 std::uint16_t resolution) {
+    auto url = util::Url::parse(variant.URL);
     if (!url) {
         streamingLogger().error("invalid url {}", variant.URL);
-        return std::unexpected(std::move(url.error()));
+        return std::unexpected(Error{ErrorKind::InvalidSource, std::move(url.error())});
     }
     streams[resolution] = ResolutionStream{
         .codecId = variant.CodecId,
@@ -27,20 +27,19 @@ std::expected<void, std::string> addResolutionStream(web_service::StreamVariant 
     return {};
 }
 
-std::expected<void, std::string>
-addStreamAlternative(std::optional<web_service::StreamVariantOrText> const& alternative, ResolutionStreams& streams,
-                     std::uint16_t resolution) {
+Result<void> addStreamAlternative(std::optional<web_service::StreamVariantOrText> const& alternative,
+                                  ResolutionStreams& streams, std::uint16_t resolution) {
     if (!alternative)
         return {};
     if (auto const* variant = std::get_if<web_service::StreamVariant>(&*alternative))
         return addResolutionStream(*variant, streams, resolution);
     constexpr char const* kNotStruct = "stream config has invalid type, should be struct";
     streamingLogger().error(kNotStruct);
-    return std::unexpected(std::string(kNotStruct));
+    return std::unexpected(Error{ErrorKind::InvalidSource, std::string(kNotStruct)});
 }
 
-std::expected<void, std::string> addOptionalStream(std::optional<web_service::StreamVariant> const& variant,
-                                                   ResolutionStreams& streams, std::uint16_t resolution) {
+Result<void> addOptionalStream(std::optional<web_service::StreamVariant> const& variant, ResolutionStreams& streams,
+                               std::uint16_t resolution) {
     if (!variant)
         return {};
     return addResolutionStream(*variant, streams, resolution);

@@ -4,11 +4,10 @@
 
 namespace korvi::stream {
 
-std::expected<ParsedWebStreamInjection, std::string>
-parseWebStreamInjection(web_service::WebStreamInjection const& injection) {
-    auto baseUrl = utils::Url::parse(injection.BaseURL);
+Result<ParsedWebStreamInjection> parseWebStreamInjection(web_service::WebStreamInjection const& injection) {
+    auto baseUrl = util::Url::parse(injection.BaseURL);
     if (!baseUrl)
-        return std::unexpected(fmt::format("invalid url {}", injection.BaseURL));
+        return std::unexpected(Error{ErrorKind::InvalidSource, fmt::format("invalid url {}", injection.BaseURL)});
     return ParsedWebStreamInjection{
         .version = injection.Version,
         .baseUrl = std::move(*baseUrl),

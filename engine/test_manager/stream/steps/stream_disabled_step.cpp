@@ -9,7 +9,7 @@ Task<step_manager::StepResult> StreamDisabledStep::execute(Timer* watchdog) {
     // The pause is this step's whole work: it must never count as a freeze.
     if (watchdog)
         watchdog->stop();
-    utils::event_loop::SleepContext sleep(kPause, this);
+    async::SleepContext sleep(kPause, this);
     auto reason = co_await sleep;
     if (reason != ResumeReason::Finished) {
         publish(events::EventPosition::KorviEventTestDisabledError);

@@ -6,9 +6,9 @@
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 using StreamDisabledStepBase =
     step_manager::InterruptibleStep<23, step_manager::TestPhase::Stream, events::EventPosition::KorviEventTestDisabled,

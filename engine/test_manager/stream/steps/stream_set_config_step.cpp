@@ -17,43 +17,40 @@ namespace {
 
 using EP = events::EventPosition;
 
-constexpr std::int32_t kGoOn = 0;
-constexpr std::int32_t kCancelled = 1;
-constexpr std::int32_t kStopHere = 4;
-
-Task<std::int32_t> playWithStreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext& parent,
+Task<ResumeReason> playWithStreamPlayer(events::EventBus& bus, model::TestModel& test, AsyncContext& parent,
                                         model::TestStreamSampleModel& sample, std::string url,
                                         browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock) {
     StreamPlayer player(bus, test, &parent, std::move(clock));
-    auto code = co_await player.play(std::move(url), test.config.stream.preloadingTimeout, false, sample,
-                                     std::move(viewProvider));
-    co_return code;
+    auto ended = co_await player.play(std::move(url), test.config.stream.preloadingTimeout, false, sample,
+                                      std::move(viewProvider));
+    co_return ended;
 }
 
-StatusType sampleStatus(std::int32_t code) {
-    switch (code) {
-    case 0:
+StatusType sampleStatus(ResumeReason ended) {
+    switch (ended) {
+    case ResumeReason::Finished:
         return StatusType::ok;
-    case 1:
+    case ResumeReason::Cancelled:
         return StatusType::aborted;
-    case 2:
+    case ResumeReason::TimedOut:
         return StatusType::timeout;
-    case 3:
+    case ResumeReason::Error:
         return StatusType::error;
-    default:
+    case ResumeReason::OtherReason:
         return StatusType::inProgress;
     }
+    return StatusType::inProgress;
 }
 
 }  // namespace
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
-                                         events::EventBus& bus, step_manager::EngineImpl& engine,
+                                         events::EventBus& bus, model::EngineSettings& engine,
                                          step_manager::StepContext& context, StreamRunState& run,
                                          browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(utils::steadyOr(std::move(clock))),
+      m_clock(util::steadyOr(std::move(clock))),
       m_play([this, viewProvider = std::move(viewProvider)](AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                             std::string const& url) {
           return playWithStreamPlayer(this->bus(), this->engine().test.value(), parent, sample, url, viewProvider,
@@ -61,32 +58,33 @@ StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_
       }) {}
 
 StreamSetConfigStep::StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next,
-                                         events::EventBus& bus, step_manager::EngineImpl& engine,
+                                         events::EventBus& bus, model::EngineSettings& engine,
                                          step_manager::StepContext& context, StreamRunState& run, ResolutionPlay play,
                                          step_manager::SteadyClock clock)
     : StreamSetConfigStepBase(owner, next, bus, engine, context),
       m_run(run),
-      m_clock(utils::steadyOr(std::move(clock))),
+      m_clock(util::steadyOr(std::move(clock))),
       m_play(std::move(play)) {}
 
-Task<std::int32_t> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample, utils::Url const& url) {
+Task<StreamSetConfigStep::Next> StreamSetConfigStep::playResolution(model::TestStreamSampleModel& sample,
+                                                                    util::Url const& url) {
     auto& test = engine().test.value();
     double const skipLimit = test.config.stream.skipPerformanceLimit;
     sample.serverHost = std::string(url.host());
     publish(EP::KorviEventTestStreamVideoStart);
     auto play = m_play(*this, sample, url.text());
-    auto code = co_await std::move(play);
-    sample.status = sampleStatus(code);
-    if (code == 3) {
+    auto const ended = co_await std::move(play);
+    sample.status = sampleStatus(ended);
+    if (ended == ResumeReason::Error) {
         test.stream.value().status = StatusType::error;
         publish(EP::KorviEventTestStreamError);
     }
     publish(EP::KorviEventTestStreamVideoNewSample);
-    if (code == 1)
-        co_return kCancelled;
-    if ((code != 0 && skipLimit > 0) || skipLimit > sample.performanceRate)
-        co_return kStopHere;
-    co_return kGoOn;
+    if (ended == ResumeReason::Cancelled)
+        co_return Next::Cancelled;
+    if ((ended != ResumeReason::Finished && skipLimit > 0) || skipLimit > sample.performanceRate)
+        co_return Next::StopHere;
+    co_return Next::GoOn;
 }
 
 Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
@@ -101,13 +99,13 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
     part.samples.reserve(part.samples.size() + configuration.resolutions.size());
     bool const viaManifest = m_run.dashManifestUrl.has_value();
 
-    std::int32_t last = kGoOn;
+    Next last = Next::GoOn;
     int played = 0;
     double rateSum = 0.0;
     for (std::uint16_t const resolution : configuration.resolutions) {
         auto const& stream = m_run.resolutionStreams[resolution];
         auto& sample = part.samples.emplace_back(initialSample(resolution, stream, viaManifest));
-        if (last == kCancelled || last == kStopHere) {
+        if (last == Next::Cancelled || last == Next::StopHere) {
             step_manager::stepLogger().info("skipping resolution {}", resolution);
             sample.status = StatusType::skipped;
             continue;
@@ -122,7 +120,7 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
         auto playing = playResolution(sample, *stream.url);
         last = co_await std::move(playing);
         double const rate = sample.performanceRate;
-        if (last != kCancelled && last != kStopHere) {
+        if (last == Next::GoOn) {
             auto const elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(m_clock() - start).count();
             auto resting = step_manager::waitBeforeNext(
                 elapsedMs, configuration.minTimeBetweenResolutionsStarts, configuration.idleTimeBeforeNextResolution,
@@ -130,7 +128,7 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
                 kCountdownPeriod, &bus(), this, m_clock);
             auto reason = co_await std::move(resting);
             // Only a cancelled rest ends the loop; a rest cut short otherwise goes on.
-            last = reason == ResumeReason::Cancelled ? kCancelled : kGoOn;
+            last = reason == ResumeReason::Cancelled ? Next::Cancelled : Next::GoOn;
             part.timeBeforeNextResolution = 0;
         }
         ++played;
@@ -143,8 +141,8 @@ Task<step_manager::StepResult> StreamSetConfigStep::execute(Timer* watchdog) {
     part.currentPlayingProgress = 100.0;
     part.currentLoadingProgress = 100.0;
     publish(EP::KorviEventTestStreamVideoProgressUpdate);
-    co_return step_manager::StepResult{last == kCancelled ? step_manager::kTestEndStepType
-                                                          : step_manager::StepType{34}};
+    co_return step_manager::StepResult{last == Next::Cancelled ? step_manager::kTestEndStepType
+                                                               : step_manager::StepType{34}};
 }
 
 }  // namespace korvi::stream

@@ -13,16 +13,16 @@
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 using StreamSetConfigStepBase = step_manager::InterruptibleStep<32, step_manager::TestPhase::Stream,
                                                                 events::EventPosition::KorviEventTestStreamSetConfig>;
 
-// Plays one stream URL below `parent` into its sample; the play's result code
-// (0 played, 1 cancelled, 2 timed out, 3 error).
-using ResolutionPlay = std::function<Task<std::int32_t>(AsyncContext& parent, model::TestStreamSampleModel& sample,
+// Plays one stream URL below `parent` into its sample; how the play ended (finished,
+// cancelled, timed out or error).
+using ResolutionPlay = std::function<Task<ResumeReason>(AsyncContext& parent, model::TestStreamSampleModel& sample,
                                                         std::string const& url)>;
 
 // The resolution loop: plays every configured resolution of the stream list in
@@ -35,18 +35,20 @@ public:
     // Plays with the engine's own player on the host's stream view. The plays and the
     // rests between them are measured on `clock`; the steady clock when none is given.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                        model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                         browser::ViewContainerProvider viewProvider, step_manager::SteadyClock clock = {});
     // Plays with the given player instead.
     StreamSetConfigStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                        step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                        model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                         ResolutionPlay play, step_manager::SteadyClock clock = {});
 
     Task<step_manager::StepResult> execute(Timer* watchdog) override;
 
 private:
-    // 0 go on, 1 cancelled, 4 stop here.
-    Task<std::int32_t> playResolution(model::TestStreamSampleModel& sample, utils::Url const& url);
+    // What the loop does after a resolution: the next one, or it skips the rest.
+    enum class Next { GoOn, Cancelled, StopHere };
+
+    Task<Next> playResolution(model::TestStreamSampleModel& sample, util::Url const& url);
 
     StreamRunState& m_run;
     step_manager::SteadyClock m_clock;

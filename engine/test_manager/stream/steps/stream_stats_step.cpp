@@ -13,7 +13,7 @@ Task<step_manager::StepResult> StreamStatsStep::process() {
 }
 
 StreamResolutionSetupStep::StreamResolutionSetupStep(step_manager::StepManager& owner, step_manager::StepType next,
-                                                     events::EventBus& bus, step_manager::EngineImpl& engine,
+                                                     events::EventBus& bus, model::EngineSettings& engine,
                                                      step_manager::StepContext& context, StreamRunState& run)
     : PlainStep(owner, next, bus, engine, context), m_run(run) {}
 

@@ -6,9 +6,9 @@
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 using StreamStatsStepBase = step_manager::InterruptibleStep<34, step_manager::TestPhase::Stream,
                                                             events::EventPosition::KorviEventTestStreamStats,
@@ -27,8 +27,7 @@ public:
 class StreamResolutionSetupStep final : public step_manager::PlainStep<31, step_manager::TestPhase::Stream> {
 public:
     StreamResolutionSetupStep(step_manager::StepManager& owner, step_manager::StepType next, events::EventBus& bus,
-                              step_manager::EngineImpl& engine, step_manager::StepContext& context,
-                              StreamRunState& run);
+                              model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run);
 
     Task<step_manager::StepResult> process() override;
 

@@ -6,9 +6,9 @@
 
 #include "browser/injection/injection.h"
 #include "browser/module_path.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/json/error_text.h"
 #include "runtime/json/value.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/log.h"
 #include "step_manager/step_context.h"
 #include "test_manager/stream/readers/stream_variants.h"
@@ -23,7 +23,7 @@ using InjectionError = browser::injection::Error;
 constexpr StepType kStreamResolutionSetup = 31;
 constexpr StepType kStreamSetConfig = 32;
 
-std::expected<ResolutionStreams, std::string> collectVariants(web_service::GetStreamsResponse const& response) {
+Result<ResolutionStreams> collectVariants(web_service::GetStreamsResponse const& response) {
     using Member = std::optional<web_service::StreamVariantOrText> web_service::GetStreamsResponse::*;
     static constexpr std::array<std::pair<Member, std::uint16_t>, 9> kVariants{{
         {&web_service::GetStreamsResponse::AStream144p, 144},
@@ -39,7 +39,7 @@ std::expected<ResolutionStreams, std::string> collectVariants(web_service::GetSt
     ResolutionStreams streams;
     for (auto const& [member, resolution] : kVariants) {
         if (!addStreamAlternative(response.*member, streams, resolution))
-            return std::unexpected(std::string("failed parsing streams"));
+            return std::unexpected(Error{ErrorKind::MalformedMessage, "failed parsing streams"});
     }
     return streams;
 }
@@ -51,11 +51,15 @@ InjectionResult parseInjectionResult(std::string_view text) {
     try {
         value = json::parseStrict(text);
     } catch (std::exception const& error) {
-        return {std::nullopt, std::unexpected("failed parse injection result: " + json::errorText(error))};
+        return {std::nullopt,
+                std::unexpected(
+                    Error{ErrorKind::MalformedMessage, "failed parse injection result: " + json::errorText(error)})};
     }
     // Only an object carries the list; anything else is as unreadable as broken JSON.
     if (!value.is_object())
-        return {std::nullopt, std::unexpected(std::string("failed parse injection result: not a JSON object"))};
+        return {
+            std::nullopt,
+            std::unexpected(Error{ErrorKind::MalformedMessage, "failed parse injection result: not a JSON object"})};
     InjectionResult result;
     try {
         std::string jsLog;
@@ -64,7 +68,7 @@ InjectionResult parseInjectionResult(std::string_view text) {
         result.jsLog = std::move(jsLog);
         auto const* list = json::findMember(value, "getStreamsResponse");
         if (!list || list->is_null()) {
-            result.streams = std::unexpected(std::string("no get stream config"));
+            result.streams = std::unexpected(Error{ErrorKind::MalformedMessage, "no get stream config"});
             return result;
         }
         web_service::GetStreamsResponse response;
@@ -72,13 +76,14 @@ InjectionResult parseInjectionResult(std::string_view text) {
         result.streams = collectVariants(response);
     } catch (std::exception const& error) {
         result.jsLog.reset();
-        result.streams = std::unexpected("failed parse injection result: " + json::errorText(error));
+        result.streams = std::unexpected(
+            Error{ErrorKind::MalformedMessage, "failed parse injection result: " + json::errorText(error)});
     }
     return result;
 }
 
 BrowserStreamFetchStep::BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                                               step_manager::EngineImpl& engine, step_manager::StepContext& context,
+                                               model::EngineSettings& engine, step_manager::StepContext& context,
                                                StreamRunState& run)
     : InterruptibleStep(owner, next, bus, engine, context), m_run(run) {}
 
@@ -92,7 +97,7 @@ Task<StepResult> BrowserStreamFetchStep::process() {
     auto& log = step_manager::stepLogger();
     auto const program = browser::findBrowserExecutable();
     if (!program) {
-        log.error("Failed to find browser executable path: {}", program.error());
+        log.error("Failed to find browser executable path: {}", program.error().message);
         publish(EP::KorviEventTestStreamAnalyzeError);
         co_return StepResult{step_manager::kTestEndStepType};
     }
@@ -136,7 +141,7 @@ Task<StepResult> BrowserStreamFetchStep::process() {
         log.debug("js log {}", state.jsLog);
     }
     if (!parsed.streams) {
-        log.error("{}", parsed.streams.error());
+        log.error("{}", parsed.streams.error().message);
         publish(EP::KorviEventTestStreamAnalyzeError);
         co_return StepResult{step_manager::kTestEndStepType};
     }

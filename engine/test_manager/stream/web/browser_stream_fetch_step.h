@@ -1,13 +1,13 @@
 #pragma once
 
 #include <chrono>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "step_manager/interruptible_step.h"
 #include "test_manager/stream/fetch/stream_run_state.h"
+#include "test_manager/stream/readers/error.h"
 #include "test_manager/stream/readers/resolution_stream.h"
 
 namespace korvi::stream {
@@ -20,7 +20,7 @@ using step_manager::Task;
 // or why there is none. The log is kept whenever the text was a JSON object.
 struct InjectionResult {
     std::optional<std::string> jsLog;
-    std::expected<ResolutionStreams, std::string> streams;
+    Result<ResolutionStreams> streams;
 };
 
 InjectionResult parseInjectionResult(std::string_view text);
@@ -33,7 +33,7 @@ class BrowserStreamFetchStep final
                                              events::EventPosition::KorviEventTestStreamFetchFreeze> {
 public:
     BrowserStreamFetchStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                           step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run);
+                           model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run);
 
     std::chrono::milliseconds freezeTimeout() const override;
     Task<StepResult> process() override;

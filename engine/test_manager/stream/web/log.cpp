@@ -6,7 +6,7 @@ namespace korvi::stream {
 namespace {
 
 // Made when the library is loaded, so the name is registered before any test runs.
-const utils::NamedLogger s_webStreamLogger = utils::createLogger("test_manager.web_stream");
+const util::NamedLogger s_webStreamLogger = util::createLogger("test_manager.web_stream");
 
 }  // namespace
 

@@ -31,7 +31,7 @@ void readRecord(json::Value const& value, model::TestStreamModel& record) {
 
 }  // namespace
 
-std::expected<PageMessage, std::string> parsePageMessage(std::string_view text) {
+Result<PageMessage> parsePageMessage(std::string_view text) {
     try {
         auto const value = json::parseStrict(text);
         PageMessage message;
@@ -42,26 +42,26 @@ std::expected<PageMessage, std::string> parsePageMessage(std::string_view text) 
         json::readOptionalString(value, "engineStorage", message.engineStorage);
         return message;
     } catch (std::exception const& error) {
-        return std::unexpected(json::errorText(error));
+        return std::unexpected(Error{ErrorKind::MalformedMessage, json::errorText(error)});
     }
 }
 
 template <typename Record>
-std::expected<Record, std::string> parseJsonAs(std::string_view text) {
+Result<Record> parseJsonAs(std::string_view text) {
     try {
         Record record;
         readRecord(json::parseStrict(text), record);
         return record;
     } catch (std::exception const& error) {
-        return std::unexpected(json::errorText(error));
+        return std::unexpected(Error{ErrorKind::MalformedMessage, json::errorText(error)});
     }
 }
 
-template std::expected<SetConfigEventData, std::string> parseJsonAs(std::string_view);
-template std::expected<StreamInfoEventData, std::string> parseJsonAs(std::string_view);
-template std::expected<ProgressEventData, std::string> parseJsonAs(std::string_view);
-template std::expected<TimeBeforeNextResolutionEventData, std::string> parseJsonAs(std::string_view);
-template std::expected<model::TestStreamSampleModel, std::string> parseJsonAs(std::string_view);
-template std::expected<model::TestStreamModel, std::string> parseJsonAs(std::string_view);
+template Result<SetConfigEventData> parseJsonAs(std::string_view);
+template Result<StreamInfoEventData> parseJsonAs(std::string_view);
+template Result<ProgressEventData> parseJsonAs(std::string_view);
+template Result<TimeBeforeNextResolutionEventData> parseJsonAs(std::string_view);
+template Result<model::TestStreamSampleModel> parseJsonAs(std::string_view);
+template Result<model::TestStreamModel> parseJsonAs(std::string_view);
 
 }  // namespace korvi::stream

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstdint>
-#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "model/test/browse_stream_models.h"
 #include "model/test/sample_models.h"
+#include "test_manager/stream/readers/error.h"
 #include "test_manager/stream/readers/page_event_data.h"
 
 namespace korvi::stream {
@@ -22,18 +22,18 @@ struct PageMessage {
     std::optional<std::string> engineStorage;
 };
 
-// The message, or the reader's or parser's text.
-std::expected<PageMessage, std::string> parsePageMessage(std::string_view text);
+// The message, or MalformedMessage with the reader's or parser's text.
+Result<PageMessage> parsePageMessage(std::string_view text);
 
-// An event's data record read from its JSON text, or the failure's text.
+// An event's data record read from its JSON text, or MalformedMessage with the failure's text.
 template <typename Record>
-std::expected<Record, std::string> parseJsonAs(std::string_view text);
+Result<Record> parseJsonAs(std::string_view text);
 
-extern template std::expected<SetConfigEventData, std::string> parseJsonAs(std::string_view);
-extern template std::expected<StreamInfoEventData, std::string> parseJsonAs(std::string_view);
-extern template std::expected<ProgressEventData, std::string> parseJsonAs(std::string_view);
-extern template std::expected<TimeBeforeNextResolutionEventData, std::string> parseJsonAs(std::string_view);
-extern template std::expected<model::TestStreamSampleModel, std::string> parseJsonAs(std::string_view);
-extern template std::expected<model::TestStreamModel, std::string> parseJsonAs(std::string_view);
+extern template Result<SetConfigEventData> parseJsonAs(std::string_view);
+extern template Result<StreamInfoEventData> parseJsonAs(std::string_view);
+extern template Result<ProgressEventData> parseJsonAs(std::string_view);
+extern template Result<TimeBeforeNextResolutionEventData> parseJsonAs(std::string_view);
+extern template Result<model::TestStreamSampleModel> parseJsonAs(std::string_view);
+extern template Result<model::TestStreamModel> parseJsonAs(std::string_view);
 
 }  // namespace korvi::stream

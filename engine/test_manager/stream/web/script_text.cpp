@@ -97,7 +97,7 @@ std::string escapeForScriptString(std::string_view text) {
 }
 
 std::string makeDataUrl(std::string_view html) {
-    return fmt::format("data:text/html;charset=UTF-8;base64,{}", utils::encodeBase64(html));
+    return fmt::format("data:text/html;charset=UTF-8;base64,{}", util::encodeBase64(html));
 }
 
 }  // namespace korvi::stream

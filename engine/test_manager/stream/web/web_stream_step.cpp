@@ -2,8 +2,8 @@
 
 #include "browser/module_path.h"
 #include "browser/warm_up.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/event_loop/timer.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/log.h"
 #include "step_manager/step_context.h"
 #include "test_manager/stream/web/web_stream_step_sink.h"
@@ -24,7 +24,7 @@ WebStreamServices defaultWebStreamServices() {
 }
 
 WebStreamStep::WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                             step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
+                             model::EngineSettings& engine, step_manager::StepContext& context, StreamRunState& run,
                              browser::ViewContainerProvider views, WebStreamServices services)
     : BoundStep(owner, next, bus, engine, context),
       m_run(run),
@@ -56,12 +56,13 @@ Task<StepResult> WebStreamStep::execute(Timer* watchdog) {
     stream.player = "chromium";
     auto const program = m_services.findBrowser();
     if (!program) {
-        step_manager::stepLogger().error("Failed to find browser executable path: {}", program.error());
+        step_manager::stepLogger().error("Failed to find browser executable path: {}", program.error().message);
         publish(EP::KorviEventTestStreamFetchError);
         co_return StepResult{step_manager::kTestEndStepType};
     }
     auto warmUp = m_services.warmUp(*program, this);
-    if (co_await std::move(warmUp) != 0) {
+    auto const warmed = co_await std::move(warmUp);
+    if (!warmed) {
         publish(EP::KorviEventTestStreamFetchFreeze);
         co_return StepResult{step_manager::kTestEndStepType};
     }
@@ -83,7 +84,7 @@ Task<StepResult> WebStreamStep::execute(Timer* watchdog) {
     auto outcome = co_await std::move(session);
     context().jsLog = std::move(outcome.pageLog);
     context().browserConsole = std::move(outcome.browserConsole);
-    switch (static_cast<ResumeReason>(outcome.reason)) {
+    switch (outcome.reason) {
     case ResumeReason::Error:
         // What the page reported stands; only the resolutions it never reached are skipped.
         fillSkippedResolutions(stream, config.resolutions);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <string>
 
+#include "browser/error.h"
 #include "browser/view_container.h"
 #include "runtime/events/event_position.h"
 #include "step_manager/bound_step.h"
@@ -19,8 +19,8 @@ using step_manager::Task;
 
 // The outside programs the web stream step uses, replaceable where a test needs no warm-up page.
 struct WebStreamServices {
-    std::function<std::expected<std::string, std::string>()> findBrowser;
-    std::function<Task<int>(std::string programPath, AsyncContext* parent)> warmUp;
+    std::function<browser::Result<std::string>()> findBrowser;
+    std::function<Task<browser::Result<void>>(std::string programPath, AsyncContext* parent)> warmUp;
 };
 
 WebStreamServices defaultWebStreamServices();
@@ -31,9 +31,9 @@ class WebStreamStep final : public step_manager::BoundStep {
 public:
     static constexpr StepType kStepType = 33;
 
-    WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus,
-                  step_manager::EngineImpl& engine, step_manager::StepContext& context, StreamRunState& run,
-                  browser::ViewContainerProvider views, WebStreamServices services = defaultWebStreamServices());
+    WebStreamStep(step_manager::StepManager& owner, StepType next, events::EventBus& bus, model::EngineSettings& engine,
+                  step_manager::StepContext& context, StreamRunState& run, browser::ViewContainerProvider views,
+                  WebStreamServices services = defaultWebStreamServices());
 
     StepType stepType() const override { return kStepType; }
     std::optional<ResumeReason> pendingResumeReason() const override;

@@ -39,7 +39,7 @@ void WebStreamStepSink::switchPageStep(EP event) {
     *m_currentStepEvent = event;
 }
 
-void WebStreamStepSink::end(utils::event_loop::ResumeReason reason) {
+void WebStreamStepSink::end(async::ResumeReason reason) {
     if (m_run)
         m_run->resume(reason);
 }
@@ -59,7 +59,7 @@ void WebStreamStepSink::onEvent(std::uint16_t code) {
     if (!m_stream->samples.empty())
         m_stream->samples.back().status = static_cast<StatusType>(status);
     m_bus->publishEvent(event);
-    end(utils::event_loop::ResumeReason::Error);
+    end(async::ResumeReason::Error);
 }
 
 void WebStreamStepSink::onSetConfig(std::int32_t durationLimitMs) {
@@ -132,7 +132,7 @@ void WebStreamStepSink::onStreamFinished(model::TestStreamModel const& stats) {
     m_stream->performanceRateAverage = stats.performanceRateAverage;
     m_stream->bytesTransferred = stats.bytesTransferred;
     m_bus->publishEvent(EP::KorviEventTestStreamStatsReady);
-    end(utils::event_loop::ResumeReason::Finished);
+    end(async::ResumeReason::Finished);
 }
 
 void fillSkippedResolutions(model::TestStreamModel& stream, std::vector<std::uint16_t> const& resolutions) {

@@ -20,7 +20,7 @@ public:
     // The test must hold its stream part. `run` may be set later, before the first event.
     WebStreamStepSink(model::TestModel& test, events::EventBus& bus, events::EventPosition& currentStepEvent);
 
-    void setRun(utils::event_loop::AsyncContext* run) { m_run = run; }
+    void setRun(async::AsyncContext* run) { m_run = run; }
 
     void onEvent(std::uint16_t code) override;
     void onSetConfig(std::int32_t durationLimitMs) override;
@@ -35,13 +35,13 @@ private:
     // The stream's byte count becomes `bytes` (none below zero), the test's grows or
     // shrinks by the difference but never below zero.
     void takeBytes(std::int64_t bytes);
-    void end(utils::event_loop::ResumeReason reason);
+    void end(async::ResumeReason reason);
 
     model::TestModel* m_test;
     model::TestStreamModel* m_stream;
     events::EventBus* m_bus;
     events::EventPosition* m_currentStepEvent;
-    utils::event_loop::AsyncContext* m_run = nullptr;
+    async::AsyncContext* m_run = nullptr;
 };
 
 // For every configured resolution at or beyond the number of samples, a skipped sample.

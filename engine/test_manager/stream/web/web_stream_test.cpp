@@ -14,8 +14,8 @@
 namespace korvi::stream {
 namespace {
 
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::OwnerTimer;
+using async::AwaitableContext;
+using async::OwnerTimer;
 
 // The most the service may give the browser to start, in milliseconds.
 constexpr std::uint32_t kMaxStartMs = 120000;
@@ -36,7 +36,7 @@ Record eventData(PageMessage const& message, Record fallback) {
     }
     auto parsed = parseJsonAs<Record>(*message.data);
     if (!parsed) {
-        webStreamLogger().error("failed to deserialize event data {}", parsed.error());
+        webStreamLogger().error("failed to deserialize event data {}", parsed.error().message);
         return fallback;
     }
     return std::move(*parsed);
@@ -69,7 +69,7 @@ WebStreamTest::WebStreamTest(std::string browserPath, WebStreamPage page, model:
       m_config(&config),
       m_injection(&injection),
       m_sink(&sink),
-      m_eventLoop(&utils::event_loop::currentEventLoopDelegate()) {}
+      m_eventLoop(&event_loop::currentEventLoopDelegate()) {}
 
 std::optional<ResumeReason> WebStreamTest::pendingResumeReason() const {
     if (m_endReason)
@@ -109,7 +109,7 @@ void WebStreamTest::getEngineStorage(pageloom::Browser* browser) {
 void WebStreamTest::onPageMessage(std::string_view text, pageloom::Browser* browser) {
     auto message = parsePageMessage(text);
     if (!message) {
-        webStreamLogger().error("event deserialization error: {}", message.error());
+        webStreamLogger().error("event deserialization error: {}", message.error().message);
         return;
     }
     if (message->jsLog)
@@ -199,12 +199,12 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
     browser::ViewContainerHandle view(provider ? provider(0, 0) : nullptr);
     if (!view) {
         webStreamLogger().critical("no view container for the web stream");
-        co_return WebStreamSessionResult{3, "", ""};
+        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
     }
     auto const size = view->size();
     if (!browser::FrameConverter(size).valid()) {
         webStreamLogger().critical("Failed to allocate sws context");
-        co_return WebStreamSessionResult{3, "", ""};
+        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
     }
     auto parts = std::make_shared<SessionParts>(*test, *view, size);
     browser::SessionOptions options;
@@ -215,15 +215,15 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
                            test->browserPath(), parts->listener, parts->gate, test);
 
     auto const startMs =
-        utils::serviceDuration(webStreamLogger(), "MaxInitMs", test->injection().maxInitMs, kMaxStartMs);
+        util::serviceDuration(webStreamLogger(), "MaxInitMs", test->injection().maxInitMs, kMaxStartMs);
     auto startBound = std::make_unique<OwnerTimer>(std::chrono::milliseconds(startMs), test, ResumeReason::TimedOut);
-    int const started = co_await parts->session->waitStarted();
+    auto const started = co_await parts->session->waitStarted();
     startBound.reset();
     WebStreamSessionResult result;
-    if (started != 0) {
+    if (!started) {
         parts->listener.stopDelivery();
         co_await browser::stopWithin(*parts->session, parts);
-        result.reason = started;
+        result.reason = browser::resumeReasonOf(started.error());
     } else {
         auto runBound = std::make_unique<OwnerTimer>(webStreamRunBound(test->config()), test, ResumeReason::TimedOut);
         AwaitableContext run(test);
@@ -231,8 +231,7 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
         runBound.reset();
         parts->listener.stopDelivery();
         co_await browser::stopWithin(*parts->session, parts);
-        result = {static_cast<std::int32_t>(reason.value_or(ResumeReason::OtherReason)), test->takePageLog(),
-                  parts->collector.takeText()};
+        result = {reason.value_or(ResumeReason::OtherReason), test->takePageLog(), parts->collector.takeText()};
     }
     parts.reset();
     view.reset();

@@ -24,9 +24,9 @@
 
 namespace korvi::stream {
 
-using utils::event_loop::AsyncContext;
-using utils::event_loop::ResumeReason;
-using utils::event_loop::Task;
+using async::AsyncContext;
+using async::ResumeReason;
+using async::Task;
 
 // One web stream run: the page, its script and what the page keeps with the engine.
 // Resuming it with a reason ends the run with that reason. Engine thread only.
@@ -98,13 +98,14 @@ public:
 private:
     WebStreamTest* m_test;
     std::atomic<bool> m_stopped{false};
-    utils::event_loop::QueuedTaskSet m_pageTasks;
+    event_loop::QueuedTaskSet m_pageTasks;
 };
 
-// What a run leaves: its reason (0 finished, 1 cancelled, 2 timed out, 3 error), the
-// page's last log and the browser's console lines.
+// What a run leaves: why it ended (finished, cancelled, timed out, or error, which a
+// browser that did not start gives too), the page's last log and the browser's
+// console lines.
 struct WebStreamSessionResult {
-    std::int32_t reason = 0;
+    ResumeReason reason = ResumeReason::Finished;
     std::string pageLog;
     std::string browserConsole;
 };

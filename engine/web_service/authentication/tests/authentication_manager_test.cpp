@@ -28,11 +28,11 @@ namespace korvi::web_service {
 namespace {
 
 using namespace std::chrono_literals;
+using async::AwaitableContext;
+using async::ReasonContext;
+using async::ResumeReason;
 using database::AuthenticationData;
 using database::LocalDatabase;
-using utils::event_loop::AwaitableContext;
-using utils::event_loop::ReasonContext;
-using utils::event_loop::ResumeReason;
 
 constexpr std::int64_t kStart = 1'700'000'000;
 // Long enough that a few leaked characters would show in a log line.
@@ -84,7 +84,7 @@ public:
 
 private:
     struct Call {
-        explicit Call(utils::event_loop::AsyncContext* parent) : gate(parent) {}
+        explicit Call(async::AsyncContext* parent) : gate(parent) {}
         AwaitableContext gate;
         ExchangeResult answer = failed();
     };
@@ -103,7 +103,7 @@ private:
         co_return call->answer;
     }
 
-    utils::event_loop::AsyncContext m_component;
+    async::AsyncContext m_component;
     std::deque<ExchangeResult> m_queued;
     std::deque<std::unique_ptr<Call>> m_waiting;
     std::vector<std::unique_ptr<Call>> m_answered;  // their coroutines read the answer on resuming

@@ -29,7 +29,7 @@ R with(Set set) {
 
 TEST(RequestWriting, MinimalRequestsWriteOnlyTheirAlwaysWrittenKeys) {
     HelloRequest hello;
-    hello.platform = utils::PlatformType{5};
+    hello.platform = util::PlatformType{5};
     hello.version = "4.15.0";
     EXPECT_EQ(textOf(hello), R"({"platform":"desktop","version":"4.15.0"})");
 
@@ -41,7 +41,7 @@ TEST(RequestWriting, MinimalRequestsWriteOnlyTheirAlwaysWrittenKeys) {
         R"("poolId":0,"scenarioMetadata":"","testMetadata":"","testType":"full"})");
 
     GetPoolListRequest pools;
-    pools.appPlatform = utils::PlatformType{5};
+    pools.appPlatform = util::PlatformType{5};
     pools.idsOnly = true;
     EXPECT_EQ(textOf(pools), R"({"appPlatform":"desktop","idsOnly":true})");
     EXPECT_EQ(textOf(PoolListIdsRequest{}), R"({"appPlatform":"ios","poolIds":[]})");
@@ -75,27 +75,27 @@ TEST(RequestWriting, OptionalMembersAppearOnlyWhenSet) {
     EXPECT_EQ(textOf(hello), R"({"apn":"","mcc":65535,"platform":"ios","sandbox":false,"version":"1"})");
 
     NetInfoRequest netInfo;
-    netInfo.platform = utils::PlatformType{5};
+    netInfo.platform = util::PlatformType{5};
     netInfo.mcc = -1;
     netInfo.locationLat = 48.5;
     netInfo.locationLng = 2.0;
-    netInfo.networkType = utils::NetworkType{1};
+    netInfo.networkType = util::NetworkType{1};
     EXPECT_EQ(
         textOf(netInfo),
         R"({"locationLat":48.5,"locationLng":2.0,"mcc":-1,"mnc":0,"networkType":"wifi","platform":"desktop","simOperator":""})");
 
     GetStreamConfigRequest stream;
     stream.mobileSimMcc = 208;
-    stream.provider = utils::StreamProvider{2};
-    stream.streamFetchModes = {utils::StreamFetchMode{2}, utils::StreamFetchMode{1}};
-    stream.streamModes = {utils::StreamMode{1}};
+    stream.provider = util::StreamProvider{2};
+    stream.streamFetchModes = {util::StreamFetchMode{2}, util::StreamFetchMode{1}};
+    stream.streamModes = {util::StreamMode{1}};
     EXPECT_EQ(textOf(stream),
               R"({"appPlatform":"ios","appVersion":"","maxResolution":0,"mobileSimMcc":208,"provider":"youtube",)"
               R"("streamFetchModes":["browser","legacy"],"streamModes":["browser"],"testType":"full"})");
 
     GetPoolListRequest pools;
     pools.poolIds = std::vector<std::uint32_t>{4294967295u, 7};
-    pools.testMode = utils::UrlScheme{3};
+    pools.testMode = util::UrlScheme{3};
     EXPECT_EQ(textOf(pools), R"({"appPlatform":"ios","poolIds":[4294967295,7],"testMode":"wss"})");
 }
 
@@ -136,16 +136,16 @@ TEST(RequestWriting, RequestsReadBackAsWritten) {
         r.cpuArch = "x86_64";
     }));
     expectReadsBackAsWritten(with<NetInfoRoutesRequest>([](auto& r) {
-        r.networkType = utils::NetworkType::ethernet;
+        r.networkType = util::NetworkType::ethernet;
         r.routes = {{"default", "192.0.2.1"}, {"vpn", ""}};
     }));
     expectReadsBackAsWritten(with<GetServersRequest>([](auto& r) {
         r.poolId = 4294967295u;
-        r.testMode = utils::UrlScheme::https;
+        r.testMode = util::UrlScheme::https;
         r.availableTcpPorts = std::vector<std::string>{"443", "8080"};
         r.locationLat = -33.25;
         r.fileSize = 18446744073709551615u;
-        r.testType = utils::WebServiceTestType::speedUploadFile;
+        r.testType = util::WebServiceTestType::speedUploadFile;
         r.cpuCores = 16;
         r.dontSendResult = true;
     }));
@@ -157,14 +157,14 @@ TEST(RequestWriting, RequestsReadBackAsWritten) {
     expectReadsBackAsWritten(with<PoolListIdsRequest>([](auto& r) { r.poolIds = {-1, 7}; }));
     expectReadsBackAsWritten(with<GetBrowseConfigRequest>([](auto& r) {
         r.mobileSimMcc = -208;
-        r.networkType = utils::NetworkType::other;
+        r.networkType = util::NetworkType::other;
         r.dontSendResult = false;
     }));
     expectReadsBackAsWritten(with<GetStreamConfigRequest>([](auto& r) {
         r.mobileSimMnc = 65535;
-        r.provider = utils::StreamProvider::url;
+        r.provider = util::StreamProvider::url;
         r.maxResolution = 2160;
-        r.streamFetchModes = {utils::StreamFetchMode::browser};
+        r.streamFetchModes = {util::StreamFetchMode::browser};
     }));
     expectReadsBackAsWritten(with<GetStreamsRequest>([](auto& r) {
         r.pageBody = "<html>\u00e9</html>";
@@ -200,13 +200,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RequestWriteFailure,
     ::testing::Values(
         WriteFailureCase{"PlatformPastTable",
-                         writeFailureOf(with<HelloRequest>([](auto& r) { r.platform = utils::PlatformType{6}; })),
+                         writeFailureOf(with<HelloRequest>([](auto& r) { r.platform = util::PlatformType{6}; })),
                          "no name from enum: 6"},
         WriteFailureCase{"NegativePlatform",
-                         writeFailureOf(with<NetInfoRequest>([](auto& r) { r.platform = utils::PlatformType{-1}; })),
+                         writeFailureOf(with<NetInfoRequest>([](auto& r) { r.platform = util::PlatformType{-1}; })),
                          "no name from enum: -1"},
         WriteFailureCase{"OneBadListElement", writeFailureOf(with<GetStreamConfigRequest>([](auto& r) {
-                             r.streamModes = {utils::StreamMode{0}, utils::StreamMode{2}};
+                             r.streamModes = {util::StreamMode{0}, util::StreamMode{2}};
                          })),
                          "no name from enum: 2"},
         WriteFailureCase{"InvalidUtf8", writeFailureOf(with<HelloRequest>([](auto& r) { r.version = "\xff"; })),
@@ -215,13 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(RequestWriting, SetJsonMemberKeepsTheLastWriteAndRefusesANonObjectTarget) {
     Json object;
-    setJsonMember(object, "type", utils::TestStatus{1});
-    setJsonMember(object, "type", utils::TestStatus{2});
+    setJsonMember(object, "type", util::TestStatus{1});
+    setJsonMember(object, "type", util::TestStatus{2});
     EXPECT_EQ(json::compactText(object), R"({"type":"Error"})");
 
     Json text = "not an object";
     try {
-        setJsonMember(text, "key", utils::TestStatus{0});
+        setJsonMember(text, "key", util::TestStatus{0});
         FAIL() << "a string target must be refused";
     } catch (nlohmann::json::type_error const& error) {
         EXPECT_STREQ(error.what(),
@@ -229,7 +229,7 @@ TEST(RequestWriting, SetJsonMemberKeepsTheLastWriteAndRefusesANonObjectTarget) {
     }
 
     Json unchanged = Json::object();
-    EXPECT_THROW(setJsonMember(unchanged, "status", utils::TestStatus{11}), std::out_of_range);
+    EXPECT_THROW(setJsonMember(unchanged, "status", util::TestStatus{11}), std::out_of_range);
     EXPECT_EQ(json::compactText(unchanged), "{}");
 }
 

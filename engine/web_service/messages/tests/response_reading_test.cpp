@@ -281,24 +281,24 @@ TEST(NetInfoRequestReading, MirrorsTheWriter) {
     runCases<R>({
         {"RoundTrip", textOf([] {
              NetInfoRequest request;
-             request.platform = utils::PlatformType{5};
+             request.platform = util::PlatformType{5};
              request.mcc = -3;
              request.locationLat = 1.5;
-             request.networkType = utils::NetworkType{3};
+             request.networkType = util::NetworkType{3};
              return request;
          }()),
          "",
          [](R const& r) {
-             EXPECT_EQ(r.platform, utils::PlatformType{5});
+             EXPECT_EQ(r.platform, util::PlatformType{5});
              EXPECT_EQ(r.mcc, -3);
              EXPECT_EQ(r.locationLat, 1.5);
-             EXPECT_EQ(r.networkType, utils::NetworkType{3});
+             EXPECT_EQ(r.networkType, util::NetworkType{3});
          }},
         {"PlatformNullAndNetworkTypeEmpty", R"({"platform":null,"mcc":0,"mnc":0,"simOperator":"","networkType":[]})",
          "",
          [](R const& r) {
-             EXPECT_EQ(r.platform, utils::PlatformType{0});
-             EXPECT_EQ(r.networkType, utils::NetworkType{0});
+             EXPECT_EQ(r.platform, util::PlatformType{0});
+             EXPECT_EQ(r.networkType, util::NetworkType{0});
          }},
         {"PlatformCase", R"({"platform":"Desktop","mcc":0,"mnc":0,"simOperator":""})", noEnumFromName("Desktop")},
     });
@@ -340,25 +340,25 @@ TEST(GetServersResponseReading, Table) {
     runCases<R>({
         {"Full", serversWith(R"("POOL_NOT_FOUND")", kPool, "[" + serverWith(R"("8080")") + "]", kSpeedConfig), "",
          [](R const& r) {
-             EXPECT_EQ(r.Status, utils::PoolStatus{1});
+             EXPECT_EQ(r.Status, util::PoolStatus{1});
              EXPECT_EQ(r.Pool.Id, 12u);
              EXPECT_EQ(r.Pool.LocationLat, 48.5);
              EXPECT_EQ(r.Pool.GlobalBandwidth, 4294967295u);
-             EXPECT_EQ(r.Pool.Type, utils::PoolType{4});
+             EXPECT_EQ(r.Pool.Type, util::PoolType{4});
              ASSERT_EQ(r.ServerList.size(), 1u);
              EXPECT_EQ(r.ServerList[0].TCPPort, 8080);
              EXPECT_EQ(r.SpeedConfig.Download.Threads, 1);
              EXPECT_FALSE(r.SpeedConfig.Download.CacheDuration);
              EXPECT_EQ(r.SpeedConfig.Upload.RandomBufferSize, 5u);
              EXPECT_EQ(r.SpeedConfig.Latency.TASThreshold, 0.5f);
-             EXPECT_EQ(r.SpeedConfig.Latency.Protocol, utils::LatencyProtocol{1});
+             EXPECT_EQ(r.SpeedConfig.Latency.Protocol, util::LatencyProtocol{1});
              EXPECT_FALSE(r.IspApi);
          }},
         {"PoolAndStatusEmpty", serversWith("null", "[]", "null", "[]"), "",
          [](R const& r) {
-             EXPECT_EQ(r.Status, utils::PoolStatus{0});
+             EXPECT_EQ(r.Status, util::PoolStatus{0});
              EXPECT_EQ(r.Pool.Id, 0u);
-             EXPECT_EQ(r.Pool.Type, utils::PoolType{0});
+             EXPECT_EQ(r.Pool.Type, util::PoolType{0});
              EXPECT_TRUE(r.ServerList.empty());
              EXPECT_EQ(r.SpeedConfig.Upload.Threads, 0);
          }},
@@ -393,7 +393,7 @@ TEST(GetServersResponseReading, Table) {
          [](R const& r) {
              EXPECT_EQ(r.IspApi->ApiAuthTime, std::numeric_limits<std::uint64_t>::max());
              EXPECT_FALSE(r.IspApi->ApiStartCall);
-             EXPECT_EQ(r.IspApi->ApiEndCall->Method, utils::HttpMethod{1});
+             EXPECT_EQ(r.IspApi->ApiEndCall->Method, util::HttpMethod{1});
              EXPECT_EQ(r.IspApi->ApiEndCall->Payload, R"({"k":[1,"é"]})");
          }},
         {"PoolMissingKeyReportsFirstInOrder", serversWith("[]", R"({"Name":"p"})", "[]", "[]"), missingKey("Id")},
@@ -447,19 +447,19 @@ TEST(GetBrowseConfigResponseReading, Table) {
     runCases<R>({
         {"StatusNullConfigNull", browseWith("null", "null"), "",
          [](R const& r) {
-             EXPECT_EQ(r.Status, utils::FeatureStatus{0});
+             EXPECT_EQ(r.Status, util::FeatureStatus{0});
              EXPECT_EQ(r.BrowseConfig.FCPTimeout, 0u);
              EXPECT_FALSE(r.BrowseConfig.MinTimeBetweenUrlsStarts);
              EXPECT_TRUE(r.BrowseConfig.URLs.empty());
          }},
         {"StatusEmptyArray", browseWith("[]", "[]"), "",
-         [](R const& r) { EXPECT_EQ(r.Status, utils::FeatureStatus{0}); }},
+         [](R const& r) { EXPECT_EQ(r.Status, util::FeatureStatus{0}); }},
         {"Pages",
          browseWith(R"("OK")",
                     browseConfigWith(R"([{"Id":"12","Url":"a"},{"Id":12.7,"Url":{"b":1}},{"Id":3,"Url":"a"}])")),
          "",
          [](R const& r) {
-             EXPECT_EQ(r.Status, utils::FeatureStatus{1});
+             EXPECT_EQ(r.Status, util::FeatureStatus{1});
              EXPECT_EQ(r.IPVersion, 4);
              ASSERT_EQ(r.BrowseConfig.URLs.size(), 3u);
              EXPECT_EQ(r.BrowseConfig.URLs[0].Id, 12u);
@@ -501,18 +501,18 @@ TEST(GetStreamConfigResponseReading, Table) {
     runCases<R>({
         {"Defaults", streamWith(streamConfigWith("null")), "",
          [](R const& r) {
-             EXPECT_EQ(r.Status, utils::FeatureStatus{0});
+             EXPECT_EQ(r.Status, util::FeatureStatus{0});
              EXPECT_EQ(r.StreamConfig.SkipNextVideoPR, 0.0f);
              EXPECT_TRUE(r.StreamConfig.PlayResolutions.empty());
-             EXPECT_EQ(r.StreamConfig.Video.Provider, utils::StreamProvider{0});
-             EXPECT_EQ(r.StreamConfig.Video.StreamMode, utils::StreamMode{0});
+             EXPECT_EQ(r.StreamConfig.Video.Provider, util::StreamProvider{0});
+             EXPECT_EQ(r.StreamConfig.Video.StreamMode, util::StreamMode{0});
              EXPECT_FALSE(r.StreamConfig.Video.Duration || r.StreamConfig.Video.Injections ||
                           r.StreamConfig.Video.WebStreamInjection);
              EXPECT_TRUE(r.StreamConfig.AddHeaders.empty());
          }},
         {"MissingStatusIsDisabled",
          R"({"DateTime":"d","IP":"ip","IPVersion":4,"StreamConfig":)" + streamConfigWith("null") + "}", "",
-         [](R const& r) { EXPECT_EQ(r.Status, utils::FeatureStatus::disabled); }},
+         [](R const& r) { EXPECT_EQ(r.Status, util::FeatureStatus::disabled); }},
         {"ResolutionsKeepOrderAndDuplicates", streamWith(streamConfigWith("[1080,720,1080]")), "",
          [](R const& r) {
              EXPECT_EQ(r.StreamConfig.PlayResolutions, (std::vector<std::uint16_t>{1080, 720, 1080}));
@@ -535,9 +535,9 @@ TEST(GetStreamConfigResponseReading, Table) {
         {"HeaderNumber", streamWith(streamConfigWith("[]", "null", R"({"a":1})")), typeMismatch("string", "number")},
         {"FetchModeBrowser", streamWith(streamConfigWith("[]", videoWith(R"("browser")"))), "",
          [](R const& r) {
-             EXPECT_EQ(r.StreamConfig.Video.StreamFetchMode, utils::StreamFetchMode{2});
-             EXPECT_EQ(r.StreamConfig.Video.StreamMode, utils::StreamMode{1});
-             EXPECT_EQ(r.StreamConfig.Video.Provider, utils::StreamProvider{2});
+             EXPECT_EQ(r.StreamConfig.Video.StreamFetchMode, util::StreamFetchMode{2});
+             EXPECT_EQ(r.StreamConfig.Video.StreamMode, util::StreamMode{1});
+             EXPECT_EQ(r.StreamConfig.Video.Provider, util::StreamProvider{2});
          }},
         {"FetchModeCapital", streamWith(streamConfigWith("[]", videoWith(R"("Browser")"))), noEnumFromName("Browser")},
         {"InjectionsEmpty", streamWith(streamConfigWith("[]", videoWith("null", R"(,"Injections":[])"))), "",
@@ -571,8 +571,8 @@ TEST(GetStreamConfigResponseReading, Table) {
 
 TEST(GetStreamConfigRequestReading, ListsOfNamesReadBack) {
     GetStreamConfigRequest request;
-    request.streamFetchModes = {utils::StreamFetchMode{1}, utils::StreamFetchMode{1}};
-    request.streamModes = {utils::StreamMode{1}};
+    request.streamFetchModes = {util::StreamFetchMode{1}, util::StreamFetchMode{1}};
+    request.streamModes = {util::StreamMode{1}};
     auto const read = readOk<GetStreamConfigRequest>(textOf(request));
     EXPECT_EQ(read.streamFetchModes, request.streamFetchModes);
     EXPECT_EQ(read.streamModes, request.streamModes);

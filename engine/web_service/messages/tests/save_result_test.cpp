@@ -98,7 +98,7 @@ SaveResultRequest fullRecord() {
     usage.latencyMin = 65535;
     usage.latencyJitter = 65535;
     record.speedResult.poolId = 4294967295u;
-    record.speedResult.status = utils::TestStatus{10};
+    record.speedResult.status = util::TestStatus{10};
     record.speedResult.downloadSpeedAvg = 4294967295u;
     record.speedResult.downloadSpeedMax = 4294967295u;
     record.speedResult.uploadSpeedAvg = 4294967295u;
@@ -134,30 +134,30 @@ SaveResultRequest fullRecord() {
     record.speedResult.uploadLoadedLatency = 2.5;
     record.speedResult.uploadLoadedJitter = 2.5;
     record.speedResult.uploadServerIdentifiers = std::vector<std::string>{"a-uploadServerIdentifiers", "b"};
-    record.speedResult.protocol = utils::UrlScheme{3};
+    record.speedResult.protocol = util::UrlScheme{3};
     record.speedResult.sourcePortRangeMin = 65535;
     record.speedResult.sourcePortRangeMax = 65535;
     page.urlId = 4294967295u;
     page.url = "v-url";
-    page.status = utils::TestStatus{10};
+    page.status = util::TestStatus{10};
     page.performanceRate = 2.5;
     page.bytesTransferred = 18446744073709551615u;
     page.timeElapsed = 4294967295u;
     page.firstContentfulPaint = 4294967295u;
-    record.browseResult.status = utils::TestStatus{10};
+    record.browseResult.status = util::TestStatus{10};
     record.browseResult.bytesTransferred = 18446744073709551615u;
     record.browseResult.timeElapsed = 4294967295u;
     record.browseResult.performanceRateAvg = 2.5;
     video.videoId = 4294967295u;
     video.resolution = 65535;
-    video.status = utils::TestStatus{10};
+    video.status = util::TestStatus{10};
     video.performanceRate = 2.5;
     video.bytesTransferred = 18446744073709551615u;
     video.loadingTime = 4294967295u;
     video.bufferingTime = 4294967295u;
     video.timeElapsed = 4294967295u;
     video.code = "v-code";
-    video.provider = utils::StreamProvider{2};
+    video.provider = util::StreamProvider{2};
     video.serverHost = "v-serverHost";
     video.fps = 4294967295u;
     video.transport = "v-transport";
@@ -166,30 +166,30 @@ SaveResultRequest fullRecord() {
     video.codecId = "v-codecId";
     video.width = 4294967295u;
     video.height = 4294967295u;
-    record.streamResult.status = utils::TestStatus{10};
+    record.streamResult.status = util::TestStatus{10};
     record.streamResult.bytesTransferred = 18446744073709551615u;
     record.streamResult.timeElapsed = 4294967295u;
     record.streamResult.performanceRateAvg = 2.5;
     record.streamResult.player = "v-player";
     record.streamResult.playerVersion = "v-playerVersion";
-    record.streamResult.streamFetchMode = utils::StreamFetchMode{2};
-    record.streamResult.streamMode = utils::StreamMode{1};
+    record.streamResult.streamFetchMode = util::StreamFetchMode{2};
+    record.streamResult.streamMode = util::StreamMode{1};
     record.streamResult.injectionVersion = "v-injectionVersion";
     record.streamResult.browserConsole = "v-browserConsole";
     record.streamResult.jsLog = "v-jsLog";
-    record.type = utils::WebServiceTestType{8};
+    record.type = util::WebServiceTestType{8};
     record.startDateTimeUTC = "v-startDateTimeUTC";
     record.ip = "v-ip";
     record.uuid = "v-uuid";
     record.userIdentity = "v-userIdentity";
     record.userCredential = "v-userCredential";
-    record.appPlatform = utils::PlatformType{5};
+    record.appPlatform = util::PlatformType{5};
     record.appVersion = "v-appVersion";
     record.engineVersion = "v-engineVersion";
     record.hwBrand = "v-hwBrand";
     record.hwModel = "v-hwModel";
     record.hackedDevice = true;
-    record.networkType = utils::NetworkType{3};
+    record.networkType = util::NetworkType{3};
     record.networkMode = "v-networkMode";
     record.os = "v-os";
     record.osVersion = "v-osVersion";
@@ -199,7 +199,7 @@ SaveResultRequest fullRecord() {
     record.systemLanguage = "v-systemLanguage";
     record.networkName = "v-networkName";
     record.networkController = "v-networkController";
-    record.locationType = utils::LocationSource{3};
+    record.locationType = util::LocationSource{3};
     record.locationAccuracy = 4294967295u;
     record.locationLat = 2.5;
     record.locationLng = 2.5;
@@ -240,7 +240,7 @@ SaveResultRequest fullRecord() {
     record.wifiFrequency = 4294967295u;
     record.wifiBssid = "v-wifiBssid";
     record.bytesTransferred = 18446744073709551615u;
-    record.globalStatus = utils::TestStatus{10};
+    record.globalStatus = util::TestStatus{10};
     record.statusCode = 65535;
     record.forceIp = "v-forceIp";
     record.sandbox = true;
@@ -309,7 +309,7 @@ TEST(SaveResultRequestText, FullRecordRoundTrips) {
     EXPECT_EQ(read.deviceRam, std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(read.speedResult.latencyServerIdentifiers, (std::vector<std::string>{"a-latencyServerIdentifiers", "b"}));
     ASSERT_EQ(read.streamResult.watchedVideos.size(), 1u);
-    EXPECT_EQ(read.streamResult.watchedVideos[0].provider, utils::StreamProvider{2});
+    EXPECT_EQ(read.streamResult.watchedVideos[0].provider, util::StreamProvider{2});
     EXPECT_EQ(textOf(readOk<SaveResultRequest>(kDefaultText)), kDefaultText);
 }
 
@@ -326,7 +326,7 @@ TEST(SaveResultRequestText, BodyDiffersFromTheRowOnlyByToken) {
 TEST(SaveResultRequestText, WriteFailsWholeOnANameOutsideItsTable) {
     SaveResultRequest record;
     record.streamResult.watchedVideos.resize(1);
-    record.streamResult.watchedVideos[0].status = utils::TestStatus{11};
+    record.streamResult.watchedVideos[0].status = util::TestStatus{11};
     EXPECT_EQ(writeMessage(record).error(), "no name from enum: 11");
 }
 
@@ -374,9 +374,9 @@ TEST(SaveResultRequestRow, Table) {
          [](R const& r) { EXPECT_EQ(r.bytesTransferred, 123456789012u); }},
         {"GlobalStatusOutsideTable", rowWith("globalStatus", R"("Done")"), noEnumFromName("Done")},
         {"GlobalStatusNull", rowWith("globalStatus", "null"), "",
-         [](R const& r) { EXPECT_EQ(r.globalStatus, utils::TestStatus{0}); }},
+         [](R const& r) { EXPECT_EQ(r.globalStatus, util::TestStatus{0}); }},
         {"TypeEmptyArray", rowWith("type", "[]"), "",
-         [](R const& r) { EXPECT_EQ(r.type, utils::WebServiceTestType{0}); }},
+         [](R const& r) { EXPECT_EQ(r.type, util::WebServiceTestType{0}); }},
         {"HackedDeviceText", rowWith("hackedDevice", R"("2")"), "",
          [](R const& r) { EXPECT_EQ(r.hackedDevice, true); }},
         {"SignalLevelLowBits", rowWith("mobileLevelEnd", "257"), "",
@@ -434,7 +434,7 @@ TEST(SaveResultRequestRow, PartsTable) {
          [](R const& r) { EXPECT_FALSE(r.speedResult.latencyServerIdentifiers); }},
         {"ProtocolOutsideTable", speedWith("protocol", R"("ftp")"), noEnumFromName("ftp")},
         {"ProtocolEmptyArray", speedWith("protocol", "[]"), "",
-         [](R const& r) { EXPECT_EQ(r.speedResult.protocol, utils::UrlScheme{0}); }},
+         [](R const& r) { EXPECT_EQ(r.speedResult.protocol, util::UrlScheme{0}); }},
         {"PoolAutoSelectNumber", speedWith("poolAutoSelect", "1"), typeMismatch("boolean", "number")},
         {"LatencyBoolean", speedWith("latencyAvg", "true"), typeMismatch("number", "boolean")},
         {"JsLogNull", streamWith("jsLog", "null"), "", [](R const& r) { EXPECT_FALSE(r.streamResult.jsLog); }},
@@ -442,15 +442,15 @@ TEST(SaveResultRequestRow, PartsTable) {
         {"WatchedVideosNull", streamWith("watchedVideos", "null"), "",
          [](R const& r) { EXPECT_TRUE(r.streamResult.watchedVideos.empty()); }},
         {"StatusNull", streamWith("status", "null"), "",
-         [](R const& r) { EXPECT_EQ(r.streamResult.status, utils::TestStatus{0}); }},
+         [](R const& r) { EXPECT_EQ(r.streamResult.status, util::TestStatus{0}); }},
         {"PlayerObject", streamWith("player", R"({"n":"p"})"), "",
          [](R const& r) { EXPECT_EQ(r.streamResult.player, R"({"n":"p"})"); }},
         {"StreamModeBrowser", streamWith("streamMode", R"("browser")"), "",
-         [](R const& r) { EXPECT_EQ(r.streamResult.streamMode, utils::StreamMode{1}); }},
+         [](R const& r) { EXPECT_EQ(r.streamResult.streamMode, util::StreamMode{1}); }},
         {"VideoWithoutOptionals", streamWith("watchedVideos", "[" + kVideo + "]"), "",
          [](R const& r) {
              auto const& video = r.streamResult.watchedVideos.at(0);
-             EXPECT_EQ(video.status, utils::TestStatus{7});
+             EXPECT_EQ(video.status, util::TestStatus{7});
              EXPECT_FALSE(video.codec || video.provider || video.fps);
          }},
         {"VideoWithoutLoadingTime",
@@ -462,7 +462,7 @@ TEST(SaveResultRequestRow, PartsTable) {
         {"VideoNotObject", streamWith("watchedVideos", "[[1]]"), cannotUseAt("array")},
         {"VideoProviderEmptyArray",
          streamWith("watchedVideos", "[" + kVideo.substr(0, kVideo.size() - 1) + R"(,"provider":[]})" + "]"), "",
-         [](R const& r) { EXPECT_EQ(r.streamResult.watchedVideos.at(0).provider, utils::StreamProvider{0}); }},
+         [](R const& r) { EXPECT_EQ(r.streamResult.watchedVideos.at(0).provider, util::StreamProvider{0}); }},
         {"InjectionVersionMissing", streamWith("injectionVersion", ""), missingKey("injectionVersion")},
     };
     runRowCases(cases);

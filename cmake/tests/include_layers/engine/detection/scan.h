@@ -1,3 +1,3 @@
 #pragma once
 #include "network/http/high.h"
-#include "runtime/process/owner.h"
+#include "process/owner.h"

@@ -12,16 +12,16 @@
 namespace korvi::stream {
 namespace {
 
-step_manager::EngineImpl streamingEngine() {
-    step_manager::EngineImpl engine;
+model::EngineSettings streamingEngine() {
+    model::EngineSettings engine;
     auto& test = engine.test.emplace();
     test.config.type = TestType::streaming;
     return engine;
 }
 
-json::Value requestJson(step_manager::EngineImpl const& engine, bool dontSend = false) {
+json::Value requestJson(model::EngineSettings const& engine, bool dontSend = false) {
     auto request = buildStreamConfigRequest(engine, dontSend);
-    EXPECT_TRUE(request) << request.error();
+    EXPECT_TRUE(request) << request.error().message;
     json::Value written;
     if (request)
         to_json(written, *request);
@@ -130,7 +130,8 @@ TEST(StreamConfigRequestTest, PlatformIsCheckedBeforeTestType) {
         engine.test->config.type = c.type;
         auto const request = buildStreamConfigRequest(engine, false);
         ASSERT_FALSE(request);
-        EXPECT_EQ(request.error(), c.error);
+        EXPECT_EQ(request.error().kind, ErrorKind::InvalidRequest);
+        EXPECT_EQ(request.error().message, c.error);
     }
 }
 
@@ -195,10 +196,10 @@ TEST(StreamConfigApplyTest, HostsSettingsStayAndItsResolutionsAreSorted) {
     EXPECT_EQ(settings.resolutions, (std::vector<std::uint16_t>{240, 1080}));
 }
 
-web_service::StreamVideo video(utils::StreamMode mode, utils::StreamFetchMode fetchMode) {
+web_service::StreamVideo video(util::StreamMode mode, util::StreamFetchMode fetchMode) {
     web_service::StreamVideo video;
     video.Id = 42;
-    video.Provider = utils::StreamProvider::youtube;
+    video.Provider = util::StreamProvider::youtube;
     video.Code = "vid";
     video.URL = "http://127.0.0.1/watch?v=vid";
     video.StreamMode = mode;
@@ -207,8 +208,8 @@ web_service::StreamVideo video(utils::StreamMode mode, utils::StreamFetchMode fe
 }
 
 TEST(StreamSourceTest, RefusedVideosSayWhy) {
-    using utils::StreamFetchMode;
-    using utils::StreamMode;
+    using util::StreamFetchMode;
+    using util::StreamMode;
     struct Case {
         char const* name;
         web_service::StreamVideo video;
@@ -231,17 +232,18 @@ TEST(StreamSourceTest, RefusedVideosSayWhy) {
          }) {
         auto const source = extractStreamSource(c.video);
         ASSERT_FALSE(source) << c.name;
-        EXPECT_EQ(source.error(), c.error) << c.name;
+        EXPECT_EQ(source.error().kind, ErrorKind::InvalidSource) << c.name;
+        EXPECT_EQ(source.error().message, c.error) << c.name;
     }
 }
 
 TEST(StreamSourceTest, AcceptedVideosKeepWhatTheirModeNeeds) {
-    using utils::StreamFetchMode;
-    using utils::StreamMode;
+    using util::StreamFetchMode;
+    using util::StreamMode;
     auto fetched = video(StreamMode::player, StreamFetchMode::browser);
     fetched.Injections = std::vector<web_service::StreamInjection>{{"load()", "wait()", 100, 4000000000u}};
     auto const player = extractStreamSource(fetched);
-    ASSERT_TRUE(player) << player.error();
+    ASSERT_TRUE(player) << player.error().message;
     EXPECT_EQ(player->id, 42);
     EXPECT_EQ(player->provider, StreamProviderType::youtube);
     EXPECT_EQ(player->browserMode, 0);
@@ -255,7 +257,7 @@ TEST(StreamSourceTest, AcceptedVideosKeepWhatTheirModeNeeds) {
     auto page = video(StreamMode::browser, StreamFetchMode::browser);
     page.WebStreamInjection.emplace().BaseURL = "https://127.0.0.1/web-stream";
     auto const browser = extractStreamSource(page);
-    ASSERT_TRUE(browser) << browser.error();
+    ASSERT_TRUE(browser) << browser.error().message;
     EXPECT_EQ(browser->browserMode, 1);
     ASSERT_TRUE(browser->webStreamPage);
     EXPECT_EQ(browser->webStreamPage->baseUrl.text(), "https://127.0.0.1/web-stream");

@@ -60,7 +60,7 @@ TEST_F(StreamFetchStepTest, PageListIsStoredWithItsStreamsAndTheServiceGetsThePa
     EXPECT_EQ(bodies[0].at("appPlatform"), "desktop");
     EXPECT_EQ(bodies[0].at("detailed"), true);
     EXPECT_EQ(bodies[0].at("testMetadata"), "");
-    auto const page = utils::decodeBase64(bodies[0].at("pageBody").get<std::string>());
+    auto const page = util::decodeBase64(bodies[0].at("pageBody").get<std::string>());
     ASSERT_TRUE(page);
     EXPECT_NE(page->find(R"(<meta name="korvi-video" content="plain">)"), std::string::npos);
 }
@@ -171,7 +171,7 @@ TEST_F(StreamFetchStepTest, InterruptionDuringThePageRequestCancelsItAndEndsTheT
 
 TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
     streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
-    streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+    streamRun.dashManifestUrl = util::Url::parse(bed().dashManifestUrl()).value();
 
     EXPECT_EQ(visit(mpdStep()), StepResult{29});
 
@@ -188,7 +188,7 @@ TEST_F(StreamFetchStepTest, ManifestStreamsReplaceTheWholeList) {
 TEST_F(StreamFetchStepTest, RedirectedManifestIsFollowedToItsText) {
     streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
     streamRun.dashManifestUrl =
-        utils::Url::parse(bed().url(testbed::kHttp, "/redirect/2?absolute=1&to=/stream/dash/manifest.mpd")).value();
+        util::Url::parse(bed().url(testbed::kHttp, "/redirect/2?absolute=1&to=/stream/dash/manifest.mpd")).value();
     EXPECT_EQ(visit(mpdStep()), StepResult{29}) << testing::PrintToString(defaultLog.leveledLines());
     EXPECT_EQ(keysOf(streamRun.resolutionStreams), (std::vector<std::uint16_t>{240, 360}));
 }
@@ -200,7 +200,7 @@ TEST_F(StreamFetchStepTest, ManifestStreamWithAnUnreadableUrlKeepsTheOldList) {
                               R"("Stream720p":{"CodecId":"a","CodecName":"h264","Fps":25,)"
                               R"("Width":1280,"Height":720,"URL":"not a url"}})");
     streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
-    streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+    streamRun.dashManifestUrl = util::Url::parse(bed().dashManifestUrl()).value();
 
     EXPECT_EQ(visit(mpdStep()), StepResult{31});
 
@@ -223,7 +223,7 @@ TEST_F(StreamFetchStepTest, UnusableManifestsGoToTheResolutionSetUpKeepingTheLis
         fault.path = "/stream/dash/manifest.mpd";
         bed().setFault(fault);
         streamRun.streamSource = sourceOn(bed().streamPageUrl("dash"));
-        streamRun.dashManifestUrl = utils::Url::parse(bed().dashManifestUrl()).value();
+        streamRun.dashManifestUrl = util::Url::parse(bed().dashManifestUrl()).value();
 
         EXPECT_EQ(visit(mpdStep()), StepResult{31});
 

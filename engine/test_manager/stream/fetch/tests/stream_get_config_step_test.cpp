@@ -25,7 +25,7 @@ protected:
 
 TEST_F(StreamGetConfigStepTest, UsableAnswerFillsTheSettingsTheTestAndTheRunsStreamState) {
     streamRun.resolutionStreams[1080] = {};
-    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1/old.mpd").value();
+    streamRun.dashManifestUrl = util::Url::parse("http://127.0.0.1/old.mpd").value();
     auto& step = addStep();
 
     EXPECT_EQ(visit(step), StepResult{25});
@@ -44,7 +44,7 @@ TEST_F(StreamGetConfigStepTest, UsableAnswerFillsTheSettingsTheTestAndTheRunsStr
 
     ASSERT_TRUE(streamRun.streamSource);
     EXPECT_EQ(streamRun.streamSource->url.text(), bed().streamPageUrl("plain"));
-    EXPECT_EQ(streamRun.streamSource->fetchMode, utils::StreamFetchMode::legacy);
+    EXPECT_EQ(streamRun.streamSource->fetchMode, util::StreamFetchMode::legacy);
     EXPECT_EQ(streamRun.streamRequestHeaders,
               (std::map<std::string, std::string>{{"Accept-Language", "fr"}, {"X-Korvi-Stream", "page"}}));
     EXPECT_EQ(streamRun.streamIpFamily, network::http::IpFamily::Ipv4);

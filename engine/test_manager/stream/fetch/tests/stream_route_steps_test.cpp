@@ -21,7 +21,7 @@ StreamSource plainSource() {
 }
 
 TEST(StreamFetchSelectionTest, FirstMatchingRuleChoosesTheFetch) {
-    using utils::StreamFetchMode;
+    using util::StreamFetchMode;
     struct Case {
         StreamProviderType provider;
         std::int32_t browserMode;
@@ -78,7 +78,7 @@ TEST_F(StreamRouteStepTest, AnalysisGoesToTheManifestOnlyWhenTheListNamedOne) {
     EXPECT_EQ(eventNames(), (Names{"KorviEventTestStreamAnalyze", "KorviEventTestStreamAnalyzeReady"}));
     EXPECT_EQ(engine.test->step, EventType::KorviEventTestStreamAnalyze);
 
-    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1/manifest.mpd").value();
+    streamRun.dashManifestUrl = util::Url::parse("http://127.0.0.1/manifest.mpd").value();
     EXPECT_EQ(visit<StreamAnalyzeStep>(streamRun), StepResult{28});
 }
 

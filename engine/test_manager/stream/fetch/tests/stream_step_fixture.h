@@ -87,14 +87,14 @@ protected:
     static StreamSource sourceOn(std::string const& pageUrl) {
         web_service::StreamVideo video;
         video.Id = 7;
-        video.Provider = utils::StreamProvider::youtube;
+        video.Provider = util::StreamProvider::youtube;
         video.URL = pageUrl;
-        video.StreamFetchMode = utils::StreamFetchMode::legacy;
+        video.StreamFetchMode = util::StreamFetchMode::legacy;
         return extractStreamSource(video).value();
     }
 
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::StepContext context;
     StreamRunState streamRun;
     std::optional<step_manager::StepManager> manager{std::in_place, m_root, step_manager::StepType{22}};

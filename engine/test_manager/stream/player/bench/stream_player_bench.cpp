@@ -89,7 +89,7 @@ std::optional<double> playerCpuPerVideoSecond() {
                            std::chrono::seconds(60));
     double const cpu = processCpuSeconds() - before;
     auto const playingTime = test.stream->samples.front().playingTime;
-    if (!result || *result != 0 || view.frames == 0 || playingTime == 0)
+    if (!result || *result != ResumeReason::Finished || view.frames == 0 || playingTime == 0)
         return std::nullopt;
     return cpu / (static_cast<double>(playingTime) / 1000.0);
 }

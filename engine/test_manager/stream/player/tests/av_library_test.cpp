@@ -9,7 +9,7 @@ namespace {
 
 TEST(AvLibrary, TheBuiltLibrariesOpenWithEveryFunction) {
     auto const& library = avLibrary();
-    ASSERT_TRUE(library) << library.error();
+    ASSERT_TRUE(library) << library.error().message;
     EXPECT_EQ(library->av_rescale_q(3, AVRational{1, 25}, AVRational{1, 1000000}), 120000);
     EXPECT_EQ(formatAvError("Failed to read frame", AVERROR(EINVAL)), "Failed to read frame: Invalid argument");
 }
@@ -24,7 +24,7 @@ TEST(AvLibrary, AMissingLibraryIsAnErrorNamingIt) {
         files.*file = missing;
         auto const library = loadAvLibrary(files);
         ASSERT_FALSE(library);
-        EXPECT_TRUE(library.error().starts_with("Failed to load " + missing + ": ")) << library.error();
+        EXPECT_TRUE(library.error().message.starts_with("Failed to load " + missing + ": ")) << library.error().message;
     }
 }
 
@@ -35,7 +35,7 @@ TEST(AvLibrary, ALibraryWithoutAFunctionIsAnErrorNamingBoth) {
     files.avcodec = files.avutil;
     auto const library = loadAvLibrary(files);
     ASSERT_FALSE(library);
-    EXPECT_EQ(library.error(), "Failed to load " + files.avutil + ": no av_packet_alloc");
+    EXPECT_EQ(library.error().message, "Failed to load " + files.avutil + ": no av_packet_alloc");
 }
 
 }  // namespace

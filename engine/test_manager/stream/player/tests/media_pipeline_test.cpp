@@ -165,9 +165,9 @@ protected:
         PacketQueue packets(500000);
         FrameQueue frames(packets);
         auto opened = openInput(packets, path, {}, {});
-        EXPECT_TRUE(opened) << opened.error();
+        EXPECT_TRUE(opened) << opened.error().message;
         auto decoder = openDecoder(frames);
-        EXPECT_TRUE(decoder) << decoder.error();
+        EXPECT_TRUE(decoder) << decoder.error().message;
         Run run;
         std::atomic<bool> decoderEnded{false};
         std::thread reader([&] {
@@ -217,7 +217,7 @@ class FrameConversion : public MediaPipeline, public ::testing::WithParamInterfa
 TEST_P(FrameConversion, EveryPixelHasTheColourInTheViewsByteOrder) {
     auto const& c = GetParam();
     auto run = decode(s_colour, {c.format, 32, 16});
-    ASSERT_TRUE(run.decoded) << run.decoded.error();
+    ASSERT_TRUE(run.decoded) << run.decoded.error().message;
     ASSERT_EQ(run.frames.size(), 4U);  // three pictures and the end marker
     EXPECT_TRUE(run.frames.back().pixels.empty());
     for (std::size_t i = 0; i + 1 < run.frames.size(); ++i) {
@@ -239,7 +239,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MediaPipeline, PicturesAreScaledToTheViewWithUnpaddedRows) {
     auto run = decode(s_sound, {0, 640, 360});
-    ASSERT_TRUE(run.decoded) << run.decoded.error();
+    ASSERT_TRUE(run.decoded) << run.decoded.error().message;
     ASSERT_GT(run.frames.size(), 1U);
     for (std::size_t i = 0; i + 1 < run.frames.size(); ++i)
         EXPECT_EQ(run.frames[i].pixels.size(), 640U * 360U * 3U);
@@ -247,8 +247,8 @@ TEST_F(MediaPipeline, PicturesAreScaledToTheViewWithUnpaddedRows) {
 
 TEST_F(MediaPipeline, OnlyVideoPacketsReachTheRingAndEveryOneIsDecoded) {
     auto run = decode(s_sound, {0, 64, 48});
-    ASSERT_TRUE(run.read) << run.read.error();
-    ASSERT_TRUE(run.decoded) << run.decoded.error();
+    ASSERT_TRUE(run.read) << run.read.error().message;
+    ASSERT_TRUE(run.decoded) << run.decoded.error().message;
     EXPECT_EQ(run.videoPacketsChecked, 10);
     EXPECT_EQ(run.frames.size(), 11U);
 }
@@ -256,7 +256,7 @@ TEST_F(MediaPipeline, OnlyVideoPacketsReachTheRingAndEveryOneIsDecoded) {
 TEST_F(MediaPipeline, ADecoderThatCannotStartReleasesAReaderWaitingForRoom) {
     auto run = decode(s_slow, {6, 64, 48});
     ASSERT_FALSE(run.decoded);
-    EXPECT_EQ(run.decoded.error(), "Failed to allocate sws context");
+    EXPECT_EQ(run.decoded.error().message, "Failed to allocate sws context");
     EXPECT_TRUE(run.read);
     EXPECT_TRUE(run.frames.empty());
 }
@@ -265,7 +265,8 @@ TEST_F(MediaPipeline, AnInputThatCannotBeOpenedNamesFfmpegsReason) {
     PacketQueue packets(500000);
     auto opened = openInput(packets, s_testbed->stateDir() + "/video/missing.mkv", {}, {});
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), "Failed to open input stream: No such file or directory");
+    EXPECT_EQ(opened.error().kind, ErrorKind::MediaFailed);
+    EXPECT_EQ(opened.error().message, "Failed to open input stream: No such file or directory");
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
     }
 
     korvi::test::CurrentLoop loop;
-    utils::event_loop::AsyncContext step;
+    async::AsyncContext step;
     std::shared_ptr<Gate> gate = std::make_shared<Gate>();
 };
 
@@ -109,7 +109,7 @@ TEST(PlayerThreadExit, TheProcessExitsWhileAWorkerLetGoStillRuns) {
     EXPECT_EXIT(
         {
             korvi::test::CurrentLoop loop;
-            utils::event_loop::AsyncContext step;
+            async::AsyncContext step;
             auto gate = std::make_shared<Gate>();
             {
                 PlayerThread thread(loop.loop().delegate(), [gate] { gate->pass(); });

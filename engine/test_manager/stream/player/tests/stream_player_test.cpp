@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -159,7 +160,7 @@ protected:
         });
     }
 
-    Task<std::int32_t> play(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
+    Task<ResumeReason> play(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
         return player.play(url, openTimeoutMs, false, sample(), [this](std::uint32_t width, std::uint32_t height) {
             requestedWidth = width;
             requestedHeight = height;
@@ -167,10 +168,10 @@ protected:
         });
     }
 
-    std::int32_t playToEnd(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
+    std::optional<ResumeReason> playToEnd(std::string const& url, std::uint32_t openTimeoutMs = 10000) {
         auto result = loop.run(play(url, openTimeoutMs), std::chrono::seconds(60));
         EXPECT_TRUE(result) << "the play did not end";
-        return result.value_or(-1);
+        return result;
     }
 
     static inline testbed::TestbedProcess* s_testbed = nullptr;
@@ -192,7 +193,7 @@ protected:
 };
 
 TEST_F(StreamPlayerTest, AStreamShorterThanTheLimitPlaysToItsLastFrame) {
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), ResumeReason::Finished);
     EXPECT_EQ(view.frames, kClipFrames);
     EXPECT_EQ(view.lastSize, 80U * 60U * 3U);
     EXPECT_EQ(view.destroyed, 1);
@@ -215,7 +216,7 @@ constexpr std::uint32_t kLastFrameBeforeTheLimitMs = 160;
 TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillisecondsOnly) {
     test.config.stream.durationLimit = 1000;
     passTheLimitAfter(kFramesBeforeTheLimit);
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 0);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), ResumeReason::Finished);
     EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
     EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
     // Loading and playing time, both in milliseconds; playing lasted the whole limit.
@@ -225,14 +226,14 @@ TEST_F(StreamPlayerTest, AStreamLongerThanTheLimitStopsAtTheLimitAndCountsMillis
 TEST_F(StreamPlayerTest, AContainerWithoutDurationPlaysUpToTheLimit) {
     test.config.stream.durationLimit = 1000;
     passTheLimitAfter(kFramesBeforeTheLimit);
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("live.mkv")), 0);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("live.mkv")), ResumeReason::Finished);
     EXPECT_EQ(view.frames, kFramesBeforeTheLimit);
     EXPECT_EQ(sample().playingTime, kLastFrameBeforeTheLimitMs);
 }
 
 TEST_F(StreamPlayerTest, AStreamWithoutTimesIsShownAndEndsAtTheLimit) {
     test.config.stream.durationLimit = 500;
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("raw.h264")), 0);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("raw.h264")), ResumeReason::Finished);
     EXPECT_GT(view.frames, 0);
     EXPECT_EQ(view.destroyed, 1);
 }
@@ -248,7 +249,7 @@ TEST_F(StreamPlayerTest, APauseOfTheServerAfterTheFirstFramesIsOneStallAndThePla
     s_testbed->releaseVideoPause("paced-go");
     auto result = loop.run(std::move(playing), std::chrono::seconds(60));
     ASSERT_TRUE(result) << "the play did not end";
-    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(*result, ResumeReason::Finished);
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_GE(sample().bufferingTime, 1500U);
     // Frames past the pause were shown; the play limit runs on during the stall, so what
@@ -262,7 +263,8 @@ TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
     test.config.stream.bufferingTimeout = 700;
     s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
     // Sent at three times the playing speed: the play is showing frames when the answer stops.
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", "rate=" + std::to_string(s_pacedBytes * 3 / 4))), 2);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", "rate=" + std::to_string(s_pacedBytes * 3 / 4))),
+              ResumeReason::TimedOut);
     EXPECT_EQ(sample().bufferingCount, 1);
     EXPECT_LT(view.frames, kPacedFrames);
     EXPECT_EQ(view.destroyed, 1);
@@ -276,7 +278,7 @@ TEST_F(StreamPlayerTest, AHostWithoutAViewEndsThePlayWithAnError) {
         auto result = loop.run(player.play(s_testbed->videoUrl("clip.mp4"), 10000, false, sample(), provider),
                                std::chrono::seconds(60));
         ASSERT_TRUE(result) << "the play did not end";
-        EXPECT_EQ(*result, 3);
+        EXPECT_EQ(*result, ResumeReason::Error);
     }
 }
 
@@ -290,7 +292,7 @@ TEST_F(StreamPlayerTest, AFailureOnceTheHostGaveItsViewHandsTheViewBack) {
 
 TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
     s_testbed->stallVideoAfter("clip.mp4", 0);
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 300), 3);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 300), ResumeReason::Error);
     EXPECT_EQ(requestedWidth, 0U);
     EXPECT_EQ(view.destroyed, 0);
 }
@@ -298,7 +300,7 @@ TEST_F(StreamPlayerTest, AnOpeningThatOutlastsItsTimeOutIsAnError) {
 TEST_F(StreamPlayerTest, AServerThatStopsWhileTheStreamIsExaminedEndsTheOpeningAtItsTimeOut) {
     // Past the clip's header, inside its first picture, which the opening reads to know the stream.
     s_testbed->stallVideoAfter("clip.mp4", 4000);
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 500), 3);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4"), 500), ResumeReason::Error);
     EXPECT_EQ(requestedWidth, 0U);
 }
 
@@ -309,7 +311,7 @@ TEST_F(StreamPlayerTest, AnInterruptionWhileOpeningIsACancellation) {
     step.resume(ResumeReason::Cancelled);
     auto result = loop.run(std::move(playing), std::chrono::seconds(60));
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(*result, ResumeReason::Cancelled);
     EXPECT_EQ(requestedWidth, 0U);
 }
 
@@ -320,7 +322,7 @@ TEST_F(StreamPlayerTest, AnInterruptionWhilePlayingEndsThePlayAndKeepsItsMeasure
     step.resume(ResumeReason::Cancelled);
     auto result = loop.run(std::move(playing), std::chrono::seconds(60));
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(*result, ResumeReason::Cancelled);
     EXPECT_GT(sample().playingTime, 0U);
     EXPECT_GT(sample().performanceRate, 0.0);
     EXPECT_GT(test.stream->timeElapsed, 0U);
@@ -342,7 +344,7 @@ TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
                                    [&shown](std::uint32_t, std::uint32_t) { return &shown; });
         auto result = loop.run(std::move(playing), std::chrono::seconds(60));
         ASSERT_TRUE(result) << "the play did not end";
-        EXPECT_EQ(*result, 0);
+        EXPECT_EQ(*result, ResumeReason::Finished);
         EXPECT_EQ(shown.frames, frames);
         // Time played counts from the stream's start.
         EXPECT_EQ(sample().playingTime, lastFrameMs);
@@ -351,7 +353,7 @@ TEST_F(StreamPlayerTest, AStreamWhoseTimesDoNotStartAtZeroPlaysWhole) {
 
 TEST_F(StreamPlayerTest, APlayThatShowsNoFrameIsAnError) {
     test.config.stream.durationLimit = 0;
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), 3);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4")), ResumeReason::Error);
     EXPECT_EQ(view.frames, 0);
     EXPECT_EQ(view.destroyed, 1);
 }
@@ -360,7 +362,8 @@ TEST_F(StreamPlayerTest, AConnectionCutMidPlayEndsThePlayWithAnError) {
     // The answer announces the whole clip and ends after 60% of it, sent at three times the
     // playing speed: the play is showing frames when the connection closes.
     s_testbed->cutVideoAfter("clip.mp4", s_clipBytes * 6 / 10);
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))), 3);
+    EXPECT_EQ(playToEnd(s_testbed->videoUrl("clip.mp4", "rate=" + std::to_string(s_clipBytes * 3 / 2))),
+              ResumeReason::Error);
     EXPECT_GT(view.frames, 0);
     EXPECT_LT(view.frames, kClipFrames);
     EXPECT_EQ(view.destroyed, 1);
@@ -369,7 +372,7 @@ TEST_F(StreamPlayerTest, AConnectionCutMidPlayEndsThePlayWithAnError) {
 TEST_F(StreamPlayerTest, AManifestLargerThanTheLimitIsRefusedBeforeFfmpegReadsIt) {
     s_testbed->clearRequests();
     // About 3 MiB of representations.
-    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000)), 3);
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000)), ResumeReason::Error);
     EXPECT_EQ(requestedWidth, 0U);
     // FFmpeg, had it read the manifest, would have asked for the representations' segments.
     auto const requests = s_testbed->requests();
@@ -381,7 +384,7 @@ TEST_F(StreamPlayerTest, AManifestSentWithoutItsLengthIsCutOffOnceReadPastTheLim
     s_testbed->clearRequests();
     // About 3 MiB of representations in chunks: no length to refuse it by. The opening's
     // own time limit is left far off, so that only the cut can end the play.
-    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000) + "&chunked=65536", 600000), 3);
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl(8000) + "&chunked=65536", 600000), ResumeReason::Error);
     EXPECT_EQ(requestedWidth, 0U);
     auto const requests = s_testbed->requests();
     ASSERT_EQ(requests.size(), 1U);
@@ -396,13 +399,13 @@ TEST_F(StreamPlayerTest, AnInterruptionWhileFfmpegBuildsAManifestEndsThePlayAtOn
     step.resume(ResumeReason::Cancelled);
     auto result = loop.run(std::move(playing), std::chrono::seconds(60));
     ASSERT_TRUE(result) << "the play did not end";
-    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(*result, ResumeReason::Cancelled);
     EXPECT_EQ(requestedWidth, 0U);
 }
 
 TEST_F(StreamPlayerTest, ADashPlayCountsEveryByteItFetchedAndFetchesOnlyTheShownRepresentation) {
     s_testbed->clearRequests();
-    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl()), 0);
+    EXPECT_EQ(playToEnd(s_testbed->dashManifestUrl()), ResumeReason::Finished);
     EXPECT_GT(view.frames, 0);
     auto const requests = s_testbed->requests();
     auto const served = static_cast<double>(dashBytesServed(requests));

@@ -24,7 +24,7 @@ StreamVariant variant(std::string url) {
                          .Manifest = "<MPD/>"};
 }
 
-bool logged(utils::testing::LogCapture const& capture, std::string const& text) {
+bool logged(util::testing::LogCapture const& capture, std::string const& text) {
     auto lines = capture.lines();
     return std::any_of(lines.begin(), lines.end(),
                        [&](auto const& line) { return line.second.find(text) != std::string::npos; });
@@ -63,7 +63,7 @@ TEST(AddResolutionStream, ReplacingAnEntryClearsOptionalsTheNewVariantLacks) {
 }
 
 TEST(AddResolutionStream, AnUnparsableUrlIsLoggedAndStoresNothing) {
-    utils::testing::LogCapture capture;
+    util::testing::LogCapture capture;
     ResolutionStreams streams;
     EXPECT_FALSE(addResolutionStream(variant("not a url"), streams, 480));
     EXPECT_TRUE(streams.empty());
@@ -71,7 +71,7 @@ TEST(AddResolutionStream, AnUnparsableUrlIsLoggedAndStoresNothing) {
 }
 
 TEST(AddStreamAlternative, AbsentAddsNothingAndTextIsRefused) {
-    utils::testing::LogCapture capture;
+    util::testing::LogCapture capture;
     ResolutionStreams streams;
     EXPECT_TRUE(addStreamAlternative(std::nullopt, streams, 720));
     EXPECT_TRUE(addStreamAlternative(web_service::StreamVariantOrText{variant("http://127.0.0.1/x")}, streams, 1080));

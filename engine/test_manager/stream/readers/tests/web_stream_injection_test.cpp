@@ -18,7 +18,7 @@ web_service::WebStreamInjection injection(std::string baseUrl) {
 
 TEST(ParseWebStreamInjection, KeepsEveryFieldAroundTheParsedUrl) {
     auto parsed = parseWebStreamInjection(injection("https://127.0.0.1:8443/player/"));
-    ASSERT_TRUE(parsed) << parsed.error();
+    ASSERT_TRUE(parsed) << parsed.error().message;
     EXPECT_EQ(parsed->version, "3");
     EXPECT_EQ(parsed->baseUrl.path(), "/player/");
     EXPECT_EQ(parsed->html, "<html/>");
@@ -30,7 +30,8 @@ TEST(ParseWebStreamInjection, KeepsEveryFieldAroundTheParsedUrl) {
 TEST(ParseWebStreamInjection, AnUnparsableBaseUrlIsNamedInTheError) {
     auto parsed = parseWebStreamInjection(injection("player page"));
     ASSERT_FALSE(parsed);
-    EXPECT_EQ(parsed.error(), "invalid url player page");
+    EXPECT_EQ(parsed.error().kind, ErrorKind::InvalidSource);
+    EXPECT_EQ(parsed.error().message, "invalid url player page");
 }
 
 TEST(OptionalValues, AbsentMeansOneAndFalse) {

@@ -32,13 +32,15 @@ ResolutionStream streamWithUrl(std::uint16_t height) {
             .fps = 30,
             .width = height * 16 / 9,
             .height = height,
-            .url = utils::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value(),
+            .url = util::Url::parse("http://127.0.0.1:9/v/" + std::to_string(height) + ".mp4").value(),
             .manifest = std::nullopt};
 }
 
 // One scripted play: the code it ends with and the rate it leaves in the sample.
+using R = ResumeReason;
+
 struct Play {
-    std::int32_t code = 0;
+    ResumeReason ended = ResumeReason::Finished;
     double rate = 100.0;
 };
 
@@ -63,12 +65,12 @@ protected:
                 playedUrls.push_back(url);
                 Play const play = m_script.at(playedUrls.size() - 1);
                 sample.performanceRate = play.rate;
-                return answer(play.code);
+                return answer(play.ended);
             }));
         return *manager.find(32);
     }
 
-    static Task<std::int32_t> answer(std::int32_t code) { co_return code; }
+    static Task<ResumeReason> answer(ResumeReason ended) { co_return ended; }
 
     // A rest of no length still sleeps on the loop: lets each armed sleep run out, in order,
     // until the visit ends.
@@ -133,71 +135,78 @@ using S = StatusType;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResolutionLoopDecisions,
-    testing::Values(
-        LoopCase{"noResolutions", {}, {}, 50, {}, {}, S::inProgress, 34, kNone},
-        LoopCase{"noneListed", {240, 480}, {}, 50, {}, {S::skipped, S::skipped}, S::inProgress, 34, kNone},
-        LoopCase{"allPlayed", {240, 480}, {240, 480}, 50, {{0, 90}, {0, 70}}, {S::ok, S::ok}, S::inProgress, 34, 80},
-        LoopCase{"poorRateSkipsTheRest",
-                 {240, 480, 720},
-                 {240, 480, 720},
-                 50,
-                 {{0, 40}},
-                 {S::ok, S::skipped, S::skipped},
-                 S::inProgress,
-                 34,
-                 40},
-        LoopCase{"rateEqualToTheLimitGoesOn",
-                 {240, 480},
-                 {240, 480},
-                 50,
-                 {{0, 50}, {0, 60}},
-                 {S::ok, S::ok},
-                 S::inProgress,
-                 34,
-                 55},
-        LoopCase{"withoutLimitFailuresGoOn",
-                 {240, 480, 720},
-                 {240, 480, 720},
-                 0,
-                 {{2, 10}, {3, 0}, {0, 100}},
-                 {S::timeout, S::error, S::ok},
-                 S::error,
-                 34,
-                 110.0 / 3},
-        LoopCase{"withALimitAFailureStops",
-                 {240, 480},
-                 {240, 480},
-                 10,
-                 {{2, 90}},
-                 {S::timeout, S::skipped},
-                 S::inProgress,
-                 34,
-                 90},
-        LoopCase{"cancelledPlayEndsTheTest",
-                 {240, 480},
-                 {240, 480},
-                 0,
-                 {{1, 30}},
-                 {S::aborted, S::skipped},
-                 S::inProgress,
-                 kTestEnd,
-                 30},
-        LoopCase{"unlistedResolutionIsSkippedAndTheNextPlayed",
-                 {240, 480},
-                 {480},
-                 50,
-                 {{0, 100}},
-                 {S::skipped, S::ok},
-                 S::inProgress,
-                 34,
-                 100}),
+    testing::Values(LoopCase{"noResolutions", {}, {}, 50, {}, {}, S::inProgress, 34, kNone},
+                    LoopCase{"noneListed", {240, 480}, {}, 50, {}, {S::skipped, S::skipped}, S::inProgress, 34, kNone},
+                    LoopCase{"allPlayed",
+                             {240, 480},
+                             {240, 480},
+                             50,
+                             {{R::Finished, 90}, {R::Finished, 70}},
+                             {S::ok, S::ok},
+                             S::inProgress,
+                             34,
+                             80},
+                    LoopCase{"poorRateSkipsTheRest",
+                             {240, 480, 720},
+                             {240, 480, 720},
+                             50,
+                             {{R::Finished, 40}},
+                             {S::ok, S::skipped, S::skipped},
+                             S::inProgress,
+                             34,
+                             40},
+                    LoopCase{"rateEqualToTheLimitGoesOn",
+                             {240, 480},
+                             {240, 480},
+                             50,
+                             {{R::Finished, 50}, {R::Finished, 60}},
+                             {S::ok, S::ok},
+                             S::inProgress,
+                             34,
+                             55},
+                    LoopCase{"withoutLimitFailuresGoOn",
+                             {240, 480, 720},
+                             {240, 480, 720},
+                             0,
+                             {{R::TimedOut, 10}, {R::Error, 0}, {R::Finished, 100}},
+                             {S::timeout, S::error, S::ok},
+                             S::error,
+                             34,
+                             110.0 / 3},
+                    LoopCase{"withALimitAFailureStops",
+                             {240, 480},
+                             {240, 480},
+                             10,
+                             {{R::TimedOut, 90}},
+                             {S::timeout, S::skipped},
+                             S::inProgress,
+                             34,
+                             90},
+                    LoopCase{"cancelledPlayEndsTheTest",
+                             {240, 480},
+                             {240, 480},
+                             0,
+                             {{R::Cancelled, 30}},
+                             {S::aborted, S::skipped},
+                             S::inProgress,
+                             kTestEnd,
+                             30},
+                    LoopCase{"unlistedResolutionIsSkippedAndTheNextPlayed",
+                             {240, 480},
+                             {480},
+                             50,
+                             {{R::Finished, 100}},
+                             {S::skipped, S::ok},
+                             S::inProgress,
+                             34,
+                             100}),
     [](auto const& info) { return std::string(info.param.name); });
 
 TEST_F(StreamStepsTest, EverySampleStartsFromItsStreamListEntry) {
     configuration().resolutions = {720, 1080};
     streamRun.resolutionStreams[720] = streamWithUrl(720);
-    streamRun.dashManifestUrl = utils::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
-    auto visit = resolutionLoop({{0, 100}}).run(nullptr);
+    streamRun.dashManifestUrl = util::Url::parse("http://127.0.0.1:9/manifest.mpd").value();
+    auto visit = resolutionLoop({{R::Finished, 100}}).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
     ASSERT_EQ(part().samples.size(), 2U);
@@ -224,7 +233,7 @@ TEST_F(StreamStepsTest, TheLoopLogsWhatItTestsAndSkips) {
     configuration().skipPerformanceLimit = 50;
     streamRun.resolutionStreams[240] = streamWithUrl(240);
     streamRun.resolutionStreams[480] = streamWithUrl(480);
-    auto visit = resolutionLoop({{0, 20}}).run(nullptr);
+    auto visit = resolutionLoop({{R::Finished, 20}}).run(nullptr);
     runOutRests(visit);
     ASSERT_TRUE(visit.isReady());
     EXPECT_TRUE(log.contains("info: testing resolution 240"));
@@ -242,7 +251,7 @@ protected:
 };
 
 TEST_F(ResolutionLoopPause, FollowsEveryPlayWithACountdown) {
-    auto visit = resolutionLoop({{0, 100}, {0, 100}}).run(nullptr);
+    auto visit = resolutionLoop({{R::Finished, 100}, {R::Finished, 100}}).run(nullptr);
     EXPECT_EQ(playedUrls.size(), 1U);
     EXPECT_EQ(part().timeBeforeNextResolution, 500U);
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamTimeBeforeNextResolutionUpdate), 1);
@@ -258,7 +267,7 @@ TEST_F(ResolutionLoopPause, FollowsEveryPlayWithACountdown) {
 }
 
 TEST_F(ResolutionLoopPause, ARestCutShortForAnotherReasonThanCancellationGoesOn) {
-    auto visit = resolutionLoop({{0, 100}, {0, 100}}).run(nullptr);
+    auto visit = resolutionLoop({{R::Finished, 100}, {R::Finished, 100}}).run(nullptr);
     ASSERT_EQ(playedUrls.size(), 1U);
     manager.find(32)->resume(ResumeReason::OtherReason);
     EXPECT_EQ(playedUrls.size(), 2U);
@@ -269,7 +278,7 @@ TEST_F(ResolutionLoopPause, ARestCutShortForAnotherReasonThanCancellationGoesOn)
 }
 
 TEST_F(ResolutionLoopPause, AnInterruptionDuringTheRestSkipsTheRestAndEndsTheTest) {
-    auto visit = resolutionLoop({{0, 80}, {0, 100}}).run(nullptr);
+    auto visit = resolutionLoop({{R::Finished, 80}, {R::Finished, 100}}).run(nullptr);
     manager.find(32)->interrupt();
     ASSERT_TRUE(visit.isReady());
     EXPECT_EQ(step_manager::test::resultOf(visit), StepResult{kTestEnd});

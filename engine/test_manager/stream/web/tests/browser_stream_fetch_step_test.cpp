@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "browser/tests/stand_in_suite.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/tests/step_fixture.h"
@@ -60,11 +60,11 @@ TEST(ParseInjectionResult, ReadsTheLogAndTheStreamListOrSaysWhyThereIsNone) {
         auto const result = parseInjectionResult(c.text);
         EXPECT_EQ(result.jsLog, c.jsLog);
         if (c.error.empty()) {
-            ASSERT_TRUE(result.streams) << result.streams.error();
+            ASSERT_TRUE(result.streams) << result.streams.error().message;
             EXPECT_EQ(resolutionsOf(*result.streams), c.resolutions);
         } else {
             ASSERT_FALSE(result.streams);
-            EXPECT_TRUE(result.streams.error().starts_with(c.error)) << result.streams.error();
+            EXPECT_TRUE(result.streams.error().message.starts_with(c.error)) << result.streams.error().message;
         }
     }
 }
@@ -85,9 +85,9 @@ protected:
             StreamSource{7,
                          StreamProviderType::none,
                          0,
-                         utils::StreamFetchMode::browser,
+                         util::StreamFetchMode::browser,
                          "clip",
-                         utils::Url::parse(pageUrl).value(),
+                         util::Url::parse(pageUrl).value(),
                          {{"window.korviAnswer = " + answer + ";", "window.korviAnswer", 100, 10000}},
                          std::nullopt};
         manager.addStep<BrowserStreamFetchStep>(StepType{0}, bus, engine, context, streamRun);
@@ -99,7 +99,7 @@ protected:
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::StepContext context;
     StreamRunState streamRun;
     step_manager::AsyncContext root;

@@ -71,7 +71,7 @@ TEST(MakeDataUrl, CarriesTheHtmlInBase64) {
     auto const url = makeDataUrl(html);
     std::string const prefix = "data:text/html;charset=UTF-8;base64,";
     ASSERT_TRUE(url.starts_with(prefix));
-    EXPECT_EQ(utils::decodeBase64(url.substr(prefix.size())), html);
+    EXPECT_EQ(util::decodeBase64(url.substr(prefix.size())), html);
 }
 
 }  // namespace

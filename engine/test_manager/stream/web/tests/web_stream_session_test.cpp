@@ -58,7 +58,7 @@ protected:
         sink.setRun(&webStream);
         auto result = loop.run(runWebStreamSession(&webStream, std::move(provider)), std::chrono::seconds(90));
         EXPECT_TRUE(result) << "the run did not end";
-        return result.value_or(WebStreamSessionResult{-1, "", ""});
+        return result.value_or(WebStreamSessionResult{ResumeReason::OtherReason, "", ""});
     }
 
     WebStreamSessionResult run(std::string const& scenario) {
@@ -85,14 +85,14 @@ protected:
     events::EventPosition currentStep = EP::KorviEventTestStreamFetch;
     WebStreamStepSink sink{test, bus, currentStep};
     ParsedWebStreamInjection injection = test::testInjection();
-    utils::event_loop::AsyncContext step;
+    async::AsyncContext step;
     test::RecordingView view;
 };
 
 TEST_F(WebStreamSessionTest, ThePagePlaysEveryQualityAndItsSamplesProgressAndEndAreKept) {
     auto const result = run("play");
 
-    EXPECT_EQ(result.reason, 0);
+    EXPECT_EQ(result.reason, ResumeReason::Finished);
     EXPECT_TRUE(result.pageLog.starts_with("played 144 in ")) << result.pageLog;
     EXPECT_TRUE(result.pageLog.ends_with("all qualities played")) << result.pageLog;
     EXPECT_EQ(sampleStatuses(), (std::vector<int>{1001, 1001}));
@@ -118,7 +118,7 @@ TEST_F(WebStreamSessionTest, ThePagePlaysEveryQualityAndItsSamplesProgressAndEnd
 TEST_F(WebStreamSessionTest, AStreamErrorOfThePageMarksThePlayingSampleAndEndsTheRunWithAnError) {
     auto const result = run("error");
 
-    EXPECT_EQ(result.reason, 3);
+    EXPECT_EQ(result.reason, ResumeReason::Error);
     EXPECT_EQ(result.pageLog, "stream error at 144");
     EXPECT_EQ(sampleStatuses(), (std::vector<int>{1003}));
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamError), 1);
@@ -142,7 +142,7 @@ TEST_F(WebStreamSessionTest, APageThatNeverEndsIsStoppedByTheRunBoundAsTimedOut)
 
     auto const result = run("silent");
 
-    EXPECT_EQ(result.reason, 2);
+    EXPECT_EQ(result.reason, ResumeReason::TimedOut);
     EXPECT_EQ(result.pageLog, "waiting for nothing");
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamSetConfig), 1);
     EXPECT_EQ(view.destroyed, 1);
@@ -151,7 +151,7 @@ TEST_F(WebStreamSessionTest, APageThatNeverEndsIsStoppedByTheRunBoundAsTimedOut)
 TEST_F(WebStreamSessionTest, FallingByteCountsNeverTakeTheTotalsBelowZero) {
     auto const result = run("fewer-bytes");
 
-    EXPECT_EQ(result.reason, 0);
+    EXPECT_EQ(result.reason, ResumeReason::Finished);
     EXPECT_EQ(test.stream->bytesTransferred, 0u);
     EXPECT_EQ(test.globalBytesTransferred, 0u);
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamVideoProgressUpdate), 4);
@@ -160,7 +160,7 @@ TEST_F(WebStreamSessionTest, FallingByteCountsNeverTakeTheTotalsBelowZero) {
 TEST_F(WebStreamSessionTest, StoredTextComesBackToThePageWholeThroughTheStorageScript) {
     auto const result = run("storage");
 
-    EXPECT_EQ(result.reason, 0);
+    EXPECT_EQ(result.reason, ResumeReason::Finished);
     EXPECT_EQ(result.pageLog, "storage came back whole");
 }
 
@@ -168,11 +168,11 @@ TEST_F(WebStreamSessionTest, AHostWithoutAViewEndsTheRunWithAnErrorBeforeAnyBrow
     auto const result =
         run("play", [](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return nullptr; });
 
-    EXPECT_EQ(result.reason, 3);
+    EXPECT_EQ(result.reason, ResumeReason::Error);
     EXPECT_EQ(result.pageLog, "");
     EXPECT_EQ(result.browserConsole, "");
     EXPECT_TRUE(recorder.positions.empty());
-    EXPECT_TRUE(run("play", {}).reason == 3);
+    EXPECT_EQ(run("play", {}).reason, ResumeReason::Error);
 }
 
 }  // namespace

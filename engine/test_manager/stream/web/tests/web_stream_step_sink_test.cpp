@@ -30,9 +30,9 @@ protected:
     }
 
     // Whether the run was ended, and with what.
-    struct RunEnd final : utils::event_loop::AsyncContext {
-        void resume(utils::event_loop::ResumeReason reason) override { reasons.push_back(reason); }
-        std::vector<utils::event_loop::ResumeReason> reasons;
+    struct RunEnd final : async::AsyncContext {
+        void resume(async::ResumeReason reason) override { reasons.push_back(reason); }
+        std::vector<async::ResumeReason> reasons;
     };
 
     korvi::test::CurrentLoop loop;
@@ -65,7 +65,7 @@ TEST_F(WebStreamStepSinkTest, PageEventsArePublishedByTheirCatalogueRowAndOnlyAF
 
     sink.onEvent(events::EventCatalogue::descriptor(EP::KorviEventTestStreamError).code);
     EXPECT_EQ(test.stream->samples.back().status, StatusType::error);
-    EXPECT_EQ(run.reasons, std::vector{utils::event_loop::ResumeReason::Error});
+    EXPECT_EQ(run.reasons, std::vector{async::ResumeReason::Error});
     EXPECT_EQ(recorder.positions.back(), EP::KorviEventTestStreamError);
 }
 

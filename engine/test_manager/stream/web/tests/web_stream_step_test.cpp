@@ -1,6 +1,7 @@
 #include "test_manager/stream/web/web_stream_step.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,11 +9,11 @@
 
 #include "browser/module_path.h"
 #include "browser/tests/stand_in_suite.h"
+#include "model/settings/engine_settings.h"
 #include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/events/event_catalogue.h"
-#include "step_manager/engine_impl.h"
 #include "step_manager/step_context.h"
 #include "step_manager/step_manager.h"
 #include "step_manager/tests/step_fixture.h"
@@ -55,18 +56,23 @@ protected:
         injection.html = s_bed->webStreamHtml("step.webm", scenario);
         injection.script = "window.korviWebStream = {qualities: {{QUALITIES}}, config: {{TEST_CONFIG}}};";
         streamRun.streamSource = StreamSource{7,      StreamProviderType::none,
-                                              1,      utils::StreamFetchMode::none,
-                                              "clip", utils::Url::parse("http://127.0.0.1/").value(),
+                                              1,      util::StreamFetchMode::none,
+                                              "clip", util::Url::parse("http://127.0.0.1/").value(),
                                               {},     injection};
     }
 
     WebStreamServices services() {
-        return {[this]() -> std::expected<std::string, std::string> {
+        return {[this]() -> browser::Result<std::string> {
                     if (findFails)
-                        return std::unexpected(std::string("Failed construct library path (none)"));
+                        return std::unexpected(
+                            browser::Error{browser::ErrorKind::NoProgramPath, "Failed construct library path (none)"});
                     return browser::findBrowserExecutable();
                 },
-                [this](std::string, AsyncContext*) -> Task<int> { co_return warmUpCode; }};
+                [this](std::string, AsyncContext*) -> Task<browser::Result<void>> {
+                    if (warmUpFailure)
+                        co_return std::unexpected(browser::Error{*warmUpFailure, "fake warm-up"});
+                    co_return {};
+                }};
     }
 
     StepType runStep() {
@@ -91,14 +97,14 @@ protected:
     korvi::test::CurrentLoop loop;
     events::EventBus bus;
     step_manager::test::EventRecorder recorder;
-    step_manager::EngineImpl engine;
+    model::EngineSettings engine;
     step_manager::StepContext context;
     StreamRunState streamRun;
     AsyncContext root;
     step_manager::StepManager manager{root, 1};
     test::RecordingView view;
     bool findFails = false;
-    int warmUpCode = 0;
+    std::optional<browser::ErrorKind> warmUpFailure;
 };
 
 TEST_F(WebStreamStepTest, APlayedStreamGoesOnToThePauseWithThePagesTextsKept) {
@@ -159,15 +165,16 @@ TEST_F(WebStreamStepTest, NoBrowserOrAFailedWarmUpEndsTheTestBeforeAnyPage) {
     struct Case {
         char const* name;
         bool findFails;
-        int warmUpCode;
+        std::optional<browser::ErrorKind> warmUpFailure;
         EP event;
     };
-    for (auto const& c : {Case{"no browser", true, 0, EP::KorviEventTestStreamFetchError},
-                          Case{"warm-up failed", false, 3, EP::KorviEventTestStreamFetchFreeze}}) {
+    for (auto const& c :
+         {Case{"no browser", true, std::nullopt, EP::KorviEventTestStreamFetchError},
+          Case{"warm-up failed", false, browser::ErrorKind::PageFailed, EP::KorviEventTestStreamFetchFreeze}}) {
         SCOPED_TRACE(c.name);
         useScenario("play");
         findFails = c.findFails;
-        warmUpCode = c.warmUpCode;
+        warmUpFailure = c.warmUpFailure;
         recorder.positions.clear();
         EXPECT_EQ(runStep(), 36);
         EXPECT_EQ(recorder.count(c.event), 1);

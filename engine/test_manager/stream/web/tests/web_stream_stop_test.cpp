@@ -28,7 +28,7 @@ TEST(WebStreamStop, ARunWhoseBrowserIgnoresItsStopStillEndsAndLeavesNoProgram) {
     injection.maxInitMs = 30000;
     test::RecordingSink sink;
     test::RecordingView view;
-    utils::event_loop::AsyncContext step;
+    async::AsyncContext step;
     WebStreamTest webStream(FakeBrowser::program(), WebStreamPage{"data:text/html;base64,PHA+aGk8L3A+", ""}, config,
                             injection, sink, &step);
     auto run = runWebStreamSession(
@@ -39,7 +39,7 @@ TEST(WebStreamStop, ARunWhoseBrowserIgnoresItsStopStillEndsAndLeavesNoProgram) {
 
     auto const result = loop.run(std::move(run), std::chrono::seconds(60));
     ASSERT_TRUE(result) << "the run did not end";
-    EXPECT_EQ(result->reason, 1);
+    EXPECT_EQ(result->reason, ResumeReason::Cancelled);
     EXPECT_EQ(view.destroyed, 1);
     EXPECT_TRUE(kill(pid, 0) == -1 && errno == ESRCH);
 }

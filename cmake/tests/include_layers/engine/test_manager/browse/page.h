@@ -1,4 +1,4 @@
 #pragma once
-#include "speed/transfer.h"
 #include "step_manager/graph/graph.h"
 #include "step_manager/step.h"
+#include "test_manager/speed/transfer.h"

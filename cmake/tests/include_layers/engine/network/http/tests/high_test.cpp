@@ -1,4 +1,4 @@
 #include "network/http/high.h"
 
 #include "network/http/tests/support.h"
-#include "speed/transfer.h"
+#include "test_manager/speed/transfer.h"

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "runtime/event_loop/queued_task_set.h"
+#include "test_manager/speed/setup/server_headers.h"
+
+namespace korvi::speed::latency {
+
+// What one request of the latency worker came to.
+struct LatencyOutcome {
+    enum class Kind { Sample, Error, Timeout };
+
+    Kind kind = Kind::Sample;
+    ServerHeaders headers;
+    std::int64_t latencyMicros = 0;
+};
+
+// The outcomes on their way from the worker thread to the engine thread, in
+// order. Every outcome pushed reaches `deliver` exactly once on the engine
+// thread: through a posted task, or through drain, which the engine thread
+// calls once the worker was joined, so that nothing measured is lost when the
+// engine thread was too busy to run the postings before the phase ended.
+class LatencyDeliveries {
+public:
+    using Deliver = std::function<void(LatencyOutcome const&)>;
+
+    // On the engine thread, whose delegate runs the postings.
+    LatencyDeliveries(EventLoopDelegate& engineLoop, Deliver deliver);
+    LatencyDeliveries(LatencyDeliveries const&) = delete;
+    LatencyDeliveries& operator=(LatencyDeliveries const&) = delete;
+
+    // Any thread.
+    void push(LatencyOutcome outcome);
+    // Engine thread: delivers every outcome pushed so far.
+    void drain();
+
+private:
+    Deliver m_deliver;
+    std::mutex m_mutex;
+    std::deque<LatencyOutcome> m_pending;
+    // Last, so that postings are cancelled before what they drain is gone.
+    event_loop::QueuedTaskSet m_postings;
+};
+
+// The latency worker's way back to the engine thread; each operation hands
+// one outcome over and returns at once. Worker thread only.
+class LatencySampleSink {
+public:
+    explicit LatencySampleSink(LatencyDeliveries& deliveries) : m_deliveries(deliveries) {}
+
+    void onSample(ServerHeaders headers, std::int64_t latencyMicros);
+    void onError();
+    void onTimeout();
+
+private:
+    LatencyDeliveries& m_deliveries;
+};
+
+}  // namespace korvi::speed::latency

@@ -1,0 +1,22 @@
+#include "test_manager/speed/latency/latency_start_sample_step.h"
+
+#include "runtime/event_loop/timer.h"
+#include "test_manager/speed/latency/latency_stats.h"
+#include "test_manager/speed/latency/latency_test.h"
+
+namespace korvi::speed::latency {
+
+async::Task<step_manager::StepResult> LatencyStartSampleStep::execute(Timer* watchdog) {
+    // However long its samples take, the phase runs without the freeze watchdog.
+    if (watchdog)
+        watchdog->stop();
+    LatencyTest latencyTest(*this);
+    auto const reason = co_await latencyTest.run(context().servers);
+    auto& test = engine().test.value();
+    computeLatencyStats(test.speed.value().latency.value(), test.config.speed.latency.samplesTimeout, isInterrupted());
+    if (reason == ResumeReason::Finished)
+        co_return step_manager::StepType{13};
+    co_return step_manager::kTestEndStepType;
+}
+
+}  // namespace korvi::speed::latency

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+
+#include "network/http/connection_pool.h"
+#include "network/http/error.h"
+#include "network/http/http_request.h"
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "runtime/event_loop/default_event_loop.h"
+#include "runtime/event_loop/queued_task.h"
+#include "runtime/event_loop/timer.h"
+#include "test_manager/speed/latency/latency_job.h"
+#include "test_manager/speed/latency/latency_sample_sink.h"
+#include "test_manager/speed/setup/timed_socket.h"
+
+namespace korvi::speed::latency {
+
+using async::ResumeReason;
+using async::Task;
+
+// What one exchange with the server came to: the answer's headers and the
+// time from a ready connection to the complete answer, or the failure.
+struct LatencyExchange {
+    ServerHeaders headers;
+    std::int64_t micros = 0;
+};
+
+// The requests of one latency phase, one after the other, on an event loop of
+// its own that is the worker thread's current loop for the task's life. A
+// root context: cancellation reaches it only as a task posted into its loop.
+// Worker thread only, except postCancel.
+class LatencyTask final : public async::AsyncContext {
+public:
+    LatencyTask(LatencyJob const& job, LatencySampleSink& sink);
+    ~LatencyTask() override;
+    LatencyTask(LatencyTask const&) = delete;
+    LatencyTask& operator=(LatencyTask const&) = delete;
+
+    // Once cancelled, every later wait of the task ends at once as cancelled,
+    // so a cancellation that comes between two waits is not lost.
+    std::optional<ResumeReason> pendingResumeReason() const override;
+    void resume(ResumeReason reason) override;
+
+    // Any thread, under the lock that guards the task's existence: has the
+    // task's own loop resume it with cancelled.
+    void postCancel();
+
+    // Runs the sample loop on the task's loop until it ends: finished or
+    // cancelled, error when it threw, other reason when the loop ended without a result.
+    ResumeReason runLoop();
+    // The sample loop: finished or cancelled.
+    Task<ResumeReason> run();
+    // One sample on a new connection: finished once measured, cancelled, or timed out.
+    Task<ResumeReason> request(network::http::HttpRequestHeaderMap headers);
+    // One sample over the kept-alive connection of `pool`: exchanges until
+    // their summed time reaches the minimal window, their mean is the latency.
+    Task<ResumeReason> keptAliveSample(network::http::HttpRequestHeaderMap headers,
+                                       network::http::HttpConnectionPool* pool);
+
+private:
+    Task<ResumeReason> runNewConnections();
+    Task<ResumeReason> runKeptAlive();
+    Task<std::expected<LatencyExchange, network::http::ErrorKind>> exchange(network::http::HttpRequestHeaderMap headers,
+                                                                            network::http::HttpConnectionPool* pool);
+    // A failed sample: cancelled, else the error is reported and the sample ends as
+    // timed out, at once for a time-out, otherwise when its timer fires.
+    Task<ResumeReason> failedSample(network::http::ErrorKind kind);
+    // Arms the sample's time-out, which reports a timed-out sample and ends the exchange in flight.
+    std::shared_ptr<Timer> armSampleTimer();
+    std::shared_ptr<network::http::SocketConnection> timed(std::shared_ptr<network::http::SocketConnection> socket);
+
+    LatencyJob const& m_job;
+    LatencySampleSink& m_sink;
+    std::optional<DefaultEventLoop> m_loopStorage;
+    DefaultEventLoop* m_loop;
+    std::shared_ptr<QueuedTask> m_pendingCancel;
+    bool m_cancelled = false;
+    // The sample in progress: its timer, and when its exchange began or its connection became ready.
+    Timer* m_sampleTimer = nullptr;
+    std::chrono::steady_clock::time_point m_exchangeStart;
+    std::optional<std::int64_t> m_connectMicros;
+};
+
+}  // namespace korvi::speed::latency

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+#include "model/core/info_model.h"
+#include "model/core/status_type.h"
+#include "runtime/async/async_context.h"
+#include "runtime/async/cross_thread_signal.h"
+#include "runtime/async/task.h"
+#include "test_manager/speed/latency/latency_job.h"
+#include "test_manager/speed/latency/latency_sample_sink.h"
+#include "test_manager/speed/latency/latency_task.h"
+
+namespace korvi::step_manager {
+class BoundStep;
+}  // namespace korvi::step_manager
+
+namespace korvi::speed::latency {
+
+class LatencyWorker;
+
+// One latency phase against the first server: a worker thread measures, the
+// engine thread keeps the running test's latency record. A child of the step,
+// so that interrupting the step stops the worker. Engine thread only, except
+// runTask, which the worker thread calls.
+class LatencyTest final : public async::AsyncContext {
+public:
+    explicit LatencyTest(step_manager::BoundStep& step);
+    ~LatencyTest() override;
+
+    // Resets the latency record and measures the first server: finished when
+    // every sample was made (none without a server), cancelled, error for an
+    // unusable latency URL or a task that threw, other reason when the worker
+    // ended without a result.
+    Task<ResumeReason> run(std::vector<model::InfoServerModel> servers);
+    // Also stops the worker: its task, or the task it is about to build.
+    void resume(ResumeReason reason) override;
+
+    // Worker thread: builds, runs and destroys the task, unless the phase was
+    // cancelled already.
+    ResumeReason runTask(LatencySampleSink& sink);
+    LatencyDeliveries& deliveries() { return m_deliveries; }
+
+private:
+    void initServerStats(std::vector<model::InfoServerModel> const& servers);
+    void deliver(LatencyOutcome const& outcome);
+    void addSample(std::int64_t latencyMicros, StatusType status);
+    model::TestSpeedLatencyModel& record() const;
+
+    step_manager::BoundStep& m_step;
+    std::optional<LatencyJob> m_job;
+    double m_progressStep = 0.0;
+    std::mutex m_mutex;
+    // Guarded by m_mutex: the worker builds and destroys the task under it, the
+    // engine thread posts a cancellation under it.
+    std::unique_ptr<LatencyTask> m_task;
+    bool m_cancelled = false;
+    LatencyDeliveries m_deliveries;
+};
+
+// The thread of one latency phase, started at construction; `done` completes
+// with the task's result as the thread's last action. Must be joined before it
+// is destroyed. Built and joined on the engine thread.
+class LatencyWorker final : public async::AsyncContext {
+public:
+    LatencyWorker(EventLoopDelegate& engineLoop, LatencyTest& test);
+    ~LatencyWorker() override;
+    LatencyWorker(LatencyWorker const&) = delete;
+    LatencyWorker& operator=(LatencyWorker const&) = delete;
+
+    async::CrossThreadSignal<int>& done() { return m_done; }
+    void join() { m_thread.join(); }
+
+private:
+    void threadMain();
+
+    LatencyTest& m_test;
+    async::CrossThreadSignal<int> m_done;
+    std::thread m_thread;
+};
+
+// Engine thread: waits for the worker's signal without blocking the loop,
+// then joins its thread; the signalled result, or the reason the wait was
+// resumed with instead.
+Task<ResumeReason> joinWorkerThread(LatencyWorker* worker);
+
+}  // namespace korvi::speed::latency

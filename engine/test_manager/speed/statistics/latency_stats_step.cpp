@@ -1,0 +1,18 @@
+#include <algorithm>
+
+#include "runtime/events/event_bus.h"
+#include "test_manager/speed/statistics/stats_steps.h"
+
+namespace korvi::speed::statistics {
+
+async::Task<StepResult> LatencyStatsStep::process() {
+    auto const& samples = engine().test.value().speed.value().latency.value().samples;
+    bool const measuredAny =
+        std::ranges::any_of(samples, [](auto const& sample) { return sample.status != StatusType::timeout; });
+    if (!measuredAny)
+        publish(events::EventPosition::KorviEventTestSpeedLatencyStatsConnectionLost);
+    publish(events::EventPosition::KorviEventTestSpeedLatencyStatsReady);
+    co_return StepType{14};
+}
+
+}  // namespace korvi::speed::statistics

@@ -1,0 +1,38 @@
+#include "test_manager/speed/transfer/download_steps.h"
+
+#include "runtime/event_loop/timer.h"
+#include "test_manager/speed/transfer/download_test.h"
+#include "test_manager/speed/transfer/log.h"
+
+namespace korvi::speed::transfer {
+
+namespace {
+
+constexpr step_manager::StepType kDownloadStatsStepType = 6;
+
+}  // namespace
+
+Task<step_manager::StepResult> DownloadStep::execute(Timer* watchdog) {
+    auto& test = engine().test;
+    if (!test || context().servers.empty()) {
+        downloadLog().error("no running test or no speed server to download from");
+        co_return step_manager::StepResult{step_manager::kTestEndStepType};
+    }
+    if (!test->speed)
+        test->speed.emplace();
+    auto const& app = engine().info.app;
+    DownloadTest download(this, m_form, *test, context().servers,
+                          TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus(),
+                          m_clock);
+    download.resetRecord();
+    context().downloadConnectionId = std::string(connectionIdText(download.connectionId()));
+    auto stopWatchdog = [watchdog] {
+        if (watchdog)
+            watchdog->stop();
+    };
+    int result = co_await download.run(stopWatchdog);
+    context().downloadConnectionIdEchoed = download.connectionIdEchoed();
+    co_return step_manager::StepResult{result == 0 ? kDownloadStatsStepType : step_manager::kTestEndStepType};
+}
+
+}  // namespace korvi::speed::transfer

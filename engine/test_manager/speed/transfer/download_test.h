@@ -1,0 +1,71 @@
+#pragma once
+
+#include <expected>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "model/core/info_model.h"
+#include "model/test/test_model.h"
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "test_manager/speed/setup/connection_id.h"
+#include "test_manager/speed/transfer/connection_set.h"
+#include "test_manager/speed/transfer/download_task.h"
+#include "test_manager/speed/transfer/sampler.h"
+#include "test_manager/speed/transfer/transfer_monitor.h"
+
+namespace korvi::events {
+class EventBus;
+}  // namespace korvi::events
+
+namespace korvi::speed::transfer {
+
+// Who the transfer requests say they come from.
+struct TransferIdentity {
+    std::string platform;
+    std::string applicationId;
+    std::string applicationVersion;
+    std::string engineVersion;
+};
+
+// One run of the download phase: opens the configured connections over the
+// servers, waits for the first connection and answer, hands the phase to the
+// sampler, then stops and joins every connection. Writes the running test's
+// download record. A child of the step, so interrupting the step cancels its
+// waits; the connections' threads are joined whatever happens. Engine thread only.
+class DownloadTest : public AsyncContext {
+public:
+    // `test` must have its speed part and outlive the run; `servers` holds at least one server.
+    // The phase is measured on `clock` (none: the steady clock).
+    DownloadTest(AsyncContext* parent, DownloadForm form, model::TestModel& test,
+                 std::vector<model::InfoServerModel> const& servers, TransferIdentity identity, events::EventBus& bus,
+                 SteadyClock clock = {});
+
+    // Replaces the download record by a zeroed one with one statistics entry per server.
+    void resetRecord();
+    // 0 when the phase completed, 1 when it was cancelled, 3 when the connections could not be made
+    // or every one of them failed during the measurement (the phase's error event then published).
+    Task<int> run(std::function<void()> stopWatchdog);
+
+    ConnectionId const& connectionId() const { return m_connectionId; }
+    bool connectionIdEchoed() const { return m_connectionIdEchoed; }
+
+private:
+    std::expected<ConnectionSet, std::string> createConnections(TransferMonitor& monitor, EventLoopDelegate& delegate);
+    Task<int> measure(ConnectionSet* connections, TransferMonitor* monitor, std::function<void()> stopWatchdog);
+    Task<int> watchFirstConnection(TransferMonitor* monitor, std::function<void()> stopWatchdog);
+
+    model::TestSpeedDownloadModel& record() { return *m_test.speed->download; }
+
+    DownloadForm m_form;
+    model::TestModel& m_test;
+    std::vector<model::InfoServerModel> const& m_servers;
+    TransferIdentity m_identity;
+    events::EventBus& m_bus;
+    SteadyClock m_clock;
+    ConnectionId m_connectionId;
+    bool m_connectionIdEchoed = false;
+};
+
+}  // namespace korvi::speed::transfer

@@ -1,0 +1,194 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "model/test/sample_models.h"
+#include "model/test/server_stats_models.h"
+#include "model/test/test_model.h"
+#include "runtime/async/async_context.h"
+#include "runtime/async/task.h"
+#include "runtime/events/event_position.h"
+#include "runtime/util/steady_clock.h"
+#include "test_manager/speed/transfer/connection_set.h"
+
+namespace spdlog {
+class logger;
+}  // namespace spdlog
+
+namespace korvi::events {
+class EventBus;
+}  // namespace korvi::events
+
+namespace korvi::speed::transfer {
+
+// The figures of a transfer phase that the sampler writes: the download and
+// the upload record both have them.
+struct PhaseTarget {
+    std::uint32_t* duration;
+    std::uint32_t* slowStartDuration;
+    double* averageExcludingSlowStart;
+    double* averageIncludingSlowStart;
+    double* peak;
+    std::uint64_t* bytesTransferred;
+    std::vector<model::TestBitrateSampleModel>* samples;
+    std::vector<model::TestServerBitrateStatsModel>* serversStats;
+
+    template <typename Record>
+    static PhaseTarget of(Record& record) {
+        return {&record.duration,
+                &record.slowStartDuration,
+                &record.averageExcludingSlowStart,
+                &record.averageIncludingSlowStart,
+                &record.peak,
+                &record.bytesTransferred,
+                &record.samples,
+                &record.serversStats};
+    }
+};
+
+// What a file phase waits for.
+struct ContentInfo {
+    bool stopWhenComplete = false;
+    bool sizeKnown = false;
+    std::uint64_t contentLength = 0;
+};
+
+// The events of one phase: at the start (slow start or regular period), when
+// the slow start ends, and each tick.
+struct SamplerEvents {
+    events::EventPosition slowStartPeriod;
+    events::EventPosition regularPeriod;
+    events::EventPosition newSample;
+};
+
+// The clock a phase is measured on is the one the step graph gives its steps.
+using util::SteadyClock;
+
+// Everything one sampling run works on; the caller owns it all and keeps it
+// alive until the run has ended.
+struct SamplerSetup {
+    std::uint32_t durationMs = 0;
+    std::uint16_t slowStartPeriodMs = 0;
+    model::TestModel* test = nullptr;
+    PhaseTarget target{};
+    WorkerMap const* connections = nullptr;
+    events::EventBus* bus = nullptr;
+    SamplerEvents events{};
+    spdlog::logger* phaseLog = nullptr;
+    ContentInfo content{};
+    AsyncContext* parent = nullptr;
+    // None: the steady clock.
+    SteadyClock clock{};
+};
+
+// Turns the connections' byte counters into the live figures of one transfer
+// phase, one tick per 100 ms, and decides when the phase is over. Engine
+// thread only; the counters are read without a lock.
+class Sampler {
+public:
+    // Timed phases: 0 when the duration elapsed, 1 when cancelled, 3 when every
+    // connection had failed at a tick before the duration elapsed: what the phase
+    // has counted by then is no measure of the link.
+    static Task<int> start(SamplerSetup setup);
+    // File phases: 0 also when the content arrived; running out of time marks
+    // the speed part as timed out.
+    static Task<int> startFileTest(SamplerSetup setup);
+
+    explicit Sampler(SamplerSetup const& setup);
+
+    Task<int> samplingLoop(std::chrono::milliseconds period);
+
+    // The steps of the loop, apart for tests: the start event, the check at the
+    // head of each pass (true: the phase is over), and one tick at `nowMs`
+    // milliseconds after the loop's start.
+    void publishStart();
+    bool isOver();
+    void tick(std::uint64_t nowMs);
+    // A file phase whose content is all written and not yet all delivered: the
+    // loop then looks more often than it ticks, so that its last tick comes as
+    // soon as the link has carried the content.
+    bool awaitsDelivery() const { return m_deliveryTarget && m_testRates.lastSocketBytes < *m_deliveryTarget; }
+    // The bytes the connections have delivered, read now.
+    std::uint64_t deliveredNow() const;
+    // Every connection has failed as of the tick at `nowMs`: its latest request failed,
+    // no byte came since, and either its reconnection failed too or the silence has
+    // lasted longer than a reconnection takes (its pause and a tick). A failure that
+    // every connection meets at once, which a restarting server or a middlebox
+    // flushing its state causes, is then no failure of the phase. Notes when it
+    // first saw each failure, so it is asked once a tick.
+    bool everyConnectionFailed(std::uint64_t nowMs);
+
+    std::uint64_t totalMs() const { return m_totalMs; }
+    std::int32_t peakWindow() const { return m_peakWindow; }
+    bool durationReached() const { return m_durationReached; }
+    bool contentFullyTransferred() const { return m_contentFullyTransferred; }
+
+private:
+    struct RateAccumulator {
+        std::uint64_t lastSocketBytes = 0;
+        std::uint64_t lastBodyBytes = 0;
+        std::uint64_t regularBytes = 0;
+        double averageIncludingSlowStart = 0.0;
+        double averageExcludingSlowStart = 0.0;
+    };
+    // A server's accumulator and its counters as the current tick read them.
+    struct ServerState {
+        RateAccumulator rates;
+        std::uint64_t socketBytes = 0;
+        std::uint64_t bodyBytes = 0;
+    };
+    struct RateFields {
+        std::uint64_t& bytesTransferred;
+        double& averageIncludingSlowStart;
+        double& averageExcludingSlowStart;
+        double& peak;
+        std::vector<model::TestBitrateSampleModel>& samples;
+    };
+
+    void advanceClock(std::uint64_t nowMs);
+    // The rates of one list from counter sums; the socket bytes of the tick.
+    std::uint64_t update(RateAccumulator& rates, std::uint64_t socketBytes, std::uint64_t bodyBytes,
+                         std::uint64_t intervalMs, RateFields fields);
+    model::TestBitrateSampleModel computeSample(std::uint64_t delta, std::uint64_t bodyBytes, std::uint64_t intervalMs,
+                                                std::vector<model::TestBitrateSampleModel> const& list) const;
+    void updatePeak(std::vector<model::TestBitrateSampleModel> const& list, double& peak) const;
+
+    SamplerSetup m_setup;
+    std::uint64_t m_totalMs;
+    std::int32_t m_peakWindow;
+    bool m_slowStartActive;
+
+    bool m_inSlowStart = false;
+    std::uint64_t m_elapsedMs = 0;
+    std::uint64_t m_regularMs = 0;
+    std::uint64_t m_regularWindowMs = 0;
+    std::uint64_t m_sinceFirstMs = 0;
+    RateAccumulator m_testRates;
+    std::map<std::uint32_t, ServerState> m_servers;
+    bool m_durationReached = false;
+    bool m_contentFullyTransferred = false;
+    // The bytes written, as the tick read them.
+    std::uint64_t m_writtenBytes = 0;
+    // The bytes written by the tick that found the content all written: once they
+    // are delivered, so is the content. Downloads write none.
+    std::optional<std::uint64_t> m_deliveryTarget;
+
+    // Per connection, the count of failures at the latest one seen, and the tick it was seen at.
+    struct FailureSeen {
+        std::uint64_t failures = 0;
+        std::uint64_t atMs = 0;
+    };
+    std::map<ByteCounters const*, FailureSeen> m_failuresSeen;
+
+    std::uint64_t m_samplesTaken = 0;
+    std::uint64_t m_firstSampleAt = 0;
+    std::uint64_t m_regularBase = 0;
+    std::uint64_t m_regularStart = 0;
+};
+
+}  // namespace korvi::speed::transfer

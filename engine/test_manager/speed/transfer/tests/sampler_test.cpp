@@ -1,0 +1,472 @@
+#include "test_manager/speed/transfer/sampler.h"
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/event_loop/tests/loop_test_support.h"
+#include "runtime/events/event_bus.h"
+#include "test_manager/speed/transfer/log.h"
+
+namespace korvi::speed::transfer {
+namespace {
+
+using events::EventPosition;
+
+// A connection whose counters the test moves by hand.
+class CounterWorker final : public ConnectionWorker {
+protected:
+    std::unique_ptr<ConnectionTask> makeTask(ConnectionListener&) override { return nullptr; }
+};
+
+constexpr SamplerEvents kDownloadEvents{EventPosition::KorviEventTestSpeedDownloadSlowStartPeriod,
+                                        EventPosition::KorviEventTestSpeedDownloadRegularPeriod,
+                                        EventPosition::KorviEventTestSpeedDownloadNewSample};
+
+class SamplerTest : public ::testing::Test {
+protected:
+    SamplerTest() {
+        m_test.speed.emplace();
+        m_test.speed->download.emplace();
+        for (std::uint32_t id : {10U, 20U, 30U}) {
+            model::TestServerBitrateStatsModel stats;
+            stats.server.serverId = id;
+            download().serversStats.push_back(stats);
+        }
+        // Server 10 has two connections, server 20 one; server 30 none.
+        for (std::uint32_t id : {10U, 20U, 10U})
+            m_connections[id].push_back(std::make_unique<CounterWorker>());
+        for (auto position :
+             {kDownloadEvents.slowStartPeriod, kDownloadEvents.regularPeriod, kDownloadEvents.newSample})
+            m_subscriptions.push_back(
+                m_bus.subscribe(position, [this, position](events::Event const&) { m_events.push_back(position); }));
+    }
+
+    model::TestSpeedDownloadModel& download() { return *m_test.speed->download; }
+
+    SamplerSetup setup(std::uint32_t durationMs, std::uint16_t slowStartMs, ContentInfo content = {}) {
+        SamplerSetup result;
+        result.durationMs = durationMs;
+        result.slowStartPeriodMs = slowStartMs;
+        result.test = &m_test;
+        result.target = PhaseTarget::of(download());
+        result.connections = &m_connections;
+        result.bus = &m_bus;
+        result.events = kDownloadEvents;
+        result.phaseLog = &downloadLog();
+        result.content = content;
+        result.parent = &m_parent;
+        return result;
+    }
+
+    // Adds to the socket and body counters of the n-th connection of a server.
+    void receive(std::uint32_t serverId, std::size_t n, std::uint64_t socketBytes, std::uint64_t bodyBytes) {
+        auto& counters = m_connections.at(serverId).at(n)->counters();
+        counters.addSocketBytes(socketBytes);
+        counters.addBodyBytes(bodyBytes);
+    }
+
+    // Ticks every 100 ms, each connection receiving `perTick` bytes, until the sampler says the phase is over.
+    int tickUntilOver(Sampler& sampler, std::uint64_t perTick) {
+        int ticks = 0;
+        for (std::uint64_t now = 100; !sampler.isOver(); now += 100, ++ticks) {
+            receive(10, 0, perTick, perTick);
+            receive(20, 0, perTick, perTick);
+            receive(10, 1, perTick, perTick);
+            sampler.tick(now);
+        }
+        return ticks;
+    }
+
+    long count(EventPosition position) const { return std::count(m_events.begin(), m_events.end(), position); }
+
+    model::TestModel m_test;
+    WorkerMap m_connections;
+    events::EventBus m_bus;
+    std::vector<events::Subscription> m_subscriptions;
+    std::vector<EventPosition> m_events;
+    AsyncContext m_parent;
+};
+
+TEST_F(SamplerTest, PeakWindowIsThirtyPercentOfTheDurationInTicksAndAtLeastOne) {
+    struct Case {
+        std::uint32_t durationMs;
+        std::int32_t window;
+    };
+    for (Case c : {Case{5000, 15}, Case{1000, 3}, Case{666, 1}, Case{667, 2}, Case{0, 1}}) {
+        Sampler sampler(setup(c.durationMs, 0));
+        EXPECT_EQ(sampler.peakWindow(), c.window) << c.durationMs;
+    }
+}
+
+TEST_F(SamplerTest, WithoutSlowStartEveryTickIsRegularAndSamplingEndsAtTheDuration) {
+    Sampler sampler(setup(5000, 0));
+    sampler.publishStart();
+    EXPECT_EQ(tickUntilOver(sampler, 1000), 50);
+    EXPECT_TRUE(sampler.durationReached());
+    EXPECT_EQ(count(kDownloadEvents.regularPeriod), 1);
+    EXPECT_EQ(count(kDownloadEvents.slowStartPeriod), 0);
+    EXPECT_EQ(count(kDownloadEvents.newSample), 50);
+    auto const& samples = download().samples;
+    ASSERT_EQ(samples.size(), 50U);
+    EXPECT_EQ(samples.front().timeProgressIncludingSlowStart, 0.0);
+    EXPECT_DOUBLE_EQ(samples.back().timeProgressIncludingSlowStart, 98.0);
+    EXPECT_DOUBLE_EQ(samples.back().timeProgressExcludingSlowStart, 98.0);
+    EXPECT_EQ(download().duration, 4900U);
+    EXPECT_EQ(download().slowStartDuration, 0U);
+    EXPECT_EQ(download().bytesTransferred, 150000U);
+    EXPECT_EQ(m_test.globalBytesTransferred, 150000U);
+    // 3000 bytes per 100 ms throughout.
+    EXPECT_DOUBLE_EQ(download().averageIncludingSlowStart, 240000.0);
+    EXPECT_DOUBLE_EQ(download().averageExcludingSlowStart, 240000.0);
+    EXPECT_DOUBLE_EQ(download().peak, 240000.0);
+}
+
+TEST_F(SamplerTest, SlowStartTicksAreFlaggedAndLeftOutOfTheRegularFigures) {
+    Sampler sampler(setup(5000, 1500));
+    EXPECT_EQ(sampler.totalMs(), 6500U);
+    sampler.publishStart();
+    EXPECT_EQ(count(kDownloadEvents.slowStartPeriod), 1);
+    // Slow start receives 1000 bytes per connection and tick, the regular period 2000.
+    for (std::uint64_t now = 100; now <= 1500; now += 100) {
+        receive(10, 0, 1000, 1000);
+        receive(20, 0, 1000, 1000);
+        receive(10, 1, 1000, 1000);
+        sampler.tick(now);
+        EXPECT_TRUE(download().samples.back().slowStartPeriod) << now;
+        EXPECT_EQ(download().averageExcludingSlowStart, 0.0);
+    }
+    EXPECT_EQ(count(kDownloadEvents.regularPeriod), 0);
+    EXPECT_EQ(download().peak, 0.0);  // the window holds no regular sample yet
+    receive(10, 0, 2000, 2000);
+    receive(20, 0, 2000, 2000);
+    receive(10, 1, 2000, 2000);
+    sampler.tick(1600);
+    EXPECT_EQ(count(kDownloadEvents.regularPeriod), 1);
+    EXPECT_FALSE(download().samples.back().slowStartPeriod);
+    EXPECT_EQ(download().slowStartDuration, 1500U);
+    EXPECT_DOUBLE_EQ(download().averageExcludingSlowStart, 480000.0);
+    // The window still reaches into the slow start.
+    EXPECT_EQ(download().peak, 0.0);
+    receive(10, 0, 2000, 2000);
+    sampler.tick(1700);
+    EXPECT_EQ(download().duration, 100U);
+    EXPECT_EQ(count(kDownloadEvents.regularPeriod), 1);
+}
+
+// A burst in the first regular tick (send buffers filling) would be a peak of
+// one sample if windows reaching into the slow start counted.
+TEST_F(SamplerTest, ThePeakComesOnlyFromWindowsOfRegularSamples) {
+    Sampler sampler(setup(5000, 1000));
+    ASSERT_EQ(sampler.peakWindow(), 15);
+    auto const& server = download().serversStats[0];
+    std::uint64_t now = 100;
+    for (; now <= 1000; now += 100) {
+        receive(10, 0, 1000, 1000);
+        sampler.tick(now);
+    }
+    receive(10, 0, 50000, 50000);
+    sampler.tick(now);
+    // 14 more regular ticks: the window after them is the first without slow start.
+    for (int tick = 0; tick < 14; ++tick) {
+        now += 100;
+        EXPECT_EQ(download().peak, 0.0) << now;
+        EXPECT_EQ(server.peak, 0.0) << now;
+        receive(10, 0, 1000, 1000);
+        sampler.tick(now);
+    }
+    double const window = (50000.0 + 14 * 1000) * 8000 / 1500;
+    EXPECT_DOUBLE_EQ(download().peak, window);
+    EXPECT_DOUBLE_EQ(server.peak, window);
+    // The burst leaves the window; the peak stays the highest one seen.
+    now += 100;
+    receive(10, 0, 1000, 1000);
+    sampler.tick(now);
+    EXPECT_DOUBLE_EQ(download().peak, window);
+}
+
+// A busy loop serves its ticks late: an 8 s phase after a 2.5 s slow start then has
+// fewer regular samples than the 24 of its window, yet it moved data all along.
+TEST_F(SamplerTest, TicksServedLateStillPeakOverThirtyPercentOfTheDuration) {
+    Sampler sampler(setup(8000, 2500));
+    ASSERT_EQ(sampler.peakWindow(), 24);
+    int regular = 0;
+    for (std::uint64_t now = 450; !sampler.isOver(); now += 450) {
+        receive(10, 0, 45000, 45000);
+        sampler.tick(now);
+        regular += download().samples.back().slowStartPeriod ? 0 : 1;
+        // Six late ticks span the window's 2400 ms: until then there is no peak.
+        if (regular < 6) {
+            EXPECT_EQ(download().peak, 0.0) << now;
+        }
+    }
+    ASSERT_LT(regular, sampler.peakWindow());
+    EXPECT_GT(download().averageExcludingSlowStart, 0.0);
+    // 45000 bytes every 450 ms throughout.
+    EXPECT_DOUBLE_EQ(download().peak, 800000.0);
+    EXPECT_DOUBLE_EQ(download().serversStats[0].peak, 800000.0);
+}
+
+TEST_F(SamplerTest, ATickAtTheLoopsStartGivesNoRateRatherThanAnInfiniteOne) {
+    Sampler sampler(setup(5000, 0));
+    receive(10, 0, 1000, 1000);
+    sampler.tick(0);
+    ASSERT_EQ(download().samples.size(), 1U);
+    EXPECT_EQ(download().averageIncludingSlowStart, 0.0);
+    EXPECT_EQ(download().samples.back().bitrate, 0.0);
+    EXPECT_EQ(download().serversStats[0].averageIncludingSlowStart, 0.0);
+    receive(10, 0, 1000, 1000);
+    sampler.tick(100);
+    EXPECT_DOUBLE_EQ(download().averageIncludingSlowStart, 2000.0 * 8000 / 100);
+}
+
+TEST_F(SamplerTest, TheBitrateIsSmoothedOverTheLastTwentyOneTicks) {
+    Sampler sampler(setup(5000, 0));
+    receive(10, 0, 1000, 1000);
+    sampler.tick(100);
+    EXPECT_DOUBLE_EQ(download().samples.back().bitrate, 80000.0);
+    receive(10, 0, 3000, 3000);
+    sampler.tick(300);
+    EXPECT_DOUBLE_EQ(download().samples.back().bitrate, 4000.0 * 8000 / 300);
+    for (std::uint64_t now = 400; now <= 2300; now += 100)
+        sampler.tick(now);
+    // 22 ticks in all: the first has left the window; the second (3000 bytes in 200 ms) is still in it.
+    EXPECT_DOUBLE_EQ(download().samples.back().bitrate, 3000.0 * 8000 / 2200);
+}
+
+TEST_F(SamplerTest, EachServerGetsTheFiguresOfItsOwnConnections) {
+    Sampler sampler(setup(5000, 0));
+    receive(10, 0, 100, 90);
+    receive(10, 1, 200, 180);
+    receive(20, 0, 400, 390);
+    sampler.tick(100);
+    auto const& stats = download().serversStats;
+    EXPECT_EQ(stats[0].bytesTransferred, 300U);
+    EXPECT_EQ(stats[1].bytesTransferred, 400U);
+    ASSERT_EQ(stats[0].samples.size(), 1U);
+    EXPECT_EQ(stats[0].samples[0].bytesTransferred, 300U);
+    EXPECT_TRUE(stats[2].samples.empty());
+    EXPECT_EQ(stats[2].bytesTransferred, 0U);
+    EXPECT_EQ(download().bytesTransferred, 700U);
+    EXPECT_EQ(m_test.globalBytesTransferred, 700U);
+}
+
+TEST_F(SamplerTest, AFilePhaseEndsWhenTheBodyHasArrived) {
+    struct Case {
+        char const* name;
+        std::uint64_t contentLength;
+        std::size_t samples;
+    };
+    for (Case c :
+         {Case{"empty content ends before any sample", 0, 0}, Case{"ends on the tick after the last byte", 5000, 2}}) {
+        SCOPED_TRACE(c.name);
+        download().samples.clear();
+        for (auto& worker : m_connections.at(20))
+            worker = std::make_unique<CounterWorker>();
+        Sampler sampler(setup(5000, 0, ContentInfo{true, true, c.contentLength}));
+        for (std::uint64_t now = 100; !sampler.isOver(); now += 100) {
+            receive(20, 0, 3000, 3000);
+            sampler.tick(now);
+        }
+        EXPECT_TRUE(sampler.contentFullyTransferred());
+        EXPECT_FALSE(sampler.durationReached());
+        EXPECT_EQ(download().samples.size(), c.samples);
+    }
+    EXPECT_DOUBLE_EQ(download().samples.back().sizeProgressIncludingSlowStart, 100.0);
+}
+
+// An upload's bytes are written before the link carries them: its file phase ends
+// once what was written by the time the content was all written is delivered.
+TEST_F(SamplerTest, AFilePhaseWhoseContentIsWrittenEndsOnlyOnceItIsDelivered) {
+    auto& counters = m_connections.at(20).at(0)->counters();
+    Sampler sampler(setup(5000, 0, ContentInfo{true, true, 5000}));
+    // Each tick writes 3000 bytes and the link carries 2000 of them.
+    std::uint64_t now = 0;
+    for (int i = 0; i < 2; ++i) {
+        counters.addWrittenBytes(3000);
+        receive(20, 0, 2000, 3000);
+        sampler.tick(now += 100);
+    }
+    EXPECT_FALSE(sampler.isOver()) << "ended with 2000 of 6000 written bytes still in the buffers";
+    EXPECT_TRUE(sampler.awaitsDelivery());
+    // What is written after the content counts no more; what was written before must arrive.
+    counters.addWrittenBytes(500);
+    receive(20, 0, 1500, 0);
+    sampler.tick(now += 100);
+    EXPECT_FALSE(sampler.isOver());
+    receive(20, 0, 500, 0);
+    EXPECT_EQ(sampler.deliveredNow(), 6000U);
+    sampler.tick(now += 100);
+    EXPECT_TRUE(sampler.isOver());
+    EXPECT_TRUE(sampler.contentFullyTransferred());
+    EXPECT_EQ(download().bytesTransferred, 6000U);
+    EXPECT_EQ(download().samples.size(), 4U);
+}
+
+// What the connections' counters show at the ticks of 1000 ms and later, and when the
+// sampler first takes the phase for failed (0: never).
+TEST_F(SamplerTest, AConnectionHasFailedOnlyOnceItsReconnectionFailedOrItsSilenceOutlastsAReconnection) {
+    struct Case {
+        char const* name;
+        // Called before each tick from 1000 ms on, with the tick's time.
+        std::function<void(std::uint64_t)> before;
+        std::uint64_t failedAtMs;
+    };
+    auto everyConnection = [this](auto&& action) {
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                action(worker->counters());
+    };
+    Case const cases[] = {
+        {"all reset at once, no byte since",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+         },
+         1300},
+        {"all reset at once and reconnected",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+             if (now == 1200)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(1); });
+         },
+         0},
+        {"all reset and their reconnections refused",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) {
+                     c.addFailure();
+                     c.addFailure();
+                 });
+         },
+         1000},
+        {"every request cut after some bytes",
+         [&](std::uint64_t) {
+             everyConnection([](ByteCounters& c) {
+                 c.addSocketBytes(2000);
+                 c.addFailure();
+             });
+         },
+         0},
+        {"one connection alive",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) {
+                     c.addFailure();
+                     c.addFailure();
+                 });
+             receive(20, 0, 100, 100);
+         },
+         0},
+        {"a reconnection that fails after a byte",
+         [&](std::uint64_t now) {
+             if (now == 1000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+             if (now == 1100)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(1); });
+             if (now == 1200)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+         },
+         1500},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                worker = std::make_unique<CounterWorker>();
+        Sampler sampler(setup(5000, 0));
+        for (std::uint64_t now = 100; now < 1000; now += 100) {
+            receive(10, 0, 100, 100);
+            receive(20, 0, 100, 100);
+            receive(10, 1, 100, 100);
+            sampler.tick(now);
+            ASSERT_FALSE(sampler.everyConnectionFailed(now));
+        }
+        std::uint64_t failedAt = 0;
+        for (std::uint64_t now = 1000; now <= 3000 && failedAt == 0; now += 100) {
+            c.before(now);
+            sampler.tick(now);
+            if (sampler.everyConnectionFailed(now))
+                failedAt = now;
+        }
+        EXPECT_EQ(failedAt, c.failedAtMs);
+    }
+}
+
+// The loop's time is the clock it is given: here one that moves 250 ms each time it is
+// read, once at the start and once a tick, so the phase's figures and its end follow
+// that clock, not the time the ticks took.
+TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
+    struct Case {
+        char const* name;
+        bool deadAfterTwoTicks;
+        int result;
+        std::size_t samples;
+    };
+    for (Case c : {Case{"live connections", false, 0, 4}, Case{"every connection dead", true, 3, 3}}) {
+        SCOPED_TRACE(c.name);
+        m_events.clear();
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                worker = std::make_unique<CounterWorker>();
+        download().samples.clear();
+        auto now = std::chrono::steady_clock::time_point{};
+        int ticks = 0;
+        events::Subscription counting = m_bus.subscribe(kDownloadEvents.newSample, [&](events::Event const&) {
+            ++ticks;
+            if (c.deadAfterTwoTicks && ticks == 2)
+                for (auto& [serverId, workers] : m_connections)
+                    for (auto& worker : workers)
+                        worker->counters().addFailure();
+            else if (!c.deadAfterTwoTicks || ticks < 2)
+                receive(10, 0, 1000, 1000);
+        });
+        SamplerSetup timed = setup(1000, 0);
+        timed.clock = [&now] { return now += std::chrono::milliseconds(250); };
+        test::CurrentLoop loop;
+        auto result = loop.run(Sampler::start(timed));
+        ASSERT_TRUE(result);
+        EXPECT_EQ(*result, c.result);
+        // Live: the ticks at 250, 500, 750 and 1000 ms. Dead at 500 ms: by 750 ms silent
+        // for longer than a reconnection takes.
+        ASSERT_EQ(download().samples.size(), c.samples);
+        for (auto const& sample : download().samples)
+            EXPECT_EQ(sample.duration, 250U);
+    }
+}
+
+TEST_F(SamplerTest, ZeroDurationEndsAtOnceWithoutASample) {
+    Sampler sampler(setup(0, 0));
+    sampler.publishStart();
+    EXPECT_TRUE(sampler.isOver());
+    EXPECT_EQ(count(kDownloadEvents.regularPeriod), 1);
+    EXPECT_TRUE(download().samples.empty());
+}
+
+TEST_F(SamplerTest, AFileThatDoesNotArriveInTimeMarksTheSpeedPartTimedOut) {
+    test::CurrentLoop loop;
+    auto result = loop.run(Sampler::startFileTest(setup(200, 0, ContentInfo{true, true, 1000})));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(m_test.speed->status, StatusType::timeout);
+    EXPECT_FALSE(download().samples.empty());
+}
+
+TEST_F(SamplerTest, CancellingTheParentEndsSamplingWithTheLastTicksFigures) {
+    test::CurrentLoop loop;
+    auto sampling = Sampler::start(setup(60000, 0));
+    ASSERT_TRUE(loop.runUntil([&] { return !download().samples.empty(); }));
+    m_parent.resume(ResumeReason::Cancelled);
+    auto result = loop.run(std::move(sampling));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(m_test.speed->status, StatusType::inProgress);
+}
+
+}  // namespace
+}  // namespace korvi::speed::transfer

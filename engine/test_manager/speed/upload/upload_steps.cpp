@@ -1,0 +1,49 @@
+#include "test_manager/speed/upload/upload_steps.h"
+
+#include "runtime/event_loop/timer.h"
+#include "test_manager/speed/upload/log.h"
+#include "test_manager/speed/upload/upload_test.h"
+
+namespace korvi::speed::upload {
+
+namespace {
+
+constexpr step_manager::StepType kUploadStatsStepType = 10;
+
+UploadTuning tuningOf(step_manager::StepContext const& context) {
+    UploadTuning tuning;
+    tuning.maxBlockSize = context.uploadMaxBlockSize;
+    tuning.maxThreads = context.uploadMaxThreads;
+    tuning.partSize = context.uploadPartSize;
+    tuning.rateMinTimeMs = context.uploadRateMinTime;
+    tuning.rateThresholdBytesPerMs = context.uploadRateThreshold;
+    tuning.maxLatencyDoublings = context.uploadMaxLatencyDoublings;
+    return tuning;
+}
+
+}  // namespace
+
+Task<step_manager::StepResult> UploadStep::execute(Timer* watchdog) {
+    auto& test = engine().test;
+    if (!test || context().servers.empty()) {
+        uploadLog().error("no running test or no speed server to upload to");
+        co_return step_manager::StepResult{step_manager::kTestEndStepType};
+    }
+    if (!test->speed)
+        test->speed.emplace();
+    auto const& app = engine().info.app;
+    UploadTest upload(this, m_form, *test, context().servers, context().uploadData, tuningOf(context()),
+                      TransferIdentity{app.appPlatform, engine().appId, app.appVersion, app.engineVersion}, bus(),
+                      m_clock);
+    upload.resetRecord();
+    context().uploadConnectionId = std::string(connectionIdText(upload.connectionId()));
+    auto stopWatchdog = [watchdog] {
+        if (watchdog)
+            watchdog->stop();
+    };
+    int result = co_await upload.run(stopWatchdog);
+    context().uploadConnectionIdEchoed = upload.connectionIdEchoed();
+    co_return step_manager::StepResult{result == 0 ? kUploadStatsStepType : step_manager::kTestEndStepType};
+}
+
+}  // namespace korvi::speed::upload
