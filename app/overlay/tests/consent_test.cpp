@@ -287,7 +287,7 @@ void ConsentTest::continueStoresTheVersionAndResumesTheStartUp_data() {
     // The start page opens the preferred test's entry in its turn.
     QTest::newRow("up to date") << QString() << int(MainWindow::SpeedPage) << -1;
     // The update offer can show only once the consent overlay is closed.
-    QTest::newRow("update offered") << QStringLiteral("9.0.0.0") << 0 << OverlayKind::Panel;
+    QTest::newRow("update offered") << QStringLiteral("9.0.0.0") << 0 << int(OverlayKind::Panel);
 }
 
 void ConsentTest::continueStoresTheVersionAndResumesTheStartUp() {

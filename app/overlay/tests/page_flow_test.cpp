@@ -300,12 +300,12 @@ private slots:
     void noticesCloseThePopup_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("message") << OverlayKind::Message << true;
-        QTest::newRow("panel") << OverlayKind::Panel << false;
-        QTest::newRow("blocking") << OverlayKind::Blocking << true;
-        QTest::newRow("toast") << OverlayKind::Toast << true;
-        QTest::newRow("busy") << OverlayKind::Busy << false;
-        QTest::newRow("test disabled") << OverlayKind::TestDisabled << true;
+        QTest::newRow("message") << int(OverlayKind::Message) << true;
+        QTest::newRow("panel") << int(OverlayKind::Panel) << false;
+        QTest::newRow("blocking") << int(OverlayKind::Blocking) << true;
+        QTest::newRow("toast") << int(OverlayKind::Toast) << true;
+        QTest::newRow("busy") << int(OverlayKind::Busy) << false;
+        QTest::newRow("test disabled") << int(OverlayKind::TestDisabled) << true;
     }
 
     void noticesCloseThePopup() {
