@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "api/engine.h"
+#include "bars/root_menu_top.h"
 #include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/app_paths.h"
@@ -356,7 +357,7 @@ void MainWindow::changeEvent(QEvent* event) {
 // running browse test gets its popup back; otherwise the side menu, which that
 // hover may have opened, closes again.
 void MainWindow::afterUnminimize() {
-    if (auto* top = PageRegistry::host<HoverBarHost>(RegistryEntry::RootMenuTop))
+    if (auto* top = m_topBar.data())
         top->hoverChanged(QStringLiteral("BUTTON_rootMenu"));
     if (m_controller->testsActive() && PageRegistry::widget(RegistryEntry::PageBrowseTest)) {
         setNoBorderWindowVisible(true);

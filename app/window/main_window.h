@@ -27,6 +27,7 @@
 class ApplicationController;
 class Delegate;
 class FrontOfAll;
+class RootMenuTop;
 class RootMenus;
 class QLabel;
 class QTimer;
@@ -238,7 +239,8 @@ private:
     Delegate* m_delegate = nullptr;
     // The front overlay, built once with the window; it goes before the window's last calls.
     QPointer<FrontOfAll> m_overlay;
-    // The side menu, built once with the window.
+    // The top bar and the side menu, built once with the window.
+    QPointer<RootMenuTop> m_topBar;
     QPointer<RootMenus> m_sideMenu;
     MotionController* m_motion = nullptr;
 

@@ -23,11 +23,11 @@ void MainWindow::reloadHistoryPage() {
 }
 
 void MainWindow::showFullHistory() {
-    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
+    if (auto* top = m_topBar.data())
         top->clicFull(true);
 }
 
 void MainWindow::selectHistoryMenu() {
-    if (auto* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
+    if (auto* menus = m_sideMenu.data())
         menus->selectByKey(QStringLiteral("history"));
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-RootMenuTop* topBar() {
-    return PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop);
-}
-
 // The test entries: the kind the controller prepares, the page and the top
 // bar's glyph set (a korvi::TestType).
 struct TestEntry {
@@ -34,6 +30,7 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 
 void MainWindow::buildMenus() {
     auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, *this, m_controller);
+    m_topBar = top;
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
     m_sideMenu = new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top);
     PageRegistry::registerWidget(RegistryEntry::RootMenus, m_sideMenu);
@@ -53,7 +50,7 @@ void MainWindow::showStartEntry() {
 }
 
 void MainWindow::beginMenuEntry() {
-    if (RootMenuTop* top = topBar())
+    if (RootMenuTop* top = m_topBar.data())
         top->setSubtitle(QString());
     openRootMenu(false);
     // The information page's web view floats above everything: the page it leaves for must not lie under it.
@@ -62,7 +59,7 @@ void MainWindow::beginMenuEntry() {
 }
 
 void MainWindow::endMenuEntry(bool historyShown) {
-    if (RootMenuTop* top = topBar())
+    if (RootMenuTop* top = m_topBar.data())
         top->showHistoryTabs(historyShown);
 }
 
@@ -73,7 +70,7 @@ unsigned MainWindow::runningTestKind() const {
 
 // A full test keeps its glyph set on every page it passes through.
 void MainWindow::topBarLeavingPage(unsigned testKind) {
-    RootMenuTop* top = topBar();
+    RootMenuTop* top = m_topBar.data();
     if (!top || testKind == kFullTestType)
         return;
     top->setProgressGlyphs(0);
@@ -81,7 +78,7 @@ void MainWindow::topBarLeavingPage(unsigned testKind) {
 }
 
 void MainWindow::topBarForPage(int pageId, unsigned testKind) {
-    RootMenuTop* top = topBar();
+    RootMenuTop* top = m_topBar.data();
     if (!top)
         return;
     switch (pageId) {
@@ -117,7 +114,7 @@ void MainWindow::topBarForPage(int pageId, unsigned testKind) {
 
 // A finished test: the bar drops its phases and its stop button.
 void MainWindow::topBarIdle() {
-    if (RootMenuTop* top = topBar())
+    if (RootMenuTop* top = m_topBar.data())
         top->updateForEvent(kNoEngineEvent);
 }
 
@@ -133,7 +130,7 @@ bool MainWindow::openTestEntry(QString const& key) {
     if (!switched && key == QLatin1String("full"))
         return true;
     m_controller->runAppAction();
-    if (RootMenuTop* top = topBar()) {
+    if (RootMenuTop* top = m_topBar.data()) {
         top->setProgressGlyphs(entry->testType);
         top->showProgress();
         top->showHistoryTabs(false);
@@ -142,12 +139,12 @@ bool MainWindow::openTestEntry(QString const& key) {
 }
 
 void MainWindow::setVersion(QString const& version, QString const& style) {
-    if (RootMenuTop* top = topBar())
+    if (RootMenuTop* top = m_topBar.data())
         top->setVersion(version, style);
 }
 
 void MainWindow::setTitle(QString const& title) {
-    if (RootMenuTop* top = topBar())
+    if (RootMenuTop* top = m_topBar.data())
         top->setTitle(title);
 }
 
