@@ -70,8 +70,7 @@ void WaitingGauge::dropBackdrop() {
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void WaitingGauge::paintBackdrop(QWidget* surface, QRegion const& region) {
-    QPainter painter(surface);
+void WaitingGauge::paintBackdrop(QPainter& painter, QWidget* surface, QRegion const& region) {
     qreal const ratio = backdrop_.devicePixelRatio();
     QPoint const at = surface == this ? QPoint() : surface->pos();
     for (QRect const& area : region)
@@ -81,16 +80,25 @@ void WaitingGauge::paintBackdrop(QWidget* surface, QRegion const& region) {
 bool WaitingGauge::event(QEvent* event) {
     // The frame around the viewport draws nothing of its own.
     if (event->type() == QEvent::Paint && !backdrop_.isNull()) {
-        paintBackdrop(this, static_cast<QPaintEvent*>(event)->region());
+        QPainter painter(this);
+        paintBackdrop(painter, this, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     return QGraphicsView::event(event);
 }
 
 void WaitingGauge::paintEvent(QPaintEvent* event) {
-    if (!backdrop_.isNull()) {
-        paintBackdrop(viewport(), event->region());
-    } else if (gradient_ && background_.isValid() && !backdropPending_) {
+    if (!backdrop_.isNull() && gradient_) {
+        // The gradient, alone in the scene, is drawn straight: a pass of the
+        // scene would find it and set it up again each frame.
+        QPainter painter(viewport());
+        paintBackdrop(painter, viewport(), event->region());
+        painter.setRenderHints(renderHints());
+        painter.setTransform(gradient_->sceneTransform() * viewportTransform());
+        gradient_->paint(&painter, nullptr, nullptr);
+        return;
+    }
+    if (gradient_ && background_.isValid() && !backdropPending_) {
         // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
         backdropPending_ = true;
         QMetaObject::invokeMethod(this, &WaitingGauge::takeBackdrop, Qt::QueuedConnection);

@@ -73,7 +73,7 @@ private:
     void takeBackdrop();
     void dropBackdrop();
     // The backdrop's pixels under `region` of the view or its viewport.
-    void paintBackdrop(QWidget* surface, QRegion const& region);
+    void paintBackdrop(QPainter& painter, QWidget* surface, QRegion const& region);
     bool gate();
     void stopAll();
     QRectF itemRect() const;
