@@ -89,12 +89,24 @@ protected:
         if (m_recording && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_paints;
-            ++m_byWidget[std::string(watched->metaObject()->className()) + " " + watched->objectName().toStdString()];
+            ++m_byWidget[widgetName(watched)];
         }
         return false;
     }
 
 private:
+    // Class and object name; a widget without a name (a view's viewport, say)
+    // is named after the nearest named widget holding it.
+    static std::string widgetName(QObject const* widget) {
+        std::string name = std::string(widget->metaObject()->className()) + " " + widget->objectName().toStdString();
+        if (!widget->objectName().isEmpty())
+            return name;
+        for (QObject const* holder = widget->parent(); holder; holder = holder->parent())
+            if (!holder->objectName().isEmpty())
+                return name + "in " + holder->metaObject()->className() + " " + holder->objectName().toStdString();
+        return name;
+    }
+
     QPointer<QWidget> m_window;
     bool m_recording = false;
     int m_paints = 0;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QGraphicsView>
+#include <QPixmap>
 #include <cstdint>
 
 #include "widgets/arc_items.h"
@@ -13,6 +15,9 @@ class QPropertyAnimation;
 // empties itself and waits for the main window to return from the minimised
 // state, then resumes the rotation it showed last. A rotation started out of
 // sight waits to be shown; a frame repaints one rectangle, where the arc was and is.
+// Given the colour beneath, the gradient rotation paints its whole rectangle
+// itself, over a picture of what lies beneath it, so that nothing beneath it
+// repaints each frame.
 class WaitingGauge : public QGraphicsView {
     Q_OBJECT
 
@@ -22,6 +27,12 @@ public:
 
     // Until a window is given, the animated operations do nothing.
     void setMainWindow(QWidget* window);
+    // Turns the gradient over `background`, the plain colour beneath the
+    // widgets under the gauge, and over a picture of those widgets taken once
+    // it has turned a step: they must not change while it turns.
+    void paintOver(QColor const& background);
+    // Whether the gauge's pixels are its own: the gradient turns over a picture of what lies beneath.
+    bool paintsOwnBackdrop() const { return !backdrop_.isNull(); }
     void startGradientRotation();
     void startSolidRotation();
     // Sets the growing arc to percentage at once.
@@ -51,10 +62,18 @@ public slots:
     void unminized();
 
 protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // The widgets beneath the viewport, over the background colour, as they show now.
+    void takeBackdrop();
+    void dropBackdrop();
+    // The backdrop's pixels under `region` of the view or its viewport.
+    void paintBackdrop(QPainter& painter, QWidget* surface, QRegion const& region);
     bool gate();
     void stopAll();
     QRectF itemRect() const;
@@ -81,5 +100,8 @@ private:
     bool blocked_ = false;
     bool shrunk_ = false;
     QWidget* mainWindow_ = nullptr;
+    QColor background_;  // invalid: see-through
+    QPixmap backdrop_;
+    bool backdropPending_ = false;
     TurnClock turnClock_{TurningArcItem::kSteps};
 };

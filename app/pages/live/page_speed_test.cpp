@@ -92,6 +92,8 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRol
     // under the animations of the dial and the blocks' loader.
     for (SVG* view : {m_form.GRAPH_gauge, m_form.download.frame, m_form.upload.frame, m_form.latency.frame})
         paintOverPageBackground(view);
+    // The ring of the start page turns over the dial alone, which stays as it is meanwhile.
+    m_form.GRAPH_waiting->paintOver(Theme::mist);
     for (QLabel* label :
          {m_form.TXT_gaugeProgress, m_form.TXT_gaugeResult, m_form.TXT_gaugeResultUnit, m_form.LOGO_gaugePhase})
         label->clear();

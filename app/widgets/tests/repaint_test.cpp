@@ -457,6 +457,68 @@ void RepaintTest::turningFrameRepaintsTheRingOnceWithNoScenePass() {
     }
 }
 
+// As the start page turns its ring over the dial: the same pixels as the
+// see-through ring, and a frame repaints the ring alone, not the dial beneath.
+void RepaintTest::ringOverItsBackdropRepaintsItselfAlone() {
+    GaugeStage shown;
+    WaitingGauge& gauge = shown.gauge;
+    QColor const page(0xF5, 0xF9, 0xFC);
+    QPalette palette = shown.stage.backdrop.palette();
+    palette.setColor(shown.stage.backdrop.backgroundRole(), page);
+    shown.stage.backdrop.setPalette(palette);
+    SVG dial(&shown.stage.window);
+    dial.setGeometry(74, 74, 240, 240);
+    dial.loadFromResource(QStringLiteral("gauge"), {}, {}, true);
+    dial.paintOver(page);
+    dial.stackUnder(&gauge);
+    // Above the ring, as the start button lies over it.
+    QWidget above(&shown.stage.window);
+    above.setGeometry(150, 150, 88, 88);
+    QVERIFY(shown.stage.show());
+    auto const ringPixels = [&] {
+        settle();
+        return shown.stage.window.screen()
+            ->grabWindow(shown.stage.window.winId(), 100, 100, 188, 188)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QPropertyAnimation* rotation = startTurningPaused(gauge, true);
+    rotation->setCurrentTime(stepTime(3));
+    QImage const seeThrough = ringPixels();
+    QVERIFY(!gauge.paintsOwnBackdrop());
+
+    gauge.paintOver(page);
+    rotation = startTurningPaused(gauge, true);
+    QTRY_VERIFY(gauge.paintsOwnBackdrop());
+    rotation->setCurrentTime(stepTime(3));
+    QImage const opaque = ringPixels();
+    QVERIFY2(differenceOf(opaque, seeThrough).largest <= 1,
+             qPrintable(QString::number(differenceOf(opaque, seeThrough).largest)));
+    saveScreenshot(opaque, QStringLiteral("ring_over_its_backdrop"));
+
+    PaintLog dialPaints(dial.viewport());
+    PaintLog pagePaints(&shown.stage.backdrop);
+    PaintLog viewPaints(&gauge);
+    PaintLog frames(gauge.viewport());
+    PaintLog abovePaints(&above);
+    for (int frame = 4; frame < 4 + TurningArcItem::kSteps; ++frame) {
+        rotation->setCurrentTime(stepTime(frame) % 1000);
+        settle();
+    }
+    QCOMPARE(frames.count(), TurningArcItem::kSteps);
+    QCOMPARE(dialPaints.count(), 0);
+    QCOMPARE(pagePaints.count(), 0);
+    QCOMPARE(viewPaints.count(), 0);
+    // What lies over the ring still repaints where the arc turns under it.
+    QVERIFY(abovePaints.count() > 0);
+
+    // The other rotations turn see-through, over what changes beneath them.
+    startTurningPaused(gauge, false);
+    QVERIFY(!gauge.paintsOwnBackdrop());
+    settle();
+    QVERIFY(!gauge.paintsOwnBackdrop());
+}
+
 void RepaintTest::turningArcTurnsAsItsItemWould() {
     QRectF const ellipse(0, 0, 186, 186);
     // The angles of whole steps, which the arc shows as they are.

@@ -83,6 +83,7 @@ private slots:
     void endlessAnimationsWaitOutOfSight();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
     void turningFrameRepaintsTheRingOnceWithNoScenePass();
+    void ringOverItsBackdropRepaintsItselfAlone();
     void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
     void turningArcLooksAsDrawnAtEachAngle();

@@ -2,6 +2,7 @@
 // live operations, the speed and pool event handlers, and one speed test run
 // from the page's start button by the real engine against the stand-in.
 #include <QDesktopServices>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -173,6 +174,32 @@ void grab(QWidget& widget, QString const& name) {
 }
 
 }  // namespace
+
+// The paint events each widget of one window gets.
+class PaintsByWidget : public QObject {
+public:
+    explicit PaintsByWidget(QWidget* window) : m_window(window) { qApp->installEventFilter(this); }
+    ~PaintsByWidget() override { qApp->removeEventFilter(this); }
+    PaintsByWidget(PaintsByWidget const&) = delete;
+    PaintsByWidget& operator=(PaintsByWidget const&) = delete;
+
+    int of(QWidget const* widget) const { return m_paints.value(widget); }
+    int total = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->window() == m_window) {
+            ++m_paints[static_cast<QWidget*>(watched)];
+            ++total;
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QHash<QWidget const*, int> m_paints;
+};
 
 class SpeedPageTest : public QObject {
     Q_OBJECT
@@ -463,6 +490,34 @@ private slots:
         QVERIFY(child(page, "BUTTON_launchSponsor")->isHidden());
         for (char const* scheme : {"https", "file"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    // The start page's ring, turned step by step: a frame repaints the ring,
+    // what lies over it and the page's background, never the dial beneath it.
+    void startPageRingRepaintsFewWidgets() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), window->controller());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+        QVERIFY(ring->gradientItem());
+        ring->turnClock().pause();
+        QTRY_VERIFY(ring->paintsOwnBackdrop());
+        settle();
+        PaintsByWidget paints(&page);
+        int const frames = TurningArcItem::kSteps;
+        for (int frame = 1; frame <= frames; ++frame) {
+            ring->gradientAnimation()->setCurrentTime(frame * 1000 / frames);
+            settle();
+        }
+        QCOMPARE(paints.of(ring->viewport()), frames);
+        for (QWidget* beneath : {static_cast<QWidget*>(ring), child<SVG>(page, "GRAPH_gauge")->viewport(),
+                                 static_cast<QWidget*>(child<SVG>(page, "GRAPH_gaugeLine"))})
+            QCOMPARE(paints.of(beneath), 0);
+        // The ring, the ticks, the speed arc and the start button over it, their
+        // zones and the page's background: six at most.
+        QVERIFY2(paints.total <= 6 * frames, qPrintable(QString::number(double(paints.total) / frames)));
     }
 
     // The live operations, fed as the handlers feed them.
