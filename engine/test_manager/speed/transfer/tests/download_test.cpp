@@ -19,7 +19,6 @@
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
-#include "test_manager/speed/transfer/tests/outcome_name.h"
 #include "testbed/fixture/testbed_process.h"
 #include "web_service/tests/stand_in.h"
 

@@ -11,7 +11,6 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "test_manager/speed/transfer/log.h"
-#include "test_manager/speed/transfer/tests/outcome_name.h"
 
 namespace korvi::speed::transfer {
 namespace {

@@ -8,7 +8,6 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "test_manager/speed/transfer/connection_listener.h"
 #include "test_manager/speed/transfer/connection_worker.h"
-#include "test_manager/speed/transfer/tests/outcome_name.h"
 #include "test_manager/speed/transfer/transfer_result.h"
 
 namespace korvi::speed::transfer {

@@ -17,7 +17,6 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/util/random.h"
-#include "test_manager/speed/transfer/tests/outcome_name.h"
 #include "testbed/fixture/testbed_process.h"
 
 namespace korvi::speed::upload {
