@@ -26,7 +26,7 @@ async::Task<> ConnectionSet::joinAll() {
         co_await joinWorkerThread(thread.get());
 }
 
-async::Task<Outcome> ConnectionSet::joinAfter(async::Task<Outcome> measurement, std::function<void()> const& measured,
+async::Task<Outcome> ConnectionSet::joinAfter(async::Task<Outcome> measurement, std::function<void()> measured,
                                               spdlog::logger& phaseLog) {
     Outcome outcome;
     // Kept, not handled: the join waits, and a handler cannot wait.

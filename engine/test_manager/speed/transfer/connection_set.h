@@ -40,7 +40,7 @@ public:
     // The end of a phase: awaits its measurement, then calls `measured`, interrupts
     // and joins every connection, also when the measurement threw, which is then
     // thrown on once every thread has ended. Gives the measurement's outcome.
-    async::Task<Outcome> joinAfter(async::Task<Outcome> measurement, std::function<void()> const& measured,
+    async::Task<Outcome> joinAfter(async::Task<Outcome> measurement, std::function<void()> measured,
                                    spdlog::logger& phaseLog);
     // The identifiers the servers gave, byte-wise ascending, each once. After joinAll.
     std::vector<std::string> serverIdentifiers() const;
