@@ -33,7 +33,8 @@ struct Options {
 // clock): the including average spans startNs..endNs, the excluding one
 // regularStartNs..endNs.
 struct PhaseOutcome {
-    int result = -1;
+    // How the phase ended (outcomeName), "not ended" when it ran out of time.
+    std::string result = "not ended";
     double averageIncludingSlowStart = 0;
     double averageExcludingSlowStart = 0;
     double peak = 0;

@@ -60,7 +60,8 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const&
     auto running = download.run([] {});
     outcome.result =
         loop.run(std::move(running), std::chrono::milliseconds(options.durationMs) + std::chrono::minutes(1))
-            .value_or(-1);
+            .transform(transfer::outcomeName)
+            .value_or("not ended");
     auto const& record = *test.speed->download;
     outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
@@ -72,8 +73,8 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, Options const&
 
 int goodput(Options const& options) {
     PhaseOutcome outcome = runEnginePhase(options.goodputUrls, options);
-    if (outcome.result != 0) {
-        std::fprintf(stderr, "download phase ended with %d\n", outcome.result);
+    if (outcome.result != "completed") {
+        std::fprintf(stderr, "download phase ended with %s\n", outcome.result.c_str());
         return 1;
     }
     bench::printGoodput(outcome);
@@ -85,7 +86,7 @@ int compare(Options const& options) {
     bench::Comparison comparison;
     comparison.upload = false;
     comparison.engine = [&](testbed::TestbedProcess& bed, std::string_view server) {
-        return runEnginePhase({bed.measurementUrl(server, path)}, options).result == 0;
+        return runEnginePhase({bed.measurementUrl(server, path)}, options).result == "completed";
     };
     // An endless body: the window's end stops curl.
     comparison.curl = [](testbed::TestbedProcess& bed, std::string_view server) {

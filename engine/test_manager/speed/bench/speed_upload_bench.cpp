@@ -79,7 +79,8 @@ PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string co
     auto running = upload.run([] {});
     outcome.result =
         loop.run(std::move(running), std::chrono::milliseconds(options.durationMs) + std::chrono::minutes(1))
-            .value_or(-1);
+            .transform(transfer::outcomeName)
+            .value_or("not ended");
     auto const& record = *test.speed->upload;
     outcome.averageIncludingSlowStart = record.averageIncludingSlowStart;
     outcome.averageExcludingSlowStart = record.averageExcludingSlowStart;
@@ -114,8 +115,8 @@ void writeCurlConfig(std::string const& path, std::string const& url, std::uint6
 int goodput(Options const& options) {
     std::string const uploadData = util::randomAlphanumeric(kRandomBufferSize);
     PhaseOutcome outcome = runEnginePhase(options.goodputUrls, uploadData, options);
-    if (outcome.result != 0) {
-        std::fprintf(stderr, "upload phase ended with %d\n", outcome.result);
+    if (outcome.result != "completed") {
+        std::fprintf(stderr, "upload phase ended with %s\n", outcome.result.c_str());
         return 1;
     }
     bench::printGoodput(outcome);
@@ -133,7 +134,7 @@ int compare(Options const& options) {
     bench::Comparison comparison;
     comparison.upload = true;
     comparison.engine = [&](testbed::TestbedProcess& bed, std::string_view server) {
-        return runEnginePhase({bed.measurementUrl(server, "/upload")}, uploadData, options).result == 0;
+        return runEnginePhase({bed.measurementUrl(server, "/upload")}, uploadData, options).result == "completed";
     };
     comparison.curl = [&](testbed::TestbedProcess& bed, std::string_view server) {
         writeCurlConfig(configPath, bed.measurementUrl(server, "/upload"), parts);

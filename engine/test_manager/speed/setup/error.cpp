@@ -12,6 +12,10 @@ std::string_view kindName(ErrorKind kind) {
         return "service failed";
     case ErrorKind::MalformedAnswer:
         return "malformed answer";
+    case ErrorKind::TransferFailed:
+        return "transfer failed";
+    case ErrorKind::EveryConnectionFailed:
+        return "every connection failed";
     }
     return "";
 }

@@ -16,6 +16,10 @@ enum class ErrorKind {
     ServiceFailed,
     // A measurement server's answer does not read.
     MalformedAnswer,
+    // A connection's file did not go through, or its task threw.
+    TransferFailed,
+    // Every connection of a transfer phase had failed before the phase's end.
+    EveryConnectionFailed,
 };
 
 std::string_view kindName(ErrorKind kind);

@@ -1,6 +1,9 @@
 #include "test_manager/speed/transfer/connection_set.h"
 
+#include <exception>
 #include <set>
+
+#include <spdlog/logger.h>
 
 namespace korvi::speed::transfer {
 
@@ -18,12 +21,29 @@ void ConnectionSet::interruptAll() {
     }
 }
 
-async::Task<int> ConnectionSet::joinAll() {
-    for (auto& thread : m_threads) {
-        int joined = co_await joinWorkerThread(thread.get());
-        static_cast<void>(joined);
+async::Task<> ConnectionSet::joinAll() {
+    for (auto& thread : m_threads)
+        co_await joinWorkerThread(thread.get());
+}
+
+async::Task<Outcome> ConnectionSet::joinAfter(async::Task<Outcome> measurement, std::function<void()> measured,
+                                              spdlog::logger& phaseLog) {
+    Outcome outcome;
+    // Kept, not handled: the join waits, and a handler cannot wait.
+    std::exception_ptr thrown;
+    try {
+        outcome = co_await std::move(measurement);
+    } catch (...) {
+        thrown = std::current_exception();
     }
-    co_return 0;
+    if (measured)
+        measured();
+    interruptAll();
+    phaseLog.info("all task interrupted");
+    co_await joinAll();
+    if (thrown)
+        std::rethrow_exception(thrown);
+    co_return outcome;
 }
 
 std::vector<std::string> ConnectionSet::serverIdentifiers() const {

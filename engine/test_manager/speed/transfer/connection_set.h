@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -9,7 +10,12 @@
 #include "runtime/async/task.h"
 #include "test_manager/speed/transfer/connection_listener.h"
 #include "test_manager/speed/transfer/connection_worker.h"
+#include "test_manager/speed/transfer/outcome.h"
 #include "test_manager/speed/transfer/worker_thread.h"
+
+namespace spdlog {
+class logger;
+}  // namespace spdlog
 
 namespace korvi::speed::transfer {
 
@@ -29,8 +35,13 @@ public:
              std::unique_ptr<ConnectionListener> listener, std::uint32_t serverId);
     // Cancels every connection's task, also one its thread has yet to build.
     void interruptAll();
-    // Joins every thread in creation order; always 0.
-    async::Task<int> joinAll();
+    // Joins every thread in creation order.
+    async::Task<> joinAll();
+    // The end of a phase: awaits its measurement, then calls `measured`, interrupts
+    // and joins every connection, also when the measurement threw, which is then
+    // thrown on once every thread has ended. Gives the measurement's outcome.
+    async::Task<Outcome> joinAfter(async::Task<Outcome> measurement, std::function<void()> measured,
+                                   spdlog::logger& phaseLog);
     // The identifiers the servers gave, byte-wise ascending, each once. After joinAll.
     std::vector<std::string> serverIdentifiers() const;
 

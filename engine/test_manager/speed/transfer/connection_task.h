@@ -6,6 +6,7 @@
 #include "runtime/async/reason_context.h"
 #include "runtime/async/task.h"
 #include "runtime/event_loop/default_event_loop.h"
+#include "test_manager/speed/transfer/outcome.h"
 
 namespace korvi {
 class QueuedTask;
@@ -26,8 +27,8 @@ public:
     ConnectionTask& operator=(ConnectionTask const&) = delete;
     virtual ~ConnectionTask();
 
-    // The body; its int result is the task's own outcome code.
-    virtual Task<int> run() = 0;
+    // The body and how it ended.
+    virtual Task<Outcome> run() = 0;
 
     async::AsyncContext& context() { return m_context; }
     DefaultEventLoop& loop() { return *m_loop; }

@@ -9,16 +9,16 @@ namespace korvi::speed::transfer {
 
 namespace {
 
-// Waits for the body, keeps its result and stops the loop that runs it.
-Task<> watchTaskBody(Task<int> body, int* result, DefaultEventLoop* loop) {
+// Waits for the body and stops the loop that runs it. What the body gave is in
+// the worker's counters and listener already; a throw is logged and ends it.
+Task<> watchTaskBody(Task<Outcome> body, DefaultEventLoop* loop) {
     try {
-        *result = co_await std::move(body);
+        Outcome ended = co_await std::move(body);
+        static_cast<void>(ended);
     } catch (std::exception const& error) {
         taskExecutorLogger().critical("caught exception: {}", error.what());
-        *result = 3;
     } catch (...) {
         taskExecutorLogger().critical("caught exception: {}", "unknown exception");
-        *result = 3;
     }
     loop->stop();
 }
@@ -45,12 +45,10 @@ void ConnectionWorker::threadMain(ConnectionListener& listener) {
     m_task.reset();
 }
 
-int ConnectionWorker::runTask(ConnectionTask& task) {
-    int result = 4;
-    Task<> watcher = watchTaskBody(task.run(), &result, &task.loop());
+void ConnectionWorker::runTask(ConnectionTask& task) {
+    Task<> watcher = watchTaskBody(task.run(), &task.loop());
     if (!watcher.isReady())
         task.loop().run();
-    return result;
 }
 
 void ConnectionWorker::interrupt() {

@@ -38,7 +38,7 @@ protected:
     virtual std::unique_ptr<ConnectionTask> makeTask(ConnectionListener& listener) = 0;
 
 private:
-    static int runTask(ConnectionTask& task);
+    static void runTask(ConnectionTask& task);
 
     mutable std::mutex m_mutex;
     std::unique_ptr<ConnectionTask> m_task;

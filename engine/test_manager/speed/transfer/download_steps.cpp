@@ -30,9 +30,10 @@ Task<step_manager::StepResult> DownloadStep::execute(Timer* watchdog) {
         if (watchdog)
             watchdog->stop();
     };
-    int result = co_await download.run(stopWatchdog);
+    Outcome result = co_await download.run(stopWatchdog);
     context().downloadConnectionIdEchoed = download.connectionIdEchoed();
-    co_return step_manager::StepResult{result == 0 ? kDownloadStatsStepType : step_manager::kTestEndStepType};
+    co_return step_manager::StepResult{result && *result == Ending::Completed ? kDownloadStatsStepType
+                                                                              : step_manager::kTestEndStepType};
 }
 
 }  // namespace korvi::speed::transfer

@@ -56,22 +56,22 @@ DownloadTask::DownloadTask(ConnectionWorker& worker, DownloadParameters const& p
           std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
               .count())) {}
 
-Task<int> DownloadTask::run() {
+Task<Outcome> DownloadTask::run() {
     if (m_form == DownloadForm::File)
         return runFile();
     return repeatFetches(&m_worker, &context(), &m_listener, [this] { return fetch(); });
 }
 
-Task<int> DownloadTask::runFile() {
-    int result = co_await fetch();
+Task<Outcome> DownloadTask::runFile() {
+    TransferResult result = co_await fetch();
     if (result == kTransferStreamError) {
         m_listener.onStreamError();
-        co_return 3;  // the file did not arrive
+        co_return std::unexpected(speed::Error{speed::ErrorKind::TransferFailed, "the file did not arrive"});
     }
-    co_return result;
+    co_return result == kTransferCancelled ? Ending::Cancelled : Ending::Completed;
 }
 
-Task<int> DownloadTask::fetch() {
+Task<TransferResult> DownloadTask::fetch() {
     ByteCounters* counters = &m_worker.counters();
     ConnectionListener* listener = &m_listener;
     auto wrap = [counters, listener](std::shared_ptr<network::http::SocketConnection> socket)
@@ -90,7 +90,7 @@ Task<int> DownloadTask::fetch() {
     options.headers = m_requestHeaders;
     std::optional<network::http::Error> error =
         co_await network::http::HttpClient::get(m_url, response, std::move(options), &context());
-    int result = kTransferCompleted;
+    TransferResult result = kTransferCompleted;
     if (error)
         result = error->kind == ErrorKind::Cancelled ? kTransferCancelled : kTransferStreamError;
     else if (response.statusCode() != 200)

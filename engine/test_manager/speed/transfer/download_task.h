@@ -12,6 +12,7 @@
 #include "test_manager/speed/transfer/connection_listener.h"
 #include "test_manager/speed/transfer/connection_task.h"
 #include "test_manager/speed/transfer/connection_worker.h"
+#include "test_manager/speed/transfer/outcome.h"
 #include "test_manager/speed/transfer/transfer_result.h"
 
 namespace korvi::speed::transfer {
@@ -60,13 +61,13 @@ public:
     DownloadTask(ConnectionWorker& worker, DownloadParameters const& parameters, ConnectionListener& listener,
                  DownloadForm form);
 
-    // Timed: 1 once cancelled. File: 0 completed, 1 cancelled, 3 failed.
-    Task<int> run() override;
-    // One request on a pool of its own: a TransferResult.
-    Task<int> fetch();
+    // Timed: cancelled once stopped. File: completed, cancelled, or TransferFailed.
+    Task<Outcome> run() override;
+    // One request on a pool of its own.
+    Task<TransferResult> fetch();
 
 private:
-    Task<int> runFile();
+    Task<Outcome> runFile();
 
     ConnectionWorker& m_worker;
     DownloadParameters const& m_parameters;

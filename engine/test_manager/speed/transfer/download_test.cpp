@@ -51,22 +51,19 @@ void DownloadTest::resetRecord() {
     }
 }
 
-Task<int> DownloadTest::run(std::function<void()> stopWatchdog) {
+Task<Outcome> DownloadTest::run(std::function<void()> stopWatchdog) {
     EventLoopDelegate& engine = event_loop::currentEventLoopDelegate();
     TransferMonitor monitor(this, engine, m_bus, downloadVariant(m_form));
     record().threads = m_test.config.speed.download.threads;
-    std::expected<ConnectionSet, std::string> connections = createConnections(monitor, engine);
+    Result<ConnectionSet> connections = createConnections(monitor, engine);
     if (!connections) {
-        downloadLog().error("error creating tasks and threads: {}", connections.error());
-        co_return 3;
+        downloadLog().error("error creating tasks and threads: {}", connections.error().message);
+        co_return std::unexpected(std::move(connections).error());
     }
-    int result = co_await measure(&*connections, &monitor, std::move(stopWatchdog));
-    connections->interruptAll();
-    downloadLog().info("all task interrupted");
-    int joined = co_await connections->joinAll();
-    static_cast<void>(joined);
+    Outcome result =
+        co_await connections->joinAfter(measure(&*connections, &monitor, std::move(stopWatchdog)), {}, downloadLog());
     // Every connection failed: the test ends in error rather than with what was counted.
-    if (result == 3)
+    if (!result)
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedDownloadError);
     auto const& listeners = connections->listeners();
     m_connectionIdEchoed =
@@ -76,15 +73,14 @@ Task<int> DownloadTest::run(std::function<void()> stopWatchdog) {
     co_return result;
 }
 
-std::expected<ConnectionSet, std::string> DownloadTest::createConnections(TransferMonitor& monitor,
-                                                                          EventLoopDelegate& delegate) {
+Result<ConnectionSet> DownloadTest::createConnections(TransferMonitor& monitor, EventLoopDelegate& delegate) {
     std::uint8_t const count = m_test.config.speed.download.threads;
     std::size_t const serverCount = m_servers.size();
     std::vector<util::Url> urls;
     for (std::size_t i = 0; i < std::min<std::size_t>(count, serverCount); ++i) {
         auto url = util::Url::parse(m_servers[i].downloadUrl);
         if (!url)
-            return std::unexpected(url.error());
+            return std::unexpected(speed::Error{speed::ErrorKind::InvalidServer, url.error()});
         urls.push_back(std::move(*url));
     }
     ConnectionSet connections;
@@ -103,10 +99,10 @@ std::expected<ConnectionSet, std::string> DownloadTest::createConnections(Transf
     return connections;
 }
 
-Task<int> DownloadTest::measure(ConnectionSet* connections, TransferMonitor* monitor,
-                                std::function<void()> stopWatchdog) {
-    int watched = co_await watchFirstConnection(monitor, std::move(stopWatchdog));
-    if (watched != 0)
+Task<Outcome> DownloadTest::measure(ConnectionSet* connections, TransferMonitor* monitor,
+                                    std::function<void()> stopWatchdog) {
+    Ending watched = co_await watchFirstConnection(monitor, std::move(stopWatchdog));
+    if (watched != Ending::Completed)
         co_return watched;
     SamplerSetup setup;
     setup.durationMs = m_test.config.speed.download.duration;
@@ -121,19 +117,19 @@ Task<int> DownloadTest::measure(ConnectionSet* connections, TransferMonitor* mon
     setup.clock = m_clock;
     if (m_form == DownloadForm::File) {
         setup.content = ContentInfo{true, true, monitor->contentLength()};
-        int result = co_await Sampler::startFileTest(setup);
+        Outcome result = co_await Sampler::startFileTest(setup);
         co_return result;
     }
-    int result = co_await Sampler::start(setup);
+    Outcome result = co_await Sampler::start(setup);
     co_return result;
 }
 
-Task<int> DownloadTest::watchFirstConnection(TransferMonitor* monitor, std::function<void()> stopWatchdog) {
+Task<Ending> DownloadTest::watchFirstConnection(TransferMonitor* monitor, std::function<void()> stopWatchdog) {
     CrossThreadSignal<ConnectTimings>& firstConnection = monitor->firstConnection();
     std::expected<ConnectTimings, ResumeReason> timings = co_await firstConnection;
     if (!timings) {
         downloadLog().info("cancelled at connection");
-        co_return 1;
+        co_return Ending::Cancelled;
     }
     record().connectionTime = static_cast<std::uint32_t>(timings->connectMicros / 1000);
     record().handshakeTime = static_cast<std::uint32_t>(timings->handshakeMicros / 1000);
@@ -145,10 +141,10 @@ Task<int> DownloadTest::watchFirstConnection(TransferMonitor* monitor, std::func
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived);
         stopWatchdog();
         downloadLog().info("first thread byte transferred");
-        co_return 0;
+        co_return Ending::Completed;
     }
     downloadLog().info("cancelled at first byte transferred");
-    co_return 1;
+    co_return Ending::Cancelled;
 }
 
 }  // namespace korvi::speed::transfer

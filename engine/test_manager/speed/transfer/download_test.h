@@ -1,6 +1,5 @@
 #pragma once
 
-#include <expected>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +9,10 @@
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
 #include "test_manager/speed/setup/connection_id.h"
+#include "test_manager/speed/setup/error.h"
 #include "test_manager/speed/transfer/connection_set.h"
 #include "test_manager/speed/transfer/download_task.h"
+#include "test_manager/speed/transfer/outcome.h"
 #include "test_manager/speed/transfer/sampler.h"
 #include "test_manager/speed/transfer/transfer_monitor.h"
 
@@ -44,17 +45,20 @@ public:
 
     // Replaces the download record by a zeroed one with one statistics entry per server.
     void resetRecord();
-    // 0 when the phase completed, 1 when it was cancelled, 3 when the connections could not be made
-    // or every one of them failed during the measurement (the phase's error event then published).
-    Task<int> run(std::function<void()> stopWatchdog);
+    // Completed or cancelled; InvalidServer when the connections could not be made, EveryConnectionFailed
+    // when every one of them failed during the measurement (the phase's error event then published).
+    // What the measurement throws is thrown on once every connection has been joined.
+    Task<Outcome> run(std::function<void()> stopWatchdog);
 
     ConnectionId const& connectionId() const { return m_connectionId; }
     bool connectionIdEchoed() const { return m_connectionIdEchoed; }
 
 private:
-    std::expected<ConnectionSet, std::string> createConnections(TransferMonitor& monitor, EventLoopDelegate& delegate);
-    Task<int> measure(ConnectionSet* connections, TransferMonitor* monitor, std::function<void()> stopWatchdog);
-    Task<int> watchFirstConnection(TransferMonitor* monitor, std::function<void()> stopWatchdog);
+    // InvalidServer when a download URL does not parse.
+    Result<ConnectionSet> createConnections(TransferMonitor& monitor, EventLoopDelegate& delegate);
+    Task<Outcome> measure(ConnectionSet* connections, TransferMonitor* monitor, std::function<void()> stopWatchdog);
+    // Completed once the first connection is open and its first byte came.
+    Task<Ending> watchFirstConnection(TransferMonitor* monitor, std::function<void()> stopWatchdog);
 
     model::TestSpeedDownloadModel& record() { return *m_test.speed->download; }
 

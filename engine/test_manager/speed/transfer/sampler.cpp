@@ -47,33 +47,33 @@ Sampler::Sampler(SamplerSetup const& setup)
         m_servers.emplace(serverId, ServerState{});
 }
 
-Task<int> Sampler::start(SamplerSetup setup) {
+Task<Outcome> Sampler::start(SamplerSetup setup) {
     Sampler sampler(setup);
     setup.phaseLog->info("start sampling");
-    int result = co_await sampler.samplingLoop(kSamplePeriod);
+    Outcome result = co_await sampler.samplingLoop(kSamplePeriod);
     co_return result;
 }
 
-Task<int> Sampler::startFileTest(SamplerSetup setup) {
+Task<Outcome> Sampler::startFileTest(SamplerSetup setup) {
     Sampler sampler(setup);
     setup.phaseLog->info("start sampling file test");
-    int result = co_await sampler.samplingLoop(kSamplePeriod);
+    Outcome result = co_await sampler.samplingLoop(kSamplePeriod);
     if (sampler.durationReached() && !sampler.contentFullyTransferred() && setup.test->speed)
         setup.test->speed->status = StatusType::timeout;
     co_return result;
 }
 
-Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
+Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
     async::IntervalContext interval(period, m_setup.parent);
     SteadyClock const clock = util::steadyOr(m_setup.clock);
     auto const start = clock();
     publishStart();
     for (;;) {
         if (isOver())
-            co_return 0;
+            co_return Ending::Completed;
         if (m_samplesTaken > 0 && everyConnectionFailed(m_elapsedMs)) {
             m_setup.phaseLog->error("every connection failed");
-            co_return 3;
+            co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionFailed, "every connection failed"});
         }
         auto const elapsedMs = [&] {
             return static_cast<std::uint64_t>(
@@ -85,7 +85,7 @@ Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
             std::optional<ResumeReason> reason = co_await pause;
             if (reason == ResumeReason::Cancelled) {
                 samplerLogger().debug("cancelled awaiting delivery");
-                co_return 1;
+                co_return Ending::Cancelled;
             }
             if (deliveredNow() >= *m_deliveryTarget || elapsedMs() >= m_totalMs)
                 tick(elapsedMs());
@@ -94,7 +94,7 @@ Task<int> Sampler::samplingLoop(std::chrono::milliseconds period) {
         std::optional<ResumeReason> reason = co_await interval;
         if (reason == ResumeReason::Cancelled) {
             samplerLogger().debug("cancelled in sample timeout");
-            co_return 1;
+            co_return Ending::Cancelled;
         }
         tick(elapsedMs());
     }

@@ -15,6 +15,7 @@
 #include "runtime/events/event_position.h"
 #include "runtime/util/steady_clock.h"
 #include "test_manager/speed/transfer/connection_set.h"
+#include "test_manager/speed/transfer/outcome.h"
 
 namespace spdlog {
 class logger;
@@ -91,17 +92,17 @@ struct SamplerSetup {
 // thread only; the counters are read without a lock.
 class Sampler {
 public:
-    // Timed phases: 0 when the duration elapsed, 1 when cancelled, 3 when every
-    // connection had failed at a tick before the duration elapsed: what the phase
-    // has counted by then is no measure of the link.
-    static Task<int> start(SamplerSetup setup);
-    // File phases: 0 also when the content arrived; running out of time marks
-    // the speed part as timed out.
-    static Task<int> startFileTest(SamplerSetup setup);
+    // Timed phases: completed when the duration elapsed, cancelled, or
+    // EveryConnectionFailed when every connection had failed at a tick before the
+    // duration elapsed: what the phase has counted by then is no measure of the link.
+    static Task<Outcome> start(SamplerSetup setup);
+    // File phases: completed also when the content arrived; running out of time
+    // marks the speed part as timed out.
+    static Task<Outcome> startFileTest(SamplerSetup setup);
 
     explicit Sampler(SamplerSetup const& setup);
 
-    Task<int> samplingLoop(std::chrono::milliseconds period);
+    Task<Outcome> samplingLoop(std::chrono::milliseconds period);
 
     // The steps of the loop, apart for tests: the start event, the check at the
     // head of each pass (true: the phase is over), and one tick at `nowMs`

@@ -5,6 +5,8 @@
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
+#include "test_manager/speed/transfer/outcome.h"
+#include "test_manager/speed/transfer/transfer_result.h"
 
 namespace korvi::speed::transfer {
 
@@ -16,8 +18,8 @@ inline constexpr std::chrono::milliseconds kRetryPause{100};
 
 // The body of a timed transfer connection: one request after another until
 // the connection is stopped; after a failed one, the listener hears of it and
-// the next starts 100 ms later. `fetch` gives a TransferResult. Ends with 1.
-async::Task<int> repeatFetches(ConnectionWorker* worker, async::AsyncContext* context, ConnectionListener* listener,
-                               std::function<async::Task<int>()> fetch);
+// the next starts 100 ms later. Ends cancelled.
+async::Task<Outcome> repeatFetches(ConnectionWorker* worker, async::AsyncContext* context, ConnectionListener* listener,
+                                   std::function<async::Task<TransferResult>()> fetch);
 
 }  // namespace korvi::speed::transfer

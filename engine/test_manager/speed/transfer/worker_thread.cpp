@@ -30,14 +30,14 @@ WorkerThread::~WorkerThread() {
     KORVI_ASSERT(!m_thread.joinable(), "a connection thread destroyed before it was joined");
 }
 
-async::Task<int> joinWorkerThread(WorkerThread* thread) {
+async::Task<> joinWorkerThread(WorkerThread* thread) {
     if (!thread)
-        co_return 0;
+        co_return;
     CrossThreadSignal<int>& signal = thread->signal();
-    std::expected<int, ResumeReason> result = co_await signal;
+    std::expected<int, ResumeReason> ended = co_await signal;
+    static_cast<void>(ended);
     if (thread->joinable())
         thread->join();
-    co_return result.value_or(0);
 }
 
 }  // namespace korvi::speed::transfer

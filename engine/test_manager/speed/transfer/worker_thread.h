@@ -39,7 +39,7 @@ private:
 };
 
 // Engine thread: waits for the thread's signal without blocking the loop, then
-// joins it; 0, also for no thread at all.
-async::Task<int> joinWorkerThread(WorkerThread* thread);
+// joins it; at once for no thread at all.
+async::Task<> joinWorkerThread(WorkerThread* thread);
 
 }  // namespace korvi::speed::transfer

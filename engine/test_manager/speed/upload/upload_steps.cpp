@@ -41,9 +41,10 @@ Task<step_manager::StepResult> UploadStep::execute(Timer* watchdog) {
         if (watchdog)
             watchdog->stop();
     };
-    int result = co_await upload.run(stopWatchdog);
+    Outcome result = co_await upload.run(stopWatchdog);
     context().uploadConnectionIdEchoed = upload.connectionIdEchoed();
-    co_return step_manager::StepResult{result == 0 ? kUploadStatsStepType : step_manager::kTestEndStepType};
+    co_return step_manager::StepResult{result && *result == Ending::Completed ? kUploadStatsStepType
+                                                                              : step_manager::kTestEndStepType};
 }
 
 }  // namespace korvi::speed::upload

@@ -115,33 +115,33 @@ UploadTask::UploadTask(transfer::ConnectionWorker& worker, UploadParameters cons
                                       fmt::format("multipart/form-data; boundary={}", parameters.boundary));
 }
 
-Task<int> UploadTask::run() {
+Task<Outcome> UploadTask::run() {
     m_deliveryWatch.start();
     if (m_form == UploadForm::File)
         return runFile();
     return runTimed();
 }
 
-Task<int> UploadTask::runTimed() {
-    int result = co_await transfer::repeatFetches(&m_worker, &context(), &m_listener, [this] { return send(); });
-    static_cast<void>(result);
+Task<Outcome> UploadTask::runTimed() {
+    Outcome repeated = co_await transfer::repeatFetches(&m_worker, &context(), &m_listener, [this] { return send(); });
+    static_cast<void>(repeated);
     // Not under the task's context: its cancellation must not cut the goodbye short.
     async::ResumeReason closed =
         co_await shutdownPooledConnections(&m_pool, kShutdownSending, async::loopRootContext());
     static_cast<void>(closed);
-    co_return transfer::kTransferCancelled;
+    co_return Ending::Cancelled;
 }
 
-Task<int> UploadTask::runFile() {
-    int result = co_await send();
+Task<Outcome> UploadTask::runFile() {
+    TransferResult result = co_await send();
     if (result == transfer::kTransferStreamError) {
         m_listener.onStreamError();
-        co_return 3;  // the file did not go out
+        co_return std::unexpected(speed::Error{speed::ErrorKind::TransferFailed, "the file did not go out"});
     }
-    co_return result;
+    co_return result == transfer::kTransferCancelled ? Ending::Cancelled : Ending::Completed;
 }
 
-Task<int> UploadTask::send() {
+Task<TransferResult> UploadTask::send() {
     network::http::HttpRequestOptions options;
     options.readBufferSize = 4096;
     // 64 KiB a write, as curl's upload buffer: 4 KiB writes reach a fifth of its throughput on loopback.

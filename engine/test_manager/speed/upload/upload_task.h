@@ -14,12 +14,17 @@
 #include "test_manager/speed/transfer/connection_listener.h"
 #include "test_manager/speed/transfer/connection_task.h"
 #include "test_manager/speed/transfer/connection_worker.h"
+#include "test_manager/speed/transfer/outcome.h"
+#include "test_manager/speed/transfer/transfer_result.h"
 
 namespace korvi::speed::upload {
 
 using async::Task;
 using transfer::ByteCounters;
 using transfer::ConnectionListener;
+using transfer::Ending;
+using transfer::Outcome;
+using transfer::TransferResult;
 
 // Timed: send parts back to back until cancelled. File: send one part.
 enum class UploadForm { Timed, File };
@@ -92,14 +97,14 @@ public:
     UploadTask(transfer::ConnectionWorker& worker, UploadParameters const& parameters, ConnectionListener& listener,
                UploadForm form);
 
-    // Timed: 1 once cancelled. File: 0 completed, 1 cancelled, 3 failed.
-    Task<int> run() override;
-    // One part: a TransferResult.
-    Task<int> send();
+    // Timed: cancelled once stopped. File: completed, cancelled, or TransferFailed.
+    Task<Outcome> run() override;
+    // One part.
+    Task<TransferResult> send();
 
 private:
-    Task<int> runTimed();
-    Task<int> runFile();
+    Task<Outcome> runTimed();
+    Task<Outcome> runFile();
 
     transfer::ConnectionWorker& m_worker;
     UploadParameters const& m_parameters;

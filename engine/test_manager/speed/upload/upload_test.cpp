@@ -69,7 +69,7 @@ void UploadTest::resetRecord() {
     }
 }
 
-Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
+Task<Outcome> UploadTest::run(std::function<void()> stopWatchdog) {
     EventLoopDelegate& engine = event_loop::currentEventLoopDelegate();
     transfer::TransferMonitor monitor(this, engine, m_bus, uploadVariant(m_form));
     std::uint8_t const threads = m_test.config.speed.upload.threads;
@@ -80,7 +80,7 @@ Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
     auto connections = createConnections(monitor, engine);
     if (!connections) {
         uploadLog().error("error creating tasks and threads: {}", connections.error().message);
-        co_return 3;
+        co_return std::unexpected(std::move(connections).error());
     }
     if (isTimed()) {
         m_connections = &*connections;
@@ -88,21 +88,20 @@ Task<int> UploadTest::run(std::function<void()> stopWatchdog) {
         m_addTasks.emplace(engine);
         m_sizer.startAdding([this](std::int32_t count) { m_addTasks->post([this, count] { addConnections(count); }); });
     }
-    int result = co_await measure(&*connections, &monitor, std::move(stopWatchdog));
-    if (isTimed()) {
+    auto measured = [this] {
+        if (!isTimed())
+            return;
         // After this no connection is asked for, and none asked for before is made.
         m_sizer.stopAdding();
         m_addTasks.reset();
         m_connections = nullptr;
         m_monitor = nullptr;
-    }
-    connections->interruptAll();
-    uploadLog().info("all task interrupted");
-    int joined = co_await connections->joinAll();
-    static_cast<void>(joined);
+    };
+    Outcome result = co_await connections->joinAfter(measure(&*connections, &monitor, std::move(stopWatchdog)),
+                                                     measured, uploadLog());
     m_recordTasks.close();
     // Every connection failed: the test ends in error rather than with what was counted.
-    if (result == 3)
+    if (!result)
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedUploadError);
     if (isTimed())
         record().threads = static_cast<std::uint8_t>(m_sizer.currentThreads());
@@ -161,10 +160,10 @@ void UploadTest::addConnections(std::int32_t count) {
     }
 }
 
-Task<int> UploadTest::measure(transfer::ConnectionSet* connections, transfer::TransferMonitor* monitor,
-                              std::function<void()> stopWatchdog) {
-    int watched = co_await watchFirstConnection(monitor, std::move(stopWatchdog));
-    if (watched != 0)
+Task<Outcome> UploadTest::measure(transfer::ConnectionSet* connections, transfer::TransferMonitor* monitor,
+                                  std::function<void()> stopWatchdog) {
+    Ending watched = co_await watchFirstConnection(monitor, std::move(stopWatchdog));
+    if (watched != Ending::Completed)
         co_return watched;
     transfer::SamplerSetup setup;
     setup.durationMs = m_test.config.speed.upload.duration;
@@ -179,19 +178,19 @@ Task<int> UploadTest::measure(transfer::ConnectionSet* connections, transfer::Tr
     setup.clock = m_clock;
     if (m_form == UploadForm::File) {
         setup.content = transfer::ContentInfo{true, true, m_test.config.speed.upload.fileSize};
-        int result = co_await transfer::Sampler::startFileTest(setup);
+        Outcome result = co_await transfer::Sampler::startFileTest(setup);
         co_return result;
     }
-    int result = co_await transfer::Sampler::start(setup);
+    Outcome result = co_await transfer::Sampler::start(setup);
     co_return result;
 }
 
-Task<int> UploadTest::watchFirstConnection(transfer::TransferMonitor* monitor, std::function<void()> stopWatchdog) {
+Task<Ending> UploadTest::watchFirstConnection(transfer::TransferMonitor* monitor, std::function<void()> stopWatchdog) {
     transfer::CrossThreadSignal<ConnectTimings>& firstConnection = monitor->firstConnection();
     std::expected<ConnectTimings, ResumeReason> timings = co_await firstConnection;
     if (!timings) {
         uploadLog().info("cancelled at connection");
-        co_return 1;
+        co_return Ending::Cancelled;
     }
     record().connectionTime = static_cast<std::uint32_t>(timings->connectMicros / 1000);
     record().handshakeTime = static_cast<std::uint32_t>(timings->handshakeMicros / 1000);
@@ -203,10 +202,10 @@ Task<int> UploadTest::watchFirstConnection(transfer::TransferMonitor* monitor, s
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedUploadThreadFirstByteSent);
         stopWatchdog();
         uploadLog().info("first thread byte transferred");
-        co_return 0;
+        co_return Ending::Completed;
     }
     uploadLog().info("cancelled at first byte transferred");
-    co_return 1;
+    co_return Ending::Cancelled;
 }
 
 }  // namespace korvi::speed::upload

@@ -15,6 +15,7 @@
 #include "test_manager/speed/setup/error.h"
 #include "test_manager/speed/transfer/connection_set.h"
 #include "test_manager/speed/transfer/download_test.h"
+#include "test_manager/speed/transfer/outcome.h"
 #include "test_manager/speed/transfer/transfer_monitor.h"
 #include "test_manager/speed/upload/part_sizer.h"
 #include "test_manager/speed/upload/upload_task.h"
@@ -27,6 +28,8 @@ namespace korvi::speed::upload {
 
 using async::AsyncContext;
 using async::ResumeReason;
+using transfer::Ending;
+using transfer::Outcome;
 using transfer::TransferIdentity;
 
 // One run of the upload phase: opens the configured connections over the
@@ -46,9 +49,10 @@ public:
 
     // Replaces the upload record by a zeroed one with one statistics entry per server.
     void resetRecord();
-    // 0 when the phase completed, 1 when it was cancelled, 3 when the connections could not be made
-    // or every one of them failed during the measurement (the phase's error event then published).
-    Task<int> run(std::function<void()> stopWatchdog);
+    // Completed or cancelled; InvalidServer when the connections could not be made, EveryConnectionFailed
+    // when every one of them failed during the measurement (the phase's error event then published).
+    // What the measurement throws is thrown on once every connection has been joined.
+    Task<Outcome> run(std::function<void()> stopWatchdog);
 
     ConnectionId const& connectionId() const { return m_connectionId; }
     bool connectionIdEchoed() const { return m_connectionIdEchoed; }
@@ -60,9 +64,10 @@ private:
     Result<void> createConnection(std::uint16_t index, transfer::TransferMonitor& monitor, EventLoopDelegate& delegate,
                                   transfer::ConnectionSet& connections);
     void addConnections(std::int32_t count);
-    Task<int> measure(transfer::ConnectionSet* connections, transfer::TransferMonitor* monitor,
-                      std::function<void()> stopWatchdog);
-    Task<int> watchFirstConnection(transfer::TransferMonitor* monitor, std::function<void()> stopWatchdog);
+    Task<Outcome> measure(transfer::ConnectionSet* connections, transfer::TransferMonitor* monitor,
+                          std::function<void()> stopWatchdog);
+    // Completed once the first connection is open and its first bytes went out.
+    Task<Ending> watchFirstConnection(transfer::TransferMonitor* monitor, std::function<void()> stopWatchdog);
 
     model::TestSpeedUploadModel& record() { return *m_test.speed->upload; }
     bool isTimed() const { return m_form == UploadForm::Timed; }

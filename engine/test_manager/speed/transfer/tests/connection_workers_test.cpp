@@ -44,26 +44,26 @@ struct Outcomes {
     std::atomic<int> cancelled{0};
 };
 
-Task<int> waitForCancel(AsyncContext* context, Outcomes* outcomes) {
+Task<Outcome> waitForCancel(AsyncContext* context, Outcomes* outcomes) {
     outcomes->runs.fetch_add(1);
     AwaitableContext wait(context);
     auto reason = co_await wait;
     if (reason == ResumeReason::Cancelled)
         outcomes->cancelled.fetch_add(1);
-    co_return 1;
+    co_return Ending::Cancelled;
 }
 
-Task<int> throwAtOnce(Outcomes* outcomes) {
+Task<Outcome> throwAtOnce(Outcomes* outcomes) {
     outcomes->runs.fetch_add(1);
     throw std::runtime_error("connection task failed");
-    co_return 0;
+    co_return Ending::Completed;
 }
 
 class FakeTask final : public ConnectionTask {
 public:
     FakeTask(Behaviour behaviour, Outcomes& outcomes) : m_behaviour(behaviour), m_outcomes(outcomes) {}
 
-    Task<int> run() override {
+    Task<Outcome> run() override {
         if (m_behaviour == Behaviour::Throw)
             return throwAtOnce(&m_outcomes);
         return waitForCancel(&context(), &m_outcomes);
@@ -103,7 +103,10 @@ protected:
         m_set.add(std::move(worker), std::move(thread), std::move(listener), serverId);
     }
 
-    bool joinAll() { return m_loop.run(m_set.joinAll()).has_value(); }
+    bool joinAll() {
+        auto joining = m_set.joinAll();
+        return m_loop.runUntil([&joining] { return joining.isReady(); });
+    }
 
     test::CurrentLoop m_loop;
     Outcomes m_outcomes;
@@ -181,11 +184,10 @@ TEST_F(ConnectionSetTest, AnEmptySetInterruptsAndJoinsNothing) {
     EXPECT_TRUE(m_set.serverIdentifiers().empty());
 }
 
-TEST(JoinWorkerThreadTest, NoThreadJoinsAtOnceWithZero) {
+TEST(JoinWorkerThreadTest, NoThreadJoinsAtOnce) {
     test::CurrentLoop loop;
     auto joining = joinWorkerThread(nullptr);
-    ASSERT_TRUE(joining.isReady());
-    EXPECT_EQ(*loop.run(std::move(joining)), 0);
+    EXPECT_TRUE(joining.isReady());
 }
 
 }  // namespace

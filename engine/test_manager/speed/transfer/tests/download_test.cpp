@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -132,7 +133,7 @@ protected:
     // that fails leaves no thread behind. The phase's clock moves one sampling period each
     // time it is read, that is at its start and at each tick, so that its figures count
     // ticks whenever they come; it stays where it is while the test holds it.
-    std::optional<int> runDownload(DownloadForm form) {
+    std::optional<std::string> runDownload(DownloadForm form) {
         m_download.emplace(&*m_parent, form, m_test, m_servers,
                            TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, [this] {
                                if (!m_holdClock || !ask(m_holdClock))
@@ -140,10 +141,10 @@ protected:
                                return m_now;
                            });
         m_download->resetRecord();
-        Task<int> phase = m_download->run([this] { ++m_watchdogStops; });
+        Task<Outcome> phase = m_download->run([this] { ++m_watchdogStops; });
         auto const ended = [&phase] { return phase.isReady(); };
         if (m_loop.runUntil(ended))
-            return m_loop.run(std::move(phase));
+            return m_loop.run(std::move(phase)).transform(outcomeName);
         m_parent->resume(ResumeReason::Cancelled);
         EXPECT_TRUE(m_loop.runUntil(ended)) << "the phase did not end once stopped";
         return std::nullopt;
@@ -220,7 +221,7 @@ TEST_F(DownloadTestTest, ConnectionsSpreadOverTheServersInListOrderOverHttpAndHt
                 asked.insert(connectionIndexOf(request));
             return asked.size() == c.threads;
         };
-        ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+        ASSERT_EQ(runDownload(DownloadForm::Timed), "cancelled");
         for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttp2, testbed::kMeasureHttps1})
             bed().waitMeasurementConnectionsClosed(name);
         std::set<int> indexes;
@@ -266,7 +267,7 @@ TEST_F(DownloadTestTest, AServerThatDoesNotEchoTheIdClearsTheEchoFlag) {
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
     configure(2, 60000);
     m_stopWhen = [this] { return record().serversStats[1].bytesTransferred > 0; };
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    ASSERT_EQ(runDownload(DownloadForm::Timed), "cancelled");
     EXPECT_FALSE(m_download->connectionIdEchoed());
 }
 
@@ -287,7 +288,7 @@ TEST_F(DownloadTestTest, AFailingServerReportsStreamErrorsWhileSamplingGoesOn) {
     };
     // Sampling goes on until the failing connection has failed again, so tried again.
     m_stopWhen = [this] { return count(EventPosition::KorviEventTestSpeedDownloadStreamError) >= 2; };
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    ASSERT_EQ(runDownload(DownloadForm::Timed), "cancelled");
     bed().waitMeasurementConnectionsClosed(testbed::kMeasureHttp1);
     auto const firstError =
         std::find(m_events.begin(), m_events.end(), EventPosition::KorviEventTestSpeedDownloadStreamError);
@@ -320,7 +321,7 @@ TEST_F(DownloadTestTest, EveryConnectionFailingMidPhaseEndsItInErrorBeforeItsTim
         }
         return false;
     };
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 3);
+    ASSERT_EQ(runDownload(DownloadForm::Timed), "every connection failed");
     EXPECT_TRUE(broken);
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 2);
@@ -416,7 +417,7 @@ TEST_F(DownloadTestTest, AServerThatBreaksEveryConnectionOnceLeavesAPhaseWithFig
                 return reconnection.holds(count(EventPosition::KorviEventTestSpeedDownloadStreamError),
                                           record().bytesTransferred);
             };
-            ASSERT_EQ(runDownload(DownloadForm::Timed), 0);
+            ASSERT_EQ(runDownload(DownloadForm::Timed), "completed");
             EXPECT_TRUE(broken);
             EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
             EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), threads);
@@ -460,7 +461,7 @@ TEST_F(DownloadTestTest, AServerGoneForGoodEndsThePhaseInErrorWithinASecond) {
             }
             return false;
         };
-        ASSERT_EQ(runDownload(DownloadForm::Timed), 3);
+        ASSERT_EQ(runDownload(DownloadForm::Timed), "every connection failed");
         EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
         EXPECT_LE(static_cast<long>(record().samples.size()) - brokenAt, 10);
     }
@@ -474,7 +475,7 @@ TEST_F(DownloadTestTest, ARefusedConnectionIsTriedAgainUntilTheWaitForTheFirstCo
     m_servers.push_back(server);
     configure(1, 1000);
     m_stopAtStreamError = 3;
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    ASSERT_EQ(runDownload(DownloadForm::Timed), "cancelled");
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 3);
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadStreamOpened), 0);
     EXPECT_EQ(m_watchdogStops, 0);
@@ -485,7 +486,7 @@ TEST_F(DownloadTestTest, ARefusedConnectionIsTriedAgainUntilTheWaitForTheFirstCo
 TEST_F(DownloadTestTest, AFilePhaseEndsWhenTheFileHasArrived) {
     useServers({testbed::kMeasureHttps1}, "/download/3000000");
     configure(1, 20000);
-    ASSERT_EQ(runDownload(DownloadForm::File), 0);
+    ASSERT_EQ(runDownload(DownloadForm::File), "completed");
     EXPECT_EQ(m_test.speed->status, StatusType::inProgress);
     EXPECT_GE(record().bytesTransferred, 3000000U);
     EXPECT_DOUBLE_EQ(record().samples.back().sizeProgressIncludingSlowStart, 100.0);
@@ -494,7 +495,7 @@ TEST_F(DownloadTestTest, AFilePhaseEndsWhenTheFileHasArrived) {
 TEST_F(DownloadTestTest, AFileWithoutALengthEndsThePhaseCancelled) {
     useServers({testbed::kMeasureHttp1}, "/download/0");
     configure(1, 20000);
-    ASSERT_EQ(runDownload(DownloadForm::File), 1);
+    ASSERT_EQ(runDownload(DownloadForm::File), "cancelled");
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadFileLengthError), 1);
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadThreadFirstByteReceived), 0);
     EXPECT_EQ(m_watchdogStops, 0);
@@ -505,12 +506,25 @@ TEST_F(DownloadTestTest, StoppingDuringSamplingEndsThePhaseAndJoinsEveryConnecti
     useServers({testbed::kMeasureHttp1, testbed::kMeasureHttps1}, "/download");
     configure(4, 60000);
     m_stopWhen = [this] { return requestsOfThisRun().size() == 4; };
-    ASSERT_EQ(runDownload(DownloadForm::Timed), 1);
+    ASSERT_EQ(runDownload(DownloadForm::Timed), "cancelled");
     EXPECT_FALSE(record().samples.empty());
     // Each connection made its one request, and none after the stop.
     EXPECT_EQ(requestsOfThisRun().size(), 4U);
     for (auto name : {testbed::kMeasureHttp1, testbed::kMeasureHttps1})
         bed().waitMeasurementConnectionsClosed(name);
+}
+
+// A subscriber that throws while the phase is measured: the phase throws on, and
+// only once every connection's thread has been joined, whose destruction while it
+// ran would end the process.
+TEST_F(DownloadTestTest, AThrowDuringTheMeasurementStillJoinsEveryConnection) {
+    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2}, "/download/65536");
+    configure(2, 600000);
+    events::Subscription throwing =
+        m_bus.subscribe(EventPosition::KorviEventTestSpeedDownloadNewSample,
+                        [](events::Event const&) { throw std::runtime_error("subscriber failed"); });
+    EXPECT_THROW(static_cast<void>(runDownload(DownloadForm::Timed)), std::runtime_error);
+    EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 0);
 }
 
 // Stops its own connection as soon as the first answer's head is in, as the
@@ -538,7 +552,8 @@ TEST_F(DownloadTestTest, ATimedConnectionStoppedDuringARequestStartsNoOther) {
     DownloadWorker worker(DownloadParameters{context}, DownloadForm::Timed);
     StopAtFirstAnswer listener(worker);
     WorkerThread thread(worker, listener, async::loopRootContext(), m_loop.loop().delegate());
-    ASSERT_TRUE(m_loop.run(joinWorkerThread(&thread)));
+    auto joining = joinWorkerThread(&thread);
+    ASSERT_TRUE(m_loop.runUntil([&joining] { return joining.isReady(); }));
     std::size_t requests = 0;
     for (auto const& request : bed().requests())
         requests += request.header("Korvi-Connection-ID") == std::string(connectionIdText(context.connectionId));

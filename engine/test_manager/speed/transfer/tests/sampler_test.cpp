@@ -405,10 +405,11 @@ TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
     struct Case {
         char const* name;
         bool deadAfterTwoTicks;
-        int result;
+        char const* result;
         std::size_t samples;
     };
-    for (Case c : {Case{"live connections", false, 0, 4}, Case{"every connection dead", true, 3, 3}}) {
+    for (Case c : {Case{"live connections", false, "completed", 4},
+                   Case{"every connection dead", true, "every connection failed", 3}}) {
         SCOPED_TRACE(c.name);
         m_events.clear();
         for (auto& [serverId, workers] : m_connections)
@@ -431,7 +432,7 @@ TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
         test::CurrentLoop loop;
         auto result = loop.run(Sampler::start(timed));
         ASSERT_TRUE(result);
-        EXPECT_EQ(*result, c.result);
+        EXPECT_EQ(outcomeName(*result), c.result);
         // Live: the ticks at 250, 500, 750 and 1000 ms. Dead at 500 ms: by 750 ms silent
         // for longer than a reconnection takes.
         ASSERT_EQ(download().samples.size(), c.samples);
@@ -452,7 +453,7 @@ TEST_F(SamplerTest, AFileThatDoesNotArriveInTimeMarksTheSpeedPartTimedOut) {
     test::CurrentLoop loop;
     auto result = loop.run(Sampler::startFileTest(setup(200, 0, ContentInfo{true, true, 1000})));
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, 0);
+    EXPECT_EQ(outcomeName(*result), "completed");
     EXPECT_EQ(m_test.speed->status, StatusType::timeout);
     EXPECT_FALSE(download().samples.empty());
 }
@@ -464,7 +465,7 @@ TEST_F(SamplerTest, CancellingTheParentEndsSamplingWithTheLastTicksFigures) {
     m_parent.resume(ResumeReason::Cancelled);
     auto result = loop.run(std::move(sampling));
     ASSERT_TRUE(result);
-    EXPECT_EQ(*result, 1);
+    EXPECT_EQ(outcomeName(*result), "cancelled");
     EXPECT_EQ(m_test.speed->status, StatusType::inProgress);
 }
 

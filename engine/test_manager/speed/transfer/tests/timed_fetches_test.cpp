@@ -29,7 +29,7 @@ public:
 // A request that completes without ever waiting, so a cancel posted meanwhile
 // cannot reach it; the worker is stopped during the first one. A second one
 // reports cancelled, so that a loop which missed the stop still ends.
-Task<int> stopDuringFirstRequest(ConnectionWorker* worker, int* requests) {
+Task<TransferResult> stopDuringFirstRequest(ConnectionWorker* worker, int* requests) {
     ++*requests;
     if (*requests == 1) {
         worker->interrupt();
@@ -38,7 +38,7 @@ Task<int> stopDuringFirstRequest(ConnectionWorker* worker, int* requests) {
     co_return kTransferCancelled;
 }
 
-Task<int> failThenCancel(int* requests) {
+Task<TransferResult> failThenCancel(int* requests) {
     ++*requests;
     co_return *requests == 1 ? kTransferStreamError : kTransferCancelled;
 }
@@ -50,7 +50,7 @@ TEST(TimedFetchesTest, AStopBetweenTwoRequestsStartsNoFurtherRequest) {
     async::ReasonContext context;
     int requests = 0;
     auto fetch = [&worker, &requests] { return stopDuringFirstRequest(&worker, &requests); };
-    EXPECT_EQ(loop.run(repeatFetches(&worker, &context, &listener, fetch)), kTransferCancelled);
+    EXPECT_EQ(loop.run(repeatFetches(&worker, &context, &listener, fetch)).transform(outcomeName), "cancelled");
     EXPECT_EQ(requests, 1);
 }
 
@@ -61,7 +61,7 @@ TEST(TimedFetchesTest, AFailedRequestIsReportedAndTriedAgainAfterAPause) {
     async::ReasonContext context;
     int requests = 0;
     auto fetch = [&requests] { return failThenCancel(&requests); };
-    EXPECT_EQ(loop.run(repeatFetches(&worker, &context, &listener, fetch)), kTransferCancelled);
+    EXPECT_EQ(loop.run(repeatFetches(&worker, &context, &listener, fetch)).transform(outcomeName), "cancelled");
     EXPECT_EQ(requests, 2);
     EXPECT_EQ(listener.streamErrors, 1);
 }
@@ -75,7 +75,7 @@ TEST(TimedFetchesTest, ACancelDuringThePauseEndsWithoutAnotherRequest) {
     auto fetch = [&requests] { return failThenCancel(&requests); };
     auto running = repeatFetches(&worker, &context, &listener, fetch);
     context.resume(ResumeReason::Cancelled);
-    EXPECT_EQ(loop.run(std::move(running)), kTransferCancelled);
+    EXPECT_EQ(loop.run(std::move(running)).transform(outcomeName), "cancelled");
     EXPECT_EQ(requests, 1);
 }
 

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,11 +101,11 @@ protected:
     }
 
     // With `clock`, the phase is measured on it.
-    std::optional<int> runUpload(UploadForm form, transfer::SteadyClock clock = {}) {
+    std::optional<std::string> runUpload(UploadForm form, transfer::SteadyClock clock = {}) {
         m_upload.emplace(&m_parent, form, m_test, m_servers, *s_uploadData, m_tuning,
                          TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, std::move(clock));
         m_upload->resetRecord();
-        return m_loop.run(m_upload->run([this] { ++m_watchdogStops; }));
+        return m_loop.run(m_upload->run([this] { ++m_watchdogStops; })).transform(transfer::outcomeName);
     }
 
     // Once the servers closed their connections, so that every part that arrived is recorded.
@@ -174,7 +175,7 @@ TEST_F(UploadTestTest, ConnectionsSpreadOverTheServersAndEveryPartIsByteExact) {
         return connections.size() == 5 &&
             std::any_of(parts.begin(), parts.end(), [](auto const& part) { return part.dataBytes > 3072; });
     });
-    ASSERT_EQ(runUpload(UploadForm::Timed), 0);
+    ASSERT_EQ(runUpload(UploadForm::Timed), "completed");
 
     std::string const id(connectionIdText(m_upload->connectionId()));
     // Every request of a connection carries the same query.
@@ -238,7 +239,7 @@ TEST_F(UploadTestTest, ContentTooLargeHalvesThePartsAndTheirCeiling) {
             std::find_if(parts.begin(), parts.end(), [](auto const& part) { return part.status == 413; });
         return refused != parts.end() && refused + 1 != parts.end();
     });
-    ASSERT_EQ(runUpload(UploadForm::Timed), 0);
+    ASSERT_EQ(runUpload(UploadForm::Timed), "completed");
     auto const parts = partsOf({testbed::kMeasureHttp1});
     auto const refused = std::find_if(parts.begin(), parts.end(), [](auto const& part) { return part.status == 413; });
     ASSERT_NE(refused, parts.end());
@@ -258,7 +259,7 @@ TEST_F(UploadTestTest, AServerClosingAfterEveryPartGetsEachOnANewConnection) {
     useServers({testbed::kMeasureHttp2});
     configure(1, 300, false);
     holdMeasurementUntil([] { return s_testbed->uploadParts(testbed::kMeasureHttp2).size() >= 3; });
-    ASSERT_EQ(runUpload(UploadForm::Timed), 0);
+    ASSERT_EQ(runUpload(UploadForm::Timed), "completed");
     auto const parts = partsOf({testbed::kMeasureHttp2});
     ASSERT_GE(parts.size(), 3U);
     std::set<std::uint64_t> tcpConnections;
@@ -289,7 +290,7 @@ TEST_F(UploadTestTest, DoubledConnectionsRunAndStopWithTheFirstOnes) {
     configure(1, 2000, true);
     m_tuning.partSize = 65536;
     m_tuning.rateThresholdBytesPerMs = 0;
-    ASSERT_EQ(runUpload(UploadForm::Timed), 0);
+    ASSERT_EQ(runUpload(UploadForm::Timed), "completed");
     int const threads = m_upload->sizer().currentThreads();
     ASSERT_GT(threads, 1) << "no doubling happened";
     EXPECT_LE(threads, 8);
@@ -310,7 +311,7 @@ TEST_F(UploadTestTest, TheFileFormSendsTheFileSizeInOnePart) {
     useServers({testbed::kMeasureHttps1});
     configure(1, 10000, true);
     m_test.config.speed.upload.fileSize = 600000;
-    ASSERT_EQ(runUpload(UploadForm::File), 0);
+    ASSERT_EQ(runUpload(UploadForm::File), "completed");
     auto const parts = partsOf({testbed::kMeasureHttps1});
     ASSERT_EQ(parts.size(), 1U);
     EXPECT_EQ(parts[0].dataBytes, 600000U);
@@ -327,8 +328,21 @@ TEST_F(UploadTestTest, AnUnparsableServerUrlFailsBeforeAnyConnection) {
     useServers({testbed::kMeasureHttp1});
     m_servers[0].uploadUrl = "not a url";
     configure(2, 300);
-    EXPECT_EQ(runUpload(UploadForm::Timed), 3);
+    EXPECT_EQ(runUpload(UploadForm::Timed), "invalid server");
     EXPECT_TRUE(s_testbed->requests().empty());
+}
+
+// A subscriber that throws while the phase is measured: the phase throws on, and
+// only once every connection's thread has been joined, whose destruction while it
+// ran would end the process.
+TEST_F(UploadTestTest, AThrowDuringTheMeasurementStillJoinsEveryConnection) {
+    useServers({testbed::kMeasureHttp1, testbed::kMeasureHttp2});
+    configure(2, 600000);
+    events::Subscription throwing =
+        m_bus.subscribe(EventPosition::KorviEventTestSpeedUploadNewSample,
+                        [](events::Event const&) { throw std::runtime_error("subscriber failed"); });
+    EXPECT_THROW(static_cast<void>(runUpload(UploadForm::Timed)), std::runtime_error);
+    EXPECT_EQ(count(EventPosition::KorviEventTestSpeedUploadError), 0);
 }
 
 TEST_F(UploadTestTest, ARefusedServerReportsStreamErrorsWhileThePhaseGoesOn) {
@@ -340,7 +354,7 @@ TEST_F(UploadTestTest, ARefusedServerReportsStreamErrorsWhileThePhaseGoesOn) {
     m_servers.push_back(refused);
     configure(2, 400, false);
     holdMeasurementUntil([] { return !s_testbed->uploadParts(testbed::kMeasureHttp1).empty(); });
-    ASSERT_EQ(runUpload(UploadForm::Timed), 0);
+    ASSERT_EQ(runUpload(UploadForm::Timed), "completed");
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedUploadStreamError), 1);
     EXPECT_GT(record().serversStats[0].bytesTransferred, 0U);
     EXPECT_EQ(record().serversStats[1].bytesTransferred, 0U);
@@ -369,7 +383,7 @@ TEST_F(UploadTestTest, AServerThatResetsEveryConnectionOnceLeavesAPhaseWithFigur
             }
         };
         auto now = std::chrono::steady_clock::time_point{};
-        ASSERT_EQ(runUpload(UploadForm::Timed, [&now] { return now += std::chrono::milliseconds(100); }), 0);
+        ASSERT_EQ(runUpload(UploadForm::Timed, [&now] { return now += std::chrono::milliseconds(100); }), "completed");
         EXPECT_TRUE(reset);
         EXPECT_EQ(count(EventPosition::KorviEventTestSpeedUploadError), 0);
         EXPECT_EQ(record().samples.size(), 10U);
