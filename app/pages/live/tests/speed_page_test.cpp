@@ -333,7 +333,7 @@ private slots:
     void formTree() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         struct Row {
             char const* name;
             bool (*is)(QWidget const*);
@@ -441,7 +441,7 @@ private slots:
     void serverBlockAndHosterLink() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         OpenedUrls opened;
         for (char const* scheme : {"https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
@@ -469,7 +469,7 @@ private slots:
     void livePhases() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         page.show();
         page.startPhase(QStringLiteral("down"));
         page.setIdle(false);
@@ -548,7 +548,7 @@ private slots:
         auto window = makeTestWindow(home);
         window->catalogues()->loadLanguage(language);
         window->controller()->appSettings()->setUnit(unit);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         page.show();
         page.startPhase(QStringLiteral("down"));
         page.setIdle(false);
@@ -593,7 +593,7 @@ private slots:
     void glyphsDrawFromTheIconFont() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
         for (char const* phase : {"down", "up", "lat"}) {
             page.startPhase(QString::fromLatin1(phase));
