@@ -56,7 +56,7 @@ void useLabelPages(MainWindow& window) {
 }
 
 void useRealPages(MainWindow& window) {
-    installSpeedPage(window);
+    installSpeedPage(window, {window, window, window}, *window.controller());
     addHistoryPages(window, window, window, *window.controller());
 }
 

@@ -135,8 +135,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_catalogues->loadFallbackTranslator();
 
     // The live test pages.
-    installSpeedPage(*this);
-    addBrowseAndStreamPages(*this);
+    installSpeedPage(*this, {*this, *this, *this}, *m_controller);
+    addBrowseAndStreamPages(*this, *this, *this, *m_controller);
     // The account, information and parameters pages, and the hardware view.
     addAccountPages(*this, {m_dataPath, *this, *this, *this, *m_overlay, *m_sideMenu, *m_controller});
     // The history page with its cells and map.
@@ -157,14 +157,13 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     engineStart->start(kEngineStartMs);
 }
 
-ControllerRoles* MainWindow::controllerRoles() const {
-    return m_controller;
-}
-
 MainWindow::~MainWindow() {
     // A side menu still sliding out would report its end to a window half gone.
     if (m_menuClosingAnimation)
         m_menuClosingAnimation->disconnect(this);
+    // The shown page goes while the window it was handed as its host is whole.
+    if (QWidget* const container = formZone("ZONE_encapsuler"))
+        qDeleteAll(container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     closeNoBorderWindow();
     if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
         PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);

@@ -14,7 +14,6 @@
 #include "base/page_registry.h"
 #include "controller/controller_front_end.h"
 #include "part_hosts/bar_panels_host.h"
-#include "part_hosts/controller_host.h"
 #include "part_hosts/history_store_host.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/latency_results_host.h"
@@ -56,7 +55,6 @@ class MainWindow : public QMainWindow,
                    public LanguageChangeHost,
                    public LatencyResultsHost,
                    public PageBuilderHost,
-                   public ControllerHost,
                    public HistoryStoreHost {
     Q_OBJECT
 
@@ -79,7 +77,6 @@ public:
     static constexpr int kEngineStartMs = 100;
 
     ApplicationController* controller() const { return m_controller; }
-    ControllerRoles* controllerRoles() const override;
     QWidget* windowWidget() override { return this; }
     MotionController* motionController() const override { return m_motion; }
     QString dataPath() const override { return m_dataPath; }

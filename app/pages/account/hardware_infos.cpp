@@ -12,7 +12,6 @@
 #include "base/theme.h"
 #include "pages/account/hardware_texts.h"
 #include "part_hosts/language_change_host.h"
-#include "part_hosts/window_host.h"
 
 namespace {
 

@@ -27,7 +27,6 @@
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
-#include "part_hosts/window_host.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/models/user_models.h"
 #include "web_service/web_service_controller_app.h"

@@ -19,7 +19,6 @@
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/web_view.h"
 
 namespace {

@@ -19,7 +19,6 @@
 #include "pages/live/pixel_font.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/language_change_host.h"
-#include "part_hosts/window_host.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 
 #include "base/app_fonts.h"
 #include "base/display_helpers.h"
-#include "base/page_registry.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
 #include "controller/live_view.h"
@@ -17,7 +16,6 @@
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
@@ -33,8 +31,14 @@ QStringList whiteFrameReplacement() {
 
 }  // namespace
 
-PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), m_form(std::make_unique<BrowseTestForm>()), m_mainWindow(mainWindow), m_controller(controller) {
+PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, PopupWindowHost& popup,
+                               ControllerRoles* controller)
+    : QWidget(parent),
+      m_form(std::make_unique<BrowseTestForm>()),
+      m_mainWindow(mainWindow),
+      m_pages(pages),
+      m_popup(popup),
+      m_controller(controller) {
     m_form->build(this);
     m_form->waiting->setMainWindow(m_mainWindow);
     applyFonts();
@@ -57,9 +61,8 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerR
 }
 
 PageBrowseTest::~PageBrowseTest() {
-    // A page deleted later may outlive the window it was built for: ask the live one.
-    if (auto* host = PageRegistry::host<PopupWindowHost>(RegistryEntry::MainWindow))
-        host->closeNoBorderWindow();
+    if (m_mainWindow)
+        m_popup.closeNoBorderWindow();
 }
 
 void PageBrowseTest::applyFonts() {
@@ -164,12 +167,9 @@ void PageBrowseTest::showCardLabels(bool visible) {
 void PageBrowseTest::initGraphicaly(bool live) {
     rowsVisible = live;
     if (live) {
-        if (m_mainWindow) {
-            windowHost<PopupWindowHost>(m_mainWindow)->setNoBorderWindowVisible(true);
-        }
+        m_popup.setNoBorderWindowVisible(true);
         m_form->rowLoader->show();
-        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
-            host->hideTransition();
+        m_pages.hideTransition();
         showCardLabels(true);
         for (BrowseCard const& card : m_form->cards)
             card.background->loadFromResource(QStringLiteral("ZRx5"), {}, {}, true);
@@ -186,8 +186,7 @@ void PageBrowseTest::initGraphicaly(bool live) {
         card.background->loadFromResource(QStringLiteral("ZRx5"), search, replacements, true);
     setTexts();
     createLiveView();
-    if (auto* host = windowHost<PopupWindowHost>(m_mainWindow))
-        host->setNoBorderWindowVisible(false);
+    m_popup.setNoBorderWindowVisible(false);
 }
 
 void PageBrowseTest::createLiveView() {

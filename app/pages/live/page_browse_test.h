@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
@@ -11,6 +12,8 @@
 #include "part_hosts/window_part_hosts.h"
 
 class ControllerRoles;
+class PageSwitchHost;
+class PopupWindowHost;
 class QLabel;
 
 // The browse test page (page id 20): the page the engine's browser renders in
@@ -23,7 +26,9 @@ public:
     // The row loader sits this far right of the left edge of the card being measured.
     static constexpr int kRowLoaderOffset = 75;
 
-    PageBrowseTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    // Its live view floats in the window's popup, shown and hidden through `popup`.
+    PageBrowseTest(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, PopupWindowHost& popup,
+                   ControllerRoles* controller);
     ~PageBrowseTest() override;
 
     void showStatus(bool showCover, bool showFrames, QString const& text) override;
@@ -60,6 +65,10 @@ private:
     void moveRowLoaderUnder(int card);
 
     std::unique_ptr<BrowseTestForm> m_form;
-    QWidget* m_mainWindow;
+    // A page deleted later may outlive the window it was built for, whose
+    // popup host is then gone too; the window deletes its shown page first.
+    QPointer<QWidget> m_mainWindow;
+    PageSwitchHost& m_pages;
+    PopupWindowHost& m_popup;
     ControllerRoles* m_controller;
 };

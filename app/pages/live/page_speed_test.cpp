@@ -14,10 +14,8 @@
 #include "pages/live/form_building.h"
 #include "pages/live/pixel_font.h"
 #include "pages/live/server_choice_list.h"
-#include "part_hosts/controller_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_builder_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
@@ -59,8 +57,8 @@ QString valueText(QString const& text, double factor = 1) {
 
 }  // namespace
 
-PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
-    : QWidget(parent), m_controller(controller), m_mainWindow(mainWindow) {
+PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHosts hosts, ControllerRoles* controller)
+    : QWidget(parent), m_hosts(hosts), m_controller(controller), m_mainWindow(mainWindow) {
     buildSpeedPageForm(m_form, this);
     m_form.GRAPH_waiting->setMainWindow(mainWindow);
     m_form.GRAPH_gradient->setMainWindow(mainWindow);
@@ -292,9 +290,10 @@ void PageSpeedTest::setPhaseText(QString const& text) {
     m_form.TXT_gaugePhase->setText(text);
 }
 
-void installSpeedPage(PageBuilderHost& builders) {
+void installSpeedPage(PageBuilderHost& builders, SpeedPageHosts hosts, ControllerRoles& controller) {
     QWidget* const window = builders.windowWidget();
-    builders.setPageBuilder(PageIds::SpeedPage, RegistryEntry::PageSpeedTest, [window](QWidget* container) {
-        return new PageSpeedTest(container, window, windowHost<ControllerHost>(window)->controllerRoles());
-    });
+    builders.setPageBuilder(PageIds::SpeedPage, RegistryEntry::PageSpeedTest,
+                            [window, hosts, &controller](QWidget* container) {
+                                return new PageSpeedTest(container, window, hosts, &controller);
+                            });
 }

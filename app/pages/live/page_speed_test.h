@@ -14,14 +14,25 @@
 #include "pages/live/speed_page_form.h"
 #include "part_hosts/speed_page_host.h"
 
+class ControllerFrontEnd;
 class ControllerRoles;
+class LatencyResultsHost;
 class PageBuilderHost;
+class ServerWindowHost;
+
+// What the speed page asks of the window that builds it: the TCP details shown
+// with the results, the 3-D server window, and the overlay's busy veil.
+struct SpeedPageHosts {
+    LatencyResultsHost& latency;
+    ServerWindowHost& serverWindow;
+    ControllerFrontEnd& frontEnd;
+};
 
 class PageSpeedTest : public QWidget, public SpeedPageHost {
     Q_OBJECT
 
 public:
-    PageSpeedTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHosts hosts, ControllerRoles* controller);
     ~PageSpeedTest() override;
 
     SpeedPageForm const& form() const { return m_form; }
@@ -87,6 +98,7 @@ private:
     void setBlockTexts(SpeedResultBlock const& block, QStringList const& texts, bool isRate);
 
     SpeedPageForm m_form;
+    SpeedPageHosts m_hosts;
     ControllerRoles* m_controller;
     QWidget* m_mainWindow;
     ServerChoiceList* m_serverList = nullptr;
@@ -98,4 +110,4 @@ private:
 };
 
 // Gives the main window its speed test page: built anew on every switch to page 10.
-void installSpeedPage(PageBuilderHost& window);
+void installSpeedPage(PageBuilderHost& window, SpeedPageHosts hosts, ControllerRoles& controller);

@@ -12,7 +12,6 @@
 #include "pages/live/speed_gauge_scale.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/latency_results_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/chart_latency.h"
 #include "widgets/chart_rate_flow.h"
 #include "widgets/gradient_gauge.h"
@@ -139,8 +138,7 @@ void PageSpeedTest::downloadStatsReady(QString const& peak, QString const& avera
     m_form.TXT_gaugeResult->hide();
     m_form.TXT_gaugeResultUnit->hide();
     if (loss != kUnknown || loadedLatency != kUnknown || loadedJitter != kUnknown)
-        windowHost<LatencyResultsHost>(m_mainWindow)
-            ->showDownloadLatencyResults(false, loss, loadedLatency, loadedJitter);
+        m_hosts.latency.showDownloadLatencyResults(false, loss, loadedLatency, loadedJitter);
 }
 
 void PageSpeedTest::uploadStatsReady(QString const& peak, QString const& average, QString const& loadedLatency,
@@ -156,7 +154,7 @@ void PageSpeedTest::uploadStatsReady(QString const& peak, QString const& average
     m_form.TXT_gaugeResult->hide();
     m_form.TXT_gaugeResultUnit->hide();
     if (loadedLatency != kUnknown || loadedJitter != kUnknown)
-        windowHost<LatencyResultsHost>(m_mainWindow)->showUploadLatencyResults(false, loadedLatency, loadedJitter);
+        m_hosts.latency.showUploadLatencyResults(false, loadedLatency, loadedJitter);
 }
 
 void PageSpeedTest::latencyStart(std::uint8_t count) {

@@ -14,7 +14,6 @@
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/server_window_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/picture.h"
 
 namespace {
@@ -77,15 +76,13 @@ void PageSpeedTest::openChooseServer(bool) {
         m_serverList = serverChoiceListBuilder()(m_form.ZONE_serversList, m_mainWindow, m_controller);
     m_form.ZONE_serversList->raise();
     m_form.ZONE_serversList->show();
-    windowHost<ControllerFrontEnd>(m_mainWindow)
-        ->display(OverlayKind::Busy, translateText(m_mainWindow, "LoadingWebservice"), OverlayClose::Stay);
+    m_hosts.frontEnd.display(OverlayKind::Busy, translateText(m_mainWindow, "LoadingWebservice"), OverlayClose::Stay);
     m_controller->setAppAction(ApplicationCodes::List);
     m_controller->runAppAction();
 }
 
 void PageSpeedTest::closeChooseServer() {
-    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
-        host->closeServerWindow();
+    m_hosts.serverWindow.closeServerWindow();
     m_form.ZONE_serversList->lower();
     m_form.ZONE_serversList->hide();
     if (m_serverList) {
@@ -93,8 +90,7 @@ void PageSpeedTest::closeChooseServer() {
         m_serverList->widget()->deleteLater();
         m_serverList = nullptr;
     }
-    if (auto* host = windowHost<ServerWindowHost>(m_mainWindow))
-        host->setServerWindowMarked(false);
+    m_hosts.serverWindow.setServerWindowMarked(false);
 }
 
 void PageSpeedTest::setServerChoiceEnabled(bool on) {

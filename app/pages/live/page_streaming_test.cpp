@@ -21,10 +21,12 @@
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
 
-PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller)
+PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages,
+                                     ControllerRoles* controller)
     : QWidget(parent),
       m_form(std::make_unique<StreamingTestForm>()),
       m_mainWindow(mainWindow),
+      m_pages(pages),
       m_controller(controller) {
     m_form->build(this);
     m_form->waiting->setMainWindow(m_mainWindow);

@@ -13,6 +13,7 @@ class TestStreamSample;
 }  // namespace korvi
 
 class ControllerRoles;
+class PageSwitchHost;
 class QGridLayout;
 
 // The streaming test page (page id 30): the video the engine decodes, a thin bar
@@ -22,7 +23,7 @@ class PageStreamingTest : public QWidget, public StreamPageHost {
     Q_OBJECT
 
 public:
-    PageStreamingTest(QWidget* parent, QWidget* mainWindow, ControllerRoles* controller);
+    PageStreamingTest(QWidget* parent, QWidget* mainWindow, PageSwitchHost& pages, ControllerRoles* controller);
     ~PageStreamingTest() override;
 
     void setTexts();
@@ -56,6 +57,7 @@ private:
 
     std::unique_ptr<StreamingTestForm> m_form;
     QWidget* m_mainWindow;
+    PageSwitchHost& m_pages;
     ControllerRoles* m_controller;
     // The rows the configuration's resolutions fill, the first ones.
     int m_playedRows = StreamingTestForm::kRows;

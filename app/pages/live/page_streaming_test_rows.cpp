@@ -11,7 +11,6 @@
 #include "pages/live/live_rows.h"
 #include "pages/live/page_streaming_test.h"
 #include "part_hosts/page_switch_host.h"
-#include "part_hosts/window_host.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
@@ -72,8 +71,7 @@ void PageStreamingTest::showResultRows(bool visible) {
     StreamingTestForm& f = *m_form;
     if (visible) {
         f.videoBar->show();
-        if (auto* host = windowHost<PageSwitchHost>(m_mainWindow))
-            host->hideTransition();
+        m_pages.hideTransition();
         f.cover->hide();
         f.background->hide();
     }

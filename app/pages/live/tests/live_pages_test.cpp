@@ -15,6 +15,7 @@
 #include "pages/live/live_rows.h"
 #include "pages/live/page_browse_test.h"
 #include "pages/live/page_streaming_test.h"
+#include "part_hosts/popup_window_host.h"
 #include "tests/test_window.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/loader.h"
@@ -591,6 +592,47 @@ void LivePagesTest::statusCover() {
     QCOMPARE(stackIndex(s.cover), 0);
     QCOMPARE(s.coverText->text(), QString());
     QCOMPARE(s.stream->styleSheet(), QStringLiteral("background-color:rgb(35,35,35);"));
+}
+
+// The browse page takes the window's popup with it as it goes; a page deleted
+// only after its window is gone asks nothing of that window's popup.
+void LivePagesTest::leftBrowsePageClosesThePopup() {
+    PageBrowseTest* const browse = openBrowsePage();
+    m_window->createNoBorderWindow(m_window.get(), browse->form().liveViewZone, true, true);
+    QVERIFY(PageRegistry::widget(RegistryEntry::NoBorderWindow));
+    openStreamingPage();
+    QVERIFY(PageRegistry::widget(RegistryEntry::NoBorderWindow));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!PageRegistry::widget(RegistryEntry::NoBorderWindow));
+
+    // A popup host that counts its closings; the page's window is a widget of its own.
+    struct RecordingPopup : PopupWindowHost {
+        QWidget* createNoBorderWindow(QWidget*, QWidget* content, bool, bool) override { return content; }
+        void setNoBorderWindowVisible(bool) override {}
+        void closeNoBorderWindow() override { ++closings; }
+        int closings = 0;
+    };
+    for (bool windowFirst : {false, true}) {
+        RecordingPopup popup;
+        auto window = std::make_unique<QWidget>();
+        auto page = std::make_unique<PageBrowseTest>(nullptr, window.get(), *m_window, popup, m_window->controller());
+        if (windowFirst)
+            window.reset();
+        page.reset();
+        QCOMPARE(popup.closings, windowFirst ? 0 : 1);
+    }
+}
+
+// The shown page goes while its window, whose roles it was handed, is still a
+// whole window and answers them.
+void LivePagesTest::closingWindowDeletesItsShownPageFirst() {
+    PageBrowseTest* const browse = openBrowsePage();
+    QObject* const window = m_window.get();
+    bool windowWhole = false;
+    connect(browse, &QObject::destroyed, window,
+            [window, &windowWhole] { windowWhole = qobject_cast<MainWindow*>(window) != nullptr; });
+    m_window.reset();
+    QVERIFY(windowWhole);
 }
 
 void LivePagesTest::handlersDriveThePages_data() {

@@ -45,6 +45,8 @@ private slots:
     void streamProgressBarFollowsTheVideoAtOnce();
     void statusCover();
     void rowLoaderStopsWhenTheResultsCome();
+    void leftBrowsePageClosesThePopup();
+    void closingWindowDeletesItsShownPageFirst();
 
     void handlersDriveThePages_data();
     void handlersDriveThePages();

@@ -360,7 +360,7 @@ private slots:
     void formTree() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         struct Row {
             char const* name;
             bool (*is)(QWidget const*);
@@ -468,7 +468,7 @@ private slots:
     void serverBlockAndHosterLink() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         OpenedUrls opened;
         for (char const* scheme : {"https", "file"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &opened, "open");
@@ -524,7 +524,7 @@ private slots:
     void livePhases() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         page.show();
         page.startPhase(QStringLiteral("down"));
         page.setIdle(false);
@@ -603,7 +603,7 @@ private slots:
         auto window = makeTestWindow(home);
         window->catalogues()->loadLanguage(language);
         window->controller()->appSettings()->setUnit(unit);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         page.show();
         page.startPhase(QStringLiteral("down"));
         page.setIdle(false);
@@ -648,7 +648,7 @@ private slots:
     void glyphsDrawFromTheIconFont() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         QCOMPARE(glyphsNotInTheIconFont(page).join(", "), QString());
         for (char const* phase : {"down", "up", "lat"}) {
             page.startPhase(QString::fromLatin1(phase));
