@@ -497,7 +497,7 @@ private slots:
     void startPageRingRepaintsFewWidgets() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
-        PageSpeedTest page(nullptr, window.get(), window->controller());
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         page.show();
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
