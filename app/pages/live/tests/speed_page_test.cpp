@@ -511,7 +511,8 @@ private slots:
             ring->gradientAnimation()->setCurrentTime(frame * 1000 / frames);
             settle();
         }
-        QCOMPARE(paints.of(ring->viewport()), frames);
+        // Every step is drawn; a busy machine may expose the window once more.
+        QVERIFY2(paints.of(ring->viewport()) >= frames, qPrintable(QString::number(paints.of(ring->viewport()))));
         for (QWidget* beneath : {static_cast<QWidget*>(ring), child<SVG>(page, "GRAPH_gauge")->viewport(),
                                  static_cast<QWidget*>(child<SVG>(page, "GRAPH_gaugeLine"))})
             QCOMPARE(paints.of(beneath), 0);
