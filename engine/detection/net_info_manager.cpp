@@ -57,6 +57,11 @@ std::expected<NetInfoRequest, std::string> buildNetInfoRequest(model::EngineSett
 }
 
 bool netInfoChanged(model::NetworkIpModel const& record, NetInfoResponse const& answer) {
+    // A record never filled (the service refused or had not yet answered) knows no
+    // address that could have changed: its first answer, a running test's refresh
+    // say, is no network change that should interrupt the test.
+    if (record.address.empty())
+        return false;
     auto const& isp = answer.ISP;
     return record.address != isp.IP || record.asn != asnText(isp.ASN) || record.ispName != isp.Name.value_or("") ||
         record.technology != isp.Techno.value_or("") || record.addressReverse != isp.IPReverse.value_or("");

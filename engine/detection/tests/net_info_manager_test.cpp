@@ -152,16 +152,9 @@ TEST_F(NetInfoManagerTest, EachFamilyIsFetchedOverItsOwnFamily) {
     };
     Case const cases[] = {
         {std::nullopt, 0, 0, {}, 0},
-        {IpFamily::Ipv4,
-         1,
-         0,
-         {"KorviEventNetworkChangeIpv4", "KorviEventLocationUpdated", "KorviEventNetworkUpdated"},
-         4},
-        {IpFamily::Ipv6,
-         0,
-         1,
-         {"KorviEventNetworkChangeIpv6", "KorviEventLocationUpdated", "KorviEventNetworkUpdated"},
-         6},
+        // A first answer fills a record that knew no address: no change to report.
+        {IpFamily::Ipv4, 1, 0, {"KorviEventLocationUpdated", "KorviEventNetworkUpdated"}, 4},
+        {IpFamily::Ipv6, 0, 1, {"KorviEventLocationUpdated", "KorviEventNetworkUpdated"}, 6},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.families ? static_cast<int>(*c.families) : -1);
