@@ -9,6 +9,12 @@
 set -u
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh || exit 1
+# Without a runtime folder Qt and the sound client fall back to folders of their
+# own in /tmp, left behind by every test program; one under the build tree instead.
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    export XDG_RUNTIME_DIR="$PWD/build/runtime"
+    mkdir -p build && mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+fi
 
 failed=
 phase() {
