@@ -251,20 +251,10 @@ bool PageServersList::nameMatches(int row, QString const& filter) const {
 void PageServersList::fillList() {
     int const count = int(m_pools.size());
     int const first = m_rows->rowCount();
-    if (count < first) {
-        m_rows->setRows(count);
-        m_shownCount = 0;
-        for (int row = 0; row < count; ++row)
-            m_shownCount += m_list->isRowHidden(row) ? 0 : 1;
-        return;
-    }
     m_rows->setRows(count);
     QString const filter = m_filter->text();
-    for (int row = first; row < count; ++row) {
-        bool const match = nameMatches(row, filter);
-        m_list->setRowHidden(row, !match);
-        m_shownCount += match ? 1 : 0;
-    }
+    for (int row = first; row < count; ++row)
+        m_list->setRowHidden(row, !nameMatches(row, filter));
 }
 
 void PageServersList::filterChange(QString const&) {
@@ -278,13 +268,8 @@ void PageServersList::filterChange(QString const&) {
 void PageServersList::filterMe() {
     m_filterTimer->stop();
     QString const filter = m_filter->text();
-    int shown = 0;
-    for (int row = 0; row < m_rows->rowCount(); ++row) {
-        bool const match = nameMatches(row, filter);
-        m_list->setRowHidden(row, !match);
-        shown += match ? 1 : 0;
-    }
-    m_shownCount = shown;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        m_list->setRowHidden(row, !nameMatches(row, filter));
 }
 
 void PageServersList::chooseRow(int row) {
@@ -390,7 +375,6 @@ void PageServersList::clear() {
     m_filterLoading->hide();
     m_loading = false;
     m_rows->setRows(0);
-    m_shownCount = 0;
 }
 
 void PageServersList::updateGlobe() {

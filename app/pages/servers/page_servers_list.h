@@ -100,7 +100,6 @@ private:
     QPointer<GLsphere> m_globe;
     QPointer<CompactListServer> m_compactList;
     int m_cellWidth = 0;
-    int m_shownCount = 0;
     int m_hoveredIndex = -1;
     // Each page its own: a page closing must not end the loading of the next.
     bool m_loading = false;
