@@ -7,9 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -25,6 +23,10 @@
 #include "pages/servers/host_server_link.h"
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/pool_cell_view.h"
+#include "pages/servers/pool_choice.h"
+#include "pages/servers/pool_list_model.h"
+#include "pages/servers/pool_list_view.h"
+#include "pages/servers/pool_row_delegate.h"
 #include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/server_window_host.h"
@@ -47,9 +49,9 @@ constexpr std::array<LegendEntry, 6> kLegend = {{
 }};
 
 QString const kListStyle = QStringLiteral(
-    "QListWidget{background: transparent;}"
-    "QListWidget::item{background: transparent;}"
-    "QListWidget::item:hover{background: transparent;}"
+    "QListView{background: transparent;}"
+    "QListView::item{background: transparent;}"
+    "QListView::item:hover{background: transparent;}"
     "QScrollBar:vertical{border: 0px; background: transparent; width: 10px; margin: 0px;}"
     "QScrollBar::handle:vertical{background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 rgb(171,171,171), "
     "stop:1 rgb(171,171,171)); min-height: 30px; border-width: 1px; border-radius: 5px;}"
@@ -76,7 +78,12 @@ PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ServerLis
     m_cellWidth = m_auto->width();
     findChild<QWidget*>(QStringLiteral("ZONE_background"))->setStyleSheet(Theme::pageBackgroundStyle);
     m_list->setStyleSheet(kListStyle);
-    m_list->clear();
+    m_rows = new PoolListModel(m_pools, this);
+    m_list->setModel(m_rows);
+    m_list->setItemDelegate(new PoolRowDelegate(m_list, m_rows, m_cellWidth));
+    connect(m_list, &PoolListView::rowEntered, this, &PageServersList::highlightPool);
+    connect(m_list, &PoolListView::rowLeft, this, &PageServersList::stopRingTimer);
+    connect(m_list, &PoolListView::rowChosen, this, &PageServersList::chooseRow);
 
     m_auto->setContext(controller, mainWindow, -1);
     m_auto->setAutomatic(m_cellWidth);
@@ -94,8 +101,6 @@ PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ServerLis
     m_loadingText->setStyleSheet(Theme::darkTextStyle);
     findChild<QLabel*>(QStringLiteral("TXT_filter_title"))->setText(translateText(mainWindow, "FilterTitle"));
     m_filterLoading->setText(translateText(mainWindow, "pleaseWait"));
-    m_batchLimit = kBatchStep;
-    m_rowsPerView = m_list->height() / m_auto->height();
     for (int i = 0; i < int(kLegend.size()); ++i) {
         findChild<QLabel*>(QStringLiteral("PICT_legendServer%1").arg(i))
             ->setPixmap(QPixmap(QString::fromLatin1(kLegend[i].picture)));
@@ -120,7 +125,6 @@ PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ServerLis
         ->setText(translateText(mainWindow, "SelectServerPoolContent"));
     findChild<QLabel*>(QStringLiteral("TXT_desc_FAI"))->setText(translateText(mainWindow, "WannaHostServer"));
 
-    connect(m_list->verticalScrollBar(), &QScrollBar::valueChanged, this, &PageServersList::sliderMoved);
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(kFilterDelayMs);
@@ -175,7 +179,7 @@ void PageServersList::buildForm() {
     m_auto->setMinimumHeight(33);
     m_auto->setGeometry(576, 123, 401, 33);
 
-    m_list = server_form::named<QListWidget>(this, QStringLiteral("LIST_servers"), {576, 158, 420, 383});
+    m_list = server_form::named<PoolListView>(this, QStringLiteral("LIST_servers"), {576, 158, 420, 383});
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -216,6 +220,7 @@ void PageServersList::setPools(QList<korvi::InfoPool> const& pools) {
     m_pools.clear();
     for (auto const& pool : pools)
         m_pools.append(pool.copy());
+    m_rows->poolsReplaced();
 }
 
 void PageServersList::setLoading(bool on) {
@@ -233,7 +238,7 @@ void PageServersList::setMessage(QString const& text) {
 }
 
 int PageServersList::rowCount() const {
-    return m_list->count();
+    return m_rows->rowCount();
 }
 
 bool PageServersList::nameMatches(int row, QString const& filter) const {
@@ -241,64 +246,15 @@ bool PageServersList::nameMatches(int row, QString const& filter) const {
         (row < m_pools.size() && QString::fromStdString(m_pools[row].name()).contains(filter, Qt::CaseInsensitive));
 }
 
-void PageServersList::buildCell(int row) {
-    if (row >= m_pools.size())
-        return;
-    auto* cell = new PoolCellView;
-    cell->setContext(m_controller, m_mainWindow, row);
-    cell->setPool(m_pools[row], m_cellWidth);
-    m_list->setItemWidget(m_list->item(row), cell);
-    m_rowCells[row] = true;
-}
-
-// A refresh that brings fewer pools drops the rows that no longer have one.
-void PageServersList::dropRowsBeyondPools() {
-    int const count = int(m_pools.size());
-    if (m_list->count() <= count)
-        return;
-    while (m_list->count() > count)
-        delete m_list->takeItem(m_list->count() - 1);
-    m_rowCells.resize(count);
-    m_nextRow = count;
-    m_batchLimit = count - count % kBatchStep + kBatchStep;
-    m_shownCount = std::min(m_shownCount, count);
-}
-
+// Rows are appended for new pools, each filtered as it comes; a refresh that
+// brings fewer pools drops the rows that no longer have one.
 void PageServersList::fillList() {
-    dropRowsBeyondPools();
+    int const count = int(m_pools.size());
+    int const first = m_rows->rowCount();
+    m_rows->setRows(count);
     QString const filter = m_filter->text();
-    int const count = int(static_cast<quint16>(m_pools.size()));
-    while (true) {
-        for (int n = m_nextRow; n < std::min(count, m_batchLimit); ++n) {
-            auto* item = new QListWidgetItem;
-            item->setSizeHint(QSize(0, 35));
-            m_list->addItem(item);
-            m_rowCells.push_back(false);
-            if (m_shownCount > m_rowsPerView)
-                continue;
-            buildCell(n);
-            if (!nameMatches(n, filter))
-                item->setHidden(true);
-            else
-                ++m_shownCount;
-        }
-        if (m_batchLimit < count) {
-            m_nextRow = m_batchLimit;
-            m_batchLimit += kBatchStep;
-            continue;
-        }
-        m_nextRow = count;
-        return;
-    }
-}
-
-void PageServersList::sliderMoved(int value) {
-    if (m_rowsPerView <= 0)
-        return;
-    for (int row = value; row < value + m_rowsPerView; ++row) {
-        if (row >= 0 && row < int(m_rowCells.size()) && !m_rowCells[row])
-            buildCell(row);
-    }
+    for (int row = first; row < count; ++row)
+        m_list->setRowHidden(row, !nameMatches(row, filter));
 }
 
 void PageServersList::filterChange(QString const&) {
@@ -312,17 +268,13 @@ void PageServersList::filterChange(QString const&) {
 void PageServersList::filterMe() {
     m_filterTimer->stop();
     QString const filter = m_filter->text();
-    int shown = 0;
-    for (int row = 0; row < m_list->count(); ++row) {
-        bool const match = nameMatches(row, filter);
-        m_list->item(row)->setHidden(!match);
-        if (!match)
-            continue;
-        ++shown;
-        if (row < int(m_rowCells.size()) && !m_rowCells[row])
-            buildCell(row);
-    }
-    m_shownCount = shown;
+    for (int row = 0; row < m_rows->rowCount(); ++row)
+        m_list->setRowHidden(row, !nameMatches(row, filter));
+}
+
+void PageServersList::chooseRow(int row) {
+    if (korvi::InfoPool const* pool = m_rows->pool(row))
+        applyPoolChoice(m_controller, *pool);
 }
 
 bool PageServersList::eventFilter(QObject* object, QEvent* event) {
@@ -422,8 +374,7 @@ void PageServersList::clear() {
     m_ringTimer->stop();
     m_filterLoading->hide();
     m_loading = false;
-    m_list->clear();
-    m_rowCells.clear();
+    m_rows->setRows(0);
 }
 
 void PageServersList::updateGlobe() {

@@ -3,7 +3,6 @@
 #include <QList>
 #include <QPointer>
 #include <QWidget>
-#include <vector>
 
 #include "model/core/info_pool.h"
 #include "pages/live/server_choice_list.h"
@@ -17,9 +16,10 @@ class BarPanelsHost;
 class ControllerRoles;
 class NoBorder3D;
 class PoolCellView;
+class PoolListModel;
+class PoolListView;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QTimer;
 class ServerWindowHost;
 
@@ -43,7 +43,6 @@ class PageServersList : public QWidget,
     Q_OBJECT
 
 public:
-    static constexpr int kBatchStep = 100;
     static constexpr int kCompactListMax = 10;
     static constexpr int kRingDelayMs = 500;
     static constexpr int kFilterDelayMs = 1000;
@@ -82,7 +81,6 @@ public:
 public slots:
     void filterMe();
     void filterChange(QString const& text);
-    void sliderMoved(int value);
     void temporizeRing();
     void getFAI(bool = false);
 
@@ -91,22 +89,17 @@ protected:
 
 private:
     void buildForm();
-    void buildCell(int row);
     bool nameMatches(int row, QString const& filter) const;
-    void dropRowsBeyondPools();
+    void chooseRow(int row);
 
     QWidget* m_mainWindow;
     ServerListHosts m_hosts;
     ControllerRoles* m_controller;
     QList<korvi::InfoPool> m_pools;
-    std::vector<bool> m_rowCells;
+    PoolListModel* m_rows = nullptr;
     QPointer<GLsphere> m_globe;
     QPointer<CompactListServer> m_compactList;
     int m_cellWidth = 0;
-    int m_rowsPerView = 0;
-    int m_nextRow = 0;
-    int m_batchLimit = 0;
-    int m_shownCount = 0;
     int m_hoveredIndex = -1;
     // Each page its own: a page closing must not end the loading of the next.
     bool m_loading = false;
@@ -116,7 +109,7 @@ private:
     QLineEdit* m_filter = nullptr;
     QLabel* m_filterLoading = nullptr;
     PoolCellView* m_auto = nullptr;
-    QListWidget* m_list = nullptr;
+    PoolListView* m_list = nullptr;
     QWidget* m_popup = nullptr;
     QLabel* m_globeArea = nullptr;
     QWidget* m_loadingZone = nullptr;

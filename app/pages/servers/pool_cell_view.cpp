@@ -10,8 +10,8 @@
 #include "base/text_lookup.h"
 #include "base/theme.h"
 #include "pages/live/page_speed_test.h"
+#include "pages/servers/pool_choice.h"
 #include "pages/servers/pool_highlight_host.h"
-#include "part_hosts/controller_roles.h"
 
 namespace {
 
@@ -132,49 +132,25 @@ void PoolCellView::setPool(korvi::InfoPool const& pool, int width) {
     m_pool = pool.copy();
 }
 
+void PoolCellView::setLit(bool lit) {
+    if (lit == m_lit)
+        return;
+    m_lit = lit;
+    m_button->setStyleSheet(lit ? Theme::poolCellHoverStyle : Theme::poolCellStyle);
+}
+
 void PoolCellView::hoverEnter(QString) {
     if (PoolHighlightHost* list = openList())
         list->highlightPool(m_rowIndex);
-    m_button->setStyleSheet(Theme::poolCellHoverStyle);
+    setLit(true);
 }
 
 void PoolCellView::hoverLeave(QString) {
-    m_button->setStyleSheet(Theme::poolCellStyle);
+    setLit(false);
     if (PoolHighlightHost* list = openList())
         list->stopRingTimer();
 }
 
 void PoolCellView::clickedButton(QString) {
-    PageSpeedTest* const page = speedPage();
-    if (page && page->serverList())
-        page->serverList()->setLoading(false);
-    // The cell goes with the list that showServer closes: keep what is needed.
-    std::optional<korvi::InfoPool> const chosen = m_pool;
-    ControllerRoles* const controller = m_controller;
-    if (chosen) {
-        if (page) {
-            page->chosenPoolId = chosen->poolId();
-            page->chosenPoolIpV6 = chosen->ipV6();
-        }
-        QStringList const texts = poolInfoText(*chosen);
-        if (controller)
-            controller->choosePool(chosen->copy());
-        if (page)
-            page->showServer(texts[0], texts[1], texts[2], texts[3], texts[4], texts[5],
-                             texts[6] == QLatin1String("1"));
-    } else {
-        if (page) {
-            page->showServer({}, {}, {}, {}, {}, {}, false);
-            page->chosenPoolId = 0;
-            page->chosenPoolIpV6 = false;
-        }
-        if (controller)
-            controller->choosePool(std::nullopt);
-    }
-    if (!controller)
-        return;
-    if (controller->chosenTestKind() == TestKinds::Full)
-        controller->selectCliType(QStringLiteral("Full"));
-    else if (controller->chosenTestKind() == TestKinds::Speed)
-        controller->selectCliType(QStringLiteral("Speed"));
+    applyPoolChoice(m_controller, m_pool);
 }

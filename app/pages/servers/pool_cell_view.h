@@ -9,9 +9,10 @@ class ControllerRoles;
 class QLabel;
 class QFrame;
 
-// One server pool in the server choice: a row of the list, the automatic entry
-// above it, or a row of the globe's compact list. Hovering rings the pool on the
-// globe; a click chooses it for the next speed and full tests.
+// One server pool in the server choice: the automatic entry above the list, a
+// row of the globe's compact list, or the picture of a list row that the list's
+// painter draws. Hovering rings the pool on the globe; a click chooses it for
+// the next speed and full tests.
 class PoolCellView : public QWidgetWithMouse {
     Q_OBJECT
 
@@ -24,6 +25,8 @@ public:
     void setPool(korvi::InfoPool const& pool, int width);
     std::optional<korvi::InfoPool> const& pool() const { return m_pool; }
     int rowIndex() const { return m_rowIndex; }
+    // The look of a row under the pointer.
+    void setLit(bool lit);
 
     void hoverEnter(QString name) override;
     void hoverLeave(QString name) override;
@@ -37,6 +40,7 @@ private:
     ControllerRoles* m_controller = nullptr;
     QWidget* m_mainWindow = nullptr;
     int m_rowIndex = -1;
+    bool m_lit = false;
 
     QWidget* m_row = nullptr;
     QLabel* m_type = nullptr;

@@ -4,7 +4,7 @@
 // and the location page whose addresses come from the stand-in.
 #include <QGraphicsView>
 #include <QLabel>
-#include <QListWidget>
+#include <QListView>
 #include <QNetworkAccessManager>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -21,7 +21,6 @@
 #include "pages/servers/no_border_3d.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
-#include "pages/servers/pool_cell_view.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/received_events.h"
 #include "tests/stand_in_test_start.h"
@@ -43,8 +42,8 @@ PageServersList* openList() {
     return speedPage() ? dynamic_cast<PageServersList*>(speedPage()->serverList()) : nullptr;
 }
 
-QListWidget* rows(PageServersList* page) {
-    return page->findChild<QListWidget*>(QStringLiteral("LIST_servers"));
+QListView* rows(PageServersList* page) {
+    return page->findChild<QListView*>(QStringLiteral("LIST_servers"));
 }
 
 }  // namespace
@@ -121,9 +120,9 @@ private slots:
 
         ApplicationController& controller = *m_window->controller();
         controller.selectCliType(QStringLiteral("Speed"));
-        auto* cell = qobject_cast<PoolCellView*>(rows(page)->itemWidget(rows(page)->item(1)));
-        QVERIFY(cell);
-        QTest::mouseClick(cell->findChild<QPushButton*>(QStringLiteral("BUTTON_cell")), Qt::LeftButton);
+        QRect const second = rows(page)->visualRect(rows(page)->model()->index(1, 0));
+        QVERIFY(second.isValid());
+        QTest::mouseClick(rows(page)->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(speedPage()->chosenPoolId, 2u);
         QVERIFY(speedPage()->chosenPoolIpV6);
         QCOMPARE(controller.preparedTests().front().speed().poolId(), 2u);

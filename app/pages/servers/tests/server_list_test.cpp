@@ -1,9 +1,11 @@
 // The server list page without the engine: its rows, filter, globe window,
 // compact list and the choice its cells make.
+#include <QApplication>
 #include <QCursor>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -31,31 +33,38 @@ PageServersList* openList(MainWindow& window) {
     return dynamic_cast<PageServersList*>(speedPage()->serverList());
 }
 
-QListWidget* rows(PageServersList* page) {
-    return page->findChild<QListWidget*>(QStringLiteral("LIST_servers"));
-}
-
-int builtCells(PageServersList* page) {
-    int built = 0;
-    for (int row = 0; row < rows(page)->count(); ++row)
-        built += rows(page)->itemWidget(rows(page)->item(row)) ? 1 : 0;
-    return built;
+QListView* rows(PageServersList* page) {
+    return page->findChild<QListView*>(QStringLiteral("LIST_servers"));
 }
 
 QStringList shownNames(PageServersList* page) {
     QStringList names;
-    for (int row = 0; row < rows(page)->count(); ++row) {
-        if (!rows(page)->item(row)->isHidden())
+    for (int row = 0; row < page->rowCount(); ++row) {
+        if (!rows(page)->isRowHidden(row))
             names << QString::fromStdString(page->pools()[row].name());
     }
     return names;
 }
 
-// The pools as the ready event gives them.
+// Where the row shows once scrolled into view, in its viewport.
+QRect rowRect(PageServersList* page, int row) {
+    QListView* view = rows(page);
+    QModelIndex const index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    return view->visualRect(index);
+}
+
+void clickRow(PageServersList* page, int row) {
+    QTest::mouseClick(rows(page)->viewport(), Qt::LeftButton, {}, rowRect(page, row).center());
+}
+
+// The pools as the ready event gives them, which also closes the loading overlay.
 void feed(PageServersList* page, QList<korvi::InfoPool> const& pools) {
     page->setPools(pools);
     page->setLoading(true);
     page->fillList();
+    if (auto* window = qobject_cast<MainWindow*>(page->window()))
+        window->display(OverlayKind::Close, QString(), OverlayClose::Stay);
 }
 
 void clickCell(PoolCellView* cell) {
@@ -79,43 +88,65 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Rows for every pool, cells only for the rows in view until scrolled or filtered.
-    void rowsAndCells_data() {
+    // A row for every pool, in the engine's order.
+    void rowsForEveryPool_data() {
         QTest::addColumn<int>("count");
-        QTest::addColumn<int>("cells");
-        QTest::newRow("no pools") << 0 << 0;
-        QTest::newRow("5") << 5 << 5;
-        QTest::newRow("100") << 100 << 12;
-        QTest::newRow("101") << 101 << 12;
-        QTest::newRow("250") << 250 << 12;
-        QTest::newRow("1200") << 1200 << 12;
+        QTest::newRow("no pools") << 0;
+        QTest::newRow("5") << 5;
+        QTest::newRow("101") << 101;
+        QTest::newRow("1200") << 1200;
     }
 
-    void rowsAndCells() {
+    void rowsForEveryPool() {
         QFETCH(int, count);
-        QFETCH(int, cells);
         PageServersList* page = openList(*m_window);
         QVERIFY(page);
         QCOMPARE(PageRegistry::widget(RegistryEntry::PageServersList), page);
         feed(page, testPools(count));
         QCOMPARE(page->rowCount(), count);
-        QCOMPARE(builtCells(page), cells);
-        // The service's upper-case country codes find the flags' lower-case names.
+        QCOMPARE(rows(page)->model()->rowCount(), count);
         if (count > 0)
-            QVERIFY(!rows(page)
-                         ->itemWidget(rows(page)->item(0))
-                         ->findChild<QLabel*>(QStringLiteral("FLAG_chooseServer"))
-                         ->pixmap()
-                         .isNull());
-        if (count > 150) {
-            page->sliderMoved(140);
-            QVERIFY(rows(page)->itemWidget(rows(page)->item(140)));
-            QVERIFY(rows(page)->itemWidget(rows(page)->item(150)));
-            QVERIFY(!rows(page)->itemWidget(rows(page)->item(151)));
-        }
+            QCOMPARE(rows(page)->model()->index(count - 1, 0).data().toString(), QStringLiteral("Pool %1").arg(count));
         // A second ready event with the same pools adds nothing.
         page->fillList();
         QCOMPARE(page->rowCount(), count);
+    }
+
+    // A row looks as the pool's cell looked where it stood, lit under the pointer or not:
+    // type, name, IPv6 mark, flag and band.
+    void rowLooksLikeItsCell_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("lit");
+        QTest::newRow("IPv4 pool") << 0 << false;
+        QTest::newRow("IPv6 pool") << 1 << false;
+        QTest::newRow("under the pointer") << 2 << true;
+    }
+
+    void rowLooksLikeItsCell() {
+        QFETCH(int, row);
+        QFETCH(bool, lit);
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(5));
+        page->setLoading(false);
+        QListView* view = rows(page);
+        QRect const rect = rowRect(page, row);
+        QTest::mouseMove(view->viewport(), lit ? rect.center() : QPoint(rect.center().x(), view->height() - 2));
+        settle();
+        QImage const drawn = view->viewport()->grab(rect).toImage();
+
+        korvi::InfoPool const pool = page->pools()[row];
+        page->clear();
+        auto* cell = new PoolCellView(view->viewport());
+        cell->setPool(pool, page->findChild<QWidget*>(QStringLiteral("CELL_auto"))->width());
+        cell->setLit(lit);
+        cell->setGeometry(QRect(rect.topLeft(), cell->size()));
+        cell->show();
+        settle();
+        QVERIFY(!cell->findChild<QLabel*>(QStringLiteral("FLAG_chooseServer"))->pixmap().isNull());
+        QImage const expected = view->viewport()->grab(rect).toImage();
+        Difference const difference = differenceOf(drawn, expected);
+        QVERIFY2(difference.largest == 0,
+                 qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
     }
 
     // Return anywhere filters at once; the debounce is then not waited for.
@@ -131,15 +162,9 @@ private slots:
         for (int n = 120; n <= 129; ++n)
             expected << QStringLiteral("Pool %1").arg(n);
         QCOMPARE(shownNames(page), expected);
-        // Every shown row has its cell.
-        for (int row = 0; row < page->rowCount(); ++row) {
-            if (!rows(page)->item(row)->isHidden())
-                QVERIFY(rows(page)->itemWidget(rows(page)->item(row)));
-        }
         filter->clear();
         QTest::keyClick(filter, Qt::Key_Return);
         QCOMPARE(shownNames(page).size(), 250);
-        QCOMPARE(builtCells(page), 250);
     }
 
     void typingWhileLoadingIsUndone() {
@@ -330,9 +355,10 @@ private slots:
         controller.selectCliType(QStringLiteral("Speed"));
         PageServersList* page = openList(*m_window);
         feed(page, testPools(5));
-        PoolCellView* cell = row < 0 ? page->findChild<PoolCellView*>(QStringLiteral("CELL_auto"))
-                                     : qobject_cast<PoolCellView*>(rows(page)->itemWidget(rows(page)->item(row)));
-        clickCell(cell);
+        if (row < 0)
+            clickCell(page->findChild<PoolCellView*>(QStringLiteral("CELL_auto")));
+        else
+            clickRow(page, row);
         QCOMPARE(speedPage()->chosenPoolId, poolId);
         QCOMPARE(speedPage()->chosenPoolIpV6, ipVersion == 6);
         QVERIFY(!controller.preparedTests().empty());
@@ -342,6 +368,83 @@ private slots:
             QCOMPARE(config.speed().poolId(), poolId);
             QCOMPARE(int(config.speed().poolIpVersion()), ipVersion);
         }
+    }
+
+    // In a long list a click on a row far down, on a row a filter leaves, or Return on the
+    // row the arrow keys reach chooses that row's pool and closes the choice.
+    void longListChoice_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("downKeys");
+        QTest::addColumn<uint>("poolId");
+        QTest::newRow("far down") << QString() << 9876 << -1 << 9877u;
+        QTest::newRow("filtered") << QStringLiteral("POOL 999") << 998 << -1 << 999u;
+        QTest::newRow("keyboard") << QString() << -1 << 2 << 3u;
+    }
+
+    void longListChoice() {
+        QFETCH(QString, filter);
+        QFETCH(int, row);
+        QFETCH(int, downKeys);
+        QFETCH(uint, poolId);
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(10000));
+        page->setLoading(false);
+        QCOMPARE(page->rowCount(), 10000);
+        if (!filter.isEmpty()) {
+            page->findChild<QLineEdit*>(QStringLiteral("EDIT_filter"))->setText(filter);
+            page->filterMe();
+            QStringList expected{QStringLiteral("Pool 999")};
+            for (int n = 9990; n <= 9999; ++n)
+                expected << QStringLiteral("Pool %1").arg(n);
+            QCOMPARE(shownNames(page), expected);
+            // The first row shown is at the top of the list.
+            QCOMPARE(rowRect(page, row).top(), 0);
+        }
+        if (row >= 0) {
+            clickRow(page, row);
+        } else {
+            QListView* view = rows(page);
+            m_window->activateWindow();
+            view->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(view->hasFocus());
+            for (int i = 0; i < downKeys; ++i)
+                QTest::keyClick(view, Qt::Key_Down);
+            QTest::keyClick(view, Qt::Key_Return);
+        }
+        QCOMPARE(speedPage()->chosenPoolId, poolId);
+        QVERIFY(!speedPage()->serverList());
+    }
+
+    // Closing the choice takes the rows and the cell that draws them along with the page.
+    void closingLeavesNoRows() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(1200));
+        page->setLoading(false);
+        QPointer<QAbstractItemModel> const model = rows(page)->model();
+        settle();
+        clickRow(page, 3);
+        QSignalSpy gone(page, &QObject::destroyed);
+        QTRY_COMPARE(gone.count(), 1);
+        QVERIFY(!model);
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            QVERIFY2(!qobject_cast<PoolCellView*>(widget), "a pool cell outlived the list");
+    }
+
+    // The pointer resting on a row rings that row's pool on the globe.
+    void hoverRingsThePool() {
+        PageServersList* page = openList(*m_window);
+        feed(page, testPools(20));
+        page->setLoading(false);
+        page->rebuild();
+        GLsphere* globe = page->globe();
+        QVERIFY(globe);
+        QVERIFY(globe->selectedGroup() < 0);
+        QTest::mouseMove(rows(page)->viewport(), rowRect(page, 6).center());
+        QTRY_VERIFY(globe->selectedGroup() >= 0);
+        int const ringed = globe->selectedGroup();
+        globe->showArcToPool(6, 0);
+        QCOMPARE(globe->selectedGroup(), ringed);
     }
 
 private:
