@@ -70,6 +70,12 @@ QPoint const noticeClose(785, 195);
 QRect const noticeSecondParagraph(300, 408, 400, 14);
 // The band of a notice that slides in over the bottom of the page, then away.
 QRect const noticeBand(120, 600, 760, 25);
+// The speed page's server block, its button opening the server choice, and the
+// rows of the choice's list: the automatic entry, then the pools in order.
+QRect const serverBlock(440, 405, 340, 85);
+QPoint const chooseServer(890, 512);
+QPoint const automaticRow(630, 219);
+int const poolRowStep = 35;
 // The bottom bar.
 QPoint const hardwareGlyph(30, 655);
 QPoint const location(300, 655);
@@ -132,6 +138,7 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"browse test to its result", &PersonPath::browseTest},
         {"streaming test to its result", &PersonPath::streamingTest},
         {"full test to its result", &PersonPath::fullTest},
+        {"a pool chosen from the server list and measured, then the automatic choice", &PersonPath::chosenPoolTest},
         {"side menu and every entry's page", &PersonPath::menuEntries},
         {"hardware view", &PersonPath::hardwareView},
         {"location tooltip and page", &PersonPath::locationTooltipAndPage},
@@ -471,6 +478,48 @@ bool PersonPath::resultHasSamples(char const* part, int least) {
 
 bool PersonPath::fullTest() {
     return runTestToResult(place::fullCell, place::speedLaunch, QStringLiteral("full test"));
+}
+
+bool PersonPath::chooseFromServerList(QPoint const& row, QString const& what) {
+    if (!settled(place::serverBlock, kPageWaitMs))
+        return false;
+    QImage const before = m_display->grab(place::serverBlock.translated(m_window.topLeft()));
+    click(place::chooseServer);
+    // The globe opens in a window of its own beside the list.
+    if (!waitFor(QStringLiteral("the server choice with its globe"), kPageWaitMs,
+                 [&] { return m_display->shownWindows().size() > 1; }) ||
+        !settled(place::page, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("list"));
+    click(row);
+    return waitFor(QStringLiteral("the server choice closed after a click on ") + what, kPageWaitMs,
+                   [&] { return m_display->shownWindows().size() == 1; }) &&
+        waitForChange(QStringLiteral("the server block showing ") + what, place::serverBlock, before, kPageWaitMs) &&
+        settled(place::serverBlock, kPageWaitMs);
+}
+
+bool PersonPath::chosenPoolTest() {
+    // Pool 3 of the stand-in: measured over IPv4, as every pool of an odd number.
+    int const pool = 3;
+    if (!chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) ||
+        !chooseFromServerList(place::automaticRow + QPoint(0, pool * place::poolRowStep), QStringLiteral("Pool 3")))
+        return false;
+    snap(QStringLiteral("chosen"));
+    if (!runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test on Pool 3")))
+        return false;
+    int const measured = QJsonDocument::fromJson(newestResult().toUtf8())
+                             .object()
+                             .value("speed")
+                             .toObject()
+                             .value("pool")
+                             .toObject()
+                             .value("poolId")
+                             .toInt();
+    if (measured != pool)
+        return fail(
+            QStringLiteral("the stored speed test measured pool %1, not the pool %2 chosen").arg(measured).arg(pool));
+    return chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) &&
+        chooseFromServerList(place::automaticRow, QStringLiteral("the automatic choice"));
 }
 
 bool PersonPath::menuEntries() {

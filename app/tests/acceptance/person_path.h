@@ -37,6 +37,7 @@ private:
     bool browseTest();
     bool streamingTest();
     bool fullTest();
+    bool chosenPoolTest();
     bool menuEntries();
     bool hardwareView();
     bool locationTooltipAndPage();
@@ -63,6 +64,7 @@ private:
     // A first start in a home of its own against a stand-in given these control lines;
     // the path's own home and run come back afterwards.
     bool inFreshHome(QStringList const& standInCommands, std::function<bool()> const& walk);
+    bool chooseFromServerList(QPoint const& row, QString const& what);
     bool runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what);
     bool chooseLanguage(int steps, std::uint32_t key, QString const& code);
     bool closeWindowAndEnd();
