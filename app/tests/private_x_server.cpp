@@ -1,5 +1,7 @@
 #include "private_x_server.h"
 
+#include "end_with_the_test.h"
+
 namespace {
 
 constexpr int kStartWaitMs = 20000;
@@ -19,6 +21,7 @@ bool PrivateXServer::start(QSize const& size) {
     // The server writes the display number it took on its standard output.
     // Its messages would fill a pipe nobody reads while it runs.
     m_server.setStandardErrorFile(QProcess::nullDevice());
+    m_server.setChildProcessModifier(endWithTheTest);
     QString const screen = QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height());
     m_server.start(QStringLiteral("Xvfb"),
                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),

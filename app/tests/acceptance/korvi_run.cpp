@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "end_with_the_test.h"
 #include "modest_speed.h"
 
 namespace {
@@ -18,7 +19,10 @@ constexpr int kEndWaitMs = 30000;
 
 KorviRun::KorviRun() : m_home(QDir::tempPath() + QStringLiteral("/korvi-person-XXXXXX")) {
     // Its own process group, so that what the run command leaves behind can be ended as one.
-    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setChildProcessModifier([] {
+        ::setsid();
+        endWithTheTest();
+    });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
 }
 
