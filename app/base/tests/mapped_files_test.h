@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+class MappedFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagedOutFileIsReadAgainFromTheFile();
+    void writtenMappingKeepsItsPages();
+};
