@@ -1,5 +1,6 @@
 #include "base/library_use.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <optional>
 #include <set>
@@ -27,7 +28,9 @@ LibraryUse::~LibraryUse() {
     if (--users > 0)
         return;
     released = true;
-    giveBackFreeMemorySoon();
+    // Views a closing program still deletes have nothing left to give back to.
+    if (QCoreApplication::instance())
+        giveBackFreeMemorySoon();
 }
 
 void pageOutUnusedLibraries() {
