@@ -1,74 +1,12 @@
 #include "tests/mapped_files_test.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <QTest>
-#include <cstdint>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
-
+#include "base/library_use.h"
 #include "base/mapped_files.h"
-
-namespace {
-
-constexpr std::size_t kPages = 64;
-
-// A file on the build's disk, not in a memory file system whose pages the kernel cannot drop.
-struct PatternFile {
-    QTemporaryDir folder{QCoreApplication::applicationDirPath() + "/mapped-files-XXXXXX"};
-    std::string path;
-    std::size_t size = kPages * std::size_t(sysconf(_SC_PAGESIZE));
-
-    explicit PatternFile(char const* name) {
-        path = QDir(folder.path()).canonicalPath().toStdString() + "/" + name;
-        std::string bytes(size, '\0');
-        for (std::size_t at = 0; at < size; ++at)
-            bytes[at] = char(at * 7 % 251);
-        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        // Written back, so that its pages are clean ones the kernel may drop.
-        int const descriptor = open(path.c_str(), O_RDONLY);
-        fsync(descriptor);
-        close(descriptor);
-    }
-
-    char const* map(int protection) const {
-        int const descriptor = open(path.c_str(), O_RDONLY);
-        void* mapped = mmap(nullptr, size, protection, MAP_PRIVATE, descriptor, 0);
-        close(descriptor);
-        return mapped == MAP_FAILED ? nullptr : static_cast<char const*>(mapped);
-    }
-
-    bool holdsPattern(char const* mapped) const {
-        for (std::size_t at = 0; at < size; ++at)
-            if (mapped[at] != char(at * 7 % 251))
-                return false;
-        return true;
-    }
-};
-
-// The resident KiB of the mapping that starts at `start`, from the kernel's account.
-long residentKiB(void const* start) {
-    std::ifstream smaps("/proc/self/smaps");
-    std::string line;
-    bool inside = false;
-    while (std::getline(smaps, line)) {
-        std::uintptr_t from = 0;
-        std::uintptr_t to = 0;
-        if (std::sscanf(line.c_str(), "%zx-%zx ", &from, &to) == 2 && line.find(' ') < line.find(':'))
-            inside = from == reinterpret_cast<std::uintptr_t>(start);
-        else if (inside && line.rfind("Rss:", 0) == 0)
-            return std::stol(line.substr(4));
-    }
-    return -1;
-}
-
-}  // namespace
+#include "tests/pattern_file.h"
 
 void MappedFilesTest::pagedOutFileIsReadAgainFromTheFile() {
     PatternFile const file("library.so");
@@ -104,4 +42,29 @@ void MappedFilesTest::writtenMappingKeepsItsPages() {
     for (std::size_t at = 0; at < file.size; at += page)
         QCOMPARE(mapped[at], 'w');
     munmap(written, file.size);
+}
+
+void MappedFilesTest::librariesOfAUseGoOnceItsLastUseEnds() {
+    // Mapped before any use, as the program's own libraries are.
+    PatternFile const own("own.so");
+    char const* ownPages = own.map(PROT_READ);
+    std::optional<LibraryUse> first(std::in_place);
+    // Mapped by the feature in use, as the web engine's libraries are.
+    PatternFile const loaded("loaded.so");
+    char const* loadedPages = loaded.map(PROT_READ);
+    QVERIFY(ownPages && loadedPages);
+    QVERIFY(own.holdsPattern(ownPages) && loaded.holdsPattern(loadedPages));
+    long const touchedKiB = long(loaded.size / 1024);
+    {
+        LibraryUse const second;
+        first.reset();
+        pageOutUnusedLibraries();
+        QCOMPARE(residentKiB(loadedPages), touchedKiB);
+    }
+    pageOutUnusedLibraries();
+    QVERIFY2(residentKiB(loadedPages) < touchedKiB / 4, std::to_string(residentKiB(loadedPages)).c_str());
+    QCOMPARE(residentKiB(ownPages), touchedKiB);
+    QVERIFY(loaded.holdsPattern(loadedPages));
+    munmap(const_cast<char*>(ownPages), own.size);
+    munmap(const_cast<char*>(loadedPages), loaded.size);
 }

@@ -8,4 +8,5 @@ class MappedFilesTest : public QObject {
 private slots:
     void pagedOutFileIsReadAgainFromTheFile();
     void writtenMappingKeepsItsPages();
+    void librariesOfAUseGoOnceItsLastUseEnds();
 };
