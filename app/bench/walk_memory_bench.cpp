@@ -264,6 +264,7 @@ Readings roundReadings(std::string const& program, int tests) {
         std::fputs(line.data(), stdout);
         std::array<char, 64> step{};
         Reading reading;
+        // An earlier build's lines end before the file-backed part, left at 0.
         if (std::sscanf(line.data(), kReadFormat, step.data(), &reading.resident, &reading.anonymous, &reading.trimmed,
                         &reading.allocated, &reading.webEngine, &reading.engineLog, &reading.historyRows,
                         &reading.fileBacked) >= 8)
