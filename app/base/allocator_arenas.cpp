@@ -4,6 +4,8 @@
 
 #include <malloc.h>
 
+#include "base/library_use.h"
+
 namespace {
 
 constexpr int kArenas = 2;
@@ -25,5 +27,6 @@ void giveBackFreeMemorySoon() {
     QTimer::singleShot(kGiveBackDelayMs, [] {
         giveBackPending = false;
         malloc_trim(0);
+        pageOutUnusedLibraries();
     });
 }

@@ -9,7 +9,8 @@
 // handed out and not had back, and apart from them the web engine's own
 // processes (korvi's cost to the user all the same). Beside
 // them what the program keeps on purpose: the history's rows and the engine's
-// log lines. Each round is a process of its own; a further argument names
+// log lines, and the resident pages of mapped files with the five files that
+// hold the most of them. Each round is a process of its own; a further argument names
 // another build of this benchmark, run in turn beside it, the order swapped
 // each round.
 //   korvi_walk_memory_bench [tests, default 10] [rounds, default 3] [other build's bench]
@@ -19,7 +20,9 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -50,14 +53,15 @@ struct Reading {
     double webEngine = 0;
     double engineLog = 0;
     double historyRows = 0;
+    double fileBacked = 0;
 };
 
 constexpr char const* kPrintFormat =
     "step %s: resident %.0f KiB, anonymous %.0f KiB, trimmed %.0f KiB, allocated "
-    "%.0f KiB, web engine %.0f KiB, engine log %.0f KiB, history rows %.0f\n";
+    "%.0f KiB, web engine %.0f KiB, engine log %.0f KiB, history rows %.0f, file-backed %.0f KiB\n";
 constexpr char const* kReadFormat =
     "step %63[^:]: resident %lf KiB, anonymous %lf KiB, trimmed %lf KiB, allocated "
-    "%lf KiB, web engine %lf KiB, engine log %lf KiB, history rows %lf";
+    "%lf KiB, web engine %lf KiB, engine log %lf KiB, history rows %lf, file-backed %lf KiB";
 
 // The parent of a process and its short name, from its stat line; -1 when gone.
 int parentOf(int pid, std::string& name) {
@@ -107,11 +111,41 @@ double webEngineKiB() {
     return total;
 }
 
+// The resident KiB of this process's mappings of each file, by the file's name, most first.
+std::vector<std::pair<double, std::string>> residentByFile() {
+    std::map<std::string, double> byFile;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::string file;
+    while (std::getline(smaps, line)) {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        if (first.find('-') != std::string::npos && first.back() != ':') {
+            std::string permissions, offset, device, inode;
+            fields >> permissions >> offset >> device >> inode;
+            std::getline(fields >> std::ws, file);
+            file = file.empty() || file.front() != '/' ? std::string() : file.substr(file.rfind('/') + 1);
+        } else if (first == "Rss:" && !file.empty()) {
+            double kib = 0;
+            fields >> kib;
+            byFile[file] += kib;
+        }
+    }
+    std::vector<std::pair<double, std::string>> sorted;
+    for (auto const& [name, kib] : byFile)
+        sorted.emplace_back(kib, name);
+    std::sort(sorted.begin(), sorted.end(), std::greater<>());
+    return sorted;
+}
+
 void printReading(LiveWindow& live, char const* step) {
     runFor(kSettleMs);
     Reading reading;
     reading.resident = residentKiB(getpid());
     reading.anonymous = procKiB(getpid(), "status", "RssAnon:");
+    reading.fileBacked = procKiB(getpid(), "status", "RssFile:") + procKiB(getpid(), "status", "RssShmem:");
+    auto const files = residentByFile();
     malloc_trim(0);
     reading.trimmed = residentKiB(getpid());
     struct mallinfo2 const allocator = mallinfo2();
@@ -120,7 +154,11 @@ void printReading(LiveWindow& live, char const* step) {
     reading.engineLog = double(engineLogBuffer().copy().size()) / 1024;
     reading.historyRows = double(live.window->historyResultIds().size());
     std::printf(kPrintFormat, step, reading.resident, reading.anonymous, reading.trimmed, reading.allocated,
-                reading.webEngine, reading.engineLog, reading.historyRows);
+                reading.webEngine, reading.engineLog, reading.historyRows, reading.fileBacked);
+    std::printf("  most resident files:");
+    for (std::size_t rank = 0; rank < std::min<std::size_t>(5, files.size()); ++rank)
+        std::printf("%s %s %.0f KiB", rank ? "," : "", files[rank].second.c_str(), files[rank].first);
+    std::printf("\n");
     std::fflush(stdout);
 }
 
@@ -226,8 +264,10 @@ Readings roundReadings(std::string const& program, int tests) {
         std::fputs(line.data(), stdout);
         std::array<char, 64> step{};
         Reading reading;
+        // An earlier build's lines end before the file-backed part, left at 0.
         if (std::sscanf(line.data(), kReadFormat, step.data(), &reading.resident, &reading.anonymous, &reading.trimmed,
-                        &reading.allocated, &reading.webEngine, &reading.engineLog, &reading.historyRows) == 8)
+                        &reading.allocated, &reading.webEngine, &reading.engineLog, &reading.historyRows,
+                        &reading.fileBacked) >= 8)
             readings.emplace_back(step.data(), reading);
     }
     std::fflush(stdout);
@@ -256,6 +296,7 @@ void printSide(Side const& side) {
         std::printf("  %s\n", step.c_str());
         printFigures("    resident", series(&Reading::resident), "KiB");
         printFigures("    resident, anonymous", series(&Reading::anonymous), "KiB");
+        printFigures("    resident, file-backed", series(&Reading::fileBacked), "KiB");
         printFigures("    resident once trimmed", series(&Reading::trimmed), "KiB");
         printFigures("    allocated", series(&Reading::allocated), "KiB");
         printFigures("    web engine processes", series(&Reading::webEngine), "KiB");

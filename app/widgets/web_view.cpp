@@ -7,8 +7,10 @@
 #include <QOpenGLContext>
 #include <QUrl>
 #include <QWidget>
+#include <memory>
 #include <utility>
 
+#include "base/library_use.h"
 #include "korvi_build/web_view_module.h"
 
 // Qt's own setters of the context that every OpenGL context of the program
@@ -65,8 +67,14 @@ NewView factory() {
 }  // namespace
 
 QWidget* newWebView(QWidget* parent) {
+    // Marked before the first view loads the web engine, and held by the view's
+    // connection until it goes.
+    auto use = std::make_shared<LibraryUse>();
     NewView const made = factory();
-    return made ? made(parent) : nullptr;
+    QWidget* view = made ? made(parent) : nullptr;
+    if (view)
+        QObject::connect(view, &QObject::destroyed, [use] {});
+    return view;
 }
 
 void loadInWebView(QWidget* view, QUrl const& url) {

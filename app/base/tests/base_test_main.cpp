@@ -1,6 +1,7 @@
 #include "tests/data_migration_test.h"
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
+#include "tests/mapped_files_test.h"
 #include "tests/motion_controller_test.h"
 #include "tests/private_folder_test.h"
 #include "tests/run_test_objects.h"
@@ -17,5 +18,7 @@ int main(int argc, char** argv) {
     DataMigrationTest migration;
     TweenAnimationTest animation;
     MotionControllerTest motion;
-    return runTestObjects(argc, argv, {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion});
+    MappedFilesTest mappedFiles;
+    return runTestObjects(
+        argc, argv, {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion, &mappedFiles});
 }

@@ -18,6 +18,7 @@
 #include <QVector3D>
 #include <QVector4D>
 
+#include "base/library_use.h"
 #include "model/core/info_pool.h"
 #include "widgets/globe/globe_geometry.h"
 
@@ -74,6 +75,8 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> buildProgram(QString const& name,
                                                        std::initializer_list<std::pair<char const*, int>> attributes);
 
+    // The OpenGL driver is loaded with the globe's first paint.
+    LibraryUse m_libraryUse;
     GlobeWindowState* m_mainWindow;
     ServerListHost* m_serversList;
     QPointer<QWidget> m_compactList;

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QObject>
+
+class MappedFilesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void pagedOutFileIsReadAgainFromTheFile();
+    void writtenMappingKeepsItsPages();
+    void librariesOfAUseGoOnceItsLastUseEnds();
+};
