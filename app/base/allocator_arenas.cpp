@@ -4,13 +4,9 @@
 
 #include <malloc.h>
 
-#include "base/library_use.h"
-
 namespace {
 
 constexpr int kArenas = 2;
-// Past the deferred deletions and the next page's first paint.
-constexpr int kGiveBackDelayMs = 1000;
 
 bool giveBackPending = false;
 
@@ -27,6 +23,5 @@ void giveBackFreeMemorySoon() {
     QTimer::singleShot(kGiveBackDelayMs, [] {
         giveBackPending = false;
         malloc_trim(0);
-        pageOutUnusedLibraries();
     });
 }

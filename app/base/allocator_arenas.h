@@ -7,9 +7,11 @@
 // memory in use did not. Called before any thread starts.
 void limitAllocatorArenas();
 
-// Has the allocator give the system back its free pages a moment from now,
-// once what a closed page or an ended test left for deletion is gone: the
-// allocator keeps them otherwise, tens of MiB after the globe or a test. With
-// them go the pages of the libraries that only closed web views and the closed
-// globe used (library_use.h). Calls in a row give back once.
+// Past the deferred deletions of a closed page and the next page's first paint.
+inline constexpr int kGiveBackDelayMs = 1000;
+
+// Has the allocator give the system back its free pages kGiveBackDelayMs from
+// now, once what a closed page or an ended test left for deletion is gone: the
+// allocator keeps them otherwise, tens of MiB after the globe or a test. Calls
+// in a row give back once.
 void giveBackFreeMemorySoon();

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QTimer>
 #include <optional>
 #include <set>
 #include <string>
@@ -29,8 +30,10 @@ LibraryUse::~LibraryUse() {
         return;
     released = true;
     // Views a closing program still deletes have nothing left to give back to.
-    if (QCoreApplication::instance())
-        giveBackFreeMemorySoon();
+    if (!QCoreApplication::instance())
+        return;
+    giveBackFreeMemorySoon();
+    QTimer::singleShot(kGiveBackDelayMs, pageOutUnusedLibraries);
 }
 
 void pageOutUnusedLibraries() {

@@ -4,8 +4,9 @@
 // web engine's libraries and the OpenGL driver's, which stay mapped once loaded
 // and keep resident the pages they touched, well over a hundred MiB after the
 // web views and the globe. Made before the feature loads them. Once the last
-// mark is gone, the next giving back of memory (allocator_arenas.h) has the
-// kernel reclaim the pages of the libraries mapped since the first mark.
+// mark is gone, the kernel is asked to reclaim the pages of the libraries mapped
+// since the first mark, as the allocator gives back its free pages
+// (allocator_arenas.h).
 class LibraryUse {
 public:
     LibraryUse();
