@@ -192,7 +192,7 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         return std::nullopt;
     }
     FrameFigures const windowFigures = frameFigures(*window);
-    return RoundFigures{frameFigures(*dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
+    return RoundFigures{frameFigures(*dial),     windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
                         paints.paintsByWidget(), paints.pixelsByWidget()};
 }
 
@@ -243,7 +243,7 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
     FrameFigures const windowFigures = frameFigures(window);
-    return RoundFigures{frameFigures(dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
+    return RoundFigures{frameFigures(dial),      windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
                         paints.paintsByWidget(), paints.pixelsByWidget()};
 }
 
