@@ -249,6 +249,8 @@ void PageSpeedTest::setIdle(bool idle) {
     f.ZONE_homePage->raise();
     loadRecoloured(f.GRAPH_gauge, QStringLiteral("gauge"), QStringLiteral("id=\"ext\""),
                    QStringLiteral("id=\"ext\" fill-opacity=\"0.2\""));
+    // The disc drawn anew beneath the arc as it sinks back to nothing: the arc's picture of it goes.
+    f.GRAPH_gradient->paintOver(Theme::mist);
     setServerChoiceEnabled(true);
     showAll(std::initializer_list<QWidget*>{f.TXT_gaugeResult, f.TXT_gaugeResultUnit}, false);
     f.GRAPH_gradient->setValue(0);

@@ -650,6 +650,8 @@ void RepaintTest::animationOverItsBackdropRepaintsItselfAlone() {
     QImage const opaque = shown.onScreen();
     Difference const difference = differenceOf(opaque, seeThrough);
     QVERIFY2(difference.largest <= 1, qPrintable(QString::number(difference.largest)));
+    saveScreenshot(
+        opaque, QStringLiteral("over_its_backdrop_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
 
     PaintLog dialPaints(shown.dial.viewport());
     PaintLog pagePaints(&shown.stage.backdrop);
