@@ -49,14 +49,14 @@ void GradientGauge::takeBackdrop() {
 QRegion GradientGauge::band() const {
     QPointF const centre = QRectF(rect()).center();
     double const radius = (width() - kPenWidth) / 2.0;
-    double const outer = radius + kPenWidth / 2.0 + 2;
-    double const inner = radius - kPenWidth / 2.0 - 2;
-    // The whole arc's sector, a degree to spare at each end.
+    double const outer = radius + kPenWidth / 2.0 + 4;
+    double const inner = radius - kPenWidth / 2.0 - 4;
+    // The whole arc's sector, two degrees to spare at each end.
     double const reach = outer + 4;
     QPainterPath sector;
     sector.moveTo(centre);
-    sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 1,
-                 spanFor(1) / 16.0 - 2);
+    sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 2,
+                 spanFor(1) / 16.0 - 4);
     sector.closeSubpath();
     return discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
         QRegion(sector.toFillPolygon().toPolygon());

@@ -57,7 +57,7 @@ private:
     void showValue(float value, Repaint when);
     // The rectangle holding the arc between the ends of two spans.
     QRect sweptRect(int fromSpan, int toSpan) const;
-    // The band the whole arc lies in, a pixel or two to spare for antialiasing.
+    // The band the whole arc lies in, a few pixels to spare for antialiasing.
     QRegion band() const;
     void takeBackdrop();
 

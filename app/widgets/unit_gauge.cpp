@@ -58,9 +58,9 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
     QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
     QPointF const centre = tickRect.center();
     double const radius = tickRect.width() / 2;
-    // Two pixels to spare on each side for antialiasing.
-    double const outer = radius + kTickPen / 2.0 + 2;
-    double const inner = std::max(0.0, radius - kTickPen / 2.0 - 2);
+    // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
+    double const outer = radius + kTickPen / 2.0 + 4;
+    double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
     setMask(discRegion(centre, outer).subtracted(discRegion(centre, inner)));
     QWidget::resizeEvent(event);
 }
