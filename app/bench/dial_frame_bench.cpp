@@ -10,7 +10,8 @@
 // process's CPU time over the recording: live, the engine's and the window's;
 // replayed, the window's alone; their difference stands for the engine alone;
 // and how many widgets a repaint of the window drew, on average, and which
-// (each painted in a tenth of the repaints or more); over the rounds, the
+// (each painted in a tenth of the repaints or more, with the pixels it
+// painted a repaint); over the rounds, the
 // replayed CPU time a window frame.
 // With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
 // screen shows it halfway through the recording, as speed_page_live_download.png.
@@ -87,6 +88,7 @@ struct RoundFigures {
     double cpuSeconds = 0;
     double paintsPerFrame = 0;
     std::map<std::string, int> paintsByWidget;
+    std::map<std::string, qint64> pixelsByWidget;
 };
 
 double paintsPerFrame(PaintTally const& tally, FrameFigures const& window) {
@@ -190,8 +192,8 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         return std::nullopt;
     }
     FrameFigures const windowFigures = frameFigures(*window);
-    return RoundFigures{frameFigures(*dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
-                        paints.paintsByWidget()};
+    return RoundFigures{frameFigures(*dial),     windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
+                        paints.paintsByWidget(), paints.pixelsByWidget()};
 }
 
 // The same page, no test running, fed the recorded samples at the times they came.
@@ -241,8 +243,8 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
     FrameFigures const windowFigures = frameFigures(window);
-    return RoundFigures{frameFigures(dial), windowFigures, cpuUsed, paintsPerFrame(paints, windowFigures),
-                        paints.paintsByWidget()};
+    return RoundFigures{frameFigures(dial),      windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
+                        paints.paintsByWidget(), paints.pixelsByWidget()};
 }
 
 void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
@@ -260,7 +262,7 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
     printFrameFigures("  window", figures.window);
     std::printf("  CPU over the %d ms recorded: %.3f s\n", kRecordMs, figures.cpuSeconds);
     std::printf("  widget paints per window repaint: %.2f\n", figures.paintsPerFrame);
-    printPaintsByWidget(figures.paintsByWidget, figures.window.frames);
+    printPaintsByWidget(figures.paintsByWidget, figures.window.frames, "a repaint", figures.pixelsByWidget);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QObject>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QWidget>
 #include <algorithm>
@@ -83,13 +84,18 @@ public:
     int paints() const { return m_paints; }
     // The paints of each widget, by class and object name.
     std::map<std::string, int> const& paintsByWidget() const { return m_byWidget; }
+    // The pixels each widget's paints covered, by the same names.
+    std::map<std::string, qint64> const& pixelsByWidget() const { return m_pixelsByWidget; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_recording && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_paints;
-            ++m_byWidget[widgetName(watched)];
+            std::string const name = widgetName(watched);
+            ++m_byWidget[name];
+            for (QRect const& area : static_cast<QPaintEvent*>(event)->region())
+                m_pixelsByWidget[name] += qint64(area.width()) * area.height();
         }
         return false;
     }
@@ -111,19 +117,26 @@ private:
     bool m_recording = false;
     int m_paints = 0;
     std::map<std::string, int> m_byWidget;
+    std::map<std::string, qint64> m_pixelsByWidget;
 };
 
 // The widgets painted at least once in ten of `frames` (repaints, or seconds),
-// most painted first, with their paints `per` frame.
+// most painted first, with their paints `per` frame and, when given, the
+// pixels those paints covered `per` frame.
 inline void printPaintsByWidget(std::map<std::string, int> const& paintsByWidget, std::size_t frames,
-                                char const* per = "a repaint") {
+                                char const* per = "a repaint",
+                                std::map<std::string, qint64> const& pixelsByWidget = {}) {
     std::vector<std::pair<int, std::string>> often;
     for (auto const& [name, paints] : paintsByWidget)
         if (frames > 0 && std::size_t(paints) * 10 >= frames)
             often.emplace_back(paints, name);
     std::sort(often.rbegin(), often.rend());
-    for (auto const& [paints, name] : often)
-        std::printf("    %-48s %6.2f %s\n", name.c_str(), double(paints) / double(frames), per);
+    for (auto const& [paints, name] : often) {
+        std::printf("    %-48s %6.2f %s", name.c_str(), double(paints) / double(frames), per);
+        if (auto const pixels = pixelsByWidget.find(name); pixels != pixelsByWidget.end())
+            std::printf(", %8.0f pixels", double(pixels->second) / double(frames));
+        std::printf("\n");
+    }
 }
 
 // The nearest-rank percentile of a series; 0 when empty.

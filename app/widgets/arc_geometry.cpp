@@ -32,3 +32,11 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
         include(quarter);
     return QRectF(QPointF(left, top), QPointF(right, bottom)).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
+
+QRegion discRegion(QPointF centre, double radius) {
+    int const left = static_cast<int>(std::floor(centre.x() - radius));
+    int const top = static_cast<int>(std::floor(centre.y() - radius));
+    int const right = static_cast<int>(std::ceil(centre.x() + radius));
+    int const bottom = static_cast<int>(std::ceil(centre.y() + radius));
+    return QRegion(QRect(QPoint(left, top), QPoint(right, bottom)), QRegion::Ellipse);
+}

@@ -1,7 +1,9 @@
 #include "widgets/gradient_gauge.h"
 
 #include <QConicalGradient>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 #include "widgets/arc_geometry.h"
 #include "widgets/unminized.h"
@@ -33,6 +35,33 @@ void GradientGauge::setMainWindow(QWidget* window) {
     connectUnminized(window, this);
 }
 
+void GradientGauge::paintOver(QColor const& background) {
+    background_ = background;
+    backdrop_.drop();
+}
+
+void GradientGauge::takeBackdrop() {
+    backdropPending_ = false;
+    if (background_.isValid() && spanFor(shown_) != 0)
+        backdrop_.take(background_);
+}
+
+QRegion GradientGauge::band() const {
+    QPointF const centre = QRectF(rect()).center();
+    double const radius = (width() - kPenWidth) / 2.0;
+    double const outer = radius + kPenWidth / 2.0 + 4;
+    double const inner = radius - kPenWidth / 2.0 - 4;
+    // The whole arc's sector, two degrees to spare at each end.
+    double const reach = outer + 4;
+    QPainterPath sector;
+    sector.moveTo(centre);
+    sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 2,
+                 spanFor(1) / 16.0 - 4);
+    sector.closeSubpath();
+    return discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
+        QRegion(sector.toFillPolygon().toPolygon());
+}
+
 void GradientGauge::setValProperty(float value) {
     val_ = value;
     showValue(value, Repaint::Later);
@@ -58,7 +87,17 @@ void GradientGauge::showValue(float value, Repaint when) {
     int const after = spanFor(value);
     if (before == after)
         return;
-    QRect const changed = sweptRect(before, after);
+    if (after == 0) {
+        // Gone, the arc leaves its place to what lies beneath, which may change from now on.
+        backdrop_.drop();
+        if (when == Repaint::Now)
+            repaint();
+        else
+            update();
+        return;
+    }
+    // Only the band's pixels change: what the arc's rectangle holds beyond it need not repaint.
+    QRegion const changed = mask().intersected(sweptRect(before, after));
     if (when == Repaint::Now)
         repaint(changed);
     else
@@ -75,8 +114,20 @@ void GradientGauge::unminized() {
     blocked_ = false;
 }
 
+void GradientGauge::resizeEvent(QResizeEvent* event) {
+    backdrop_.drop();
+    setMask(band());
+    QWidget::resizeEvent(event);
+}
+
+void GradientGauge::moveEvent(QMoveEvent* event) {
+    backdrop_.drop();
+    QWidget::moveEvent(event);
+}
+
 void GradientGauge::hideEvent(QHideEvent* event) {
     blocked_ = true;
+    backdrop_.drop();
     val_ = 0;
     shown_ = 0;
     update();
@@ -87,7 +138,7 @@ int GradientGauge::spanFor(float value) {
     return static_cast<int>(-4800.0f * value);
 }
 
-void GradientGauge::paintEvent(QPaintEvent*) {
+void GradientGauge::paintEvent(QPaintEvent* event) {
     int const w = width();
     int const h = height();
     int const span = spanFor(shown_);
@@ -96,6 +147,13 @@ void GradientGauge::paintEvent(QPaintEvent*) {
     if (span == 0)
         return;
     QPainter painter(this);
+    if (!backdrop_.isNull()) {
+        backdrop_.paint(painter, this, event->region());
+    } else if (background_.isValid() && !backdropPending_) {
+        // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
+        backdropPending_ = true;
+        QMetaObject::invokeMethod(this, &GradientGauge::takeBackdrop, Qt::QueuedConnection);
+    }
     painter.setRenderHint(QPainter::Antialiasing);
     // The pen and its gradient change only with the size. The gradient is
     // worked out once into pixels, which a repaint copies where the arc goes.

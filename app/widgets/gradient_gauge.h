@@ -4,9 +4,13 @@
 #include <QPropertyAnimation>
 #include <QWidget>
 
+#include "widgets/backdrop.h"
+
 // The coloured speed arc of the dial: up to 300 degrees clockwise from seven
 // o'clock, blue at its start and red at its end. Hidden, it blanks itself and
 // ignores new values until the main window returns from the minimised state.
+// Given the colour beneath, an arc draws over a picture of what lies beneath
+// its band, taken once it shows: its frames then repaint the band alone.
 class GradientGauge : public QWidget {
     Q_OBJECT
     Q_PROPERTY(float val READ val WRITE setValProperty)
@@ -16,6 +20,12 @@ public:
 
     // The window whose unminized() frees the gauge after a hide.
     void setMainWindow(QWidget* window);
+    // Draws an arc over `background`, the plain colour beneath the widgets
+    // under the gauge, and over a picture of those widgets within the arc's
+    // band: they must not change there while an arc shows.
+    void paintOver(QColor const& background);
+    // Whether the gauge's pixels are its own: the arc draws over a picture of what lies beneath.
+    bool paintsOwnBackdrop() const { return !backdrop_.isNull(); }
 
     float val() const { return val_; }
     void setValProperty(float value);
@@ -38,6 +48,8 @@ public slots:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     enum class Repaint { Later, Now };
@@ -45,6 +57,9 @@ private:
     void showValue(float value, Repaint when);
     // The rectangle holding the arc between the ends of two spans.
     QRect sweptRect(int fromSpan, int toSpan) const;
+    // The band the whole arc lies in, a few pixels to spare for antialiasing.
+    QRegion band() const;
+    void takeBackdrop();
 
     float shown_ = 0;
     float val_ = 0;
@@ -53,4 +68,7 @@ private:
     QPen pen_;
     QSize penSize_;
     qreal penScale_ = 0;
+    QColor background_;  // invalid: see-through
+    Backdrop backdrop_{this};
+    bool backdropPending_ = false;
 };

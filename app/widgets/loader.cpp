@@ -5,6 +5,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsScene>
 #include <QPaintDevice>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <algorithm>
@@ -177,6 +178,55 @@ void Loader::start(QColor const& colour) {
     item_->setVisible(true);
 }
 
+void Loader::paintOver(QColor const& background) {
+    background_ = background;
+    backdrop_.drop();
+}
+
+void Loader::takeBackdrop() {
+    backdropPending_ = false;
+    if (background_.isValid() && running_)
+        backdrop_.take(background_);
+}
+
+bool Loader::event(QEvent* event) {
+    // The frame around the viewport draws nothing of its own.
+    if (event->type() == QEvent::Paint && !backdrop_.isNull()) {
+        QPainter painter(this);
+        backdrop_.paint(painter, this, static_cast<QPaintEvent*>(event)->region());
+        return true;
+    }
+    return QGraphicsView::event(event);
+}
+
+void Loader::paintEvent(QPaintEvent* event) {
+    if (!backdrop_.isNull()) {
+        // The drawing, alone in the scene, is drawn straight, without a pass of the scene.
+        QPainter painter(viewport());
+        backdrop_.paint(painter, viewport(), event->region());
+        painter.setRenderHints(renderHints());
+        painter.setTransform(item_->sceneTransform() * viewportTransform());
+        item_->paint(&painter, nullptr, nullptr);
+        return;
+    }
+    if (running_ && background_.isValid() && !backdropPending_) {
+        // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
+        backdropPending_ = true;
+        QMetaObject::invokeMethod(this, &Loader::takeBackdrop, Qt::QueuedConnection);
+    }
+    QGraphicsView::paintEvent(event);
+}
+
+void Loader::moveEvent(QMoveEvent* event) {
+    backdrop_.drop();
+    QGraphicsView::moveEvent(event);
+}
+
+void Loader::resizeEvent(QResizeEvent* event) {
+    backdrop_.drop();
+    QGraphicsView::resizeEvent(event);
+}
+
 void Loader::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     turnClock_.followSight(true);
@@ -184,12 +234,14 @@ void Loader::showEvent(QShowEvent* event) {
 
 void Loader::hideEvent(QHideEvent* event) {
     turnClock_.followSight(false);
+    backdrop_.drop();
     QGraphicsView::hideEvent(event);
 }
 
 void Loader::stop(bool hideView) {
     turnClock_.stop();
     animation_.stop();
+    backdrop_.drop();
     if (hideView) {
         hide();
     } else {

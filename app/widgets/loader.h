@@ -7,6 +7,7 @@
 #include <QPropertyAnimation>
 #include <memory>
 
+#include "widgets/backdrop.h"
 #include "widgets/turn_clock.h"
 #include "widgets/turn_pictures.h"
 
@@ -63,6 +64,9 @@ private:
 };
 
 // The busy indicator: the loader drawing tinted with a colour and spun forever.
+// Given the colour beneath, it turns over a picture of what lies beneath it,
+// taken once it has turned a step, so that a turn repaints its own rectangle
+// alone.
 class Loader : public QGraphicsView {
     Q_OBJECT
 
@@ -75,6 +79,13 @@ public:
     // Stops turning at the current angle; hides the whole view or only the drawing.
     void stop(bool hideView);
 
+    // Turns over `background`, the plain colour beneath the widgets under the
+    // loader, and over a picture of those widgets: they must not change while it
+    // turns in one place.
+    void paintOver(QColor const& background);
+    // Whether the loader's pixels are its own: it turns over a picture of what lies beneath.
+    bool paintsOwnBackdrop() const { return !backdrop_.isNull(); }
+
     bool running() const { return running_; }
     QColor colour() const { return item_->tint(); }
     QPropertyAnimation const& animation() const { return animation_; }
@@ -86,12 +97,22 @@ protected:
     // Out of sight the drawing waits to be shown before it turns on.
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // Elsewhere or of another size, it lies over something else.
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void takeBackdrop();
+
     std::shared_ptr<loaderToRotate> owner_;
     QGraphicsScene* scene_;
     loaderToRotate* item_;
     QPropertyAnimation animation_;
     TurnClock turnClock_{loaderToRotate::kSteps};
     bool running_ = false;
+    QColor background_;  // invalid: see-through
+    Backdrop backdrop_{this};
+    bool backdropPending_ = false;
 };

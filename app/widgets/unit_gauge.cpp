@@ -1,8 +1,15 @@
 #include "widgets/unit_gauge.h"
 
 #include <QPainter>
+#include <algorithm>
+
+#include "widgets/arc_geometry.h"
 
 namespace {
+
+constexpr int kTickPen = 65;
+constexpr double kTickLeft = 83.5;
+constexpr double kTickTop = 82.5;
 
 // Start of the quarter-degree arc that draws a tick at percentage p.
 int tickAngle(float p) {
@@ -47,6 +54,17 @@ void UnitGauge::stopAnimation() {
     animation_.stop();
 }
 
+void UnitGauge::resizeEvent(QResizeEvent* event) {
+    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
+    QPointF const centre = tickRect.center();
+    double const radius = tickRect.width() / 2;
+    // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
+    double const outer = radius + kTickPen / 2.0 + 4;
+    double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
+    setMask(discRegion(centre, outer).subtracted(discRegion(centre, inner)));
+    QWidget::resizeEvent(event);
+}
+
 void UnitGauge::paintEvent(QPaintEvent*) {
     int const lit = litCount(val_);
     qreal const ratio = devicePixelRatioF();
@@ -63,9 +81,9 @@ void UnitGauge::paintEvent(QPaintEvent*) {
 
 void UnitGauge::paintTicks(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF const tickRect(83.5, 82.5, width() - 165, height() - 165);
+    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
     QPen pen;
-    pen.setWidth(65);
+    pen.setWidth(kTickPen);
     pen.setCapStyle(Qt::FlatCap);
     auto pass = [&](bool litPass, bool shifted, QColor const& colour) {
         pen.setColor(colour);

@@ -28,6 +28,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // The ticks' band alone is the gauge's: what changes inside or outside it never repaints it.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void paintTicks(QPainter& painter) const;

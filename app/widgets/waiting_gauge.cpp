@@ -35,70 +35,38 @@ void WaitingGauge::setMainWindow(QWidget* window) {
 
 void WaitingGauge::paintOver(QColor const& background) {
     background_ = background;
-    dropBackdrop();
+    backdrop_.drop();
 }
 
 void WaitingGauge::takeBackdrop() {
     backdropPending_ = false;
-    QWidget* const parent = parentWidget();
-    if (!background_.isValid() || !gradient_ || !isVisible() || !parent)
-        return;
-    qreal const ratio = devicePixelRatioF();
-    QPixmap backdrop(size() * ratio);
-    backdrop.setDevicePixelRatio(ratio);
-    backdrop.fill(background_);
-    for (QObject* child : parent->children()) {
-        if (child == this)
-            break;
-        auto* sibling = qobject_cast<QWidget*>(child);
-        if (!sibling || !sibling->isVisible() || sibling->isWindow())
-            continue;
-        // Where the sibling lies under the gauge, in its own coordinates: its corner lands at the offset given.
-        QRect const under = geometry().translated(-sibling->pos()) & sibling->rect();
-        if (!under.isEmpty())
-            sibling->render(&backdrop, under.topLeft() + sibling->pos() - pos(), QRegion(under), QWidget::DrawChildren);
-    }
-    backdrop_ = backdrop;
-    // Its pixels its own, frame and viewport, a frame no longer repaints the widgets beneath it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void WaitingGauge::dropBackdrop() {
-    backdrop_ = QPixmap();
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
-
-void WaitingGauge::paintBackdrop(QPainter& painter, QWidget* surface, QRegion const& region) {
-    qreal const ratio = backdrop_.devicePixelRatio();
-    QPoint const at = surface == this ? QPoint() : surface->pos();
-    for (QRect const& area : region)
-        painter.drawPixmap(area, backdrop_, QRectF(QPointF(area.topLeft() + at) * ratio, QSizeF(area.size()) * ratio));
+    if (background_.isValid() && ownItem())
+        backdrop_.take(background_);
 }
 
 bool WaitingGauge::event(QEvent* event) {
     // The frame around the viewport draws nothing of its own.
     if (event->type() == QEvent::Paint && !backdrop_.isNull()) {
         QPainter painter(this);
-        paintBackdrop(painter, this, static_cast<QPaintEvent*>(event)->region());
+        backdrop_.paint(painter, this, static_cast<QPaintEvent*>(event)->region());
         return true;
     }
     return QGraphicsView::event(event);
 }
 
 void WaitingGauge::paintEvent(QPaintEvent* event) {
-    if (!backdrop_.isNull() && gradient_) {
-        // The gradient, alone in the scene, is drawn straight: a pass of the
+    ArcItem* const item = ownItem();
+    if (!backdrop_.isNull() && item) {
+        // The arc, alone in the scene, is drawn straight: a pass of the
         // scene would find it and set it up again each frame.
         QPainter painter(viewport());
-        paintBackdrop(painter, viewport(), event->region());
+        backdrop_.paint(painter, viewport(), event->region());
         painter.setRenderHints(renderHints());
-        painter.setTransform(gradient_->sceneTransform() * viewportTransform());
-        gradient_->paint(&painter, nullptr, nullptr);
+        painter.setTransform(item->sceneTransform() * viewportTransform());
+        item->paint(&painter, nullptr, nullptr);
         return;
     }
-    if (gradient_ && background_.isValid() && !backdropPending_) {
+    if (item && background_.isValid() && !backdropPending_) {
         // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
         backdropPending_ = true;
         QMetaObject::invokeMethod(this, &WaitingGauge::takeBackdrop, Qt::QueuedConnection);
@@ -107,7 +75,7 @@ void WaitingGauge::paintEvent(QPaintEvent* event) {
 }
 
 void WaitingGauge::resizeEvent(QResizeEvent* event) {
-    dropBackdrop();
+    backdrop_.drop();
     QGraphicsView::resizeEvent(event);
 }
 
@@ -128,11 +96,17 @@ void WaitingGauge::stopAll() {
     solidAnimation_->stop();
     percentAnimation_->stop();
     scene_->clear();
-    dropBackdrop();
+    backdrop_.drop();
     gradient_ = nullptr;
     solid_ = nullptr;
     growing_ = nullptr;
     stale_ = true;
+}
+
+ArcItem* WaitingGauge::ownItem() const {
+    if (gradient_)
+        return gradient_;
+    return growing_;
 }
 
 QRectF WaitingGauge::itemRect() const {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "widgets/arc_items.h"
+#include "widgets/backdrop.h"
 #include "widgets/turn_clock.h"
 
 class QPropertyAnimation;
@@ -15,9 +16,10 @@ class QPropertyAnimation;
 // empties itself and waits for the main window to return from the minimised
 // state, then resumes the rotation it showed last. A rotation started out of
 // sight waits to be shown; a frame repaints one rectangle, where the arc was and is.
-// Given the colour beneath, the gradient rotation paints its whole rectangle
-// itself, over a picture of what lies beneath it, so that nothing beneath it
-// repaints each frame.
+// Given the colour beneath, the gradient rotation and the growing arc paint
+// the whole rectangle themselves, over a picture of what lies beneath it, so
+// that nothing beneath it repaints each frame. The solid rotation, shown while
+// what lies beneath is made anew, stays see-through.
 class WaitingGauge : public QGraphicsView {
     Q_OBJECT
 
@@ -27,11 +29,11 @@ public:
 
     // Until a window is given, the animated operations do nothing.
     void setMainWindow(QWidget* window);
-    // Turns the gradient over `background`, the plain colour beneath the
-    // widgets under the gauge, and over a picture of those widgets taken once
-    // it has turned a step: they must not change while it turns.
+    // Turns the gradient and grows the green arc over `background`, the plain
+    // colour beneath the widgets under the gauge, and over a picture of those
+    // widgets taken once the arc has shown: they must not change while it shows.
     void paintOver(QColor const& background);
-    // Whether the gauge's pixels are its own: the gradient turns over a picture of what lies beneath.
+    // Whether the gauge's pixels are its own: an arc shows over a picture of what lies beneath.
     bool paintsOwnBackdrop() const { return !backdrop_.isNull(); }
     void startGradientRotation();
     void startSolidRotation();
@@ -71,12 +73,11 @@ protected:
 private:
     // The widgets beneath the viewport, over the background colour, as they show now.
     void takeBackdrop();
-    void dropBackdrop();
-    // The backdrop's pixels under `region` of the view or its viewport.
-    void paintBackdrop(QPainter& painter, QWidget* surface, QRegion const& region);
     bool gate();
     void stopAll();
     QRectF itemRect() const;
+    // The arc drawn over the backdrop, if one shows: the gradient or the growing arc.
+    ArcItem* ownItem() const;
     void newGrowingItem();
     void addArcItem(ArcItem* item);
     void rotate(QPropertyAnimation* animation, QObject* item);
@@ -101,7 +102,7 @@ private:
     bool shrunk_ = false;
     QWidget* mainWindow_ = nullptr;
     QColor background_;  // invalid: see-through
-    QPixmap backdrop_;
+    Backdrop backdrop_{this};
     bool backdropPending_ = false;
     TurnClock turnClock_{TurningArcItem::kSteps};
 };

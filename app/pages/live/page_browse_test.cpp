@@ -54,6 +54,8 @@ PageBrowseTest::PageBrowseTest(QWidget* parent, QWidget* mainWindow, PageSwitchH
         enterStartMode();
     else
         enterWatchMode();
+    // The row loader turns over the page's background and the rows alone.
+    m_form->rowLoader->paintOver(Theme::mist);
     m_form->rowLoader->start(Theme::dark);
     m_form->rowLoader->hide();
     moveRowLoaderUnder(0);

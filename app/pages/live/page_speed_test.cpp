@@ -92,6 +92,14 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
         paintOverPageBackground(view);
     // The ring of the start page turns over the dial alone, which stays as it is meanwhile.
     m_form.GRAPH_waiting->paintOver(Theme::mist);
+    // The speed arc's band holds only the dial's disc beneath it, the
+    // blocks' loader only a block: both own their pixels.
+    m_form.GRAPH_gradient->paintOver(Theme::mist);
+    m_form.LOADER_result->paintOver(Theme::mist);
+    // While a test runs the test zone alone shows, in the page's colour: a frame
+    // repaints nothing beneath it.
+    setOpaquePageBackground(m_form.ZONE_test);
+    m_form.ZONE_test->setAutoFillBackground(false);
     for (QLabel* label :
          {m_form.TXT_gaugeProgress, m_form.TXT_gaugeResult, m_form.TXT_gaugeResultUnit, m_form.LOGO_gaugePhase})
         label->clear();
@@ -222,6 +230,8 @@ void PageSpeedTest::setTexts() {
 
 void PageSpeedTest::setIdle(bool idle) {
     SpeedPageForm& f = m_form;
+    // At rest the server list beneath the test zone may show through it.
+    f.ZONE_test->setAutoFillBackground(!idle);
     if (!idle) {
         f.GRAPH_waiting->startSolidRotation();
         f.ZONE_homePage->hide();
@@ -239,6 +249,8 @@ void PageSpeedTest::setIdle(bool idle) {
     f.ZONE_homePage->raise();
     loadRecoloured(f.GRAPH_gauge, QStringLiteral("gauge"), QStringLiteral("id=\"ext\""),
                    QStringLiteral("id=\"ext\" fill-opacity=\"0.2\""));
+    // The disc drawn anew beneath the arc as it sinks back to nothing: the arc's picture of it goes.
+    f.GRAPH_gradient->paintOver(Theme::mist);
     setServerChoiceEnabled(true);
     showAll(std::initializer_list<QWidget*>{f.TXT_gaugeResult, f.TXT_gaugeResultUnit}, false);
     f.GRAPH_gradient->setValue(0);

@@ -47,6 +47,8 @@ PageStreamingTest::PageStreamingTest(QWidget* parent, QWidget* mainWindow, PageS
     else
         enterWatchMode();
     Loader* const loader = m_form->rowLoader;
+    // The row loader turns over the page's background and the rows alone.
+    loader->paintOver(Theme::mist);
     loader->start(Theme::dark);
     loader->hide();
     loader->move(m_form->rows[0].zone->x() + rowLoaderOffset, loader->y());

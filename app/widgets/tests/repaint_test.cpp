@@ -519,6 +519,161 @@ void RepaintTest::ringOverItsBackdropRepaintsItselfAlone() {
     QVERIFY(!gauge.paintsOwnBackdrop());
 }
 
+namespace {
+
+// The animations that paint over a picture of what lies beneath them.
+enum class OverBackdrop { Loader, SpeedArc, GrowingArc };
+
+// One of them over a dial on the page's colour, with a text beneath it at the
+// dial's centre, as the speed page lays them out.
+struct BackdropStage {
+    explicit BackdropStage(OverBackdrop kind) : kind(kind) {
+        QPalette palette = stage.backdrop.palette();
+        palette.setColor(stage.backdrop.backgroundRole(), page);
+        stage.backdrop.setPalette(palette);
+        dial.setGeometry(20, 20, 360, 360);
+        dial.loadFromResource(QStringLiteral("gauge"), {}, {}, true);
+        dial.paintOver(page);
+        text.setGeometry(150, 185, 100, 30);
+        text.setAlignment(Qt::AlignCenter);
+        text.setText(QStringLiteral("12.5"));
+        // Light on the dial's dark disc, as the speed page writes it.
+        text.setStyleSheet(QStringLiteral("color: white"));
+        switch (kind) {
+        case OverBackdrop::Loader:
+            animated = &loader;
+            loader.setGeometry(175, 260, 50, 50);
+            break;
+        case OverBackdrop::SpeedArc:
+            animated = &arc;
+            arc.setGeometry(29, 29, 342, 342);
+            break;
+        case OverBackdrop::GrowingArc:
+            animated = &ring;
+            ring.setGeometry(106, 106, 188, 188);
+            ring.setMainWindow(&stage.window);
+            break;
+        }
+        for (QWidget* hidden :
+             {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc), static_cast<QWidget*>(&ring)})
+            hidden->setVisible(hidden == animated);
+        text.stackUnder(animated);
+    }
+    // Shows the animation's step `n`, as its own clock or its caller would.
+    void step(int n) {
+        switch (kind) {
+        case OverBackdrop::Loader: {
+            loader.turnClock().pause();
+            int const stepMs = loaderToRotate::kTurnMs / loaderToRotate::kSteps;
+            loader.turnClock().setCurrentTime(n * stepMs + 1);
+            break;
+        }
+        case OverBackdrop::SpeedArc:
+            arc.setVal(0.3f + 0.01f * static_cast<float>(n));
+            break;
+        case OverBackdrop::GrowingArc:
+            ring.setPercent(20 + n);
+            break;
+        }
+        settle();
+    }
+    void paintOver() {
+        switch (kind) {
+        case OverBackdrop::Loader:
+            loader.paintOver(page);
+            break;
+        case OverBackdrop::SpeedArc:
+            arc.paintOver(page);
+            break;
+        case OverBackdrop::GrowingArc:
+            ring.paintOver(page);
+            break;
+        }
+    }
+    bool paintsOwnBackdrop() const {
+        return kind == OverBackdrop::Loader  ? loader.paintsOwnBackdrop()
+            : kind == OverBackdrop::SpeedArc ? arc.paintsOwnBackdrop()
+                                             : ring.paintsOwnBackdrop();
+    }
+    // The widget the animation's frames paint.
+    QWidget* surface() const {
+        return kind == OverBackdrop::Loader  ? loader.viewport()
+            : kind == OverBackdrop::SpeedArc ? static_cast<QWidget*>(animated)
+                                             : ring.viewport();
+    }
+    QImage onScreen() {
+        settle();
+        QRect const area = animated->geometry();
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+
+    OverBackdrop kind;
+    QColor const page{0xF5, 0xF9, 0xFC};
+    Stage stage{QSize(400, 400)};
+    SVG dial{&stage.window};
+    QLabel text{&stage.window};
+    Loader loader{&stage.window};
+    GradientGauge arc{&stage.window};
+    WaitingGauge ring{&stage.window};
+    QWidget* animated = nullptr;
+};
+
+}  // namespace
+
+void RepaintTest::animationOverItsBackdropRepaintsItselfAlone_data() {
+    QTest::addColumn<int>("kind");
+    QTest::newRow("loader") << static_cast<int>(OverBackdrop::Loader);
+    QTest::newRow("speed arc") << static_cast<int>(OverBackdrop::SpeedArc);
+    QTest::newRow("growing arc") << static_cast<int>(OverBackdrop::GrowingArc);
+}
+
+// The loader, the speed arc and the growing ring over their backdrops: the
+// same pixels as drawn see-through, and a frame repaints nothing beneath them.
+void RepaintTest::animationOverItsBackdropRepaintsItselfAlone() {
+    QFETCH(int, kind);
+    BackdropStage shown(static_cast<OverBackdrop>(kind));
+    if (shown.kind == OverBackdrop::Loader)
+        shown.loader.start(QColor(0x23, 0x23, 0x23));
+    QVERIFY(shown.stage.show());
+    shown.step(1);
+    QImage const seeThrough = shown.onScreen();
+    QVERIFY(!shown.paintsOwnBackdrop());
+
+    shown.paintOver();
+    shown.surface()->update();
+    QTRY_VERIFY(shown.paintsOwnBackdrop());
+    // Drawn again over the backdrop.
+    shown.surface()->update();
+    QImage const opaque = shown.onScreen();
+    Difference const difference = differenceOf(opaque, seeThrough);
+    QVERIFY2(difference.largest <= 1, qPrintable(QString::number(difference.largest)));
+    saveScreenshot(
+        opaque, QStringLiteral("over_its_backdrop_") + QString::fromLatin1(QTest::currentDataTag()).replace(' ', '_'));
+
+    PaintLog dialPaints(shown.dial.viewport());
+    PaintLog pagePaints(&shown.stage.backdrop);
+    PaintLog textPaints(&shown.text);
+    PaintLog frames(shown.surface());
+    int const steps = 10;
+    for (int n = 2; n < 2 + steps; ++n)
+        shown.step(n);
+    QVERIFY2(frames.count() >= steps, qPrintable(QString::number(frames.count())));
+    QCOMPARE(dialPaints.count(), 0);
+    QCOMPARE(pagePaints.count(), 0);
+    if (shown.kind == OverBackdrop::SpeedArc) {
+        // The speed arc owns its band alone: the text within it is no part of
+        // its backdrop, and shows as it changes.
+        QCOMPARE(textPaints.count(), 0);
+        QImage const before = shown.onScreen();
+        shown.text.setText(QStringLiteral("97.1"));
+        QTRY_VERIFY(textPaints.count() > 0);
+        QVERIFY(differenceOf(shown.onScreen(), before).largest > 64);
+    }
+}
+
 void RepaintTest::turningArcTurnsAsItsItemWould() {
     QRectF const ellipse(0, 0, 186, 186);
     // The angles of whole steps, which the arc shows as they are.

@@ -57,7 +57,9 @@ private:
     QGraphicsSvgItem* drawing_;
 };
 
-// The widget drawn alone into a transparent picture of its size.
+// The widget drawn alone into a transparent picture of its size, all it draws:
+// a mask spares the widgets beneath it, and rendered through a mask of many
+// rectangles Qt loses some of them.
 QImage renderToImage(QWidget& widget);
 // The widget's place among its parent's child widgets, 0 at the bottom of the
 // stack; -1 when the parent does not list it.

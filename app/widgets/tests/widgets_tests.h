@@ -84,6 +84,8 @@ private slots:
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
     void turningFrameRepaintsTheRingOnceWithNoScenePass();
     void ringOverItsBackdropRepaintsItselfAlone();
+    void animationOverItsBackdropRepaintsItselfAlone_data();
+    void animationOverItsBackdropRepaintsItselfAlone();
     void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
     void turningArcLooksAsDrawnAtEachAngle();

@@ -528,6 +528,48 @@ private slots:
         QVERIFY2(paints.paintedAtLeast(atEachStep) <= 6, qPrintable(QString::number(double(paints.total) / frames)));
     }
 
+    // A frame of the live download's dial: the speed arc and the progress ring
+    // move on, over the disc, which repaints no more, nor the page's background.
+    void liveDialFrameRepaintsFewWidgets() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.startPhase(QStringLiteral("down"));
+        page.setIdle(false);
+        page.transferConnect(8000, QStringLiteral("download"));
+        std::vector<korvi::TestBitrateSample> const samples = recordedPhase(6, 200e6, 1);
+        page.bitrateNewSample(samples);
+        auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
+        auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+        QVERIFY(ring->growingItem());
+        // The sample's animations over, the steps below are the frames.
+        auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
+        QTRY_VERIFY(arc->animation().state() == QAbstractAnimation::Stopped &&
+                    ticks->animation().state() == QAbstractAnimation::Stopped &&
+                    ring->percentAnimation()->state() == QAbstractAnimation::Stopped);
+        arc->setValProperty(0.6f);
+        ring->setPercent(40);
+        QTRY_VERIFY(arc->paintsOwnBackdrop() && ring->paintsOwnBackdrop());
+        settle();
+        PaintsByWidget paints(&page);
+        int const frames = 20;
+        for (int frame = 1; frame <= frames; ++frame) {
+            arc->setValProperty(0.6f + 0.004f * static_cast<float>(frame));
+            ring->setPercent(40 + 0.5 * frame);
+            settle();
+        }
+        int const atEachStep = frames / 2;
+        QVERIFY2(paints.of(arc) >= frames, qPrintable(QString::number(paints.of(arc))));
+        QVERIFY2(paints.of(ring->viewport()) >= frames, qPrintable(QString::number(paints.of(ring->viewport()))));
+        for (QWidget* beneath : {child<SVG>(page, "GRAPH_gauge")->viewport(), child(page, "ZONE_background"),
+                                 child(page, "ZONE_test"), child(page, "ZONE_gauge"), static_cast<QWidget*>(ring)})
+            QVERIFY2(paints.of(beneath) < atEachStep, qPrintable(beneath->objectName()));
+        // The arc, the ring, the ticks over the arc and a text over the ring: four at most.
+        QVERIFY2(paints.paintedAtLeast(atEachStep) <= 4, qPrintable(QString::number(double(paints.total) / frames)));
+    }
+
     // The live operations, fed as the handlers feed them.
     void livePhases() {
         QTemporaryDir home;

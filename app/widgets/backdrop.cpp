@@ -1,0 +1,47 @@
+#include "widgets/backdrop.h"
+
+#include <QAbstractScrollArea>
+#include <QPainter>
+#include <QWidget>
+
+void Backdrop::take(QColor const& background) {
+    QWidget* const parent = owner_->parentWidget();
+    if (!owner_->isVisible() || !parent)
+        return;
+    qreal const ratio = owner_->devicePixelRatioF();
+    QPixmap picture(owner_->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(background);
+    for (QObject* child : parent->children()) {
+        if (child == owner_)
+            break;
+        auto* sibling = qobject_cast<QWidget*>(child);
+        if (!sibling || !sibling->isVisible() || sibling->isWindow())
+            continue;
+        // Where the sibling lies under the owner, in its own coordinates: its corner lands at the offset given.
+        QRect const under = owner_->geometry().translated(-sibling->pos()) & sibling->rect();
+        if (!under.isEmpty())
+            sibling->render(&picture, under.topLeft() + sibling->pos() - owner_->pos(), QRegion(under),
+                            QWidget::DrawChildren);
+    }
+    picture_ = picture;
+    setOpaque(true);
+}
+
+void Backdrop::drop() {
+    picture_ = QPixmap();
+    setOpaque(false);
+}
+
+void Backdrop::setOpaque(bool opaque) {
+    owner_->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    if (auto* view = qobject_cast<QAbstractScrollArea*>(owner_))
+        view->viewport()->setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+}
+
+void Backdrop::paint(QPainter& painter, QWidget const* surface, QRegion const& region) const {
+    qreal const ratio = picture_.devicePixelRatio();
+    QPoint const at = surface == owner_ ? QPoint() : surface->pos();
+    for (QRect const& area : region)
+        painter.drawPixmap(area, picture_, QRectF(QPointF(area.topLeft() + at) * ratio, QSizeF(area.size()) * ratio));
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QColor>
+#include <QPixmap>
+#include <QRegion>
+
+class QPainter;
+class QWidget;
+
+// A picture of what lies beneath a widget: a plain colour, the one beneath all,
+// and over it the widget's siblings stacked under it, as they show when it is
+// taken. A widget painting it under its own drawing owns its pixels, so that
+// its repaints draw nothing beneath it; what lies beneath must not change
+// meanwhile, or the picture is taken again.
+class Backdrop {
+public:
+    // `owner` is the widget the picture lies under: a view's viewport paints it too.
+    explicit Backdrop(QWidget* owner) : owner_(owner) {}
+
+    // Takes the picture over `background` and declares the owner's pixels its
+    // own; takes nothing from a widget out of sight or without a parent.
+    void take(QColor const& background);
+    // Forgets the picture: the owner is see-through again.
+    void drop();
+    bool isNull() const { return picture_.isNull(); }
+
+    // The picture's pixels under `region` of `surface`, the owner or its viewport.
+    void paint(QPainter& painter, QWidget const* surface, QRegion const& region) const;
+
+private:
+    void setOpaque(bool opaque);
+
+    QWidget* owner_;
+    QPixmap picture_;
+};
