@@ -1,6 +1,8 @@
 #include "widgets/backdrop.h"
 
 #include <QAbstractScrollArea>
+#include <QGraphicsItem>
+#include <QGraphicsView>
 #include <QPainter>
 #include <QWidget>
 
@@ -44,4 +46,12 @@ void Backdrop::paint(QPainter& painter, QWidget const* surface, QRegion const& r
     QPoint const at = surface == owner_ ? QPoint() : surface->pos();
     for (QRect const& area : region)
         painter.drawPixmap(area, picture_, QRectF(QPointF(area.topLeft() + at) * ratio, QSizeF(area.size()) * ratio));
+}
+
+void Backdrop::paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion const& region) const {
+    QPainter painter(view->viewport());
+    paint(painter, view->viewport(), region);
+    painter.setRenderHints(view->renderHints());
+    painter.setTransform(item->sceneTransform() * view->viewportTransform());
+    item->paint(&painter, nullptr, nullptr);
 }

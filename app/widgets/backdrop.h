@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QRegion>
 
+class QGraphicsItem;
+class QGraphicsView;
 class QPainter;
 class QWidget;
 
@@ -26,6 +28,10 @@ public:
 
     // The picture's pixels under `region` of `surface`, the owner or its viewport.
     void paint(QPainter& painter, QWidget const* surface, QRegion const& region) const;
+    // The picture under `region` of the owner's viewport, then `item` over it.
+    // The item, alone in its scene, is drawn straight: a pass of the scene would
+    // find it and set it up again each frame.
+    void paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion const& region) const;
 
 private:
     void setOpaque(bool opaque);

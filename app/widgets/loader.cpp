@@ -201,12 +201,7 @@ bool Loader::event(QEvent* event) {
 
 void Loader::paintEvent(QPaintEvent* event) {
     if (!backdrop_.isNull()) {
-        // The drawing, alone in the scene, is drawn straight, without a pass of the scene.
-        QPainter painter(viewport());
-        backdrop_.paint(painter, viewport(), event->region());
-        painter.setRenderHints(renderHints());
-        painter.setTransform(item_->sceneTransform() * viewportTransform());
-        item_->paint(&painter, nullptr, nullptr);
+        backdrop_.paintUnder(this, item_, event->region());
         return;
     }
     if (running_ && background_.isValid() && !backdropPending_) {

@@ -57,13 +57,7 @@ bool WaitingGauge::event(QEvent* event) {
 void WaitingGauge::paintEvent(QPaintEvent* event) {
     ArcItem* const item = ownItem();
     if (!backdrop_.isNull() && item) {
-        // The arc, alone in the scene, is drawn straight: a pass of the
-        // scene would find it and set it up again each frame.
-        QPainter painter(viewport());
-        backdrop_.paint(painter, viewport(), event->region());
-        painter.setRenderHints(renderHints());
-        painter.setTransform(item->sceneTransform() * viewportTransform());
-        item->paint(&painter, nullptr, nullptr);
+        backdrop_.paintUnder(this, item, event->region());
         return;
     }
     if (item && background_.isValid() && !backdropPending_) {

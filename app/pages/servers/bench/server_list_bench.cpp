@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "bench/bench_figures.h"
+#include "bench/work_time.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/tests/servers_test_support.h"
 #include "widgets/globe/bench/timed_sphere.h"
@@ -29,14 +30,6 @@ constexpr int kFrames = 200;
 QString const kFilter = QStringLiteral("pool 11");
 
 std::map<std::string, std::vector<double>> gFigures;
-
-double elapsedMs(std::function<void()> const& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
-}
 
 void serverList(QList<korvi::InfoPool> const& pools) {
     PageServersList page(nullptr, nullptr, {}, nullptr);

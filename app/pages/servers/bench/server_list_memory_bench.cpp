@@ -7,7 +7,6 @@
 // a process of its own, so that no side inherits another's heap; rounds
 // alternate the order of the sides.
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
@@ -25,6 +24,7 @@
 #include <unistd.h>
 
 #include "bench/bench_figures.h"
+#include "bench/work_time.h"
 #include "pages/servers/page_servers_list.h"
 #include "pages/servers/tests/servers_test_support.h"
 
@@ -46,14 +46,6 @@ double peakMiB() {
 // The peak starts again from the present size.
 void resetPeak() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-double elapsedMs(std::function<void()> const& work) {
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    QCoreApplication::processEvents();
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void settle() {
