@@ -3,6 +3,7 @@
 #include <QAbstractScrollArea>
 #include <QGraphicsItem>
 #include <QGraphicsView>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
 
@@ -54,4 +55,26 @@ void Backdrop::paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion cons
     painter.setRenderHints(view->renderHints());
     painter.setTransform(item->sceneTransform() * view->viewportTransform());
     item->paint(&painter, nullptr, nullptr);
+}
+
+void Backdrop::takeAfterThisPaint(std::function<QColor()> background) {
+    if (pending_)
+        return;
+    pending_ = true;
+    QMetaObject::invokeMethod(
+        owner_,
+        [this, background = std::move(background)] {
+            pending_ = false;
+            if (QColor const colour = background(); colour.isValid())
+                take(colour);
+        },
+        Qt::QueuedConnection);
+}
+
+bool Backdrop::paintFrame(QEvent* event) const {
+    if (event->type() != QEvent::Paint || isNull())
+        return false;
+    QPainter painter(owner_);
+    paint(painter, owner_, static_cast<QPaintEvent*>(event)->region());
+    return true;
 }

@@ -3,7 +3,9 @@
 #include <QColor>
 #include <QPixmap>
 #include <QRegion>
+#include <functional>
 
+class QEvent;
 class QGraphicsItem;
 class QGraphicsView;
 class QPainter;
@@ -22,6 +24,11 @@ public:
     // Takes the picture over `background` and declares the owner's pixels its
     // own; takes nothing from a widget out of sight or without a parent.
     void take(QColor const& background);
+    // Takes the picture once the paint under way is over, since the widgets
+    // beneath cannot be drawn elsewhere while they paint: over the colour
+    // `background` gives then, or not at all if it gives an invalid one. Asks
+    // once until then.
+    void takeAfterThisPaint(std::function<QColor()> background);
     // Forgets the picture: the owner is see-through again.
     void drop();
     bool isNull() const { return picture_.isNull(); }
@@ -32,10 +39,14 @@ public:
     // The item, alone in its scene, is drawn straight: a pass of the scene would
     // find it and set it up again each frame.
     void paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion const& region) const;
+    // For a view's own paint event, the frame around its viewport, which draws
+    // nothing of its own: paints the picture there; false without one.
+    bool paintFrame(QEvent* event) const;
 
 private:
     void setOpaque(bool opaque);
 
     QWidget* owner_;
     QPixmap picture_;
+    bool pending_ = false;
 };

@@ -40,12 +40,6 @@ void GradientGauge::paintOver(QColor const& background) {
     backdrop_.drop();
 }
 
-void GradientGauge::takeBackdrop() {
-    backdropPending_ = false;
-    if (background_.isValid() && spanFor(shown_) != 0)
-        backdrop_.take(background_);
-}
-
 QRegion GradientGauge::band() const {
     QPointF const centre = QRectF(rect()).center();
     double const radius = (width() - kPenWidth) / 2.0;
@@ -149,10 +143,8 @@ void GradientGauge::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     if (!backdrop_.isNull()) {
         backdrop_.paint(painter, this, event->region());
-    } else if (background_.isValid() && !backdropPending_) {
-        // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
-        backdropPending_ = true;
-        QMetaObject::invokeMethod(this, &GradientGauge::takeBackdrop, Qt::QueuedConnection);
+    } else if (background_.isValid()) {
+        backdrop_.takeAfterThisPaint([this] { return spanFor(shown_) != 0 ? background_ : QColor(); });
     }
     painter.setRenderHint(QPainter::Antialiasing);
     // The pen and its gradient change only with the size. The gradient is

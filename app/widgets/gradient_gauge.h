@@ -59,7 +59,6 @@ private:
     QRect sweptRect(int fromSpan, int toSpan) const;
     // The band the whole arc lies in, a few pixels to spare for antialiasing.
     QRegion band() const;
-    void takeBackdrop();
 
     float shown_ = 0;
     float val_ = 0;
@@ -70,5 +69,4 @@ private:
     qreal penScale_ = 0;
     QColor background_;  // invalid: see-through
     Backdrop backdrop_{this};
-    bool backdropPending_ = false;
 };

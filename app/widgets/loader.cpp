@@ -183,20 +183,8 @@ void Loader::paintOver(QColor const& background) {
     backdrop_.drop();
 }
 
-void Loader::takeBackdrop() {
-    backdropPending_ = false;
-    if (background_.isValid() && running_)
-        backdrop_.take(background_);
-}
-
 bool Loader::event(QEvent* event) {
-    // The frame around the viewport draws nothing of its own.
-    if (event->type() == QEvent::Paint && !backdrop_.isNull()) {
-        QPainter painter(this);
-        backdrop_.paint(painter, this, static_cast<QPaintEvent*>(event)->region());
-        return true;
-    }
-    return QGraphicsView::event(event);
+    return backdrop_.paintFrame(event) || QGraphicsView::event(event);
 }
 
 void Loader::paintEvent(QPaintEvent* event) {
@@ -204,11 +192,8 @@ void Loader::paintEvent(QPaintEvent* event) {
         backdrop_.paintUnder(this, item_, event->region());
         return;
     }
-    if (running_ && background_.isValid() && !backdropPending_) {
-        // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
-        backdropPending_ = true;
-        QMetaObject::invokeMethod(this, &Loader::takeBackdrop, Qt::QueuedConnection);
-    }
+    if (running_ && background_.isValid())
+        backdrop_.takeAfterThisPaint([this] { return running_ ? background_ : QColor(); });
     QGraphicsView::paintEvent(event);
 }
 

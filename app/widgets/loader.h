@@ -104,8 +104,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void takeBackdrop();
-
     std::shared_ptr<loaderToRotate> owner_;
     QGraphicsScene* scene_;
     loaderToRotate* item_;
@@ -114,5 +112,4 @@ private:
     bool running_ = false;
     QColor background_;  // invalid: see-through
     Backdrop backdrop_{this};
-    bool backdropPending_ = false;
 };

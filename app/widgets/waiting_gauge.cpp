@@ -38,20 +38,8 @@ void WaitingGauge::paintOver(QColor const& background) {
     backdrop_.drop();
 }
 
-void WaitingGauge::takeBackdrop() {
-    backdropPending_ = false;
-    if (background_.isValid() && ownItem())
-        backdrop_.take(background_);
-}
-
 bool WaitingGauge::event(QEvent* event) {
-    // The frame around the viewport draws nothing of its own.
-    if (event->type() == QEvent::Paint && !backdrop_.isNull()) {
-        QPainter painter(this);
-        backdrop_.paint(painter, this, static_cast<QPaintEvent*>(event)->region());
-        return true;
-    }
-    return QGraphicsView::event(event);
+    return backdrop_.paintFrame(event) || QGraphicsView::event(event);
 }
 
 void WaitingGauge::paintEvent(QPaintEvent* event) {
@@ -60,11 +48,8 @@ void WaitingGauge::paintEvent(QPaintEvent* event) {
         backdrop_.paintUnder(this, item, event->region());
         return;
     }
-    if (item && background_.isValid() && !backdropPending_) {
-        // Taken once this paint is over: the widgets beneath cannot be drawn elsewhere while they paint.
-        backdropPending_ = true;
-        QMetaObject::invokeMethod(this, &WaitingGauge::takeBackdrop, Qt::QueuedConnection);
-    }
+    if (item && background_.isValid())
+        backdrop_.takeAfterThisPaint([this] { return ownItem() ? background_ : QColor(); });
     QGraphicsView::paintEvent(event);
 }
 

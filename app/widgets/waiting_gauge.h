@@ -71,8 +71,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    // The widgets beneath the viewport, over the background colour, as they show now.
-    void takeBackdrop();
     bool gate();
     void stopAll();
     QRectF itemRect() const;
@@ -103,6 +101,5 @@ private:
     QWidget* mainWindow_ = nullptr;
     QColor background_;  // invalid: see-through
     Backdrop backdrop_{this};
-    bool backdropPending_ = false;
     TurnClock turnClock_{TurningArcItem::kSteps};
 };
