@@ -252,9 +252,7 @@ void PageServersList::fillList() {
     int const count = int(m_pools.size());
     int const first = m_rows->rowCount();
     m_rows->setRows(count);
-    QString const filter = m_filter->text();
-    for (int row = first; row < count; ++row)
-        m_list->setRowHidden(row, !nameMatches(row, filter));
+    filterRowsFrom(first);
 }
 
 void PageServersList::filterChange(QString const&) {
@@ -267,8 +265,12 @@ void PageServersList::filterChange(QString const&) {
 
 void PageServersList::filterMe() {
     m_filterTimer->stop();
+    filterRowsFrom(0);
+}
+
+void PageServersList::filterRowsFrom(int first) {
     QString const filter = m_filter->text();
-    for (int row = 0; row < m_rows->rowCount(); ++row)
+    for (int row = first; row < m_rows->rowCount(); ++row)
         m_list->setRowHidden(row, !nameMatches(row, filter));
 }
 

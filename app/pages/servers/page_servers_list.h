@@ -90,6 +90,8 @@ protected:
 private:
     void buildForm();
     bool nameMatches(int row, QString const& filter) const;
+    // Hides the rows from `first` on whose pool the filter text leaves out.
+    void filterRowsFrom(int first);
     void chooseRow(int row);
 
     QWidget* m_mainWindow;
