@@ -1,12 +1,80 @@
 #include "tests/mapped_files_test.h"
 
 #include <QTest>
+#include <climits>
+#include <cstdlib>
 #include <optional>
 #include <string>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
 
 #include "base/library_use.h"
 #include "base/mapped_files.h"
 #include "tests/pattern_file.h"
+
+namespace {
+
+constexpr std::size_t kLibraryBytes = 64 * 4096;
+
+// The test library, loaded for a test's length, with its constants as the compiler laid them out.
+struct MappedLibrary {
+    void* handle = dlopen(KORVI_MAPPED_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    unsigned char const* constants =
+        handle ? static_cast<unsigned char const*>(dlsym(handle, "mapped_library_constants")) : nullptr;
+    std::string file = [] {
+        char real[PATH_MAX];
+        return std::string(realpath(KORVI_MAPPED_LIBRARY, real) ? real : "");
+    }();
+
+    ~MappedLibrary() {
+        if (handle)
+            dlclose(handle);
+    }
+    bool holdsItsConstants() const {
+        unsigned sum = 0;
+        for (std::size_t at = 0; at < kLibraryBytes; ++at)
+            sum += constants[at] * unsigned(at + 1);
+        return sum == 1 + 2 * 2 + 3 * 3;
+    }
+};
+
+// A process of its own that maps the library's pages too, as the X server and the web engine's helpers map the
+// libraries they share with the program, until it is told to end.
+class SharingProcess {
+public:
+    explicit SharingProcess(MappedLibrary const& library) {
+        if (pipe(ready_) != 0 || pipe(done_) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            char const mapped = library.holdsItsConstants() ? 'y' : 'n';
+            char end;
+            if (write(ready_[1], &mapped, 1) != 1 || read(done_[0], &end, 1) != 1)
+                _exit(1);
+            _exit(0);
+        }
+        char mapped = 'n';
+        sharing_ = pid_ > 0 && read(ready_[0], &mapped, 1) == 1 && mapped == 'y';
+    }
+    ~SharingProcess() {
+        char const end = 'e';
+        if (pid_ > 0 && write(done_[1], &end, 1) == 1)
+            waitpid(pid_, nullptr, 0);
+        for (int descriptor : {ready_[0], ready_[1], done_[0], done_[1]})
+            if (descriptor >= 0)
+                close(descriptor);
+    }
+    bool sharing() const { return sharing_; }
+
+private:
+    int ready_[2] = {-1, -1};
+    int done_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool sharing_ = false;
+};
+
+}  // namespace
 
 void MappedFilesTest::pagedOutFileIsReadAgainFromTheFile() {
     PatternFile const file("library.so");
@@ -67,4 +135,37 @@ void MappedFilesTest::librariesOfAUseGoOnceItsLastUseEnds() {
     QVERIFY(loaded.holdsPattern(loadedPages));
     munmap(const_cast<char*>(ownPages), own.size);
     munmap(const_cast<char*>(loadedPages), loaded.size);
+}
+
+void MappedFilesTest::loadedLibraryLeavesThoughAnotherProcessMapsIt() {
+    MappedLibrary const library;
+    QVERIFY2(library.constants, dlerror());
+    QVERIFY(library.holdsItsConstants());
+    long const touchedKiB = residentKiB(library.constants);
+    QVERIFY(touchedKiB >= long(kLibraryBytes / 1024));
+    SharingProcess const other(library);
+    QVERIFY(other.sharing());
+
+    auto const advised = pageOutMappedFiles({library.file});
+    QVERIFY2(advised, advised ? "" : advised.error().c_str());
+    QVERIFY(*advised >= kLibraryBytes);
+    QVERIFY2(residentKiB(library.constants) < touchedKiB / 4, std::to_string(residentKiB(library.constants)).c_str());
+    QVERIFY(library.holdsItsConstants());
+}
+
+void MappedFilesTest::copiedPagesOfALibraryStay() {
+    MappedLibrary const library;
+    QVERIFY2(library.constants, dlerror());
+    // Written once and made read-only again, as the loader does with the relocated data of a library.
+    std::size_t const page = std::size_t(sysconf(_SC_PAGESIZE));
+    auto* copied = reinterpret_cast<unsigned char*>((reinterpret_cast<std::uintptr_t>(library.constants) + 2 * page) &
+                                                    ~std::uintptr_t(page - 1));
+    QCOMPARE(mprotect(copied, page, PROT_READ | PROT_WRITE), 0);
+    copied[0] = 'w';
+    QCOMPARE(mprotect(copied, page, PROT_READ), 0);
+
+    auto const advised = pageOutMappedFiles({library.file});
+    QVERIFY2(advised, advised ? "" : advised.error().c_str());
+    QCOMPARE(copied[0], 'w');
+    QVERIFY(residentKiB(copied) > 0);
 }

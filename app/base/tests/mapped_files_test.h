@@ -9,4 +9,6 @@ private slots:
     void pagedOutFileIsReadAgainFromTheFile();
     void writtenMappingKeepsItsPages();
     void librariesOfAUseGoOnceItsLastUseEnds();
+    void loadedLibraryLeavesThoughAnotherProcessMapsIt();
+    void copiedPagesOfALibraryStay();
 };

@@ -49,16 +49,17 @@ struct PatternFile {
     }
 };
 
-// The resident KiB of the mapping that starts at `start`, from the kernel's account.
-inline long residentKiB(void const* start) {
+// The resident KiB of the mapping that holds `address`, from the kernel's account.
+inline long residentKiB(void const* address) {
     std::ifstream smaps("/proc/self/smaps");
     std::string line;
+    auto const at = reinterpret_cast<std::uintptr_t>(address);
     bool inside = false;
     while (std::getline(smaps, line)) {
         std::uintptr_t from = 0;
         std::uintptr_t to = 0;
         if (std::sscanf(line.c_str(), "%zx-%zx ", &from, &to) == 2 && line.find(' ') < line.find(':'))
-            inside = from == reinterpret_cast<std::uintptr_t>(start);
+            inside = from <= at && at < to;
         else if (inside && line.rfind("Rss:", 0) == 0)
             return std::stol(line.substr(4));
     }
