@@ -70,6 +70,14 @@ void ApplicationController::resetInitSteps() {
     initSteps = startUpSteps();
 }
 
+void ApplicationController::setTestInProgress(bool running) {
+    testRunning = running;
+    if (!running)
+        testLibraries.reset();
+    else if (!testLibraries)
+        testLibraries.emplace();
+}
+
 void ApplicationController::setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left) {
     currentInitStep = underWay;
     initSteps = std::move(left);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "api/engine.h"
+#include "base/library_use.h"
 #include "controller/account_service_owner.h"
 #include "controller/start_up_steps.h"
 #include "event_loop/qt_event_loop_delegate.h"
@@ -120,7 +121,7 @@ public:
     QLayout* streamLayout() const { return streamViewLayout; }
     // The event handlers' view of the test under way (engine_event_dispatch.cpp and
     // the group handlers beside it).
-    void setTestInProgress(bool running) { testRunning = running; }
+    void setTestInProgress(bool running);
     void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
     void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
     void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
@@ -185,6 +186,9 @@ private:
     korvi::EventType lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
     bool testRunning = false;
+    // A test loads what it needs as it runs (the stream test its codecs); once it ends, their pages go back as a
+    // closed web view's do.
+    std::optional<LibraryUse> testLibraries;
     bool browseDisabled = false;
     bool streamDisabled = false;
     AppType appAction = Test;
