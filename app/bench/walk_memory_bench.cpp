@@ -4,7 +4,8 @@
 // server choice with its globe opened by a click on its button, tests of each
 // kind in turn, and back to the start page. After each step, once the loop has
 // settled: the resident size and its anonymous part (the rest is the pages of
-// mapped libraries, which the system may drop and other processes share), the
+// mapped libraries, which the system may drop and other processes share), its
+// proportional size (each shared page split between the processes mapping it), the
 // resident size after the allocator returned its free pages, the bytes it has
 // handed out and not had back, and apart from them the web engine's own
 // processes (korvi's cost to the user all the same). Beside
@@ -54,14 +55,17 @@ struct Reading {
     double engineLog = 0;
     double historyRows = 0;
     double fileBacked = 0;
+    double proportional = 0;
 };
 
 constexpr char const* kPrintFormat =
     "step %s: resident %.0f KiB, anonymous %.0f KiB, trimmed %.0f KiB, allocated "
-    "%.0f KiB, web engine %.0f KiB, engine log %.0f KiB, history rows %.0f, file-backed %.0f KiB\n";
+    "%.0f KiB, web engine %.0f KiB, engine log %.0f KiB, history rows %.0f, file-backed %.0f KiB, "
+    "proportional %.0f KiB\n";
 constexpr char const* kReadFormat =
     "step %63[^:]: resident %lf KiB, anonymous %lf KiB, trimmed %lf KiB, allocated "
-    "%lf KiB, web engine %lf KiB, engine log %lf KiB, history rows %lf, file-backed %lf KiB";
+    "%lf KiB, web engine %lf KiB, engine log %lf KiB, history rows %lf, file-backed %lf KiB, "
+    "proportional %lf KiB";
 
 // The parent of a process and its short name, from its stat line; -1 when gone.
 int parentOf(int pid, std::string& name) {
@@ -145,6 +149,7 @@ void printReading(LiveWindow& live, char const* step) {
     reading.resident = residentKiB(getpid());
     reading.anonymous = procKiB(getpid(), "status", "RssAnon:");
     reading.fileBacked = procKiB(getpid(), "status", "RssFile:") + procKiB(getpid(), "status", "RssShmem:");
+    reading.proportional = procKiB(getpid(), "smaps_rollup", "Pss:");
     auto const files = residentByFile();
     malloc_trim(0);
     reading.trimmed = residentKiB(getpid());
@@ -154,7 +159,7 @@ void printReading(LiveWindow& live, char const* step) {
     reading.engineLog = double(engineLogBuffer().copy().size()) / 1024;
     reading.historyRows = double(live.window->historyResultIds().size());
     std::printf(kPrintFormat, step, reading.resident, reading.anonymous, reading.trimmed, reading.allocated,
-                reading.webEngine, reading.engineLog, reading.historyRows, reading.fileBacked);
+                reading.webEngine, reading.engineLog, reading.historyRows, reading.fileBacked, reading.proportional);
     std::printf("  most resident files:");
     for (std::size_t rank = 0; rank < std::min<std::size_t>(5, files.size()); ++rank)
         std::printf("%s %s %.0f KiB", rank ? "," : "", files[rank].second.c_str(), files[rank].first);
@@ -264,10 +269,10 @@ Readings roundReadings(std::string const& program, int tests) {
         std::fputs(line.data(), stdout);
         std::array<char, 64> step{};
         Reading reading;
-        // An earlier build's lines end before the file-backed part, left at 0.
+        // An earlier build's lines end before the file-backed or the proportional part, left at 0.
         if (std::sscanf(line.data(), kReadFormat, step.data(), &reading.resident, &reading.anonymous, &reading.trimmed,
                         &reading.allocated, &reading.webEngine, &reading.engineLog, &reading.historyRows,
-                        &reading.fileBacked) >= 8)
+                        &reading.fileBacked, &reading.proportional) >= 8)
             readings.emplace_back(step.data(), reading);
     }
     std::fflush(stdout);
@@ -297,6 +302,8 @@ void printSide(Side const& side) {
         printFigures("    resident", series(&Reading::resident), "KiB");
         printFigures("    resident, anonymous", series(&Reading::anonymous), "KiB");
         printFigures("    resident, file-backed", series(&Reading::fileBacked), "KiB");
+        printFigures("    proportional: shared pages split between their processes", series(&Reading::proportional),
+                     "KiB");
         printFigures("    resident once trimmed", series(&Reading::trimmed), "KiB");
         printFigures("    allocated", series(&Reading::allocated), "KiB");
         printFigures("    web engine processes", series(&Reading::webEngine), "KiB");
