@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,6 +106,29 @@ constexpr int kNoticeWaitMs = 120000;
 // The result page's analyses show figures only from this many pages and resolutions.
 constexpr int kAnalysedPages = 5;
 constexpr int kAnalysedResolutions = 3;
+// A few pages the program may touch again meanwhile; the codecs hold over ten MiB while a test plays.
+constexpr long kCodecPagesLeftKiB = 512;
+
+// The KiB of a process's mappings of the files whose names match `pattern` that
+// are resident and still the file's own bytes (not copied by relocation).
+long fileResidentKiB(pid_t pid, QRegularExpression const& pattern) {
+    QFile smaps(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return -1;
+    long total = 0;
+    bool matching = false;
+    for (QByteArray const& line : smaps.readAll().split('\n')) {
+        QByteArray const first = line.left(line.indexOf(' '));
+        long const kib = line.mid(first.size()).trimmed().split(' ').value(0).toLong();
+        if (!first.endsWith(':'))
+            matching = QFileInfo(QString::fromLocal8Bit(line.mid(line.indexOf('/')))).fileName().contains(pattern);
+        else if (matching && first == "Rss:")
+            total += kib;
+        else if (matching && first == "Anonymous:")
+            total -= kib;
+    }
+    return total;
+}
 
 bool near(QRgb pixel, QColor const& colour) {
     return std::abs(qRed(pixel) - colour.red()) + std::abs(qGreen(pixel) - colour.green()) +
@@ -461,8 +485,19 @@ bool PersonPath::browseTest() {
 }
 
 bool PersonPath::streamingTest() {
-    return runTestToResult(place::streamCell, place::launch, QStringLiteral("streaming test")) &&
-        resultHasSamples("stream", kAnalysedResolutions);
+    if (!runTestToResult(place::streamCell, place::launch, QStringLiteral("streaming test")) ||
+        !resultHasSamples("stream", kAnalysedResolutions))
+        return false;
+    // The test over, the codecs it loaded give their pages back; what relocation copied stays.
+    auto const main = m_display->mainWindow();
+    std::optional<pid_t> const program = main ? ProgramWindows().processOf(main->id) : std::nullopt;
+    if (!program)
+        return fail(QStringLiteral("no process owns the window"));
+    QRegularExpression const codecs(QStringLiteral("^lib(avcodec|avformat|avutil|swscale)\\.so"));
+    return waitFor(QStringLiteral("the codecs' pages given back after the test"), kPageWaitMs, [&] {
+        long const kib = fileResidentKiB(*program, codecs);
+        return kib >= 0 && kib < kCodecPagesLeftKiB;
+    });
 }
 
 bool PersonPath::resultHasSamples(char const* part, int least) {

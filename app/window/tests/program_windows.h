@@ -22,6 +22,8 @@ public:
     std::optional<std::uint32_t> topLevelOf(pid_t pid) const;
     // The viewable top-level window highest in the stacking order.
     std::optional<std::uint32_t> topmostWindow() const;
+    // The process that says it owns the window (its _NET_WM_PID).
+    std::optional<pid_t> processOf(std::uint32_t window) const;
     // Asks the window to close, as a window manager's close button does.
     void askToClose(std::uint32_t window) const;
     // Asks the window to close and waits, within `ms`, for `ended(ms)` to say the
@@ -38,7 +40,6 @@ private:
     // The viewable top-level windows, bottom to top; managedOnly leaves out those
     // no window manager handles (menus, tooltips).
     std::vector<std::uint32_t> viewableTopLevels(bool managedOnly) const;
-    std::optional<pid_t> processOf(std::uint32_t window) const;
     std::uint32_t atom(char const* name) const;
     void setWindowState(std::uint32_t window, std::uint32_t state) const;
     // Returns once the server has done what was asked before.
