@@ -19,6 +19,7 @@
 #include "widgets/arc_items.h"
 #include "widgets/cached_look_button.h"
 #include "widgets/cached_look_label.h"
+#include "widgets/chart_rate_flow.h"
 #include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
@@ -27,6 +28,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -522,7 +524,7 @@ void RepaintTest::ringOverItsBackdropRepaintsItselfAlone() {
 namespace {
 
 // The animations that paint over a picture of what lies beneath them.
-enum class OverBackdrop { Loader, SpeedArc, GrowingArc };
+enum class OverBackdrop { Loader, SpeedArc, GrowingArc, RateChart };
 
 // One of them over a dial on the page's colour, with a text beneath it at the
 // dial's centre, as the speed page lays them out.
@@ -553,9 +555,14 @@ struct BackdropStage {
             ring.setGeometry(106, 106, 188, 188);
             ring.setMainWindow(&stage.window);
             break;
+        case OverBackdrop::RateChart:
+            animated = &chart;
+            chart.setGeometry(60, 120, 280, 160);
+            chart.setup(QColor(0x0C, 0x66, 0xAC), QColor(0x94, 0xC1, 0x1C), 0);
+            break;
         }
-        for (QWidget* hidden :
-             {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc), static_cast<QWidget*>(&ring)})
+        for (QWidget* hidden : {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc),
+                                static_cast<QWidget*>(&ring), static_cast<QWidget*>(&chart)})
             hidden->setVisible(hidden == animated);
         text.stackUnder(animated);
     }
@@ -574,6 +581,13 @@ struct BackdropStage {
         case OverBackdrop::GrowingArc:
             ring.setPercent(20 + n);
             break;
+        case OverBackdrop::RateChart:
+            // A new point each step, rising and falling, after the sample the chart starts at.
+            if (samples.empty())
+                samples.push_back(bitrateSample(1e7, 100, false, 0));
+            samples.push_back(bitrateSample(1e6 * (10 + (n * 7) % 5), 100, false, 4.0 * n));
+            chart.addSamples(samples);
+            break;
         }
         settle();
     }
@@ -588,18 +602,22 @@ struct BackdropStage {
         case OverBackdrop::GrowingArc:
             ring.paintOver(page);
             break;
+        case OverBackdrop::RateChart:
+            chart.paintOver(page);
+            break;
         }
     }
     bool paintsOwnBackdrop() const {
-        return kind == OverBackdrop::Loader  ? loader.paintsOwnBackdrop()
-            : kind == OverBackdrop::SpeedArc ? arc.paintsOwnBackdrop()
-                                             : ring.paintsOwnBackdrop();
+        return kind == OverBackdrop::Loader   ? loader.paintsOwnBackdrop()
+            : kind == OverBackdrop::SpeedArc  ? arc.paintsOwnBackdrop()
+            : kind == OverBackdrop::RateChart ? chart.paintsOwnBackdrop()
+                                              : ring.paintsOwnBackdrop();
     }
     // The widget the animation's frames paint.
     QWidget* surface() const {
-        return kind == OverBackdrop::Loader  ? loader.viewport()
-            : kind == OverBackdrop::SpeedArc ? static_cast<QWidget*>(animated)
-                                             : ring.viewport();
+        return kind == OverBackdrop::Loader                                     ? loader.viewport()
+            : kind == OverBackdrop::SpeedArc || kind == OverBackdrop::RateChart ? static_cast<QWidget*>(animated)
+                                                                                : ring.viewport();
     }
     QImage onScreen() {
         settle();
@@ -618,6 +636,8 @@ struct BackdropStage {
     Loader loader{&stage.window};
     GradientGauge arc{&stage.window};
     WaitingGauge ring{&stage.window};
+    ChartRateFlow chart{&stage.window};
+    std::vector<korvi::TestBitrateSample> samples;
     QWidget* animated = nullptr;
 };
 
@@ -628,9 +648,10 @@ void RepaintTest::animationOverItsBackdropRepaintsItselfAlone_data() {
     QTest::newRow("loader") << static_cast<int>(OverBackdrop::Loader);
     QTest::newRow("speed arc") << static_cast<int>(OverBackdrop::SpeedArc);
     QTest::newRow("growing arc") << static_cast<int>(OverBackdrop::GrowingArc);
+    QTest::newRow("rate chart") << static_cast<int>(OverBackdrop::RateChart);
 }
 
-// The loader, the speed arc and the growing ring over their backdrops: the
+// The loader, the speed arc, the growing ring and the rate chart over their backdrops: the
 // same pixels as drawn see-through, and a frame repaints nothing beneath them.
 void RepaintTest::animationOverItsBackdropRepaintsItselfAlone() {
     QFETCH(int, kind);
@@ -892,6 +913,53 @@ void RepaintTest::opaqueDrawingViewSparesTheZoneHoldingIt() {
     for (int i = 0; i < 3; ++i)
         animation.repaint();
     QCOMPARE(holder.count(), before);
+}
+
+// A view clipped to its drawing, as the speed page's chart panel hugs the dial:
+// the same pixels, and what changes where it shows nothing, beneath it or over
+// it, repaints neither the view nor the zone holding it, once the zone is
+// narrowed to its children too.
+void RepaintTest::clippedViewSparesWhereItShowsNothing() {
+    Stage stage(QSize(700, 300));
+    QWidget beneath(&stage.window);
+    beneath.setGeometry(0, 140, 30, 30);
+    QWidget zone(&stage.window);
+    zone.setGeometry(0, 0, 700, 300);
+    SVG panel(&zone);
+    panel.setGeometry(0, 0, 664, 283);
+    panel.loadFromResource(QStringLiteral("ZWRT"), {}, {}, true);
+    QWidget over(&stage.window);
+    over.setGeometry(0, 100, 30, 30);
+    QVERIFY(stage.show());
+    auto const shown = [&] {
+        settle();
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), 0, 0, 664, 283)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QImage const whole = shown();
+    panel.clipToDrawing();
+    QVERIFY(differenceOf(shown(), whole).largest == 0);
+    // The corner the changes take lies where the panel shows nothing, and the panel is not all corner.
+    QVERIFY(!panel.mask().intersects(QRect(0, 100, 30, 70)));
+    QVERIFY(panel.mask().contains(QPoint(400, 150)));
+
+    PaintLog panelPaints(panel.viewport());
+    PaintLog zonePaints(&zone);
+    auto const changeBesideThePanel = [&] {
+        for (QWidget* changing : {&beneath, &over})
+            changing->repaint();
+    };
+    changeBesideThePanel();
+    QCOMPARE(panelPaints.count(), 0);
+    QVERIFY(zonePaints.count() > 0);
+    maskToChildren(&zone);
+    settle();
+    int const before = zonePaints.count();
+    changeBesideThePanel();
+    QCOMPARE(panelPaints.count(), 0);
+    QCOMPARE(zonePaints.count(), before);
 }
 
 // A page covered by an opaque zone never paints itself: the zone's paint is the

@@ -94,6 +94,7 @@ private slots:
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
+    void clippedViewSparesWhereItShowsNothing();
     void firstPaintIsToldOnce_data();
     void firstPaintIsToldOnce();
 };
