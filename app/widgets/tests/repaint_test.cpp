@@ -745,6 +745,44 @@ void RepaintTest::growingArcRepaintsItsMovingEnd() {
              qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
 }
 
+// Stroked over a clip's angles alone, the growing arc draws there what the
+// whole arc draws: at its ends, across its start at twelve o'clock, along it.
+void RepaintTest::growingArcClippedDrawsAsTheWholeArc() {
+    QRectF const ellipse(0, 0, 186, 186);
+    struct Case {
+        double percent;
+        QRect clip;
+    };
+    for (Case const& shown : {Case{0.3, {150, 120, 30, 30}}, Case{0.3, {0, 0, 186, 40}}, Case{0.97, {80, 0, 30, 20}},
+                              Case{0.5, {60, 160, 60, 26}}, Case{0.72, {0, 60, 30, 60}}, Case{0.9, {0, 0, 60, 60}}}) {
+        GrowthingSolidArcItem item(ellipse);
+        item.setPercent(shown.percent);
+        auto const drawn = [&](bool clipped) {
+            QImage image = transparentImage(QSize(186, 186));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (clipped) {
+                painter.setClipRect(shown.clip);
+                item.paint(&painter, nullptr, nullptr);
+            } else {
+                item.ArcItem::paint(&painter, nullptr, nullptr);
+            }
+            painter.end();
+            return image.copy(shown.clip);
+        };
+        QImage const whole = drawn(false);
+        Difference const difference = differenceOf(drawn(true), whole);
+        QVERIFY2(difference.largest <= 1,
+                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
+                                .arg(shown.percent)
+                                .arg(shown.clip.x())
+                                .arg(shown.clip.y())
+                                .arg(difference.largest)));
+        // Not a clip the arc misses.
+        QVERIFY(differenceOf(whole, transparentImage(shown.clip.size())).largest > 64);
+    }
+}
+
 void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
     QRectF const ellipse(0, 0, 186, 186);
     GradientArcItem turning(ellipse);

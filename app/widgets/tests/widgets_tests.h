@@ -88,6 +88,7 @@ private slots:
     void animationOverItsBackdropRepaintsItselfAlone();
     void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
+    void growingArcClippedDrawsAsTheWholeArc();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
