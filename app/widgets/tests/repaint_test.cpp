@@ -559,6 +559,9 @@ struct BackdropStage {
             animated = &chart;
             chart.setGeometry(60, 120, 280, 160);
             chart.setup(QColor(0x0C, 0x66, 0xAC), QColor(0x94, 0xC1, 0x1C), 0);
+            // A few points already, so that the chart shows its area from the first step.
+            for (int n = -4; n <= 0; ++n)
+                addChartSample(n);
             break;
         }
         for (QWidget* hidden : {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc),
@@ -582,14 +585,15 @@ struct BackdropStage {
             ring.setPercent(20 + n);
             break;
         case OverBackdrop::RateChart:
-            // A new point each step, rising and falling, after the sample the chart starts at.
-            if (samples.empty())
-                samples.push_back(bitrateSample(1e7, 100, false, 0));
-            samples.push_back(bitrateSample(1e6 * (10 + (n * 7) % 5), 100, false, 4.0 * n));
-            chart.addSamples(samples);
+            addChartSample(n);
             break;
         }
         settle();
+    }
+    // A new point, rising and falling, at 21 + 4n percent of the phase.
+    void addChartSample(int n) {
+        samples.push_back(bitrateSample(1e6 * (10 + ((n + 5) * 7) % 5), 100, false, 21.0 + 4.0 * n));
+        chart.addSamples(samples);
     }
     void paintOver() {
         switch (kind) {
