@@ -112,6 +112,10 @@ public:
     double percent() const { return percent_; }
     void setPercent(double percent);
 
+    // Within a clip, strokes only the part of the arc the clip's angles hold:
+    // a stroke costs with its whole length, wherever it is clipped.
+    void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+
 protected:
     int arcStart() const override { return 1440; }
     int arcSpan() const override { return static_cast<int>(-percent_ * 360 * 16); }

@@ -52,6 +52,8 @@ void Backdrop::paint(QPainter& painter, QWidget const* surface, QRegion const& r
 void Backdrop::paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion const& region) const {
     QPainter painter(view->viewport());
     paint(painter, view->viewport(), region);
+    // Told the region, an item may draw only what lies there.
+    painter.setClipRegion(region);
     painter.setRenderHints(view->renderHints());
     painter.setTransform(item->sceneTransform() * view->viewportTransform());
     item->paint(&painter, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #include "widgets/chart_rate_flow.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
@@ -12,6 +13,28 @@ void ChartRateFlow::setup(QColor const& areaColour, QColor const& peakColour, in
     area_ = areaColour;
     peak_ = peakColour;
     start_ = 0;
+}
+
+void ChartRateFlow::paintOver(QColor const& background) {
+    background_ = background;
+    backdrop_.drop();
+    update();
+}
+
+void ChartRateFlow::hideEvent(QHideEvent* event) {
+    // What lies beneath may change while the chart is away.
+    backdrop_.drop();
+    QWidget::hideEvent(event);
+}
+
+void ChartRateFlow::resizeEvent(QResizeEvent* event) {
+    backdrop_.drop();
+    QWidget::resizeEvent(event);
+}
+
+void ChartRateFlow::moveEvent(QMoveEvent* event) {
+    backdrop_.drop();
+    QWidget::moveEvent(event);
 }
 
 void ChartRateFlow::clear() {
@@ -68,10 +91,14 @@ QPolygon clippedOutline(std::vector<QPoint> const& shown, std::vector<ChartRateF
 
 }  // namespace
 
-void ChartRateFlow::paintEvent(QPaintEvent*) {
+void ChartRateFlow::paintEvent(QPaintEvent* event) {
     int const w = width();
     int const h = height();
     QPainter painter(this);
+    if (!backdrop_.isNull())
+        backdrop_.paint(painter, this, event->region());
+    else if (background_.isValid())
+        backdrop_.takeAfterThisPaint([this] { return background_; });
     auto const first = std::min(points_.size(), static_cast<std::size_t>(std::max(start_, 0)));
     std::vector<Point> const shownValues(points_.begin() + static_cast<std::ptrdiff_t>(first), points_.end());
     double top = 0;

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "model/test/test_samples.h"
+#include "widgets/backdrop.h"
 
 // The live area chart of a transfer phase: one point per new sample, the rate
 // over the last 16 samples against the phase's progress, the area above the
 // current rate in a second colour and a dashed line at the current rate.
+// Given the colour beneath, the chart draws over a picture of what lies
+// beneath it, taken once it shows: a new point then repaints the chart alone.
 class ChartRateFlow : public QWidget {
     Q_OBJECT
 
@@ -22,6 +25,11 @@ public:
     explicit ChartRateFlow(QWidget* parent);
 
     void setup(QColor const& areaColour, QColor const& peakColour, int unused);
+    // Draws over `background`, the plain colour beneath the widgets under the
+    // chart, and over a picture of those widgets: they must not change while it shows.
+    void paintOver(QColor const& background);
+    // Whether the chart's pixels are its own: it draws over a picture of what lies beneath.
+    bool paintsOwnBackdrop() const { return !backdrop_.isNull(); }
     void clear();
     // The whole phase so far, oldest first: adds the point of the newest window.
     void addSamples(std::vector<korvi::TestBitrateSample> const& samples);
@@ -35,10 +43,15 @@ public slots:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
 
 private:
     std::vector<Point> points_;
     QColor area_{Qt::black};
     QColor peak_{Qt::black};
     int start_ = 0;
+    QColor background_;  // invalid: see-through
+    Backdrop backdrop_{this};
 };

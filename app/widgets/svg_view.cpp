@@ -6,14 +6,67 @@
 #include <QGraphicsSvgItem>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 #include "widgets/graphics_view_setup.h"
 
 namespace {
 
 QString const transparentViewStyle = "QGraphicsView { border-style: none; background: transparent;}";
+
+// The pixels of a picture that are not wholly see-through, in its device-independent
+// coordinates: a pixel counts if any of the device pixels it spans does.
+QRegion drawnPixels(QImage const& picture) {
+    QImage const alpha = picture.convertToFormat(QImage::Format_Alpha8);
+    qreal const ratio = picture.devicePixelRatio();
+    QSize const size = picture.deviceIndependentSize().toSize();
+    if (size.isEmpty())
+        return {};
+    std::vector<QRect> rects;
+    std::vector<std::pair<int, int>> runs;
+    std::vector<std::pair<int, int>> bandRuns;
+    std::size_t bandStart = 0;
+    std::vector<bool> covered(std::size_t(size.width()));
+    for (int y = 0; y < size.height(); ++y) {
+        std::fill(covered.begin(), covered.end(), false);
+        int const rowEnd = std::min(alpha.height(), int(std::ceil((y + 1) * ratio)));
+        for (int row = int(y * ratio); row < rowEnd; ++row) {
+            uchar const* line = alpha.constScanLine(row);
+            for (int x = 0; x < alpha.width(); ++x)
+                if (line[x] != 0)
+                    covered[std::min(std::size_t(x / ratio), covered.size() - 1)] = true;
+        }
+        runs.clear();
+        for (int x = 0; x < size.width();) {
+            if (!covered[std::size_t(x)]) {
+                ++x;
+                continue;
+            }
+            int const from = x;
+            while (x < size.width() && covered[std::size_t(x)])
+                ++x;
+            runs.emplace_back(from, x - from);
+        }
+        // A row drawn as the one above it lengthens that row's band.
+        if (y > 0 && runs == bandRuns) {
+            for (std::size_t i = bandStart; i < rects.size(); ++i)
+                rects[i].setHeight(rects[i].height() + 1);
+            continue;
+        }
+        bandStart = rects.size();
+        bandRuns = runs;
+        for (auto const& [from, length] : runs)
+            rects.emplace_back(from, y, length, 1);
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
 
 }  // namespace
 
@@ -33,9 +86,44 @@ void SVG::paintOver(QColor const& background) {
     viewport()->update();
 }
 
+void SVG::clipToDrawing() {
+    clipToDrawing_ = true;
+    maskToDrawing();
+}
+
+void SVG::maskToDrawing() {
+    if (!clipToDrawing_ || !item_)
+        return;
+    // Where the view will show its scene, centred, once its viewport is laid
+    // out: a view out of sight has not laid it out yet.
+    QRect const area = contentsRect();
+    QRectF const scene = sceneRect();
+    QPointF const corner = QPointF(area.topLeft()) - scene.topLeft() +
+        QPointF((area.width() - scene.width()) / 2, (area.height() - scene.height()) / 2);
+    qreal const ratio = devicePixelRatioF();
+    QImage drawing((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    drawing.setDevicePixelRatio(ratio);
+    drawing.fill(Qt::transparent);
+    QPainter painter(&drawing);
+    painter.setRenderHints(renderHints());
+    painter.setTransform(item_->sceneTransform() * QTransform::fromTranslate(corner.x(), corner.y()));
+    QStyleOptionGraphicsItem const option;
+    item_->paint(&painter, &option, nullptr);
+    painter.end();
+    // The item shows through its cache, whose edges may differ from a
+    // straight drawing by a faint pixel: a pixel to spare all round.
+    QRegion drawn = drawnPixels(drawing);
+    drawn |= drawn.translated(1, 0) | drawn.translated(-1, 0);
+    drawn |= drawn.translated(0, 1) | drawn.translated(0, -1);
+    drawn &= area;
+    // A view that draws nothing keeps a pixel, as an empty mask would show it all.
+    setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : drawn);
+}
+
 void SVG::resizeEvent(QResizeEvent* event) {
     forgetLook();
     QGraphicsView::resizeEvent(event);
+    maskToDrawing();
 }
 
 void SVG::scrollContentsBy(int dx, int dy) {
@@ -127,5 +215,6 @@ void SVG::loadFromResource(QString const& name, QStringList const& search, QStri
     renderer_ = std::move(renderer);
     item_ = item;
     scene_->addItem(item_);
+    maskToDrawing();
     show();
 }

@@ -29,6 +29,10 @@ public:
     // it, and declares its pixels its own: a repaint of an animation over it then
     // paints nothing beneath it.
     void paintOver(QColor const& background);
+    // Takes as its own only the pixels its drawing covers, and a pixel around
+    // them (its mask): what changes where the view shows nothing, beneath or
+    // over it, never repaints it.
+    void clipToDrawing();
 
     // How many times the view's pixels have been drawn rather than copied.
     int drawings() const { return drawings_; }
@@ -41,11 +45,13 @@ protected:
 private:
     void forgetLook();
     void drawLook();
+    void maskToDrawing();
 
     QPixmap look_;
     QColor background_;  // invalid: see-through
     bool drawingLook_ = false;
     bool lookPending_ = false;
+    bool clipToDrawing_ = false;
     int drawings_ = 0;
     QGraphicsScene* scene_;
     QGraphicsSvgItem* item_ = nullptr;

@@ -24,6 +24,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
     m_form.GRAPH_waiting->setMainWindow(mainWindow);
     m_form.GRAPH_gradient->setMainWindow(mainWindow);
     loadTemplates();
+    maskToChildren(m_form.ZONE_graphs);
     showAll(std::initializer_list<QWidget*>{m_form.GRAPH_latency, m_form.GRAPH_curve, m_form.ZONE_results,
                                             m_form.ZONE_serversList, m_form.BUTTON_serverChoice},
             false);
@@ -96,6 +98,8 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
     // blocks' loader only a block: both own their pixels.
     m_form.GRAPH_gradient->paintOver(Theme::mist);
     m_form.LOADER_result->paintOver(Theme::mist);
+    // The download's chart lies over its panel alone, which stays as it is while a test runs.
+    m_form.GRAPH_curve->paintOver(Theme::mist);
     // While a test runs the test zone alone shows, in the page's colour: a frame
     // repaints nothing beneath it.
     setOpaquePageBackground(m_form.ZONE_test);
@@ -119,6 +123,10 @@ void PageSpeedTest::loadTemplates() {
     loadPlain(m_form.GRAPH_gaugeLine, QStringLiteral("line"));
     QString const white = QStringLiteral("fill=\"#FFFFFF\"");
     QString const shortWhite = QStringLiteral("fill=\"#FFF\"");
+    // The panels hug the dial's disc, which their rectangles reach over: the
+    // dial's frames leave them be where they show nothing.
+    for (SVG* panel : {m_form.GRAPH_ZWRB, m_form.GRAPH_ZWRT})
+        panel->clipToDrawing();
     loadRecoloured(m_form.GRAPH_ZWRB, QStringLiteral("ZWRB"), white, shortWhite);
     loadRecoloured(m_form.GRAPH_ZWRT, QStringLiteral("ZWRT"), white, shortWhite);
     m_form.GRAPH_cache->hide();

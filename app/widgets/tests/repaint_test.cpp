@@ -19,6 +19,7 @@
 #include "widgets/arc_items.h"
 #include "widgets/cached_look_button.h"
 #include "widgets/cached_look_label.h"
+#include "widgets/chart_rate_flow.h"
 #include "widgets/first_paint.h"
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
@@ -27,6 +28,7 @@
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
 #include "widgets/waiting_gauge.h"
+#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -522,7 +524,7 @@ void RepaintTest::ringOverItsBackdropRepaintsItselfAlone() {
 namespace {
 
 // The animations that paint over a picture of what lies beneath them.
-enum class OverBackdrop { Loader, SpeedArc, GrowingArc };
+enum class OverBackdrop { Loader, SpeedArc, GrowingArc, RateChart };
 
 // One of them over a dial on the page's colour, with a text beneath it at the
 // dial's centre, as the speed page lays them out.
@@ -553,9 +555,17 @@ struct BackdropStage {
             ring.setGeometry(106, 106, 188, 188);
             ring.setMainWindow(&stage.window);
             break;
+        case OverBackdrop::RateChart:
+            animated = &chart;
+            chart.setGeometry(60, 120, 280, 160);
+            chart.setup(QColor(0x0C, 0x66, 0xAC), QColor(0x94, 0xC1, 0x1C), 0);
+            // A few points already, so that the chart shows its area from the first step.
+            for (int n = -4; n <= 0; ++n)
+                addChartSample(n);
+            break;
         }
-        for (QWidget* hidden :
-             {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc), static_cast<QWidget*>(&ring)})
+        for (QWidget* hidden : {static_cast<QWidget*>(&loader), static_cast<QWidget*>(&arc),
+                                static_cast<QWidget*>(&ring), static_cast<QWidget*>(&chart)})
             hidden->setVisible(hidden == animated);
         text.stackUnder(animated);
     }
@@ -574,8 +584,16 @@ struct BackdropStage {
         case OverBackdrop::GrowingArc:
             ring.setPercent(20 + n);
             break;
+        case OverBackdrop::RateChart:
+            addChartSample(n);
+            break;
         }
         settle();
+    }
+    // A new point, rising and falling, at 21 + 4n percent of the phase.
+    void addChartSample(int n) {
+        samples.push_back(bitrateSample(1e6 * (10 + ((n + 5) * 7) % 5), 100, false, 21.0 + 4.0 * n));
+        chart.addSamples(samples);
     }
     void paintOver() {
         switch (kind) {
@@ -588,18 +606,22 @@ struct BackdropStage {
         case OverBackdrop::GrowingArc:
             ring.paintOver(page);
             break;
+        case OverBackdrop::RateChart:
+            chart.paintOver(page);
+            break;
         }
     }
     bool paintsOwnBackdrop() const {
-        return kind == OverBackdrop::Loader  ? loader.paintsOwnBackdrop()
-            : kind == OverBackdrop::SpeedArc ? arc.paintsOwnBackdrop()
-                                             : ring.paintsOwnBackdrop();
+        return kind == OverBackdrop::Loader   ? loader.paintsOwnBackdrop()
+            : kind == OverBackdrop::SpeedArc  ? arc.paintsOwnBackdrop()
+            : kind == OverBackdrop::RateChart ? chart.paintsOwnBackdrop()
+                                              : ring.paintsOwnBackdrop();
     }
     // The widget the animation's frames paint.
     QWidget* surface() const {
-        return kind == OverBackdrop::Loader  ? loader.viewport()
-            : kind == OverBackdrop::SpeedArc ? static_cast<QWidget*>(animated)
-                                             : ring.viewport();
+        return kind == OverBackdrop::Loader                                     ? loader.viewport()
+            : kind == OverBackdrop::SpeedArc || kind == OverBackdrop::RateChart ? static_cast<QWidget*>(animated)
+                                                                                : ring.viewport();
     }
     QImage onScreen() {
         settle();
@@ -618,6 +640,8 @@ struct BackdropStage {
     Loader loader{&stage.window};
     GradientGauge arc{&stage.window};
     WaitingGauge ring{&stage.window};
+    ChartRateFlow chart{&stage.window};
+    std::vector<korvi::TestBitrateSample> samples;
     QWidget* animated = nullptr;
 };
 
@@ -628,9 +652,10 @@ void RepaintTest::animationOverItsBackdropRepaintsItselfAlone_data() {
     QTest::newRow("loader") << static_cast<int>(OverBackdrop::Loader);
     QTest::newRow("speed arc") << static_cast<int>(OverBackdrop::SpeedArc);
     QTest::newRow("growing arc") << static_cast<int>(OverBackdrop::GrowingArc);
+    QTest::newRow("rate chart") << static_cast<int>(OverBackdrop::RateChart);
 }
 
-// The loader, the speed arc and the growing ring over their backdrops: the
+// The loader, the speed arc, the growing ring and the rate chart over their backdrops: the
 // same pixels as drawn see-through, and a frame repaints nothing beneath them.
 void RepaintTest::animationOverItsBackdropRepaintsItselfAlone() {
     QFETCH(int, kind);
@@ -722,6 +747,44 @@ void RepaintTest::growingArcRepaintsItsMovingEnd() {
     Difference const difference = differenceOf(gauge.viewport()->grab().toImage(), stepped);
     QVERIFY2(difference.largest < 96 && difference.mean < 0.5,
              qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
+}
+
+// Stroked over a clip's angles alone, the growing arc draws there what the
+// whole arc draws: at its ends, across its start at twelve o'clock, along it.
+void RepaintTest::growingArcClippedDrawsAsTheWholeArc() {
+    QRectF const ellipse(0, 0, 186, 186);
+    struct Case {
+        double percent;
+        QRect clip;
+    };
+    for (Case const& shown : {Case{0.3, {150, 120, 30, 30}}, Case{0.3, {0, 0, 186, 40}}, Case{0.97, {80, 0, 30, 20}},
+                              Case{0.5, {60, 160, 60, 26}}, Case{0.72, {0, 60, 30, 60}}, Case{0.9, {0, 0, 60, 60}}}) {
+        GrowthingSolidArcItem item(ellipse);
+        item.setPercent(shown.percent);
+        auto const drawn = [&](bool clipped) {
+            QImage image = transparentImage(QSize(186, 186));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            if (clipped) {
+                painter.setClipRect(shown.clip);
+                item.paint(&painter, nullptr, nullptr);
+            } else {
+                item.ArcItem::paint(&painter, nullptr, nullptr);
+            }
+            painter.end();
+            return image.copy(shown.clip);
+        };
+        QImage const whole = drawn(false);
+        Difference const difference = differenceOf(drawn(true), whole);
+        QVERIFY2(difference.largest <= 1,
+                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
+                                .arg(shown.percent)
+                                .arg(shown.clip.x())
+                                .arg(shown.clip.y())
+                                .arg(difference.largest)));
+        // Not a clip the arc misses.
+        QVERIFY(differenceOf(whole, transparentImage(shown.clip.size())).largest > 64);
+    }
 }
 
 void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
@@ -892,6 +955,53 @@ void RepaintTest::opaqueDrawingViewSparesTheZoneHoldingIt() {
     for (int i = 0; i < 3; ++i)
         animation.repaint();
     QCOMPARE(holder.count(), before);
+}
+
+// A view clipped to its drawing, as the speed page's chart panel hugs the dial:
+// the same pixels, and what changes where it shows nothing, beneath it or over
+// it, repaints neither the view nor the zone holding it, once the zone is
+// narrowed to its children too.
+void RepaintTest::clippedViewSparesWhereItShowsNothing() {
+    Stage stage(QSize(700, 300));
+    QWidget beneath(&stage.window);
+    beneath.setGeometry(0, 140, 30, 30);
+    QWidget zone(&stage.window);
+    zone.setGeometry(0, 0, 700, 300);
+    SVG panel(&zone);
+    panel.setGeometry(0, 0, 664, 283);
+    panel.loadFromResource(QStringLiteral("ZWRT"), {}, {}, true);
+    QWidget over(&stage.window);
+    over.setGeometry(0, 100, 30, 30);
+    QVERIFY(stage.show());
+    auto const shown = [&] {
+        settle();
+        return stage.window.screen()
+            ->grabWindow(stage.window.winId(), 0, 0, 664, 283)
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    QImage const whole = shown();
+    panel.clipToDrawing();
+    QVERIFY(differenceOf(shown(), whole).largest == 0);
+    // The corner the changes take lies where the panel shows nothing, and the panel is not all corner.
+    QVERIFY(!panel.mask().intersects(QRect(0, 100, 30, 70)));
+    QVERIFY(panel.mask().contains(QPoint(400, 150)));
+
+    PaintLog panelPaints(panel.viewport());
+    PaintLog zonePaints(&zone);
+    auto const changeBesideThePanel = [&] {
+        for (QWidget* changing : {&beneath, &over})
+            changing->repaint();
+    };
+    changeBesideThePanel();
+    QCOMPARE(panelPaints.count(), 0);
+    QVERIFY(zonePaints.count() > 0);
+    maskToChildren(&zone);
+    settle();
+    int const before = zonePaints.count();
+    changeBesideThePanel();
+    QCOMPARE(panelPaints.count(), 0);
+    QCOMPARE(zonePaints.count(), before);
 }
 
 // A page covered by an opaque zone never paints itself: the zone's paint is the

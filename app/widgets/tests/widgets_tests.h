@@ -88,12 +88,14 @@ private slots:
     void animationOverItsBackdropRepaintsItselfAlone();
     void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
+    void growingArcClippedDrawsAsTheWholeArc();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
+    void clippedViewSparesWhereItShowsNothing();
     void firstPaintIsToldOnce_data();
     void firstPaintIsToldOnce();
 };

@@ -529,7 +529,8 @@ private slots:
     }
 
     // A frame of the live download's dial: the speed arc and the progress ring
-    // move on, over the disc, which repaints no more, nor the page's background.
+    // move on, over the disc, which repaints no more, nor the page's background,
+    // nor the chart panel beside the dial.
     void liveDialFrameRepaintsFewWidgets() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
@@ -563,8 +564,10 @@ private slots:
         int const atEachStep = frames / 2;
         QVERIFY2(paints.of(arc) >= frames, qPrintable(QString::number(paints.of(arc))));
         QVERIFY2(paints.of(ring->viewport()) >= frames, qPrintable(QString::number(paints.of(ring->viewport()))));
+        // Nor the chart panel, whose rectangle reaches over the arc's end.
         for (QWidget* beneath : {child<SVG>(page, "GRAPH_gauge")->viewport(), child(page, "ZONE_background"),
-                                 child(page, "ZONE_test"), child(page, "ZONE_gauge"), static_cast<QWidget*>(ring)})
+                                 child(page, "ZONE_test"), child(page, "ZONE_gauge"), static_cast<QWidget*>(ring),
+                                 child<SVG>(page, "GRAPH_ZWRT")->viewport(), child(page, "ZONE_graphs")})
             QVERIFY2(paints.of(beneath) < atEachStep, qPrintable(beneath->objectName()));
         // The arc, the ring, the ticks over the arc and a text over the ring: four at most.
         QVERIFY2(paints.paintedAtLeast(atEachStep) <= 4, qPrintable(QString::number(double(paints.total) / frames)));
