@@ -285,10 +285,13 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
         return;
     // From the first notice on, the failure is told as the server's.
     QVERIFY2(interrupted, qPrintable(codesText(*m_events)));
-    QCOMPARE(interruptionNotice,
-             htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
-                 htmlToPlainText(m_window->text("TestSavedWithStatus", true))
-                     .replace("%1", m_window->text(testStatusToText(1004).toLatin1())));
+    QString const expected = htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
+        htmlToPlainText(m_window->text("TestSavedWithStatus", true))
+            .replace("%1", m_window->text(testStatusToText(1004).toLatin1()));
+    // The events say which step the interruption came at, and for what.
+    QVERIFY2(interruptionNotice == expected,
+             qPrintable(interruptionNotice + QStringLiteral(" instead of ") + expected + QStringLiteral("; events: ") +
+                        codesText(*m_events)));
     saveScreenshot(interruptionPicture, QStringLiteral("results_server_gone_mid_test_interruption_") + language);
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
