@@ -7,6 +7,17 @@
 #include <QPainter>
 #include <QWidget>
 
+Backdrop::Backdrop(QWidget* owner) : owner_(owner) {
+    owner_->installEventFilter(&watch_);
+}
+
+bool Backdrop::OwnerWatch::eventFilter(QObject* watched, QEvent* event) {
+    QEvent::Type const type = event->type();
+    if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Hide)
+        backdrop_.drop();
+    return QObject::eventFilter(watched, event);
+}
+
 void Backdrop::take(QColor const& background) {
     QWidget* const parent = owner_->parentWidget();
     if (!owner_->isVisible() || !parent)

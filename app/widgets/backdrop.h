@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QPixmap>
 #include <QRegion>
 #include <functional>
@@ -15,11 +16,14 @@ class QWidget;
 // and over it the widget's siblings stacked under it, as they show when it is
 // taken. A widget painting it under its own drawing owns its pixels, so that
 // its repaints draw nothing beneath it; what lies beneath must not change
-// meanwhile, or the picture is taken again.
+// meanwhile, or the picture is taken again. The picture goes by itself once the
+// owner moves, resizes or hides: what lies beneath is then another.
 class Backdrop {
 public:
     // `owner` is the widget the picture lies under: a view's viewport paints it too.
-    explicit Backdrop(QWidget* owner) : owner_(owner) {}
+    explicit Backdrop(QWidget* owner);
+    Backdrop(Backdrop const&) = delete;
+    Backdrop& operator=(Backdrop const&) = delete;
 
     // Takes the picture over `background` and declares the owner's pixels its
     // own; takes nothing from a widget out of sight or without a parent.
@@ -44,9 +48,20 @@ public:
     bool paintFrame(QEvent* event) const;
 
 private:
+    // Watches the owner's events for what makes the picture stale.
+    class OwnerWatch final : public QObject {
+    public:
+        explicit OwnerWatch(Backdrop& backdrop) : backdrop_(backdrop) {}
+        bool eventFilter(QObject* watched, QEvent* event) override;
+
+    private:
+        Backdrop& backdrop_;
+    };
+
     void setOpaque(bool opaque);
 
     QWidget* owner_;
+    OwnerWatch watch_{*this};
     QPixmap picture_;
     bool pending_ = false;
 };

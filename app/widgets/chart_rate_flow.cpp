@@ -21,22 +21,6 @@ void ChartRateFlow::paintOver(QColor const& background) {
     update();
 }
 
-void ChartRateFlow::hideEvent(QHideEvent* event) {
-    // What lies beneath may change while the chart is away.
-    backdrop_.drop();
-    QWidget::hideEvent(event);
-}
-
-void ChartRateFlow::resizeEvent(QResizeEvent* event) {
-    backdrop_.drop();
-    QWidget::resizeEvent(event);
-}
-
-void ChartRateFlow::moveEvent(QMoveEvent* event) {
-    backdrop_.drop();
-    QWidget::moveEvent(event);
-}
-
 void ChartRateFlow::clear() {
     points_.clear();
     update();

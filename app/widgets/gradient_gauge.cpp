@@ -109,19 +109,12 @@ void GradientGauge::unminized() {
 }
 
 void GradientGauge::resizeEvent(QResizeEvent* event) {
-    backdrop_.drop();
     setMask(band());
     QWidget::resizeEvent(event);
 }
 
-void GradientGauge::moveEvent(QMoveEvent* event) {
-    backdrop_.drop();
-    QWidget::moveEvent(event);
-}
-
 void GradientGauge::hideEvent(QHideEvent* event) {
     blocked_ = true;
-    backdrop_.drop();
     val_ = 0;
     shown_ = 0;
     update();

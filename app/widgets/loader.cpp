@@ -197,16 +197,6 @@ void Loader::paintEvent(QPaintEvent* event) {
     QGraphicsView::paintEvent(event);
 }
 
-void Loader::moveEvent(QMoveEvent* event) {
-    backdrop_.drop();
-    QGraphicsView::moveEvent(event);
-}
-
-void Loader::resizeEvent(QResizeEvent* event) {
-    backdrop_.drop();
-    QGraphicsView::resizeEvent(event);
-}
-
 void Loader::showEvent(QShowEvent* event) {
     QGraphicsView::showEvent(event);
     turnClock_.followSight(true);
@@ -214,7 +204,6 @@ void Loader::showEvent(QShowEvent* event) {
 
 void Loader::hideEvent(QHideEvent* event) {
     turnClock_.followSight(false);
-    backdrop_.drop();
     QGraphicsView::hideEvent(event);
 }
 

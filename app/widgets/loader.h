@@ -99,9 +99,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-    // Elsewhere or of another size, it lies over something else.
-    void moveEvent(QMoveEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     std::shared_ptr<loaderToRotate> owner_;

@@ -53,11 +53,6 @@ void WaitingGauge::paintEvent(QPaintEvent* event) {
     QGraphicsView::paintEvent(event);
 }
 
-void WaitingGauge::resizeEvent(QResizeEvent* event) {
-    backdrop_.drop();
-    QGraphicsView::resizeEvent(event);
-}
-
 bool WaitingGauge::gate() {
     if (!mainWindow_) {
         return false;
