@@ -102,6 +102,16 @@ struct Stage {
         window.show();
         return QTest::qWaitForWindowExposed(&window);
     }
+    // What the screen shows of the window inside `area`, once the loop has settled.
+    QImage shown(QRect const& area) {
+        settle();
+        return window.screen()
+            ->grabWindow(window.winId(), area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    }
+    // What it shows of `widget`, as the window painted it.
+    QImage shown(QWidget const& widget) { return shown(QRect(widget.mapTo(&window, QPoint()), widget.size())); }
     StandInWindow window;
     QWidget backdrop;
 };
@@ -204,14 +214,7 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
     cached.move(210, 10);
     QVERIFY(stage.show());
     // What the screen shows of each, as the window painted it.
-    auto const shown = [&](QPushButton const& button) {
-        settle();
-        QPoint const at = button.mapTo(&stage.window, QPoint());
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), at.x(), at.y(), button.width(), button.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const shown = [&](QPushButton const& button) { return stage.shown(button); };
     QTRY_VERIFY(cached.drawings() > 0);
     Difference const difference = differenceOf(shown(cached), shown(plain));
     QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
@@ -246,14 +249,7 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
     plain.move(10, 10);
     cached.move(210, 10);
     QVERIFY(stage.show());
-    auto const shown = [&](QLabel const& label) {
-        settle();
-        QPoint const at = label.mapTo(&stage.window, QPoint());
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), at.x(), at.y(), label.width(), label.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const shown = [&](QLabel const& label) { return stage.shown(label); };
     auto const same = [&] {
         Difference const difference = differenceOf(shown(cached), shown(plain));
         return difference.largest <= 2;
@@ -477,13 +473,7 @@ void RepaintTest::ringOverItsBackdropRepaintsItselfAlone() {
     QWidget above(&shown.stage.window);
     above.setGeometry(150, 150, 88, 88);
     QVERIFY(shown.stage.show());
-    auto const ringPixels = [&] {
-        settle();
-        return shown.stage.window.screen()
-            ->grabWindow(shown.stage.window.winId(), 100, 100, 188, 188)
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const ringPixels = [&] { return shown.stage.shown(QRect(100, 100, 188, 188)); };
     QPropertyAnimation* rotation = startTurningPaused(gauge, true);
     rotation->setCurrentTime(stepTime(3));
     QImage const seeThrough = ringPixels();
@@ -623,14 +613,7 @@ struct BackdropStage {
             : kind == OverBackdrop::SpeedArc || kind == OverBackdrop::RateChart ? static_cast<QWidget*>(animated)
                                                                                 : ring.viewport();
     }
-    QImage onScreen() {
-        settle();
-        QRect const area = animated->geometry();
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), area.x(), area.y(), area.width(), area.height())
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    }
+    QImage onScreen() { return stage.shown(animated->geometry()); }
 
     OverBackdrop kind;
     QColor const page{0xF5, 0xF9, 0xFC};
@@ -896,13 +879,7 @@ void RepaintTest::drawingViewCopiesWhatItDrew() {
     view.setGeometry(10, 10, 280, 280);
     view.loadFromResource(QStringLiteral("gauge"), {}, {}, true);
     QVERIFY(stage.show());
-    auto const shown = [&] {
-        settle();
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), 10, 10, 280, 280)
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const shown = [&] { return stage.shown(QRect(10, 10, 280, 280)); };
     // The first paint passes over the scene; its pixels are kept just after.
     QImage const drawn = shown();
     QTRY_COMPARE(view.drawings(), 1);
@@ -936,13 +913,7 @@ void RepaintTest::opaqueDrawingViewSparesTheZoneHoldingIt() {
     QWidget animation(&zone);
     animation.setGeometry(100, 100, 20, 20);
     QVERIFY(stage.show());
-    auto const shown = [&] {
-        settle();
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), 10, 10, 280, 280)
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const shown = [&] { return stage.shown(QRect(10, 10, 280, 280)); };
     QImage const seeThrough = shown();
     PaintLog holder(&zone);
     animation.update();
@@ -973,13 +944,7 @@ void RepaintTest::clippedViewSparesWhereItShowsNothing() {
     QWidget over(&stage.window);
     over.setGeometry(0, 100, 30, 30);
     QVERIFY(stage.show());
-    auto const shown = [&] {
-        settle();
-        return stage.window.screen()
-            ->grabWindow(stage.window.winId(), 0, 0, 664, 283)
-            .toImage()
-            .convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    };
+    auto const shown = [&] { return stage.shown(QRect(0, 0, 664, 283)); };
     QImage const whole = shown();
     panel.clipToDrawing();
     QVERIFY(differenceOf(shown(), whole).largest == 0);
