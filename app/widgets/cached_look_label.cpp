@@ -17,9 +17,15 @@ void CachedLookLabel::paintEvent(QPaintEvent* event) {
         return;
     }
     QLabel::paintEvent(event);
+    if (m_drawing)
+        return;
+    // A text that changes at each paint, a live value, would be drawn twice a
+    // frame for a picture never copied: only a text painted again is kept.
+    bool const repeated = text() == m_paintedText;
+    m_paintedText = text();
     // A widget cannot be drawn into a picture while it paints: the look is
     // drawn once the paint is over, for the frames that follow.
-    if (!m_drawing && !m_drawPending) {
+    if (repeated && !m_drawPending) {
         m_drawPending = true;
         QTimer::singleShot(0, this, &CachedLookLabel::drawLook);
     }

@@ -254,6 +254,8 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
         Difference const difference = differenceOf(shown(cached), shown(plain));
         return difference.largest <= 2;
     };
+    // A text is kept once it is painted a second time.
+    cached.repaint();
     QTRY_VERIFY(cached.drawings() > 0);
     QVERIFY(same());
     // Repaints of the same look copy it.
@@ -277,12 +279,22 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
         changes[change](plain);
         changes[change](cached);
         cached.repaint();
+        cached.repaint();
         settle();
         cached.repaint();
         QVERIFY2(cached.drawings() == drawn + 1, qPrintable(QStringLiteral("change %1").arg(change)));
         drawn = cached.drawings();
         QVERIFY2(same(), qPrintable(QStringLiteral("change %1").arg(change)));
     }
+    // A text changed at every paint, as a live value is, is drawn straight and never kept.
+    for (int value = 0; value < 5; ++value) {
+        for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)})
+            label->setText(QString::number(value * 37.5));
+        cached.repaint();
+        settle();
+    }
+    QCOMPARE(cached.drawings(), drawn);
+    QVERIFY(same());
 }
 
 void RepaintTest::ringRepaintsOneRectangleAFrame() {
