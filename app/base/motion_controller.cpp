@@ -1,6 +1,7 @@
 #include "base/motion_controller.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QWidget>
 
 #include "base/tween_animation.h"
@@ -49,12 +50,21 @@ void MotionController::slidePage(int offset) {
     bool const onResults = m_mainWindow->currentPageId() == kResultsPageId;
     int const height = onResults ? kResultsHeight : kPageHeight;
     m_snapshot = (onResults ? results : page)->grab(QRect(0, 0, kPictureWidth, height));
+    ++m_slides;
     previous->setGeometry(0, m_topOffset, kZoneWidth, height);
     previous->raise();
     previous->show();
     showPicture(picture, m_snapshot, height);
     new tweenAnimation(page, 0, m_topOffset, kSlideMs);
-    new tweenAnimation(previous, offset - m_pageWidth, m_topOffset, kSlideMs);
+    auto* slide = new tweenAnimation(previous, offset - m_pageWidth, m_topOffset, kSlideMs);
+    // Slid out of sight, the picture is a page's worth of pixels shown nowhere.
+    connect(slide, &tweenAnimation::displacementFinished, this,
+            [this, label = QPointer(qobject_cast<QLabel*>(picture)), shown = m_snapshot.cacheKey()] {
+                if (m_snapshot.cacheKey() == shown)
+                    m_snapshot = QPixmap();
+                if (label && label->pixmap().cacheKey() == shown)
+                    label->clear();
+            });
 }
 
 void MotionController::slideToResultsLoading() {

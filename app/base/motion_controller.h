@@ -21,7 +21,7 @@ protected:
 };
 
 // The main window's page-change animator: a still picture of the page being left
-// slides out while the new page slides in.
+// slides out while the new page slides in. The picture goes once it has slid out.
 class MotionController : public QObject {
     Q_OBJECT
 
@@ -34,10 +34,14 @@ public:
     void slidePage(int offset);
     void slideToResultsLoading();
 
+    // The picture of the page sliding out; null when no slide shows one.
     QPixmap const& snapshot() const { return m_snapshot; }
+    // How many page slides have begun; the picture of each goes once it has slid out.
+    int slides() const { return m_slides; }
 
 private:
     QPixmap m_snapshot;
+    int m_slides = 0;
     MotionHost* m_mainWindow = nullptr;
     ApplicationController* m_controller = nullptr;
     int m_pageWidth = 0;

@@ -92,6 +92,13 @@ void MotionControllerTest::slidesTheNewPageIn() {
             QCOMPARE(end.topLeft(), QPoint(pictureTo, 64));
         }
     }
+    // Slid out, the picture shows nowhere and is let go.
+    auto* const picture = window.window.findChild<QLabel*>("PICT_saved");
+    QVERIFY(!picture->pixmap().isNull());
+    for (tweenAnimation* animation : animations)
+        animation->setCurrentTime(animation->duration());
+    QVERIFY(motion.snapshot().isNull());
+    QVERIFY(picture->pixmap().isNull());
 }
 
 void MotionControllerTest::slidesAsideToTheResultsLoader() {

@@ -197,10 +197,10 @@ private slots:
         QWidget* const before = shownPage(*m_window);
         QTest::mouseClick(child<QPushButton>(before, "BUTTON_launch"), Qt::LeftButton);
         QTRY_VERIFY(!offersItsStartButton(*m_window));
-        QVERIFY(m_window->motionController()->snapshot().isNull());
+        int const slides = m_window->motionController()->slides();
         m_window->display(OverlayKind::Toast, m_window->text("TestCanceled"), OverlayClose::ReturnToPrevious);
         QTRY_VERIFY(overlay()->toastWaiting());
-        QVERIFY(!m_window->motionController()->snapshot().isNull());
+        QCOMPARE(m_window->motionController()->slides(), slides + 1);
         QCOMPARE(m_window->currentPage(), int(MainWindow::SpeedPage));
         QVERIFY(shownPage(*m_window) != before);
         QVERIFY(offersItsStartButton(*m_window));
@@ -336,9 +336,9 @@ private slots:
         service.helloResponse = std::make_unique<M_HelloResponseApp>();
         service.helloResponse->User()->fromJson(
             QStringLiteral(R"({"ID":7,"Name":"anna_k","Stats":{"Tests":4,"TestsOnDevice":2}})"));
-        QVERIFY(m_window->motionController()->snapshot().isNull());
+        int const slides = m_window->motionController()->slides();
         m_window->controller()->loginFinished(true);
-        QVERIFY(!m_window->motionController()->snapshot().isNull());
+        QCOMPARE(m_window->motionController()->slides(), slides + 1);
         QVERIFY(m_window->currentPage() == MainWindow::StartPage || m_window->previousPage() == MainWindow::StartPage);
         QCOMPARE(sideMenu()->userName(), QStringLiteral("anna_k"));
     }
