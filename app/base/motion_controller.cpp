@@ -1,5 +1,6 @@
 #include "base/motion_controller.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QWidget>
@@ -60,11 +61,24 @@ void MotionController::slidePage(int offset) {
     // Slid out of sight, the picture is a page's worth of pixels shown nowhere.
     connect(slide, &tweenAnimation::displacementFinished, this,
             [this, label = QPointer(qobject_cast<QLabel*>(picture)), shown = m_snapshot.cacheKey()] {
-                if (m_snapshot.cacheKey() == shown)
-                    m_snapshot = QPixmap();
-                if (label && label->pixmap().cacheKey() == shown)
-                    label->clear();
+                letPictureGo(label, shown);
             });
+    previous->installEventFilter(this);
+}
+
+bool MotionController::eventFilter(QObject* watched, QEvent* event) {
+    // Hidden by the window, not by a minimised state, the zone shows its picture nowhere.
+    if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (auto* zone = qobject_cast<QWidget*>(watched))
+            letPictureGo(zone->findChild<QLabel*>(QStringLiteral("PICT_saved")), std::nullopt);
+    return QObject::eventFilter(watched, event);
+}
+
+void MotionController::letPictureGo(QLabel* label, std::optional<qint64> shown) {
+    if (!shown || m_snapshot.cacheKey() == *shown)
+        m_snapshot = QPixmap();
+    if (label && (!shown || label->pixmap().cacheKey() == *shown))
+        label->clear();
 }
 
 void MotionController::slideToResultsLoading() {
@@ -78,5 +92,6 @@ void MotionController::slideToResultsLoading() {
     m_mainWindow->setResultsLoading(false);
     previous->setGeometry(0, m_topOffset, kZoneWidth, kLoadingHeight);
     previous->show();
+    previous->installEventFilter(this);
     new tweenAnimation(previous, kLoaderUncovered, m_topOffset, kSlideMs);
 }

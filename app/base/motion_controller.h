@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QPixmap>
+#include <optional>
 
 class ApplicationController;
+class QLabel;
 class QWidget;
 
 // What the page slides need of the main window: its form's zones by name, the
@@ -21,7 +23,8 @@ protected:
 };
 
 // The main window's page-change animator: a still picture of the page being left
-// slides out while the new page slides in. The picture goes once it has slid out.
+// slides out while the new page slides in. The picture goes once it has slid
+// out, or once the window hides the zone it shows in.
 class MotionController : public QObject {
     Q_OBJECT
 
@@ -39,7 +42,14 @@ public:
     // How many page slides have begun; the picture of each goes once it has slid out.
     int slides() const { return m_slides; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Lets go of the picture `label` shows and the one kept, if they are
+    // still `shown` (a pixmap's cache key), or whatever they are without one.
+    void letPictureGo(QLabel* label, std::optional<qint64> shown);
+
     QPixmap m_snapshot;
     int m_slides = 0;
     MotionHost* m_mainWindow = nullptr;

@@ -112,4 +112,11 @@ void MotionControllerTest::slidesAsideToTheResultsLoader() {
     QList<tweenAnimation*> const animations = window.animations();
     QCOMPARE(animations.size(), 1);
     QCOMPARE(animations.first()->endValue().toRect().topLeft(), QPoint(-330, 64));
+    // The picture stays over the loader until the window hides the zone.
+    auto* const picture = window.window.findChild<QLabel*>("PICT_saved");
+    animations.first()->setCurrentTime(animations.first()->duration());
+    QVERIFY(!picture->pixmap().isNull());
+    window.window.show();
+    window.formZone("ZONE_prevPage")->hide();
+    QVERIFY(picture->pixmap().isNull());
 }
