@@ -77,6 +77,10 @@ SVG::SVG(QWidget* parent) : QGraphicsView(parent), scene_(setUpGraphicsView(this
 
 void SVG::forgetLook() {
     look_ = QPixmap();
+    // Until a look is kept again, paints pass over the scene: the item keeps its
+    // pixels meanwhile, drawn once from the drawing's source.
+    if (item_)
+        item_->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
 }
 
 void SVG::paintOver(QColor const& background) {
@@ -166,6 +170,9 @@ void SVG::drawLook() {
     drawingLook_ = false;
     look_ = look;
     ++drawings_;
+    // The look holds the pixels now: the item's own picture of them would be a second copy.
+    if (item_)
+        item_->setCacheMode(QGraphicsItem::NoCache);
 }
 
 SVG::~SVG() {
@@ -207,13 +214,10 @@ void SVG::loadFromResource(QString const& name, QStringList const& search, QStri
     if (keepAspect && bounds.width() > 0 && bounds.height() > 0) {
         item->setScale(std::min(w / bounds.width(), h / bounds.height()));
     }
-    // Drawn once at the view's resolution: what lies over a drawing repaints
-    // from the pixels, not from the drawing's source.
-    item->setCacheMode(QGraphicsItem::DeviceCoordinateCache);
     scene_->clear();
-    forgetLook();
     renderer_ = std::move(renderer);
     item_ = item;
+    forgetLook();
     scene_->addItem(item_);
     maskToDrawing();
     show();

@@ -900,12 +900,16 @@ void RepaintTest::drawingViewCopiesWhatItDrew() {
         view.viewport()->repaint();
     QCOMPARE(view.drawings(), 1);
     QCOMPARE(differenceOf(shown(), drawn).largest, 0);
+    // Its pixels let go, it draws the same ones again from the drawing.
+    view.scene()->update();
+    QTRY_COMPARE(view.drawings(), 2);
+    QCOMPARE(differenceOf(shown(), drawn).largest, 0);
     // Another drawing is drawn again, once.
     view.loadFromResource(QStringLiteral("line"), {}, {}, true);
     QImage const other = shown();
-    QTRY_COMPARE(view.drawings(), 2);
+    QTRY_COMPARE(view.drawings(), 3);
     view.viewport()->repaint();
-    QCOMPARE(view.drawings(), 2);
+    QCOMPARE(view.drawings(), 3);
     QCOMPARE(differenceOf(shown(), other).largest, 0);
     QVERIFY(differenceOf(other, drawn).largest > 0);
 }
