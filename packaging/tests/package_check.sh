@@ -5,7 +5,7 @@
 # data's validators and for the menu's icon; then the unpacked korvi starts
 # through the run command against the unpacked stand-in, on a virtual display
 # of its own, until its window is on the screen and its start page painted,
-# with the libraries, catalogues and web view module of the unpacked tree.
+# with the libraries, catalogues and web host of the unpacked tree.
 #
 # usage: package_check.sh BUILD_DIR VERSION [SCREENSHOT]
 set -u
@@ -140,6 +140,14 @@ window_shown() {
 mapped() {
     grep -q " $root/usr/lib/$1\$" "/proc/$program/maps"
 }
+# A web host of the unpacked tree that the program started.
+web_host_runs() {
+    for stat in /proc/[0-9]*/stat; do
+        [ "$(readlink "${stat%/stat}/exe" 2>/dev/null)" = "$root/usr/lib/korvi/korvi_web_host" ] || continue
+        [ "$(sed 's/.*) . \([0-9]*\) .*/\1/' "$stat" 2>/dev/null)" = "$program" ] && return 0
+    done
+    return 1
+}
 # Starts the world and waits for the unpacked program's window on its display.
 start_program() {
     start_world
@@ -152,11 +160,11 @@ start_program() {
     done
 }
 
-# A fresh home: the consent comes first, in the web engine's view, whose module
+# A fresh home: the consent comes first, in the web engine's view, whose host
 # comes from the unpacked tree too.
 start_program
-eventually mapped korvi/korvi_web_view.so || fail_world "korvi did not load the web view module of the unpacked tree"
-echo "start 1: the consent's web view module is the unpacked tree's"
+eventually web_host_runs || fail_world "korvi did not start the web host of the unpacked tree"
+echo "start 1: the consent's web host is the unpacked tree's"
 stop_world
 
 # With the consent given, the start page shows.

@@ -46,18 +46,6 @@ QImage screenOf(QWidget const& window) {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-// The page's text has been painted: dark ink inside the popup's area of the screen.
-bool popupShowsInk() {
-    QRect const area = popup()->geometry();
-    QImage const image =
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
-    return dark > 50;
-}
-
 }  // namespace
 
 void InfoPageTest::initTestCase() {
@@ -113,7 +101,7 @@ void InfoPageTest::aboutPageThenContractInTheirAreas() {
     QVERIFY(sawRequest("/aboutIos?lang=en"));
     QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view"));
     QCOMPARE(popup()->size(), QSize(901, 391));
-    QTRY_VERIFY_WITH_TIMEOUT(popupShowsInk(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
     // Each social picture, shown unscaled, is drawn whole in its place.
     for (char const* name : {"PICT_tw", "PICT_fb", "PICT_yt"}) {
         auto const* label = infoPage()->findChild<QLabel*>(QString::fromLatin1(name));
@@ -127,7 +115,7 @@ void InfoPageTest::aboutPageThenContractInTheirAreas() {
     QVERIFY(sawRequest("/eula?nobg=true&style=light&lang=en"));
     QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view_contract"));
     QCOMPARE(popup()->size(), QSize(981, 501));
-    QTRY_VERIFY_WITH_TIMEOUT(popupShowsInk(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
     saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_contract"));
 
     QTest::mouseClick(infoPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_close")), Qt::LeftButton);
