@@ -8,6 +8,8 @@
 int main(int argc, char** argv) {
     disableWebEngineSandboxForRoot();
     QApplication app(argc, argv);
+    if (argc == 3 && QByteArrayView(argv[1]) == "--view-child")
+        return runViewChild(QString::fromLocal8Bit(argv[2]));
     HostProtocolTest protocol;
     WebViewProcessTest process;
     return runTestObjects(argc, argv, {&protocol, &process});

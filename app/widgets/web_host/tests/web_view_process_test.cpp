@@ -1,12 +1,15 @@
 #include "web_view_process_test.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include <signal.h>
 
@@ -55,6 +58,18 @@ QString scriptHost(QTemporaryDir const& dir, QByteArray const& body) {
 }
 
 }  // namespace
+
+int runViewChild(QString const& url) {
+    QWidget window;
+    window.setGeometry(300, 200, 400, 300);
+    QWidget* view = newWebView(&window);
+    view->resize(window.size());
+    window.show();
+    loadInWebView(view, QUrl(url));
+    std::printf("%lld\n", static_cast<long long>(placeholderOf(view)->hostProcessId()));
+    std::fflush(stdout);
+    return QApplication::exec();
+}
 
 void WebViewProcessTest::initTestCase() {
     QVERIFY(m_server.listen(QHostAddress::LocalHost));
@@ -188,4 +203,26 @@ void WebViewProcessTest::hostDeafToItsInputIsKilledOnceItsViewGoes() {
     // No load ended: the view is gone and tells nothing more.
     QVERIFY(loaded.isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(!isRunning(host), kLoadMs);
+}
+
+void WebViewProcessTest::hostEndsWithAProgramKilledOutright() {
+    QProcess program;
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--view-child"), pageUrl("/hang").toString()});
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), kLoadMs);
+    qint64 const host = program.readLine().trimmed().toLongLong();
+    QVERIFY(host > 0);
+    // The engine is up, its helpers started, once the page is asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(m_requested.contains(QStringLiteral("/hang")), kLoadMs);
+    QList<qint64> const engine = childrenOf(host);
+    QVERIFY(!engine.isEmpty());
+
+    // No view is deleted, no input closed in order: the kernel ends the host.
+    program.kill();
+    QVERIFY(program.waitForFinished());
+    QTRY_VERIFY_WITH_TIMEOUT(!isRunning(host), kLoadMs);
+    for (qint64 const helper : engine)
+        QTRY_VERIFY_WITH_TIMEOUT(!isRunning(helper), kLoadMs);
 }

@@ -5,6 +5,10 @@
 #include <QWidget>
 #include <memory>
 
+// The child program of hostEndsWithAProgramKilledOutright: a view loading the
+// URL, telling its host's process id on its output, then waiting to be killed.
+int runViewChild(QString const& url);
+
 // The program's web views, each shown by a web host process of its own: its
 // life, its failures and what it tells.
 class WebViewProcessTest : public QObject {
@@ -19,6 +23,7 @@ private slots:
     void missingHostFailsTheLoad();
     void hostLinesThatDoNotParseAreIgnored();
     void hostDeafToItsInputIsKilledOnceItsViewGoes();
+    void hostEndsWithAProgramKilledOutright();
 
 private:
     QUrl pageUrl(char const* path) const;
