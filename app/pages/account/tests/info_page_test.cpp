@@ -136,6 +136,32 @@ void InfoPageTest::languageChangeReachesTheNextLoad() {
     QVERIFY(sawRequest("/eula?nobg=true&style=light&lang=fr"));
     QCOMPARE(infoPage()->findChild<QLabel*>(QStringLiteral("TXT_title_contract"))->text(),
              translateText(m_window.get(), "TitleContract"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_contract_fr"));
+}
+
+void InfoPageTest::pageFollowsTheMovedWindow() {
+    openInfoPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    QRect const before = popup()->geometry();
+    QPoint const step(120, 90);
+    m_window->move(m_window->pos() + step);
+    QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view"));
+    QCOMPARE(popup()->geometry(), before.translated(step));
+    // The page is drawn in the popup's new place and no longer in the old one:
+    // the strip above it that the moved popup uncovered shows the window's own drawing.
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    QRect const uncovered = QRect(before.topLeft(), QSize(before.width(), step.y())) & m_window->geometry();
+    QImage const drawn =
+        m_window->grab(uncovered.translated(-m_window->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_VERIFY(differenceOf(QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, uncovered.x(), uncovered.y(), uncovered.width(), uncovered.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32),
+                             drawn)
+                    .largest < 16);
+    saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_moved"));
 }
 
 void InfoPageTest::stalledPageStoppedAtItsBound() {
