@@ -265,7 +265,11 @@ void ConsentTest::linksLoadTheirPagesFromTheWebHost() {
         QVERIFY(dialogChild<QWidget>("ZONE_webview")->isVisible());
         QVERIFY(popup()->isVisible());
         QCOMPARE(popup()->pos(), popupArea());
-        QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+        // What the screen showed instead, when the page never shows, for the failure's reader.
+        if (!QTest::qWaitFor([] { return screenShowsPage(popup()->geometry()); }, kPageLoadMs)) {
+            saveScreenshot(screenOf(*m_window), QStringLiteral("consent_dialog_page_not_shown"));
+            QFAIL(link.button);
+        }
         if (link.target.starts_with("/eula")) {
             // Let the page paint before the picture is taken.
             QTest::qWait(500);
