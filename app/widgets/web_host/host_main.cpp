@@ -9,6 +9,7 @@
 #include <QWindow>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <variant>
 
 #include <unistd.h>
@@ -83,16 +84,17 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The web engine draws through OpenGL contexts shared with Qt's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication app(argc, argv);
-    QStringList const arguments = QCoreApplication::arguments();
-    bool known = arguments.size() == 2;
-    WId const windowId = known ? arguments[1].toULongLong(&known) : 0;
-    if (!known || windowId == 0) {
+    // Read before the application, which needs a display: a host started by
+    // hand is told what it needs, once its libraries have loaded.
+    char* end = nullptr;
+    WId const windowId = argc == 2 ? std::strtoull(argv[1], &end, 10) : 0;
+    if (windowId == 0 || *end != '\0') {
         std::fprintf(stderr, "usage: korvi_web_host <window id>\n");
         return 2;
     }
+    // The web engine draws through OpenGL contexts shared with Qt's.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
 
     QWindow* const placeholder = QWindow::fromWinId(windowId);
     QWebEngineView view;
@@ -115,11 +117,12 @@ int main(int argc, char** argv) {
         ssize_t const n = ::read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             return;
-        if (n <= 0) {
-            input.setEnabled(false);
-            QCoreApplication::quit();
-            return;
-        }
+        // The program let the view go. Nothing of the page is kept (the
+        // engine's default profile is off the record), so the host leaves at
+        // once rather than tear the engine down for seconds; its helpers end as
+        // their link to it breaks, as when it is killed.
+        if (n <= 0)
+            std::_Exit(0);
         for (auto const& line : lines.take(QByteArray(buffer, n))) {
             auto const command = line ? web_host::parseCommand(*line) : std::unexpected(line.error());
             if (command)
