@@ -18,11 +18,6 @@
 
 namespace {
 
-template <class... Ts>
-struct Overloaded : Ts... {
-    using Ts::operator()...;
-};
-
 void tell(web_host::LoadEnded const& event) {
     QByteArray const line = web_host::eventLine(event);
     qsizetype written = 0;
@@ -38,20 +33,18 @@ void tell(web_host::LoadEnded const& event) {
 }
 
 void act(QWebEngineView& view, QUrl& asked, web_host::Command const& command) {
-    std::visit(Overloaded{
-                   [&](web_host::Load const& load) {
-                       asked = load.url;
-                       view.load(load.url);
-                   },
-                   [&](web_host::Stop const&) { view.stop(); },
-                   [&](web_host::Resize const& resize) { view.setGeometry(QRect(QPoint(0, 0), resize.size)); },
-               },
-               command);
+    if (auto const* load = std::get_if<web_host::Load>(&command)) {
+        asked = load->url;
+        view.load(load->url);
+    } else if (std::holds_alternative<web_host::Stop>(command)) {
+        view.stop();
+    } else if (auto const* resize = std::get_if<web_host::Resize>(&command)) {
+        view.setGeometry(QRect(QPoint(0, 0), resize->size));
+    }
 }
 
-// Keeps the view's window inside the program's placeholder: the view makes its
-// window anew when the page's first drawing needs another kind of surface, and
-// a new window is made at the top of the screen.
+// Keeps the view's window inside the program's placeholder: shown, or made
+// anew, a window of a top-level widget goes back to the top of the screen.
 class InsideThePlaceholder final : public QObject {
 public:
     InsideThePlaceholder(QWidget& view, QWindow* placeholder)
