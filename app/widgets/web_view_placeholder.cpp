@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLayout>
 #include <QPalette>
 #include <QProcess>
 #include <QResizeEvent>
@@ -84,6 +85,19 @@ void WebViewPlaceholder::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (m_host)
         send(web_host::Resize{event->size()});
+}
+
+void WebViewPlaceholder::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // A host started while the placeholder was hidden was told a size its
+    // layout had not given it yet; its window, made for the host before the
+    // first show, can leave the layout unapplied: it is applied here.
+    if (QWidget const* parent = parentWidget(); parent && parent->layout()) {
+        parent->layout()->invalidate();
+        parent->layout()->activate();
+    }
+    if (m_host)
+        send(web_host::Resize{size()});
 }
 
 void WebViewPlaceholder::startHost() {
