@@ -1,9 +1,9 @@
 #pragma once
 
-// Marks, while it lives, what a feature showing on screen loads as in use: the
-// web engine's libraries and the OpenGL driver's, which stay mapped once loaded
-// and keep resident the pages they touched, well over a hundred MiB after the
-// web views and the globe. Made before the feature loads them. Once the last
+// Marks, while it lives, what a feature loads as in use: the libraries of the
+// stream test's codecs and the OpenGL driver's of the globe, which stay mapped
+// once loaded and keep resident the pages they touched after the feature is
+// gone. Made before the feature loads them. Once the last
 // mark is gone, the kernel is asked to reclaim the pages of the libraries mapped
 // since the first mark, as the allocator gives back its free pages
 // (allocator_arenas.h).

@@ -8,7 +8,7 @@
 // proportional size (each shared page split between the processes mapping it), the
 // resident size after the allocator returned its free pages, the bytes it has
 // handed out and not had back, and apart from them the web engine's own
-// processes (korvi's cost to the user all the same). Beside
+// processes, its host and the host's helpers (korvi's cost to the user all the same). Beside
 // them what the program keeps on purpose: the history's rows and the engine's
 // log lines, and the resident pages of mapped files with the five files that
 // hold the most of them. Each round is a process of its own; a further argument names
@@ -88,8 +88,9 @@ int parentOf(int pid, std::string& name) {
     return parent;
 }
 
-// The proportional resident size of this process's web engine processes, at
-// any depth below it: they share most of their pages with one another.
+// The proportional resident size of this process's web engine processes (the
+// web host and the engine's helpers), at any depth below it: they share most of
+// their pages with one another.
 double webEngineKiB() {
     std::map<int, std::pair<int, std::string>> processes;
     if (DIR* proc = opendir("/proc")) {
@@ -104,7 +105,7 @@ double webEngineKiB() {
     int const self = getpid();
     double total = 0;
     for (auto const& [pid, process] : processes) {
-        if (process.second.rfind("QtWebEngine", 0) != 0)
+        if (process.second.rfind("QtWebEngine", 0) != 0 && process.second != "korvi_web_host")
             continue;
         for (int up = process.first; up > 1; up = processes.count(up) ? processes[up].first : -1)
             if (up == self) {

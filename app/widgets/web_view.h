@@ -4,11 +4,11 @@ class QObject;
 class QUrl;
 class QWidget;
 
-// The embedded web engine's page view. The web engine and its libraries are
-// loaded with the first view a page asks for, not with the program: most runs
-// show no web page at all.
+// The page view of the web engine, which runs in a host process of its own for
+// each view: started with the view's first load, ended with the view, so that
+// the program keeps nothing of the engine once no page shows a web page.
 
-// A new view; null, said on the log, when the web engine cannot be loaded.
+// A new view.
 QWidget* newWebView(QWidget* parent);
 void loadInWebView(QWidget* view, QUrl const& url);
 void stopWebView(QWidget* view);

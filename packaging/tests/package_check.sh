@@ -5,7 +5,8 @@
 # data's validators and for the menu's icon; then the unpacked korvi starts
 # through the run command against the unpacked stand-in, on a virtual display
 # of its own, until its window is on the screen and its start page painted,
-# with the libraries, catalogues and web view module of the unpacked tree.
+# with the libraries and catalogues of the unpacked tree; the unpacked web host
+# runs apart.
 #
 # usage: package_check.sh BUILD_DIR VERSION [SCREENSHOT]
 set -u
@@ -82,6 +83,14 @@ done
 man -l "$root/usr/share/man/man1/korvi.1.gz" >/dev/null 2>"$work/man.err" && [ ! -s "$work/man.err" ] ||
     { cat "$work/man.err"; fail "the manual page has errors"; }
 
+echo "--- the unpacked web host"
+# korvi starts it from its own folder once a page shows a web page (the person's
+# path clicks there); started alone, it loads its libraries and asks for the window.
+"$root/usr/lib/korvi/korvi_web_host" >"$work/host.txt" 2>&1
+status=$?
+[ "$status" -eq 2 ] && grep -q '^usage: korvi_web_host <window id>$' "$work/host.txt" ||
+    { cat "$work/host.txt"; fail "the unpacked web host does not run (status $status)"; }
+
 echo "--- the unpacked korvi against the unpacked stand-in"
 # The run command takes a build tree: this one holds the unpacked files where
 # it looks for them, so that the programs run from the unpacked tree.
@@ -152,11 +161,9 @@ start_program() {
     done
 }
 
-# A fresh home: the consent comes first, in the web engine's view, whose module
-# comes from the unpacked tree too.
+# A fresh home: the consent comes first.
 start_program
-eventually mapped korvi/korvi_web_view.so || fail_world "korvi did not load the web view module of the unpacked tree"
-echo "start 1: the consent's web view module is the unpacked tree's"
+echo "start 1: the consent shows"
 stop_world
 
 # With the consent given, the start page shows.

@@ -12,8 +12,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <algorithm>
 #include <cstdio>
 
@@ -35,6 +33,7 @@
 #include "tests/window_overlay.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/tests/widget_test_support.h"
+#include "widgets/web_view_placeholder.h"
 #include "window/main_window.h"
 
 namespace {
@@ -71,14 +70,13 @@ bool sawRequest(korvi::testbed::TestbedProcess& testbed, std::string const& targ
                        [&](auto const& request) { return request.listener == listener && request.target == target; });
 }
 
-QString pageText(QWebEngineView& view) {
-    QString text;
-    bool done = false;
-    view.page()->toPlainText([&](QString const& plain) {
-        text = plain;
-        done = true;
-    });
-    return QTest::qWaitFor([&] { return done; }, 10000) ? text : QString();
+WebViewPlaceholder* webView() {
+    return qobject_cast<WebViewPlaceholder*>(dialog()->webView());
+}
+
+// The page a view last loaded, as the stand-in's request log names it: path and query.
+std::string loadedTarget(WebViewPlaceholder const& view) {
+    return view.loadedUrl().toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority).toStdString();
 }
 
 // Starts the sequence as the engine's start event would, the engine itself held back.
@@ -250,26 +248,28 @@ void ConsentTest::linksLoadTheirPagesFromTheWebHost() {
         char const* button;
         std::string target;
         char const* titleKey;
-        QString text;
     };
     Link const links[] = {
-        {"BUTTON_GDPR_privacy", "/pp?lang=en&nobg=true&style=light", "BPrivacyPolicy",
-         QStringLiteral("Page /pp, language en.")},
-        {"BUTTON_GDPR_terms", "/eula?lang=en&nobg=true&style=light", "BGeneralTermsOfService",
-         QStringLiteral("Page /eula, language en.")},
+        {"BUTTON_GDPR_privacy", "/pp?lang=en&nobg=true&style=light", "BPrivacyPolicy"},
+        {"BUTTON_GDPR_terms", "/eula?lang=en&nobg=true&style=light", "BGeneralTermsOfService"},
     };
     for (Link const& link : links) {
-        auto* view = qobject_cast<QWebEngineView*>(dialog()->webView());
-        QSignalSpy loaded(view, &QWebEngineView::loadFinished);
+        WebViewPlaceholder* view = webView();
+        QSignalSpy loaded(view, &WebViewPlaceholder::loadFinished);
         QTest::mouseClick(dialogChild<QPushButton>(link.button), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(!loaded.isEmpty(), kPageLoadMs);
         QVERIFY2(loaded.last().at(0).toBool(), link.button);
         QVERIFY(sawRequest(*m_testbed, link.target));
-        QVERIFY(pageText(*view).contains(link.text));
+        QCOMPARE(loadedTarget(*view), link.target);
         QCOMPARE(dialogChild<QLabel>("TXT_title_webview")->text(), translateText(m_window.get(), link.titleKey));
         QVERIFY(dialogChild<QWidget>("ZONE_webview")->isVisible());
         QVERIFY(popup()->isVisible());
         QCOMPARE(popup()->pos(), popupArea());
+        // What the screen showed instead, when the page never shows, for the failure's reader.
+        if (!QTest::qWaitFor([] { return screenShowsPage(popup()->geometry()); }, kPageLoadMs)) {
+            saveScreenshot(screenOf(*m_window), QStringLiteral("consent_dialog_page_not_shown"));
+            QFAIL(link.button);
+        }
         if (link.target.starts_with("/eula")) {
             // Let the page paint before the picture is taken.
             QTest::qWait(500);
@@ -373,13 +373,13 @@ void ConsentTest::untrustedHostIsNeverShown() {
     qputenv("KORVI_APP_WEB_HOST", "127.0.0.1:" + QByteArray::number(m_testbed->port(korvi::testbed::kTlsUnknownCa)));
     openWindow(QString(), QStringLiteral("3"));
     overlay()->display(OverlayKind::Consent, QStringLiteral("true"));
-    QSignalSpy loaded(qobject_cast<QWebEngineView*>(dialog()->webView()), &QWebEngineView::loadFinished);
+    QSignalSpy loaded(webView(), &WebViewPlaceholder::loadFinished);
     QTest::mouseClick(dialogChild<QPushButton>("BUTTON_GDPR_terms"), Qt::LeftButton);
     bool const waited = loaded.wait(kPageLoadMs);
     qputenv("KORVI_APP_WEB_HOST", trusted);
     QVERIFY(waited);
     QCOMPARE(loaded.last().at(0).toBool(), false);
-    QVERIFY(!pageText(*qobject_cast<QWebEngineView*>(dialog()->webView())).contains(QStringLiteral("Page /eula")));
+    QCOMPARE(loadedTarget(*webView()), "/eula?lang=en&nobg=true&style=light");
     QVERIFY(!sawRequest(*m_testbed, "/eula?lang=en&nobg=true&style=light", korvi::testbed::kTlsUnknownCa));
 }
 

@@ -47,7 +47,11 @@ QVector3D homePoint() {
 
 GLsphere::GLsphere(GlobeWindowState* mainWindow, QList<korvi::InfoPool> const& pools, QWidget* parent,
                    ServerListHost* serversList)
-    : QOpenGLWidget(parent), m_mainWindow(mainWindow), m_serversList(serversList) {
+    : GLsphere(std::make_unique<LibraryUse>(), mainWindow, pools, parent, serversList) {}
+
+GLsphere::GLsphere(std::unique_ptr<LibraryUse> libraryUse, GlobeWindowState* mainWindow,
+                   QList<korvi::InfoPool> const& pools, QWidget* parent, ServerListHost* serversList)
+    : QOpenGLWidget(parent), m_libraryUse(std::move(libraryUse)), m_mainWindow(mainWindow), m_serversList(serversList) {
     if (parent) {
         m_zoneW = parent->geometry().width();
         m_zoneH = parent->geometry().height();

@@ -75,8 +75,12 @@ private:
     std::unique_ptr<QOpenGLShaderProgram> buildProgram(QString const& name,
                                                        std::initializer_list<std::pair<char const*, int>> attributes);
 
-    // The OpenGL driver is loaded with the globe's first paint.
-    LibraryUse m_libraryUse;
+    // Made before the base class: QOpenGLWidget's constructor loads the OpenGL driver.
+    GLsphere(std::unique_ptr<LibraryUse> libraryUse, GlobeWindowState* mainWindow, QList<korvi::InfoPool> const& pools,
+             QWidget* parent, ServerListHost* serversList);
+
+    // Marks the OpenGL driver in use while the globe lives.
+    std::unique_ptr<LibraryUse> m_libraryUse;
     GlobeWindowState* m_mainWindow;
     ServerListHost* m_serversList;
     QPointer<QWidget> m_compactList;

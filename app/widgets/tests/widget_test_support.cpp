@@ -5,7 +5,9 @@
 #include <QGraphicsColorizeEffect>
 #include <QGraphicsDropShadowEffect>
 #include <QGraphicsSvgItem>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -88,6 +90,21 @@ void settle() {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+}
+
+bool screenShowsPage(QRect const& area) {
+    QImage const image =
+        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+    int light = 0;
+    int dark = 0;
+    int all = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2, ++all) {
+            int const grey = qGray(image.pixel(x, y));
+            light += grey > 200 ? 1 : 0;
+            dark += grey < 96 ? 1 : 0;
+        }
+    return light > all / 2 && dark > 50;
 }
 
 Difference differenceOf(QImage const& a, QImage const& b) {

@@ -71,6 +71,9 @@ korvi::TestBitrateSample bitrateSample(double bitrate, unsigned duration, bool s
 std::vector<korvi::TestBitrateSample> recordedPhase(int n, double rate, int slowStart);
 // Everything posted so far handled, the repaints asked for included.
 void settle();
+// A web page painted in that area of the screen, whichever process drew it:
+// mostly light paper with some dark ink on it.
+bool screenShowsPage(QRect const& area);
 // The largest difference of any channel between two images of one size, and
 // the mean over all channels and pixels.
 struct Difference {

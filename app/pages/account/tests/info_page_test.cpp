@@ -46,18 +46,6 @@ QImage screenOf(QWidget const& window) {
     return QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-// The page's text has been painted: dark ink inside the popup's area of the screen.
-bool popupShowsInk() {
-    QRect const area = popup()->geometry();
-    QImage const image =
-        QGuiApplication::primaryScreen()->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2)
-        for (int x = 0; x < image.width(); x += 2)
-            dark += qGray(image.pixel(x, y)) < 96 ? 1 : 0;
-    return dark > 50;
-}
-
 }  // namespace
 
 void InfoPageTest::initTestCase() {
@@ -113,7 +101,7 @@ void InfoPageTest::aboutPageThenContractInTheirAreas() {
     QVERIFY(sawRequest("/aboutIos?lang=en"));
     QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view"));
     QCOMPARE(popup()->size(), QSize(901, 391));
-    QTRY_VERIFY_WITH_TIMEOUT(popupShowsInk(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
     // Each social picture, shown unscaled, is drawn whole in its place.
     for (char const* name : {"PICT_tw", "PICT_fb", "PICT_yt"}) {
         auto const* label = infoPage()->findChild<QLabel*>(QString::fromLatin1(name));
@@ -127,7 +115,7 @@ void InfoPageTest::aboutPageThenContractInTheirAreas() {
     QVERIFY(sawRequest("/eula?nobg=true&style=light&lang=en"));
     QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view_contract"));
     QCOMPARE(popup()->size(), QSize(981, 501));
-    QTRY_VERIFY_WITH_TIMEOUT(popupShowsInk(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
     saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_contract"));
 
     QTest::mouseClick(infoPage()->findChild<QPushButton*>(QStringLiteral("BUTTON_close")), Qt::LeftButton);
@@ -148,6 +136,32 @@ void InfoPageTest::languageChangeReachesTheNextLoad() {
     QVERIFY(sawRequest("/eula?nobg=true&style=light&lang=fr"));
     QCOMPARE(infoPage()->findChild<QLabel*>(QStringLiteral("TXT_title_contract"))->text(),
              translateText(m_window.get(), "TitleContract"));
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_contract_fr"));
+}
+
+void InfoPageTest::pageFollowsTheMovedWindow() {
+    openInfoPage();
+    QTRY_VERIFY_WITH_TIMEOUT(!infoPage()->isLoading(), kPageLoadMs);
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    QRect const before = popup()->geometry();
+    QPoint const step(120, 90);
+    m_window->move(m_window->pos() + step);
+    QTRY_COMPARE(popup()->geometry(), globalArea("WEB_view"));
+    QCOMPARE(popup()->geometry(), before.translated(step));
+    // The page is drawn in the popup's new place and no longer in the old one:
+    // the strip above it that the moved popup uncovered shows the window's own drawing.
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(popup()->geometry()), kPageLoadMs);
+    QRect const uncovered = QRect(before.topLeft(), QSize(before.width(), step.y())) & m_window->geometry();
+    QImage const drawn =
+        m_window->grab(uncovered.translated(-m_window->pos())).toImage().convertToFormat(QImage::Format_RGB32);
+    QTRY_VERIFY(differenceOf(QGuiApplication::primaryScreen()
+                                 ->grabWindow(0, uncovered.x(), uncovered.y(), uncovered.width(), uncovered.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32),
+                             drawn)
+                    .largest < 16);
+    saveScreenshot(screenOf(*m_window), QStringLiteral("information_page_moved"));
 }
 
 void InfoPageTest::stalledPageStoppedAtItsBound() {

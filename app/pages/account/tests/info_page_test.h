@@ -25,6 +25,7 @@ private slots:
 
     void aboutPageThenContractInTheirAreas();
     void languageChangeReachesTheNextLoad();
+    void pageFollowsTheMovedWindow();
     void stalledPageStoppedAtItsBound();
     void socialButtonsOpenOnlyWebAddresses();
     void leavingThePageClosesThePopup();
