@@ -49,10 +49,15 @@ constexpr int kEngineWaitMs = 90000;
 // The overlay's kinds: a notice, a toast.
 constexpr OverlayKind kNotice = OverlayKind::Message;
 
+// The last events only: a failure's message is cut after its first kilobyte or so,
+// and the events of the test that failed come last.
 QString codesText(ReceivedEvents const& events) {
+    constexpr qsizetype kShown = 60;
     QStringList texts;
     for (korvi::EventType const event : events.events())
         texts << QString::number(int(event));
+    if (texts.size() > kShown)
+        texts = QStringList{QStringLiteral("...")} + texts.mid(texts.size() - kShown);
     return texts.join(' ');
 }
 
@@ -280,11 +285,13 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
         interrupted = interrupted || event == korvi::EventType::KorviEventTestInterrupt;
     });
     auto const stopListening = qScopeGuard([this] { m_events->onEachEvent({}); });
+    long const connects = m_events->count(KorviEventTestSpeedDownloadConnect);
     runSpeedTestToTheUploadNotice();
     if (QTest::currentTestFailed())
         return;
-    // From the first notice on, the failure is told as the server's.
+    // From the first notice on, the failure is told as the server's, and it came at the download.
     QVERIFY2(interrupted, qPrintable(codesText(*m_events)));
+    QVERIFY2(m_events->count(KorviEventTestSpeedDownloadConnect) > connects, qPrintable(codesText(*m_events)));
     QString const expected = htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
         htmlToPlainText(m_window->text("TestSavedWithStatus", true))
             .replace("%1", m_window->text(testStatusToText(1004).toLatin1()));
@@ -379,6 +386,9 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
     QVERIFY2(overlayText(*m_window).contains(saved.trimmed()), qPrintable(overlayText(*m_window)));
     saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_network_lost_notice"));
     QVERIFY(std::system("ip link set korvi0 up && ip route replace default via 198.18.0.1 dev korvi0") == 0);
+    // The rows after this one start from a network the engine knows again: until its
+    // scan sees the link back, a test would end at its first step, for want of one.
+    QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
 }
 
 void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
