@@ -73,7 +73,7 @@ void tellDataFolderHeld(QString const& dataPath) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    limitAllocatorArenas();
+    setUpAllocator();
     if (!checkRuntimeEnvironment())
         return 1;
     // Plugins and fontconfig's files are read on another core while Qt connects to the display.

@@ -12,8 +12,10 @@ bool giveBackPending = false;
 
 }  // namespace
 
-void limitAllocatorArenas() {
+void setUpAllocator() {
     mallopt(M_ARENA_MAX, kArenas);
+    mallopt(M_MMAP_THRESHOLD, kAllocatorThresholdBytes);
+    mallopt(M_TRIM_THRESHOLD, kAllocatorThresholdBytes);
 }
 
 void giveBackFreeMemorySoon() {

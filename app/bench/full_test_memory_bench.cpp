@@ -57,7 +57,7 @@ constexpr char const* kReadFormat =
 // line after each on the standard output.
 int runRound(int argc, char** argv, int tests) {
     // As the program does, before any thread starts.
-    limitAllocatorArenas();
+    setUpAllocator();
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);

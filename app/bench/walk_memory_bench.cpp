@@ -216,7 +216,7 @@ bool walkServerChoice(LiveWindow& live) {
 
 int runRound(int argc, char** argv, int tests) {
     // As the program does, before any thread starts.
-    limitAllocatorArenas();
+    setUpAllocator();
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);

@@ -1,3 +1,4 @@
+#include "tests/allocator_arenas_test.h"
 #include "tests/data_migration_test.h"
 #include "tests/display_helpers_test.h"
 #include "tests/history_store_test.h"
@@ -11,6 +12,7 @@
 
 int main(int argc, char** argv) {
     Application app(argc, argv);
+    AllocatorArenasTest allocator;
     DisplayHelpersTest helpers;
     SettingsStoreTest settings;
     PrivateFolderTest privateFolder;
@@ -20,5 +22,6 @@ int main(int argc, char** argv) {
     MotionControllerTest motion;
     MappedFilesTest mappedFiles;
     return runTestObjects(
-        argc, argv, {&helpers, &settings, &privateFolder, &history, &migration, &animation, &motion, &mappedFiles});
+        argc, argv,
+        {&allocator, &helpers, &settings, &privateFolder, &history, &migration, &animation, &motion, &mappedFiles});
 }
