@@ -16,6 +16,12 @@
 // A reference korvi, another build of the program (a copy of its folder, with the
 // catalogues beside it), takes its turn among them, measured the same way, so that
 // a change is judged against the program before it in the same run.
+// A reference from another build tree talks to this tree's stand-in only with this
+// tree's service key (its tree configured with KORVI_SERVICE_KEY_TEXT set to the
+// text of this tree's keys/service.key): with another key the service refuses it,
+// and its start page shows a notice over the dial, another screen whose figures
+// would pass for the program's. The benchmark stops when the keys beside the two
+// programs differ.
 // With KORVI_SCREENSHOTS_DIR set, each korvi's first start saves its window
 // there as it shows the start page.
 //   korvi_window_shown_bench [starts per program, default 20] [idle seconds, default 10; 0 skips]
@@ -27,6 +33,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -345,6 +353,19 @@ std::optional<Sample> measureStart(Screen& screen, Program& program, int idleSec
     return complete ? std::optional(sample) : std::nullopt;
 }
 
+// Where the build tree a program was built in keeps its service key text, beside
+// the program's folder; a copy kept elsewhere has none there.
+std::filesystem::path serviceKeyFileOf(std::filesystem::path const& program) {
+    return program.parent_path().parent_path() / "keys" / "service.key";
+}
+
+std::optional<std::string> textOf(std::filesystem::path const& path) {
+    std::ifstream file(path);
+    if (!file)
+        return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -362,8 +383,22 @@ int main(int argc, char** argv) {
     Program bare{KORVI_BARE_WINDOW_PATH, {}, false};
     Program ring{KORVI_BARE_RING_WINDOW_PATH, {}, false};
     std::optional<Program> reference;
-    if (argc > 4)
+    if (argc > 4) {
+        std::filesystem::path const ownKey = serviceKeyFileOf(KORVI_PROGRAM_PATH);
+        std::optional<std::string> const own = textOf(ownKey);
+        std::optional<std::string> const theirs = textOf(serviceKeyFileOf(argv[4]));
+        if (own && theirs && *own != *theirs) {
+            std::fprintf(stderr,
+                         "the reference was built with another service key: the stand-in would refuse it; configure "
+                         "its tree with -DKORVI_SERVICE_KEY_TEXT=\"$(cat %s)\"\n",
+                         ownKey.c_str());
+            return 1;
+        }
+        if (!theirs)
+            std::printf(
+                "no service key beside the reference: if the stand-in refuses it, its figures are a notice's\n");
         reference = Program{argv[4], environment, true, {}, "window_shown_start_page_reference"};
+    }
     std::optional<pid_t> const server = displayServer();
     if (idleSeconds > 0 && !server)
         std::printf("no X server process found for DISPLAY: its CPU time is not measured\n");
