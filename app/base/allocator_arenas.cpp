@@ -7,6 +7,9 @@
 namespace {
 
 constexpr int kArenas = 2;
+// The C library allocator's default threshold for blocks of their own and for
+// giving back the free end of an arena, held there.
+constexpr int kAllocatorThresholdBytes = 128 * 1024;
 
 bool giveBackPending = false;
 

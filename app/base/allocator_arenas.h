@@ -1,14 +1,10 @@
 #pragma once
 
-// The C library allocator's default threshold for blocks of their own and for
-// giving back the free end of an arena, held there.
-inline constexpr int kAllocatorThresholdBytes = 128 * 1024;
-
 // Keeps the C library's allocator to two arenas: the GUI thread's and one for
 // every other thread. With one arena per thread, the threads each test starts
 // (stream decoding, the engine's workers) leave their freed memory scattered
 // over many arenas, and the resident size grew with every test though the
-// memory in use did not. Holds its thresholds at kAllocatorThresholdBytes too:
+// memory in use did not. Holds its thresholds at their defaults too:
 // left to move, they rise to the size of the largest block freed (a decoded
 // frame, a page's picture), blocks that size then come from the arenas instead
 // of the system, and the free end they leave in the other threads' arena is
