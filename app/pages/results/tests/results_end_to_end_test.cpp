@@ -208,6 +208,8 @@ void ResultsEndToEndTest::comparisonWithoutStatistics() {
 
 void ResultsEndToEndTest::runSpeedTestToTheUploadNotice() {
     using namespace korvi::testbed;
+    // A test still ending would tell its own upload's failure as this one's.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     long const errors = m_events->count(KorviEventTestResultsError);
     m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
     startTestFromTheMenu("CELL_menu_2");
@@ -389,6 +391,9 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
     // The rows after this one start from a network the engine knows again: until its
     // scan sees the link back, a test would end at its first step, for want of one.
     QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
+    // The interrupted test sends its result only once the link is back.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
+    overlay()->display(OverlayKind::Close, QString());
 }
 
 void ResultsEndToEndTest::startTestFromTheMenu(char const* cell) {
