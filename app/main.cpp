@@ -74,6 +74,7 @@ void tellDataFolderHeld(QString const& dataPath) {
 
 int main(int argc, char** argv) {
     setUpAllocator();
+    endIdlePoolThreadsSoon();
     if (!checkRuntimeEnvironment())
         return 1;
     // Plugins and fontconfig's files are read on another core while Qt connects to the display.

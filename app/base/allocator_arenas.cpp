@@ -1,5 +1,6 @@
 #include "base/allocator_arenas.h"
 
+#include <QThreadPool>
 #include <QTimer>
 
 #include <malloc.h>
@@ -19,6 +20,10 @@ void setUpAllocator() {
     mallopt(M_ARENA_MAX, kArenas);
     mallopt(M_MMAP_THRESHOLD, kAllocatorThresholdBytes);
     mallopt(M_TRIM_THRESHOLD, kAllocatorThresholdBytes);
+}
+
+void endIdlePoolThreadsSoon() {
+    QThreadPool::globalInstance()->setExpiryTimeout(kPoolThreadExpiryMs);
 }
 
 void giveBackFreeMemorySoon() {

@@ -15,6 +15,19 @@ void setUpAllocator();
 // Past the deferred deletions of a closed page and the next page's first paint.
 inline constexpr int kGiveBackDelayMs = 1000;
 
+// How long a thread of Qt's shared pool waits for more work before it ends:
+// long enough for a burst of work (the pictures of a page's first paint) to
+// reuse the threads, short enough that they are gone, and the blocks each held
+// for itself back in its arena, when a closed page's memory is given back.
+inline constexpr int kPoolThreadExpiryMs = kGiveBackDelayMs / 2;
+
+// Qt's shared pool, which picture conversions and smooth scaling split their
+// rows over, starts up to one thread per core and keeps each 30 s past its
+// last work, their stacks' pages and their blocks with them. Has them end
+// kPoolThreadExpiryMs after their work instead. Called before the pool runs
+// anything: a thread already waiting keeps its wait.
+void endIdlePoolThreadsSoon();
+
 // Has the allocator give the system back its free pages kGiveBackDelayMs from
 // now, once what a closed page or an ended test left for deletion is gone: the
 // allocator keeps them otherwise, tens of MiB after the globe or a test. Calls

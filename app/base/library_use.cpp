@@ -48,4 +48,8 @@ void pageOutUnusedLibraries() {
     if (!advised)
         qWarning().noquote() << "The pages of unused libraries could not be given back:"
                              << QString::fromStdString(advised.error());
+    auto const dropped = dropProgramConstants();
+    if (!dropped)
+        qWarning().noquote() << "The pages of the program's constants could not be given back:"
+                             << QString::fromStdString(dropped.error());
 }

@@ -5,7 +5,8 @@
 // once loaded and keep resident the pages they touched after the feature is
 // gone. Made before the feature loads them. Once the last
 // mark is gone, the kernel is asked to reclaim the pages of the libraries mapped
-// since the first mark, as the allocator gives back its free pages
+// since the first mark, and of the program's constants the feature read (the
+// globe's pictures), as the allocator gives back its free pages
 // (allocator_arenas.h).
 class LibraryUse {
 public:

@@ -1,6 +1,8 @@
 #include "base/mapped_files.h"
 
+#include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,6 +14,7 @@
 #include <dlfcn.h>
 #include <link.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,6 +22,7 @@ struct Mapping {
     std::uintptr_t start = 0;
     std::uintptr_t end = 0;
     bool written = false;
+    bool executable = false;
     // Pages of a file mapping the process has copied, by writing or relocating them: what the file no longer holds.
     std::size_t copiedKiB = 0;
     std::string file;
@@ -37,6 +41,7 @@ bool readFileMapping(std::string const& line, Mapping& mapping) {
     if (std::sscanf(range.c_str(), "%zx-%zx", &mapping.start, &mapping.end) != 2)
         return false;
     mapping.written = permissions.size() > 1 && permissions[1] == 'w';
+    mapping.executable = permissions.size() > 2 && permissions[2] == 'x';
     mapping.file = std::move(file);
     return true;
 }
@@ -102,6 +107,18 @@ private:
     void* handle_;
 };
 
+// Gives the advice on a mapping, adding its bytes to `advised`; a text on failure.
+std::expected<void, std::string> advise(Mapping const& mapping, int advice, std::size_t& advised) {
+    if (madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, advice) != 0) {
+        // A mapping gone since the list was read is no failure.
+        if (errno == ENOMEM)
+            return {};
+        return std::unexpected(mapping.file + ": " + std::strerror(errno));
+    }
+    advised += mapping.end - mapping.start;
+    return {};
+}
+
 }  // namespace
 
 std::set<std::string> mappedFiles() {
@@ -130,13 +147,28 @@ std::expected<std::size_t, std::string> pageOutMappedFiles(std::set<std::string>
         // kernel only reclaims what no other process maps, and keeps what it cannot read back as it was (a
         // relocated page made read-only, unless there is swap).
         int const advice = pinned->holds(mapping.start) && mapping.copiedKiB == 0 ? MADV_DONTNEED : MADV_PAGEOUT;
-        if (madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, advice) != 0) {
-            // A mapping gone since the list was read is no failure.
-            if (errno == ENOMEM)
-                continue;
-            return std::unexpected(mapping.file + ": " + std::strerror(errno));
-        }
-        advised += mapping.end - mapping.start;
+        if (auto const given = advise(mapping, advice, advised); !given)
+            return std::unexpected(given.error());
+    }
+    return advised;
+}
+
+std::expected<std::size_t, std::string> dropProgramConstants() {
+    std::array<char, PATH_MAX> program{};
+    ssize_t const length = readlink("/proc/self/exe", program.data(), program.size() - 1);
+    if (length <= 0)
+        return std::unexpected(std::string("the program's file cannot be named"));
+    std::string const file(program.data(), std::size_t(length));
+    auto const mappings = fileMappingsWithCopies();
+    if (!mappings)
+        return std::unexpected(std::string("the process's mappings cannot be read"));
+    std::size_t advised = 0;
+    for (Mapping const& mapping : *mappings) {
+        // The program's own mappings stay for its whole life, so the pages dropped are always read back from them.
+        if (mapping.file != file || mapping.written || mapping.executable || mapping.copiedKiB != 0)
+            continue;
+        if (auto const given = advise(mapping, MADV_DONTNEED, advised); !given)
+            return std::unexpected(given.error());
     }
     return advised;
 }

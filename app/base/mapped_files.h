@@ -17,3 +17,10 @@ std::set<std::string> mappedFiles();
 // left alone: their pages hold what the process wrote there. The bytes of the
 // mappings so advised; a text on failure.
 std::expected<std::size_t, std::string> pageOutMappedFiles(std::set<std::string> const& files);
+
+// Asks the kernel the same of the program file's read-only data: its constants
+// and what is compiled into it (pictures, fonts, pages), resident once read, as
+// the globe's pictures are. Its code stays, and so do the pages the loader
+// copied to relocate them. The bytes of the mappings so advised; a text on
+// failure.
+std::expected<std::size_t, std::string> dropProgramConstants();

@@ -58,6 +58,7 @@ constexpr char const* kReadFormat =
 int runRound(int argc, char** argv, int tests) {
     // As the program does, before any thread starts.
     setUpAllocator();
+    endIdlePoolThreadsSoon();
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);

@@ -217,6 +217,7 @@ bool walkServerChoice(LiveWindow& live) {
 int runRound(int argc, char** argv, int tests) {
     // As the program does, before any thread starts.
     setUpAllocator();
+    endIdlePoolThreadsSoon();
     if (!enterBenchNetwork())
         return 1;
     Application app(argc, argv);

@@ -1,13 +1,17 @@
 #include "tests/mapped_files_test.h"
 
 #include <QTest>
+#include <array>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "base/library_use.h"
 #include "base/mapped_files.h"
@@ -73,6 +77,52 @@ private:
     pid_t pid_ = -1;
     bool sharing_ = false;
 };
+
+constexpr std::size_t kConstantPages = 64;
+constexpr std::size_t kConstantPageBytes = 4096;
+
+// Constants of this program's own file, laid out by the compiler with its other
+// read-only data, as the pictures compiled into the program are.
+constexpr auto kProgramConstants = [] {
+    std::array<unsigned char, kConstantPages * kConstantPageBytes> bytes{};
+    for (std::size_t page = 0; page < kConstantPages; ++page)
+        for (std::size_t at = 0; at < kConstantPageBytes; ++at)
+            bytes[page * kConstantPageBytes + at] =
+                static_cast<unsigned char>((page * kConstantPageBytes + at) * 7 % 251);
+    return bytes;
+}();
+
+// Read through a pointer the compiler cannot see through, so that the bytes come from the program's pages.
+bool holdsProgramConstants(unsigned char const* at) {
+    unsigned char const* volatile constants = at;
+    for (std::size_t offset = 0; offset < kProgramConstants.size(); ++offset)
+        if (constants[offset] != (offset * 7 % 251))
+            return false;
+    return true;
+}
+
+// How many of the pages of [bytes, bytes + size) this process has in memory, from the kernel's page map.
+long presentPages(void const* bytes, std::size_t size) {
+    int const map = open("/proc/self/pagemap", O_RDONLY);
+    if (map < 0)
+        return -1;
+    std::uintptr_t const first = reinterpret_cast<std::uintptr_t>(bytes) / kConstantPageBytes;
+    std::uintptr_t const last = (reinterpret_cast<std::uintptr_t>(bytes) + size - 1) / kConstantPageBytes;
+    long present = 0;
+    for (std::uintptr_t page = first; page <= last; ++page) {
+        std::uint64_t entry = 0;
+        if (pread(map, &entry, sizeof entry, off_t(page * sizeof entry)) != ssize_t(sizeof entry)) {
+            present = -1;
+            break;
+        }
+        present += long(entry >> 63);
+    }
+    close(map);
+    return present;
+}
+
+// Pointers the loader wrote into the program's pages when it started and then made read-only.
+char const* const kRelocatedTexts[] = {"first", "second", "third"};
 
 }  // namespace
 
@@ -168,4 +218,23 @@ void MappedFilesTest::copiedPagesOfALibraryStay() {
     QVERIFY2(advised, advised ? "" : advised.error().c_str());
     QCOMPARE(copied[0], 'w');
     QVERIFY(residentKiB(copied) > 0);
+}
+
+void MappedFilesTest::programConstantsAreReadAgainFromTheProgram() {
+    unsigned char const* constants = kProgramConstants.data();
+    QVERIFY(holdsProgramConstants(constants));
+    long const pages = presentPages(constants, kProgramConstants.size());
+    QVERIFY2(pages >= long(kConstantPages), std::to_string(pages).c_str());
+    long const codeKiB = residentKiB(reinterpret_cast<void const*>(&holdsProgramConstants));
+
+    auto const dropped = dropProgramConstants();
+    QVERIFY2(dropped, dropped ? "" : dropped.error().c_str());
+    QVERIFY(*dropped >= kProgramConstants.size());
+    long const left = presentPages(constants, kProgramConstants.size());
+    QVERIFY2(left >= 0 && left < pages / 4, std::to_string(left).c_str());
+    QVERIFY(residentKiB(reinterpret_cast<void const*>(&holdsProgramConstants)) >= codeKiB / 2);
+    QVERIFY(holdsProgramConstants(constants));
+    char const* const* volatile texts = kRelocatedTexts;
+    QCOMPARE(QByteArray(texts[0]), QByteArray("first"));
+    QCOMPARE(QByteArray(texts[2]), QByteArray("third"));
 }

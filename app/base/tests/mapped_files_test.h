@@ -11,4 +11,5 @@ private slots:
     void librariesOfAUseGoOnceItsLastUseEnds();
     void loadedLibraryLeavesThoughAnotherProcessMapsIt();
     void copiedPagesOfALibraryStay();
+    void programConstantsAreReadAgainFromTheProgram();
 };
