@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "base/display_helpers.h"
+#include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
