@@ -158,5 +158,7 @@ void GradientGauge::paintEvent(QPaintEvent* event) {
         penScale_ = scale;
     }
     painter.setPen(pen_);
-    painter.drawArc(QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span);
+    // A frame repaints the arc's moving end alone: only the part there is stroked.
+    drawArcWithin(painter, QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span,
+                  event->region().boundingRect());
 }

@@ -847,6 +847,36 @@ void RepaintTest::gradientGaugeLooksAsItsGradient() {
     QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
 }
 
+// A repaint of the arc's moving end strokes only the part there, and draws
+// there what a repaint of the whole arc draws, wherever the end lies.
+void RepaintTest::gradientGaugeEndRepaintDrawsAsTheWholeArc() {
+    struct Case {
+        float value;
+        QRect area;
+    };
+    for (Case const& shown :
+         {Case{0.5f, {150, 0, 40, 60}}, Case{0.2f, {0, 150, 60, 40}}, Case{0.9f, {260, 200, 70, 50}},
+          Case{0.35f, {20, 20, 80, 80}}, Case{1.0f, {200, 260, 90, 70}}}) {
+        GradientGauge gauge(nullptr);
+        gauge.resize(342, 342);
+        gauge.setValProperty(shown.value);
+        QImage const whole = renderToImage(gauge).copy(shown.area);
+        // Rendered alone, the area lands at the picture's corner.
+        QImage end = transparentImage(shown.area.size());
+        gauge.render(&end, QPoint(), QRegion(shown.area), QWidget::DrawChildren | QWidget::IgnoreMask);
+        Difference const difference = differenceOf(end, whole);
+        QVERIFY2(difference.largest <= 1,
+                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
+                                .arg(shown.value)
+                                .arg(shown.area.x())
+                                .arg(shown.area.y())
+                                .arg(difference.largest)));
+        // Not an area the arc misses.
+        QVERIFY2(differenceOf(whole, transparentImage(shown.area.size())).largest > 64,
+                 qPrintable(QString::number(shown.value)));
+    }
+}
+
 void RepaintTest::gradientGaugeRepaintsTheChangedEndOnly() {
     Stage stage(QSize(400, 400));
     GradientGauge gauge(&stage.window);

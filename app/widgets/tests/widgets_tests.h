@@ -91,6 +91,7 @@ private slots:
     void growingArcClippedDrawsAsTheWholeArc();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
+    void gradientGaugeEndRepaintDrawsAsTheWholeArc();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
