@@ -12,9 +12,13 @@
 // and how many widgets a repaint of the window drew, on average, and which
 // (each painted in a tenth of the repaints or more, with the pixels it
 // painted a repaint); over the rounds, the
-// replayed CPU time a window frame.
+// replayed CPU time a window frame. A replayed round also gives each thread's
+// CPU time, by name, over its recording.
 // With KORVI_SCREENSHOTS_DIR set, the first live round saves the window as the
 // screen shows it halfway through the recording, as speed_page_live_download.png.
+// With KORVI_PERF_CONTROL naming the control fifo of a `perf record -D -1
+// --control fifo:<fifo>` of this process, the profile covers the replayed
+// rounds' recordings alone.
 //   korvi_dial_frame_bench [rounds, default 3]
 #include <QDir>
 #include <QJsonDocument>
@@ -27,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/resource.h>
 
 #include "../web_service/bench/bench_environment.h"
@@ -89,6 +94,7 @@ struct RoundFigures {
     double paintsPerFrame = 0;
     std::map<std::string, int> paintsByWidget;
     std::map<std::string, qint64> pixelsByWidget;
+    std::map<std::string, double> cpuSecondsByThread;
 };
 
 double paintsPerFrame(PaintTally const& tally, FrameFigures const& window) {
@@ -101,6 +107,56 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Each thread's CPU time so far in seconds, summed by thread name.
+std::map<std::string, double> cpuSecondsByThread() {
+    std::map<std::string, double> byName;
+    DIR* const tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return byName;
+    while (dirent const* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string const task = std::string("/proc/self/task/") + entry->d_name;
+        char name[64] = {};
+        unsigned long long runNs = 0;
+        std::FILE* comm = std::fopen((task + "/comm").c_str(), "r");
+        std::FILE* stat = std::fopen((task + "/schedstat").c_str(), "r");
+        if (comm && stat && std::fgets(name, sizeof name, comm) && std::fscanf(stat, "%llu", &runNs) == 1) {
+            std::string thread(name);
+            while (!thread.empty() && thread.back() == '\n')
+                thread.pop_back();
+            byName[thread] += double(runNs) / 1e9;
+        }
+        if (comm)
+            std::fclose(comm);
+        if (stat)
+            std::fclose(stat);
+    }
+    closedir(tasks);
+    return byName;
+}
+
+// The CPU each thread name took from `before` to now.
+std::map<std::string, double> cpuSecondsByThreadSince(std::map<std::string, double> const& before) {
+    std::map<std::string, double> used = cpuSecondsByThread();
+    for (auto& [name, seconds] : used)
+        if (auto const earlier = before.find(name); earlier != before.end())
+            seconds -= earlier->second;
+    return used;
+}
+
+// Turns the profile of a `perf record --control fifo:<path>` on or off, the
+// path named by KORVI_PERF_CONTROL; without it, nothing.
+void setProfiling(bool on) {
+    static QByteArray const control = qgetenv("KORVI_PERF_CONTROL");
+    if (control.isEmpty())
+        return;
+    if (std::FILE* fifo = std::fopen(control.constData(), "w")) {
+        std::fputs(on ? "enable\n" : "disable\n", fifo);
+        std::fclose(fifo);
+    }
 }
 
 std::vector<korvi::TestBitrateSample> downloadSamples() {
@@ -192,8 +248,9 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         return std::nullopt;
     }
     FrameFigures const windowFigures = frameFigures(*window);
-    return RoundFigures{frameFigures(*dial),     windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
-                        paints.paintsByWidget(), paints.pixelsByWidget()};
+    return RoundFigures{
+        frameFigures(*dial),     windowFigures,           cpuUsed, paintsPerFrame(paints, windowFigures),
+        paints.paintsByWidget(), paints.pixelsByWidget(), {}};
 }
 
 // The same page, no test running, fed the recorded samples at the times they came.
@@ -228,23 +285,30 @@ std::optional<RoundFigures> replayedRound(LiveWindow& live, Recorded const& reco
     }
     double cpuFrom = 0;
     double cpuUsed = 0;
+    std::map<std::string, double> threadsFrom;
+    std::map<std::string, double> threadsUsed;
     QTimer::singleShot(int(recorded.regularAtMs), Qt::PreciseTimer, page, [&] {
+        setProfiling(true);
         dial.setRecording(true);
         window.setRecording(true);
         paints.setRecording(true);
         cpuFrom = cpuSeconds();
+        threadsFrom = cpuSecondsByThread();
     });
     QTimer::singleShot(int(recorded.regularAtMs) + kRecordMs, Qt::PreciseTimer, page, [&] {
         dial.setRecording(false);
         window.setRecording(false);
         paints.setRecording(false);
         cpuUsed = cpuSeconds() - cpuFrom;
+        threadsUsed = cpuSecondsByThreadSince(threadsFrom);
+        setProfiling(false);
     });
     runFor(int(std::max(recorded.steps.back().atMs, recorded.regularAtMs + kRecordMs)) + 500);
     page->setIdle(true);
     FrameFigures const windowFigures = frameFigures(window);
-    return RoundFigures{frameFigures(dial),      windowFigures,          cpuUsed, paintsPerFrame(paints, windowFigures),
-                        paints.paintsByWidget(), paints.pixelsByWidget()};
+    return RoundFigures{
+        frameFigures(dial),      windowFigures,           cpuUsed,    paintsPerFrame(paints, windowFigures),
+        paints.paintsByWidget(), paints.pixelsByWidget(), threadsUsed};
 }
 
 void setPacing(korvi::testbed::TestbedProcess& standIn, bool paced) {
@@ -263,6 +327,10 @@ void printRound(char const* kind, int round, RoundFigures const& figures) {
     std::printf("  CPU over the %d ms recorded: %.3f s\n", kRecordMs, figures.cpuSeconds);
     std::printf("  widget paints per window repaint: %.2f\n", figures.paintsPerFrame);
     printPaintsByWidget(figures.paintsByWidget, figures.window.frames, "a repaint", figures.pixelsByWidget);
+    // The threads that took a millisecond or more, by name.
+    for (auto const& [thread, seconds] : figures.cpuSecondsByThread)
+        if (seconds >= 0.001)
+            std::printf("    thread %-41s %6.3f s\n", thread.c_str(), seconds);
 }
 
 }  // namespace

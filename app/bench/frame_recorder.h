@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <string>
 #include <utility>
@@ -83,19 +84,31 @@ public:
     void setRecording(bool on) { m_recording = on; }
     int paints() const { return m_paints; }
     // The paints of each widget, by class and object name.
-    std::map<std::string, int> const& paintsByWidget() const { return m_byWidget; }
+    std::map<std::string, int> paintsByWidget() const {
+        std::map<std::string, int> byName;
+        for (Tally const& tally : m_byWidget)
+            byName[tally.name] += tally.paints;
+        return byName;
+    }
     // The pixels each widget's paints covered, by the same names.
-    std::map<std::string, qint64> const& pixelsByWidget() const { return m_pixelsByWidget; }
+    std::map<std::string, qint64> pixelsByWidget() const {
+        std::map<std::string, qint64> byName;
+        for (Tally const& tally : m_byWidget)
+            byName[tally.name] += tally.pixels;
+        return byName;
+    }
 
 protected:
+    // Sees every event of the program: it only counts, naming each widget once,
+    // so that the figures it gives are the window's paints and not its own.
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (m_recording && event->type() == QEvent::Paint && watched->isWidgetType() &&
             static_cast<QWidget*>(watched)->window() == m_window) {
             ++m_paints;
-            std::string const name = widgetName(watched);
-            ++m_byWidget[name];
+            Tally& tally = tallyOf(watched);
+            ++tally.paints;
             for (QRect const& area : static_cast<QPaintEvent*>(event)->region())
-                m_pixelsByWidget[name] += qint64(area.width()) * area.height();
+                tally.pixels += qint64(area.width()) * area.height();
         }
         return false;
     }
@@ -113,11 +126,27 @@ private:
         return name;
     }
 
+    struct Tally {
+        QPointer<QObject> widget;
+        std::string name;
+        int paints = 0;
+        qint64 pixels = 0;
+    };
+
+    // The widget's tally, named when it first paints; one gone is never
+    // taken for another made later at its address.
+    Tally& tallyOf(QObject* widget) {
+        for (Tally& tally : m_byWidget)
+            if (tally.widget == widget)
+                return tally;
+        m_byWidget.push_back({widget, widgetName(widget)});
+        return m_byWidget.back();
+    }
+
     QPointer<QWidget> m_window;
     bool m_recording = false;
     int m_paints = 0;
-    std::map<std::string, int> m_byWidget;
-    std::map<std::string, qint64> m_pixelsByWidget;
+    std::deque<Tally> m_byWidget;
 };
 
 // The widgets painted at least once in ten of `frames` (repaints, or seconds),

@@ -15,3 +15,13 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
 
 // The pixels of the disc of `radius` about `centre`, rounded out to whole pixels.
 QRegion discRegion(QPointF centre, double radius);
+
+class QPainter;
+
+// Draws the arc of `arc` from `start` over `span` (sixteenths of a degree, as
+// QPainter::drawArc) with the painter's pen; where only `area` is to be drawn,
+// strokes only the parts of the arc within the angles `area` spans about the
+// centre, since a stroke costs with its whole length, wherever it is clipped.
+// The parts are cut at quarter turns, where the whole arc's curves meet, so
+// that they draw the whole arc's pixels. An empty `area` draws it all.
+void drawArcWithin(QPainter& painter, QRectF const& arc, int start, int span, QRectF const& area);

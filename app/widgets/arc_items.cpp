@@ -5,9 +5,7 @@
 #include <QGraphicsView>
 #include <QPaintDevice>
 #include <QPainter>
-#include <algorithm>
 #include <cmath>
-#include <numbers>
 
 #include "widgets/arc_geometry.h"
 #include "widgets/graphics_view_setup.h"
@@ -125,46 +123,10 @@ GrowthingSolidArcItem::GrowthingSolidArcItem(QRectF const& ellipse, QGraphicsIte
     pen_.setColor(arcGreen);
 }
 
-void GrowthingSolidArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) {
-    QRectF const arc = arcRect();
-    QPointF const centre = arc.center();
-    QRectF const clip = painter->hasClipping() ? painter->clipBoundingRect() : QRectF();
-    if (clip.isEmpty() || clip.contains(centre)) {
-        ArcItem::paint(painter, option, widget);
-        return;
-    }
-    // The clip's angles about the centre, counter-clockwise from three o'clock,
-    // as the corners span them, a few degrees to spare for the antialiased
-    // edges of a part's cut end.
-    auto const angleOf = [&](QPointF const& point) {
-        return std::atan2(centre.y() - point.y(), point.x() - centre.x()) * 180 / std::numbers::pi;
-    };
-    double const middle = angleOf(clip.center());
-    double low = middle;
-    double high = middle;
-    for (QPointF const& corner : {clip.topLeft(), clip.topRight(), clip.bottomLeft(), clip.bottomRight()}) {
-        double const angle = middle + std::remainder(angleOf(corner) - middle, 360.0);
-        low = std::min(low, angle);
-        high = std::max(high, angle);
-    }
-    constexpr double kSpare = 3;
-    if (high - low + 2 * kSpare >= 180) {
-        ArcItem::paint(painter, option, widget);
-        return;
-    }
-    // The arc runs clockwise from its start; each part is drawn so, from its
-    // counter-clockwise end. A part is cut at quarter turns, where the arc's
-    // curves meet: its curves are then the whole arc's, and draw its pixels.
-    int const arcLow = std::min(arcStart(), arcStart() + arcSpan());
-    int const arcHigh = std::max(arcStart(), arcStart() + arcSpan());
-    constexpr int kQuarter = 90 * 16;
+void GrowthingSolidArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*) {
     painter->setPen(pen_);
-    for (double turn : {-360.0, 0.0, 360.0}) {
-        int const from = std::max(arcLow, static_cast<int>(std::floor((low - kSpare + turn) / 90)) * kQuarter);
-        int const to = std::min(arcHigh, static_cast<int>(std::ceil((high + kSpare + turn) / 90)) * kQuarter);
-        if (to > from)
-            painter->drawArc(arc, to, from - to);
-    }
+    drawArcWithin(*painter, arcRect(), arcStart(), arcSpan(),
+                  painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
 }
 
 void GrowthingSolidArcItem::setPercent(double percent) {

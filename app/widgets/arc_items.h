@@ -112,8 +112,7 @@ public:
     double percent() const { return percent_; }
     void setPercent(double percent);
 
-    // Within a clip, strokes only the part of the arc the clip's angles hold:
-    // a stroke costs with its whole length, wherever it is clipped.
+    // Within a clip, strokes only the part of the arc the clip's angles hold (see drawArcWithin).
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
 
 protected:

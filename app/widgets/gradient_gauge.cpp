@@ -7,6 +7,7 @@
 
 #include "widgets/arc_geometry.h"
 #include "widgets/unminized.h"
+#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -52,8 +53,8 @@ QRegion GradientGauge::band() const {
     sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 2,
                  spanFor(1) / 16.0 - 4);
     sector.closeSubpath();
-    return discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
-        QRegion(sector.toFillPolygon().toPolygon());
+    return coarseRegion(discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
+                        QRegion(sector.toFillPolygon().toPolygon()));
 }
 
 void GradientGauge::setValProperty(float value) {
@@ -157,5 +158,7 @@ void GradientGauge::paintEvent(QPaintEvent* event) {
         penScale_ = scale;
     }
     painter.setPen(pen_);
-    painter.drawArc(QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span);
+    // A frame repaints the arc's moving end alone: only the part there is stroked.
+    drawArcWithin(painter, QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span,
+                  event->region().boundingRect());
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "widgets/arc_geometry.h"
+#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
     // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
     double const outer = radius + kTickPen / 2.0 + 4;
     double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
-    setMask(discRegion(centre, outer).subtracted(discRegion(centre, inner)));
+    setMask(coarseRegion(discRegion(centre, outer).subtracted(discRegion(centre, inner))));
     QWidget::resizeEvent(event);
 }
 

@@ -847,6 +847,36 @@ void RepaintTest::gradientGaugeLooksAsItsGradient() {
     QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
 }
 
+// A repaint of the arc's moving end strokes only the part there, and draws
+// there what a repaint of the whole arc draws, wherever the end lies.
+void RepaintTest::gradientGaugeEndRepaintDrawsAsTheWholeArc() {
+    struct Case {
+        float value;
+        QRect area;
+    };
+    for (Case const& shown :
+         {Case{0.5f, {150, 0, 40, 60}}, Case{0.2f, {0, 150, 60, 40}}, Case{0.9f, {260, 200, 70, 50}},
+          Case{0.35f, {20, 20, 80, 80}}, Case{1.0f, {200, 260, 90, 70}}}) {
+        GradientGauge gauge(nullptr);
+        gauge.resize(342, 342);
+        gauge.setValProperty(shown.value);
+        QImage const whole = renderToImage(gauge).copy(shown.area);
+        // Rendered alone, the area lands at the picture's corner.
+        QImage end = transparentImage(shown.area.size());
+        gauge.render(&end, QPoint(), QRegion(shown.area), QWidget::DrawChildren | QWidget::IgnoreMask);
+        Difference const difference = differenceOf(end, whole);
+        QVERIFY2(difference.largest <= 1,
+                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
+                                .arg(shown.value)
+                                .arg(shown.area.x())
+                                .arg(shown.area.y())
+                                .arg(difference.largest)));
+        // Not an area the arc misses.
+        QVERIFY2(differenceOf(whole, transparentImage(shown.area.size())).largest > 64,
+                 qPrintable(QString::number(shown.value)));
+    }
+}
+
 void RepaintTest::gradientGaugeRepaintsTheChangedEndOnly() {
     Stage stage(QSize(400, 400));
     GradientGauge gauge(&stage.window);
@@ -983,6 +1013,43 @@ void RepaintTest::clippedViewSparesWhereItShowsNothing() {
     changeBesideThePanel();
     QCOMPARE(panelPaints.count(), 0);
     QCOMPARE(zonePaints.count(), before);
+}
+
+// A mask made coarse holds every pixel of the region it was made from, adds
+// only pixels near them, and takes fewer rectangles where the region follows a
+// curve row by row: a ring, an arc's band, scattered dots.
+void RepaintTest::coarseMaskHoldsItsRegionNearby_data() {
+    QTest::addColumn<QRegion>("region");
+    QTest::addColumn<int>("mostRectangles");
+    QRegion const ring =
+        QRegion(QRect(0, 0, 440, 440), QRegion::Ellipse) - QRegion(QRect(60, 60, 320, 320), QRegion::Ellipse);
+    QTest::newRow("ring") << ring << ring.rectCount() / 3;
+    QPolygon const wedge({QPoint(220, 220), QPoint(0, 440), QPoint(0, 0), QPoint(440, 0), QPoint(440, 440)});
+    QRegion const band = ring & QRegion(wedge);
+    QTest::newRow("arc band") << band << band.rectCount() / 3;
+    QRegion dots;
+    for (int y = 3; y < 90; y += 3)
+        for (int x = 5 + y % 2; x < 200; x += 3)
+            dots += QRect(x, y, 1, 1);
+    QTest::newRow("dots") << dots << dots.rectCount() / 20;
+    QTest::newRow("rectangle off the bands") << QRegion(7, -5, 30, 11) << 1;
+    QTest::newRow("nothing") << QRegion() << 0;
+}
+
+void RepaintTest::coarseMaskHoldsItsRegionNearby() {
+    QFETCH(QRegion, region);
+    QFETCH(int, mostRectangles);
+    int const bandRows = 4;
+    int const gapPixels = 4;
+    QRegion const coarse = coarseRegion(region, bandRows, gapPixels);
+    QCOMPARE(region - coarse, QRegion());
+    QRegion nearby;
+    for (int dy = 1 - bandRows; dy < bandRows; ++dy)
+        for (int dx = -gapPixels; dx <= gapPixels; ++dx)
+            nearby += region.translated(dx, dy);
+    QCOMPARE(coarse - nearby, QRegion());
+    QVERIFY2(coarse.rectCount() <= mostRectangles,
+             qPrintable(QStringLiteral("%1 rectangles from %2").arg(coarse.rectCount()).arg(region.rectCount())));
 }
 
 // A page covered by an opaque zone never paints itself: the zone's paint is the

@@ -91,11 +91,14 @@ private slots:
     void growingArcClippedDrawsAsTheWholeArc();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient();
+    void gradientGaugeEndRepaintDrawsAsTheWholeArc();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
     void clippedViewSparesWhereItShowsNothing();
+    void coarseMaskHoldsItsRegionNearby_data();
+    void coarseMaskHoldsItsRegionNearby();
     void firstPaintIsToldOnce_data();
     void firstPaintIsToldOnce();
 };
