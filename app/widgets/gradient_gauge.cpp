@@ -7,7 +7,6 @@
 
 #include "widgets/arc_geometry.h"
 #include "widgets/unminized.h"
-#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -53,8 +52,8 @@ QRegion GradientGauge::band() const {
     sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 2,
                  spanFor(1) / 16.0 - 4);
     sector.closeSubpath();
-    return coarseRegion(discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
-                        QRegion(sector.toFillPolygon().toPolygon()));
+    return discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
+        QRegion(sector.toFillPolygon().toPolygon());
 }
 
 void GradientGauge::setValProperty(float value) {

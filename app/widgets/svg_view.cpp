@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "widgets/graphics_view_setup.h"
-#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -122,7 +121,7 @@ void SVG::maskToDrawing() {
     drawn |= drawn.translated(0, 1) | drawn.translated(0, -1);
     drawn &= area;
     // A view that draws nothing keeps a pixel, as an empty mask would show it all.
-    setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : coarseRegion(drawn));
+    setMask(drawn.isEmpty() ? QRegion(0, 0, 1, 1) : drawn);
 }
 
 void SVG::resizeEvent(QResizeEvent* event) {

@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "widgets/arc_geometry.h"
-#include "widgets/zone_mask.h"
 
 namespace {
 
@@ -62,7 +61,7 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
     // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
     double const outer = radius + kTickPen / 2.0 + 4;
     double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
-    setMask(coarseRegion(discRegion(centre, outer).subtracted(discRegion(centre, inner))));
+    setMask(discRegion(centre, outer).subtracted(discRegion(centre, inner)));
     QWidget::resizeEvent(event);
 }
 

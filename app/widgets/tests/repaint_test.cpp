@@ -1015,43 +1015,6 @@ void RepaintTest::clippedViewSparesWhereItShowsNothing() {
     QCOMPARE(zonePaints.count(), before);
 }
 
-// A mask made coarse holds every pixel of the region it was made from, adds
-// only pixels near them, and takes fewer rectangles where the region follows a
-// curve row by row: a ring, an arc's band, scattered dots.
-void RepaintTest::coarseMaskHoldsItsRegionNearby_data() {
-    QTest::addColumn<QRegion>("region");
-    QTest::addColumn<int>("mostRectangles");
-    QRegion const ring =
-        QRegion(QRect(0, 0, 440, 440), QRegion::Ellipse) - QRegion(QRect(60, 60, 320, 320), QRegion::Ellipse);
-    QTest::newRow("ring") << ring << ring.rectCount() / 3;
-    QPolygon const wedge({QPoint(220, 220), QPoint(0, 440), QPoint(0, 0), QPoint(440, 0), QPoint(440, 440)});
-    QRegion const band = ring & QRegion(wedge);
-    QTest::newRow("arc band") << band << band.rectCount() / 3;
-    QRegion dots;
-    for (int y = 3; y < 90; y += 3)
-        for (int x = 5 + y % 2; x < 200; x += 3)
-            dots += QRect(x, y, 1, 1);
-    QTest::newRow("dots") << dots << dots.rectCount() / 20;
-    QTest::newRow("rectangle off the bands") << QRegion(7, -5, 30, 11) << 1;
-    QTest::newRow("nothing") << QRegion() << 0;
-}
-
-void RepaintTest::coarseMaskHoldsItsRegionNearby() {
-    QFETCH(QRegion, region);
-    QFETCH(int, mostRectangles);
-    int const bandRows = 4;
-    int const gapPixels = 4;
-    QRegion const coarse = coarseRegion(region, bandRows, gapPixels);
-    QCOMPARE(region - coarse, QRegion());
-    QRegion nearby;
-    for (int dy = 1 - bandRows; dy < bandRows; ++dy)
-        for (int dx = -gapPixels; dx <= gapPixels; ++dx)
-            nearby += region.translated(dx, dy);
-    QCOMPARE(coarse - nearby, QRegion());
-    QVERIFY2(coarse.rectCount() <= mostRectangles,
-             qPrintable(QStringLiteral("%1 rectangles from %2").arg(coarse.rectCount()).arg(region.rectCount())));
-}
-
 // A page covered by an opaque zone never paints itself: the zone's paint is the
 // page's, and either is told once however often the page repaints.
 void RepaintTest::firstPaintIsToldOnce_data() {

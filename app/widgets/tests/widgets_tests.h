@@ -97,8 +97,6 @@ private slots:
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
     void clippedViewSparesWhereItShowsNothing();
-    void coarseMaskHoldsItsRegionNearby_data();
-    void coarseMaskHoldsItsRegionNearby();
     void firstPaintIsToldOnce_data();
     void firstPaintIsToldOnce();
 };
