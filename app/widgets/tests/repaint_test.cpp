@@ -744,6 +744,19 @@ void RepaintTest::growingArcRepaintsItsMovingEnd() {
              qPrintable(QStringLiteral("largest %1, mean %2").arg(difference.largest).arg(difference.mean)));
 }
 
+namespace {
+
+// An arc drawn over `area` alone, at `shown`, against the whole arc's pixels
+// there: the same, and not an area the arc misses.
+void verifyPartDrawnAsWhole(QImage const& part, QImage const& whole, double shown, QRect const& area) {
+    QString const where = QStringLiteral("%1 in (%2, %3)").arg(shown).arg(area.x()).arg(area.y());
+    Difference const difference = differenceOf(part, whole);
+    QVERIFY2(difference.largest <= 1, qPrintable(where + QStringLiteral(": largest %1").arg(difference.largest)));
+    QVERIFY2(differenceOf(whole, transparentImage(area.size())).largest > 64, qPrintable(where));
+}
+
+}  // namespace
+
 // Stroked over a clip's angles alone, the growing arc draws there what the
 // whole arc draws: at its ends, across its start at twelve o'clock, along it.
 void RepaintTest::growingArcClippedDrawsAsTheWholeArc() {
@@ -769,16 +782,9 @@ void RepaintTest::growingArcClippedDrawsAsTheWholeArc() {
             painter.end();
             return image.copy(shown.clip);
         };
-        QImage const whole = drawn(false);
-        Difference const difference = differenceOf(drawn(true), whole);
-        QVERIFY2(difference.largest <= 1,
-                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
-                                .arg(shown.percent)
-                                .arg(shown.clip.x())
-                                .arg(shown.clip.y())
-                                .arg(difference.largest)));
-        // Not a clip the arc misses.
-        QVERIFY(differenceOf(whole, transparentImage(shown.clip.size())).largest > 64);
+        verifyPartDrawnAsWhole(drawn(true), drawn(false), shown.percent, shown.clip);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
@@ -864,16 +870,9 @@ void RepaintTest::gradientGaugeEndRepaintDrawsAsTheWholeArc() {
         // Rendered alone, the area lands at the picture's corner.
         QImage end = transparentImage(shown.area.size());
         gauge.render(&end, QPoint(), QRegion(shown.area), QWidget::DrawChildren | QWidget::IgnoreMask);
-        Difference const difference = differenceOf(end, whole);
-        QVERIFY2(difference.largest <= 1,
-                 qPrintable(QStringLiteral("%1 in (%2, %3): largest %4")
-                                .arg(shown.value)
-                                .arg(shown.area.x())
-                                .arg(shown.area.y())
-                                .arg(difference.largest)));
-        // Not an area the arc misses.
-        QVERIFY2(differenceOf(whole, transparentImage(shown.area.size())).largest > 64,
-                 qPrintable(QString::number(shown.value)));
+        verifyPartDrawnAsWhole(end, whole, shown.value, shown.area);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 
