@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include <dirent.h>
 #include <sys/resource.h>
 
 #include "../web_service/bench/bench_environment.h"
@@ -42,6 +41,7 @@
 #include "live_window_setup.h"
 #include "pages/live/speed_page_form.h"
 #include "pages/live/tests/short_server_configuration.h"
+#include "process_cpu.h"
 #include "widgets/gradient_gauge.h"
 #include "window/application.h"
 
@@ -107,44 +107,6 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Each thread's CPU time so far in seconds, summed by thread name.
-std::map<std::string, double> cpuSecondsByThread() {
-    std::map<std::string, double> byName;
-    DIR* const tasks = opendir("/proc/self/task");
-    if (!tasks)
-        return byName;
-    while (dirent const* entry = readdir(tasks)) {
-        if (entry->d_name[0] == '.')
-            continue;
-        std::string const task = std::string("/proc/self/task/") + entry->d_name;
-        char name[64] = {};
-        unsigned long long runNs = 0;
-        std::FILE* comm = std::fopen((task + "/comm").c_str(), "r");
-        std::FILE* stat = std::fopen((task + "/schedstat").c_str(), "r");
-        if (comm && stat && std::fgets(name, sizeof name, comm) && std::fscanf(stat, "%llu", &runNs) == 1) {
-            std::string thread(name);
-            while (!thread.empty() && thread.back() == '\n')
-                thread.pop_back();
-            byName[thread] += double(runNs) / 1e9;
-        }
-        if (comm)
-            std::fclose(comm);
-        if (stat)
-            std::fclose(stat);
-    }
-    closedir(tasks);
-    return byName;
-}
-
-// The CPU each thread name took from `before` to now.
-std::map<std::string, double> cpuSecondsByThreadSince(std::map<std::string, double> const& before) {
-    std::map<std::string, double> used = cpuSecondsByThread();
-    for (auto& [name, seconds] : used)
-        if (auto const earlier = before.find(name); earlier != before.end())
-            seconds -= earlier->second;
-    return used;
 }
 
 // Turns the profile of a `perf record --control fifo:<path>` on or off, the

@@ -1,4 +1,4 @@
-// CPU time of a process and the X server of the display, read from /proc.
+// CPU time of a process, of its threads and of the X server of the display, read from /proc.
 #pragma once
 
 #include <algorithm>
@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <dirent.h>
 #include <sys/types.h>
 
 // User and system CPU time of a process in clock ticks; -1 when it cannot be read.
@@ -53,4 +55,42 @@ inline std::optional<pid_t> displayServer() {
             return pid_t(std::stoi(name));
     }
     return std::nullopt;
+}
+
+// Each thread's CPU time so far in seconds, summed by thread name.
+inline std::map<std::string, double> cpuSecondsByThread() {
+    std::map<std::string, double> byName;
+    DIR* const tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return byName;
+    while (dirent const* entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        std::string const task = std::string("/proc/self/task/") + entry->d_name;
+        char name[64] = {};
+        unsigned long long runNs = 0;
+        std::FILE* comm = std::fopen((task + "/comm").c_str(), "r");
+        std::FILE* stat = std::fopen((task + "/schedstat").c_str(), "r");
+        if (comm && stat && std::fgets(name, sizeof name, comm) && std::fscanf(stat, "%llu", &runNs) == 1) {
+            std::string thread(name);
+            while (!thread.empty() && thread.back() == '\n')
+                thread.pop_back();
+            byName[thread] += double(runNs) / 1e9;
+        }
+        if (comm)
+            std::fclose(comm);
+        if (stat)
+            std::fclose(stat);
+    }
+    closedir(tasks);
+    return byName;
+}
+
+// The CPU each thread name took from `before` to now.
+inline std::map<std::string, double> cpuSecondsByThreadSince(std::map<std::string, double> const& before) {
+    std::map<std::string, double> used = cpuSecondsByThread();
+    for (auto& [name, seconds] : used)
+        if (auto const earlier = before.find(name); earlier != before.end())
+            seconds -= earlier->second;
+    return used;
 }
