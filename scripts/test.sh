@@ -53,14 +53,22 @@ thread_jobs=$((jobs > 1 ? jobs / 2 : 1))
 strict="-DKORVI_WARNINGS_AS_ERRORS=ON -DKORVI_BENCHMARKS=OFF"
 testbed=-DKORVI_TESTBED_PROGRAM="$PWD/build/release/testbed/korvi-testbed"
 keys=-DKORVI_KEY_DIR="$PWD/build/release/keys"
-phase "format check" scripts/check-format.sh
+# The format check and the sanitizer trees' configurations each keep one core
+# busy: they run beside the release tree's build.
+mkdir -p build
+format_log=build/format-check.txt
+background_phase "$format_log" scripts/check-format.sh
+format_check=$!
 phase "release configuration" cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $strict \
     -DKORVI_ENGINE_TESTS=OFF >/dev/null
-phase "AddressSanitizer configuration" cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON \
-    $strict "$testbed" "$keys" >/dev/null
-phase "ThreadSanitizer configuration" cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread \
-    $strict "$testbed" "$keys" >/dev/null
+configure_log=build/sanitizer-configurations.txt
+background_phase "$configure_log" sh -c "
+    cmake -S . -B build/sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=ON $strict '$testbed' '$keys' >/dev/null &&
+    cmake -S . -B build/thread -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKORVI_SANITIZE=thread $strict '$testbed' '$keys' >/dev/null"
+configurations=$!
 phase "release build" cmake --build build/release -j "$jobs"
+finish_phase "format check" "$format_log" "$format_check"
+finish_phase "sanitizer configurations" "$configure_log" "$configurations"
 
 # The desktop program's tests draw on one virtual screen, with Mesa's software
 # renderer. Most of their time goes on waiting for the screen and the stand-in,

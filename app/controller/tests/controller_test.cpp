@@ -1,5 +1,10 @@
+#include <QColor>
+#include <QImage>
 #include <QMap>
-#include <QtTest>
+#include <QRect>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
 #include <set>
 #include <vector>
 

@@ -3,7 +3,8 @@
 // UTC dates would show.
 #include "controller/history_import.h"
 
-#include <QtTest>
+#include <QDateTime>
+#include <QTest>
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,7 @@
 // The end-of-test and environment handlers as the controller dispatches them,
 // without the engine: what the user is told and what the handlers leave alone.
-#include <QtTest>
+#include <QTest>
+#include <QWidget>
 #include <vector>
 
 #include "controller/account_client.h"

@@ -4,7 +4,8 @@
 #include "controller/test_launch.h"
 
 #include <QMap>
-#include <QtTest>
+#include <QStringList>
+#include <QTest>
 
 #include "controller/application_controller.h"
 #include "controller/tests/quiet_front_end.h"

@@ -1,11 +1,16 @@
 // History cells over result fixtures: the row and card texts, the map location,
 // the detail's values and gauge colours, and the cell form's object tree.
 #include <QCheckBox>
+#include <QFile>
+#include <QFontMetrics>
+#include <QImage>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QPushButton>
 #include <QSet>
-#include <QtTest>
+#include <QStringList>
+#include <QTest>
+#include <QWidget>
 
 #include "base/text_lookup.h"
 #include "pages/history/cell_history.h"

@@ -2,11 +2,18 @@
 // paced list, the map's fitting, opening and closing cells, a change of kind
 // during a build, and erasing.
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QNetworkDiskCache>
 #include <QPushButton>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
 
 #include "base/app_paths.h"
 #include "base/text_lookup.h"
