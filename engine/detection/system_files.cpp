@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <locale>
-#include <regex>
 #include <sstream>
 
 #include <fmt/format.h>
@@ -12,6 +11,7 @@
 #include "runtime/util/digest.h"
 #include "runtime/util/key_value_stream.h"
 #include "runtime/util/text.h"
+#include "runtime/util/text_pattern.h"
 
 namespace korvi::detection {
 namespace {
@@ -33,11 +33,10 @@ void readOsRelease(model::DeviceModel& device, std::filesystem::path const& root
         }
     }
     device.os = util::trimLeft((*values)["ID"]);
-    static std::regex const quoted("\"(.*)\"");
-    std::smatch match;
+    static util::TextPattern const quoted("\"(.*)\"");
     std::string const version = util::trimLeft((*values)["VERSION_ID"]);
-    if (std::regex_match(version, match, quoted))
-        device.osVersion = match[1].str();
+    if (auto const match = quoted.match(version))
+        device.osVersion = match->group(1);
     device.osCodeName = util::trimLeft((*values)["VERSION_CODENAME"]);
 }
 
@@ -108,11 +107,11 @@ std::optional<std::string> languageFromEnvironment(char const* name) {
 }
 
 std::optional<std::string> languageFromLocaleName(std::string const& localeName) {
-    static std::regex const pattern("LC_CTYPE=([a-z]{2}).*?;", std::regex::ECMAScript);
-    std::smatch match;
-    if (!std::regex_search(localeName, match, pattern))
+    static util::TextPattern const pattern("LC_CTYPE=([a-z]{2}).*?;");
+    auto const match = pattern.search(localeName);
+    if (!match)
         return std::nullopt;
-    return match[1].str();
+    return std::string(match->group(1));
 }
 
 std::optional<std::string> languageFromLocale() {

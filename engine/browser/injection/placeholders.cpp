@@ -1,22 +1,21 @@
 #include "browser/injection/placeholders.h"
 
-#include <regex>
-
 #include "browser/injection/log.h"
 #include "runtime/json/parse_unsigned.h"
+#include "runtime/util/text_pattern.h"
 
 namespace korvi::browser::injection {
 namespace {
 
 // Compiled once, on first use, and shared by every run.
-std::regex const& placeholderPattern() {
-    static std::regex const pattern(
+util::TextPattern const& placeholderPattern() {
+    static util::TextPattern const pattern(
         R"(\{\{((OS_NAME)|(OS_VERSION)|(PLATFORM)|(FEATURES)|(INJECTION_RETURN_([0-9]+)))\}\})");
     return pattern;
 }
 
-std::regex const& nullPattern() {
-    static std::regex const pattern(R"(null\s*)");
+util::TextPattern const& nullPattern() {
+    static util::TextPattern const pattern(R"(null\s*)");
     return pattern;
 }
 
@@ -25,37 +24,34 @@ std::regex const& nullPattern() {
 std::optional<std::string> fillScriptPlaceholders(std::string_view text, std::vector<std::string> const& results,
                                                   std::string_view osName, std::string_view osVersion) {
     std::string filled;
-    auto const begin = text.begin();
-    auto rest = begin;
-    using Iterator = std::regex_iterator<std::string_view::const_iterator>;
-    for (Iterator match(text.begin(), text.end(), placeholderPattern()), end; match != end; ++match) {
-        auto const& found = *match;
-        filled.append(rest, found[0].first);
-        rest = found[0].second;
-        if (found[2].matched) {
+    auto rest = text.data();
+    for (auto const& found : placeholderPattern().searchAll(text)) {
+        filled.append(rest, found.whole().data());
+        rest = found.whole().data() + found.whole().size();
+        if (found.took(2)) {
             filled += osName;
-        } else if (found[3].matched) {
+        } else if (found.took(3)) {
             filled += osVersion;
-        } else if (found[4].matched) {
+        } else if (found.took(4)) {
             filled += "desktop";
-        } else if (found[5].matched) {
+        } else if (found.took(5)) {
             filled += "HANDLE_RELOAD,FORCE_RELOAD_ONCE";
         } else {
-            auto const index = json::parseUnsigned<std::uint64_t>(found[7].str());
+            auto const index = json::parseUnsigned<std::uint64_t>(found.group(7));
             if (!index || *index >= results.size()) {
-                injectionLog().error("Query placeholder id {} out of available results ({})", found[7].str(),
+                injectionLog().error("Query placeholder id {} out of available results ({})", found.group(7),
                                      results.size());
                 return std::nullopt;
             }
             filled += results[static_cast<std::size_t>(*index)];
         }
     }
-    filled.append(rest, text.end());
+    filled.append(rest, text.data() + text.size());
     return filled;
 }
 
 bool isNullResult(std::string const& text) {
-    return std::regex_match(text, nullPattern());
+    return nullPattern().match(text).has_value();
 }
 
 }  // namespace korvi::browser::injection

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "database/encrypted_vfs.h"
 #include "database/tests/byte_pattern.h"
 #include "database/tests/temp_directory.h"
+#include "runtime/util/text_pattern.h"
 
 namespace korvi::database {
 namespace {
@@ -92,9 +92,8 @@ TEST_F(OpenOrSetAsideTest, UnreadableFileIsSetAsideIntactAndAFreshDatabaseCreate
         ASSERT_TRUE(opened) << opened.error().message;
         ASSERT_TRUE(opened->setAsidePath);
         std::string const aside = *opened->setAsidePath;
-        EXPECT_TRUE(std::regex_match(
-            aside,
-            std::regex(std::regex_replace(m_path, std::regex("\\."), "\\.") + R"(\.unreadable-\d{8}T\d{6}Z(-\d+)?)")))
+        EXPECT_TRUE(aside.starts_with(m_path) &&
+                    util::TextPattern(R"(\.unreadable-\d{8}T\d{6}Z(-\d+)?)").match(aside.substr(m_path.size())))
             << aside;
         EXPECT_EQ(readBytes(aside), content);
         EXPECT_EQ(readBytes(aside + "-journal"), pattern(7, 9)) << "the journal goes with its file";

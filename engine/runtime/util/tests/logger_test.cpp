@@ -1,7 +1,6 @@
 #include "runtime/util/logger.h"
 
 #include <cstdlib>
-#include <regex>
 #include <set>
 #include <stdexcept>
 #include <string_view>
@@ -13,6 +12,7 @@
 
 #include "log_capture.h"
 #include "runtime/util/log_callback.h"
+#include "runtime/util/text_pattern.h"
 
 namespace korvi::util {
 namespace {
@@ -22,7 +22,7 @@ using testing::LogCapture;
 constexpr std::string_view kStamp = R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] )";
 
 bool matches(std::string const& line, std::string const& rest) {
-    return std::regex_match(line, std::regex(std::string(kStamp) + rest));
+    return TextPattern(std::string(kStamp) + rest).match(line).has_value();
 }
 
 TEST(NamedLogger, NamedLineCarriesStampNameAndLevel) {

@@ -6,42 +6,40 @@
 
 namespace korvi::stream {
 
-std::regex const& videoIdPattern() {
-    static std::regex const pattern(R"(\{\{((VIDEO_ID))\}\})", std::regex::ECMAScript);
+util::TextPattern const& videoIdPattern() {
+    static util::TextPattern const pattern(R"(\{\{((VIDEO_ID))\}\})");
     return pattern;
 }
 
-std::regex const& pagePlaceholderPattern() {
-    static std::regex const pattern(R"(\{\{((PLATFORM_INFO)|(FEATURES)|(QUALITIES)|(TEST_CONFIG))\}\})",
-                                    std::regex::ECMAScript);
+util::TextPattern const& pagePlaceholderPattern() {
+    static util::TextPattern const pattern(R"(\{\{((PLATFORM_INFO)|(FEATURES)|(QUALITIES)|(TEST_CONFIG))\}\})");
     return pattern;
 }
 
-std::regex const& jsonPlaceholderPattern() {
-    static std::regex const pattern(R"(\{\{((JSON))\}\})", std::regex::ECMAScript);
+util::TextPattern const& jsonPlaceholderPattern() {
+    static util::TextPattern const pattern(R"(\{\{((JSON))\}\})");
     return pattern;
 }
 
-std::string replacePlaceholders(std::string_view text, std::regex const& pattern,
+std::string replacePlaceholders(std::string_view text, util::TextPattern const& pattern,
                                 std::vector<std::string> const& replacements) {
     std::string out;
     out.reserve(text.size());
-    auto copiedUpTo = text.begin();
-    for (std::cregex_iterator match(text.begin(), text.end(), pattern), end; match != end; ++match) {
-        auto const& found = *match;
-        out.append(copiedUpTo, found[0].first);
-        std::string_view replacement(found[0].first, found[0].second);
-        for (std::size_t group = 2; group < found.size(); ++group) {
-            if (!found[group].matched)
+    auto copiedUpTo = text.data();
+    for (auto const& found : pattern.searchAll(text)) {
+        out.append(copiedUpTo, found.whole().data());
+        std::string_view replacement = found.whole();
+        for (std::size_t group = 2; group < found.groups.size(); ++group) {
+            if (!found.took(group))
                 continue;
             if (group - 2 < replacements.size())
                 replacement = replacements[group - 2];
             break;
         }
         out.append(replacement);
-        copiedUpTo = found[0].second;
+        copiedUpTo = found.whole().data() + found.whole().size();
     }
-    out.append(copiedUpTo, text.end());
+    out.append(copiedUpTo, text.data() + text.size());
     return out;
 }
 
