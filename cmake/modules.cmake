@@ -7,7 +7,7 @@ add_library(korvi_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_pch PUBLIC nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
 target_compile_definitions(korvi_pch PUBLIC SPDLOG_FMT_EXTERNAL)
 target_precompile_headers(korvi_pch PRIVATE
-    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
+    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h> ${PROJECT_SOURCE_DIR}/cmake/formatting_instances.h
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>)
 
 # Test programs share a second header with the test framework on top. It is built
@@ -16,7 +16,7 @@ add_library(korvi_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_test_pch PUBLIC korvi_pch GTest::gtest GTest::gmock)
 target_compile_options(korvi_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> ${KORVI_TEST_CODE_OPTIONS})
 target_precompile_headers(korvi_test_pch PRIVATE
-    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h>
+    <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h> ${PROJECT_SOURCE_DIR}/cmake/formatting_instances.h
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>
     <gtest/gtest.h> <gmock/gmock.h>)
 
