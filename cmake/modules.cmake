@@ -2,6 +2,11 @@
 # module (linked whole into libkorvi_engine, and directly by its tests), one
 # test program per module's tests/ folder, and shared precompiled headers.
 
+# A test program's own code (its assertions, fixtures and fakes) compiles
+# without optimisation: the code under test keeps its own, and the test code
+# gains nothing from it but a third more compile time.
+set(korvi_test_code_optimisation $<$<CONFIG:RelWithDebInfo,Release>:-O0>)
+
 # The heavy headers nearly every engine file includes, compiled once.
 add_library(korvi_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_pch PUBLIC nlohmann_json::nlohmann_json spdlog::spdlog fmt::fmt)
@@ -14,7 +19,7 @@ target_precompile_headers(korvi_pch PRIVATE
 # -fPIC, as the test programs are, so both may use it.
 add_library(korvi_test_pch STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
 target_link_libraries(korvi_test_pch PUBLIC korvi_pch GTest::gtest GTest::gmock)
-target_compile_options(korvi_test_pch PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1> ${KORVI_TEST_CODE_OPTIONS})
+target_compile_options(korvi_test_pch PRIVATE ${korvi_test_code_optimisation} ${KORVI_TEST_CODE_OPTIONS})
 target_precompile_headers(korvi_test_pch PRIVATE
     <nlohmann/json.hpp> <spdlog/spdlog.h> <fmt/format.h> ${PROJECT_SOURCE_DIR}/cmake/formatting_instances.h
     <string> <string_view> <vector> <memory> <functional> <optional> <expected>
@@ -79,9 +84,7 @@ function(korvi_test name)
                           Threads::Threads)
     target_precompile_headers(${name} REUSE_FROM korvi_test_pch)
     set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-    # The code under test keeps its optimisation; the test code itself gains
-    # nothing from -O2 but triple the compile time.
-    target_compile_options(${name} PRIVATE -fPIC $<$<CONFIG:RelWithDebInfo,Release>:-O1> ${KORVI_TEST_CODE_OPTIONS})
+    target_compile_options(${name} PRIVATE -fPIC ${korvi_test_code_optimisation} ${KORVI_TEST_CODE_OPTIONS})
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 300)

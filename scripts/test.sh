@@ -93,8 +93,8 @@ phase "AddressSanitizer build" cmake --build build/sanitize -j "$jobs" --target 
 finish_phase "release tests" "$release_log" "$release_tests"
 finish_phase "ThreadSanitizer tests" "$thread_log" "$thread_tests"
 # The engine's tests too wait on the stand-in and their timers more than they
-# compute: twice as many at once as cores.
-phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$((jobs * 2))"
+# compute: three times as many at once as cores.
+phase "AddressSanitizer tests" ctest --test-dir build/sanitize -L engine --output-on-failure -j "$((jobs * 3))"
 
 if [ -n "$failed" ]; then
     echo "failed phases: ${failed#, }" >&2
