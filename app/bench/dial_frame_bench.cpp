@@ -35,6 +35,7 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "api/engine.h"
+#include "base/allocator_arenas.h"
 #include "bench_figures.h"
 #include "engine_event_tap.h"
 #include "frame_recorder.h"
@@ -209,6 +210,9 @@ std::optional<RoundFigures> liveRound(LiveWindow& live, Recorded& recorded, QStr
         std::fprintf(stderr, "the test did not run its download through\n");
         return std::nullopt;
     }
+    // What the program gives back once a test is over runs a moment after its
+    // end: it would fall in the next round's recording, a replay's alone.
+    runFor(2 * kGiveBackDelayMs);
     FrameFigures const windowFigures = frameFigures(*window);
     return RoundFigures{
         frameFigures(*dial),     windowFigures,           cpuUsed, paintsPerFrame(paints, windowFigures),

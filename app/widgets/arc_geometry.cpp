@@ -34,6 +34,10 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
     return QRectF(QPointF(left, top), QPointF(right, bottom)).toAlignedRect().adjusted(-1, -1, 1, 1);
 }
 
+int spanInSteps(double span, int step) {
+    return static_cast<int>(std::lround(span / step)) * step;
+}
+
 QRegion discRegion(QPointF centre, double radius) {
     int const left = static_cast<int>(std::floor(centre.x() - radius));
     int const top = static_cast<int>(std::floor(centre.y() - radius));

@@ -13,6 +13,11 @@
 // pixel to spare on each side for antialiasing.
 QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, double fromDegrees, double toDegrees);
 
+// `span` (sixteenths of a degree) rounded to the nearest whole number of
+// `step`s: an animated arc moved on by less than its edge can show would
+// repaint for nothing, at every frame of the animation.
+int spanInSteps(double span, int step);
+
 // The pixels of the disc of `radius` about `centre`, rounded out to whole pixels.
 QRegion discRegion(QPointF centre, double radius);
 

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPen>
 
+#include "widgets/arc_geometry.h"
 #include "widgets/turn_pictures.h"
 
 // An arc drawn in an ellipse item with a pen of a width proportional to the
@@ -117,7 +118,9 @@ public:
 
 protected:
     int arcStart() const override { return 1440; }
-    int arcSpan() const override { return static_cast<int>(-percent_ * 360 * 16); }
+    // In steps of two degrees, three pixels at the ring's edge: a growth finer
+    // than that repainted the ring at every screen frame while a test ran.
+    int arcSpan() const override { return spanInSteps(-percent_ * 360 * 16, 32); }
 
 private:
     double percent_ = 0;

@@ -122,7 +122,7 @@ void GradientGauge::hideEvent(QHideEvent* event) {
 }
 
 int GradientGauge::spanFor(float value) {
-    return static_cast<int>(-4800.0f * value);
+    return spanInSteps(-4800.0 * value, 4);
 }
 
 void GradientGauge::paintEvent(QPaintEvent* event) {

@@ -38,7 +38,9 @@ public:
     bool blocked() const { return blocked_; }
     QPropertyAnimation const& animation() const { return animation_; }
 
-    // The arc's start and span in sixteenths of a degree for a value.
+    // The arc's start and span in sixteenths of a degree for a value; the span
+    // in quarter degrees, under a pixel at the arc's outer edge, since the dial
+    // eases to each sample over many frames that would move it by less.
     static int spanFor(float value);
     static constexpr int startAngle = -1920;
 

@@ -730,9 +730,9 @@ void RepaintTest::growingArcRepaintsItsMovingEnd() {
     QVERIFY2(areaOf(painted) * 10 < areaOf(ring),
              qPrintable(QStringLiteral("%1 of %2").arg(areaOf(painted)).arg(areaOf(ring))));
     QVERIFY(painted.boundingRect().center().x() > gauge.viewport()->width() / 2);
-    // A change within a sixteenth of a degree repaints nothing.
+    // A growth within a step of two degrees repaints nothing.
     int const before = frames.count();
-    gauge.setPercent(32.0000001);
+    gauge.setPercent(32.3);
     settle();
     QCOMPARE(frames.count(), before);
     // The arc drawn in steps looks as the arc drawn at once.
@@ -892,8 +892,9 @@ void RepaintTest::gradientGaugeRepaintsTheChangedEndOnly() {
              qPrintable(QStringLiteral("%1 x %2").arg(changed.width()).arg(changed.height())));
     QVERIFY(changed.contains(171, 10));
     int const before = beneath.count();
-    // A value that moves the end by less than a sixteenth of a degree repaints nothing.
-    gauge.setValProperty(0.520001f);
+    // A value that moves the end by less than an eighth of a degree, a sixth of
+    // a pixel there, repaints nothing.
+    gauge.setValProperty(0.5203f);
     settle();
     QCOMPARE(beneath.count(), before);
 }

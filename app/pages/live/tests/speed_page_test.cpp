@@ -558,7 +558,7 @@ private slots:
         int const frames = 20;
         for (int frame = 1; frame <= frames; ++frame) {
             arc->setValProperty(0.6f + 0.004f * static_cast<float>(frame));
-            ring->setPercent(40 + 0.5 * frame);
+            ring->setPercent(40 + frame);
             settle();
         }
         int const atEachStep = frames / 2;
