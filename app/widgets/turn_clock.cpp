@@ -1,6 +1,49 @@
 #include "widgets/turn_clock.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "widgets/animation_sight.h"
+
+namespace {
+
+// The clocks running now, in the program's one GUI thread.
+std::vector<QPauseAnimation const*>& runningClocks() {
+    static std::vector<QPauseAnimation const*> clocks;
+    return clocks;
+}
+
+void forget(QPauseAnimation const* clock) {
+    auto& clocks = runningClocks();
+    clocks.erase(std::remove(clocks.begin(), clocks.end(), clock), clocks.end());
+}
+
+}  // namespace
+
+TurnClock::TurnClock(int stepsPerTurn) : steps_(stepsPerTurn) {
+    QObject::connect(&clock_, &QAbstractAnimation::stateChanged, [clock = &clock_](QAbstractAnimation::State state) {
+        forget(clock);
+        if (state == QAbstractAnimation::Running)
+            runningClocks().push_back(clock);
+    });
+}
+
+TurnClock::~TurnClock() {
+    stop();
+    forget(&clock_);
+}
+
+void TurnClock::fallInStep() {
+    if (clock_.state() != QAbstractAnimation::Running)
+        return;
+    for (QPauseAnimation const* other : runningClocks()) {
+        if (other != &clock_ && other->duration() == clock_.duration()) {
+            // Both then move on by the same time at each tick of Qt's animation clock.
+            clock_.setCurrentTime(clock_.currentLoop() * clock_.duration() + other->currentLoopTime());
+            return;
+        }
+    }
+}
 
 void TurnClock::start(QVariantAnimation* animation, bool shown) {
     stop();
@@ -16,6 +59,7 @@ void TurnClock::start(QVariantAnimation* animation, bool shown) {
     });
     clock_.start();
     ::followSight(&clock_, shown);
+    fallInStep();
 }
 
 void TurnClock::stop() {
@@ -26,4 +70,6 @@ void TurnClock::stop() {
 
 void TurnClock::followSight(bool shown) {
     ::followSight(&clock_, shown);
+    if (shown)
+        fallInStep();
 }

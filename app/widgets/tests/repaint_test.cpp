@@ -384,6 +384,33 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
     QTRY_VERIFY(paints.count() > 0);
 }
 
+// A turn that starts or shows again while another runs steps at its frames:
+// the two repaint together, once a step, not each at a frame of its own.
+void RepaintTest::turnsInSightStepTogether() {
+    StandInWindow window;
+    window.resize(300, 300);
+    WaitingGauge ring(&window);
+    ring.setGeometry(10, 10, 188, 188);
+    ring.setMainWindow(&window);
+    auto* loader = new Loader(&window);
+    loader->setGeometry(220, 20, 50, 50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    ring.startGradientRotation();
+    QAbstractAnimation& ringClock = ring.turnClock();
+    int const stepMs = ringClock.duration();
+    ringClock.setCurrentTime(3 * stepMs + stepMs / 2);
+    loader->start(Qt::black);
+    QAbstractAnimation& loaderClock = loader->turnClock();
+    QCOMPARE(loaderClock.duration(), stepMs);
+    QCOMPARE(loaderClock.currentLoopTime(), ringClock.currentLoopTime());
+    loader->hide();
+    ringClock.setCurrentTime(7 * stepMs + 5);
+    loader->show();
+    QCOMPARE(loaderClock.state(), QAbstractAnimation::Running);
+    QCOMPARE(loaderClock.currentLoopTime(), 5);
+}
+
 namespace {
 // Starts the gauge turning with its clock held: frames then come from the
 // animation's time, stepped by the test. A late step on a busy machine would

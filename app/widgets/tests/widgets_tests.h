@@ -81,6 +81,7 @@ private slots:
     void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();
+    void turnsInSightStepTogether();
     void turningArcIsDrawnOnceAndRepaintsWhereItTurns();
     void turningFrameRepaintsTheRingOnceWithNoScenePass();
     void ringOverItsBackdropRepaintsItselfAlone();
