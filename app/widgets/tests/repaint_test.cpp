@@ -387,15 +387,11 @@ void RepaintTest::endlessAnimationsWaitOutOfSight() {
 // A turn that starts or shows again while another runs steps at its frames:
 // the two repaint together, once a step, not each at a frame of its own.
 void RepaintTest::turnsInSightStepTogether() {
-    StandInWindow window;
-    window.resize(300, 300);
-    WaitingGauge ring(&window);
-    ring.setGeometry(10, 10, 188, 188);
-    ring.setMainWindow(&window);
-    auto* loader = new Loader(&window);
-    loader->setGeometry(220, 20, 50, 50);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    GaugeStage shown;
+    WaitingGauge& ring = shown.gauge;
+    auto* loader = new Loader(&shown.stage.window);
+    loader->setGeometry(320, 20, 50, 50);
+    QVERIFY(shown.stage.show());
     ring.startGradientRotation();
     QAbstractAnimation& ringClock = ring.turnClock();
     int const stepMs = ringClock.duration();
