@@ -256,8 +256,8 @@ void PageSpeedTest::setIdle(bool idle) {
                 true);
         return;
     }
-    // At rest the ring turns over the dial's still ticks, which draw nothing
-    // where it lies: with nothing over it, a step repaints the ring alone.
+    // At rest the ring turns over the whole dial, nothing over it: a step
+    // repaints the ring and the start button in it alone.
     f.GRAPH_waiting->raise();
     f.GRAPH_waiting->startGradientRotation();
     f.ZONE_homePage->show();
