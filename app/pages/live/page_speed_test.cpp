@@ -76,12 +76,14 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
     m_form.BUTTON_serverChoice->show();
     connect(m_form.BUTTON_launch, &QPushButton::clicked, this, &PageSpeedTest::startTest);
     connect(m_form.BUTTON_launchSponsor, &QPushButton::clicked, this, &PageSpeedTest::launchSponsor);
-    setIdle(true);
     m_form.LOADER_result->raise();
     m_form.LOADER_result->hide();
     m_form.GRAPH_gradient->raise();
     m_form.GRAPH_gradient->show();
     m_form.GRAPH_gaugeUnit->raise();
+    // The start zone, raised over the ring at rest, reaches over it with its texts' places alone.
+    maskToChildren(m_form.ZONE_homePage);
+    setIdle(true);
     styleAll(std::initializer_list<QWidget*>{m_form.TXT_gaugeResult, m_form.TXT_gaugeResultUnit, m_form.TXT_gaugePhase,
                                              m_form.LOGO_gaugePhase},
              Theme::lightTextStyle);
@@ -242,7 +244,9 @@ void PageSpeedTest::setIdle(bool idle) {
     f.ZONE_test->setAutoFillBackground(!idle);
     if (!idle) {
         f.GRAPH_waiting->startSolidRotation();
+        f.GRAPH_waiting->stackUnder(f.TXT_gaugeProgress);
         f.ZONE_homePage->hide();
+        f.BUTTON_launch->hide();
         f.GRAPH_gradient->setVal(0);
         f.GRAPH_gaugeUnit->setVal(0);
         loadPlain(f.GRAPH_gauge, QStringLiteral("gauge"));
@@ -252,9 +256,13 @@ void PageSpeedTest::setIdle(bool idle) {
                 true);
         return;
     }
+    // At rest the ring turns over the whole dial, nothing over it: a step
+    // repaints the ring and the start button in it alone.
+    f.GRAPH_waiting->raise();
     f.GRAPH_waiting->startGradientRotation();
     f.ZONE_homePage->show();
     f.ZONE_homePage->raise();
+    f.BUTTON_launch->show();
     loadRecoloured(f.GRAPH_gauge, QStringLiteral("gauge"), QStringLiteral("id=\"ext\""),
                    QStringLiteral("id=\"ext\" fill-opacity=\"0.2\""));
     // The disc drawn anew beneath the arc as it sinks back to nothing: the arc's picture of it goes.

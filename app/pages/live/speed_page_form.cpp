@@ -176,7 +176,12 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
     QWidget* h = f.ZONE_homePage;
     f.TXT_homePage = label(h, "TXT_homePage", {540, 100, 441, 181}, 12, kLeftTop, true);
     f.TXT_homePageTitle = label(h, "TXT_homePageTitle", {540, 60, 441, 31}, 20, kLeftTop);
-    f.BUTTON_launch = make<CachedLookButton>(h, "BUTTON_launch", 125, 144, 172, 172);
+    // The start button lies in the turning ring, over it as it draws: a step of
+    // the ring repaints the ring and the button alone, never the page beneath.
+    // The viewport is laid out later, within the ring's frame.
+    WaitingGauge* const ring = f.GRAPH_waiting;
+    QPoint const launchAt = QPoint(125, 144) - ring->mapTo(page, ring->contentsRect().topLeft());
+    f.BUTTON_launch = make<CachedLookButton>(ring->viewport(), "BUTTON_launch", launchAt.x(), launchAt.y(), 172, 172);
     f.BUTTON_launch->setCursor(Qt::PointingHandCursor);
     setPointSize(f.BUTTON_launch, 25);
     f.LOGO_i = label(h, "LOGO_i", {400, 10, 221, 201}, 140, kCentred);
@@ -200,6 +205,6 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
              f.GRAPH_cache, f.GRAPH_gauge, f.GRAPH_gaugeLine, f.GRAPH_waiting, f.TXT_gaugeProgress, f.TXT_gaugeResult,
              f.TXT_gaugeResultUnit, f.TXT_gaugePhase, f.LOGO_gaugePhase, f.GRAPH_gradient, f.GRAPH_gaugeUnit})
         w->raise();
-    for (QWidget* w : std::initializer_list<QWidget*>{f.LOGO_i, f.TXT_homePage, f.TXT_homePageTitle, f.BUTTON_launch})
+    for (QWidget* w : std::initializer_list<QWidget*>{f.LOGO_i, f.TXT_homePage, f.TXT_homePageTitle})
         w->raise();
 }

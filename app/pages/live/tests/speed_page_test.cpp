@@ -1,6 +1,7 @@
 // The speed test page: its dial scale and statistics texts, its form, its
 // live operations, the speed and pool event handlers, and one speed test run
 // from the page's start button by the real engine against the stand-in.
+#include <QApplication>
 #include <QDesktopServices>
 #include <QHash>
 #include <QJsonArray>
@@ -11,6 +12,7 @@
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -420,20 +422,25 @@ private slots:
             {"GRAPH_cache", &isA<SVG>, "ZONE_gauge", {-325, 30, 769, 387}, 0},
             {"GRAPH_gauge", &isA<SVG>, "ZONE_gauge", {-20, 10, 440, 440}, 1},
             {"GRAPH_gaugeLine", &isA<SVG>, "ZONE_gauge", {122, 241, 150, 5}, 2},
-            {"GRAPH_waiting", &isA<WaitingGauge>, "ZONE_gauge", {107, 136, 188, 188}, 3},
-            {"TXT_gaugeProgress", &isA<QLabel>, "ZONE_gauge", {110, 332, 181, 60}, 4},
-            {"TXT_gaugeResult", &isA<QLabel>, "ZONE_gauge", {110, 131, 181, 120}, 5},
-            {"TXT_gaugeResultUnit", &isA<QLabel>, "ZONE_gauge", {110, 200, 181, 51}, 6},
-            {"TXT_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 249, 181, 51}, 7},
-            {"LOGO_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 261, 181, 51}, 8},
-            {"GRAPH_gradient", &isA<GradientGauge>, "ZONE_gauge", {30, 59, 342, 342}, 9},
-            {"GRAPH_gaugeUnit", &isA<UnitGauge>, "ZONE_gauge", {-20, 10, 440, 440}, 10},
+            {"TXT_gaugeProgress", &isA<QLabel>, "ZONE_gauge", {110, 332, 181, 60}, 3},
+            {"TXT_gaugeResult", &isA<QLabel>, "ZONE_gauge", {110, 131, 181, 120}, 4},
+            {"TXT_gaugeResultUnit", &isA<QLabel>, "ZONE_gauge", {110, 200, 181, 51}, 5},
+            {"TXT_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 249, 181, 51}, 6},
+            {"LOGO_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 261, 181, 51}, 7},
+            {"GRAPH_gradient", &isA<GradientGauge>, "ZONE_gauge", {30, 59, 342, 342}, 8},
+            {"GRAPH_gaugeUnit", &isA<UnitGauge>, "ZONE_gauge", {-20, 10, 440, 440}, 9},
+            // At rest the ring turns over the dial, the start button in it.
+            {"GRAPH_waiting", &isA<WaitingGauge>, "ZONE_gauge", {107, 136, 188, 188}, 10},
             {"LOGO_i", &isA<QLabel>, "ZONE_homePage", {400, 10, 221, 201}, 0},
             {"TXT_homePage", &isA<QLabel>, "ZONE_homePage", {540, 100, 441, 181}, 1},
             {"TXT_homePageTitle", &isA<QLabel>, "ZONE_homePage", {540, 60, 441, 31}, 2},
-            {"BUTTON_launch", &isA<QPushButton>, "ZONE_homePage", {125, 144, 172, 172}, 3},
         };
         QCOMPARE(page.size(), QSize(1000, 550));
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* launch = child<QPushButton>(page, "BUTTON_launch");
+        QCOMPARE(launch->parentWidget(), child<WaitingGauge>(page, "GRAPH_waiting")->viewport());
+        QCOMPARE(QRect(launch->mapTo(&page, QPoint()), launch->size()), QRect(125, 144, 172, 172));
         for (Row const& row : rows) {
             QWidget* const widget = child(page, row.name);
             QString const where = QString::fromLatin1(row.name);
@@ -497,8 +504,8 @@ private slots:
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
 
-    // The start page's ring, turned step by step: a frame repaints the ring,
-    // what lies over it and the page's background, never the dial beneath it.
+    // The start page's ring, turned step by step: a frame repaints the ring and
+    // the start button in it alone, never the dial beneath it nor a zone over it.
     void startPageRingRepaintsFewWidgets() {
         QTemporaryDir home;
         auto window = makeTestWindow(home);
@@ -523,9 +530,60 @@ private slots:
         for (QWidget* beneath : {static_cast<QWidget*>(ring), child<SVG>(page, "GRAPH_gauge")->viewport(),
                                  static_cast<QWidget*>(child<SVG>(page, "GRAPH_gaugeLine"))})
             QVERIFY2(paints.of(beneath) < atEachStep, qPrintable(QString::number(paints.of(beneath))));
-        // The ring, the ticks, the speed arc and the start button over it, their
-        // zones and the page's background: six at most.
-        QVERIFY2(paints.paintedAtLeast(atEachStep) <= 6, qPrintable(QString::number(double(paints.total) / frames)));
+        auto* launch = child<QPushButton>(page, "BUTTON_launch");
+        QVERIFY2(paints.of(launch) >= frames, qPrintable(QString::number(paints.of(launch))));
+        QVERIFY2(paints.paintedAtLeast(atEachStep) == 2, qPrintable(QString::number(double(paints.total) / frames)));
+    }
+
+    // The start button in the turning ring takes the pointer over the ring's
+    // whole width, with its hand; hovered, its new look reaches the screen as
+    // the ring turns, and going leaves the ring's own look beside it as it was.
+    void startButtonInTheRingTakesThePointer_data() {
+        QTest::addColumn<QString>("language");
+        for (char const* language : {"en", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
+    void startButtonInTheRingTakesThePointer() {
+        QFETCH(QString, language);
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        window->catalogues()->loadLanguage(language);
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+        auto* launch = child<QPushButton>(page, "BUTTON_launch");
+        ring->turnClock().pause();
+        QTRY_VERIFY(ring->paintsOwnBackdrop());
+        settle();
+        for (QPoint const at : {launch->rect().center(), QPoint(1, 86), QPoint(86, 170)})
+            QCOMPARE(QApplication::widgetAt(launch->mapToGlobal(at)), launch);
+        QCOMPARE(launch->cursor().shape(), Qt::PointingHandCursor);
+        // A point of the button's face above its text, as the screen shows it.
+        QPoint const face = launch->mapToGlobal(QPoint(86, 12));
+        auto const shown = [face] {
+            return QGuiApplication::primaryScreen()->grabWindow(0, face.x(), face.y(), 1, 1).toImage().pixelColor(0, 0);
+        };
+        auto const screenshot = [&page, &language](char const* name) {
+            QRect const area(page.mapToGlobal(QPoint()), page.size());
+            saveScreenshot(QGuiApplication::primaryScreen()
+                               ->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+                               .toImage(),
+                           QStringLiteral("speed_page_start_%1_%2").arg(QString::fromLatin1(name), language));
+        };
+        QColor const still = shown();
+        QCOMPARE(still, Theme::dark);
+        screenshot("idle");
+        QTest::mouseMove(launch, launch->rect().center());
+        QTRY_VERIFY(launch->underMouse());
+        ring->gradientAnimation()->setCurrentTime(500);
+        settle();
+        QTRY_COMPARE(shown(), Theme::midGrey);
+        screenshot("hovered");
+        QTest::mouseMove(&page, QPoint(600, 500));
+        QTRY_VERIFY(!launch->underMouse());
+        QTRY_COMPARE(shown(), still);
     }
 
     // A frame of the live download's dial: the speed arc and the progress ring
