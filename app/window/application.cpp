@@ -34,6 +34,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
 
 void Application::setMainWindow(QObject* mainWindow) {
     m_mainWindow = mainWindow;
+    m_window = qobject_cast<MainWindow*>(mainWindow);
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {
@@ -50,7 +51,7 @@ Application::Delivery Application::applyWindowRules(QObject* receiver, QEvent* e
             keyReleased(static_cast<QKeyEvent*>(event)->text());
         return Delivery::AfterRules;
     }
-    auto* const mainWindow = qobject_cast<MainWindow*>(m_mainWindow.data());
+    MainWindow* const mainWindow = m_window.data();
     if (!mainWindow)
         return Delivery::AfterRules;
     MainWindow& window = *mainWindow;

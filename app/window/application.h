@@ -29,6 +29,8 @@ private:
     Delivery pointerLeft(MainWindow& window);
 
     QPointer<QObject> m_mainWindow;
+    // The same window as the rules' type, found once: the rules see every event of the program.
+    QPointer<MainWindow> m_window;
     int m_sequencePosition = 0;
 };
 
