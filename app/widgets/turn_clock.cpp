@@ -29,8 +29,8 @@ TurnClock::TurnClock(int stepsPerTurn) : steps_(stepsPerTurn) {
 }
 
 TurnClock::~TurnClock() {
+    // Stopped, the clock leaves the running ones.
     stop();
-    forget(&clock_);
 }
 
 void TurnClock::fallInStep() {
