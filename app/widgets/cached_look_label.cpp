@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 
 CachedLookLabel::CachedLookLabel(QWidget* parent) : QLabel(parent) {}
@@ -12,6 +14,8 @@ bool CachedLookLabel::lookIsStale() const {
 }
 
 void CachedLookLabel::paintEvent(QPaintEvent* event) {
+    if (!m_drawing && lookIsStale() && isOneLineOfPlainText())
+        drawTextLook();
     if (!m_drawing && !lookIsStale()) {
         QPainter(this).drawPixmap(0, 0, m_look);
         return;
@@ -31,20 +35,52 @@ void CachedLookLabel::paintEvent(QPaintEvent* event) {
     }
 }
 
+bool CachedLookLabel::isOneLineOfPlainText() const {
+    bool const plain = textFormat() == Qt::PlainText || (textFormat() == Qt::AutoText && !Qt::mightBeRichText(text()));
+    bool const selectable = textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    return plain && !selectable && !wordWrap() && frameWidth() == 0 && indent() <= 0 && buddy() == nullptr &&
+        !text().contains(QLatin1Char('\n'));
+}
+
+void CachedLookLabel::drawTextLook() {
+    QPixmap look = blankLook();
+    QPainter painter(&look);
+    painter.setFont(font());
+    int const m = margin();
+    // As the label lays a line of plain text out, in the direction of its text.
+    int const direction = text().isRightToLeft() ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight;
+    Qt::Alignment const align =
+        QStyle::visualAlignment(text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight, alignment());
+    style()->drawItemText(&painter, contentsRect().adjusted(m, m, -m, -m), int(align) | direction, palette(),
+                          isEnabled(), text(), foregroundRole());
+    painter.end();
+    keepLook(std::move(look));
+}
+
+QPixmap CachedLookLabel::blankLook() const {
+    qreal const ratio = devicePixelRatioF();
+    QPixmap look((QSizeF(size()) * ratio).toSize());
+    look.setDevicePixelRatio(ratio);
+    look.fill(Qt::transparent);
+    return look;
+}
+
+void CachedLookLabel::keepLook(QPixmap look) {
+    m_look = std::move(look);
+    m_lookText = text();
+    m_lookAlignment = alignment();
+    ++m_drawings;
+}
+
 void CachedLookLabel::drawLook() {
     m_drawPending = false;
     if (!lookIsStale())
         return;
-    qreal const ratio = devicePixelRatioF();
-    m_look = QPixmap((QSizeF(size()) * ratio).toSize());
-    m_look.setDevicePixelRatio(ratio);
-    m_look.fill(Qt::transparent);
+    QPixmap look = blankLook();
     m_drawing = true;
-    render(&m_look, QPoint(), QRegion(), QWidget::RenderFlags());
+    render(&look, QPoint(), QRegion(), QWidget::RenderFlags());
     m_drawing = false;
-    m_lookText = text();
-    m_lookAlignment = alignment();
-    ++m_drawings;
+    keepLook(std::move(look));
 }
 
 void CachedLookLabel::changeEvent(QEvent* event) {

@@ -6,8 +6,10 @@
 // A label that draws its look once for each text, font, style, alignment and
 // size it shows and copies it on every other repaint. A dial or ring animating beneath
 // it repaints it each frame, where shaping and laying out its text again would
-// cost far more than a copy. A text is kept from its second paint on, so that a
-// text changed at every paint is drawn once, not drawn and kept.
+// cost far more than a copy. One line of plain text, a live value, is drawn
+// into its look at its first paint. Any other text is kept from its second
+// paint on, so that one changed at every paint is drawn once, not drawn and
+// kept: its look can only be drawn through the label once that paint is over.
 class CachedLookLabel final : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CachedLookLabel)
@@ -24,7 +26,12 @@ protected:
 
 private:
     bool lookIsStale() const;
+    // Whether the text is drawn as the style draws an item's text, and nothing else.
+    bool isOneLineOfPlainText() const;
+    void drawTextLook();
     void drawLook();
+    QPixmap blankLook() const;
+    void keepLook(QPixmap look);
 
     QPixmap m_look;
     QString m_lookText;

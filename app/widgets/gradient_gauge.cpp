@@ -4,6 +4,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
+#include <numbers>
 
 #include "widgets/arc_geometry.h"
 #include "widgets/unminized.h"
@@ -140,24 +142,57 @@ void GradientGauge::paintEvent(QPaintEvent* event) {
         backdrop_.takeAfterThisPaint([this] { return spanFor(shown_) != 0 ? background_ : QColor(); });
     }
     painter.setRenderHint(QPainter::Antialiasing);
-    // The pen and its gradient change only with the size. The gradient is
-    // worked out once into pixels, which a repaint copies where the arc goes.
     qreal const scale = devicePixelRatioF();
-    if (penSize_ != size() || penScale_ != scale) {
-        QImage colours((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-        QPainter filling(&colours);
-        filling.scale(scale, scale);
-        filling.fillRect(rect(), arcGradient(QPointF(w * 0.5, h * 0.5)));
-        filling.end();
-        QBrush brush(colours);
-        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
-        pen_ = QPen(brush, kPenWidth);
-        pen_.setCapStyle(Qt::FlatCap);
-        penSize_ = size();
-        penScale_ = scale;
-    }
-    painter.setPen(pen_);
-    // A frame repaints the arc's moving end alone: only the part there is stroked.
-    drawArcWithin(painter, QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, span,
-                  event->region().boundingRect());
+    if (arcPicture_.isNull() || arcPicture_.deviceIndependentSize() != QSizeF(size()) ||
+        arcPicture_.devicePixelRatio() != scale)
+        drawArcPicture(scale);
+    // A frame copies the arc's picture within the sector its value spans: its
+    // straight edge is the arc's moving end, as the stroke's flat end would be.
+    QBrush brush(arcPicture_);
+    brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPolygon(sector(span));
+}
+
+void GradientGauge::drawArcPicture(qreal scale) {
+    int const w = width();
+    int const h = height();
+    // The gradient is worked out once into pixels, which the pen copies along the arc.
+    QImage colours((QSizeF(size()) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    QPainter filling(&colours);
+    filling.scale(scale, scale);
+    filling.fillRect(rect(), arcGradient(QPointF(w * 0.5, h * 0.5)));
+    filling.end();
+    QBrush brush(colours);
+    brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+    QPen pen(brush, kPenWidth);
+    pen.setCapStyle(Qt::FlatCap);
+    arcPicture_ = QImage(colours.size(), QImage::Format_ARGB32_Premultiplied);
+    arcPicture_.setDevicePixelRatio(scale);
+    arcPicture_.fill(Qt::transparent);
+    QPainter drawing(&arcPicture_);
+    drawing.setRenderHint(QPainter::Antialiasing);
+    drawing.setPen(pen);
+    drawing.drawArc(QRect(kPenWidth / 2, kPenWidth / 2, w - kPenWidth, h - kPenWidth), startAngle, spanFor(1));
+}
+
+QPolygonF GradientGauge::sector(int span) const {
+    QPointF const centre = QRectF(rect()).center();
+    // Beyond the arc's outer edge, far enough that the chords between the
+    // corners stay outside it.
+    double const reach = width() / 2.0 / std::cos(std::numbers::pi / 12) + 2;
+    auto const at = [&](double sixteenths) {
+        double const radians = sixteenths / 16 * std::numbers::pi / 180;
+        return centre + QPointF(reach * std::cos(radians), -reach * std::sin(radians));
+    };
+    // A little before the arc's start, and past its end when it is whole, where
+    // the picture is see-through: only the moving end is the sector's own edge.
+    int const from = startAngle + 2 * 16;
+    int const to = startAngle + (span == spanFor(1) ? span - 2 * 16 : span);
+    QPolygonF polygon{centre, at(from)};
+    for (int corner = from - 30 * 16; corner > to; corner -= 30 * 16)
+        polygon << at(corner);
+    polygon << at(to);
+    return polygon;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QPen>
+#include <QImage>
+#include <QPolygonF>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -60,14 +61,16 @@ private:
     QRect sweptRect(int fromSpan, int toSpan) const;
     // The band the whole arc lies in, a few pixels to spare for antialiasing.
     QRegion band() const;
+    void drawArcPicture(qreal scale);
+    // The sector of the arc's picture that a span shows, from the centre out past the arc.
+    QPolygonF sector(int span) const;
 
     float shown_ = 0;
     float val_ = 0;
     QPropertyAnimation animation_;
     bool blocked_ = false;
-    QPen pen_;
-    QSize penSize_;
-    qreal penScale_ = 0;
+    // The whole arc, drawn once for a size; a frame copies the part its value spans.
+    QImage arcPicture_;
     QColor background_;  // invalid: see-through
     Backdrop backdrop_{this};
 };

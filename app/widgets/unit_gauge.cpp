@@ -37,10 +37,27 @@ UnitGauge::UnitGauge(QWidget* parent) : QWidget(parent), animation_(this, "val")
 }
 
 void UnitGauge::setVal(float value) {
-    bool const changed = litCount(value) != litCount(val_);
+    int const before = litCount(val_);
+    int const after = litCount(value);
     val_ = value;
-    if (changed)
-        update();
+    if (before == after)
+        return;
+    // Only the ticks that lit or went out change: a repaint of the whole ring
+    // would repaint the whole dial beneath it, at each tick the value crosses.
+    QRect changed;
+    for (int i = std::min(before, after); i < std::max(before, after); ++i)
+        changed |= tickBounds(ticks[i]);
+    update(changed);
+}
+
+QRect UnitGauge::tickBounds(int tick) const {
+    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
+    double const radius = tickRect.width() / 2;
+    // Both strokes of the tick, each a quarter degree long.
+    double const first = tickAngle(static_cast<float>(tick)) / 16.0;
+    double const second = tickAngle(shiftedTick(tick)) / 16.0;
+    return bandSectorBounds(tickRect.center(), radius - kTickPen / 2.0, radius + kTickPen / 2.0,
+                            std::min(first, second), std::max(first, second) + 0.25);
 }
 
 void UnitGauge::setValue(float fraction) {

@@ -33,6 +33,8 @@ protected:
 
 private:
     void paintTicks(QPainter& painter) const;
+    // Where a tick's strokes lie, a pixel to spare for antialiasing.
+    QRect tickBounds(int tick) const;
 
     QPropertyAnimation animation_;
     float val_ = 0;

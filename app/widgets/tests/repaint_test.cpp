@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "tests/widget_test_support.h"
@@ -232,7 +233,15 @@ void RepaintTest::cachedButtonLooksAsAButtonAndDrawsOnce() {
     QVERIFY2(changed.largest <= 2, qPrintable(QString::number(changed.largest)));
 }
 
+void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce_data() {
+    QTest::addColumn<bool>("wrapped");
+    // One line of plain text is drawn at its first paint, any other look after its second.
+    QTest::newRow("one line") << false;
+    QTest::newRow("wrapped") << true;
+}
+
 void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
+    QFETCH(bool, wrapped);
     Stage stage(QSize(420, 260));
     stage.backdrop.setStyleSheet(QStringLiteral("background: #1b1f23;"));
     QLabel plain(&stage.window);
@@ -243,6 +252,7 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
         label->setText(QStringLiteral("Sending data"));
         label->setFont(font);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(wrapped);
         label->setStyleSheet(QStringLiteral("color: rgb(245, 249, 252);"));
         label->resize(200, 120);
     }
@@ -254,7 +264,7 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
         Difference const difference = differenceOf(shown(cached), shown(plain));
         return difference.largest <= 2;
     };
-    // A text is kept once it is painted a second time.
+    // A text is kept once it is painted a second time, or at once.
     cached.repaint();
     QTRY_VERIFY(cached.drawings() > 0);
     QVERIFY(same());
@@ -286,15 +296,16 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
         drawn = cached.drawings();
         QVERIFY2(same(), qPrintable(QStringLiteral("change %1").arg(change)));
     }
-    // A text changed at every paint, as a live value is, is drawn straight and never kept.
+    // A text changed at every paint, as a live value is, is drawn once: into
+    // its look, or straight and never kept.
     for (int value = 0; value < 5; ++value) {
         for (QLabel* label : {&plain, static_cast<QLabel*>(&cached)})
             label->setText(QString::number(value * 37.5));
         cached.repaint();
         settle();
+        QCOMPARE(cached.drawings(), wrapped ? drawn : drawn + value + 1);
+        QVERIFY(same());
     }
-    QCOMPARE(cached.drawings(), drawn);
-    QVERIFY(same());
 }
 
 void RepaintTest::ringRepaintsOneRectangleAFrame() {
@@ -849,10 +860,20 @@ void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {
     QCOMPARE(turning.drawings(), 5);
 }
 
+void RepaintTest::gradientGaugeLooksAsItsGradient_data() {
+    QTest::addColumn<float>("value");
+    QTest::newRow("whole") << 1.0f;
+    QTest::newRow("its end at twelve o'clock") << 0.5f;
+    QTest::newRow("its end at two") << 0.69f;
+    QTest::newRow("a sliver") << 0.004f;
+}
+
+// The arc, whole or up to its value, as its pen would stroke it.
 void RepaintTest::gradientGaugeLooksAsItsGradient() {
+    QFETCH(float, value);
     GradientGauge gauge(nullptr);
     gauge.resize(342, 342);
-    gauge.setValProperty(1);
+    gauge.setValProperty(value);
     QImage const painted = renderToImage(gauge);
     QImage direct = transparentImage(QSize(342, 342));
     QPainter painter(&direct);
@@ -870,10 +891,26 @@ void RepaintTest::gradientGaugeLooksAsItsGradient() {
     QPen pen(QBrush(gradient), 66);
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
-    painter.drawArc(QRect(33, 33, 276, 276), GradientGauge::startAngle, GradientGauge::spanFor(1));
+    painter.drawArc(QRect(33, 33, 276, 276), GradientGauge::startAngle, GradientGauge::spanFor(value));
     painter.end();
-    Difference const difference = differenceOf(painted, direct);
-    QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    // Compared as they show over the dial, where pixels all but see-through count for as little.
+    auto const shown = [](QImage const& arc) {
+        QImage over(arc.size(), QImage::Format_RGB32);
+        over.fill(QColor(0x1B, 0x1F, 0x23));
+        QPainter(&over).drawImage(0, 0, arc);
+        return over;
+    };
+    // The rims are the whole arc's, whose curves split elsewhere than a shorter
+    // arc's, a fraction of a pixel apart: only their edge pixels may differ.
+    Difference const difference = differenceOf(shown(painted), shown(direct));
+    QVERIFY2(difference.mean < 0.05, qPrintable(QString::number(difference.mean)));
+    // The moving end, between the rims, is cut as the pen's flat end.
+    double const end = (GradientGauge::startAngle + GradientGauge::spanFor(value)) / 16.0 * std::numbers::pi / 180;
+    QRect const endArea =
+        QRect(0, 0, 32, 32)
+            .translated(QPoint(int(171 + 138 * std::cos(end)), int(171 - 138 * std::sin(end))) - QPoint(16, 16));
+    Difference const atEnd = differenceOf(shown(painted).copy(endArea), shown(direct).copy(endArea));
+    QVERIFY2(atEnd.largest <= 8, qPrintable(QString::number(atEnd.largest)));
 }
 
 // A repaint of the arc's moving end strokes only the part there, and draws
@@ -934,8 +971,21 @@ void RepaintTest::unitGaugeRepaintsWhenOtherTicksLight() {
     gauge.setVal(0.53f);
     settle();
     QCOMPARE(paints.count(), 0);
-    gauge.setVal(0.56f);
-    QTRY_COMPARE(paints.count(), 1);
+    auto const shown = [&] { return stage.shown(QRect(0, 0, 440, 440)); };
+    // Tick 55 lights, then goes out: each time only its strokes repaint, as a
+    // whole repaint draws them.
+    for (float const value : {0.56f, 0.51f}) {
+        paints.regions.clear();
+        gauge.setVal(value);
+        QTRY_COMPARE(paints.count(), 1);
+        QRect const changed = paints.all().boundingRect();
+        QVERIFY2(changed.width() * changed.height() * 20 < 440 * 440,
+                 qPrintable(QStringLiteral("%1 x %2").arg(changed.width()).arg(changed.height())));
+        QVERIFY(changed.contains(256, 87));
+        QImage const partly = shown();
+        gauge.repaint();
+        QCOMPARE(differenceOf(shown(), partly).largest, 0);
+    }
 }
 
 void RepaintTest::drawingViewCopiesWhatItDrew() {

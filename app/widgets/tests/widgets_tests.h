@@ -77,6 +77,7 @@ class RepaintTest : public QObject {
 private slots:
     void pacerPassesOneRepaintPerFrame();
     void cachedButtonLooksAsAButtonAndDrawsOnce();
+    void cachedLabelLooksAsALabelAndDrawsOnce_data();
     void cachedLabelLooksAsALabelAndDrawsOnce();
     void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
@@ -91,6 +92,7 @@ private slots:
     void growingArcRepaintsItsMovingEnd();
     void growingArcClippedDrawsAsTheWholeArc();
     void turningArcLooksAsDrawnAtEachAngle();
+    void gradientGaugeLooksAsItsGradient_data();
     void gradientGaugeLooksAsItsGradient();
     void gradientGaugeEndRepaintDrawsAsTheWholeArc();
     void gradientGaugeRepaintsTheChangedEndOnly();
