@@ -128,8 +128,6 @@ int GradientGauge::spanFor(float value) {
 }
 
 void GradientGauge::paintEvent(QPaintEvent* event) {
-    int const w = width();
-    int const h = height();
     int const span = spanFor(shown_);
     // With no arc there is nothing to draw: the start page shows it so, under
     // its turning ring, which repaints it each frame.
