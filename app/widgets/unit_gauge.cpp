@@ -51,13 +51,17 @@ void UnitGauge::setVal(float value) {
 }
 
 QRect UnitGauge::tickBounds(int tick) const {
-    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
+    QRectF const tickRect = ticksRect();
     double const radius = tickRect.width() / 2;
     // Both strokes of the tick, each a quarter degree long.
     double const first = tickAngle(static_cast<float>(tick)) / 16.0;
     double const second = tickAngle(shiftedTick(tick)) / 16.0;
     return bandSectorBounds(tickRect.center(), radius - kTickPen / 2.0, radius + kTickPen / 2.0,
                             std::min(first, second), std::max(first, second) + 0.25);
+}
+
+QRectF UnitGauge::ticksRect() const {
+    return QRectF(kTickLeft, kTickTop, width() - 165, height() - 165);
 }
 
 void UnitGauge::setValue(float fraction) {
@@ -72,7 +76,7 @@ void UnitGauge::stopAnimation() {
 }
 
 void UnitGauge::resizeEvent(QResizeEvent* event) {
-    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
+    QRectF const tickRect = ticksRect();
     QPointF const centre = tickRect.center();
     double const radius = tickRect.width() / 2;
     // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
@@ -98,7 +102,7 @@ void UnitGauge::paintEvent(QPaintEvent*) {
 
 void UnitGauge::paintTicks(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
-    QRectF const tickRect(kTickLeft, kTickTop, width() - 165, height() - 165);
+    QRectF const tickRect = ticksRect();
     QPen pen;
     pen.setWidth(kTickPen);
     pen.setCapStyle(Qt::FlatCap);

@@ -33,6 +33,8 @@ protected:
 
 private:
     void paintTicks(QPainter& painter) const;
+    // The rectangle the ticks' arcs are drawn in, at the middle of their pen.
+    QRectF ticksRect() const;
     // Where a tick's strokes lie, a pixel to spare for antialiasing.
     QRect tickBounds(int tick) const;
 
