@@ -172,7 +172,10 @@ ScanResult scanInterfaces(ScanState& state) {
         snapshot.mac = entry.mac;
     }
 
-    if (auto controller = findControllerName(snapshot.name, state.udevContext, state.pci)) {
+    auto controller = state.controllers.of(snapshot.name, snapshot.mac, [&state](std::string const& name) {
+        return findControllerName(name, state.udevContext, state.pci);
+    });
+    if (controller) {
         snapshot.controllerName = std::move(*controller);
     } else {
         reportControllerMiss(state, snapshot.name, controller.error());

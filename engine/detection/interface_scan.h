@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "detection/controller_names.h"
 #include "detection/snapshot.h"
 
 struct udev;
@@ -58,6 +59,7 @@ public:
     udev* udevContext = nullptr;
     pci_access* pci = nullptr;
     RouteResolvers resolvers;
+    ControllerNames controllers;
     // The interfaces whose missing controller name was already reported.
     std::set<std::string> toldControllerMisses;
 };
