@@ -1,28 +1,33 @@
 // Running the program's loop in a benchmark until something happens.
 #pragma once
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QTimer>
 #include <functional>
 
-// Runs the loop until `done`, at most `boundMs`, deleting what was left for
-// deletion as it goes; whether it came.
-inline bool runUntil(std::function<bool()> const& done, int boundMs) {
-    QElapsedTimer timer;
-    timer.start();
-    // The loop sleeps until something comes, so that the benchmark's own CPU
-    // time is the program's; this timer wakes it to look at the bound.
-    QTimer wake;
-    wake.start(20);
-    while (!done() && timer.elapsed() < boundMs) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-    return done();
+// Runs the loop for that long. No timer of the benchmark's own wakes it
+// meanwhile, so that the benchmark's CPU time is the program's.
+inline void runFor(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
-// Runs the loop for that long.
-inline void runFor(int ms) {
-    runUntil([] { return false; }, ms);
+// Runs the loop until `done`, at most `boundMs`; whether it came. `done` is
+// asked each time the loop is about to wait for more: what it waits for comes
+// through the loop, and the loop is woken for nothing else.
+inline bool runUntil(std::function<bool()> const& done, int boundMs) {
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer::singleShot(boundMs, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    QMetaObject::Connection const asking =
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop, [&] {
+            if (done())
+                loop.quit();
+        });
+    loop.exec();
+    QObject::disconnect(asking);
+    return done();
 }

@@ -7,8 +7,6 @@
 // widgets painted meanwhile are counted (each painted once in ten seconds or
 // more is named).
 //   korvi_idle_pages_bench [rounds, default 3] [seconds a page, default 10]
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -20,6 +18,7 @@
 
 #include "../web_service/bench/bench_environment.h"
 #include "bench_figures.h"
+#include "bench_loop.h"
 #include "frame_recorder.h"
 #include "live_window_setup.h"
 #include "pages/live/tests/short_server_configuration.h"
@@ -36,13 +35,6 @@ double ownCpuSeconds() {
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// The loop left alone that long: no timer of the benchmark's own wakes it meanwhile.
-void idleFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 struct Reading {
     double ownPercent = 0;
     double serverPercent = -1;
@@ -50,14 +42,14 @@ struct Reading {
 };
 
 Reading idleReading(QWidget* window, std::optional<pid_t> server, int seconds) {
-    idleFor(2000);
+    runFor(2000);
     PaintTally paints(window);
     paints.setRecording(true);
     double const ownFrom = ownCpuSeconds();
     long long const serverFrom = server ? cpuTicks(*server) : -1;
     QElapsedTimer clock;
     clock.start();
-    idleFor(seconds * 1000);
+    runFor(seconds * 1000);
     double const elapsed = double(clock.nsecsElapsed()) / 1e9;
     Reading reading;
     reading.paintsByWidget = paints.paintsByWidget();
