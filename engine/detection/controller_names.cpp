@@ -7,10 +7,7 @@ ControllerNames::Found ControllerNames::of(std::string const& name, std::array<s
     if (auto const known = known_.find(name); known != known_.end() && known->second.mac == mac)
         return known->second.found;
     Found found = lookup(name);
-    if (found || found.error().kind == ControllerMiss::NoController)
-        known_.insert_or_assign(name, Known{mac, found});
-    else
-        known_.erase(name);
+    known_.insert_or_assign(name, Known{mac, found});
     return found;
 }
 

@@ -11,9 +11,11 @@
 
 namespace korvi::detection {
 
-// The controller name found for each interface, kept while the interface keeps
-// its hardware address: the scan runs every second, and a lookup walks the
-// system's device tree. A lookup that failed is tried again at the next scan.
+// What the lookup of each interface's controller name found, kept while the
+// interface keeps its hardware address: the scan runs every second, and a
+// lookup walks the system's device tree. A failed lookup is kept too: the
+// kernel shows an interface's device as it registers it, so one that cannot be
+// found (an interface of another network namespace, say) stays so.
 class ControllerNames {
 public:
     using Found = std::expected<std::string, ControllerError>;

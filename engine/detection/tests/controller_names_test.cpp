@@ -42,7 +42,7 @@ struct Case {
     std::vector<Scan> scans;
 };
 
-TEST(ControllerNames, LooksUpAnInterfaceAgainOnlyWhenItsHardwareChangesOrTheLookupFailed) {
+TEST(ControllerNames, LooksUpAnInterfaceAgainOnlyWhenItsHardwareChanges) {
     Case const cases[] = {
         {"a name found is kept for the same address",
          {{"eth0", kFirst, named("Intel"), true}, {"eth0", kFirst, named("other"), false}}},
@@ -52,10 +52,8 @@ TEST(ControllerNames, LooksUpAnInterfaceAgainOnlyWhenItsHardwareChangesOrTheLook
          {{"eth1", kFirst, named("Realtek"), true},
           {"eth1", kSecond, named("ASIX"), true},
           {"eth1", kSecond, named("other"), false}}},
-        {"a failed lookup is tried again",
-         {{"eth0", kFirst, missed(ControllerMiss::LookupFailed), true},
-          {"eth0", kFirst, named("Intel"), true},
-          {"eth0", kFirst, named("other"), false}}},
+        {"a failed lookup is kept too",
+         {{"veth0", kFirst, missed(ControllerMiss::LookupFailed), true}, {"veth0", kFirst, named("other"), false}}},
         {"each interface keeps its own",
          {{"eth0", kFirst, named("Intel"), true},
           {"wlan0", kSecond, named("Atheros"), true},
