@@ -133,10 +133,7 @@ ScanState::~ScanState() {
 
 namespace {
 
-// Once per interface: the scan runs every second, and its answer does not change.
-void reportControllerMiss(ScanState& state, std::string const& name, ControllerError const& error) {
-    if (!state.toldControllerMisses.insert(name).second)
-        return;
+void reportControllerMiss(ControllerError const& error) {
     if (error.kind == ControllerMiss::NoController)
         networkLogger().debug("{}", error.message);
     else
@@ -172,15 +169,14 @@ ScanResult scanInterfaces(ScanState& state) {
         snapshot.mac = entry.mac;
     }
 
+    // Told once, as the interface is looked up: later scans keep its answer.
     auto controller = state.controllers.of(snapshot.name, snapshot.mac, [&state](std::string const& name) {
-        return findControllerName(name, state.udevContext, state.pci);
+        auto found = findControllerName(name, state.udevContext, state.pci);
+        if (!found)
+            reportControllerMiss(found.error());
+        return found;
     });
-    if (controller) {
-        snapshot.controllerName = std::move(*controller);
-    } else {
-        reportControllerMiss(state, snapshot.name, controller.error());
-        snapshot.controllerName = snapshot.name;
-    }
+    snapshot.controllerName = controller ? std::move(*controller) : snapshot.name;
 
     if (auto wifi = queryWirelessExtensions(snapshot.name)) {
         snapshot.linkType = NetworkLinkType::Wifi;

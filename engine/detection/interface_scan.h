@@ -6,7 +6,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,8 +59,6 @@ public:
     pci_access* pci = nullptr;
     RouteResolvers resolvers;
     ControllerNames controllers;
-    // The interfaces whose missing controller name was already reported.
-    std::set<std::string> toldControllerMisses;
 };
 
 ScanResult scanInterfaces(ScanState& state);
