@@ -93,6 +93,9 @@ std::vector<double> switchPages(MainWindow& window) {
 
 // The server choice opened by a click on the speed page's button, until the globe window has painted.
 double openServerChoice(MainWindow& window) {
+    // Left first, the speed page is built again by the real pages' builder:
+    // the last switches may have left the page of labels showing in its place.
+    window.showPage(MainWindow::HistoryPage);
     window.showPage(MainWindow::SpeedPage);
     runFor(300);
     auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
@@ -103,7 +106,7 @@ double openServerChoice(MainWindow& window) {
     bool watching = false;
     double const ms = timed([&] { QTest::mouseClick(button, Qt::LeftButton); },
                             [&] {
-                                QWidget* globe = PageRegistry::widget(RegistryEntry::NoBorderWindow);
+                                QWidget* globe = PageRegistry::widget(RegistryEntry::NoBorder3D);
                                 if (globe && globe->isVisible() && !watching) {
                                     watching = true;
                                     whenFirstPainted(globe, [&painted] { painted = true; });
