@@ -80,6 +80,9 @@ private:
 
 constexpr std::size_t kConstantPages = 64;
 constexpr std::size_t kConstantPageBytes = 4096;
+// A read fault on a file mapping also maps the cached pages of its aligned 64 KiB around it, so touching the
+// constants' neighbours brings back up to 16 pages at either end of the array, 17 as the array is not aligned.
+constexpr std::size_t kFaultAroundPages = 17;
 
 // Constants of this program's own file, laid out by the compiler with its other
 // read-only data, as the pictures compiled into the program are.
@@ -230,8 +233,10 @@ void MappedFilesTest::programConstantsAreReadAgainFromTheProgram() {
     auto const dropped = dropProgramConstants();
     QVERIFY2(dropped, dropped ? "" : dropped.error().c_str());
     QVERIFY(*dropped >= kProgramConstants.size());
-    long const left = presentPages(constants, kProgramConstants.size());
-    QVERIFY2(left >= 0 && left < pages / 4, std::to_string(left).c_str());
+    std::size_t const interiorPages = kConstantPages - 2 * kFaultAroundPages;
+    long const left =
+        presentPages(constants + kFaultAroundPages * kConstantPageBytes, interiorPages * kConstantPageBytes);
+    QVERIFY2(left >= 0 && left < long(interiorPages / 4), std::to_string(left).c_str());
     QVERIFY(residentKiB(reinterpret_cast<void const*>(&holdsProgramConstants)) >= codeKiB / 2);
     QVERIFY(holdsProgramConstants(constants));
     char const* const* volatile texts = kRelocatedTexts;
