@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
@@ -556,7 +557,14 @@ int runUpdateChild(int argc, char** argv) {
     window->controller()->showUpdateOffer();
     QTimer::singleShot(0, window.get(),
                        [&window] { window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"))->click(); });
-    // A flow that never ends fails the test instead of hanging it.
-    QTimer::singleShot(3 * kLongWaitMs, &app, [] { QCoreApplication::exit(3); });
-    return app.exec();
+    // A flow that never ends fails the test instead of hanging it, and tells where it stopped, before the test
+    // itself gives up on it.
+    QTimer::singleShot(2 * kLongWaitMs, &app, [&window] {
+        std::fprintf(stderr, "the update flow stopped at: %s\n",
+                     qPrintable(window->findChild<QLabel*>(QStringLiteral("TXT_frontOfAll"))->text()));
+        QCoreApplication::exit(3);
+    });
+    int const status = app.exec();
+    std::fprintf(stderr, "the update flow ended with %d\n", status);
+    return status;
 }
