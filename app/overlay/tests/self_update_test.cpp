@@ -551,6 +551,9 @@ int runUpdateChild(int argc, char** argv) {
     Application app(argc, argv);
     QTemporaryDir home;
     auto window = makeTestWindow(home);
+    // The window readies TLS once it has painted, or as its engine starts, which the test window holds: on a busy
+    // machine the download could ask the stand-in before the first paint, with its certificate not yet trusted.
+    readyTls();
     window->controller()->setUpdateOffer({QStringLiteral("2.16.0"), qEnvironmentVariable("KORVI_TEST_OFFER_URL"),
                                           qEnvironmentVariable("KORVI_TEST_OFFER_CHECKSUM"),
                                           qEnvironmentVariable("KORVI_TEST_OFFER_KIND")});
