@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineF>
+#include <algorithm>
 
 void setFittedText(QLabel* label, QString const& text, int pixelSize, int room) {
     if (room <= 0)
@@ -40,4 +41,13 @@ void setFittedTextInCircle(QLabel* label, QString const& text, int pixelSize, QP
     font.setPixelSize(size);
     label->setFont(font);
     label->setText(text);
+}
+
+void narrowToOneLine(QLabel* label, int pixelSize, int width) {
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    // Even margins on either side, so that the centre stays where it was.
+    int const across = std::max(0, (label->width() - width) / 2);
+    int const down = std::max(0, (label->height() - QFontMetrics(font).height()) / 2);
+    label->setContentsMargins(across, down, across, down);
 }

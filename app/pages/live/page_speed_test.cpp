@@ -69,6 +69,7 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
                                             m_form.ZONE_serversList, m_form.BUTTON_serverChoice},
             false);
     applyFonts();
+    narrowGaugeValue();
     applyStyles();
     m_form.PICTO_serverLogo->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_form.ZONE_test->raise();

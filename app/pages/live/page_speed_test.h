@@ -92,6 +92,8 @@ public slots:
 
 private:
     void applyFonts();
+    // Narrows the dial's value to the line its fitted text takes within the ring.
+    void narrowGaugeValue();
     void applyStyles();
     void loadTemplates();
     void showEngineServer();

@@ -84,6 +84,11 @@ void PageSpeedTest::transferConnect(std::uint32_t durationMs, QString const& dir
     m_form.LOGO_gaugePhase->setStyleSheet(download ? Theme::blueTextStyle : Theme::greenTextStyle);
 }
 
+void PageSpeedTest::narrowGaugeValue() {
+    double const radius = m_form.GRAPH_waiting->ringInnerRadius() - kGaugeValueMargin;
+    narrowToOneLine(m_form.TXT_gaugeResult, kGaugeValuePixels, static_cast<int>(std::ceil(2 * radius)));
+}
+
 void PageSpeedTest::bitrateNewSample(std::vector<korvi::TestBitrateSample> const& samples) {
     if (samples.empty())
         return;

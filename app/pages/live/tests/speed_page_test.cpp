@@ -631,6 +631,45 @@ private slots:
         QVERIFY2(paints.paintedAtLeast(atEachStep) <= 4, qPrintable(QString::number(double(paints.total) / frames)));
     }
 
+    // A new value on the dial repaints the line it takes in the ring: neither
+    // the disc beneath it, nor the ring's frame, nor the phase's texts below it.
+    void newDialValueRepaintsItsLineAlone() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        page.startPhase(QStringLiteral("down"));
+        page.setIdle(false);
+        page.transferConnect(8000, QStringLiteral("download"));
+        // The arc's end and the ring's both at the top right, away from the texts below the value.
+        page.bitrateNewSample({bitrateSample(200e6, 100, false, 20)});
+        auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
+        auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+        auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
+        QTRY_VERIFY(arc->animation().state() == QAbstractAnimation::Stopped &&
+                    ticks->animation().state() == QAbstractAnimation::Stopped &&
+                    ring->percentAnimation()->state() == QAbstractAnimation::Stopped);
+        QTRY_VERIFY(arc->paintsOwnBackdrop() && ring->paintsOwnBackdrop());
+        settle();
+        PaintsByWidget paints(&page);
+        auto* value = child<QLabel>(page, "TXT_gaugeResult");
+        int const values = 10;
+        for (int n = 1; n <= values; ++n) {
+            QString const before = value->text();
+            page.bitrateNewSample({bitrateSample(200e6 + n * 1e5, 100, false, 20)});
+            QVERIFY(value->text() != before);
+            settle();
+        }
+        QVERIFY2(paints.of(value) >= values, qPrintable(QString::number(paints.of(value))));
+        for (QWidget* beside : {child<SVG>(page, "GRAPH_gauge")->viewport(), static_cast<QWidget*>(ring),
+                                child(page, "TXT_gaugePhase"), child(page, "LOGO_gaugePhase")})
+            QVERIFY2(paints.of(beside) < values / 2,
+                     qPrintable(QStringLiteral("%1 %2: %3")
+                                    .arg(QString::fromLatin1(beside->metaObject()->className()), beside->objectName())
+                                    .arg(paints.of(beside))));
+    }
+
     // The live operations, fed as the handlers feed them.
     void livePhases() {
         QTemporaryDir home;
