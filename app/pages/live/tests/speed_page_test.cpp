@@ -176,6 +176,23 @@ void grab(QWidget& widget, QString const& name) {
     saveScreenshot(widget.grab().toImage(), name);
 }
 
+// Shows the page in a download fed `samples`, once the dial's animations of them are over.
+void showDownloadAtRest(PageSpeedTest& page, std::vector<korvi::TestBitrateSample> const& samples) {
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    page.startPhase(QStringLiteral("down"));
+    page.setIdle(false);
+    page.transferConnect(8000, QStringLiteral("download"));
+    page.bitrateNewSample(samples);
+    auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
+    auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+    auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
+    QVERIFY(ring->growingItem());
+    QTRY_VERIFY(arc->animation().state() == QAbstractAnimation::Stopped &&
+                ticks->animation().state() == QAbstractAnimation::Stopped &&
+                ring->percentAnimation()->state() == QAbstractAnimation::Stopped);
+}
+
 }  // namespace
 
 // The paint events each widget of one window gets.
@@ -593,21 +610,11 @@ private slots:
         QTemporaryDir home;
         auto window = makeTestWindow(home);
         PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.startPhase(QStringLiteral("down"));
-        page.setIdle(false);
-        page.transferConnect(8000, QStringLiteral("download"));
-        std::vector<korvi::TestBitrateSample> const samples = recordedPhase(6, 200e6, 1);
-        page.bitrateNewSample(samples);
+        // The sample's animations over, the steps below are the frames.
+        showDownloadAtRest(page, recordedPhase(6, 200e6, 1));
+        QVERIFY(!QTest::currentTestFailed());
         auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
         auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
-        QVERIFY(ring->growingItem());
-        // The sample's animations over, the steps below are the frames.
-        auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
-        QTRY_VERIFY(arc->animation().state() == QAbstractAnimation::Stopped &&
-                    ticks->animation().state() == QAbstractAnimation::Stopped &&
-                    ring->percentAnimation()->state() == QAbstractAnimation::Stopped);
         arc->setValProperty(0.6f);
         ring->setPercent(40);
         QTRY_VERIFY(arc->paintsOwnBackdrop() && ring->paintsOwnBackdrop());
@@ -637,19 +644,11 @@ private slots:
         QTemporaryDir home;
         auto window = makeTestWindow(home);
         PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
-        page.startPhase(QStringLiteral("down"));
-        page.setIdle(false);
-        page.transferConnect(8000, QStringLiteral("download"));
         // The arc's end and the ring's both at the top right, away from the texts below the value.
-        page.bitrateNewSample({bitrateSample(200e6, 100, false, 20)});
+        showDownloadAtRest(page, {bitrateSample(200e6, 100, false, 20)});
+        QVERIFY(!QTest::currentTestFailed());
         auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
         auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
-        auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
-        QTRY_VERIFY(arc->animation().state() == QAbstractAnimation::Stopped &&
-                    ticks->animation().state() == QAbstractAnimation::Stopped &&
-                    ring->percentAnimation()->state() == QAbstractAnimation::Stopped);
         QTRY_VERIFY(arc->paintsOwnBackdrop() && ring->paintsOwnBackdrop());
         settle();
         PaintsByWidget paints(&page);
