@@ -38,19 +38,19 @@ struct LiveWindow {
     QTemporaryDir folder;
     std::unique_ptr<MainWindow> window;
 
-    // The stand-in started and trusted, the window open with `connections` as the
-    // command line's count, its start-up ended. False, after saying why on the
-    // error stream, when it failed.
-    bool open(int connections) {
-        std::string const failed = opened(connections);
+    // The stand-in started with `options` and trusted, the window open with
+    // `connections` as the command line's count, its start-up ended. False,
+    // after saying why on the error stream, when it failed.
+    bool open(int connections, korvi::testbed::StartOptions options = {}) {
+        std::string const failed = opened(connections, std::move(options));
         if (!failed.empty())
             std::fprintf(stderr, "%s\n", failed.c_str());
         return failed.empty();
     }
 
     // That opening; a text saying why on failure.
-    std::string opened(int connections) {
-        auto started = korvi::testbed::TestbedProcess::start();
+    std::string opened(int connections, korvi::testbed::StartOptions options) {
+        auto started = korvi::testbed::TestbedProcess::start(std::move(options));
         if (!started)
             return "stand-in: " + started.error();
         standIn = std::move(*started);

@@ -1,0 +1,363 @@
+// Drawing cost of a real speed test started by a click. The real window, its
+// engine on the Qt loop, runs speed tests against the stand-in on loopback,
+// whose measurement server carries 25 Mbit/s each way on each of four
+// connections: 100 Mbit/s in all. A window round starts its test as a person
+// does: the speed page's start button is clicked through the X server's test
+// extension. An engine round runs the same test, configured as the window
+// configures it, the window told nothing of it and painting nothing: the
+// engine alone. Rounds alternate, the order swapped each round.
+// Each gives the process's CPU time and, for the window, its repaints: over
+// the download's regular period and over the whole test, from the start to
+// the end of its list. Over the rounds, the drawing a window frame: a window
+// round's CPU less its engine round's, over its repaints.
+// With KORVI_SCREENSHOTS_DIR set, the first window round saves the window as
+// the screen shows it halfway through the download's regular period, as
+// speed_test_clicked_download.png.
+//   korvi_clicked_test_bench [rounds, default 3]
+#include <QDir>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <sys/resource.h>
+
+#include "../web_service/bench/bench_environment.h"
+#include "api/delegate.h"
+#include "api/engine.h"
+#include "base/allocator_arenas.h"
+#include "bench_figures.h"
+#include "controller/test_launch.h"
+#include "live_window_setup.h"
+#include "pages/live/tests/short_server_configuration.h"
+#include "part_hosts/test_kinds.h"
+#include "tests/real_pointer.h"
+#include "widgets/frame_pacer.h"
+#include "window/application.h"
+
+namespace {
+
+constexpr int kConnections = 4;
+constexpr int kMbitPerSecondEach = 25;
+constexpr int kPhaseMs = 8000;
+
+constexpr auto kDownloadRegular = korvi::EventType::KorviEventTestSpeedDownloadRegularPeriod;
+constexpr auto kDownloadEnd = korvi::EventType::KorviEventTestSpeedDownloadStatsReady;
+constexpr auto kListEnd = korvi::EventType::KorviEventTestNoMoreTests;
+
+// The short tests' server configuration, its download and upload lasting
+// long enough to be measured, on the four connections.
+std::string longSpeedConfiguration(korvi::testbed::TestbedProcess const& standIn) {
+    QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(shortServerConfiguration(standIn))).object();
+    QJsonObject speed = answer[QStringLiteral("SpeedConfig")].toObject();
+    for (char const* phase : {"Download", "Upload"}) {
+        QJsonObject part = speed[phase].toObject();
+        part[QStringLiteral("Duration")] = kPhaseMs;
+        part[QStringLiteral("Threads")] = kConnections;
+        part[QStringLiteral("ThreadsMax")] = kConnections;
+        speed[phase] = part;
+    }
+    answer[QStringLiteral("SpeedConfig")] = speed;
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The process's CPU time so far, every thread's, in seconds.
+double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Attached to the engine while it lives: sees each engine event first, then
+// hands it on to `next`, if any. The delegate the engine had is given back after.
+class EventWatch final : public korvi::Delegate {
+public:
+    EventWatch(korvi::Delegate* next, std::function<void(korvi::EventType)> seen)
+        : m_next(next), m_seen(std::move(seen)), m_had(korvi::Engine::getInstance().delegate()) {
+        korvi::Engine::getInstance().setDelegate(this);
+    }
+    ~EventWatch() { korvi::Engine::getInstance().setDelegate(m_had); }
+
+    korvi::ViewContainer* browseViewContainer(std::uint32_t width, std::uint32_t height) override {
+        return m_next ? m_next->browseViewContainer(width, height) : nullptr;
+    }
+    korvi::ViewContainer* streamViewContainer(std::uint32_t width, std::uint32_t height) override {
+        return m_next ? m_next->streamViewContainer(width, height) : nullptr;
+    }
+    void onEvent(korvi::EventType code) override {
+        m_seen(code);
+        if (m_next)
+            m_next->onEvent(code);
+    }
+
+private:
+    korvi::Delegate* m_next;
+    std::function<void(korvi::EventType)> m_seen;
+    korvi::Delegate* m_had;
+};
+
+// The window's repaints: the update requests its frame pacer lets through.
+class RepaintCount final : public QObject {
+public:
+    explicit RepaintCount(QWidget* window) : m_window(window) {
+        window->installEventFilter(this);
+        // The pacer holds requests that come too soon: it must see them first.
+        if (auto* pacer = window->findChild<FramePacer*>(QString(), Qt::FindDirectChildrenOnly))
+            window->installEventFilter(pacer);
+    }
+    ~RepaintCount() override { m_window->removeEventFilter(this); }
+    RepaintCount(RepaintCount const&) = delete;
+    RepaintCount& operator=(RepaintCount const&) = delete;
+
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_window && event->type() == QEvent::UpdateRequest)
+            ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    int m_count = 0;
+};
+
+// CPU time and repaints over one stretch of a test.
+struct Stretch {
+    double cpuSeconds = 0;
+    int repaints = 0;
+    qint64 ms = 0;
+};
+
+struct RoundFigures {
+    Stretch download;
+    Stretch whole;
+};
+
+// Marks a stretch's start and end from the CPU, the repaints and a clock.
+class StretchMarks {
+public:
+    explicit StretchMarks(RepaintCount const* repaints) : m_repaints(repaints) {}
+    void start() {
+        m_cpu = cpuSeconds();
+        m_repaintsFrom = count();
+        m_clock.start();
+    }
+    void end(Stretch& into) const { into = {cpuSeconds() - m_cpu, count() - m_repaintsFrom, m_clock.elapsed()}; }
+    bool started() const { return m_clock.isValid(); }
+
+private:
+    int count() const { return m_repaints ? m_repaints->count() : 0; }
+
+    RepaintCount const* m_repaints;
+    double m_cpu = 0;
+    int m_repaintsFrom = 0;
+    QElapsedTimer m_clock;
+};
+
+// The window as the screen shows it, saved as <name>.png in the folder
+// KORVI_SCREENSHOTS_DIR names; without that folder nothing is saved.
+void saveScreenshot(QWidget* window, QString const& name) {
+    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->screen()->grabWindow(window->winId()).save(folder + "/" + name + ".png");
+}
+
+// Follows one test's events into its figures; `ended` once its list is over.
+struct TestMarks {
+    explicit TestMarks(RepaintCount const* repaints) : download(repaints), whole(repaints) {}
+
+    void onEvent(korvi::EventType event) {
+        if (event == kDownloadRegular) {
+            download.start();
+            if (onRegular)
+                onRegular();
+        } else if (event == kDownloadEnd && download.started()) {
+            download.end(figures.download);
+        } else if (event == kListEnd) {
+            whole.end(figures.whole);
+            ended = true;
+        }
+    }
+
+    StretchMarks download;
+    StretchMarks whole;
+    RoundFigures figures;
+    std::function<void()> onRegular;
+    bool ended = false;
+};
+
+// Once a test is over the program gives memory back a moment later: that
+// must not fall in the next round.
+void settle() {
+    runFor(2 * kGiveBackDelayMs);
+}
+
+// The test from the speed page's start button, clicked through the X server.
+std::optional<RoundFigures> windowRound(LiveWindow& live, RealPointer& pointer, bool screenshot) {
+    MainWindow* const window = live.window.get();
+    window->openMenuEntry(QStringLiteral("speed"));
+    QPushButton* launch = nullptr;
+    if (!runUntil(
+            [&] {
+                for (auto* button : window->findChildren<QPushButton*>(QStringLiteral("BUTTON_launch")))
+                    if (button->isVisible())
+                        launch = button;
+                return launch != nullptr;
+            },
+            30000)) {
+        std::fprintf(stderr, "no start button on the speed page, page %d\n", window->currentPage());
+        saveScreenshot(window, QStringLiteral("speed_test_clicked_no_button"));
+        return std::nullopt;
+    }
+    // The page's own entrance is over before the click, as a person's eye waits for it.
+    runFor(1000);
+    RepaintCount repaints(window);
+    TestMarks marks(&repaints);
+    if (screenshot)
+        marks.onRegular = [window] {
+            QTimer::singleShot(kPhaseMs / 4, Qt::PreciseTimer, window,
+                               [window] { saveScreenshot(window, QStringLiteral("speed_test_clicked_download")); });
+        };
+    EventWatch watch(korvi::Engine::getInstance().delegate(),
+                     [&marks](korvi::EventType event) { marks.onEvent(event); });
+    marks.whole.start();
+    if (!pointer.click(*launch)) {
+        std::fprintf(stderr, "the click on the start button did not reach the window\n");
+        return std::nullopt;
+    }
+    if (!runUntil([&] { return marks.ended && !window->controller()->testInProgress(); }, 120000) ||
+        marks.figures.download.ms == 0) {
+        std::fprintf(stderr, "the clicked test did not run through\n");
+        return std::nullopt;
+    }
+    settle();
+    return marks.figures;
+}
+
+// The same test given to the engine as the window gives it, the window deaf
+// to it and still: on the history page, where nothing moves, its updates off.
+// Hidden instead, the dial would stay blank until a restore from the minimised state.
+std::optional<RoundFigures> engineRound(LiveWindow& live) {
+    live.window->openMenuEntry(QStringLiteral("history"));
+    runFor(1000);
+    live.window->setUpdatesEnabled(false);
+    std::optional<RoundFigures> figures;
+    {
+        TestMarks marks(nullptr);
+        EventWatch watch(nullptr, [&marks](korvi::EventType event) { marks.onEvent(event); });
+        auto config = preparedTestConfig(TestKinds::Speed, live.window->userValue(QStringLiteral("Protocol")),
+                                         std::nullopt, testInterruptEvents());
+        applyConnectionCount(*config, kConnections);
+        marks.whole.start();
+        korvi::Engine::getInstance().startTests({*config}, std::string(), false);
+        if (runUntil([&] { return marks.ended; }, 120000) && marks.figures.download.ms > 0)
+            figures = marks.figures;
+        else
+            std::fprintf(stderr, "the engine's test did not run through\n");
+        settle();
+    }
+    live.window->setUpdatesEnabled(true);
+    return figures;
+}
+
+void printStretch(char const* name, Stretch const& stretch) {
+    std::printf("  %-10s %6lld ms  CPU %.3f s", name, static_cast<long long>(stretch.ms), stretch.cpuSeconds);
+    if (stretch.repaints > 0)
+        std::printf("  window repaints %4d (%.1f/s)", stretch.repaints,
+                    stretch.ms > 0 ? stretch.repaints * 1000.0 / double(stretch.ms) : 0.0);
+    std::printf("\n");
+}
+
+void printRound(char const* kind, int round, RoundFigures const& figures) {
+    std::printf("round %d %s\n", round, kind);
+    printStretch("download", figures.download);
+    printStretch("whole test", figures.whole);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!enterBenchNetwork())
+        return 1;
+    Application app(argc, argv);
+    int const rounds = argc > 1 ? std::max(3, std::atoi(argv[1])) : 3;
+    LiveWindow live;
+    if (!live.open(kConnections, {.measurementMbitPerSecond = kMbitPerSecondEach}))
+        return 1;
+    live.standIn->setWebServiceAnswer("getServers", longSpeedConfiguration(*live.standIn));
+    RealPointer pointer;
+    if (!pointer.valid()) {
+        std::fprintf(stderr, "the display offers no test extension\n");
+        return 1;
+    }
+    runFor(1000);
+    std::printf("load average before: %s", loadAverage().c_str());
+
+    std::vector<RoundFigures> windows;
+    std::vector<RoundFigures> engines;
+    for (int round = 1; round <= rounds; ++round) {
+        bool const engineFirst = round % 2 == 1;
+        for (int turn = 0; turn < 2; ++turn) {
+            bool const isEngine = (turn == 0) == engineFirst;
+            auto const figures = isEngine ? engineRound(live) : windowRound(live, pointer, windows.empty());
+            if (!figures)
+                return 1;
+            printRound(isEngine ? "engine alone" : "window, started by a click", round, *figures);
+            (isEngine ? engines : windows).push_back(*figures);
+            std::fflush(stdout);
+        }
+    }
+
+    auto const series = [](std::vector<RoundFigures> const& all, auto field) {
+        std::vector<double> values;
+        for (RoundFigures const& figures : all)
+            values.push_back(field(figures));
+        return values;
+    };
+    // A window round's CPU beyond its engine round's, over its repaints, in ms.
+    auto const drawingPerFrame = [&](auto stretch) {
+        std::vector<double> values;
+        for (std::size_t i = 0; i < windows.size(); ++i) {
+            Stretch const& drawn = stretch(windows[i]);
+            if (drawn.repaints > 0)
+                values.push_back((drawn.cpuSeconds - stretch(engines[i]).cpuSeconds) * 1000 / drawn.repaints);
+        }
+        return values;
+    };
+    auto const download = [](RoundFigures const& f) -> Stretch const& { return f.download; };
+    auto const whole = [](RoundFigures const& f) -> Stretch const& { return f.whole; };
+    std::printf("over the rounds:\n");
+    printFigures("CPU over the download, engine alone",
+                 series(engines, [](auto const& f) { return f.download.cpuSeconds; }), "s");
+    printFigures("CPU over the download, window", series(windows, [](auto const& f) { return f.download.cpuSeconds; }),
+                 "s");
+    printFigures("window repaints a second, download",
+                 series(windows, [](auto const& f) { return f.download.repaints * 1000.0 / double(f.download.ms); }),
+                 "/s");
+    printFigures("drawing a window frame, download", drawingPerFrame(download), "ms");
+    printFigures("CPU over the whole test, engine alone",
+                 series(engines, [](auto const& f) { return f.whole.cpuSeconds; }), "s");
+    printFigures("CPU over the whole test, window", series(windows, [](auto const& f) { return f.whole.cpuSeconds; }),
+                 "s");
+    printFigures("drawing a window frame, whole test", drawingPerFrame(whole), "ms");
+    std::vector<double> ratios;
+    for (std::size_t i = 0; i < windows.size(); ++i)
+        if (engines[i].whole.cpuSeconds > 0)
+            ratios.push_back(windows[i].whole.cpuSeconds / engines[i].whole.cpuSeconds);
+    printFigures("whole test, window / engine alone", ratios, "x");
+    std::printf("load average after: %s", loadAverage().c_str());
+    live.close();
+    return 0;
+}
