@@ -11,8 +11,11 @@
 // the end of its list. Over the rounds, the drawing a window frame: a window
 // round's CPU less its engine round's, over its repaints.
 // With KORVI_SCREENSHOTS_DIR set, the first window round saves the window as
-// the screen shows it halfway through the download's regular period, as
+// the screen shows it a quarter into the download's regular period, as
 // speed_test_clicked_download.png.
+// With KORVI_PERF_CONTROL naming the control fifo of a `perf record -D -1
+// --control fifo:<fifo>` of this process, the profile covers the window
+// rounds' downloads alone.
 //   korvi_clicked_test_bench [rounds, default 3]
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,6 +41,7 @@
 #include "live_window_setup.h"
 #include "pages/live/tests/short_server_configuration.h"
 #include "part_hosts/test_kinds.h"
+#include "perf_control.h"
 #include "tests/real_pointer.h"
 #include "widgets/frame_pacer.h"
 #include "window/application.h"
@@ -180,11 +184,13 @@ struct TestMarks {
 
     void onEvent(korvi::EventType event) {
         if (event == kDownloadRegular) {
+            setProfiling(profiled);
             download.start();
             if (onRegular)
                 onRegular();
         } else if (event == kDownloadEnd && download.started()) {
             download.end(figures.download);
+            setProfiling(false);
         } else if (event == kListEnd) {
             whole.end(figures.whole);
             ended = true;
@@ -195,6 +201,8 @@ struct TestMarks {
     StretchMarks whole;
     RoundFigures figures;
     std::function<void()> onRegular;
+    // Whether the profile, if any, covers the download.
+    bool profiled = false;
     bool ended = false;
 };
 
@@ -225,6 +233,7 @@ std::optional<RoundFigures> windowRound(LiveWindow& live, RealPointer& pointer, 
     runFor(1000);
     RepaintCount repaints(window);
     TestMarks marks(&repaints);
+    marks.profiled = true;
     if (screenshot)
         marks.onRegular = [window] {
             QTimer::singleShot(kPhaseMs / 4, Qt::PreciseTimer, window,

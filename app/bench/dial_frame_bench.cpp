@@ -42,6 +42,7 @@
 #include "live_window_setup.h"
 #include "pages/live/speed_page_form.h"
 #include "pages/live/tests/short_server_configuration.h"
+#include "perf_control.h"
 #include "process_cpu.h"
 #include "widgets/gradient_gauge.h"
 #include "window/application.h"
@@ -108,18 +109,6 @@ double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// Turns the profile of a `perf record --control fifo:<path>` on or off, the
-// path named by KORVI_PERF_CONTROL; without it, nothing.
-void setProfiling(bool on) {
-    static QByteArray const control = qgetenv("KORVI_PERF_CONTROL");
-    if (control.isEmpty())
-        return;
-    if (std::FILE* fifo = std::fopen(control.constData(), "w")) {
-        std::fputs(on ? "enable\n" : "disable\n", fifo);
-        std::fclose(fifo);
-    }
 }
 
 std::vector<korvi::TestBitrateSample> downloadSamples() {
