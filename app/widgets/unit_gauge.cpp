@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 #include "widgets/arc_geometry.h"
 
@@ -89,13 +90,21 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
 void UnitGauge::paintEvent(QPaintEvent*) {
     int const lit = litCount(val_);
     qreal const ratio = devicePixelRatioF();
-    if (cacheLit_ != lit || cache_.size() != size() * ratio) {
+    auto const current = [&] { return cacheLit_ == lit && cache_.size() == size() * ratio; };
+    if (!current()) {
+        // A value resting on a tick lights it and puts it out again from one
+        // sample to the next: the drawing before this one is kept for it.
+        std::swap(cache_, previous_);
+        std::swap(cacheLit_, previousLit_);
+    }
+    if (!current()) {
         cache_ = QPixmap(size() * ratio);
         cache_.setDevicePixelRatio(ratio);
         cache_.fill(Qt::transparent);
         QPainter painter(&cache_);
         paintTicks(painter);
         cacheLit_ = lit;
+        ++drawings_;
     }
     QPainter(this).drawPixmap(0, 0, cache_);
 }

@@ -21,6 +21,8 @@ public:
     void stopAnimation();
 
     QPropertyAnimation const& animation() const { return animation_; }
+    // How many times the ticks have been drawn rather than copied.
+    int drawings() const { return drawings_; }
 
     // The tick positions, in percent of the scale.
     static constexpr int ticks[] = {0, 20, 40, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
@@ -40,7 +42,10 @@ private:
 
     QPropertyAnimation animation_;
     float val_ = 0;
-    // The ticks as last drawn, and how many of them were lit.
+    // The ticks as last drawn, and how many of them were lit; the same for the drawing before.
     QPixmap cache_;
     int cacheLit_ = -1;
+    QPixmap previous_;
+    int previousLit_ = -1;
+    int drawings_ = 0;
 };

@@ -988,6 +988,28 @@ void RepaintTest::unitGaugeRepaintsWhenOtherTicksLight() {
     }
 }
 
+void RepaintTest::unitGaugeRestingOnATickDrawsItsTicksTwice() {
+    Stage stage(QSize(440, 440));
+    UnitGauge gauge(&stage.window);
+    gauge.setGeometry(0, 0, 440, 440);
+    QVERIFY(stage.show());
+    gauge.setVal(0.549f);
+    settle();
+    int const before = gauge.drawings();
+    // A value on tick 55, as the samples of a steady rate ease about it: lit, out, lit...
+    for (int i = 0; i < 10; ++i) {
+        float const value = i % 2 == 0 ? 0.551f : 0.549f;
+        gauge.setVal(value);
+        settle();
+        QCOMPARE(gauge.drawings(), before + 1);
+        // What it copies is what a gauge drawing its ticks afresh shows.
+        UnitGauge fresh(nullptr);
+        fresh.resize(gauge.size());
+        fresh.setVal(value);
+        QCOMPARE(differenceOf(gauge.grab().toImage(), fresh.grab().toImage()).largest, 0);
+    }
+}
+
 void RepaintTest::drawingViewCopiesWhatItDrew() {
     Stage stage(QSize(300, 300));
     SVG view(&stage.window);

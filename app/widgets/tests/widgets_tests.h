@@ -97,6 +97,7 @@ private slots:
     void gradientGaugeEndRepaintDrawsAsTheWholeArc();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
+    void unitGaugeRestingOnATickDrawsItsTicksTwice();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
     void clippedViewSparesWhereItShowsNothing();
