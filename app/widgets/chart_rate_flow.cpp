@@ -7,6 +7,13 @@
 
 #include "widgets/sample_window.h"
 
+namespace {
+
+// How far past an edge's ends its antialiasing reaches, in pixels, and a pixel to spare.
+constexpr int kSpare = 2;
+
+}  // namespace
+
 ChartRateFlow::ChartRateFlow(QWidget* parent) : QWidget(parent) {}
 
 void ChartRateFlow::setup(QColor const& areaColour, QColor const& peakColour, int) {
@@ -39,8 +46,54 @@ void ChartRateFlow::addSamples(std::vector<korvi::TestBitrateSample> const& samp
         // Samples without duration give no rate: nothing to draw.
         return;
     }
+    std::optional<Shape> const before = shape();
     points_.push_back({1000 * window.rateSum / window.durationSum, samples.back().timeProgressExcludingSlowStart()});
-    update();
+    std::optional<Shape> const after = shape();
+    if (!before || !after || before->top != after->top) {
+        update();
+        return;
+    }
+    int const levelFrom = std::min(before->levelY, after->levelY) - kSpare;
+    int const levelTo = std::max(before->levelY, after->levelY) + kSpare;
+    update(QRegion(0, levelFrom, width(), levelTo - levelFrom + 1) |
+           QRegion(before->endX - kSpare, 0, after->endX - before->endX + 2 * kSpare + 1, height()) |
+           crossingsOf(before->ratio * before->top, after->top) | crossingsOf(after->ratio * after->top, after->top));
+}
+
+QRegion ChartRateFlow::crossingsOf(double level, double top) const {
+    std::vector<Point> const shown = shownPoints();
+    int const w = width();
+    int const h = height();
+    QRegion crossings;
+    // The area's outline starts from nothing at the chart's start.
+    Point previous{0, 0};
+    for (Point const& point : shown) {
+        if ((point.value > level) != (previous.value > level)) {
+            QPoint const from(static_cast<int>(w / 100.0 * previous.time),
+                              static_cast<int>((1 - previous.value / top) * h));
+            QPoint const to(static_cast<int>(w / 100.0 * point.time), static_cast<int>((1 - point.value / top) * h));
+            crossings += QRect(from, to).normalized().adjusted(-kSpare, -kSpare, kSpare, kSpare);
+        }
+        previous = point;
+    }
+    return crossings;
+}
+
+std::vector<ChartRateFlow::Point> ChartRateFlow::shownPoints() const {
+    auto const first = std::min(points_.size(), static_cast<std::size_t>(std::max(start_, 0)));
+    return {points_.begin() + static_cast<std::ptrdiff_t>(first), points_.end()};
+}
+
+std::optional<ChartRateFlow::Shape> ChartRateFlow::shape() const {
+    std::vector<Point> const shown = shownPoints();
+    double top = 0;
+    for (Point const& point : shown)
+        top = std::max(top, point.value);
+    if (shown.empty() || top <= 0)
+        return std::nullopt;
+    double const ratio = shown.back().value / top;
+    return Shape{top, ratio, static_cast<int>((1 - ratio) * height()),
+                 static_cast<int>(width() / 100.0 * shown.back().time)};
 }
 
 namespace {
@@ -83,33 +136,27 @@ void ChartRateFlow::paintEvent(QPaintEvent* event) {
         backdrop_.paint(painter, this, event->region());
     else if (background_.isValid())
         backdrop_.takeAfterThisPaint([this] { return background_; });
-    auto const first = std::min(points_.size(), static_cast<std::size_t>(std::max(start_, 0)));
-    std::vector<Point> const shownValues(points_.begin() + static_cast<std::ptrdiff_t>(first), points_.end());
-    double top = 0;
-    for (Point const& point : shownValues) {
-        top = std::max(top, point.value);
-    }
-    double ratio = 0;
-    if (!points_.empty() && shownValues.empty()) {
-        ratio = 1;
-    }
-    if (!shownValues.empty() && top > 0) {
-        ratio = shownValues.back().value / top;
+    std::vector<Point> const shownValues = shownPoints();
+    std::optional<Shape> const drawn = shape();
+    // Points but none shown yet: the level line lies at the top; else, with none above zero, at the bottom.
+    int levelY = !points_.empty() && shownValues.empty() ? 0 : h;
+    if (drawn) {
+        levelY = drawn->levelY;
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(QPen(Qt::black, 0.1, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
         std::vector<QPoint> shown;
         QPolygon full;
         full << QPoint(0, h);
         for (Point const& point : shownValues) {
-            shown.emplace_back(static_cast<int>(w / 100.0 * point.time), static_cast<int>((1 - point.value / top) * h));
+            shown.emplace_back(static_cast<int>(w / 100.0 * point.time),
+                               static_cast<int>((1 - point.value / drawn->top) * h));
             full << shown.back();
         }
         full << QPoint(shown.back().x(), h);
         painter.setBrush(peak_);
         painter.drawPolygon(full);
-        int const levelY = static_cast<int>((1 - ratio) * h);
         painter.setBrush(area_);
-        painter.drawPolygon(clippedOutline(shown, shownValues, ratio * top, levelY, w, h));
+        painter.drawPolygon(clippedOutline(shown, shownValues, drawn->ratio * drawn->top, levelY, w, h));
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
@@ -117,6 +164,6 @@ void ChartRateFlow::paintEvent(QPaintEvent* event) {
     painter.drawLine(0, h - 1, w, h - 1);
     painter.drawLine(0, h, 0, -h);
     painter.setPen(QPen(Qt::black, 1, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
-    auto const levelLine = static_cast<qint16>(static_cast<int>(h * (1 - ratio)));
+    auto const levelLine = static_cast<qint16>(levelY);
     painter.drawLine(0, levelLine, w, levelLine);
 }

@@ -2,7 +2,9 @@
 
 #include <QColor>
 #include <QPointF>
+#include <QRegion>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "model/test/test_samples.h"
@@ -13,6 +15,8 @@
 // current rate in a second colour and a dashed line at the current rate.
 // Given the colour beneath, the chart draws over a picture of what lies
 // beneath it, taken once it shows: a new point then repaints the chart alone.
+// Below the same top, a new point repaints the columns of the segment it adds
+// and the rows the level line moves across, not the whole chart.
 class ChartRateFlow : public QWidget {
     Q_OBJECT
 
@@ -45,6 +49,22 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the shown points lie: their top, the last one's share of it, the
+    // level line's row and the last point's column.
+    struct Shape {
+        double top;
+        double ratio;
+        int levelY;
+        int endX;
+    };
+    // The points shown, from the start on.
+    std::vector<Point> shownPoints() const;
+    // Their shape; none while no point is above zero.
+    std::optional<Shape> shape() const;
+    // Where the area's outline crosses `level` under `top`: there its cut, at
+    // whole pixels, tilts each edge that reaches the level, along its length.
+    QRegion crossingsOf(double level, double top) const;
+
     std::vector<Point> points_;
     QColor area_{Qt::black};
     QColor peak_{Qt::black};

@@ -1010,6 +1010,41 @@ void RepaintTest::unitGaugeRestingOnATickDrawsItsTicksTwice() {
     }
 }
 
+void RepaintTest::rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows() {
+    Stage stage(QSize(490, 201));
+    ChartRateFlow chart(&stage.window);
+    chart.setGeometry(0, 0, 490, 201);
+    chart.setup(QColor(0x0C, 0x66, 0xAC), QColor(0x94, 0xC1, 0x1C), 0);
+    QVERIFY(stage.show());
+    auto const shown = [&] { return stage.shown(chart.geometry()); };
+    PaintLog paints(&chart);
+    // A download climbing to its rate, then wavering about it below the top it reached.
+    std::vector<korvi::TestBitrateSample> const phase = recordedPhase(90, 100e6, 5);
+    std::vector<korvi::TestBitrateSample> samples;
+    int small = 0;
+    for (korvi::TestBitrateSample const& sample : phase) {
+        samples.push_back(sample.copy());
+        paints.regions.clear();
+        chart.addSamples(samples);
+        settle();
+        qint64 area = 0;
+        for (QRect const& rect : paints.all())
+            area += qint64(rect.width()) * rect.height();
+        small += area * 3 < qint64(490) * 201 ? 1 : 0;
+        // What a new point repainted is what the whole chart drawn again shows.
+        QImage const partly = shown();
+        chart.repaint();
+        QCOMPARE(differenceOf(shown(), partly).largest, 0);
+    }
+    QVERIFY2(small >= 30, qPrintable(QString::number(small)));
+    // A new top rescales every point: the whole chart repaints.
+    paints.regions.clear();
+    samples.push_back(bitrateSample(50e6, 100, false, 100));
+    chart.addSamples(samples);
+    settle();
+    QCOMPARE(paints.all().boundingRect(), chart.rect());
+}
+
 void RepaintTest::drawingViewCopiesWhatItDrew() {
     Stage stage(QSize(300, 300));
     SVG view(&stage.window);

@@ -98,6 +98,7 @@ private slots:
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
     void unitGaugeRestingOnATickDrawsItsTicksTwice();
+    void rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
     void clippedViewSparesWhereItShowsNothing();
