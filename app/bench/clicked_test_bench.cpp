@@ -17,20 +17,14 @@
 // --control fifo:<fifo>` of this process, the profile covers the window
 // rounds' downloads alone.
 //   korvi_clicked_test_bench [rounds, default 3]
-#include <QDir>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "../web_service/bench/bench_environment.h"
 #include "api/delegate.h"
@@ -39,9 +33,9 @@
 #include "bench_figures.h"
 #include "controller/test_launch.h"
 #include "live_window_setup.h"
-#include "pages/live/tests/short_server_configuration.h"
 #include "part_hosts/test_kinds.h"
 #include "perf_control.h"
+#include "process_cpu.h"
 #include "tests/real_pointer.h"
 #include "widgets/frame_pacer.h"
 #include "window/application.h"
@@ -55,30 +49,6 @@ constexpr int kPhaseMs = 8000;
 constexpr auto kDownloadRegular = korvi::EventType::KorviEventTestSpeedDownloadRegularPeriod;
 constexpr auto kDownloadEnd = korvi::EventType::KorviEventTestSpeedDownloadStatsReady;
 constexpr auto kListEnd = korvi::EventType::KorviEventTestNoMoreTests;
-
-// The short tests' server configuration, its download and upload lasting
-// long enough to be measured, on the four connections.
-std::string longSpeedConfiguration(korvi::testbed::TestbedProcess const& standIn) {
-    QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(shortServerConfiguration(standIn))).object();
-    QJsonObject speed = answer[QStringLiteral("SpeedConfig")].toObject();
-    for (char const* phase : {"Download", "Upload"}) {
-        QJsonObject part = speed[phase].toObject();
-        part[QStringLiteral("Duration")] = kPhaseMs;
-        part[QStringLiteral("Threads")] = kConnections;
-        part[QStringLiteral("ThreadsMax")] = kConnections;
-        speed[phase] = part;
-    }
-    answer[QStringLiteral("SpeedConfig")] = speed;
-    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
-}
-
-// The process's CPU time so far, every thread's, in seconds.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Attached to the engine while it lives: sees each engine event first, then
 // hands it on to `next`, if any. The delegate the engine had is given back after.
@@ -167,16 +137,6 @@ private:
     int m_repaintsFrom = 0;
     QElapsedTimer m_clock;
 };
-
-// The window as the screen shows it, saved as <name>.png in the folder
-// KORVI_SCREENSHOTS_DIR names; without that folder nothing is saved.
-void saveScreenshot(QWidget* window, QString const& name) {
-    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->screen()->grabWindow(window->winId()).save(folder + "/" + name + ".png");
-}
 
 // Follows one test's events into its figures; `ended` once its list is over.
 struct TestMarks {
@@ -305,7 +265,10 @@ int main(int argc, char** argv) {
     LiveWindow live;
     if (!live.open(kConnections, {.measurementMbitPerSecond = kMbitPerSecondEach}))
         return 1;
-    live.standIn->setWebServiceAnswer("getServers", longSpeedConfiguration(*live.standIn));
+    // A download and an upload long enough to be measured, on the four connections.
+    live.standIn->setWebServiceAnswer(
+        "getServers",
+        speedConfiguration(*live.standIn, {{"Download", kPhaseMs, kConnections}, {"Upload", kPhaseMs, kConnections}}));
     RealPointer pointer;
     if (!pointer.valid()) {
         std::fprintf(stderr, "the display offers no test extension\n");

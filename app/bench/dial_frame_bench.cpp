@@ -20,18 +20,12 @@
 // --control fifo:<fifo>` of this process, the profile covers the replayed
 // rounds' recordings alone.
 //   korvi_dial_frame_bench [rounds, default 3]
-#include <QDir>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
 
 #include "../web_service/bench/bench_environment.h"
 #include "api/engine.h"
@@ -41,7 +35,6 @@
 #include "frame_recorder.h"
 #include "live_window_setup.h"
 #include "pages/live/speed_page_form.h"
-#include "pages/live/tests/short_server_configuration.h"
 #include "perf_control.h"
 #include "process_cpu.h"
 #include "widgets/gradient_gauge.h"
@@ -60,22 +53,6 @@ constexpr auto kDownloadConnect = korvi::EventType::KorviEventTestSpeedDownloadC
 constexpr auto kDownloadRegular = korvi::EventType::KorviEventTestSpeedDownloadRegularPeriod;
 constexpr auto kDownloadSample = korvi::EventType::KorviEventTestSpeedDownloadNewSample;
 constexpr auto kDownloadEnd = korvi::EventType::KorviEventTestSpeedDownloadStatsReady;
-
-// The server configuration of the short tests with a long download of eight connections.
-std::string eightConnectionConfiguration(korvi::testbed::TestbedProcess const& standIn) {
-    QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(shortServerConfiguration(standIn))).object();
-    QJsonObject speed = answer[QStringLiteral("SpeedConfig")].toObject();
-    QJsonObject download = speed[QStringLiteral("Download")].toObject();
-    download[QStringLiteral("Duration")] = kDownloadMs;
-    download[QStringLiteral("Threads")] = kConnections;
-    download[QStringLiteral("ThreadsMax")] = kConnections;
-    speed[QStringLiteral("Download")] = download;
-    QJsonObject upload = speed[QStringLiteral("Upload")].toObject();
-    upload[QStringLiteral("Duration")] = 1000;
-    speed[QStringLiteral("Upload")] = upload;
-    answer[QStringLiteral("SpeedConfig")] = speed;
-    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
-}
 
 // The download's samples as the dial got them: when each came (from the
 // download's connect) and how many the engine held then.
@@ -103,14 +80,6 @@ double paintsPerFrame(PaintTally const& tally, FrameFigures const& window) {
     return window.frames > 0 ? double(tally.paints()) / double(window.frames) : 0;
 }
 
-// The process's CPU time so far, every thread's, in seconds.
-double cpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 std::vector<korvi::TestBitrateSample> downloadSamples() {
     std::vector<korvi::TestBitrateSample> copies;
     auto const test = korvi::Engine::getInstance().test();
@@ -135,16 +104,6 @@ PageSpeedTest* speedPage() {
 
 QWidget* dialOf(PageSpeedTest* page) {
     return page ? page->form().GRAPH_gradient : nullptr;
-}
-
-// The window as the screen shows it, saved as <name>.png in the folder
-// KORVI_SCREENSHOTS_DIR names; without that folder nothing is saved.
-void saveScreenshot(QWidget* window, QString const& name) {
-    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    window->screen()->grabWindow(window->winId()).save(folder + "/" + name + ".png");
 }
 
 // A speed test from the side menu; the samples it showed go to `recorded`; a
@@ -298,7 +257,9 @@ int main(int argc, char** argv) {
     LiveWindow live;
     if (!live.open(kConnections))
         return 1;
-    live.standIn->setWebServiceAnswer("getServers", eightConnectionConfiguration(*live.standIn));
+    // A long download of eight connections.
+    live.standIn->setWebServiceAnswer(
+        "getServers", speedConfiguration(*live.standIn, {{"Download", kDownloadMs, kConnections}, {"Upload", 1000}}));
     runFor(1000);
     std::printf("load average before: %s", loadAverage().c_str());
 

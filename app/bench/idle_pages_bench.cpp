@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "../web_service/bench/bench_environment.h"
@@ -27,14 +26,6 @@
 
 namespace {
 
-// The process's CPU time so far, every thread's, in seconds.
-double ownCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct Reading {
     double ownPercent = 0;
     double serverPercent = -1;
@@ -45,7 +36,7 @@ Reading idleReading(QWidget* window, std::optional<pid_t> server, int seconds) {
     runFor(2000);
     PaintTally paints(window);
     paints.setRecording(true);
-    double const ownFrom = ownCpuSeconds();
+    double const ownFrom = cpuSeconds();
     long long const serverFrom = server ? cpuTicks(*server) : -1;
     QElapsedTimer clock;
     clock.start();
@@ -53,7 +44,7 @@ Reading idleReading(QWidget* window, std::optional<pid_t> server, int seconds) {
     double const elapsed = double(clock.nsecsElapsed()) / 1e9;
     Reading reading;
     reading.paintsByWidget = paints.paintsByWidget();
-    reading.ownPercent = 100 * (ownCpuSeconds() - ownFrom) / elapsed;
+    reading.ownPercent = 100 * (cpuSeconds() - ownFrom) / elapsed;
     if (server && serverFrom >= 0)
         reading.serverPercent = 100 * double(cpuTicks(*server) - serverFrom) / double(sysconf(_SC_CLK_TCK)) / elapsed;
     return reading;

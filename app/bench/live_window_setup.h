@@ -4,9 +4,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -16,6 +21,7 @@
 #include "controller/application_controller.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/tests/private_network.h"
+#include "pages/live/tests/short_server_configuration.h"
 #include "testbed/fixture/testbed_process.h"
 #include "tests/real_test_home.h"
 #include "tests/stand_in_start_up.h"
@@ -31,6 +37,41 @@ inline bool enterBenchNetwork() {
         return true;
     std::fprintf(stderr, "%s\n", qPrintable(noNetwork));
     return false;
+}
+
+// The window as the screen shows it, saved as <name>.png in the folder
+// KORVI_SCREENSHOTS_DIR names; without that folder nothing is saved.
+inline void saveScreenshot(QWidget* window, QString const& name) {
+    QString const folder = qEnvironmentVariable("KORVI_SCREENSHOTS_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    window->screen()->grabWindow(window->winId()).save(folder + "/" + name + ".png");
+}
+
+// How long a phase of the speed test lasts, and over how many connections (0: as configured).
+struct SpeedPhase {
+    char const* name;  // "Download", "Upload"
+    int durationMs;
+    int connections = 0;
+};
+
+// The short tests' server configuration, the phases given lasting as they say.
+inline std::string speedConfiguration(korvi::testbed::TestbedProcess const& standIn,
+                                      std::initializer_list<SpeedPhase> phases) {
+    QJsonObject answer = QJsonDocument::fromJson(QByteArray::fromStdString(shortServerConfiguration(standIn))).object();
+    QJsonObject speed = answer[QStringLiteral("SpeedConfig")].toObject();
+    for (SpeedPhase const& phase : phases) {
+        QJsonObject part = speed[phase.name].toObject();
+        part[QStringLiteral("Duration")] = phase.durationMs;
+        if (phase.connections > 0) {
+            part[QStringLiteral("Threads")] = phase.connections;
+            part[QStringLiteral("ThreadsMax")] = phase.connections;
+        }
+        speed[phase.name] = part;
+    }
+    answer[QStringLiteral("SpeedConfig")] = speed;
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
 }
 
 struct LiveWindow {

@@ -12,7 +12,16 @@
 #include <vector>
 
 #include <dirent.h>
+#include <sys/resource.h>
 #include <sys/types.h>
+
+// This process's CPU time so far, every thread's, in seconds.
+inline double cpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // User and system CPU time of a process in clock ticks; -1 when it cannot be read.
 inline long long cpuTicks(pid_t pid) {
