@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <algorithm>
+#include <span>
 
 #include "widgets/sample_window.h"
 
@@ -61,7 +62,7 @@ void ChartRateFlow::addSamples(std::vector<korvi::TestBitrateSample> const& samp
 }
 
 QRegion ChartRateFlow::crossingsOf(double level, double top) const {
-    std::vector<Point> const shown = shownPoints();
+    std::span<Point const> const shown = shownPoints();
     int const w = width();
     int const h = height();
     QRegion crossings;
@@ -79,13 +80,13 @@ QRegion ChartRateFlow::crossingsOf(double level, double top) const {
     return crossings;
 }
 
-std::vector<ChartRateFlow::Point> ChartRateFlow::shownPoints() const {
+std::span<ChartRateFlow::Point const> ChartRateFlow::shownPoints() const {
     auto const first = std::min(points_.size(), static_cast<std::size_t>(std::max(start_, 0)));
-    return {points_.begin() + static_cast<std::ptrdiff_t>(first), points_.end()};
+    return std::span<Point const>(points_).subspan(first);
 }
 
 std::optional<ChartRateFlow::Shape> ChartRateFlow::shape() const {
-    std::vector<Point> const shown = shownPoints();
+    std::span<Point const> const shown = shownPoints();
     double top = 0;
     for (Point const& point : shown)
         top = std::max(top, point.value);
@@ -100,7 +101,7 @@ namespace {
 
 // The area outline cut at the level line: points above it are pulled down to
 // it, and where a segment crosses it the crossing is added.
-QPolygon clippedOutline(std::vector<QPoint> const& shown, std::vector<ChartRateFlow::Point> const& values, double level,
+QPolygon clippedOutline(std::vector<QPoint> const& shown, std::span<ChartRateFlow::Point const> values, double level,
                         int levelY, int width, int height) {
     QPolygon outline;
     outline << QPoint(0, height);
@@ -136,7 +137,7 @@ void ChartRateFlow::paintEvent(QPaintEvent* event) {
         backdrop_.paint(painter, this, event->region());
     else if (background_.isValid())
         backdrop_.takeAfterThisPaint([this] { return background_; });
-    std::vector<Point> const shownValues = shownPoints();
+    std::span<Point const> const shownValues = shownPoints();
     std::optional<Shape> const drawn = shape();
     // Points but none shown yet: the level line lies at the top; else, with none above zero, at the bottom.
     int levelY = !points_.empty() && shownValues.empty() ? 0 : h;

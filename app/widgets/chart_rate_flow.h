@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "model/test/test_samples.h"
@@ -58,7 +59,7 @@ private:
         int endX;
     };
     // The points shown, from the start on.
-    std::vector<Point> shownPoints() const;
+    std::span<Point const> shownPoints() const;
     // Their shape; none while no point is above zero.
     std::optional<Shape> shape() const;
     // Where the area's outline crosses `level` under `top`: there its cut, at
