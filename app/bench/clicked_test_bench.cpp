@@ -32,12 +32,12 @@
 #include "base/allocator_arenas.h"
 #include "bench_figures.h"
 #include "controller/test_launch.h"
+#include "frame_recorder.h"
 #include "live_window_setup.h"
 #include "part_hosts/test_kinds.h"
 #include "perf_control.h"
 #include "process_cpu.h"
 #include "tests/real_pointer.h"
-#include "widgets/frame_pacer.h"
 #include "window/application.h"
 
 namespace {
@@ -78,33 +78,6 @@ private:
     korvi::Delegate* m_had;
 };
 
-// The window's repaints: the update requests its frame pacer lets through.
-class RepaintCount final : public QObject {
-public:
-    explicit RepaintCount(QWidget* window) : m_window(window) {
-        window->installEventFilter(this);
-        // The pacer holds requests that come too soon: it must see them first.
-        if (auto* pacer = window->findChild<FramePacer*>(QString(), Qt::FindDirectChildrenOnly))
-            window->installEventFilter(pacer);
-    }
-    ~RepaintCount() override { m_window->removeEventFilter(this); }
-    RepaintCount(RepaintCount const&) = delete;
-    RepaintCount& operator=(RepaintCount const&) = delete;
-
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_window && event->type() == QEvent::UpdateRequest)
-            ++m_count;
-        return false;
-    }
-
-private:
-    QWidget* m_window;
-    int m_count = 0;
-};
-
 // CPU time and repaints over one stretch of a test.
 struct Stretch {
     double cpuSeconds = 0;
@@ -120,7 +93,8 @@ struct RoundFigures {
 // Marks a stretch's start and end from the CPU, the repaints and a clock.
 class StretchMarks {
 public:
-    explicit StretchMarks(RepaintCount const* repaints) : m_repaints(repaints) {}
+    // `repaints` records the window's repaints, the update requests its frame pacer lets through.
+    explicit StretchMarks(FrameRecorder const* repaints) : m_repaints(repaints) {}
     void start() {
         m_cpu = cpuSeconds();
         m_repaintsFrom = count();
@@ -130,9 +104,9 @@ public:
     bool started() const { return m_clock.isValid(); }
 
 private:
-    int count() const { return m_repaints ? m_repaints->count() : 0; }
+    int count() const { return m_repaints ? static_cast<int>(m_repaints->paintMs().size()) : 0; }
 
-    RepaintCount const* m_repaints;
+    FrameRecorder const* m_repaints;
     double m_cpu = 0;
     int m_repaintsFrom = 0;
     QElapsedTimer m_clock;
@@ -140,7 +114,7 @@ private:
 
 // Follows one test's events into its figures; `ended` once its list is over.
 struct TestMarks {
-    explicit TestMarks(RepaintCount const* repaints) : download(repaints), whole(repaints) {}
+    explicit TestMarks(FrameRecorder const* repaints) : download(repaints), whole(repaints) {}
 
     void onEvent(korvi::EventType event) {
         if (event == kDownloadRegular) {
@@ -191,7 +165,8 @@ std::optional<RoundFigures> windowRound(LiveWindow& live, RealPointer& pointer, 
     }
     // The page's own entrance is over before the click, as a person's eye waits for it.
     runFor(1000);
-    RepaintCount repaints(window);
+    FrameRecorder repaints(window, QEvent::UpdateRequest);
+    repaints.setRecording(true);
     TestMarks marks(&repaints);
     marks.profiled = true;
     if (screenshot)
