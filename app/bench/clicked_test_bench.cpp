@@ -6,7 +6,8 @@
 // extension. An engine round runs the same test, configured as the window
 // configures it, the window told nothing of it and painting nothing: the
 // engine alone. Rounds alternate, the order swapped each round.
-// Each gives the process's CPU time and, for the window, its repaints: over
+// Each gives the process's CPU time, the main thread's part of it, where the
+// window draws and the engine's event loop runs, and, for the window, its repaints: over
 // the download's regular period and over the whole test, from the start to
 // the end of its list. Over the rounds, the drawing a window frame: a window
 // round's CPU less its engine round's, over its repaints.
@@ -81,6 +82,8 @@ private:
 // CPU time and repaints over one stretch of a test.
 struct Stretch {
     double cpuSeconds = 0;
+    // Of it, the main thread's: the window's and the engine's event loop.
+    double mainThreadSeconds = 0;
     int repaints = 0;
     qint64 ms = 0;
 };
@@ -95,12 +98,16 @@ class StretchMarks {
 public:
     // `repaints` records the window's repaints, the update requests its frame pacer lets through.
     explicit StretchMarks(FrameRecorder const* repaints) : m_repaints(repaints) {}
+    // Called on the main thread, where the engine's events come.
     void start() {
         m_cpu = cpuSeconds();
+        m_mainThread = threadCpuSeconds();
         m_repaintsFrom = count();
         m_clock.start();
     }
-    void end(Stretch& into) const { into = {cpuSeconds() - m_cpu, count() - m_repaintsFrom, m_clock.elapsed()}; }
+    void end(Stretch& into) const {
+        into = {cpuSeconds() - m_cpu, threadCpuSeconds() - m_mainThread, count() - m_repaintsFrom, m_clock.elapsed()};
+    }
     bool started() const { return m_clock.isValid(); }
 
 private:
@@ -108,6 +115,7 @@ private:
 
     FrameRecorder const* m_repaints;
     double m_cpu = 0;
+    double m_mainThread = 0;
     int m_repaintsFrom = 0;
     QElapsedTimer m_clock;
 };
@@ -217,7 +225,8 @@ std::optional<RoundFigures> engineRound(LiveWindow& live) {
 }
 
 void printStretch(char const* name, Stretch const& stretch) {
-    std::printf("  %-10s %6lld ms  CPU %.3f s", name, static_cast<long long>(stretch.ms), stretch.cpuSeconds);
+    std::printf("  %-10s %6lld ms  CPU %.3f s (main thread %.3f s)", name, static_cast<long long>(stretch.ms),
+                stretch.cpuSeconds, stretch.mainThreadSeconds);
     if (stretch.repaints > 0)
         std::printf("  window repaints %4d (%.1f/s)", stretch.repaints,
                     stretch.ms > 0 ? stretch.repaints * 1000.0 / double(stretch.ms) : 0.0);
@@ -290,6 +299,10 @@ int main(int argc, char** argv) {
                  series(engines, [](auto const& f) { return f.download.cpuSeconds; }), "s");
     printFigures("CPU over the download, window", series(windows, [](auto const& f) { return f.download.cpuSeconds; }),
                  "s");
+    printFigures("main thread over the download, engine alone",
+                 series(engines, [](auto const& f) { return f.download.mainThreadSeconds; }), "s");
+    printFigures("main thread over the download, window",
+                 series(windows, [](auto const& f) { return f.download.mainThreadSeconds; }), "s");
     printFigures("window repaints a second, download",
                  series(windows, [](auto const& f) { return f.download.repaints * 1000.0 / double(f.download.ms); }),
                  "/s");

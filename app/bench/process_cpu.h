@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <time.h>
 
 // This process's CPU time so far, every thread's, in seconds.
 inline double cpuSeconds() {
@@ -21,6 +22,13 @@ inline double cpuSeconds() {
     getrusage(RUSAGE_SELF, &usage);
     auto const seconds = [](timeval const& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The calling thread's CPU time so far, in seconds.
+inline double threadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 // User and system CPU time of a process in clock ticks; -1 when it cannot be read.
