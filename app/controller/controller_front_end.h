@@ -48,6 +48,8 @@ public:
     virtual void setCrashReportDevice(QString const& uuid) = 0;
     // Discards the line; a place for a log sink.
     virtual void appendLog(QString const& line) = 0;
+    // Whether a line given to appendLog shows anywhere: one that would not need not be built.
+    virtual bool keepsLog() const = 0;
 
     // Test launch: the connection count the command line gave (0 for none), the
     // overlay's toast ended early, the page transition cleared.

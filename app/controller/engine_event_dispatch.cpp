@@ -19,8 +19,10 @@ std::array<EngineEventTable, 5> engineEventTables() {
 }
 
 void ApplicationController::receiveFromEngine(korvi::EventType event) {
-    m_frontEnd.appendLog(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) +
-                         QStringLiteral("] Received event: ") + QString::number(static_cast<int>(event)));
+    // The local time costs a look at the time zone's file, at every sample of a test.
+    if (m_frontEnd.keepsLog())
+        m_frontEnd.appendLog(QStringLiteral("[") + QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz")) +
+                             QStringLiteral("] Received event: ") + QString::number(static_cast<int>(event)));
     for (EngineEventTable const table : engineEventTables()) {
         if (EngineEventEntry const* entry = findEngineEvent(table, event)) {
             if (entry->handle({*this, m_frontEnd, event}) == EventOutcome::Ignored)

@@ -266,6 +266,10 @@ void MainWindow::appendLog(QString const& line) {
     qCDebug(guiLog).noquote() << line;
 }
 
+bool MainWindow::keepsLog() const {
+    return guiLog().isDebugEnabled();
+}
+
 void MainWindow::raiseFrontZone(bool front) {
     formZone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
 }

@@ -93,6 +93,7 @@ public:
     void storeLastResult(std::optional<korvi::TestResult> const& result);
     // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
+    bool keepsLog() const override;
     // Raises ZONE_FrontOfAll (true) or ZONE_RootMenuBottom (false).
     void raiseFrontZone(bool front) override;
     void cancelRunningTest() override;

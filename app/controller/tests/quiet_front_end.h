@@ -37,4 +37,5 @@ public:
     void setCrashReportUser(QString const&, QString const&, QString const&) override {}
     void setCrashReportDevice(QString const&) override {}
     void appendLog(QString const&) override {}
+    bool keepsLog() const override { return false; }
 };
