@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWidget>
 
+#include "widgets/paint_bands.h"
+
 Backdrop::Backdrop(QWidget* owner) : owner_(owner) {
     owner_->installEventFilter(&watch_);
 }
@@ -54,10 +56,7 @@ void Backdrop::setOpaque(bool opaque) {
 }
 
 void Backdrop::paint(QPainter& painter, QWidget const* surface, QRegion const& region) const {
-    qreal const ratio = picture_.devicePixelRatio();
-    QPoint const at = surface == owner_ ? QPoint() : surface->pos();
-    for (QRect const& area : region)
-        painter.drawPixmap(area, picture_, QRectF(QPointF(area.topLeft() + at) * ratio, QSizeF(area.size()) * ratio));
+    copyPicture(painter, picture_, region, surface == owner_ ? QPoint() : surface->pos());
 }
 
 void Backdrop::paintUnder(QGraphicsView* view, QGraphicsItem* item, QRegion const& region) const {

@@ -1,13 +1,16 @@
 #include "widgets/cached_look_button.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
+#include "widgets/paint_bands.h"
+
 CachedLookButton::CachedLookButton(QWidget* parent) : QPushButton(parent) {}
 
-void CachedLookButton::paintEvent(QPaintEvent*) {
+void CachedLookButton::paintEvent(QPaintEvent* event) {
     QStyleOptionButton option;
     initStyleOption(&option);
     qreal const ratio = devicePixelRatioF();
@@ -25,7 +28,8 @@ void CachedLookButton::paintEvent(QPaintEvent*) {
         m_lookText = option.text;
         ++m_drawings;
     }
-    QPainter(this).drawPixmap(0, 0, m_look);
+    QPainter painter(this);
+    copyPicture(painter, m_look, event->region());
 }
 
 void CachedLookButton::changeEvent(QEvent* event) {

@@ -1,10 +1,13 @@
 #include "widgets/cached_look_label.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QTextDocument>
 #include <QTimer>
+
+#include "widgets/paint_bands.h"
 
 CachedLookLabel::CachedLookLabel(QWidget* parent) : QLabel(parent) {}
 
@@ -17,7 +20,8 @@ void CachedLookLabel::paintEvent(QPaintEvent* event) {
     if (!m_drawing && lookIsStale() && isOneLineOfPlainText())
         drawTextLook();
     if (!m_drawing && !lookIsStale()) {
-        QPainter(this).drawPixmap(0, 0, m_look);
+        QPainter painter(this);
+        copyPicture(painter, m_look, event->region());
         return;
     }
     QLabel::paintEvent(event);

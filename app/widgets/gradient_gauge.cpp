@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "widgets/arc_geometry.h"
+#include "widgets/paint_bands.h"
 #include "widgets/unminized.h"
 
 namespace {
@@ -150,7 +151,8 @@ void GradientGauge::paintEvent(QPaintEvent* event) {
     brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
-    painter.drawPolygon(sector(span));
+    QPolygonF const shown = sector(span);
+    paintInBands(painter, event->region().boundingRect(), [&] { painter.drawPolygon(shown); });
 }
 
 void GradientGauge::drawArcPicture(qreal scale) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "widgets/graphics_view_setup.h"
+#include "widgets/paint_bands.h"
 
 namespace {
 
@@ -153,8 +154,7 @@ void SVG::paintEvent(QPaintEvent* event) {
         return;
     }
     QPainter painter(surface);
-    for (QRect const& area : event->region())
-        painter.drawPixmap(area, look_, QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+    copyPicture(painter, look_, event->region());
 }
 
 void SVG::drawLook() {

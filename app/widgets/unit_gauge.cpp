@@ -1,5 +1,6 @@
 #include "widgets/unit_gauge.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
@@ -87,47 +88,45 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
-void UnitGauge::paintEvent(QPaintEvent*) {
-    int const lit = litCount(val_);
+void UnitGauge::paintEvent(QPaintEvent* event) {
     qreal const ratio = devicePixelRatioF();
-    auto const current = [&] { return cacheLit_ == lit && cache_.size() == size() * ratio; };
-    if (!current()) {
-        // A value resting on a tick lights it and puts it out again from one
-        // sample to the next: the drawing before this one is kept for it.
-        std::swap(cache_, previous_);
-        std::swap(cacheLit_, previousLit_);
+    if (picturesSize_ != size() || picturesRatio_ != ratio)
+        drawTickPictures(ratio);
+    QPainter painter(this);
+    QRegion const& region = event->region();
+    for (std::size_t i = 0; i < kTickCount; ++i) {
+        TickPictures const& tick = pictures_[i];
+        if (region.intersects(tick.bounds))
+            painter.drawImage(tick.bounds.topLeft(), lit(ticks[i], val_) ? tick.lit : tick.out);
     }
-    if (!current()) {
-        cache_ = QPixmap(size() * ratio);
-        cache_.setDevicePixelRatio(ratio);
-        cache_.fill(Qt::transparent);
-        QPainter painter(&cache_);
-        paintTicks(painter);
-        cacheLit_ = lit;
-        ++drawings_;
-    }
-    QPainter(this).drawPixmap(0, 0, cache_);
 }
 
-void UnitGauge::paintTicks(QPainter& painter) const {
-    painter.setRenderHint(QPainter::Antialiasing);
+void UnitGauge::drawTickPictures(qreal ratio) {
     QRectF const tickRect = ticksRect();
     QPen pen;
     pen.setWidth(kTickPen);
     pen.setCapStyle(Qt::FlatCap);
-    auto pass = [&](bool litPass, bool shifted, QColor const& colour) {
-        pen.setColor(colour);
-        painter.setPen(pen);
-        for (int tick : ticks) {
-            if (lit(tick, val_) != litPass) {
-                continue;
-            }
-            float const at = shifted ? shiftedTick(tick) : static_cast<float>(tick);
-            painter.drawArc(tickRect, tickAngle(at), 4);
+    // Each tick is two strokes, the second a seventh of a percent towards the middle.
+    auto const draw = [&](QImage& picture, QRect const& bounds, int tick, QColor const& first, QColor const& second) {
+        picture = QImage(bounds.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        picture.fill(Qt::transparent);
+        QPainter drawing(&picture);
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawing.translate(-bounds.topLeft());
+        for (auto const& [at, colour] : {std::pair{static_cast<float>(tick), first}, {shiftedTick(tick), second}}) {
+            pen.setColor(colour);
+            drawing.setPen(pen);
+            drawing.drawArc(tickRect, tickAngle(at), 4);
         }
     };
-    pass(true, false, QColor(0xDC, 0xDE, 0xE4, 127));
-    pass(true, true, QColor(0x5D, 0x5D, 0x5D, 127));
-    pass(false, false, QColor(0x59, 0x56, 0x56, 127));
-    pass(false, true, QColor(0x00, 0x00, 0x00, 75));
+    for (std::size_t i = 0; i < kTickCount; ++i) {
+        TickPictures& tick = pictures_[i];
+        tick.bounds = tickBounds(ticks[i]);
+        draw(tick.lit, tick.bounds, ticks[i], QColor(0xDC, 0xDE, 0xE4, 127), QColor(0x5D, 0x5D, 0x5D, 127));
+        draw(tick.out, tick.bounds, ticks[i], QColor(0x59, 0x56, 0x56, 127), QColor(0x00, 0x00, 0x00, 75));
+    }
+    picturesSize_ = size();
+    picturesRatio_ = ratio;
+    ++drawings_;
 }

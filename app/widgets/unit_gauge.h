@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QPixmap>
+#include <QImage>
 #include <QPropertyAnimation>
 #include <QWidget>
+#include <array>
 
 // A ring of 14 tick marks over the dial's 300-degree scale; those at or below
 // the value are lit.
@@ -21,7 +22,7 @@ public:
     void stopAnimation();
 
     QPropertyAnimation const& animation() const { return animation_; }
-    // How many times the ticks have been drawn rather than copied.
+    // How many times the ticks' pictures have been drawn: once for each size.
     int drawings() const { return drawings_; }
 
     // The tick positions, in percent of the scale.
@@ -34,7 +35,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void paintTicks(QPainter& painter) const;
+    // A tick's pictures, lit and out, and where they lie in the gauge.
+    struct TickPictures {
+        QRect bounds;
+        QImage lit;
+        QImage out;
+    };
+    static constexpr std::size_t kTickCount = std::size(ticks);
+
+    void drawTickPictures(qreal ratio);
     // The rectangle the ticks' arcs are drawn in, at the middle of their pen.
     QRectF ticksRect() const;
     // Where a tick's strokes lie, a pixel to spare for antialiasing.
@@ -42,10 +51,9 @@ private:
 
     QPropertyAnimation animation_;
     float val_ = 0;
-    // The ticks as last drawn, and how many of them were lit; the same for the drawing before.
-    QPixmap cache_;
-    int cacheLit_ = -1;
-    QPixmap previous_;
-    int previousLit_ = -1;
+    // Drawn once for a size: a value that lights other ticks copies theirs.
+    std::array<TickPictures, kTickCount> pictures_;
+    QSize picturesSize_;
+    qreal picturesRatio_ = 0;
     int drawings_ = 0;
 };

@@ -25,6 +25,7 @@
 #include "widgets/frame_pacer.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/loader.h"
+#include "widgets/paint_bands.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
 #include "widgets/unit_gauge.h"
@@ -988,26 +989,87 @@ void RepaintTest::unitGaugeRepaintsWhenOtherTicksLight() {
     }
 }
 
-void RepaintTest::unitGaugeRestingOnATickDrawsItsTicksTwice() {
+void RepaintTest::bandedPaintsDrawAsOnePaint_data() {
+    QTest::addColumn<qreal>("ratio");
+    QTest::newRow("one device pixel a pixel") << qreal(1);
+    QTest::newRow("two") << qreal(2);
+    QTest::newRow("one and a half") << qreal(1.5);
+}
+
+void RepaintTest::bandedPaintsDrawAsOnePaint() {
+    QFETCH(qreal, ratio);
+    QSize const size(300, 300);
+    auto const canvas = [&] {
+        QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        return image;
+    };
+    // Every device pixel its own colour, so that a row copied from elsewhere shows.
+    QImage pattern = canvas();
+    for (int y = 0; y < pattern.height(); ++y)
+        for (int x = 0; x < pattern.width(); ++x)
+            pattern.setPixel(x, y, qRgb((x * 7) % 256, (y * 5) % 256, (x * y) % 256));
+    QPixmap const picture = QPixmap::fromImage(pattern);
+    // Two overlapping rectangles taller than a band, as a repaint's region holds.
+    QRegion const region = QRegion(2, 4, 200, 252) | QRegion(150, 2, 140, 296);
+    QPolygonF const shape{{10, 290}, {40, 8}, {280, 30}, {230, 260}};
+    auto const paint = [&](bool banded) {
+        QImage image = canvas();
+        QPainter painter(&image);
+        painter.setClipRegion(region);
+        if (banded)
+            copyPicture(painter, picture, region);
+        else
+            painter.drawPixmap(QRect(QPoint(), size), picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(20, 90, 200, 160));
+        if (banded)
+            paintInBands(painter, region.boundingRect(), [&] { painter.drawPolygon(shape); });
+        else
+            painter.drawPolygon(shape);
+        return image;
+    };
+    QCOMPARE(differenceOf(paint(true), paint(false)).largest, 0);
+    // Each band begins on a whole device row and holds no more rows than asked.
+    std::vector<QRect> const bands = rowBands(QRect(0, 1, 10, 297), ratio, kShapeBandRows);
+    QCOMPARE(bands.front().top(), 1);
+    QCOMPARE(bands.back().bottom(), 297);
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        QVERIFY(bands[i].height() * ratio <= kShapeBandRows);
+        if (i > 0) {
+            QCOMPARE(bands[i].top(), bands[i - 1].bottom() + 1);
+            qreal const deviceTop = bands[i].top() * ratio;
+            QCOMPARE(deviceTop, std::round(deviceTop));
+        }
+    }
+}
+
+void RepaintTest::unitGaugeDrawsItsTicksOnceForASize() {
     Stage stage(QSize(440, 440));
     UnitGauge gauge(&stage.window);
     gauge.setGeometry(0, 0, 440, 440);
     QVERIFY(stage.show());
     gauge.setVal(0.549f);
     settle();
-    int const before = gauge.drawings();
-    // A value on tick 55, as the samples of a steady rate ease about it: lit, out, lit...
-    for (int i = 0; i < 10; ++i) {
-        float const value = i % 2 == 0 ? 0.551f : 0.549f;
+    QCOMPARE(gauge.drawings(), 1);
+    // A value easing about tick 55, as the samples of a steady rate do, then
+    // leaps across several ticks, up and down, and to either end.
+    for (float const value : {0.551f, 0.549f, 0.551f, 0.549f, 0.9f, 0.3f, 1.0f, 0.0f, 0.77f}) {
         gauge.setVal(value);
         settle();
-        QCOMPARE(gauge.drawings(), before + 1);
-        // What it copies is what a gauge drawing its ticks afresh shows.
+        QCOMPARE(gauge.drawings(), 1);
+        // What it copies is what a gauge new at that value shows.
         UnitGauge fresh(nullptr);
         fresh.resize(gauge.size());
         fresh.setVal(value);
-        QCOMPARE(differenceOf(gauge.grab().toImage(), fresh.grab().toImage()).largest, 0);
+        QVERIFY2(differenceOf(gauge.grab().toImage(), fresh.grab().toImage()).largest == 0,
+                 qPrintable(QString::number(value)));
     }
+    gauge.resize(400, 400);
+    settle();
+    QCOMPARE(gauge.drawings(), 2);
 }
 
 void RepaintTest::rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows() {

@@ -97,7 +97,9 @@ private slots:
     void gradientGaugeEndRepaintDrawsAsTheWholeArc();
     void gradientGaugeRepaintsTheChangedEndOnly();
     void unitGaugeRepaintsWhenOtherTicksLight();
-    void unitGaugeRestingOnATickDrawsItsTicksTwice();
+    void bandedPaintsDrawAsOnePaint_data();
+    void bandedPaintsDrawAsOnePaint();
+    void unitGaugeDrawsItsTicksOnceForASize();
     void rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
