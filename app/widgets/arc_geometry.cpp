@@ -3,6 +3,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 #include <numbers>
 
 QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, double fromDegrees, double toDegrees) {
@@ -36,6 +39,33 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
 
 int spanInSteps(double span, int step) {
     return static_cast<int>(std::lround(span / step)) * step;
+}
+
+QRegion inStrips(QRegion const& region, int rows) {
+    // The spans each strip holds, by the strip's index.
+    std::map<int, std::vector<std::pair<int, int>>> strips;
+    for (QRect const& rect : region) {
+        int const first = static_cast<int>(std::floor(double(rect.top()) / rows));
+        int const last = static_cast<int>(std::floor(double(rect.bottom()) / rows));
+        for (int strip = first; strip <= last; ++strip)
+            strips[strip].emplace_back(rect.left(), rect.right());
+    }
+    QRegion grown;
+    for (auto& [strip, spans] : strips) {
+        std::sort(spans.begin(), spans.end());
+        int left = spans.front().first;
+        int right = spans.front().second;
+        auto const add = [&] { grown += QRect(QPoint(left, strip * rows), QPoint(right, strip * rows + rows - 1)); };
+        for (auto const& [from, to] : spans) {
+            if (from > right + 1) {
+                add();
+                left = from;
+            }
+            right = std::max(right, to);
+        }
+        add();
+    }
+    return grown;
 }
 
 QRegion discRegion(QPointF centre, double radius) {

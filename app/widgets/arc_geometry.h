@@ -21,6 +21,15 @@ int spanInSteps(double span, int step);
 // The pixels of the disc of `radius` about `centre`, rounded out to whole pixels.
 QRegion discRegion(QPointF centre, double radius);
 
+// `region` grown to whole strips of `rows` rows from the top of the plane:
+// each strip holds, side by side, the spans any of its rows holds, merged
+// where they meet. A ring's region then holds a rectangle or two a strip, not
+// one a row: each repaint copies, moves and intersects a widget's mask, and
+// clips its painter to it.
+QRegion inStrips(QRegion const& region, int rows);
+// The strips a gauge's mask is grown to: a few pixels at most beyond its band.
+constexpr int kMaskStripRows = 8;
+
 class QPainter;
 
 // Draws the arc of `arc` from `start` over `span` (sixteenths of a degree, as

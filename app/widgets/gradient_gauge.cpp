@@ -55,8 +55,9 @@ QRegion GradientGauge::band() const {
     sector.arcTo(QRectF(centre - QPointF(reach, reach), QSizeF(2 * reach, 2 * reach)), startAngle / 16.0 + 2,
                  spanFor(1) / 16.0 - 4);
     sector.closeSubpath();
-    return discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
-        QRegion(sector.toFillPolygon().toPolygon());
+    return inStrips(discRegion(centre, outer).subtracted(discRegion(centre, inner)) &
+                        QRegion(sector.toFillPolygon().toPolygon()),
+                    kMaskStripRows);
 }
 
 void GradientGauge::setValProperty(float value) {

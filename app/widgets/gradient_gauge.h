@@ -59,7 +59,7 @@ private:
     void showValue(float value, Repaint when);
     // The rectangle holding the arc between the ends of two spans.
     QRect sweptRect(int fromSpan, int toSpan) const;
-    // The band the whole arc lies in, a few pixels to spare for antialiasing.
+    // The band the whole arc lies in, a few pixels to spare for antialiasing, in whole strips.
     QRegion band() const;
     void drawArcPicture(qreal scale);
     // The sector of the arc's picture that a span shows, from the centre out past the arc.

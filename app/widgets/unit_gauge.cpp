@@ -84,7 +84,7 @@ void UnitGauge::resizeEvent(QResizeEvent* event) {
     // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
     double const outer = radius + kTickPen / 2.0 + 4;
     double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
-    setMask(discRegion(centre, outer).subtracted(discRegion(centre, inner)));
+    setMask(inStrips(discRegion(centre, outer).subtracted(discRegion(centre, inner)), kMaskStripRows));
     QWidget::resizeEvent(event);
 }
 

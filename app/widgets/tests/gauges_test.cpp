@@ -6,6 +6,7 @@
 
 #include "tests/widget_test_support.h"
 #include "tests/widgets_tests.h"
+#include "widgets/arc_geometry.h"
 #include "widgets/arc_items.h"
 #include "widgets/curve_progress_bar.h"
 #include "widgets/gradient_gauge.h"
@@ -68,6 +69,26 @@ void GaugesTest::gradientArcEndsWhereTheValueSays() {
     QVERIFY(arcPixel(full, 0).alpha() == 255);
     QVERIFY(arcPixel(full, -57).alpha() == 255);
     QCOMPARE(arcPixel(full, -90).alpha(), 0);
+}
+
+void GaugesTest::ringInStripsHoldsItAllInFewRectangles() {
+    // A ring as a gauge's mask holds it, about a centre off the pixel grid, partly above the plane's top.
+    QPointF const centre(220.5, 150);
+    QRegion const ring = discRegion(centre, 200).subtracted(discRegion(centre, 160));
+    QRegion const strips = inStrips(ring, 8);
+    QVERIFY(ring.subtracted(strips).isEmpty());
+    int const stripCount = (ring.boundingRect().height() + 2 * 8) / 8;
+    QVERIFY2(strips.rectCount() <= 2 * stripCount, qPrintable(QString::number(strips.rectCount())));
+    QVERIFY(ring.rectCount() > 4 * strips.rectCount());
+    // Grown only along its own rows: its hole and the corners of its box stay out.
+    QVERIFY(!strips.intersects(QRect(centre.toPoint() - QPoint(150, 30), QSize(300, 60))));
+    QVERIFY(!strips.contains(ring.boundingRect().topLeft()));
+    QVERIFY(!strips.contains(ring.boundingRect().bottomRight()));
+    // Every strip begins on a multiple of its rows.
+    for (QRect const& rect : strips) {
+        QCOMPARE(((rect.top() % 8) + 8) % 8, 0);
+        QCOMPARE(rect.height() % 8, 0);
+    }
 }
 
 void GaugesTest::unitGaugeLightsTicksUpToTheValue() {

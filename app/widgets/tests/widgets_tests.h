@@ -41,6 +41,7 @@ class GaugesTest : public QObject {
 private slots:
     void gradientArcEndsWhereTheValueSays();
     void unitGaugeLightsTicksUpToTheValue();
+    void ringInStripsHoldsItAllInFewRectangles();
     void unitGaugeRestartsFromTheValueReached();
     void gradientGaugeStaysStillWhileHidden();
     void curveProgressBarWithoutColourDrawsNothing();
