@@ -127,6 +127,54 @@ QPolygon clippedOutline(std::vector<QPoint> const& shown, std::span<ChartRateFlo
     return outline;
 }
 
+// Fills `outline` and strokes, with the painter's pen, its segments that
+// reach within `kSpare` of `region`: a new point repaints a few columns and
+// rows, and stroking the whole outline costs with its every segment. Each run
+// of such segments is drawn with the segment beyond each of its ends, out of
+// that reach: a polyline's last segment is stroked a shade apart from the
+// closed outline's, along its length.
+void drawOutline(QPainter& painter, QPolygon const& outline, QRegion const& region) {
+    QPen const pen = painter.pen();
+    painter.setPen(Qt::NoPen);
+    painter.drawPolygon(outline);
+    painter.setPen(pen);
+    auto const count = static_cast<std::size_t>(outline.size());
+    auto const reaches = [&](std::size_t i) {
+        QRect const segment = QRect(outline[i], outline[(i + 1) % count]).normalized();
+        return region.intersects(segment.adjusted(-kSpare, -kSpare, kSpare, kSpare));
+    };
+    std::vector<bool> near(count);
+    for (std::size_t i = 0; i < count; ++i)
+        near[i] = reaches(i);
+    std::vector<bool> reaching(count);
+    std::size_t start = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        reaching[i] = near[i] || near[(i + 1) % count] || near[(i + count - 1) % count];
+        if (!reaching[i] && start == count)
+            start = i;
+    }
+    if (start == count) {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(outline);
+        return;
+    }
+    // From past a segment out of reach, so that no run is cut where the outline closes.
+    QPolygon run;
+    for (std::size_t k = 1; k <= count; ++k) {
+        std::size_t const i = (start + k) % count;
+        if (reaching[i]) {
+            if (run.isEmpty())
+                run << outline[i];
+            run << outline[(i + 1) % count];
+        } else if (!run.isEmpty()) {
+            painter.drawPolyline(run);
+            run.clear();
+        }
+    }
+    if (!run.isEmpty())
+        painter.drawPolyline(run);
+}
+
 }  // namespace
 
 void ChartRateFlow::paintEvent(QPaintEvent* event) {
@@ -155,9 +203,10 @@ void ChartRateFlow::paintEvent(QPaintEvent* event) {
         }
         full << QPoint(shown.back().x(), h);
         painter.setBrush(peak_);
-        painter.drawPolygon(full);
+        drawOutline(painter, full, event->region());
         painter.setBrush(area_);
-        painter.drawPolygon(clippedOutline(shown, shownValues, drawn->ratio * drawn->top, levelY, w, h));
+        drawOutline(painter, clippedOutline(shown, shownValues, drawn->ratio * drawn->top, levelY, w, h),
+                    event->region());
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
