@@ -20,10 +20,15 @@ void setFittedText(QLabel* label, QString const& text, int pixelSize, int room) 
     label->setText(text);
 }
 
-void setFittedTextInCircle(QLabel* label, QString const& text, int pixelSize, QPointF centre, double radius) {
-    QRectF const place =
-        label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
-    QFont font = label->font();
+namespace {
+
+QRect placeOf(QLabel const* label) {
+    return label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+}
+
+// The largest pixel size up to `pixelSize` at which `text`, centred in
+// `place`, has its glyphs inside the circle.
+int sizeInCircle(QFont font, QRectF const& place, QString const& text, int pixelSize, QPointF centre, double radius) {
     int size = pixelSize;
     for (; size > 1; --size) {
         font.setPixelSize(size);
@@ -38,9 +43,36 @@ void setFittedTextInCircle(QLabel* label, QString const& text, int pixelSize, QP
         if (inside)
             break;
     }
+    return size;
+}
+
+void setTextAtSize(QLabel* label, QString const& text, int size) {
+    QFont font = label->font();
     font.setPixelSize(size);
     label->setFont(font);
     label->setText(text);
+}
+
+}  // namespace
+
+void CircleFit::set(QLabel* label, QString const& text, int pixelSize, QPointF centre, double radius) {
+    // The label's font at the size asked for: the size a fitting leaves on it is no part of what it fits.
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    QRect const place = placeOf(label);
+    if (font != font_ || place != place_ || pixelSize != pixelSize_ || centre != centre_ || radius != radius_ ||
+        sizes_.size() >= kKeptTexts) {
+        font_ = font;
+        place_ = place;
+        pixelSize_ = pixelSize;
+        centre_ = centre;
+        radius_ = radius;
+        sizes_.clear();
+    }
+    auto found = sizes_.constFind(text);
+    if (found == sizes_.constEnd())
+        found = sizes_.insert(text, sizeInCircle(font, place, text, pixelSize, centre, radius));
+    setTextAtSize(label, text, *found);
 }
 
 void narrowToOneLine(QLabel* label, int pixelSize, int width) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/test/test_samples.h"
+#include "pages/live/fitted_text.h"
 #include "pages/live/server_choice_list.h"
 #include "pages/live/speed_page_form.h"
 #include "part_hosts/speed_page_host.h"
@@ -109,6 +110,7 @@ private:
     QStringList m_downloadTexts;
     QStringList m_uploadTexts;
     QString m_sponsorUrl;
+    CircleFit m_valueFit;
 };
 
 // Gives the main window its speed test page: built anew on every switch to page 10.

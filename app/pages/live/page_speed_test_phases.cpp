@@ -102,9 +102,9 @@ void PageSpeedTest::bitrateNewSample(std::vector<korvi::TestBitrateSample> const
     double const factor = settings ? settings->unitFactor() : 1;
     QLabel* const value = m_form.TXT_gaugeResult;
     WaitingGauge const* const ring = m_form.GRAPH_waiting;
-    setFittedTextInCircle(value, formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor),
-                          kGaugeValuePixels, ring->ringCentre() + QPointF(ring->pos() - value->pos()),
-                          ring->ringInnerRadius() - kGaugeValueMargin);
+    m_valueFit.set(value, formatNumberDigits(5, true, QStringLiteral("center"), last.bitrate() * factor),
+                   kGaugeValuePixels, ring->ringCentre() + QPointF(ring->pos() - value->pos()),
+                   ring->ringInnerRadius() - kGaugeValueMargin);
     m_form.TXT_gaugeResultUnit->setText(settings ? settings->unitName() : QString());
     setGaugeValue(last.bitrate() / 1000000);
     double const progress = last.timeProgressExcludingSlowStart();

@@ -21,6 +21,7 @@
 #include <mutex>
 
 #include "api/engine.h"
+#include "base/app_fonts.h"
 #include "base/application_setting.h"
 #include "base/tests/test_folder.h"
 #include "base/text_lookup.h"
@@ -29,6 +30,7 @@
 #include "controller/speed_event_texts.h"
 #include "icon_glyphs.h"
 #include "overlay/front_of_all.h"
+#include "pages/live/fitted_text.h"
 #include "pages/live/form_building.h"
 #include "pages/live/page_speed_test.h"
 #include "pages/live/pixel_font.h"
@@ -791,6 +793,36 @@ private slots:
                      qPrintable(label->objectName()));
         grab(*child(page, "ZONE_result_Download"),
              QStringLiteral("speed_block_largest_%1_%2_%3").arg(language, unit, value.trimmed()));
+    }
+
+    // A size kept for a text is the one its circle and font give: the same
+    // text, fitted again in a smaller circle or another font, is measured
+    // again, and a text seen before gets the size it had.
+    void valueFitKeepsSizesForItsCircleAlone() {
+        QLabel label;
+        label.setGeometry(0, 0, 181, 120);
+        label.setAlignment(Qt::AlignCenter);
+        QFont font = AppFonts::instance().regularFont();
+        label.setFont(font);
+        QPointF const centre(90.5, 60);
+        QString const value = QStringLiteral("1000.4");
+        CircleFit fit;
+        fit.set(&label, value, 45, centre, 200);
+        int const wide = label.font().pixelSize();
+        QCOMPARE(wide, 45);
+        fit.set(&label, QStringLiteral("1"), 45, centre, 40);
+        QCOMPARE(label.font().pixelSize(), 45);
+        fit.set(&label, value, 45, centre, 40);
+        int const narrow = label.font().pixelSize();
+        QVERIFY2(narrow < wide, qPrintable(QString::number(narrow)));
+        fit.set(&label, value, 45, centre, 200);
+        QCOMPARE(label.font().pixelSize(), wide);
+        QCOMPARE(label.text(), value);
+        // Set closer, the same text fits the small circle larger.
+        font.setLetterSpacing(QFont::AbsoluteSpacing, -6);
+        label.setFont(font);
+        fit.set(&label, value, 45, centre, 40);
+        QVERIFY2(label.font().pixelSize() > narrow, qPrintable(QString::number(label.font().pixelSize())));
     }
 
     // The page's glyphs, at rest and in each phase, all draw from the icon font.
