@@ -1,6 +1,5 @@
 #include "widgets/arc_geometry.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -68,47 +67,25 @@ QRegion inStrips(QRegion const& region, int rows) {
     return grown;
 }
 
+QPolygonF sectorPolygon(QPointF centre, double outer, int from, int to) {
+    double const reach = outer / std::cos(std::numbers::pi / 12) + 2;
+    auto const at = [&](double sixteenths) {
+        double const radians = sixteenths / 16 * std::numbers::pi / 180;
+        return centre + QPointF(reach * std::cos(radians), -reach * std::sin(radians));
+    };
+    constexpr int kCornerStep = 30 * 16;
+    int const step = to < from ? -kCornerStep : kCornerStep;
+    QPolygonF polygon{centre, at(from)};
+    for (int corner = from + step; step < 0 ? corner > to : corner < to; corner += step)
+        polygon << at(corner);
+    polygon << at(to);
+    return polygon;
+}
+
 QRegion discRegion(QPointF centre, double radius) {
     int const left = static_cast<int>(std::floor(centre.x() - radius));
     int const top = static_cast<int>(std::floor(centre.y() - radius));
     int const right = static_cast<int>(std::ceil(centre.x() + radius));
     int const bottom = static_cast<int>(std::ceil(centre.y() + radius));
     return QRegion(QRect(QPoint(left, top), QPoint(right, bottom)), QRegion::Ellipse);
-}
-
-void drawArcWithin(QPainter& painter, QRectF const& arc, int start, int span, QRectF const& area) {
-    QPointF const centre = arc.center();
-    if (area.isEmpty() || area.contains(centre)) {
-        painter.drawArc(arc, start, span);
-        return;
-    }
-    // The area's angles about the centre, counter-clockwise from three
-    // o'clock, as its corners span them, a few degrees to spare for the
-    // antialiased edges of a part's cut end.
-    auto const angleOf = [&](QPointF const& point) {
-        return std::atan2(centre.y() - point.y(), point.x() - centre.x()) * 180 / std::numbers::pi;
-    };
-    double const middle = angleOf(area.center());
-    double low = middle;
-    double high = middle;
-    for (QPointF const& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
-        double const angle = middle + std::remainder(angleOf(corner) - middle, 360.0);
-        low = std::min(low, angle);
-        high = std::max(high, angle);
-    }
-    constexpr double kSpare = 3;
-    if (high - low + 2 * kSpare >= 180) {
-        painter.drawArc(arc, start, span);
-        return;
-    }
-    // Each part is drawn clockwise from its counter-clockwise end.
-    int const arcLow = std::min(start, start + span);
-    int const arcHigh = std::max(start, start + span);
-    constexpr int kQuarter = 90 * 16;
-    for (double turn : {-360.0, 0.0, 360.0}) {
-        int const from = std::max(arcLow, static_cast<int>(std::floor((low - kSpare + turn) / 90)) * kQuarter);
-        int const to = std::min(arcHigh, static_cast<int>(std::ceil((high + kSpare + turn) / 90)) * kQuarter);
-        if (to > from)
-            painter.drawArc(arc, to, from - to);
-    }
 }

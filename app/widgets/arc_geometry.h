@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QPolygonF>
 #include <QRect>
 #include <QRegion>
 
@@ -18,6 +19,14 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
 // repaint for nothing, at every frame of the animation.
 int spanInSteps(double span, int step);
 
+// The sector about `centre` from the angle `from` to `to` (sixteenths of a
+// degree, counter-clockwise from three o'clock, either way round), out past
+// `outer`: its corners, a twelfth of a turn apart at most, lie far enough out
+// that the chords between them stay beyond that radius. Filled with an arc's
+// ready picture, it shows the part of the arc between the two angles, its
+// ends cut straight as a stroke's flat ends.
+QPolygonF sectorPolygon(QPointF centre, double outer, int from, int to);
+
 // The pixels of the disc of `radius` about `centre`, rounded out to whole pixels.
 QRegion discRegion(QPointF centre, double radius);
 
@@ -29,13 +38,3 @@ QRegion discRegion(QPointF centre, double radius);
 QRegion inStrips(QRegion const& region, int rows);
 // The strips a gauge's mask is grown to: a few pixels at most beyond its band.
 constexpr int kMaskStripRows = 8;
-
-class QPainter;
-
-// Draws the arc of `arc` from `start` over `span` (sixteenths of a degree, as
-// QPainter::drawArc) with the painter's pen; where only `area` is to be drawn,
-// strokes only the parts of the arc within the angles `area` spans about the
-// centre, since a stroke costs with its whole length, wherever it is clipped.
-// The parts are cut at quarter turns, where the whole arc's curves meet, so
-// that they draw the whole arc's pixels. An empty `area` draws it all.
-void drawArcWithin(QPainter& painter, QRectF const& arc, int start, int span, QRectF const& area);

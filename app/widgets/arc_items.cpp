@@ -9,6 +9,7 @@
 
 #include "widgets/arc_geometry.h"
 #include "widgets/graphics_view_setup.h"
+#include "widgets/paint_bands.h"
 
 namespace {
 
@@ -16,6 +17,16 @@ QColor const arcGreen(0x94, 0xC1, 0x1C);
 
 // A pixel around the ellipse for the antialiased edge of a turned arc.
 constexpr int kPictureMargin = 1;
+
+// How far into a device pixel `corner` (the painter's coordinates) falls, to
+// a 64th of a pixel: a picture drawn that far into its first pixel, copied
+// whole, sits where the drawing would be, and rounding noise in the view's
+// transform does not make the picture again.
+QPointF withinDevicePixel(QPainter const& painter, QPointF corner, qreal scale) {
+    QPointF const device = painter.worldTransform().map(corner) * scale;
+    QPointF const snapped(std::round(device.x() * 64) / 64, std::round(device.y() * 64) / 64);
+    return {snapped.x() - std::floor(snapped.x()), snapped.y() - std::floor(snapped.y())};
+}
 
 }  // namespace
 
@@ -79,9 +90,7 @@ void TurningArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, Q
     // The pictures are drawn as far into a pixel as the area's corner falls on
     // the device, to a 64th of a pixel, so that copied whole they sit where the
     // arc would be drawn.
-    QPointF const corner = painter->worldTransform().map(area.topLeft()) * scale;
-    QPointF const snapped(std::round(corner.x() * 64) / 64, std::round(corner.y() * 64) / 64);
-    QPointF const shift(snapped.x() - std::floor(snapped.x()), snapped.y() - std::floor(snapped.y()));
+    QPointF const shift = withinDevicePixel(*painter, area.topLeft(), scale);
     if (!pictures_.hasDrawing() || pictureScale_ != scale || pictureShift_ != shift) {
         pictureScale_ = scale;
         pictureShift_ = shift;
@@ -124,9 +133,54 @@ GrowthingSolidArcItem::GrowthingSolidArcItem(QRectF const& ellipse, QGraphicsIte
 }
 
 void GrowthingSolidArcItem::paint(QPainter* painter, QStyleOptionGraphicsItem const*, QWidget*) {
-    painter->setPen(pen_);
-    drawArcWithin(*painter, arcRect(), arcStart(), arcSpan(),
-                  painter->hasClipping() ? painter->clipBoundingRect() : QRectF());
+    int const span = arcSpan();
+    if (span == 0)
+        return;
+    if (painter->worldTransform().type() > QTransform::TxTranslate) {
+        // Scaled or turned on the device, a picture would be filtered: the arc is drawn.
+        painter->setPen(pen_);
+        painter->drawArc(arcRect(), arcStart(), span);
+        return;
+    }
+    qreal const scale = painter->device()->devicePixelRatio();
+    QRectF const area = ellipseBounds().adjusted(-kPictureMargin, -kPictureMargin, kPictureMargin, kPictureMargin);
+    QPointF const shift = withinDevicePixel(*painter, area.topLeft(), scale);
+    if (ring_.isNull() || ringScale_ != scale || ringShift_ != shift) {
+        ringScale_ = scale;
+        ringShift_ = shift;
+        ring_ = QImage((area.size() * scale).toSize() + QSize(1, 1), QImage::Format_ARGB32_Premultiplied);
+        ring_.fill(Qt::transparent);
+        QPainter drawing(&ring_);
+        drawing.translate(shift);
+        drawing.scale(scale, scale);
+        drawing.translate(-area.topLeft());
+        drawing.setRenderHint(QPainter::Antialiasing);
+        drawing.setPen(pen_);
+        drawing.drawArc(arcRect(), 0, 360 * 16);
+        ++drawings_;
+    }
+    // Drawn on the view's own coordinates, where the bands' edges are whole
+    // device rows: the picture's first pixel is the device pixel the area's
+    // corner falls in.
+    QTransform const toView = painter->worldTransform();
+    QPointF const firstPixel = toView.map(area.topLeft()) * scale - shift;
+    QPolygonF const shown =
+        toView.map(span <= -360 * 16
+                       ? QPolygonF(area)
+                       : sectorPolygon(arcRect().center(), ellipseBounds().width() / 2, arcStart(), arcStart() + span));
+    painter->save();
+    painter->resetTransform();
+    QRect const drawn = (painter->hasClipping() ? painter->clipBoundingRect() : shown.boundingRect()).toAlignedRect();
+    QBrush brush(ring_);
+    QTransform onView;
+    onView.scale(1 / scale, 1 / scale);
+    onView.translate(std::round(firstPixel.x()), std::round(firstPixel.y()));
+    brush.setTransform(onView);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(brush);
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintInBands(*painter, drawn, [&] { painter->drawPolygon(shown); });
+    painter->restore();
 }
 
 void GrowthingSolidArcItem::setPercent(double percent) {

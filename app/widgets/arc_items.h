@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QGraphicsEllipseItem>
+#include <QImage>
 #include <QObject>
 #include <QPen>
 
@@ -113,8 +114,12 @@ public:
     double percent() const { return percent_; }
     void setPercent(double percent);
 
-    // Within a clip, strokes only the part of the arc the clip's angles hold (see drawArcWithin).
+    // Copies the part of a ready picture of the whole ring that the arc spans:
+    // a stroke costs with its length, wherever it is clipped.
     void paint(QPainter* painter, QStyleOptionGraphicsItem const* option, QWidget* widget) override;
+
+    // How many pictures of the ring have been drawn.
+    int drawings() const { return drawings_; }
 
 protected:
     int arcStart() const override { return 1440; }
@@ -124,4 +129,9 @@ protected:
 
 private:
     double percent_ = 0;
+    // The whole ring, in device pixels, as the painter's device shows it.
+    QImage ring_;
+    double ringScale_ = 0;
+    QPointF ringShift_;
+    int drawings_ = 0;
 };

@@ -179,21 +179,9 @@ void GradientGauge::drawArcPicture(qreal scale) {
 }
 
 QPolygonF GradientGauge::sector(int span) const {
-    QPointF const centre = QRectF(rect()).center();
-    // Beyond the arc's outer edge, far enough that the chords between the
-    // corners stay outside it.
-    double const reach = width() / 2.0 / std::cos(std::numbers::pi / 12) + 2;
-    auto const at = [&](double sixteenths) {
-        double const radians = sixteenths / 16 * std::numbers::pi / 180;
-        return centre + QPointF(reach * std::cos(radians), -reach * std::sin(radians));
-    };
     // A little before the arc's start, and past its end when it is whole, where
     // the picture is see-through: only the moving end is the sector's own edge.
     int const from = startAngle + 2 * 16;
     int const to = startAngle + (span == spanFor(1) ? span - 2 * 16 : span);
-    QPolygonF polygon{centre, at(from)};
-    for (int corner = from - 30 * 16; corner > to; corner -= 30 * 16)
-        polygon << at(corner);
-    polygon << at(to);
-    return polygon;
+    return sectorPolygon(QRectF(rect()).center(), width() / 2.0, from, to);
 }

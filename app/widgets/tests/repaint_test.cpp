@@ -792,35 +792,53 @@ void verifyPartDrawnAsWhole(QImage const& part, QImage const& whole, double show
 
 }  // namespace
 
-// Stroked over a clip's angles alone, the growing arc draws there what the
-// whole arc draws: at its ends, across its start at twelve o'clock, along it.
-void RepaintTest::growingArcClippedDrawsAsTheWholeArc() {
+// The growing arc copies a ready picture of its ring: over a clip it draws
+// what it draws whole, at its ends, across its start at twelve o'clock and
+// along it; it looks as the arc stroked; and one picture serves every span.
+void RepaintTest::growingArcDrawsFromOnePicture() {
     QRectF const ellipse(0, 0, 186, 186);
     struct Case {
         double percent;
         QRect clip;
     };
+    GrowthingSolidArcItem item(ellipse);
     for (Case const& shown : {Case{0.3, {150, 120, 30, 30}}, Case{0.3, {0, 0, 186, 40}}, Case{0.97, {80, 0, 30, 20}},
-                              Case{0.5, {60, 160, 60, 26}}, Case{0.72, {0, 60, 30, 60}}, Case{0.9, {0, 0, 60, 60}}}) {
-        GrowthingSolidArcItem item(ellipse);
+                              Case{0.5, {60, 160, 60, 26}}, Case{0.72, {0, 60, 30, 60}}, Case{0.9, {0, 0, 60, 60}},
+                              Case{1, {0, 0, 40, 40}}}) {
         item.setPercent(shown.percent);
-        auto const drawn = [&](bool clipped) {
+        auto const drawn = [&](QRect const& clip, bool stroked) {
             QImage image = transparentImage(QSize(186, 186));
             QPainter painter(&image);
             painter.setRenderHint(QPainter::Antialiasing);
-            if (clipped) {
-                painter.setClipRect(shown.clip);
-                item.paint(&painter, nullptr, nullptr);
-            } else {
+            if (!clip.isEmpty())
+                painter.setClipRect(clip);
+            if (stroked)
                 item.ArcItem::paint(&painter, nullptr, nullptr);
-            }
-            painter.end();
-            return image.copy(shown.clip);
+            else
+                item.paint(&painter, nullptr, nullptr);
+            return image;
         };
-        verifyPartDrawnAsWhole(drawn(true), drawn(false), shown.percent, shown.clip);
+        QImage const whole = drawn({}, false);
+        verifyPartDrawnAsWhole(drawn(shown.clip, false).copy(shown.clip), whole.copy(shown.clip), shown.percent,
+                               shown.clip);
+        // The curves of a stroke cut where the arc ends lie a little apart
+        // from the whole ring's, under half a pixel.
+        Difference const difference = differenceOf(whole, drawn({}, true));
+        QVERIFY2(difference.largest < 128 && difference.mean < 0.5,
+                 qPrintable(QStringLiteral("%1: largest %2, mean %3")
+                                .arg(shown.percent)
+                                .arg(difference.largest)
+                                .arg(difference.mean)));
         if (QTest::currentTestFailed())
             return;
     }
+    QCOMPARE(item.drawings(), 1);
+    item.setPercent(0);
+    QImage nothing = transparentImage(QSize(186, 186));
+    QPainter painter(&nothing);
+    item.paint(&painter, nullptr, nullptr);
+    painter.end();
+    QCOMPARE(differenceOf(nothing, transparentImage(QSize(186, 186))).largest, 0);
 }
 
 void RepaintTest::turningArcLooksAsDrawnAtEachAngle() {

@@ -91,7 +91,7 @@ private slots:
     void animationOverItsBackdropRepaintsItselfAlone();
     void turningArcTurnsAsItsItemWould();
     void growingArcRepaintsItsMovingEnd();
-    void growingArcClippedDrawsAsTheWholeArc();
+    void growingArcDrawsFromOnePicture();
     void turningArcLooksAsDrawnAtEachAngle();
     void gradientGaugeLooksAsItsGradient_data();
     void gradientGaugeLooksAsItsGradient();
