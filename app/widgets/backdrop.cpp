@@ -34,10 +34,14 @@ void Backdrop::take(QColor const& background) {
         auto* sibling = qobject_cast<QWidget*>(child);
         if (!sibling || !sibling->isVisible() || sibling->isWindow())
             continue;
-        // Where the sibling lies under the owner, in its own coordinates: its corner lands at the offset given.
-        QRect const under = owner_->geometry().translated(-sibling->pos()) & sibling->rect();
-        if (!under.isEmpty())
-            sibling->render(&picture, under.topLeft() + sibling->pos() - owner_->pos(), QRegion(under),
+        // Where the sibling draws under the owner, in its own coordinates:
+        // the corner of what it draws lands at the offset given, and a
+        // masked sibling draws only within its mask.
+        QRegion drawn(owner_->geometry().translated(-sibling->pos()) & sibling->rect());
+        if (!sibling->mask().isEmpty())
+            drawn &= sibling->mask();
+        if (!drawn.isEmpty())
+            sibling->render(&picture, drawn.boundingRect().topLeft() + sibling->pos() - owner_->pos(), drawn,
                             QWidget::DrawChildren);
     }
     picture_ = picture;

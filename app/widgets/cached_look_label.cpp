@@ -9,6 +9,13 @@
 
 #include "widgets/paint_bands.h"
 
+namespace {
+
+// Pixels about a line for the ink of glyphs beyond their boxes.
+constexpr int kInkSpare = 2;
+
+}  // namespace
+
 CachedLookLabel::CachedLookLabel(QWidget* parent) : QLabel(parent) {}
 
 bool CachedLookLabel::lookIsStale() const {
@@ -17,6 +24,8 @@ bool CachedLookLabel::lookIsStale() const {
 }
 
 void CachedLookLabel::paintEvent(QPaintEvent* event) {
+    // A text or an alignment changed since, which no event tells.
+    maskToLine();
     if (!m_drawing && lookIsStale() && isOneLineOfPlainText())
         drawTextLook();
     if (!m_drawing && !lookIsStale()) {
@@ -87,6 +96,26 @@ void CachedLookLabel::drawLook() {
     keepLook(std::move(look));
 }
 
+QRect CachedLookLabel::lineBox() const {
+    int const m = margin();
+    QRect const contents = contentsRect().adjusted(m, m, -m, -m);
+    // Across the whole width: a centred text wider than it would be cut otherwise.
+    QRect const line =
+        QStyle::alignedRect(layoutDirection(), alignment(), QSize(contents.width(), fontMetrics().height()), contents);
+    return line.adjusted(-kInkSpare, -kInkSpare, kInkSpare, kInkSpare) & rect();
+}
+
+void CachedLookLabel::maskToLine() {
+    QRegion const line = isOneLineOfPlainText() ? QRegion(lineBox()) : QRegion();
+    if (line == m_mask)
+        return;
+    m_mask = line;
+    if (line.isEmpty())
+        clearMask();
+    else
+        setMask(line);
+}
+
 void CachedLookLabel::changeEvent(QEvent* event) {
     switch (event->type()) {
     case QEvent::StyleChange:
@@ -99,4 +128,12 @@ void CachedLookLabel::changeEvent(QEvent* event) {
         break;
     }
     QLabel::changeEvent(event);
+    QEvent::Type const type = event->type();
+    if (type == QEvent::FontChange || type == QEvent::StyleChange || type == QEvent::ContentsRectChange)
+        maskToLine();
+}
+
+void CachedLookLabel::resizeEvent(QResizeEvent* event) {
+    QLabel::resizeEvent(event);
+    maskToLine();
 }

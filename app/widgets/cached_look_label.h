@@ -10,6 +10,9 @@
 // into its look at its first paint. Any other text is kept from its second
 // paint on, so that one changed at every paint is drawn once, not drawn and
 // kept: its look can only be drawn through the label once that paint is over.
+// While it shows one line of plain text it is masked to the line the text
+// takes: what animates beneath it repaints it only where that line lies, not
+// across the whole of its box.
 class CachedLookLabel final : public QLabel {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(CachedLookLabel)
@@ -23,6 +26,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     bool lookIsStale() const;
@@ -32,8 +36,12 @@ private:
     void drawLook();
     QPixmap blankLook() const;
     void keepLook(QPixmap look);
+    // The line a plain text takes in the label, as it aligns it.
+    QRect lineBox() const;
+    void maskToLine();
 
     QPixmap m_look;
+    QRegion m_mask;
     QString m_lookText;
     // What the last paint that drew rather than copied showed.
     QString m_paintedText;

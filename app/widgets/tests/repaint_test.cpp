@@ -309,6 +309,40 @@ void RepaintTest::cachedLabelLooksAsALabelAndDrawsOnce() {
     }
 }
 
+void RepaintTest::cachedLabelRepaintsBeneathItsLineAlone_data() {
+    cachedLabelLooksAsALabelAndDrawsOnce_data();
+}
+
+// What repaints beneath a label showing one line repaints it only where its
+// line lies; a wrapped text may take the whole box.
+void RepaintTest::cachedLabelRepaintsBeneathItsLineAlone() {
+    QFETCH(bool, wrapped);
+    Stage stage(QSize(300, 200));
+    CachedLookLabel label(&stage.window);
+    QFont font = label.font();
+    font.setPixelSize(30);
+    label.setFont(font);
+    label.setText(QStringLiteral("100.4"));
+    label.setAlignment(Qt::AlignCenter);
+    label.setWordWrap(wrapped);
+    label.setGeometry(50, 40, 181, 120);
+    QVERIFY(stage.show());
+    settle();
+    PaintLog paints(&label);
+    // A corner of the box, far from the line through its middle.
+    stage.backdrop.repaint(QRect(label.pos() + QPoint(2, 2), QSize(20, 20)));
+    QCOMPARE(paints.count(), wrapped ? 1 : 0);
+    stage.backdrop.repaint(QRect(label.pos() + QPoint(80, 55), QSize(20, 10)));
+    QCOMPARE(paints.count(), wrapped ? 2 : 1);
+    // A larger font takes a taller line, which the label then covers.
+    font.setPixelSize(90);
+    label.setFont(font);
+    settle();
+    paints.regions.clear();
+    stage.backdrop.repaint(QRect(label.pos() + QPoint(80, 18), QSize(20, 10)));
+    QCOMPARE(paints.count(), 1);
+}
+
 void RepaintTest::ringRepaintsOneRectangleAFrame() {
     GaugeStage shown;
     WaitingGauge& gauge = shown.gauge;
@@ -576,8 +610,10 @@ struct BackdropStage {
         text.setGeometry(150, 185, 100, 30);
         text.setAlignment(Qt::AlignCenter);
         text.setText(QStringLiteral("12.5"));
-        // Light on the dial's dark disc, as the speed page writes it.
+        // Light on the dial's dark disc, as the speed page writes it, and
+        // masked to its line: a masked widget draws from its mask's corner.
         text.setStyleSheet(QStringLiteral("color: white"));
+        text.setMask(QRegion(0, 4, 100, 22));
         switch (kind) {
         case OverBackdrop::Loader:
             animated = &loader;

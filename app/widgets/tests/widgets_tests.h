@@ -80,6 +80,8 @@ private slots:
     void cachedButtonLooksAsAButtonAndDrawsOnce();
     void cachedLabelLooksAsALabelAndDrawsOnce_data();
     void cachedLabelLooksAsALabelAndDrawsOnce();
+    void cachedLabelRepaintsBeneathItsLineAlone_data();
+    void cachedLabelRepaintsBeneathItsLineAlone();
     void ringRepaintsOneRectangleAFrame();
     void rotationWaitsUntilShown();
     void endlessAnimationsWaitOutOfSight();

@@ -767,7 +767,9 @@ private slots:
         // ellipse is 186 pixels wide, its pen 7.
         QImage glyphs(dial->size(), QImage::Format_ARGB32_Premultiplied);
         glyphs.fill(Qt::transparent);
-        dial->render(&glyphs, QPoint(), QRegion(), QWidget::RenderFlags());
+        // Drawn whole: what its mask would cut off is counted too.
+        dial->render(&glyphs, QPoint(), QRegion(), QWidget::IgnoreMask);
+        QRegion const shown = dial->mask().isEmpty() ? QRegion(dial->rect()) : dial->mask();
         QPointF const centre = QPointF(child(page, "GRAPH_waiting")->pos()) + QPointF(93, 93);
         int drawn = 0;
         int outside = 0;
@@ -776,10 +778,11 @@ private slots:
                 if (qAlpha(glyphs.pixel(x, y)) > 0) {
                     ++drawn;
                     QPointF const at = QPointF(dial->pos()) + QPointF(x + 0.5, y + 0.5);
-                    outside += QLineF(centre, at).length() > 93 - 7 ? 1 : 0;
+                    outside += QLineF(centre, at).length() > 93 - 7 || !shown.contains(QPoint(x, y)) ? 1 : 0;
                 }
         QVERIFY(drawn > 0);
-        QVERIFY2(outside == 0, qPrintable(QStringLiteral("%1 of %2 pixels on the ring").arg(outside).arg(drawn)));
+        QVERIFY2(outside == 0,
+                 qPrintable(QStringLiteral("%1 of %2 pixels on the ring or off the mask").arg(outside).arg(drawn)));
         grab(*child(page, "ZONE_gauge"),
              QStringLiteral("speed_dial_largest_%1_%2_%3").arg(language, unit, value.trimmed()));
         QString const bits = QString::number(bitsPerSecond, 'f', 0);
