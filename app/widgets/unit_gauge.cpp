@@ -3,6 +3,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <utility>
 
 #include "widgets/arc_geometry.h"
@@ -10,6 +12,9 @@
 namespace {
 
 constexpr int kTickPen = 65;
+// Pixels about a tick's strokes for their antialiased edges and the rounding
+// of a region to whole pixels.
+constexpr double kTickSpare = 3;
 constexpr double kTickLeft = 83.5;
 constexpr double kTickTop = 82.5;
 
@@ -77,14 +82,30 @@ void UnitGauge::stopAnimation() {
     animation_.stop();
 }
 
-void UnitGauge::resizeEvent(QResizeEvent* event) {
+QRegion UnitGauge::tickRegion(int tick) const {
     QRectF const tickRect = ticksRect();
     QPointF const centre = tickRect.center();
     double const radius = tickRect.width() / 2;
-    // Pixels to spare on each side for antialiasing and a region's whole-pixel ellipses.
-    double const outer = radius + kTickPen / 2.0 + 4;
-    double const inner = std::max(0.0, radius - kTickPen / 2.0 - 4);
-    setMask(inStrips(discRegion(centre, outer).subtracted(discRegion(centre, inner)), kMaskStripRows));
+    double const inner = std::max(1.0, radius - kTickPen / 2.0 - kTickSpare);
+    double const outer = radius + kTickPen / 2.0 + kTickSpare;
+    // Both strokes, each a quarter degree long, and the spare as an angle
+    // where it is widest, at the inner edge.
+    double const first = tickAngle(static_cast<float>(tick)) / 16.0;
+    double const second = tickAngle(shiftedTick(tick)) / 16.0;
+    double const spare = kTickSpare / inner;
+    double const from = std::min(first, second) * std::numbers::pi / 180 - spare;
+    double const to = (std::max(first, second) + 0.25) * std::numbers::pi / 180 + spare;
+    auto const at = [&](double r, double radians) {
+        return (centre + QPointF(r * std::cos(radians), -r * std::sin(radians))).toPoint();
+    };
+    return QRegion(QPolygon{at(inner, from), at(outer, from), at(outer, to), at(inner, to)});
+}
+
+void UnitGauge::resizeEvent(QResizeEvent* event) {
+    QRegion ticksRegion;
+    for (int tick : ticks)
+        ticksRegion += tickRegion(tick);
+    setMask(inStrips(ticksRegion, kMaskStripRows));
     QWidget::resizeEvent(event);
 }
 

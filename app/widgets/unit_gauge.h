@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QPropertyAnimation>
+#include <QRegion>
 #include <QWidget>
 #include <array>
 
@@ -31,7 +32,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    // The ticks' band alone is the gauge's: what changes inside or outside it never repaints it.
+    // The ticks alone are the gauge's: what changes between them, the speed
+    // arc beneath as it moves, never repaints it.
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -48,6 +50,8 @@ private:
     QRectF ticksRect() const;
     // Where a tick's strokes lie, a pixel to spare for antialiasing.
     QRect tickBounds(int tick) const;
+    // The pixels a tick's strokes may touch, their antialiased edges with them.
+    QRegion tickRegion(int tick) const;
 
     QPropertyAnimation animation_;
     float val_ = 0;

@@ -1126,6 +1126,34 @@ void RepaintTest::unitGaugeDrawsItsTicksOnceForASize() {
     QCOMPARE(gauge.drawings(), 2);
 }
 
+// The gauge's mask holds every pixel its ticks draw, lit or out, and little
+// else: the speed arc moving beneath it between two ticks repaints nothing of it.
+void RepaintTest::unitGaugeMaskHoldsItsTicksAlone() {
+    for (int const side : {440, 400}) {
+        UnitGauge gauge(nullptr);
+        gauge.resize(side, side);
+        for (float const value : {0.0f, 1.0f}) {
+            gauge.setVal(value);
+            // Drawn whole, beyond its mask, on nothing.
+            QImage drawn = transparentImage(gauge.size());
+            gauge.render(&drawn, QPoint(), QRegion(), QWidget::IgnoreMask);
+            QRegion const mask = gauge.mask();
+            int inked = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    if (qAlpha(drawn.pixel(x, y)) > 0) {
+                        ++inked;
+                        QVERIFY2(mask.contains(QPoint(x, y)),
+                                 qPrintable(QStringLiteral("%1 at %2: (%3, %4)").arg(side).arg(value).arg(x).arg(y)));
+                    }
+            QVERIFY(inked > 0);
+            // Strips of rows about thin slanted strokes hold some times their
+            // ink; the ring the ticks lie on holds twenty times it.
+            QVERIFY2(areaOf(mask) < 8 * inked, qPrintable(QStringLiteral("%1 of %2").arg(areaOf(mask)).arg(inked)));
+        }
+    }
+}
+
 void RepaintTest::rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows() {
     Stage stage(QSize(490, 201));
     ChartRateFlow chart(&stage.window);

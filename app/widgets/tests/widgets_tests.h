@@ -103,6 +103,7 @@ private slots:
     void bandedPaintsDrawAsOnePaint_data();
     void bandedPaintsDrawAsOnePaint();
     void unitGaugeDrawsItsTicksOnceForASize();
+    void unitGaugeMaskHoldsItsTicksAlone();
     void rateChartBelowItsTopRepaintsTheNewSegmentAndTheLevelRows();
     void drawingViewCopiesWhatItDrew();
     void opaqueDrawingViewSparesTheZoneHoldingIt();
