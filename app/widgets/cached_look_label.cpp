@@ -107,9 +107,8 @@ QRect CachedLookLabel::lineBox() const {
 
 void CachedLookLabel::maskToLine() {
     QRegion const line = isOneLineOfPlainText() ? QRegion(lineBox()) : QRegion();
-    if (line == m_mask)
+    if (line == mask())
         return;
-    m_mask = line;
     if (line.isEmpty())
         clearMask();
     else

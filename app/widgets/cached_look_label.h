@@ -41,7 +41,6 @@ private:
     void maskToLine();
 
     QPixmap m_look;
-    QRegion m_mask;
     QString m_lookText;
     // What the last paint that drew rather than copied showed.
     QString m_paintedText;
