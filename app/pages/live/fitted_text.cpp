@@ -56,15 +56,14 @@ void setTextAtSize(QLabel* label, QString const& text, int size) {
 }  // namespace
 
 void CircleFit::set(QLabel* label, QString const& text, int pixelSize, QPointF centre, double radius) {
-    // The label's font at the size asked for: the size a fitting leaves on it is no part of what it fits.
+    // The label's font at the size asked for, which the font then holds: the
+    // size a fitting leaves on it is no part of what it fits.
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     QRect const place = placeOf(label);
-    if (font != font_ || place != place_ || pixelSize != pixelSize_ || centre != centre_ || radius != radius_ ||
-        sizes_.size() >= kKeptTexts) {
+    if (font != font_ || place != place_ || centre != centre_ || radius != radius_ || sizes_.size() >= kKeptTexts) {
         font_ = font;
         place_ = place;
-        pixelSize_ = pixelSize;
         centre_ = centre;
         radius_ = radius;
         sizes_.clear();

@@ -33,7 +33,6 @@ private:
 
     QFont font_;
     QRect place_;
-    int pixelSize_ = 0;
     QPointF centre_;
     double radius_ = 0;
     QHash<QString, int> sizes_;
