@@ -3,6 +3,7 @@
 // from the page's start button by the real engine against the stand-in.
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,10 +16,12 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <numbers>
 
 #include "api/engine.h"
 #include "base/app_fonts.h"
@@ -257,6 +260,40 @@ private slots:
         QFETCH(double, fraction);
         QVERIFY2(std::abs(speedGaugeFraction(mbps) - fraction) < 1e-5,
                  qPrintable(QString::number(speedGaugeFraction(mbps))));
+    }
+
+    // The numbers printed around the dial stand where the arc reaches for
+    // their rates: a dial whose "750" the arc passes at 100 Mbit/s misreads.
+    void dialNumbersStandWhereTheirRatesReach() {
+        QFile file(QStringLiteral(":/src/gauge.svg"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QPointF const centre(753.475, 749.526);
+        QStringList read;
+        QXmlStreamReader svg(&file);
+        while (!svg.atEnd()) {
+            if (svg.readNext() != QXmlStreamReader::StartElement || svg.name() != QLatin1String("text"))
+                continue;
+            QXmlStreamAttributes const at = svg.attributes();
+            // The baseline lies half a cap height below the number's middle.
+            double const fontSize = at.value(QLatin1String("font-size")).toDouble();
+            QPointF const middle(at.value(QLatin1String("x")).toDouble(),
+                                 at.value(QLatin1String("y")).toDouble() - 0.36 * fontSize);
+            QString const number = svg.readElementText();
+            read << number;
+            // Clockwise from seven o'clock, where the arc starts, over its 300 degrees.
+            double const degrees =
+                std::atan2(middle.y() - centre.y(), middle.x() - centre.x()) * 180 / std::numbers::pi;
+            double const along = std::fmod(degrees - 120 + 720, 360) / 300;
+            double const standsAt = along > 1.1 ? 0 : along;
+            double const reaches = number == QLatin1String("+") ? 1.0 : speedGaugeFraction(number.toDouble());
+            QVERIFY2(std::abs(standsAt - reaches) < 0.005,
+                     qPrintable(QStringLiteral("%1 stands at %2 of the dial, its rate reaches %3")
+                                    .arg(number)
+                                    .arg(standsAt)
+                                    .arg(reaches)));
+        }
+        QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+        QCOMPARE(read.size(), 14);
     }
 
     void transferStatisticTexts_data() {
