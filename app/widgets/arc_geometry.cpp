@@ -7,6 +7,11 @@
 #include <utility>
 #include <vector>
 
+QPointF pointOnCircle(QPointF centre, double radius, double degrees) {
+    double const radians = degrees * std::numbers::pi / 180;
+    return centre + QPointF(radius * std::cos(radians), -radius * std::sin(radians));
+}
+
 QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, double fromDegrees, double toDegrees) {
     double const low = std::min(fromDegrees, toDegrees);
     double const high = std::max(fromDegrees, toDegrees);
@@ -16,11 +21,10 @@ QRect bandSectorBounds(QPointF centre, double innerRadius, double outerRadius, d
     double bottom = centre.y();
     bool first = true;
     auto const include = [&](double degrees) {
-        double const radians = degrees * std::numbers::pi / 180;
         for (double const radius : {innerRadius, outerRadius}) {
-            double const x = centre.x() + radius * std::cos(radians);
-            // Screen y grows downwards; the angles run counter-clockwise.
-            double const y = centre.y() - radius * std::sin(radians);
+            QPointF const point = pointOnCircle(centre, radius, degrees);
+            double const x = point.x();
+            double const y = point.y();
             left = first ? x : std::min(left, x);
             right = first ? x : std::max(right, x);
             top = first ? y : std::min(top, y);
@@ -69,10 +73,7 @@ QRegion inStrips(QRegion const& region, int rows) {
 
 QPolygonF sectorPolygon(QPointF centre, double outer, int from, int to) {
     double const reach = outer / std::cos(std::numbers::pi / 12) + 2;
-    auto const at = [&](double sixteenths) {
-        double const radians = sixteenths / 16 * std::numbers::pi / 180;
-        return centre + QPointF(reach * std::cos(radians), -reach * std::sin(radians));
-    };
+    auto const at = [&](double sixteenths) { return pointOnCircle(centre, reach, sixteenths / 16); };
     constexpr int kCornerStep = 30 * 16;
     int const step = to < from ? -kCornerStep : kCornerStep;
     QPolygonF polygon{centre, at(from)};

@@ -8,6 +8,10 @@
 // The pixels of a band between two radii about a centre that a changed arc
 // sweeps: used to repaint only what an animated arc changes.
 
+// The point `radius` from `centre` at `degrees` counter-clockwise from three
+// o'clock, on a screen whose y grows downwards.
+QPointF pointOnCircle(QPointF centre, double radius, double degrees);
+
 // The rectangle holding the part of the circular band about `centre`, between
 // `innerRadius` and `outerRadius`, that lies between the angles `fromDegrees`
 // and `toDegrees` (counter-clockwise from three o'clock, in either order), one

@@ -3,7 +3,6 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <numbers>
 #include <utility>
 
@@ -57,14 +56,18 @@ void UnitGauge::setVal(float value) {
     update(changed);
 }
 
-QRect UnitGauge::tickBounds(int tick) const {
-    QRectF const tickRect = ticksRect();
-    double const radius = tickRect.width() / 2;
+std::pair<double, double> UnitGauge::tickDegrees(int tick) {
     // Both strokes of the tick, each a quarter degree long.
     double const first = tickAngle(static_cast<float>(tick)) / 16.0;
     double const second = tickAngle(shiftedTick(tick)) / 16.0;
-    return bandSectorBounds(tickRect.center(), radius - kTickPen / 2.0, radius + kTickPen / 2.0,
-                            std::min(first, second), std::max(first, second) + 0.25);
+    return {std::min(first, second), std::max(first, second) + 0.25};
+}
+
+QRect UnitGauge::tickBounds(int tick) const {
+    QRectF const tickRect = ticksRect();
+    double const radius = tickRect.width() / 2;
+    auto const [from, to] = tickDegrees(tick);
+    return bandSectorBounds(tickRect.center(), radius - kTickPen / 2.0, radius + kTickPen / 2.0, from, to);
 }
 
 QRectF UnitGauge::ticksRect() const {
@@ -88,16 +91,12 @@ QRegion UnitGauge::tickRegion(int tick) const {
     double const radius = tickRect.width() / 2;
     double const inner = std::max(1.0, radius - kTickPen / 2.0 - kTickSpare);
     double const outer = radius + kTickPen / 2.0 + kTickSpare;
-    // Both strokes, each a quarter degree long, and the spare as an angle
-    // where it is widest, at the inner edge.
-    double const first = tickAngle(static_cast<float>(tick)) / 16.0;
-    double const second = tickAngle(shiftedTick(tick)) / 16.0;
-    double const spare = kTickSpare / inner;
-    double const from = std::min(first, second) * std::numbers::pi / 180 - spare;
-    double const to = (std::max(first, second) + 0.25) * std::numbers::pi / 180 + spare;
-    auto const at = [&](double r, double radians) {
-        return (centre + QPointF(r * std::cos(radians), -r * std::sin(radians))).toPoint();
-    };
+    // The spare as an angle where it is widest, at the inner edge.
+    double const spare = kTickSpare / inner * 180 / std::numbers::pi;
+    auto const [first, last] = tickDegrees(tick);
+    double const from = first - spare;
+    double const to = last + spare;
+    auto const at = [&](double r, double degrees) { return pointOnCircle(centre, r, degrees).toPoint(); };
     return QRegion(QPolygon{at(inner, from), at(outer, from), at(outer, to), at(inner, to)});
 }
 

@@ -5,6 +5,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <array>
+#include <utility>
 
 // A ring of 14 tick marks over the dial's 300-degree scale; those at or below
 // the value are lit.
@@ -48,6 +49,8 @@ private:
     void drawTickPictures(qreal ratio);
     // The rectangle the ticks' arcs are drawn in, at the middle of their pen.
     QRectF ticksRect() const;
+    // The angles, counter-clockwise from three o'clock, between which a tick's two strokes lie.
+    static std::pair<double, double> tickDegrees(int tick);
     // Where a tick's strokes lie, a pixel to spare for antialiasing.
     QRect tickBounds(int tick) const;
     // The pixels a tick's strokes may touch, their antialiased edges with them.
