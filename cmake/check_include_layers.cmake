@@ -49,9 +49,14 @@
 #                                                  and menus, and they of the controller,
 #                                                  one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
-#   app_pages    app/pages, app/bars, app/overlay  app_controller and everything below it
-#                (outside tests, never the controller's own class: they ask it
-#                through the interfaces it implements)
+#   app_bars     app/bars                          app_controller and everything below it
+#   app_pages    app/pages                         app_controller and everything below it
+#                                                  (the bars and the overlay through the
+#                                                  roles of part_hosts)
+#   app_overlay  app/overlay                       app_bars, app_controller and everything
+#                                                  below it
+#                (outside tests, none of these three includes the controller's own
+#                class: they ask it through the interfaces it implements)
 #   app_window   app/window, app/main.cpp          every app layer: the main window
 #                                                  composing the bars, menus and pages
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
@@ -60,7 +65,9 @@
 # use the test-support headers of any module its row allows. Engine and program
 # test code may also include the stand-in's fixture (testbed/fixture); program
 # test code may also include app_window, whose app/tests and app/bench hold the
-# program's shared test support and whose window the pages are tried in. Code
+# program's shared test support and whose window the pages are tried in, and the
+# tests of the bars, the pages and the overlay each other's parts, which that
+# window composes. Code
 # outside tests/ and bench/ never includes a file inside them. A folder of
 # engine/ or app/ with no layer fails the check until it is given one here.
 
@@ -88,13 +95,16 @@ set(allowed_graph graph speed browse stream results ${allowed_step_manager})
 set(allowed_interface ${engine_layers})
 set(allowed_fuzz fuzz ${allowed_graph})
 set(allowed_testbed testbed)
-set(app_layers app_base app_widgets app_web_service app_part_hosts app_controller app_pages app_window)
+set(app_layers app_base app_widgets app_web_service app_part_hosts app_controller app_bars app_pages app_overlay
+               app_window)
 set(allowed_app_base app_base)
 set(allowed_app_widgets app_widgets app_base)
 set(allowed_app_web_service app_web_service app_base)
 set(allowed_app_part_hosts app_part_hosts app_web_service app_base)
 set(allowed_app_controller app_controller app_part_hosts app_web_service app_widgets app_base)
+set(allowed_app_bars app_bars ${allowed_app_controller})
 set(allowed_app_pages app_pages ${allowed_app_controller})
+set(allowed_app_overlay app_overlay app_bars ${allowed_app_controller})
 set(allowed_app_window ${app_layers})
 # A host that runs the engine on its own loop implements the event-loop interface
 # and drives its tasks, timers and watchers, so those headers are public too.
@@ -121,7 +131,7 @@ function(korvi_layer_of path out)
     elseif(path MATCHES "^app/(widgets|web_service|part_hosts|controller)/")
         set(layer app_${CMAKE_MATCH_1})
     elseif(path MATCHES "^app/(pages|bars|overlay)/")
-        set(layer app_pages)
+        set(layer app_${CMAKE_MATCH_1})
     elseif(path MATCHES "^app/(window|tests|bench)/" OR path STREQUAL "app/main.cpp")
         set(layer app_window)
     elseif(path MATCHES "^app/")
@@ -235,11 +245,13 @@ foreach(source ${sources})
             continue()
         elseif(layer IN_LIST app_layers AND target IN_LIST engine_public_headers)
             continue()
-
         elseif(source_is_test AND layer IN_LIST app_layers AND target_layer STREQUAL "app_window")
             continue()
-        elseif(NOT source_is_test AND layer STREQUAL "app_pages" AND target STREQUAL
-                                                                     "app/controller/application_controller.h")
+        elseif(source_is_test AND layer MATCHES "^app_(bars|pages|overlay)$" AND target_layer MATCHES
+                                                                              "^app_(bars|pages|overlay)$")
+            continue()
+        elseif(NOT source_is_test AND layer MATCHES "^app_(bars|pages|overlay)$" AND target STREQUAL
+                                                                                "app/controller/application_controller.h")
             list(APPEND offences "${where}: pages and menus ask the controller through an interface")
         elseif(NOT target_layer IN_LIST allowed_${layer})
             list(APPEND offences "${where}")

@@ -9,17 +9,17 @@
 #include "base/display_helpers.h"
 #include "base/page_registry.h"
 #include "base/theme.h"
-#include "overlay/front_of_all.h"
-#include "pages/live/page_speed_test.h"
-#include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
+#include "part_hosts/notice_host.h"
+#include "part_hosts/speed_page_host.h"
 #include "part_hosts/test_activity_host.h"
+#include "widgets/form_widget.h"
 #include "widgets/svg_view.h"
 
 namespace {
 
 QFrame* barLine(QWidget* parent, char const* name, QRect const& geometry, QFrame::Shape shape) {
-    auto* frame = server_form::named<QFrame>(parent, name, geometry);
+    auto* frame = formWidget<QFrame>(parent, name, geometry);
     frame->setFrameShape(shape);
     frame->setFrameShadow(QFrame::Plain);
     return frame;
@@ -42,13 +42,13 @@ QChar networkGlyph(int type) {
 }
 
 bool serverListOpen() {
-    auto const* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+    auto const* page = PageRegistry::host<SpeedPageHost>(RegistryEntry::PageSpeedTest);
     return page && page->serverList();
 }
 
 }  // namespace
 
-RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, FrontOfAll const& overlay,
+RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, NoticeHost const& overlay,
                                TestActivityHost* controller)
     : QWidget(parent),
       m_mainWindow(mainWindow),
@@ -84,35 +84,33 @@ RootMenuBottom::RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHo
 void RootMenuBottom::buildForm() {
     setObjectName(QStringLiteral("RootMenuBottom"));
     setGeometry(0, 0, 1000, 50);
-    m_coosButton = server_form::named<QPushButton>(this, "BUTTON_menuBottom_coos", {270, 0, 61, 50});
+    m_coosButton = formWidget<QPushButton>(this, "BUTTON_menuBottom_coos", {270, 0, 61, 50});
     m_coosButton->setCursor(Qt::ArrowCursor);
     QFont buttonFont = m_coosButton->font();
     buttonFont.setPointSize(26);
     m_coosButton->setFont(buttonFont);
     barLine(this, "LINE_top", {0, 0, 1000, 3}, QFrame::HLine)->setLineWidth(2);
 
-    auto* bar = server_form::named<QWidget>(this, "ZONE_menuBottom", {0, 0, 1000, 50});
+    auto* bar = formWidget<QWidget>(this, "ZONE_menuBottom", {0, 0, 1000, 50});
     bar->setFixedHeight(50);
     bar->setAutoFillBackground(true);
-    auto* infos = server_form::named<QWidget>(bar, "ZONE_menuBottom_infos", {0, 0, 270, 50});
-    m_net =
-        server_form::plainLabel(infos, "TXT_menuBottom_infos_net", {79, 0, 191, 20}, Qt::AlignLeft | Qt::AlignBottom);
-    m_hard =
-        server_form::plainLabel(infos, "TXT_menuBottom_infos_hard", {79, 20, 191, 30}, Qt::AlignLeft | Qt::AlignTop);
+    auto* infos = formWidget<QWidget>(bar, "ZONE_menuBottom_infos", {0, 0, 270, 50});
+    m_net = plainLabel(infos, "TXT_menuBottom_infos_net", {79, 0, 191, 20}, Qt::AlignLeft | Qt::AlignBottom);
+    m_hard = plainLabel(infos, "TXT_menuBottom_infos_hard", {79, 20, 191, 30}, Qt::AlignLeft | Qt::AlignTop);
     barLine(infos, "LINE_left", {60, 10, 1, 30}, QFrame::VLine);
-    auto* coos = server_form::named<QWidget>(bar, "ZONE_menuBottom_coos", {270, 0, 730, 50});
-    auto* placemark = server_form::named<SVG>(coos, "PICT_menuBottom_placemarker", {20, 5, 25, 25});
+    auto* coos = formWidget<QWidget>(bar, "ZONE_menuBottom_coos", {270, 0, 730, 50});
+    auto* placemark = formWidget<SVG>(coos, "PICT_menuBottom_placemarker", {20, 5, 25, 25});
     placemark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_coos = server_form::plainLabel(coos, "TXT_menuBottom_coos", {55, 0, 670, 50}, Qt::Alignment());
+    m_coos = plainLabel(coos, "TXT_menuBottom_coos", {55, 0, 670, 50}, Qt::Alignment());
     m_coos->setWordWrap(true);
-    m_method = server_form::plainLabel(coos, "TXT_menuBottom_coos_method", {10, 30, 41, 17}, Qt::AlignCenter);
+    m_method = plainLabel(coos, "TXT_menuBottom_coos_method", {10, 30, 41, 17}, Qt::AlignCenter);
     m_method->setText(QStringLiteral("..."));
     for (QLabel* label : {m_net, m_hard, m_coos}) {
         label->setIndent(-1);
         label->setMouseTracking(false);
     }
 
-    m_logo = server_form::named<QPushButton>(this, "LOGO_menuBottom_infos", {0, 0, 61, 50});
+    m_logo = formWidget<QPushButton>(this, "LOGO_menuBottom_infos", {0, 0, 61, 50});
     m_logo->setCursor(Qt::ArrowCursor);
     m_logo->setAutoFillBackground(false);
     m_logo->setText(QString(QChar(0xE069)));

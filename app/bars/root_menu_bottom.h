@@ -8,7 +8,7 @@
 #include "part_hosts/window_part_hosts.h"
 
 class BarPanelsHost;
-class FrontOfAll;
+class NoticeHost;
 class TestActivityHost;
 class QLabel;
 class QPushButton;
@@ -26,7 +26,7 @@ public:
 
     // `panels` opens the hardware panel and the location card; no hover opens them
     // while `overlay` shows something.
-    RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, FrontOfAll const& overlay,
+    RootMenuBottom(QWidget* parent, QWidget* mainWindow, BarPanelsHost& panels, NoticeHost const& overlay,
                    TestActivityHost* controller);
 
     void hoverChanged(QString const& name) override;
@@ -50,7 +50,7 @@ private:
 
     QWidget* m_mainWindow;
     BarPanelsHost& m_panels;
-    FrontOfAll const& m_overlay;
+    NoticeHost const& m_overlay;
     TestActivityHost* m_controller;
     std::function<qint64()> m_now;
     std::function<bool()> m_testsActive;

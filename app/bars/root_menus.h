@@ -24,10 +24,10 @@ public:
               RootMenuTop& topBar);
 
     // Opens the entry of that key; a key not in the menu does nothing.
-    void selectByKey(QString const& key);
+    void selectByKey(QString const& key) override;
     // The signed-in user's card; an empty name is the signed-out card.
     void setUserCard(QString const& name, unsigned tests, unsigned testsOnDevice);
-    QString userName() const { return m_userName; }
+    QString userName() const override { return m_userName; }
     int selectedIndex() const { return m_selectedIndex; }
     void buildAccountCard();
     void resetCellStyles() override;

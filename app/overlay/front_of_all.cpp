@@ -4,8 +4,6 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "bars/root_menu_top.h"
-#include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/motion_controller.h"
 #include "base/page_ids.h"
@@ -20,7 +18,9 @@
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
+#include "part_hosts/phase_bar_host.h"
 #include "part_hosts/popup_window_host.h"
+#include "part_hosts/window_part_hosts.h"
 #include "web_service/models/service_messages.h"
 #include "widgets/loader.h"
 #include "widgets/progress_bar.h"
@@ -393,8 +393,7 @@ void FrontOfAll::closeFrontOfAll(bool) {
     if (cancelUpdateOnClose())
         return;
     // The top bar: back to its idle state.
-    if (auto* top = PageRegistry::find<RootMenuTop>(RegistryEntry::RootMenuTop))
-        top->updateForEvent(korvi::EventType::KorviEventNone);
+    topBarForEvent(korvi::EventType::KorviEventNone);
     if (m_returnToPrevious)
         returnToPreviousPage();
     display(Close, QStringLiteral("from FrontOfAll::closeFrontOfAll"));
@@ -476,7 +475,7 @@ QString FrontOfAll::entryOfPage(int page, int testKind) {
 void FrontOfAll::openEntry(QString const& key) {
     if (key.isEmpty())
         return;
-    if (auto* menu = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
+    if (auto* menu = PageRegistry::host<SideMenuHost>(RegistryEntry::RootMenus))
         menu->selectByKey(key);
     else
         m_hosts.pages.openMenuEntry(key);

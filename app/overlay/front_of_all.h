@@ -9,6 +9,7 @@
 
 #include "base/overlay_kind.h"
 #include "overlay/app_image_update.h"
+#include "part_hosts/notice_host.h"
 
 class BarPanelsHost;
 class ControllerFrontEnd;
@@ -36,7 +37,7 @@ struct FrontOfAllHosts {
 // The one overlay above every page: messages and errors, toasts, the start-up
 // progress, the busy veil, the consent dialog and the disabled-test notice. Every
 // part of the program tells the user something through display().
-class FrontOfAll : public QWidget {
+class FrontOfAll : public QWidget, public NoticeHost {
     Q_OBJECT
 
 public:
@@ -46,12 +47,12 @@ public:
     // `mainWindow` gives the texts their language and parents the consent dialog's popup.
     FrontOfAll(QWidget* container, QWidget* mainWindow, FrontOfAllHosts hosts);
 
-    void display(OverlayKind kind, QString const& text, OverlayClose onClose = OverlayClose::Stay);
+    void display(OverlayKind kind, QString const& text, OverlayClose onClose = OverlayClose::Stay) override;
     void setupActionButton(int code);
     void showLogo();
     void returnToPreviousPage();
 
-    bool isShown() const { return m_shown; }
+    bool isShown() const override { return m_shown; }
     OverlayKind currentKind() const { return m_currentKind; }
     bool returnsToPrevious() const { return m_returnToPrevious; }
     bool toastWaiting() const { return m_toastTimer.isActive(); }
@@ -59,7 +60,7 @@ public:
     GDPRask* consentDialog() const;
 
 public slots:
-    void kill(bool = false);
+    void kill(bool = false) override;
     void toastClosed();
 
 private slots:

@@ -14,10 +14,10 @@
 #include "controller/account_client.h"
 #include "controller/controller_front_end.h"
 #include "overlay/end_program.h"
-#include "pages/account/account_widgets.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/popup_window_host.h"
 #include "web_service/models/service_messages.h"
+#include "widgets/hand_button.h"
 #include "widgets/web_view.h"
 
 namespace {

@@ -18,7 +18,7 @@ public:
 
     // Places the window at (x, y) in global coordinates with that size and shows
     // it; with hideNoInteract false the inert cover lies over the content.
-    void setArea(int x, int y, int width, int height, bool hideNoInteract);
+    void setArea(int x, int y, int width, int height, bool hideNoInteract) override;
     // The zone that receives the hosted content; callers give it a layout.
     QWidget* browserZone() const override { return m_browser; }
     // Called by the main window before it closes the popup or goes.

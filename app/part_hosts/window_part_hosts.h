@@ -18,12 +18,16 @@ public:
     virtual void hoverChanged(QString const& name) = 0;
 };
 
-// RootMenus: the side menu's cells.
+// RootMenus: the side menu's cells, an entry opened through them, so that the
+// top bar names the entry, and the signed-in user its card names.
 class SideMenuHost {
 public:
     virtual ~SideMenuHost() = default;
     virtual void hoverChanged(QString const& name, QObject* object) = 0;
     virtual void resetCellStyles() = 0;
+    virtual void selectByKey(QString const& key) = 0;
+    // Empty when nobody is signed in.
+    virtual QString userName() const = 0;
 };
 
 // PageInfo: the information page, whose web view floats in the popup.
@@ -43,11 +47,13 @@ public:
     virtual QLabel* globeArea() const = 0;
 };
 
-// NoBorderWindow: the popup; its web zone is what a still image shows.
+// NoBorderWindow: the popup; its web zone is what a still image shows, and it
+// lies over an area of the screen its page gives.
 class PopupHost {
 public:
     virtual ~PopupHost() = default;
     virtual QWidget* browserZone() const = 0;
+    virtual void setArea(int x, int y, int width, int height, bool hideNoInteract) = 0;
 };
 
 // NoBorder3D: the 3-D server window, which draws a bubble of its own and is

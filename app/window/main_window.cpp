@@ -110,7 +110,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     m_motion->setParent(this);
     m_overlay = new FrontOfAll(formZone("ZONE_FrontOfAll"), this, {*this, *this, *this, *this, *m_controller});
     PageRegistry::registerWidget(RegistryEntry::FrontOfAll, m_overlay);
-    // The top bar and the side menu, kept for the life of the window.
+    // The top bar, the side menu and the bottom bar, kept for the life of the window.
     buildMenus();
 
     PageRegistry::setRootMenuTop(formZone("ZONE_RootMenuTop")->height() - 30);
@@ -141,8 +141,8 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     addAccountPages(*this, {m_dataPath, *this, *this, *this, *m_overlay, *m_sideMenu, *m_controller});
     // The history page with its cells and map.
     addHistoryPages(*this, *this, *this, *m_controller);
-    // The server list, the location choice, its tooltip and the bottom bar.
-    addServerAndLocationParts(*this, *this, *this, *this, *m_overlay, *m_controller);
+    // The server list, the location choice and its tooltip.
+    addServerAndLocationParts(*this, *this, *this, *this, *m_controller);
     // The result page and the full result.
     addResultsPages(*this, *this, *this, *m_controller);
     m_controller->setAppAction(ApplicationController::Gui);

@@ -1,6 +1,7 @@
 #include <QLabel>
 #include <array>
 
+#include "bars/root_menu_bottom.h"
 #include "bars/root_menu_top.h"
 #include "bars/root_menus.h"
 #include "base/application_setting.h"
@@ -34,6 +35,9 @@ void MainWindow::buildMenus() {
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
     m_sideMenu = new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top);
     PageRegistry::registerWidget(RegistryEntry::RootMenus, m_sideMenu);
+    PageRegistry::registerWidget(
+        RegistryEntry::RootMenuBottom,
+        new RootMenuBottom(formZone("ZONE_RootMenuBottom"), this, *this, *m_overlay, m_controller));
 }
 
 // The start page opens the test the user chose to start with.

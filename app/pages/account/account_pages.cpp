@@ -1,9 +1,7 @@
 #include "pages/account/account_pages.h"
 
-#include "bars/root_menus.h"
 #include "base/page_ids.h"
 #include "controller/account_client.h"
-#include "overlay/front_of_all.h"
 #include "pages/account/hardware_infos.h"
 #include "pages/account/input_focus_hook.h"
 #include "pages/account/page_account.h"
@@ -12,7 +10,9 @@
 #include "pages/account/page_parameters.h"
 #include "pages/account/page_user.h"
 #include "part_hosts/controller_roles.h"
+#include "part_hosts/notice_host.h"
 #include "part_hosts/page_builder_host.h"
+#include "part_hosts/window_part_hosts.h"
 #include "web_service/models/hello_messages.h"
 
 namespace {
@@ -42,7 +42,7 @@ void addAccountPages(PageBuilderHost& builders, AccountPagesHosts const& hosts) 
     });
     builders.setPageBuilder(PageIds::InfoPage, RegistryEntry::PageInfo, [window, hosts](QWidget* container) {
         hosts.overlay.display(OverlayKind::Busy, QStringLiteral("Loading"));
-        return new PageInfo(container, window, hosts.popup, hosts.overlay, &hosts.controller);
+        return new PageInfo(container, window, hosts.popup, &hosts.controller);
     });
     builders.setPageBuilder(
         PageIds::ParametersPage, RegistryEntry::PageParameters, [window, hosts](QWidget* container) {

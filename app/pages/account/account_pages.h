@@ -5,12 +5,12 @@
 #include <QString>
 
 class ControllerRoles;
-class FrontOfAll;
 class LanguageChangeHost;
 class PageBuilderHost;
+class NoticeHost;
 class PageSwitchHost;
 class PopupWindowHost;
-class RootMenus;
+class SideMenuHost;
 
 // What the account pages ask of the window and the controller.
 struct AccountPagesHosts {
@@ -18,9 +18,9 @@ struct AccountPagesHosts {
     PageSwitchHost& pages;
     PopupWindowHost& popup;
     LanguageChangeHost& language;
-    FrontOfAll& overlay;
+    NoticeHost& overlay;
     // Its user card decides between the user page and the sign-in forms.
-    RootMenus const& sideMenu;
+    SideMenuHost const& sideMenu;
     ControllerRoles& controller;
 };
 

@@ -21,15 +21,15 @@
 #include "controller/account_client.h"
 #include "controller/account_service.h"
 #include "controller/controller_front_end.h"
-#include "overlay/front_of_all.h"
 #include "pages/account/account_rules.h"
-#include "pages/account/account_widgets.h"
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
+#include "part_hosts/notice_host.h"
 #include "part_hosts/page_switch_host.h"
 #include "web_service/models/hello_messages.h"
 #include "web_service/models/user_models.h"
 #include "web_service/web_service_controller_app.h"
+#include "widgets/hand_button.h"
 #include "widgets/progress_bar.h"
 
 struct PageAccount::Form {
@@ -86,7 +86,7 @@ QLineEdit* field(QWidget* parent, char const* name, QRect geometry, bool passwor
 }  // namespace
 
 PageAccount::PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow, QString dataPath,
-                         PageSwitchHost& pages, FrontOfAll& overlay)
+                         PageSwitchHost& pages, NoticeHost& overlay)
     : QWidget(parent),
       form(new Form),
       controller(controller),

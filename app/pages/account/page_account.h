@@ -6,7 +6,7 @@
 #include "part_hosts/account_page_host.h"
 
 class ControllerRoles;
-class FrontOfAll;
+class NoticeHost;
 class PageSwitchHost;
 class ProgressBar;
 class QCheckBox;
@@ -25,7 +25,7 @@ public:
     // A signed-in user's credentials go to the user settings store of `dataPath`;
     // `pages` and `overlay` show the registration's outcome.
     PageAccount(QWidget* parent, ControllerRoles* controller, QWidget* mainWindow, QString dataPath,
-                PageSwitchHost& pages, FrontOfAll& overlay);
+                PageSwitchHost& pages, NoticeHost& overlay);
     ~PageAccount() override;
 
     // An input field took the keyboard focus.
@@ -61,7 +61,7 @@ private:
     QWidget* mainWindow;
     QString dataPath;
     PageSwitchHost& pages;
-    FrontOfAll& overlay;
+    NoticeHost& overlay;
     QList<QLineEdit*> blinkFields;
     int blinkCount = 0;
     QTimer* blinkTimer;

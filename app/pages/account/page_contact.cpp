@@ -11,10 +11,10 @@
 #include "base/theme.h"
 #include "controller/account_service.h"
 #include "pages/account/account_rules.h"
-#include "pages/account/account_widgets.h"
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/web_service_controller_app.h"
+#include "widgets/hand_button.h"
 
 struct PageContact::Form {
     QWidget* background;

@@ -12,13 +12,12 @@
 #include "base/page_registry.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
-#include "overlay/front_of_all.h"
-#include "overlay/no_border_window.h"
-#include "pages/account/account_widgets.h"
 #include "pages/account/outside_pages.h"
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
+#include "part_hosts/notice_host.h"
 #include "part_hosts/popup_window_host.h"
+#include "widgets/hand_button.h"
 #include "widgets/web_view.h"
 
 namespace {
@@ -32,9 +31,8 @@ QLabel* pictureLabel(QWidget* parent, char const* name, QRect geometry, QString 
 
 }  // namespace
 
-PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, FrontOfAll& overlay,
-                   ControllerRoles* controller)
-    : QWidget(parent), controller(controller), mainWindow(mainWindow), popupHost(popupHost), overlay(&overlay) {
+PageInfo::PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, ControllerRoles* controller)
+    : QWidget(parent), controller(controller), mainWindow(mainWindow), popupHost(popupHost) {
     setObjectName(QStringLiteral("PageInfo"));
     setWindowTitle(QStringLiteral("Form"));
     resize(1000, 550);
@@ -136,7 +134,7 @@ void PageInfo::viewContract(bool close) {
     contractShown = !close;
     contractZone->setVisible(contractShown);
     QWidget const* target = contractShown ? contractArea : webArea;
-    if (auto* window = PageRegistry::find<NoBorderWindow>(RegistryEntry::NoBorderWindow)) {
+    if (auto* window = PageRegistry::host<PopupHost>(RegistryEntry::NoBorderWindow)) {
         QPoint const topLeft = target->mapToGlobal(QPoint(0, 0));
         window->setArea(topLeft.x(), topLeft.y(), target->width(), target->height(), true);
     }
@@ -172,7 +170,8 @@ void PageInfo::loadTimedOut() {
 void PageInfo::loadFinished(bool) {
     loadBound->stop();
     loading = false;
-    if (overlay)
+    // The overlay goes before the pages when the window closes, and a load may end meanwhile.
+    if (auto* overlay = PageRegistry::host<NoticeHost>(RegistryEntry::FrontOfAll))
         overlay->kill();
     popupHost.setNoBorderWindowVisible(true);
 }

@@ -6,7 +6,6 @@
 #include "part_hosts/window_part_hosts.h"
 
 class ControllerRoles;
-class FrontOfAll;
 class PopupWindowHost;
 class QLabel;
 class QPushButton;
@@ -23,9 +22,9 @@ public:
     // A load still unfinished after this long is stopped and ends as a failed one.
     static constexpr int kLoadBoundMs = 30000;
 
-    // Its web view floats in the window's popup, made through `popup`; `overlay` shows the load.
-    PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, FrontOfAll& overlay,
-             ControllerRoles* controller);
+    // Its web view floats in the window's popup, made through `popup`; the front
+    // overlay shows the load until it ends.
+    PageInfo(QWidget* parent, QWidget* mainWindow, PopupWindowHost& popupHost, ControllerRoles* controller);
     ~PageInfo() override;
 
     // InfoPageHost
@@ -53,8 +52,6 @@ private:
     ControllerRoles* controller;
     QWidget* mainWindow;
     PopupWindowHost& popupHost;
-    // The overlay goes before the pages when the window closes, and a load may end meanwhile.
-    QPointer<FrontOfAll> overlay;
     QPointer<QWidget> webView;
     QVBoxLayout* webLayout = nullptr;
     // The popup this page made; it goes with the page.

@@ -8,10 +8,10 @@
 #include "base/display_helpers.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
-#include "pages/account/account_widgets.h"
 #include "pages/live/form_building.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/models/user_models.h"
+#include "widgets/hand_button.h"
 
 namespace {
 

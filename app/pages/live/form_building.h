@@ -8,20 +8,14 @@
 #include <QWidget>
 #include <initializer_list>
 
+#include "widgets/form_widget.h"
+
 inline constexpr Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
 inline constexpr Qt::Alignment kRight = Qt::AlignRight | Qt::AlignVCenter;
 
 // "name" followed by the index: the names of a row's or card's widgets.
 inline QString indexed(char const* name, int i) {
     return QString::fromLatin1(name) + QString::number(i);
-}
-
-template <typename W>
-W* formWidget(QWidget* parent, QString const& name, QRect geometry) {
-    auto* widget = new W(parent);
-    widget->setObjectName(name);
-    widget->setGeometry(geometry);
-    return widget;
 }
 
 // A label holding the placeholder "...", its form font size recorded as a point

@@ -6,7 +6,6 @@
 #include <array>
 
 #include "api/engine.h"
-#include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/application_setting.h"
 #include "base/display_helpers.h"
@@ -25,6 +24,7 @@
 #include "pages/results/share_view.h"
 #include "part_hosts/controller_roles.h"
 #include "part_hosts/page_switch_host.h"
+#include "part_hosts/window_part_hosts.h"
 #include "widgets/svg_view.h"
 #include "widgets/waiting_gauge.h"
 
@@ -441,7 +441,7 @@ void PageResults::relaunch(bool) {
     cover->show();
     auto const fromMenu = [this](QString const& key) {
         m_pages.motionController()->slidePage(kRelaunchOffset);
-        if (auto* menus = PageRegistry::find<RootMenus>(RegistryEntry::RootMenus))
+        if (auto* menus = PageRegistry::host<SideMenuHost>(RegistryEntry::RootMenus))
             menus->selectByKey(key);
     };
     auto const atOnce = [this](QString const& cliType, int page) {

@@ -8,10 +8,10 @@
 #include "base/display_helpers.h"
 #include "base/text_lookup.h"
 #include "base/theme.h"
-#include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/language_change_host.h"
 #include "part_hosts/server_window_host.h"
+#include "widgets/form_widget.h"
 #include "widgets/svg_view.h"
 
 namespace {
@@ -19,7 +19,7 @@ namespace {
 constexpr int kTooltipWidth = 450;
 
 QLabel* trackingLabel(QWidget* parent, char const* name, QRect const& geometry, Qt::Alignment alignment) {
-    QLabel* label = server_form::plainLabel(parent, name, geometry, alignment);
+    QLabel* label = plainLabel(parent, name, geometry, alignment);
     label->setMouseTracking(true);
     return label;
 }
@@ -67,18 +67,17 @@ CoosTooltip::CoosTooltip(QWidget* zone, QWidget* mainWindow, QWidget const& bott
 void CoosTooltip::buildForm() {
     setObjectName(QStringLiteral("CoosTooltip"));
     setGeometry(0, 0, kTooltipWidth, 251);
-    m_outer = server_form::named<QHoverSensitiveButton>(this, "BUTTON_coostooltip_outer", {0, 0, 450, 238});
+    m_outer = formWidget<QHoverSensitiveButton>(this, "BUTTON_coostooltip_outer", {0, 0, 450, 238});
     m_outer->setFlat(true);
     m_outer->setStyleSheet(QStringLiteral("background-color:#FFA"));
-    m_cardButton =
-        server_form::named<QHoverSensitiveButton>(this, "BUTTON_coostooltip_change_outer", {19, 32, 411, 210});
+    m_cardButton = formWidget<QHoverSensitiveButton>(this, "BUTTON_coostooltip_change_outer", {19, 32, 411, 210});
     m_title = trackingLabel(this, "TXT_coostooltip_title", {78, 49, 334, 31}, Qt::AlignLeft | Qt::AlignVCenter);
     m_content = trackingLabel(this, "TXT_coostooltip_content", {80, 81, 332, 101}, Qt::AlignLeft | Qt::AlignTop);
     m_content->setWordWrap(true);
     m_content->setText(QStringLiteral("..."));
-    m_placemark = server_form::named<SVG>(this, "PICT_coostooltip_placemarker", {40, 49, 30, 40});
+    m_placemark = formWidget<SVG>(this, "PICT_coostooltip_placemarker", {40, 49, 30, 40});
     m_placemark->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_change = server_form::named<QHoverSensitiveButton>(this, "BUTTON_coostooltip_change", {40, 189, 371, 41});
+    m_change = formWidget<QHoverSensitiveButton>(this, "BUTTON_coostooltip_change", {40, 189, 371, 41});
     m_change->setFlat(true);
     m_change->setAutoFillBackground(true);
     m_change->setCursor(Qt::ArrowCursor);

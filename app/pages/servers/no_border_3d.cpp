@@ -12,8 +12,8 @@
 #include "base/theme.h"
 #include "pages/servers/compact_list_server.h"
 #include "pages/servers/host_server_link.h"
-#include "pages/servers/server_form.h"
 #include "part_hosts/server_window_host.h"
+#include "widgets/form_widget.h"
 #include "widgets/svg_view.h"
 
 namespace {
@@ -22,7 +22,7 @@ QString const kGlobeLineStyle = QStringLiteral("background-color: #EEE;");
 
 QLabel* descText(QWidget* parent, char const* name, QRect const& geometry, int pixels, Qt::Alignment alignment,
                  QString const& text) {
-    auto* label = server_form::named<QLabel>(parent, name, geometry);
+    auto* label = formWidget<QLabel>(parent, name, geometry);
     label->setAlignment(alignment);
     label->setFont(fontOfSize(AppFonts::instance().regularFont(), pixels));
     label->setStyleSheet(Theme::darkTextStyle);
@@ -37,16 +37,15 @@ NoBorder3D::NoBorder3D(QWidget* mainWindow, ServerWindowHost* serverWindow)
     setObjectName(QStringLiteral("NoBorder3D"));
     resize(561, 568);
     setStyleSheet(QStringLiteral("background-color:#F5F5FC"));
-    auto* frame = server_form::named<QFrame>(this, "FRAME_3D", {10, 115, 551, 432});
+    auto* frame = formWidget<QFrame>(this, "FRAME_3D", {10, 115, 551, 432});
     frame->setFrameShape(QFrame::NoFrame);
-    m_globeZone = server_form::named<QWidget>(frame, "ZONE_3D", {0, -60, 549, 549});
-    server_form::named<QFrame>(frame, "LINE_bottom3D", {0, 425, 551, 1})->setStyleSheet(kGlobeLineStyle);
-    server_form::named<QFrame>(frame, "LINE_left3D", {0, 1, 1, 425})->setStyleSheet(kGlobeLineStyle);
-    server_form::named<QWidget>(frame, "ZONE_under_bottom_line", {0, 426, 551, 20})
-        ->setStyleSheet(Theme::pageBackgroundStyle);
+    m_globeZone = formWidget<QWidget>(frame, "ZONE_3D", {0, -60, 549, 549});
+    formWidget<QFrame>(frame, "LINE_bottom3D", {0, 425, 551, 1})->setStyleSheet(kGlobeLineStyle);
+    formWidget<QFrame>(frame, "LINE_left3D", {0, 1, 1, 425})->setStyleSheet(kGlobeLineStyle);
+    formWidget<QWidget>(frame, "ZONE_under_bottom_line", {0, 426, 551, 20})->setStyleSheet(Theme::pageBackgroundStyle);
     frame->setStyleSheet(QStringLiteral("border: 1px solid #EEE;"));
 
-    auto* desc = server_form::named<QFrame>(this, "ZONE_desc", {10, 3, 551, 113});
+    auto* desc = formWidget<QFrame>(this, "ZONE_desc", {10, 3, 551, 113});
     desc->setFrameShape(QFrame::NoFrame);
     desc->setStyleSheet(Theme::pageBackgroundStyle +
                         QStringLiteral("border-bottom: 1px solid #EEE;border-top: 0px;border-right: 0px;"
@@ -60,7 +59,7 @@ NoBorder3D::NoBorder3D(QWidget* mainWindow, ServerWindowHost* serverWindow)
         ->setWordWrap(true);
     descText(desc, "TXT_desc_FAI", {0, 92, 351, 20}, 10, Qt::AlignLeft | Qt::AlignVCenter,
              translateText(mainWindow, "WannaHostServer"));
-    auto* button = server_form::named<QPushButton>(desc, "BUTTON_FAI", {360, 91, 191, 21});
+    auto* button = formWidget<QPushButton>(desc, "BUTTON_FAI", {360, 91, 191, 21});
     button->setMinimumHeight(20);
     button->setMaximumHeight(100);
     button->setFont(fontOfSize(AppFonts::instance().regularFont(), 16));
@@ -69,9 +68,9 @@ NoBorder3D::NoBorder3D(QWidget* mainWindow, ServerWindowHost* serverWindow)
     button->setText(translateText(mainWindow, "ButtonHostServer"));
     connect(button, &QPushButton::clicked, this, &NoBorder3D::getFAI);
 
-    auto* compactZone = server_form::named<QWidget>(this, "ZONE_compactList", {0, 30, 120, 80});
+    auto* compactZone = formWidget<QWidget>(this, "ZONE_compactList", {0, 30, 120, 80});
     m_compactList = new CompactListServer(compactZone, serverWindow);
-    m_bubble = server_form::named<SVG>(this, "TXT_philactere", {530, 530, 21, 12});
+    m_bubble = formWidget<SVG>(this, "TXT_philactere", {530, 530, 21, 12});
 
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);

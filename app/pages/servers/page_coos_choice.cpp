@@ -23,10 +23,10 @@
 #include "base/text_lookup.h"
 #include "base/theme.h"
 #include "controller/account_service.h"
-#include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/web_service_controller_app.h"
+#include "widgets/form_widget.h"
 #include "widgets/map/map_tile_service.h"
 #include "widgets/map/qgv_image.h"
 #include "widgets/map/qgv_layer_osm.h"
@@ -171,30 +171,29 @@ PageCoosChoice::~PageCoosChoice() {
 void PageCoosChoice::buildForm() {
     setObjectName(QStringLiteral("PageCoosChoice"));
     resize(1000, 630);
-    auto* backdrop = server_form::named<QPushButton>(this, "BUTTON_background", {0, 0, 1000, 630});
+    auto* backdrop = formWidget<QPushButton>(this, "BUTTON_background", {0, 0, 1000, 630});
     backdrop->setCursor(Qt::PointingHandCursor);
-    auto* content = server_form::named<QWidget>(this, "ZONE_content", {70, 20, 841, 551});
-    m_map = server_form::named<QGVMap>(content, "MAP_google", {-9, -9, 531, 569});
-    m_markerBis = server_form::named<QLabel>(m_map, "PICT_markerBis", {-100, 500, 28, 35});
+    auto* content = formWidget<QWidget>(this, "ZONE_content", {70, 20, 841, 551});
+    m_map = formWidget<QGVMap>(content, "MAP_google", {-9, -9, 531, 569});
+    m_markerBis = formWidget<QLabel>(m_map, "PICT_markerBis", {-100, 500, 28, 35});
     m_markerBis->setPixmap(QPixmap(QStringLiteral(":/src/placemark.png")));
     m_markerBis->setAlignment(Qt::AlignCenter);
-    m_copyright = server_form::plainLabel(content, "TXT_copyright", {0, 510, 512, 41}, Qt::AlignCenter);
+    m_copyright = plainLabel(content, "TXT_copyright", {0, 510, 512, 41}, Qt::AlignCenter);
     m_copyright->setWordWrap(true);
-    m_modeTitle =
-        server_form::plainLabel(content, "TXT_mode_title", {550, 50, 241, 17}, Qt::AlignLeft | Qt::AlignVCenter);
-    m_auto = server_form::named<QPushButton>(content, "BUTTON_auto", {550, 70, 121, 51});
-    m_manual = server_form::named<QPushButton>(content, "BUTTON_manual", {670, 70, 121, 51});
-    m_address = server_form::plainLabel(content, "TXT_address", {550, 140, 241, 321}, Qt::AlignLeft | Qt::AlignTop);
+    m_modeTitle = plainLabel(content, "TXT_mode_title", {550, 50, 241, 17}, Qt::AlignLeft | Qt::AlignVCenter);
+    m_auto = formWidget<QPushButton>(content, "BUTTON_auto", {550, 70, 121, 51});
+    m_manual = formWidget<QPushButton>(content, "BUTTON_manual", {670, 70, 121, 51});
+    m_address = plainLabel(content, "TXT_address", {550, 140, 241, 321}, Qt::AlignLeft | Qt::AlignTop);
     m_address->setWordWrap(true);
     m_address->setText(QStringLiteral("..."));
-    m_valid = server_form::named<QPushButton>(content, "BUTTON_valid", {550, 170, 241, 51});
-    m_mode = server_form::plainLabel(content, "TXT_mode", {550, 260, 241, 81}, Qt::AlignLeft | Qt::AlignTop);
+    m_valid = formWidget<QPushButton>(content, "BUTTON_valid", {550, 170, 241, 51});
+    m_mode = plainLabel(content, "TXT_mode", {550, 260, 241, 81}, Qt::AlignLeft | Qt::AlignTop);
     m_mode->setWordWrap(true);
     m_mode->setText(QStringLiteral("..."));
     for (QPushButton* button : {m_auto, m_manual, m_valid})
         button->setCursor(Qt::PointingHandCursor);
-    auto* frame = server_form::named<QFrame>(this, "ZONE_frame", {70, 20, 841, 551});
-    auto* back = server_form::named<QPushButton>(this, "BUTTON_swap_back", {10, 10, 31, 25});
+    auto* frame = formWidget<QFrame>(this, "ZONE_frame", {70, 20, 841, 551});
+    auto* back = formWidget<QPushButton>(this, "BUTTON_swap_back", {10, 10, 31, 25});
     back->setText(QString(QChar(0xE058)));
     back->setCursor(Qt::PointingHandCursor);
     back->hide();

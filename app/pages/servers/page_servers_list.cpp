@@ -27,9 +27,9 @@
 #include "pages/servers/pool_list_model.h"
 #include "pages/servers/pool_list_view.h"
 #include "pages/servers/pool_row_delegate.h"
-#include "pages/servers/server_form.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/server_window_host.h"
+#include "widgets/form_widget.h"
 #include "widgets/globe/gl_sphere.h"
 
 namespace {
@@ -62,7 +62,7 @@ QString const kDescStyleTail =
     QStringLiteral("border-bottom: 1px solid #EEE;border-top: 0px;border-right: 0px;border-left: 0px;");
 
 QLabel* listLabel(QWidget* parent, char const* name, QRect const& geometry, int pixels, Qt::Alignment alignment) {
-    auto* widget = server_form::named<QLabel>(parent, name, geometry);
+    auto* widget = formWidget<QLabel>(parent, name, geometry);
     widget->setAlignment(alignment);
     if (pixels > 0)
         widget->setFont(fontOfSize(AppFonts::instance().regularFont(), pixels));
@@ -140,11 +140,11 @@ PageServersList::~PageServersList() {
 void PageServersList::buildForm() {
     setObjectName(QStringLiteral("PageServersList"));
     resize(1000, 550);
-    server_form::named<QWidget>(this, QStringLiteral("ZONE_background"), {0, 0, 1000, 550});
+    formWidget<QWidget>(this, QStringLiteral("ZONE_background"), {0, 0, 1000, 550});
 
-    auto* legendFrame = server_form::named<QFrame>(this, QStringLiteral("FRAME_legend"), {576, 4, 401, 71});
+    auto* legendFrame = formWidget<QFrame>(this, QStringLiteral("FRAME_legend"), {576, 4, 401, 71});
     legendFrame->setFrameShape(QFrame::Box);
-    auto* legend = server_form::named<QWidget>(legendFrame, QStringLiteral("ZONE_legend"), {1, 1, 399, 69});
+    auto* legend = formWidget<QWidget>(legendFrame, QStringLiteral("ZONE_legend"), {1, 1, 399, 69});
     auto* grid = new QGridLayout(legend);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setSpacing(0);
@@ -154,21 +154,21 @@ void PageServersList::buildForm() {
         entry->setObjectName(QStringLiteral("legend%1").arg(i));
         // Three entries a row within the frame's 397 pixels, each text a few pixels off the next.
         entry->setMinimumSize(132, 32);
-        auto* picture = server_form::named<QLabel>(entry, QStringLiteral("PICT_legendServer%1").arg(i), {0, 0, 33, 32});
+        auto* picture = formWidget<QLabel>(entry, QStringLiteral("PICT_legendServer%1").arg(i), {0, 0, 33, 32});
         picture->setFixedSize(33, 32);
         picture->setScaledContents(true);
         picture->setAlignment(Qt::AlignCenter);
-        auto* text = server_form::named<QLabel>(entry, QStringLiteral("TXT_legendServer%1").arg(i), {33, 0, 94, 32});
+        auto* text = formWidget<QLabel>(entry, QStringLiteral("TXT_legendServer%1").arg(i), {33, 0, 94, 32});
         text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         text->setFont(fontOfSize(AppFonts::instance().regularFont(), 10));
         grid->addWidget(entry, i / 3, i % 3);
     }
 
-    auto* filter = server_form::named<QWidget>(this, QStringLiteral("ZONE_filter"), {576, 79, 401, 41});
-    server_form::named<QWidget>(filter, QStringLiteral("ZONE_filter_background"), {-2, 1, 405, 38});
+    auto* filter = formWidget<QWidget>(this, QStringLiteral("ZONE_filter"), {576, 79, 401, 41});
+    formWidget<QWidget>(filter, QStringLiteral("ZONE_filter_background"), {-2, 1, 405, 38});
     listLabel(filter, "TXT_filter_title", {0, 2, 131, 37}, 0, Qt::AlignRight | Qt::AlignVCenter)
         ->setFont(AppFonts::instance().regularFont());
-    m_filter = server_form::named<QLineEdit>(filter, QStringLiteral("EDIT_filter"), {140, 5, 256, 30});
+    m_filter = formWidget<QLineEdit>(filter, QStringLiteral("EDIT_filter"), {140, 5, 256, 30});
     m_filter->setFont(fontOfSize(AppFonts::instance().regularFont(), 15));
     m_filterLoading = listLabel(filter, "TXT_filter_loading", {0, -1, 401, 41}, 14, Qt::AlignCenter);
     m_filterLoading->setTextFormat(Qt::PlainText);
@@ -179,40 +179,40 @@ void PageServersList::buildForm() {
     m_auto->setMinimumHeight(33);
     m_auto->setGeometry(576, 123, 401, 33);
 
-    m_list = server_form::named<PoolListView>(this, QStringLiteral("LIST_servers"), {576, 158, 420, 383});
+    m_list = formWidget<PoolListView>(this, QStringLiteral("LIST_servers"), {576, 158, 420, 383});
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_list->setLayoutMode(QListView::SinglePass);
 
-    m_popup = server_form::named<QWidget>(this, QStringLiteral("ZONE_popup"), {0, 0, 571, 551});
-    m_globeArea = server_form::named<QLabel>(m_popup, QStringLiteral("PICT_3DView"), {0, 0, 561, 541});
-    auto* map = server_form::named<QWidget>(m_popup, QStringLiteral("MAP_google"), {0, 100, 571, 411});
+    m_popup = formWidget<QWidget>(this, QStringLiteral("ZONE_popup"), {0, 0, 571, 551});
+    m_globeArea = formWidget<QLabel>(m_popup, QStringLiteral("PICT_3DView"), {0, 0, 561, 541});
+    auto* map = formWidget<QWidget>(m_popup, QStringLiteral("MAP_google"), {0, 100, 571, 411});
     map->setStyleSheet(Theme::transparentStyle);
     map->hide();
-    auto* caption = server_form::named<QLabel>(m_popup, QStringLiteral("TXT_map_caption"), {0, 511, 571, 40});
+    auto* caption = formWidget<QLabel>(m_popup, QStringLiteral("TXT_map_caption"), {0, 511, 571, 40});
     caption->setFont(AppFonts::instance().lightFont());
     caption->hide();
 
-    auto* desc = server_form::named<QFrame>(this, QStringLiteral("ZONE_desc"), {10, 3, 551, 113});
+    auto* desc = formWidget<QFrame>(this, QStringLiteral("ZONE_desc"), {10, 3, 551, 113});
     // The title's box starts left of the zone; its text does not.
     listLabel(desc, "TXT_desc_title", {-4, -4, 541, 32}, 16, Qt::AlignLeft | Qt::AlignVCenter)
         ->setContentsMargins(4, 0, 0, 0);
     listLabel(desc, "TXT_desc_subTitle", {20, 20, 521, 71}, 12, Qt::AlignLeft | Qt::AlignTop)->setWordWrap(true);
     listLabel(desc, "TXT_desc_FAI", {0, 92, 351, 20}, 10, Qt::AlignLeft | Qt::AlignVCenter);
-    auto* button = server_form::named<QPushButton>(desc, QStringLiteral("BUTTON_FAI"), {360, 91, 191, 21});
+    auto* button = formWidget<QPushButton>(desc, QStringLiteral("BUTTON_FAI"), {360, 91, 191, 21});
     button->setFont(fontOfSize(AppFonts::instance().regularFont(), 16));
     button->setCursor(Qt::PointingHandCursor);
 
-    m_loadingZone = server_form::named<QWidget>(this, QStringLiteral("ZONE_loading"), {10, 116, 551, 435});
+    m_loadingZone = formWidget<QWidget>(this, QStringLiteral("ZONE_loading"), {10, 116, 551, 435});
     auto* column = new QVBoxLayout(m_loadingZone);
     column->setObjectName(QStringLiteral("verticalLayout"));
     column->setSpacing(0);
     column->setContentsMargins(0, 0, 0, 0);
     m_loadingText = listLabel(m_loadingZone, "TXT_loading", {}, 15, Qt::AlignCenter);
     column->addWidget(m_loadingText);
-    server_form::named<QWidget>(this, QStringLiteral("ZONE_compactList"), {10, 10, 120, 80});
+    formWidget<QWidget>(this, QStringLiteral("ZONE_compactList"), {10, 10, 120, 80});
 }
 
 void PageServersList::setPools(QList<korvi::InfoPool> const& pools) {

@@ -1,6 +1,5 @@
 #include "pages/servers/server_pages.h"
 
-#include "bars/root_menu_bottom.h"
 #include "pages/servers/coos_tooltip.h"
 #include "pages/servers/page_coos_choice.h"
 #include "pages/servers/page_servers_list.h"
@@ -9,16 +8,13 @@
 #include "part_hosts/page_builder_host.h"
 
 void addServerAndLocationParts(PageBuilderHost& builders, BarPanelsHost& panels, ServerWindowHost& serverWindow,
-                               LanguageChangeHost& language, FrontOfAll const& overlay, ControllerRoles& controller) {
+                               LanguageChangeHost& language, ControllerRoles& controller) {
     QWidget* const window = builders.windowWidget();
     QWidget* const tooltipZone = builders.formZone("ZONE_coosTooltip");
     PageRegistry::registerWidget(RegistryEntry::CoosTooltip,
                                  new CoosTooltip(tooltipZone, window, *builders.formZone("ZONE_RootMenuBottom"), panels,
                                                  serverWindow, language));
     tooltipZone->hide();
-    PageRegistry::registerWidget(
-        RegistryEntry::RootMenuBottom,
-        new RootMenuBottom(builders.formZone("ZONE_RootMenuBottom"), window, panels, overlay, &controller));
     // A new language rewrites the location's method word in the bar, while the controller lives.
     language.onLanguageChange(dynamic_cast<QObject*>(&controller),
                               [&controller] { controller.drawReverseGeocode(true); });

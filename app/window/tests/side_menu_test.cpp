@@ -33,6 +33,8 @@ public:
     using QWidget::QWidget;
     void hoverChanged(QString const& name, QObject*) override { names << name; }
     void resetCellStyles() override { ++resets; }
+    void selectByKey(QString const&) override {}
+    QString userName() const override { return {}; }
     QStringList names;
     int resets = 0;
 };

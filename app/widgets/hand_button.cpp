@@ -1,4 +1,4 @@
-#include "pages/account/account_widgets.h"
+#include "widgets/hand_button.h"
 
 #include <QPushButton>
 

@@ -1,0 +1,2 @@
+#include "bars/status_bar.h"
+#include "pages/dial_page.h"

@@ -1,0 +1,2 @@
+#include "overlay/notice.h"
+#include "bars/status_bar.h"
