@@ -25,22 +25,6 @@ QFrame* barLine(QWidget* parent, char const* name, QRect const& geometry, QFrame
     return frame;
 }
 
-// The glyph of a network interface type; a null character for a type that has none.
-QChar networkGlyph(int type) {
-    switch (type) {
-    case 2003:
-        return QChar(0xE009);
-    case 2001:
-        return QChar(0xE022);
-    case 2000:
-        return QChar(0xE069);
-    case 2010:
-        return QChar(0xE045);
-    default:
-        return QChar();
-    }
-}
-
 bool serverListOpen() {
     auto const* page = PageRegistry::host<SpeedPageHost>(RegistryEntry::PageSpeedTest);
     return page && page->serverList();
@@ -125,7 +109,7 @@ void RootMenuBottom::setInfosActive(bool active) {
 }
 
 void RootMenuBottom::setNetwork(int type, QString const& text) {
-    if (QChar const glyph = networkGlyph(type); !glyph.isNull())
+    if (QChar const glyph = networkGlyph(korvi::NetworkInterfaceType{type}); !glyph.isNull())
         m_logo->setText(QString(glyph));
     m_net->setText(text);
 }

@@ -266,33 +266,35 @@ void RootMenuTop::hideProgress() {
     m_progressBackground->hide();
 }
 
-void RootMenuTop::setProgressGlyphs(unsigned testType) {
+void RootMenuTop::setProgressGlyphs(korvi::TestType testType) {
     m_tabsZone->hide();
     m_progress->raise();
     QList<QLabel*> chosen;
+    using enum korvi::TestType;
     switch (testType) {
-    case 1:
+    case speedDownload:
         chosen = {m_down};
         break;
-    case 2:
+    case speedUpload:
         chosen = {m_up};
         break;
-    case 3:
+    case speedLatency:
         chosen = {m_latency};
         break;
-    case 4:
+    case speed:
         chosen = {m_down, m_up, m_latency};
         break;
-    case 5:
+    case browse:
         chosen = {m_browse};
         break;
-    case 6:
+    case streaming:
         chosen = {m_stream};
         break;
-    case 7:
+    case full:
         chosen = {m_down, m_up, m_latency, m_browse, m_stream};
         break;
-    default:
+    case speedDownloadFile:
+    case speedUploadFile:
         break;
     }
     for (QLabel* glyph : {m_down, m_up, m_latency, m_browse, m_stream})
@@ -343,7 +345,7 @@ void RootMenuTop::updateForEvent(korvi::EventType event) {
     setLaunchState(QStringLiteral("stop"));
     // Asked again: the engine may have moved on to its next test meanwhile.
     if (auto const test = engine.test())
-        setProgressGlyphs(static_cast<unsigned>(test->config().type()));
+        setProgressGlyphs(test->config().type());
 }
 
 void RootMenuTop::showHistoryTabs(bool show) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "model/core/test_type.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/window_part_hosts.h"
 
@@ -37,7 +38,9 @@ public:
     void showProgress();
     void hideProgress();
     // The glyphs of a test type (korvi::TestType), right-aligned at the bar's end.
-    void setProgressGlyphs(unsigned testType);
+    // The glyphs of the test's parts; a kind with none of its own, or no test
+    // (korvi::TestType{}), shows none.
+    void setProgressGlyphs(korvi::TestType testType);
     void updateForEvent(korvi::EventType event) override;
     void showHistoryTabs(bool show);
     void resetHistoryTabs();

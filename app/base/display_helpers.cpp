@@ -8,48 +8,69 @@
 
 #include "model/core/info_pool.h"
 
-QString testStatusToText(int code) {
-    switch (code) {
-    case 1000:
+QString testStatusToText(korvi::StatusType status) {
+    using enum korvi::StatusType;
+    switch (status) {
+    case inProgress:
         return "None";
-    case 1001:
+    case ok:
         return "Ok";
-    case 1002:
+    case cancelled:
         return "Canceled";
-    case 1003:
+    case error:
         return "Error";
-    case 1004:
+    case failed:
         return "Failed";
-    case 1005:
+    case timeout:
         return "Timeout";
-    case 1006:
+    case networkDown:
         return "NetDown";
-    case 1007:
+    case networkChanged:
         return "NetChanged";
-    case 1008:
+    case skipped:
         return "Skip";
-    case 1010:
+    case aborted:
         return "Aborted";
-    case 1011:
+    case firstPaintTimeout:
         return "FCPTimeout";
-    default:
+    case disabled:
         return "";
     }
+    return "";
 }
 
-QString networkTypeToText(int code) {
-    switch (code) {
-    case 2000:
+QString networkTypeToText(korvi::NetworkInterfaceType type) {
+    using enum korvi::NetworkInterfaceType;
+    switch (type) {
+    case none:
         return "No Connection";
-    case 2001:
+    case wifi:
         return "Wifi";
-    case 2002:
+    case mobile:
         return "Mobile";
-    case 2003:
+    case ethernet:
         return "Ethernet";
-    default:
+    case other:
         return "";
     }
+    return "";
+}
+
+QChar networkGlyph(korvi::NetworkInterfaceType type) {
+    using enum korvi::NetworkInterfaceType;
+    switch (type) {
+    case ethernet:
+        return QChar(0xE009);
+    case wifi:
+        return QChar(0xE022);
+    case none:
+        return QChar(0xE069);
+    case other:
+        return QChar(0xE045);
+    case mobile:
+        return QChar();
+    }
+    return QChar();
 }
 
 int protocolFromText(QString const& text) {

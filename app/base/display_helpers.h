@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "model/core/network_interface_type.h"
+#include "model/core/status_type.h"
+
 class QLabel;
 class QLayout;
 
@@ -15,10 +18,14 @@ class InfoPool;
 // Texts of engine codes, colour texts for style sheets, fixed-width numbers and
 // a few widget utilities shared by the pages. All run on the GUI thread.
 
-// "Ok", "Canceled", ... for a status code; "" for a code without a text.
-QString testStatusToText(int code);
-// "No Connection", "Wifi", "Mobile", "Ethernet"; "" for any other code.
-QString networkTypeToText(int code);
+// "Ok", "Canceled", ... for a status; "" for one without a text. Stored rows keep
+// their codes: one of another version reads as a status too.
+QString testStatusToText(korvi::StatusType status);
+// "No Connection", "Wifi", "Mobile", "Ethernet"; "" for any other type.
+QString networkTypeToText(korvi::NetworkInterfaceType type);
+// The icon font's glyph of a network interface type; a null character for a type
+// that has none (mobile), which keeps the glyph shown.
+QChar networkGlyph(korvi::NetworkInterfaceType type);
 // The protocol code of "http", "https", "ws" or "wss" in any case; 4000 otherwise.
 int protocolFromText(QString const& text);
 

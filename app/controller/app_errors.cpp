@@ -92,7 +92,7 @@ QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const base = m_frontEnd.text(serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error");
     if (!test)
         return base;
-    auto const status = m_frontEnd.text(testStatusToText(static_cast<int>(test->globalStatus())).toUtf8().constData());
+    auto const status = m_frontEnd.text(testStatusToText(test->globalStatus()).toUtf8().constData());
     auto const saved = withFirstPlaceholder(m_frontEnd.text("TestSavedWithStatus", true), status);
     return htmlToPlainText(base) + QStringLiteral("<br/>") + htmlToPlainText(saved);
 }

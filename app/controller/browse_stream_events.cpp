@@ -62,7 +62,7 @@ void browseSample(EngineEventContext const& context) {
     for (korvi::TestBrowseSample const& sample : test->browse()->samples()) {
         loadingTimes.push_back(sample.loadingTime());
         rates.push_back(sample.performanceRate());
-        statuses << testStatusToText(static_cast<int>(sample.status()));
+        statuses << testStatusToText(sample.status());
     }
     BrowsePageHost* const page = browsePage();
     if (!page)

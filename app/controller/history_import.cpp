@@ -31,25 +31,25 @@ void copyKey(json const& record, char const* from, json& target, char const* to)
         target[to] = *found;
 }
 
-int testTypeOf(std::string const& text, int fallback) {
+korvi::TestType testTypeOf(std::string const& text, korvi::TestType fallback) {
     if (text == "full")
-        return 7;
+        return korvi::TestType::full;
     if (text == "speed")
-        return 4;
+        return korvi::TestType::speed;
     if (text == "streaming")
-        return 6;
+        return korvi::TestType::streaming;
     if (text == "browse")
-        return 5;
+        return korvi::TestType::browse;
     return fallback;
 }
 
-int networkTypeOf(std::string const& text, int fallback) {
+korvi::NetworkInterfaceType networkTypeOf(std::string const& text, korvi::NetworkInterfaceType fallback) {
     if (text == "wifi")
-        return 2001;
+        return korvi::NetworkInterfaceType::wifi;
     if (text == "mobile")
-        return 2002;
+        return korvi::NetworkInterfaceType::mobile;
     if (text == "ethernet")
-        return 2003;
+        return korvi::NetworkInterfaceType::ethernet;
     return fallback;
 }
 
@@ -71,7 +71,8 @@ json networkObject(json const& record) {
     copyKey(record, "IspName", ip, "ispName");
     copyKey(record, "NetworkTechno", ip, "technology");
     network[address.find(':') != std::string::npos ? "ipV6" : "ipV4"] = std::move(ip);
-    network["type"] = networkTypeOf(textOf(record, "NetworkType"), network.value("type", 0));
+    network["type"] = static_cast<int>(
+        networkTypeOf(textOf(record, "NetworkType"), korvi::NetworkInterfaceType{network.value("type", 0)}));
     copyKey(record, "NetworkController", network, "controllerName");
     return network;
 }
@@ -120,10 +121,11 @@ std::optional<korvi::TestResult> resultFromHistoryRecord(nlohmann::json const& r
         return std::nullopt;
     json result = defaultObject<korvi::TestResult>();
     json config = result.value("config", json::object());
-    int const type = testTypeOf(textOf(record, "Type"), config.value("type", 0));
-    config["type"] = type;
+    // The record's own code stays when its text names no kind.
+    auto const type = testTypeOf(textOf(record, "Type"), korvi::TestType{config.value("type", 0)});
+    config["type"] = static_cast<int>(type);
     result["config"] = std::move(config);
-    bool const speedKind = type == 7 || type == 4;
+    bool const speedKind = type == korvi::TestType::full || type == korvi::TestType::speed;
     copyKey(record, "Id", result, "resultId");
     copyKey(record, "Key", result, "resultKey");
     if (speedKind)
@@ -144,14 +146,14 @@ std::optional<korvi::TestResult> resultFromHistoryRecord(nlohmann::json const& r
     result["locationUser"] = std::move(location);
     if (speedKind)
         result["speed"] = speedObject(record);
-    if (type == 7 || type == 6) {
+    if (type == korvi::TestType::full || type == korvi::TestType::streaming) {
         json stream = defaultObject<korvi::TestStream>();
         copyKey(record, "StreamPRAvg", stream, "performanceRateAverage");
         stream["samples"] = samplesOf<korvi::TestStreamSample>(
             record, "WatchedVideos", {"resolution", "performanceRate", "loadingTime", "bufferingTime"});
         result["stream"] = std::move(stream);
     }
-    if (type == 7 || type == 5) {
+    if (type == korvi::TestType::full || type == korvi::TestType::browse) {
         json browse = defaultObject<korvi::TestBrowse>();
         copyKey(record, "BrowsePRAvg", browse, "performanceRateAverage");
         browse["samples"] =

@@ -86,7 +86,7 @@ void redrawBrowseRows(std::function<std::vector<korvi::TestBrowseSample>()> cons
             return;
         times.append(taken[i].loadingTime());
         rates.append(taken[i].performanceRate());
-        statuses.append(testStatusToText(static_cast<int>(taken[i].status())));
+        statuses.append(testStatusToText(taken[i].status()));
         row(times, rates, statuses);
     }
 }
@@ -163,7 +163,7 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
     QByteArray const key = trad.toUtf8();
     QString notice = m_frontEnd.text(key.constData());
     if (auto const test = facade.test()) {
-        QByteArray const statusKey = testStatusToText(static_cast<int>(test->globalStatus())).toUtf8();
+        QByteArray const statusKey = testStatusToText(test->globalStatus()).toUtf8();
         QString saved = m_frontEnd.text("TestSavedWithStatus", true);
         saved.replace(QLatin1String("%1"), m_frontEnd.text(statusKey.constData()));
         notice = htmlToPlainText(notice) + QStringLiteral("<br/>") + htmlToPlainText(saved);

@@ -43,7 +43,6 @@ Q_LOGGING_CATEGORY(guiLog, "korvi.gui", QtWarningMsg)
 namespace {
 
 constexpr int kResizeSettleMs = 1000;
-constexpr int kStatusOk = 1001;
 
 struct ZoneLayout {
     char const* name;
@@ -257,7 +256,7 @@ void MainWindow::resizeDpi() {
 
 void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
     // A result the queue delivers may already be there, brought in by a synchronisation.
-    if (m_history && result && static_cast<int>(result->globalStatus()) == kStatusOk && result->resultId() != 0 &&
+    if (m_history && result && result->globalStatus() == korvi::StatusType::ok && result->resultId() != 0 &&
         !historyHoldsResult(*m_history, *result))
         insertHistoryResult(*m_history, *result);
 }

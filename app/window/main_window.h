@@ -13,6 +13,7 @@
 #include "base/page_ids.h"
 #include "base/page_registry.h"
 #include "controller/controller_front_end.h"
+#include "model/core/test_type.h"
 #include "part_hosts/bar_panels_host.h"
 #include "part_hosts/history_store_host.h"
 #include "part_hosts/language_change_host.h"
@@ -59,8 +60,6 @@ class MainWindow : public QMainWindow,
     Q_OBJECT
 
 public:
-    // The type of a full test's configuration (a korvi::TestType).
-    static constexpr unsigned kFullTestType = 7;
     static constexpr int kWidth = 1000;
     static constexpr int kHeight = 680;
 
@@ -215,9 +214,10 @@ private:
     bool openTestEntry(QString const& key);
     void afterUnminimize();
     // The top bar around a page change: the running test's type (0 for none) decides its glyphs.
-    unsigned runningTestKind() const;
-    void topBarLeavingPage(unsigned testKind);
-    void topBarForPage(int pageId, unsigned testKind);
+    // korvi::TestType{} when no test runs.
+    korvi::TestType runningTestKind() const;
+    void topBarLeavingPage(korvi::TestType testKind);
+    void topBarForPage(int pageId, korvi::TestType testKind);
     void topBarIdle();
 
     QWidget* m_centralWidget = nullptr;

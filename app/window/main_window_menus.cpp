@@ -12,19 +12,19 @@
 namespace {
 
 // The test entries: the kind the controller prepares, the page and the top
-// bar's glyph set (a korvi::TestType).
+// bar's glyph set.
 struct TestEntry {
     char const* key;
     char const* kind;
     int page;
-    unsigned testType;
+    korvi::TestType testType;
 };
 
 constexpr std::array<TestEntry, 4> kTestEntries = {{
-    {"full", "Full", MainWindow::SpeedPage, MainWindow::kFullTestType},
-    {"speed", "Speed", MainWindow::SpeedPage, 4},
-    {"browse", "Browse", MainWindow::BrowsePage, 5},
-    {"stream", "Stream", MainWindow::StreamPage, 6},
+    {"full", "Full", MainWindow::SpeedPage, korvi::TestType::full},
+    {"speed", "Speed", MainWindow::SpeedPage, korvi::TestType::speed},
+    {"browse", "Browse", MainWindow::BrowsePage, korvi::TestType::browse},
+    {"stream", "Stream", MainWindow::StreamPage, korvi::TestType::streaming},
 }};
 
 }  // namespace
@@ -67,21 +67,21 @@ void MainWindow::endMenuEntry(bool historyShown) {
         top->showHistoryTabs(historyShown);
 }
 
-unsigned MainWindow::runningTestKind() const {
+korvi::TestType MainWindow::runningTestKind() const {
     auto const test = korvi::Engine::getInstance().test();
-    return test ? static_cast<unsigned>(test->config().type()) : 0;
+    return test ? test->config().type() : korvi::TestType{};
 }
 
 // A full test keeps its glyph set on every page it passes through.
-void MainWindow::topBarLeavingPage(unsigned testKind) {
+void MainWindow::topBarLeavingPage(korvi::TestType testKind) {
     RootMenuTop* top = m_topBar.data();
-    if (!top || testKind == kFullTestType)
+    if (!top || testKind == korvi::TestType::full)
         return;
-    top->setProgressGlyphs(0);
+    top->setProgressGlyphs(korvi::TestType{});
     top->showProgress();
 }
 
-void MainWindow::topBarForPage(int pageId, unsigned testKind) {
+void MainWindow::topBarForPage(int pageId, korvi::TestType testKind) {
     RootMenuTop* top = m_topBar.data();
     if (!top)
         return;
@@ -92,13 +92,13 @@ void MainWindow::topBarForPage(int pageId, unsigned testKind) {
         break;
     case BrowsePage:
     case StreamPage:
-        if (testKind != kFullTestType) {
-            top->setProgressGlyphs(pageId == BrowsePage ? 5 : 6);
+        if (testKind != korvi::TestType::full) {
+            top->setProgressGlyphs(pageId == BrowsePage ? korvi::TestType::browse : korvi::TestType::streaming);
             top->showProgress();
         }
         break;
     case FullResultsPage:
-        top->setProgressGlyphs(kFullTestType);
+        top->setProgressGlyphs(korvi::TestType::full);
         break;
     case HistoryPage:
         top->hideProgress();

@@ -74,7 +74,7 @@ void MainWindow::tearDownPage(int pageId, int nextPageId) {
 }
 
 bool MainWindow::showPage(int pageId) {
-    unsigned const testKind = runningTestKind();
+    korvi::TestType const testKind = runningTestKind();
     // The speed page shown again or left: its server choice closes first.
     if (m_currentPage == SpeedPage)
         speedPageLeaving(pageId == SpeedPage);

@@ -366,8 +366,8 @@ private slots:
         QFETCH(QRect, place);
         QFETCH(QStringList, shown);
         topBar()->showProgress();
-        topBar()->setProgressGlyphs(7);
-        topBar()->setProgressGlyphs(type);
+        topBar()->setProgressGlyphs(korvi::TestType::full);
+        topBar()->setProgressGlyphs(korvi::TestType(type));
         QCOMPARE(child(topBar(), "ZONE_menuTop_progress")->geometry(), place);
         QCOMPARE(child(topBar(), "ZONE_progress_background")->geometry(), place);
         for (char const* name : {"LOGO_down", "LOGO_up", "LOGO_lat", "LOGO_browse", "LOGO_stream"})

@@ -68,12 +68,13 @@ void DisplayHelpersTest::formatsNumbers() {
 }
 
 void DisplayHelpersTest::namesCodesAndSystems() {
-    QCOMPARE(testStatusToText(1001), QString("Ok"));
-    QCOMPARE(testStatusToText(1011), QString("FCPTimeout"));
-    QCOMPARE(testStatusToText(1009), QString());
-    QCOMPARE(testStatusToText(1012), QString());
-    QCOMPARE(networkTypeToText(2003), QString("Ethernet"));
-    QCOMPARE(networkTypeToText(2010), QString());
+    QCOMPARE(testStatusToText(korvi::StatusType::ok), QString("Ok"));
+    QCOMPARE(testStatusToText(korvi::StatusType::firstPaintTimeout), QString("FCPTimeout"));
+    // A stored row's code that no status names.
+    QCOMPARE(testStatusToText(korvi::StatusType{1009}), QString());
+    QCOMPARE(testStatusToText(korvi::StatusType::disabled), QString());
+    QCOMPARE(networkTypeToText(korvi::NetworkInterfaceType::ethernet), QString("Ethernet"));
+    QCOMPARE(networkTypeToText(korvi::NetworkInterfaceType::other), QString());
     QCOMPARE(protocolFromText("HTTPS"), 4004);
     QCOMPARE(protocolFromText("ws"), 4001);
     QCOMPARE(protocolFromText("ftp"), 4000);

@@ -289,7 +289,8 @@ void HardwareInfos::setNetwork(int type, QString const& interfaceText, QString c
                                QString const& ipv4Asn, QString const& ipv4Country, QString const& ipv4Reverse,
                                QString const& ipv6Public, QString const& ipv6Isp, QString const& ipv6Asn,
                                QString const& ipv6Country) {
-    QString const typeText = networkTypeToText(type);
+    auto const interfaceType = korvi::NetworkInterfaceType{type};
+    QString const typeText = networkTypeToText(interfaceType);
     setElided(this, "TXT_net_interface", interfaceText, 1, 4.0f);
     ipv4PublicAddress = ipv4Public;
     ipv6PublicAddress = ipv6Public;
@@ -319,7 +320,7 @@ void HardwareInfos::setNetwork(int type, QString const& interfaceText, QString c
     }
     setLabel(this, "TXT_net_type", typeText);
     translate();
-    if (QString const entity = networkGlyph(type); !entity.isEmpty())
+    if (QString const entity = networkGlyphEntity(interfaceType); !entity.isEmpty())
         setLabel(this, "LOGO_net_type", entity);
 }
 

@@ -1,5 +1,7 @@
 #include "pages/account/hardware_texts.h"
 
+#include "base/display_helpers.h"
+
 std::uint32_t ramMiB(std::uint64_t bytes) {
     return static_cast<std::uint32_t>(bytes >> 20);
 }
@@ -21,19 +23,9 @@ QChar osGlyph(QString const& osType, QString const& kernel) {
     return QChar(0xe07d);
 }
 
-QString networkGlyph(int typeCode) {
-    switch (typeCode) {
-    case 2003:
-        return QStringLiteral("&#xe009;");
-    case 2001:
-        return QStringLiteral("&#xe022;");
-    case 2000:
-        return QStringLiteral("&#xe069;");
-    case 2010:
-        return QStringLiteral("&#xe045;");
-    default:
-        return {};
-    }
+QString networkGlyphEntity(korvi::NetworkInterfaceType type) {
+    QChar const glyph = networkGlyph(type);
+    return glyph.isNull() ? QString() : QStringLiteral("&#x%1;").arg(glyph.unicode(), 0, 16);
 }
 
 QString flagResource(QString const& countryCode) {

@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 
+#include "model/core/network_interface_type.h"
+
 // Whole MiB, the remainder dropped, kept in 32 bits.
 std::uint32_t ramMiB(std::uint64_t bytes);
 // "x86_64 / 8x2400MHz".
@@ -13,6 +15,6 @@ QString architectureText(QString const& architecture, unsigned cores, std::uint6
 // "linux" in any case.
 QChar osGlyph(QString const& osType, QString const& kernel);
 // The glyph entity of a network type; empty for a type that keeps the glyph shown.
-QString networkGlyph(int typeCode);
+QString networkGlyphEntity(korvi::NetworkInterfaceType type);
 // The flag picture's resource path; the code is lower-cased.
 QString flagResource(QString const& countryCode);

@@ -120,8 +120,8 @@ void CellHistory::fillRow() {
     form->TXT_date->setText(startText(result, textOf, QStringLiteral("\n")));
     if (auto const value = rowValueText(result, textOf))
         form->TXT_res->setText(*value);
-    int const kind = resultKind(result);
-    if (kind == 5 || kind == 6) {
+    korvi::TestType const kind = resultKind(result);
+    if (kind == korvi::TestType::browse || kind == korvi::TestType::streaming) {
         form->TXT_latOrScore->clear();
         form->ZONE_latOrScore->hide();
     } else if (auto const value = rowLatencyOrScoreText(result, textOf)) {

@@ -212,12 +212,12 @@ void CellHistory::fillPlaces() {
 void CellHistory::fillDetails() {
     auto& f = *form;
     fillRow();
-    int const kind = resultKind(result);
-    if (kind == 5) {
+    korvi::TestType const kind = resultKind(result);
+    if (kind == korvi::TestType::browse) {
         fillBrowse();
-    } else if (kind == 6) {
+    } else if (kind == korvi::TestType::streaming) {
         fillStream();
-    } else if (kind == 7) {
+    } else if (kind == korvi::TestType::full) {
         f.ZONE_browseDetails->hide();
         f.ZONE_streamDetails->hide();
         if (auto const stream = result.stream())
@@ -228,7 +228,7 @@ void CellHistory::fillDetails() {
         f.TXT_title_full_up->setStyleSheet(HistoryStyles::greenText());
         f.TXT_title_full_lat->setStyleSheet(HistoryStyles::darkText());
         fillSpeedValues();
-    } else if (kind == 4) {
+    } else if (kind == korvi::TestType::speed) {
         f.ZONE_browseDetails->hide();
         f.ZONE_streamDetails->hide();
         styleDetailWidgets({f.ZONE_resBrowse, f.ZONE_resStream}, HistoryStyles::paleGreyBackground());
@@ -243,7 +243,7 @@ void CellHistory::fillDetails() {
     }
     for (auto const& [name, paint] : detailGauges(result))
         findChild<SVG*>(name)->loadFromResource(paint.templateName, paint.search, paint.replacements, true);
-    if (kind != 7 && kind != 4)
+    if (kind != korvi::TestType::full && kind != korvi::TestType::speed)
         f.ZONE_server->hide();
     fillPlaces();
 }

@@ -6,8 +6,8 @@
 
 #include "base/display_helpers.h"
 
-int resultKind(korvi::TestResult const& result) {
-    return static_cast<int>(result.config().type());
+korvi::TestType resultKind(korvi::TestResult const& result) {
+    return result.config().type();
 }
 
 std::optional<korvi::Location> mapLocation(korvi::TestResult const& result) {
@@ -29,11 +29,11 @@ QString startText(korvi::TestResult const& result, TextOf const& text, QString c
     return start.toString(text("DateFormat")) + separator + start.toString(QStringLiteral("HH:mm:ss"));
 }
 
-std::optional<double> performanceAverage(korvi::TestResult const& result, int kind) {
-    if (kind == 5)
+std::optional<double> performanceAverage(korvi::TestResult const& result, korvi::TestType kind) {
+    if (kind == korvi::TestType::browse)
         if (auto const browse = result.browse())
             return browse->performanceRateAverage();
-    if (kind == 6)
+    if (kind == korvi::TestType::streaming)
         if (auto const stream = result.stream())
             return stream->performanceRateAverage();
     return std::nullopt;
@@ -48,8 +48,8 @@ QString digitsRate(double percent) {
 }  // namespace
 
 std::optional<QString> rowValueText(korvi::TestResult const& result, TextOf const& text) {
-    int const kind = resultKind(result);
-    if (kind == 7 || kind == 4) {
+    korvi::TestType const kind = resultKind(result);
+    if (kind == korvi::TestType::full || kind == korvi::TestType::speed) {
         auto const speed = result.speed();
         auto const download = speed ? speed->download() : std::nullopt;
         auto const upload = speed ? speed->upload() : std::nullopt;
@@ -62,10 +62,10 @@ std::optional<QString> rowValueText(korvi::TestResult const& result, TextOf cons
 }
 
 std::optional<QString> rowLatencyOrScoreText(korvi::TestResult const& result, TextOf const& text) {
-    int const kind = resultKind(result);
-    if (kind == 7)
+    korvi::TestType const kind = resultKind(result);
+    if (kind == korvi::TestType::full)
         return QString::number(result.score()) + " kPoints";
-    if (kind == 4) {
+    if (kind == korvi::TestType::speed) {
         auto const speed = result.speed();
         if (auto const latency = speed ? speed->latency() : std::nullopt)
             return formatNumberDigits(3, true, QStringLiteral("right"), latency->average()) + " " + text("ms");
@@ -74,18 +74,18 @@ std::optional<QString> rowLatencyOrScoreText(korvi::TestResult const& result, Te
 }
 
 QString cardText(korvi::TestResult const& result, TextOf const& text) {
-    int const kind = resultKind(result);
+    korvi::TestType const kind = resultKind(result);
     QString value;
-    if (kind == 7) {
+    if (kind == korvi::TestType::full) {
         value = result.score() != 0 ? QString::number(result.score()) + " kPoints" : QStringLiteral("0 ");
-    } else if (kind == 4) {
+    } else if (kind == korvi::TestType::speed) {
         auto const speed = result.speed();
         if (auto const download = speed ? speed->download() : std::nullopt)
             value = megabitsText(download->averageExcludingSlowStart(), text);
     } else if (auto const average = performanceAverage(result, kind)) {
         value = digitsRate(*average);
     }
-    return QStringList{value, networkTypeToText(static_cast<int>(result.networkStart().type())),
+    return QStringList{value, networkTypeToText(result.networkStart().type()),
                        startText(result, text, QStringLiteral(" ")), QString::number(result.resultId())}
         .join('#');
 }
@@ -112,16 +112,16 @@ GaugePaint scoreGaugePaint(QString const& colour) {
 
 std::vector<std::pair<QString, GaugePaint>> detailGauges(korvi::TestResult const& result) {
     std::vector<std::pair<QString, GaugePaint>> gauges;
-    int const kind = resultKind(result);
+    korvi::TestType const kind = resultKind(result);
     auto const browse = result.browse();
     auto const stream = result.stream();
-    if (kind == 5 && browse)
+    if (kind == korvi::TestType::browse && browse)
         gauges.emplace_back("BACK_full_stream", scoreGaugePaint(performanceColour(browse->performanceRateAverage())));
-    if ((kind == 6 || kind == 7) && stream)
+    if ((kind == korvi::TestType::streaming || kind == korvi::TestType::full) && stream)
         gauges.emplace_back("BACK_full_stream", scoreGaugePaint(performanceColour(stream->performanceRateAverage())));
-    if (kind == 7 && browse)
+    if (kind == korvi::TestType::full && browse)
         gauges.emplace_back("BACK_full_browse", scoreGaugePaint(performanceColour(browse->performanceRateAverage())));
-    if (kind == 7 || kind == 4) {
+    if (kind == korvi::TestType::full || kind == korvi::TestType::speed) {
         gauges.emplace_back("BACK_full_down", speedGaugePaint(QStringLiteral("#0c66ac")));
         gauges.emplace_back("BACK_full_up", speedGaugePaint(QStringLiteral("#94c11c")));
         gauges.emplace_back("BACK_full_lat", speedGaugePaint(QStringLiteral("#232323")));

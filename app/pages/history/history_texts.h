@@ -13,8 +13,8 @@
 
 using TextOf = std::function<QString(char const*)>;
 
-// 7 full, 4 speed, 5 browse, 6 stream.
-int resultKind(korvi::TestResult const& result);
+// The kind of test the result is of.
+korvi::TestType resultKind(korvi::TestResult const& result);
 
 // The user's location unless its latitude is exactly 0, else the start location.
 std::optional<korvi::Location> mapLocation(korvi::TestResult const& result);
@@ -28,7 +28,7 @@ QString startText(korvi::TestResult const& result, TextOf const& text, QString c
 
 // The browse or stream average of a browse or stream result; none when the
 // result lacks that part.
-std::optional<double> performanceAverage(korvi::TestResult const& result, int kind);
+std::optional<double> performanceAverage(korvi::TestResult const& result, korvi::TestType kind);
 
 // The main value of the row: download over upload peaks, or the performance rate.
 std::optional<QString> rowValueText(korvi::TestResult const& result, TextOf const& text);

@@ -52,7 +52,7 @@ QString listStyle() {
 
 struct Kind {
     int filter;
-    int testType;
+    korvi::TestType testType;
     char const* scoreGlyph;
     bool scoreShown;
     char const* speedGlyph;
@@ -61,10 +61,10 @@ struct Kind {
 };
 
 constexpr Kind kKinds[] = {
-    {40, 7, "&#xe00e;", true, "&#xe000;", "SpeedTest", "Score"},
-    {10, 4, "&#xe00d;", true, "&#xe000;", "SpeedTest", "Latency"},
-    {20, 5, "", false, "&#xe002;", "PerfRate", nullptr},
-    {30, 6, "", false, "&#xe016;", "PerfRate", nullptr},
+    {40, korvi::TestType::full, "&#xe00e;", true, "&#xe000;", "SpeedTest", "Score"},
+    {10, korvi::TestType::speed, "&#xe00d;", true, "&#xe000;", "SpeedTest", "Latency"},
+    {20, korvi::TestType::browse, "", false, "&#xe002;", "PerfRate", nullptr},
+    {30, korvi::TestType::streaming, "", false, "&#xe016;", "PerfRate", nullptr},
 };
 
 Kind const* kindOf(int filter) {

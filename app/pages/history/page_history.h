@@ -98,7 +98,7 @@ private:
     std::unique_ptr<PageHistoryForm> form;
     HistoryPageServices services;
     int typeFilter = 0;
-    int testType = 7;
+    korvi::TestType testType = korvi::TestType::full;
     QList<QListWidgetItem*> openItems;
     int currentIndex = -1;
     std::vector<korvi::TestResult> results;

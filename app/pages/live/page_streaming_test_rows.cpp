@@ -98,8 +98,7 @@ void PageStreamingTest::blankRow(StreamRow const& row) {
 
 void PageStreamingTest::setVideoSample(int row, korvi::TestStreamSample const& sample, bool streamDisabled) {
     StreamingTestForm& f = *m_form;
-    QString const status =
-        translateText(m_mainWindow, testStatusToText(static_cast<int>(sample.status())).toUtf8().constData());
+    QString const status = translateText(m_mainWindow, testStatusToText(sample.status()).toUtf8().constData());
     QString const unit = htmlToPlainText(translateText(m_mainWindow, "ms"));
     QString const buffering = timeText(sample.bufferingTime(), unit);
     QString const loading = timeText(sample.loadingTime(), unit);

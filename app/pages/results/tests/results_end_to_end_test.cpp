@@ -296,7 +296,7 @@ void ResultsEndToEndTest::serverGoneMidTestIsToldAsAFailedTest() {
     QVERIFY2(m_events->count(KorviEventTestSpeedDownloadConnect) > connects, qPrintable(codesText(*m_events)));
     QString const expected = htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
         htmlToPlainText(m_window->text("TestSavedWithStatus", true))
-            .replace("%1", m_window->text(testStatusToText(1004).toLatin1()));
+            .replace("%1", m_window->text(testStatusToText(korvi::StatusType::failed).toLatin1()));
     // The events say which step the interruption came at, and for what.
     QVERIFY2(interruptionNotice == expected,
              qPrintable(interruptionNotice + QStringLiteral(" instead of ") + expected + QStringLiteral("; events: ") +
