@@ -47,6 +47,9 @@ public:
     // Asks for a new attempt; does not wait.
     virtual void authenticate(ExchangeFunction exchange) = 0;
     virtual Task<TokenResult> waitToken() = 0;
+    // Calls `listener` each time a new token has been received, so that what failed
+    // without one can ask again at once. A holder whose token is fixed never calls it.
+    virtual void onTokenReceived(std::function<void()> listener) { static_cast<void>(listener); }
 };
 
 }  // namespace korvi::web_service

@@ -13,6 +13,7 @@
 #include "runtime/async/sleep_context.h"
 #include "web_service/authentication/log.h"
 #include "web_service/authentication/token_timing.h"
+#include "web_service/retry_backoff.h"
 
 namespace korvi::web_service {
 namespace {
@@ -100,15 +101,40 @@ Task<TokenResult> AuthenticationManager::waitToken() {
     co_return m_token;
 }
 
+void AuthenticationManager::onTokenReceived(std::function<void()> listener) {
+    m_tokenListeners.push_back(std::move(listener));
+}
+
 Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction exchange) {
+    // Attempts, renewals and waits that each sent their own exchange once drew several
+    // at a time; and a host asking every second for a token while the service failed
+    // drew one sign-in a second.
+    if (!m_exchangeRun.valid() || m_exchangeRun.isReady()) {
+        if (now() < m_nextExchangeAt)
+            co_return AuthenticationOutcome::Failed;
+        m_exchangeRun = runExchange(std::move(exchange));
+    }
+    AuthenticationOutcome const outcome = co_await m_exchangeRun;
+    co_return outcome;
+}
+
+Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction exchange) {
     std::weak_ptr<bool> const alive = m_alive;
     auto exchangeTask = exchange();
     ExchangeResult const result = co_await exchangeTask;
     // Every caller leaves the members alone on Cancelled.
     if (alive.expired())
         co_return AuthenticationOutcome::Cancelled;
-    if (!result)
+    if (!result) {
+        if (result.error() == AuthenticationOutcome::Failed) {
+            ++m_failedExchanges;
+            m_nextExchangeAt =
+                now() + std::chrono::duration_cast<std::chrono::seconds>(retryBackoff(m_failedExchanges)).count();
+        }
         co_return result.error();
+    }
+    m_failedExchanges = 0;
+    m_nextExchangeAt = 0;
 
     m_token = result->token;
     m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
@@ -125,6 +151,10 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
     });
     if (!saved)
         authenticationLogger().error("failed to store authentication data: {}", saved.error().message);
+    // A copy: a listener may add another.
+    auto const listeners = m_tokenListeners;
+    for (auto const& listener : listeners)
+        listener();
     co_return AuthenticationOutcome::Success;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
@@ -28,8 +30,10 @@ enum class RenewalPace {
 
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
-// every operation. Its sleeps and retry waits are below it, so cancelling its parent
-// ends them. Engine thread only.
+// every operation. One exchange at a time is under way, whoever asks for it; after one
+// that brought no token the next waits for retryBackoff, a time-out as an error answer.
+// Its sleeps and retry waits are below it, so cancelling its parent ends them. Engine
+// thread only.
 class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
@@ -47,8 +51,11 @@ public:
     // expired token is never given: without an unexpired one, a wait that finds no attempt
     // held starts one with the last exchange given.
     Task<TokenResult> waitToken() override;
+    void onTokenReceived(std::function<void()> listener) override;
 
-    // One exchange; on success the token, its times and the stored row are replaced.
+    // The outcome of the exchange under way, or of a new one when none is; Failed without
+    // any exchange while the wait after the last failures runs. On success the token, its
+    // times and the stored row are replaced.
     Task<AuthenticationOutcome> storeToken(ExchangeFunction exchange);
     // One exchange, then a new renewal schedule on success, before the waiters resume.
     Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange);
@@ -63,6 +70,7 @@ protected:
 private:
     void holdAttempt(ExchangeFunction exchange);
     bool holdsUnexpiredToken() const;
+    Task<AuthenticationOutcome> runExchange(ExchangeFunction exchange);
 
     database::LocalDatabase& m_database;
     std::int64_t m_expirationTime = 0;
@@ -74,6 +82,12 @@ private:
     // The exchange last given to start or authenticate, for replacing an expired token.
     ExchangeFunction m_exchange;
     std::string m_token;
+    // The one exchange under way, or the last one; every run takes its outcome.
+    Task<AuthenticationOutcome> m_exchangeRun;
+    // Exchanges in a row that brought no token, and when the next one may go.
+    unsigned m_failedExchanges = 0;
+    std::int64_t m_nextExchangeAt = 0;
+    std::vector<std::function<void()>> m_tokenListeners;
     // An exchange runs under the web-service component, not under the manager, so it may
     // return after the manager is gone: an attempt resumed then finds this let go of.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
