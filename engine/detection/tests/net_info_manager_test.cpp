@@ -22,7 +22,7 @@
 #include "runtime/util/build_settings.h"
 #include "runtime/util/tests/log_lines.h"
 #include "testbed/fixture/testbed_process.h"
-#include "web_service/authentication/authentication_manager.h"
+#include "web_service/authentication/tests/clocked_manager.h"
 #include "web_service/tests/fake_authenticator.h"
 #include "web_service/web_service_component.h"
 
@@ -364,20 +364,12 @@ TEST_F(NetInfoManagerTest, AProbeStopsWhenItsRecordGoes) {
 // family's call. Once a token comes, the families are fetched again at once, and a test
 // that started meanwhile gets the public side and the location in its start records.
 TEST_F(NetInfoManagerTest, FamiliesUnfetchedWithoutATokenAreFetchedOnceATokenComes) {
-    // The engine's own token holder, on a clock the test sets.
-    class ClockedAuthenticator : public web_service::AuthenticationManager {
-    public:
-        using AuthenticationManager::AuthenticationManager;
-        std::int64_t clock = 1'700'000'000;
-
-    protected:
-        std::int64_t now() const override { return clock; }
-    };
     database::testing::TempDirectory const directory;
     auto database = database::LocalDatabase::open(directory.file("engine.db"));
     ASSERT_TRUE(database);
     AsyncContext root;
-    ClockedAuthenticator authenticator(*database, &root);
+    // The engine's own token holder.
+    web_service::test::ClockedManager authenticator(*database, &root);
     std::optional<web_service::WebServiceComponent> component;
     web_service::createWebServiceComponent(component, m_settings, m_bus, authenticator, IpFamily::Unspecified,
                                            std::nullopt, &root);

@@ -22,6 +22,7 @@
 #include "runtime/event_loop/tests/recording_delegate.h"
 #include "runtime/util/tests/log_lines.h"
 #include "web_service/authentication/log.h"
+#include "web_service/authentication/tests/clocked_manager.h"
 #include "web_service/authentication/tests/task_result.h"
 
 namespace korvi::web_service {
@@ -33,8 +34,9 @@ using async::ReasonContext;
 using async::ResumeReason;
 using database::AuthenticationData;
 using database::LocalDatabase;
+using test::ClockedManager;
 
-constexpr std::int64_t kStart = 1'700'000'000;
+constexpr std::int64_t kStart = test::kClockStart;
 // Long enough that a few leaked characters would show in a log line.
 std::string const kToken = "tok-3f9a1c27b8e54d60a2f1c9e7b3d5";
 std::string const kSecondToken = "tok-second-77d1e0a9c4b2f86e13a5";
@@ -107,16 +109,6 @@ private:
     std::deque<ExchangeResult> m_queued;
     std::deque<std::unique_ptr<Call>> m_waiting;
     std::vector<std::unique_ptr<Call>> m_answered;  // their coroutines read the answer on resuming
-};
-
-// The manager on a clock the test sets.
-class ClockedManager : public AuthenticationManager {
-public:
-    using AuthenticationManager::AuthenticationManager;
-    std::int64_t clock = kStart;
-
-protected:
-    std::int64_t now() const override { return clock; }
 };
 
 LocalDatabase openDatabase(std::string const& path) {
