@@ -144,8 +144,12 @@ Task<void> NetInfoManager::retryLater(std::chrono::milliseconds pause) {
     m_retryPause = &sleep;
     auto const reason = co_await sleep;
     m_retryPause = nullptr;
-    if (reason == ResumeReason::Finished)
-        startUpdate(m_families);
+    if (reason != ResumeReason::Finished)
+        co_return;
+    // Spaced by this manager's own pauses: they leave the pause of everyone else's
+    // sign-ins alone, so a test started once the service is back signs in.
+    m_webService->authenticator().authenticateWhenMissing(m_webService->exchangeFunction());
+    startUpdate(m_families);
 }
 
 Task<ResumeReason> NetInfoManager::result() {

@@ -432,6 +432,7 @@ TEST_F(NetInfoManagerTest, AFailedFetchIsAskedAgainAfterPausesThatGrow) {
         ASSERT_TRUE(m_loop.runUntil([&] { return m_manager->retryPause() == std::chrono::milliseconds(expected); }));
     }
     EXPECT_EQ(netInfoCalls("ipv4"), 6u);
+    EXPECT_EQ(m_authenticator.unpacedAttempts.size(), 5u) << "each retry makes sure a token is on its way";
     EXPECT_EQ(m_settings.network.ipV4->address, "");
 
     // Another network starts from the first pause again.

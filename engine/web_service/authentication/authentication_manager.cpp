@@ -67,9 +67,15 @@ void AuthenticationManager::authenticate(ExchangeFunction exchange) {
         holdAttempt(std::move(exchange));
 }
 
-void AuthenticationManager::holdAttempt(ExchangeFunction exchange) {
+void AuthenticationManager::authenticateWhenMissing(ExchangeFunction exchange) {
+    m_exchange = exchange;
+    if (!m_pendingAttempt.valid() && !holdsUnexpiredToken())
+        holdAttempt(std::move(exchange), false);
+}
+
+void AuthenticationManager::holdAttempt(ExchangeFunction exchange, bool paced) {
     ++m_attemptNumber;
-    m_pendingAttempt = authenticateAttempt(std::move(exchange));
+    m_pendingAttempt = authenticateAttempt(std::move(exchange), paced);
 }
 
 bool AuthenticationManager::holdsUnexpiredToken() const {
@@ -107,13 +113,9 @@ void AuthenticationManager::onTokenReceived(std::function<void()> listener) {
 
 Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction exchange) {
     // Attempts, renewals and waits that each sent their own exchange once drew several
-    // at a time; and a host asking every second for a token while the service failed
-    // drew one sign-in a second.
-    if (!m_exchangeRun.valid() || m_exchangeRun.isReady()) {
-        if (now() < m_nextExchangeAt)
-            co_return AuthenticationOutcome::Failed;
+    // at a time.
+    if (!m_exchangeRun.valid() || m_exchangeRun.isReady())
         m_exchangeRun = runExchange(std::move(exchange));
-    }
     AuthenticationOutcome const outcome = co_await m_exchangeRun;
     co_return outcome;
 }
@@ -125,16 +127,10 @@ Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction 
     // Every caller leaves the members alone on Cancelled.
     if (alive.expired())
         co_return AuthenticationOutcome::Cancelled;
-    if (!result) {
-        if (result.error() == AuthenticationOutcome::Failed) {
-            ++m_failedExchanges;
-            m_nextExchangeAt =
-                now() + std::chrono::duration_cast<std::chrono::seconds>(retryBackoff(m_failedExchanges)).count();
-        }
+    if (!result)
         co_return result.error();
-    }
-    m_failedExchanges = 0;
-    m_nextExchangeAt = 0;
+    m_failedAttempts = 0;
+    m_pausedUntil = 0;
 
     m_token = result->token;
     m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
@@ -158,9 +154,21 @@ Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction 
     co_return AuthenticationOutcome::Success;
 }
 
-Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange) {
+Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange, bool paced) {
+    // A host asking every second for a token while the service failed drew a sign-in a
+    // second.
+    if (paced && now() < m_pausedUntil)
+        co_return AuthenticationOutcome::Failed;
+    std::weak_ptr<bool> const alive = m_alive;
     auto run = storeToken(exchange);
     AuthenticationOutcome const outcome = co_await run;
+    if (alive.expired())
+        co_return AuthenticationOutcome::Cancelled;
+    if (paced && outcome == AuthenticationOutcome::Failed) {
+        ++m_failedAttempts;
+        m_pausedUntil =
+            now() + std::chrono::duration_cast<std::chrono::seconds>(retryBackoff(m_failedAttempts)).count();
+    }
     if (outcome == AuthenticationOutcome::Success)
         m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
     co_return outcome;

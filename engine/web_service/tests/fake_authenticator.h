@@ -18,6 +18,7 @@ public:
         if (answerAfterAttempt)
             answer = *answerAfterAttempt;
     }
+    void authenticateWhenMissing(ExchangeFunction exchange) override { unpacedAttempts.push_back(std::move(exchange)); }
     Task<TokenResult> waitToken() override { co_return answer; }
     void onTokenReceived(std::function<void()> listener) override { listeners.push_back(std::move(listener)); }
     // As a holder does once a new token has come.
@@ -31,6 +32,7 @@ public:
     std::optional<TokenResult> answerAfterAttempt;
     std::vector<ExchangeFunction> started;
     std::vector<ExchangeFunction> attempts;
+    std::vector<ExchangeFunction> unpacedAttempts;
     std::vector<std::function<void()>> listeners;
 };
 

@@ -320,6 +320,31 @@ TEST_F(AuthenticationManagerTest, ATokenEndsThePauseAfterFailures) {
     EXPECT_EQ(m_exchanges.calls, 5);
 }
 
+// A caller that spaces its own tries (the network information's re-fetch) signs in
+// inside the pause, and its failures leave the pause of the others as it was.
+TEST_F(AuthenticationManagerTest, AnAttemptWhenMissingGoesInsideThePauseAndLeavesIt) {
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+
+    manager().clock = kStart + 1;
+    m_exchanges.queue(failed());
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(m_exchanges.calls, 2);
+    EXPECT_EQ(tokenNow(), kFailed);
+    manager().clock = kStart + 2;
+    m_exchanges.queue(failed());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(m_exchanges.calls, 3) << "the pause of the first failure alone had passed";
+
+    manager().clock = kStart + 3;
+    m_exchanges.queue(hourToken());
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), TokenResult(kToken));
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(m_exchanges.calls, 4) << "a token is held";
+}
+
 TEST_F(AuthenticationManagerTest, EveryListenerHearsOfEachNewToken) {
     int heard = 0;
     manager().onTokenReceived([&] { ++heard; });
