@@ -44,8 +44,8 @@ public:
 
     // Begins authentication at engine start; does not wait.
     virtual void start(ExchangeFunction exchange) = 0;
-    // Asks for a new attempt; does not wait. After attempts that brought nothing it
-    // waits out a pause, as do the attempts that waiting for a token starts.
+    // Asks for a new attempt; does not wait. Inside the pause that follows attempts
+    // which brought nothing it fails at once, as do those that waiting for a token starts.
     virtual void authenticate(ExchangeFunction exchange) = 0;
     // Starts an attempt when neither an unexpired token nor an attempt is held, outside
     // that pause: for a caller that spaces its own tries, so that its failures do not

@@ -70,12 +70,12 @@ void AuthenticationManager::authenticate(ExchangeFunction exchange) {
 void AuthenticationManager::authenticateWhenMissing(ExchangeFunction exchange) {
     m_exchange = exchange;
     if (!m_pendingAttempt.valid() && !holdsUnexpiredToken())
-        holdAttempt(std::move(exchange), false);
+        holdAttempt(std::move(exchange), AttemptPace::OwnPace);
 }
 
-void AuthenticationManager::holdAttempt(ExchangeFunction exchange, bool paced) {
+void AuthenticationManager::holdAttempt(ExchangeFunction exchange, AttemptPace pace) {
     ++m_attemptNumber;
-    m_pendingAttempt = authenticateAttempt(std::move(exchange), paced);
+    m_pendingAttempt = authenticateAttempt(std::move(exchange), pace);
 }
 
 bool AuthenticationManager::holdsUnexpiredToken() const {
@@ -154,9 +154,10 @@ Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction 
     co_return AuthenticationOutcome::Success;
 }
 
-Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange, bool paced) {
+Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange, AttemptPace pace) {
     // A host asking every second for a token while the service failed drew a sign-in a
     // second.
+    bool const paced = pace == AttemptPace::Paced;
     if (paced && now() < m_pausedUntil)
         co_return AuthenticationOutcome::Failed;
     std::weak_ptr<bool> const alive = m_alive;

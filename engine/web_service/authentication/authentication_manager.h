@@ -28,13 +28,22 @@ enum class RenewalPace {
     AfterRetryPeriod,
 };
 
+// Whether an attempt keeps to the pause that follows failed attempts.
+enum class AttemptPace {
+    // Asked for by a caller: inside the pause it fails without an exchange, and its
+    // failure makes the pause longer.
+    Paced,
+    // Asked for by a caller that spaces its own tries.
+    OwnPace,
+};
+
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
 // every operation. One exchange at a time is under way, whoever asks for it. After
 // attempts that callers asked for (start, authenticate, a wait without a token) brought
-// no token, the next such attempt waits out retryBackoff, a time-out as an error answer;
-// one asked for inside that pause fails at once. Its sleeps and retry waits are below
-// it, so cancelling its parent ends them. Engine thread only.
+// no token, none of them is sent again before retryBackoff has passed, a time-out
+// counting as an error answer: one asked for inside that pause fails at once. Its sleeps
+// and retry waits are below it, so cancelling its parent ends them. Engine thread only.
 class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
@@ -58,9 +67,8 @@ public:
     // The outcome of the exchange under way, or of a new one when none is. On success the
     // token, its times and the stored row are replaced.
     Task<AuthenticationOutcome> storeToken(ExchangeFunction exchange);
-    // One exchange, then a new renewal schedule on success, before the waiters resume. A
-    // paced attempt inside the pause after failures fails without an exchange.
-    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange, bool paced = true);
+    // One exchange, then a new renewal schedule on success, before the waiters resume.
+    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
     // Sleeps until the renewal window, then runs exchanges on the retry clock until one
     // succeeds or the token has expired; stops the waits of earlier schedules first.
     Task<void> renewToken(ExchangeFunction exchange, RenewalPace pace);
@@ -70,7 +78,7 @@ protected:
     virtual std::int64_t now() const;
 
 private:
-    void holdAttempt(ExchangeFunction exchange, bool paced = true);
+    void holdAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
     bool holdsUnexpiredToken() const;
     Task<AuthenticationOutcome> runExchange(ExchangeFunction exchange);
 
