@@ -65,10 +65,11 @@ TEST_F(SignInPaceTest, AHostAskingEverySecondSignsInAfterPausesThatGrow) {
     };
     Case const cases[] = {
         {"the service answers an error", {.path = "/ruvaV2/authentication", .status = 500}, kWebServiceTimeoutMs},
-        // Short, so that each sign-in ends by its time-out soon.
+        // Short, so that each sign-in ends by its time-out soon; long enough for a TLS
+        // handshake on a busy machine under a sanitizer.
         {"the service never answers",
          {.path = "/ruvaV2/authentication", .action = testbed::FaultAction::StallAfter},
-         300},
+         1000},
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
