@@ -105,19 +105,21 @@ void AuthenticationControllerApp::refreshTokenImmediateSlot() {
     if (m_inFlight)
         return;
     auto const now = m_clock();
-    if (m_unansweredAttempts > 0 && now < m_lastSentAt + retryWait()) {
+    // From the end: an attempt that ran into its time-out has used up a wait
+    // counted from its sending, and the next one would go at once.
+    if (m_unansweredAttempts > 0 && now < m_lastEndedAt + retryWait()) {
         m_armedAt = now;
-        armAt(m_lastSentAt + retryWait());
+        armAt(m_lastEndedAt + retryWait());
         return;
     }
     m_inFlight = true;
-    m_lastSentAt = now;
     ++m_unansweredAttempts;
     m_peer.sendAuthentication();
 }
 
 void AuthenticationControllerApp::authenticationEnded() {
     m_inFlight = false;
+    m_lastEndedAt = m_clock();
 }
 
 void AuthenticationControllerApp::storeToken(M_AuthenticationResponseApp const& response) {

@@ -45,7 +45,8 @@ public:
 // expires, and retried after failures. One "authentication" at most is on its
 // way; after one that brought no usable token the next waits twice as long as
 // the wait before it, from kFirstRetryWait up to kLongestRetryWait, and never
-// less than the service's retry interval.
+// less than the service's retry interval. The wait counts from the attempt's
+// end, its answer or its time-out alike.
 class AuthenticationControllerApp : public QObject, public TokenKeeper {
     Q_OBJECT
 
@@ -110,9 +111,9 @@ private:
     std::int64_t m_dueAt = 0;
     std::int64_t m_armedWait = 0;
     bool m_inFlight = false;
-    // Attempts sent since the last one that brought a usable token, and when the last went.
+    // Attempts sent since the last one that brought a usable token, and when the last ended.
     int m_unansweredAttempts = 0;
-    std::int64_t m_lastSentAt = 0;
+    std::int64_t m_lastEndedAt = 0;
     AuthenticationPeer& m_peer;
     QString m_tokenFile;
     Clock m_clock;

@@ -12,6 +12,7 @@
 #include "runtime/util/enum_names.h"
 #include "web_service/authentication_exchange.h"
 #include "web_service/authorized_request.h"
+#include "web_service/retry_backoff.h"
 #include "web_service/web_service_call.h"
 
 namespace korvi::detection {
@@ -38,6 +39,10 @@ util::NetworkType networkTypeOf(korvi::NetworkInterfaceType type) {
     default:
         return util::NetworkType::ethernet;
     }
+}
+
+std::uint8_t defaultStack(model::NetworkModel const& network) {
+    return network.ipV4 && network.ipV4->available ? 4 : network.ipV6 && network.ipV6->available ? 6 : 0;
 }
 
 }  // namespace
@@ -91,20 +96,60 @@ NetInfoManager::NetInfoManager(AsyncContext* parent, model::EngineSettings& sett
                   &settings.network.ipV6) {
     // Present from now on; not writable, so the host cannot overwrite it through its view.
     settings.location.emplace();
+    // A token means the service answers again: what failed without one is asked at once.
+    std::weak_ptr<bool> alive = m_alive;
+    webService.authenticator().onTokenReceived([this, alive] {
+        if (!alive.expired())
+            endRetryPause(ResumeReason::Finished);
+    });
 }
 
 NetInfoManager::~NetInfoManager() {
+    m_alive.reset();
     resume(ResumeReason::Cancelled);
     m_current.reset();
+    m_retry.reset();
 }
 
 void NetInfoManager::update(std::optional<IpFamily> families) {
+    // Another network, or a test asking afresh: the pauses start from the first again.
+    m_failedUpdates = 0;
+    endRetryPause(ResumeReason::Cancelled);
+    startUpdate(families);
+}
+
+void NetInfoManager::startUpdate(std::optional<IpFamily> families) {
+    m_families = families;
     // A family whose record went with the network keeps no probe writing into it.
     for (IpFamily const family : {IpFamily::Ipv4, IpFamily::Ipv6})
         if (!record(family))
             probe(family).stop();
     Task<ResumeReason> previous = std::move(m_current);
     m_current = runUpdate(std::move(previous), families);
+}
+
+std::optional<std::chrono::milliseconds> NetInfoManager::retryPause() const {
+    if (!m_retryPause)
+        return std::nullopt;
+    return m_retryPause->delay();
+}
+
+void NetInfoManager::endRetryPause(ResumeReason reason) {
+    if (m_retryPause)
+        m_retryPause->resume(reason);
+}
+
+Task<void> NetInfoManager::retryLater(std::chrono::milliseconds pause) {
+    async::SleepContext sleep(pause, this);
+    m_retryPause = &sleep;
+    auto const reason = co_await sleep;
+    m_retryPause = nullptr;
+    if (reason != ResumeReason::Finished)
+        co_return;
+    // Spaced by this manager's own pauses: they leave the pause of everyone else's
+    // sign-ins alone, so a test started once the service is back signs in.
+    m_webService->authenticator().authenticateWhenMissing(m_webService->exchangeFunction());
+    startUpdate(m_families);
 }
 
 Task<ResumeReason> NetInfoManager::result() {
@@ -146,15 +191,21 @@ Task<ResumeReason> NetInfoManager::runUpdate(Task<ResumeReason> previous, std::o
         fetches.push_back(updateFamily(*request, IpFamily::Ipv4));
     if (*families != IpFamily::Ipv4)
         fetches.push_back(updateFamily(*request, IpFamily::Ipv6));
+    bool unfetched = false;
     for (auto& fetch : fetches) {
         auto const reason = co_await fetch;
         if (reason == ResumeReason::Cancelled)
             co_return ResumeReason::Cancelled;
+        unfetched = unfetched || reason == ResumeReason::Error;
     }
-    auto const& network = m_settings->network;
-    m_settings->network.ipDefaultStack = network.ipV4 && network.ipV4->available ? 4
-        : network.ipV6 && network.ipV6->available                                ? 6
-                                                                                 : 0;
+    m_settings->network.ipDefaultStack = defaultStack(m_settings->network);
+    // A start before the network or the service was up would otherwise measure for
+    // good without knowing where the user is: its results went out with no public
+    // address and a location of 0,0.
+    if (unfetched)
+        m_retry = retryLater(web_service::retryBackoff(++m_failedUpdates));
+    else
+        m_failedUpdates = 0;
     m_bus->publishEvent(EventPosition::KorviEventNetworkUpdated);
     co_return ResumeReason::Finished;
 }
@@ -180,11 +231,32 @@ Task<ResumeReason> NetInfoManager::updateFamily(NetInfoRequest request, IpFamily
                 m_bus->publishEvent(family == IpFamily::Ipv6 ? EventPosition::KorviEventNetworkChangeIpv6
                                                              : EventPosition::KorviEventNetworkChangeIpv4);
         }
+        completeRunningTest(family, *answer);
         updateLocation(*answer);
     }
     if (slot)
         probe.restart();
-    co_return ResumeReason::Finished;
+    co_return answer ? ResumeReason::Finished : ResumeReason::Error;
+}
+
+void NetInfoManager::completeRunningTest(IpFamily family, NetInfoResponse const& answer) {
+    if (!m_settings->test || !m_settings->test->running)
+        return;
+    // Records the test took while the public side was unknown; one that knew an
+    // address keeps it, as a network seen at the start should.
+    for (auto* network : {&m_settings->networkStart, &m_settings->networkBest}) {
+        auto& taken = family == IpFamily::Ipv6 ? network->ipV6 : network->ipV4;
+        if (!taken || !taken->address.empty())
+            continue;
+        applyNetInfoResponse(*taken, answer);
+        network->ipDefaultStack = defaultStack(*network);
+    }
+    auto& start = m_settings->locationStart;
+    if (answer.GeoIp && start && start->type == korvi::LocationType::none) {
+        start->latitude = answer.GeoIp->Latitude;
+        start->longitude = answer.GeoIp->Longitude;
+        start->type = korvi::LocationType::geoip;
+    }
 }
 
 Task<web_service::Result<NetInfoResponse>> NetInfoManager::netInfoCall(NetInfoRequest request, IpFamily family) {

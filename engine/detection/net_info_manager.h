@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -8,6 +10,7 @@
 #include "detection/port_probe.h"
 #include "model/settings/engine_settings.h"
 #include "runtime/async/async_context.h"
+#include "runtime/async/sleep_context.h"
 #include "runtime/async/task.h"
 #include "runtime/events/event_bus.h"
 #include "web_service/messages/net_info_messages.h"
@@ -24,7 +27,10 @@ void applyNetInfoResponse(model::NetworkIpModel& record, web_service::NetInfoRes
 
 // Fills the public side of the current network record per IP family from the web
 // service, moves the current location to the service's geolocation, and probes the
-// open web ports of each family's test host. Engine thread only.
+// open web ports of each family's test host. An update in which a family could not be
+// fetched (no token, the service down) is run again after retryBackoff, and at once
+// when a new token arrives; an answer that comes while a test runs also completes the
+// start records that the test took without it. Engine thread only.
 class NetInfoManager final : public AsyncContext, public NetworkInformation {
 public:
     NetInfoManager(AsyncContext* parent, model::EngineSettings& settings, events::EventBus& bus,
@@ -38,10 +44,17 @@ public:
     Task<ResumeReason> result() override;
 
     PortProbe& probe(IpFamily family) { return family == IpFamily::Ipv6 ? m_ipv6Probe : m_ipv4Probe; }
+    // The pause before the update is run again; none when no family awaits another try.
+    std::optional<std::chrono::milliseconds> retryPause() const;
 
 private:
+    void startUpdate(std::optional<IpFamily> families);
     Task<ResumeReason> runUpdate(Task<ResumeReason> previous, std::optional<IpFamily> families);
+    // Finished when the family's record was filled, error when its call failed.
     Task<ResumeReason> updateFamily(web_service::NetInfoRequest request, IpFamily family);
+    Task<void> retryLater(std::chrono::milliseconds pause);
+    void endRetryPause(ResumeReason reason);
+    void completeRunningTest(IpFamily family, web_service::NetInfoResponse const& answer);
     Task<web_service::Result<web_service::NetInfoResponse>> netInfoCall(web_service::NetInfoRequest request,
                                                                         IpFamily family);
     void updateLocation(web_service::NetInfoResponse const& answer);
@@ -54,6 +67,14 @@ private:
     PortProbe m_ipv4Probe;
     PortProbe m_ipv6Probe;
     Task<ResumeReason> m_current;
+    // The families of the last update asked for, which a retry fetches again.
+    std::optional<IpFamily> m_families;
+    // Updates in a row that left a family unfetched.
+    unsigned m_failedUpdates = 0;
+    Task<void> m_retry;
+    async::SleepContext* m_retryPause = nullptr;
+    // The authenticator may hand out a token after the manager has gone.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 }  // namespace korvi::detection

@@ -44,9 +44,17 @@ public:
 
     // Begins authentication at engine start; does not wait.
     virtual void start(ExchangeFunction exchange) = 0;
-    // Asks for a new attempt; does not wait.
+    // Asks for a new attempt; does not wait. Inside the pause that follows attempts
+    // which brought nothing it fails at once, as do those that waiting for a token starts.
     virtual void authenticate(ExchangeFunction exchange) = 0;
+    // Starts an attempt when neither an unexpired token nor an attempt is held, outside
+    // that pause: for a caller that spaces its own tries, so that its failures do not
+    // keep everyone else's pause going.
+    virtual void authenticateWhenMissing(ExchangeFunction exchange) = 0;
     virtual Task<TokenResult> waitToken() = 0;
+    // Calls `listener` each time a new token has been received, so that what failed
+    // without one can ask again at once. A holder whose token is fixed never calls it.
+    virtual void onTokenReceived(std::function<void()> listener) { static_cast<void>(listener); }
 };
 
 }  // namespace korvi::web_service

@@ -68,8 +68,10 @@ Task<Result<std::string>> postOperation(WebServiceClient& client, std::string_vi
     auto options = client.requestOptions(*resolved, pool.get());
     // An upload that reached the service may be stored there although its answer never
     // came: the client does not send it a second time on its own; the result queue does,
-    // once this send has failed.
-    if (operation == Operation<SaveResultRequest>::name)
+    // once this send has failed. A sign-in that failed is asked again by the token
+    // holder after its pause, a time-out as an error answer: resent at once, a service
+    // that never answered drew two sign-ins in a row.
+    if (operation == Operation<SaveResultRequest>::name || operation == Operation<AuthenticationRequest>::name)
         options.maxRetries = 0;
     webServiceLogger().debug("request to {}", url->text());
 

@@ -11,6 +11,7 @@
 #include "ciphers/text_cipher.h"
 #include "web_service/authentication_controller_app.h"
 #include "web_service/models/hello_messages.h"
+#include "web_service/web_service_app.h"
 
 namespace {
 
@@ -161,6 +162,30 @@ void TokenControllerTest::refusedCallsWaitOutTheBackOffAndATokenEndsIt() {
     keeper.controller.authenticationEnded();
     keeper.controller.refreshToken(false);
     QCOMPARE(keeper.controller.armedWait(), 2000);
+}
+
+// An attempt the service never answers ends by its time-out; whatever asks for
+// a token then waits the same growing time as after an error answer, counted
+// from that end, where it once went at once.
+void TokenControllerTest::aTimedOutAttemptBacksOffAsAnAnswerDoes() {
+    Keeper keeper;
+    keeper.controller.startProcess();
+    QList<qint64> waits;
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        QCOMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt);
+        keeper.now += WebServiceApp::kTimeoutMs;
+        keeper.controller.authenticationEnded();
+        // A refused request asking for a fresh token at once, as the time-out's own report does.
+        keeper.controller.refreshToken(true);
+        keeper.controller.refreshTokenImmediateSlot();
+        QCOMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt);
+        QVERIFY(keeper.controller.refreshArmed());
+        waits << keeper.controller.armedWait();
+        keeper.now += waits.back();
+        keeper.timer().start(0);
+        QTRY_COMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt + 1);
+    }
+    QCOMPARE(waits, (QList<qint64>{2000, 4000, 8000, 16'000}));
 }
 
 void TokenControllerTest::longWaitsAreArmedInSteps() {

@@ -11,6 +11,7 @@ private slots:
     void retryWaitsOutItsInterval();
     void failedAttemptsBackOffOneAtATime();
     void refusedCallsWaitOutTheBackOffAndATokenEndsIt();
+    void aTimedOutAttemptBacksOffAsAnAnswerDoes();
     void longWaitsAreArmedInSteps();
     void zeroRemainingTimeLeavesTheFileAlone();
     void recordRoundTripsThroughTheFile();

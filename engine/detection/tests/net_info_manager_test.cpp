@@ -12,6 +12,8 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include "database/local_database.h"
+#include "database/tests/temp_directory.h"
 #include "detection/log.h"
 #include "detection/tests/event_names.h"
 #include "detection/tests/network_namespace.h"
@@ -20,6 +22,7 @@
 #include "runtime/util/build_settings.h"
 #include "runtime/util/tests/log_lines.h"
 #include "testbed/fixture/testbed_process.h"
+#include "web_service/authentication/tests/clocked_manager.h"
 #include "web_service/tests/fake_authenticator.h"
 #include "web_service/web_service_component.h"
 
@@ -101,6 +104,13 @@ protected:
         std::size_t count = 0;
         for (auto const& request : bed().requests())
             count += request.path == "/ruvaV2/netInfo" && request.listener == listener;
+        return count;
+    }
+
+    std::size_t signIns() {
+        std::size_t count = 0;
+        for (auto const& request : bed().requests())
+            count += request.path == "/ruvaV2/authentication";
         return count;
     }
 
@@ -348,6 +358,95 @@ TEST_F(NetInfoManagerTest, AProbeStopsWhenItsRecordGoes) {
     bed().clearFaults();
     EXPECT_EQ(m_loop.run(m_manager->result()), ResumeReason::Finished);
     EXPECT_EQ(m_settings.network.ipV4->openedPorts, (std::vector<std::uint16_t>{1, 2}));
+}
+
+// A first start before the service answers: the sign-in fails, and with it every
+// family's call. Once a token comes, the families are fetched again at once, and a test
+// that started meanwhile gets the public side and the location in its start records.
+TEST_F(NetInfoManagerTest, FamiliesUnfetchedWithoutATokenAreFetchedOnceATokenComes) {
+    database::testing::TempDirectory const directory;
+    auto database = database::LocalDatabase::open(directory.file("engine.db"));
+    ASSERT_TRUE(database);
+    AsyncContext root;
+    // The engine's own token holder.
+    web_service::test::ClockedManager authenticator(*database, &root);
+    std::optional<web_service::WebServiceComponent> component;
+    web_service::createWebServiceComponent(component, m_settings, m_bus, authenticator, IpFamily::Unspecified,
+                                           std::nullopt, &root);
+    m_manager.reset();
+    NetInfoManager manager(&root, m_settings, m_bus, *component);
+    bed().clearRequests();
+    bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
+
+    EXPECT_EQ(m_loop.run(component->startAuthentication()), web_service::AuthenticationOutcome::Failed);
+    manager.update(IpFamily::Ipv4);
+    EXPECT_EQ(m_loop.run(manager.result()), ResumeReason::Finished);
+    EXPECT_EQ(signIns(), 1u) << "the update's wait for a token falls inside the pause after the failure";
+    EXPECT_EQ(netInfoCalls("ipv4"), 0u);
+    EXPECT_EQ(m_settings.network.ipV4->address, "");
+    EXPECT_EQ(manager.retryPause(), std::chrono::milliseconds(2000));
+
+    // A test starts meanwhile and takes the records as they are.
+    m_settings.test.emplace().running = true;
+    m_settings.networkStart = m_settings.network;
+    m_settings.networkBest = m_settings.network;
+    m_settings.locationStart = m_settings.location;
+    bed().clearFaults();
+    m_events.names.clear();
+
+    // The test's first call that needs a token, once the pause has passed.
+    authenticator.clock += 2;
+    auto const token = m_loop.run(authenticator.waitToken());
+    ASSERT_TRUE(token && *token);
+    ASSERT_TRUE(m_loop.runUntil([&] { return m_settings.networkStart.ipV4->address == "127.0.0.1"; }));
+    EXPECT_TRUE(m_loop.runUntil([&] { return !manager.probe(IpFamily::Ipv4).isRunning(); }));
+    EXPECT_EQ(signIns(), 2u);
+    EXPECT_EQ(netInfoCalls("ipv4"), 1u);
+    EXPECT_EQ(m_settings.network.ipV4->address, "127.0.0.1");
+    EXPECT_EQ(m_settings.networkBest.ipV4->address, "127.0.0.1");
+    EXPECT_EQ(m_settings.networkStart.ipDefaultStack, 4);
+    EXPECT_EQ(m_settings.networkStart.ipV4->ispName, "Korvi testbed loopback");
+    ASSERT_TRUE(m_settings.locationStart);
+    EXPECT_EQ(m_settings.locationStart->type, korvi::LocationType::geoip);
+    EXPECT_EQ(m_settings.locationStart->latitude, 48.8566);
+    EXPECT_EQ(m_settings.location->type, korvi::LocationType::geoip);
+    EXPECT_EQ(manager.retryPause(), std::nullopt);
+    EXPECT_EQ(m_events.names, (std::vector<std::string>{"KorviEventLocationUpdated", "KorviEventNetworkUpdated"}));
+
+    root.resume(ResumeReason::Cancelled);
+    component->resume(ResumeReason::Cancelled);
+}
+
+// A failed netInfo call was logged and never asked again.
+TEST_F(NetInfoManagerTest, AFailedFetchIsAskedAgainAfterPausesThatGrow) {
+    bed().setFault({.path = "/ruvaV2/netInfo", .status = 500});
+    m_manager->update(IpFamily::Ipv4);
+    EXPECT_EQ(m_loop.run(m_manager->result()), ResumeReason::Finished);
+    EXPECT_EQ(m_manager->retryPause(), std::chrono::milliseconds(2000));
+    // The first retry comes by its own timer.
+    ASSERT_TRUE(m_loop.runUntil([&] { return m_manager->retryPause() == std::chrono::milliseconds(4000); }));
+    EXPECT_EQ(netInfoCalls("ipv4"), 2u);
+    // The later ones are asked for by a token arriving, as a test's sign-in would.
+    for (int const expected : {8000, 16000, 30000, 30000}) {
+        m_authenticator.tokenReceived();
+        ASSERT_TRUE(m_loop.runUntil([&] { return m_manager->retryPause() == std::chrono::milliseconds(expected); }));
+    }
+    EXPECT_EQ(netInfoCalls("ipv4"), 6u);
+    EXPECT_EQ(m_authenticator.unpacedAttempts.size(), 5u) << "each retry makes sure a token is on its way";
+    EXPECT_EQ(m_settings.network.ipV4->address, "");
+
+    // Another network starts from the first pause again.
+    m_manager->update(IpFamily::Ipv4);
+    ASSERT_TRUE(m_loop.runUntil([&] { return m_manager->retryPause() == std::chrono::milliseconds(2000); }));
+
+    bed().clearFaults();
+    m_authenticator.tokenReceived();
+    ASSERT_TRUE(m_loop.runUntil([&] { return m_settings.network.ipV4->address == "127.0.0.1"; }));
+    EXPECT_EQ(netInfoCalls("ipv4"), 8u);
+    EXPECT_EQ(m_manager->retryPause(), std::nullopt);
+    m_authenticator.tokenReceived();
+    EXPECT_EQ(m_loop.run(m_manager->result()), ResumeReason::Finished);
+    EXPECT_EQ(netInfoCalls("ipv4"), 8u) << "nothing is asked again once every family answered";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "process/engine_process.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "database/local_database.h"
 #include "database/tests/temp_directory.h"
 #include "process/tests/process_test_support.h"
+#include "runtime/async/sleep_context.h"
+#include "web_service/retry_backoff.h"
 
 namespace korvi::process {
 namespace {
@@ -252,9 +255,15 @@ TEST_F(EngineProcessTest, NetworkInformationBeforeTheTokenIsKeptForTheStart) {
     stopProcess();
 }
 
+Task<ResumeReason> pauseFor(std::chrono::milliseconds delay, AsyncContext* parent) {
+    async::SleepContext sleep(delay, parent);
+    auto const reason = co_await sleep;
+    co_return reason.value_or(ResumeReason::Cancelled);
+}
+
 // A first start while the service refuses the sign-in still ends, started: the host
-// hears of the engine, and a call that needs a token asks for one again, so the
-// service back serves the next call.
+// hears of the engine, and a call that needs a token once the pause after the failed
+// sign-in has passed asks for one again, so the service back serves it.
 TEST_F(EngineProcessTest, NoTokenStillStartsAndTheNextCallAsksForOne) {
     bed().setFault({.path = "/ruvaV2/authentication", .status = 500});
     makeProcess();
@@ -264,12 +273,15 @@ TEST_F(EngineProcessTest, NoTokenStillStartsAndTheNextCallAsksForOne) {
     EXPECT_EQ(endedWith(started), EngineProcess::kStarted);
     EXPECT_EQ(m_process->state(), EngineProcess::kStarted);
     EXPECT_TRUE(m_log.contains("warning: starting without a web-service token"));
-    // The hello asked for a token too, found none, and was not sent without one.
+    // The hello asked for a token too, inside the pause: it found none, no sign-in was
+    // sent for it, and it was not sent without one.
     ASSERT_TRUE(m_loop.runUntil([&] { return m_log.anyContains("Hello web service fails with error"); }));
-    EXPECT_EQ(requestsTo("/ruvaV2/authentication").size(), 2u);
+    EXPECT_EQ(requestsTo("/ruvaV2/authentication").size(), 1u);
     EXPECT_TRUE(requestsTo("/ruvaV2/hello").empty());
 
     bed().clearFaults();
+    AsyncContext pauseOwner;
+    EXPECT_EQ(m_loop.run(pauseFor(web_service::retryBackoff(1), &pauseOwner)), ResumeReason::Finished);
     auto const token = m_loop.run(m_process->webService().authenticator().waitToken());
     ASSERT_TRUE(token && *token);
     EXPECT_EQ(**token, bed().webServiceTokens().back());

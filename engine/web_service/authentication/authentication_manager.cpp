@@ -13,6 +13,7 @@
 #include "runtime/async/sleep_context.h"
 #include "web_service/authentication/log.h"
 #include "web_service/authentication/token_timing.h"
+#include "web_service/retry_backoff.h"
 
 namespace korvi::web_service {
 namespace {
@@ -66,9 +67,15 @@ void AuthenticationManager::authenticate(ExchangeFunction exchange) {
         holdAttempt(std::move(exchange));
 }
 
-void AuthenticationManager::holdAttempt(ExchangeFunction exchange) {
+void AuthenticationManager::authenticateWhenMissing(ExchangeFunction exchange) {
+    m_exchange = exchange;
+    if (!m_pendingAttempt.valid() && !holdsUnexpiredToken())
+        holdAttempt(std::move(exchange), AttemptPace::OwnPace);
+}
+
+void AuthenticationManager::holdAttempt(ExchangeFunction exchange, AttemptPace pace) {
     ++m_attemptNumber;
-    m_pendingAttempt = authenticateAttempt(std::move(exchange));
+    m_pendingAttempt = authenticateAttempt(std::move(exchange), pace);
 }
 
 bool AuthenticationManager::holdsUnexpiredToken() const {
@@ -100,7 +107,20 @@ Task<TokenResult> AuthenticationManager::waitToken() {
     co_return m_token;
 }
 
+void AuthenticationManager::onTokenReceived(std::function<void()> listener) {
+    m_tokenListeners.push_back(std::move(listener));
+}
+
 Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction exchange) {
+    // Attempts, renewals and waits that each sent their own exchange once drew several
+    // at a time.
+    if (!m_exchangeRun.valid() || m_exchangeRun.isReady())
+        m_exchangeRun = runExchange(std::move(exchange));
+    AuthenticationOutcome const outcome = co_await m_exchangeRun;
+    co_return outcome;
+}
+
+Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction exchange) {
     std::weak_ptr<bool> const alive = m_alive;
     auto exchangeTask = exchange();
     ExchangeResult const result = co_await exchangeTask;
@@ -109,6 +129,8 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
         co_return AuthenticationOutcome::Cancelled;
     if (!result)
         co_return result.error();
+    m_failedAttempts = 0;
+    m_pausedUntil = 0;
 
     m_token = result->token;
     m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
@@ -125,12 +147,29 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
     });
     if (!saved)
         authenticationLogger().error("failed to store authentication data: {}", saved.error().message);
+    // A copy: a listener may add another.
+    auto const listeners = m_tokenListeners;
+    for (auto const& listener : listeners)
+        listener();
     co_return AuthenticationOutcome::Success;
 }
 
-Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange) {
+Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange, AttemptPace pace) {
+    // A host asking every second for a token while the service failed drew a sign-in a
+    // second.
+    bool const paced = pace == AttemptPace::Paced;
+    if (paced && now() < m_pausedUntil)
+        co_return AuthenticationOutcome::Failed;
+    std::weak_ptr<bool> const alive = m_alive;
     auto run = storeToken(exchange);
     AuthenticationOutcome const outcome = co_await run;
+    if (alive.expired())
+        co_return AuthenticationOutcome::Cancelled;
+    if (paced && outcome == AuthenticationOutcome::Failed) {
+        ++m_failedAttempts;
+        m_pausedUntil =
+            now() + std::chrono::duration_cast<std::chrono::seconds>(retryBackoff(m_failedAttempts)).count();
+    }
     if (outcome == AuthenticationOutcome::Success)
         m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
     co_return outcome;

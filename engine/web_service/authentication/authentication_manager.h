@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "runtime/async/async_context.h"
 #include "runtime/async/task.h"
@@ -26,10 +28,22 @@ enum class RenewalPace {
     AfterRetryPeriod,
 };
 
+// Whether an attempt keeps to the pause that follows failed attempts.
+enum class AttemptPace {
+    // Asked for by a caller: inside the pause it fails without an exchange, and its
+    // failure makes the pause longer.
+    Paced,
+    // Asked for by a caller that spaces its own tries.
+    OwnPace,
+};
+
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
-// every operation. Its sleeps and retry waits are below it, so cancelling its parent
-// ends them. Engine thread only.
+// every operation. One exchange at a time is under way, whoever asks for it. After
+// attempts that callers asked for (start, authenticate, a wait without a token) brought
+// no token, none of them is sent again before retryBackoff has passed, a time-out
+// counting as an error answer: one asked for inside that pause fails at once. Its sleeps
+// and retry waits are below it, so cancelling its parent ends them. Engine thread only.
 class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
@@ -43,15 +57,18 @@ public:
     void start(ExchangeFunction exchange) override;
     // Starts an attempt unless one is held, running or not yet taken by a waiter.
     void authenticate(ExchangeFunction exchange) override;
+    void authenticateWhenMissing(ExchangeFunction exchange) override;
     // The held attempt's result, then the token; Cancelled wins over a held token. An
     // expired token is never given: without an unexpired one, a wait that finds no attempt
     // held starts one with the last exchange given.
     Task<TokenResult> waitToken() override;
+    void onTokenReceived(std::function<void()> listener) override;
 
-    // One exchange; on success the token, its times and the stored row are replaced.
+    // The outcome of the exchange under way, or of a new one when none is. On success the
+    // token, its times and the stored row are replaced.
     Task<AuthenticationOutcome> storeToken(ExchangeFunction exchange);
     // One exchange, then a new renewal schedule on success, before the waiters resume.
-    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange);
+    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
     // Sleeps until the renewal window, then runs exchanges on the retry clock until one
     // succeeds or the token has expired; stops the waits of earlier schedules first.
     Task<void> renewToken(ExchangeFunction exchange, RenewalPace pace);
@@ -61,8 +78,9 @@ protected:
     virtual std::int64_t now() const;
 
 private:
-    void holdAttempt(ExchangeFunction exchange);
+    void holdAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
     bool holdsUnexpiredToken() const;
+    Task<AuthenticationOutcome> runExchange(ExchangeFunction exchange);
 
     database::LocalDatabase& m_database;
     std::int64_t m_expirationTime = 0;
@@ -74,6 +92,12 @@ private:
     // The exchange last given to start or authenticate, for replacing an expired token.
     ExchangeFunction m_exchange;
     std::string m_token;
+    // The one exchange under way, or the last one; every run takes its outcome.
+    Task<AuthenticationOutcome> m_exchangeRun;
+    // Paced attempts in a row that brought no token, and when the next one may go.
+    unsigned m_failedAttempts = 0;
+    std::int64_t m_pausedUntil = 0;
+    std::vector<std::function<void()>> m_tokenListeners;
     // An exchange runs under the web-service component, not under the manager, so it may
     // return after the manager is gone: an attempt resumed then finds this let go of.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);

@@ -8,6 +8,8 @@ void MockAuthenticator::start(ExchangeFunction) {}
 
 void MockAuthenticator::authenticate(ExchangeFunction) {}
 
+void MockAuthenticator::authenticateWhenMissing(ExchangeFunction) {}
+
 Task<TokenResult> MockAuthenticator::waitToken() {
     co_return std::string(kMockAuthenticatorToken);
 }

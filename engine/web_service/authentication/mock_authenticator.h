@@ -14,6 +14,7 @@ class MockAuthenticator : public Authenticator {
 public:
     void start(ExchangeFunction exchange) override;
     void authenticate(ExchangeFunction exchange) override;
+    void authenticateWhenMissing(ExchangeFunction exchange) override;
     Task<TokenResult> waitToken() override;
 };
 

@@ -22,6 +22,7 @@
 #include "runtime/event_loop/tests/recording_delegate.h"
 #include "runtime/util/tests/log_lines.h"
 #include "web_service/authentication/log.h"
+#include "web_service/authentication/tests/clocked_manager.h"
 #include "web_service/authentication/tests/task_result.h"
 
 namespace korvi::web_service {
@@ -33,8 +34,9 @@ using async::ReasonContext;
 using async::ResumeReason;
 using database::AuthenticationData;
 using database::LocalDatabase;
+using test::ClockedManager;
 
-constexpr std::int64_t kStart = 1'700'000'000;
+constexpr std::int64_t kStart = test::kClockStart;
 // Long enough that a few leaked characters would show in a log line.
 std::string const kToken = "tok-3f9a1c27b8e54d60a2f1c9e7b3d5";
 std::string const kSecondToken = "tok-second-77d1e0a9c4b2f86e13a5";
@@ -107,16 +109,6 @@ private:
     std::deque<ExchangeResult> m_queued;
     std::deque<std::unique_ptr<Call>> m_waiting;
     std::vector<std::unique_ptr<Call>> m_answered;  // their coroutines read the answer on resuming
-};
-
-// The manager on a clock the test sets.
-class ClockedManager : public AuthenticationManager {
-public:
-    using AuthenticationManager::AuthenticationManager;
-    std::int64_t clock = kStart;
-
-protected:
-    std::int64_t now() const override { return clock; }
 };
 
 LocalDatabase openDatabase(std::string const& path) {
@@ -257,23 +249,112 @@ TEST_F(AuthenticationManagerTest, AuthenticateStartsNoSecondAttemptWhileOneIsHel
     EXPECT_EQ(m_exchanges.calls, 2);
 }
 
-TEST_F(AuthenticationManagerTest, WaiterOfAReplacedAttemptLeavesTheNewerOneInTheSlot) {
+// Every caller once sent its own exchange: four sign-ins at once on a first start.
+TEST_F(AuthenticationManagerTest, OneExchangeAtATimeServesEveryCaller) {
     manager().start(m_exchanges.function());
     auto olderWaiter = manager().waitToken();
     manager().start(m_exchanges.function());
-    ASSERT_EQ(m_exchanges.calls, 2);
-
-    m_exchanges.answer(failed());
-    ASSERT_TRUE(olderWaiter.isReady());
-    EXPECT_EQ(test::finishedResult(olderWaiter), kFailed);
     auto newerWaiter = manager().waitToken();
-    EXPECT_FALSE(newerWaiter.isReady());
     manager().authenticate(m_exchanges.function());
-    EXPECT_EQ(m_exchanges.calls, 2);
+    EXPECT_EQ(m_exchanges.calls, 1);
+    EXPECT_EQ(m_exchanges.waiting(), 1u);
 
     m_exchanges.answer(hourToken());
-    ASSERT_TRUE(newerWaiter.isReady());
+    ASSERT_TRUE(olderWaiter.isReady() && newerWaiter.isReady());
+    EXPECT_EQ(test::finishedResult(olderWaiter), TokenResult(kToken));
     EXPECT_EQ(test::finishedResult(newerWaiter), TokenResult(kToken));
+    EXPECT_EQ(armedDelays(), Delays{3300s}) << "one renewal schedule";
+}
+
+TEST_F(AuthenticationManagerTest, ARenewalRunJoinsTheAttemptUnderWay) {
+    storeRow({kToken, kStart + 300, 300, 60});
+    manager().start(m_exchanges.function());
+    ASSERT_EQ(m_exchanges.calls, 1) << "inside its window: an attempt";
+    auto renewal = manager().renewToken(m_exchanges.function(), RenewalPace::WhenDue);
+    fireTimer();
+    EXPECT_EQ(m_exchanges.calls, 1);
+    m_exchanges.answer(hourToken(kSecondToken));
+    EXPECT_EQ(tokenNow(), TokenResult(kSecondToken));
+    EXPECT_EQ(m_exchanges.calls, 1);
+}
+
+// A host asking for a token every second while the service fails, whether it answers
+// an error or nothing (both end the exchange as Failed), once drew a sign-in a second.
+TEST_F(AuthenticationManagerTest, AfterFailedExchangesTheNextWaitsLongerEachTime) {
+    manager().start(m_exchanges.function());
+    std::vector<std::int64_t> sentAt;
+    for (std::int64_t second = 0; second < 75; ++second) {
+        manager().clock = kStart + second;
+        auto const callsBefore = m_exchanges.calls;
+        auto waiter = manager().waitToken();
+        if (m_exchanges.calls != callsBefore || second == 0) {
+            sentAt.push_back(second);
+            m_exchanges.answer(failed());
+        }
+        ASSERT_TRUE(waiter.isReady()) << "a wait inside the pause fails at once: " << second;
+        EXPECT_EQ(test::finishedResult(waiter), kFailed);
+    }
+    EXPECT_EQ(sentAt, (std::vector<std::int64_t>{0, 2, 6, 14, 30, 60}));
+}
+
+TEST_F(AuthenticationManagerTest, ATokenEndsThePauseAfterFailures) {
+    m_exchanges.queue(failed());
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+    manager().clock = kStart + 2;
+    EXPECT_EQ(tokenNow(), kFailed);
+    ASSERT_EQ(m_exchanges.calls, 2);
+
+    manager().clock = kStart + 6;
+    succeedAttempt();
+    EXPECT_EQ(tokenNow(), TokenResult(kToken));
+    EXPECT_EQ(m_exchanges.calls, 3);
+    // The token expires unrenewed; the next failure pauses for the first wait again.
+    manager().clock = kStart + 6 + 3600;
+    m_exchanges.queue(failed());
+    EXPECT_EQ(tokenNow(), kFailed);
+    manager().clock = kStart + 6 + 3602;
+    m_exchanges.queue(hourToken(kSecondToken));
+    EXPECT_EQ(tokenNow(), TokenResult(kSecondToken));
+    EXPECT_EQ(m_exchanges.calls, 5);
+}
+
+// A caller that spaces its own tries (the network information's re-fetch) signs in
+// inside the pause, and its failures leave the pause of the others as it was.
+TEST_F(AuthenticationManagerTest, AnAttemptWhenMissingGoesInsideThePauseAndLeavesIt) {
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+
+    manager().clock = kStart + 1;
+    m_exchanges.queue(failed());
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(m_exchanges.calls, 2);
+    EXPECT_EQ(tokenNow(), kFailed);
+    manager().clock = kStart + 2;
+    m_exchanges.queue(failed());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(m_exchanges.calls, 3) << "the pause of the first failure alone had passed";
+
+    manager().clock = kStart + 3;
+    m_exchanges.queue(hourToken());
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), TokenResult(kToken));
+    manager().authenticateWhenMissing(m_exchanges.function());
+    EXPECT_EQ(m_exchanges.calls, 4) << "a token is held";
+}
+
+TEST_F(AuthenticationManagerTest, EveryListenerHearsOfEachNewToken) {
+    int heard = 0;
+    manager().onTokenReceived([&] { ++heard; });
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(heard, 0);
+    manager().clock = kStart + 2;
+    succeedAttempt();
+    EXPECT_EQ(heard, 1);
 }
 
 TEST_F(AuthenticationManagerTest, EveryWaiterOfOneAttemptReceivesItsOutcome) {
@@ -460,6 +541,7 @@ TEST_F(AuthenticationManagerTest, WithoutAnyTokenTheNextWaitAsksAgain) {
     EXPECT_EQ(tokenNow(), kFailed);
     EXPECT_EQ(m_exchanges.calls, 1) << "the failed attempt is the first waiter's";
 
+    manager().clock = kStart + 2;
     auto first = manager().waitToken();
     auto second = manager().waitToken();
     EXPECT_EQ(m_exchanges.calls, 2);
