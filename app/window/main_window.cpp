@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/app_paths.h"
+#include "base/gui_log.h"
 #include "base/private_folder.h"
 #include "base/text_lookup.h"
 #include "base/tls_trust.h"
@@ -36,9 +36,6 @@
 #include "widgets/frame_pacer.h"
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
-
-// The window's diagnostic lines, off unless QT_LOGGING_RULES turns "korvi.gui.debug" on.
-Q_LOGGING_CATEGORY(guiLog, "korvi.gui", QtWarningMsg)
 
 namespace {
 
