@@ -70,9 +70,24 @@ void tellDataFolderHeld(QString const& dataPath) {
     notice.exec();
 }
 
+// The process's arguments, read before any Qt object exists.
+QStringList processArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The help and the version are answered before a display is looked for.
+    if (CommandLine const early = parseCommandLine(processArguments(argc, argv)); early.help || early.version) {
+        QString const answer =
+            early.help ? commandLineHelp() : QStringLiteral("korvi %1\n").arg(QLatin1String(kAppVersion));
+        std::fputs(qPrintable(answer), stdout);
+        return 0;
+    }
     setUpAllocator();
     endIdlePoolThreadsSoon();
     if (!checkRuntimeEnvironment())
@@ -118,6 +133,8 @@ int main(int argc, char** argv) {
     warmUp.wait();
     QApplication::setFont(AppFonts::instance().regularFont());
 
+    // Read again without the options Qt took for itself, whose values would pass
+    // for the connection count.
     CommandLine const commandLine = parseCommandLine(QCoreApplication::arguments());
     if (commandLine.vlcHardwareDecoding)
         qputenv("VLC_HW_DEC", "1");

@@ -45,9 +45,9 @@
 #   app_web_service  app/web_service               app_base (the account client reports
 #                                                  through its own AccountHost)
 #   app_part_hosts   app/part_hosts                web_service, base (what the window and
-#                                                  the controller ask of the pages, bars
-#                                                  and menus, and they of the controller,
-#                                                  one small interface per role)
+#                                                  the controller ask of the pages, the
+#                                                  bars and the overlay, and they of the
+#                                                  controller, one small interface per role)
 #   app_controller   app/controller                part_hosts, web_service, widgets, base
 #   app_bars     app/bars                          app_controller and everything below it
 #   app_pages    app/pages                         app_controller and everything below it
@@ -58,7 +58,7 @@
 #                (outside tests, none of these three includes the controller's own
 #                class: they ask it through the interfaces it implements)
 #   app_window   app/window, app/main.cpp          every app layer: the main window
-#                                                  composing the bars, menus and pages
+#                                                  composing the bars, overlay and pages
 # Test code (any file under a tests/ or bench/ folder, and the fuzz targets,
 # which drive code the way its tests do) follows the row of the
 # module it tests; a tests/ folder belongs to its module's layer, so a test may

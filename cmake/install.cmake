@@ -1,8 +1,8 @@
 # What a host outside this tree builds against: the engine library, the browser
 # client it loads, the browser launcher it starts from "../bin" beside itself, the
 # public headers, and a package file (find_package(Korvi), target Korvi::engine).
-# The libraries and the launcher belong to the desktop program's component too
-# (packaging/); the headers and the package file only to "development".
+# All of it is the "development" component; the desktop program's package holds
+# its own copies of the libraries and the launcher (below).
 include(CMakePackageConfigHelpers)
 
 set(KORVI_INCLUDE_DESTINATION include/korvi)
@@ -79,9 +79,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/headless/libpageloom/include/pageloom DE
 set_target_properties(korvi_engine PROPERTIES INSTALL_RPATH "$ORIGIN" EXPORT_NAME engine)
 target_include_directories(korvi_engine INTERFACE $<INSTALL_INTERFACE:${KORVI_INCLUDE_DESTINATION}>)
 target_compile_features(korvi_engine INTERFACE cxx_std_23)
-install(TARGETS korvi_engine EXPORT KorviTargets LIBRARY DESTINATION lib COMPONENT korvi NAMELINK_COMPONENT development)
-install(TARGETS pageloom LIBRARY DESTINATION lib COMPONENT korvi)
-install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/headless_shell DESTINATION bin COMPONENT korvi)
+install(TARGETS korvi_engine EXPORT KorviTargets LIBRARY DESTINATION lib COMPONENT development)
+install(TARGETS pageloom LIBRARY DESTINATION lib COMPONENT development)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/headless_shell DESTINATION bin COMPONENT development)
+# The desktop program's package keeps the same three one folder down, in its own
+# lib/korvi, out of the loader's public folder: only a component install (cpack)
+# puts them there.
+install(TARGETS korvi_engine pageloom LIBRARY DESTINATION lib/korvi/lib COMPONENT korvi NAMELINK_SKIP EXCLUDE_FROM_ALL)
+install(PROGRAMS ${PROJECT_BINARY_DIR}/bin/headless_shell DESTINATION lib/korvi/bin COMPONENT korvi EXCLUDE_FROM_ALL)
 
 install(EXPORT KorviTargets NAMESPACE Korvi:: DESTINATION lib/cmake/Korvi COMPONENT development)
 file(WRITE ${PROJECT_BINARY_DIR}/KorviConfig.cmake "include(\${CMAKE_CURRENT_LIST_DIR}/KorviTargets.cmake)\n")

@@ -1,5 +1,6 @@
-# Two Debian packages from the install rules' components: korvi (the program, the
-# engine and browser client libraries, the browser launcher and the desktop data)
+# Two Debian packages from the install rules' components: korvi (the program, its
+# own copies of the engine and browser client libraries and the browser launcher
+# in lib/korvi, and the desktop data)
 # and korvi-testbed (the stand-in). The headers and the CMake package of the
 # embedding install stay out of both. Each package's dependencies come from its
 # binaries, plus what they start or load by name at run time.
@@ -36,10 +37,9 @@ foreach(library avutil avcodec avformat swscale)
     list(APPEND korvi_run_time_packages lib${library}${major})
 endforeach()
 list(JOIN korvi_run_time_packages ", " CPACK_DEBIAN_KORVI_PACKAGE_DEPENDS)
-# The engine library's shlibs file and the loader cache's trigger: its libraries
-# sit in the loader's folder, for hosts that embed the engine.
-set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
-set(CPACK_DEBIAN_KORVI_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_SOURCE_DIR}/debian/triggers)
+# The engine and browser client libraries are the program's own, in lib/korvi/lib
+# out of the loader's path (the program finds them through its run path): no
+# shlibs file, no loader cache to renew.
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 set(CPACK_DEBIAN_TESTBED_PACKAGE_NAME korvi-testbed)
@@ -50,5 +50,10 @@ program can be run and tested without reaching any outside party.")
 # The video it serves is cut by the ffmpeg program.
 set(CPACK_DEBIAN_TESTBED_PACKAGE_DEPENDS "ffmpeg")
 set(CPACK_DEBIAN_TESTBED_PACKAGE_SECTION devel)
+
+# The files' times in the packages are the release's too, whenever cpack runs.
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_BINARY_DIR}/package_times.cmake)
+file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT
+     "if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})\n    set(ENV{SOURCE_DATE_EPOCH} ${release_epoch})\nendif()\n")
 
 include(CPack)

@@ -7,6 +7,8 @@
 
 #include <gnu/libc-version.h>
 
+#include "base/gui_log.h"
+
 namespace {
 
 struct SandboxRow {
@@ -45,8 +47,8 @@ bool checkRuntimeEnvironment() {
     QString const oldFlags = QString::fromLocal8Bit(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
     QString const built = builtLibraryVersion();
     QString const running = QString::fromLatin1(gnu_get_libc_version());
-    qDebug() << "Compiled using GNU C Library version: " << built;
-    qDebug() << "Running using GNU C Library version: " << running;
+    qCDebug(guiLog) << "Compiled using GNU C Library version: " << built;
+    qCDebug(guiLog) << "Running using GNU C Library version: " << running;
     // Number by number: 2.9 is older than 2.35, 2.100 newer.
     if (compareLibraryVersions(built, running) > 0) {
         qDebug() << "GNU C Library Version must be" << built << " or higher. Please update or upgrade your system.";

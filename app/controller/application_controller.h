@@ -143,6 +143,8 @@ public:
     QString updateTargetPath() override;
     // That file when it is an AppImage; empty when the new version would be an installer.
     QString appImageTargetPath() const;
+    // Not run from an AppImage, and no AppImage of the offer beside the program.
+    bool updatesThroughPackageManager() const override;
     // Never deletes the running program.
     void removeUpdateLeftovers(bool removeParts);
     // The overlay was closed during a download: clean up and offer again.

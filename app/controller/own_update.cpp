@@ -76,6 +76,10 @@ QString ApplicationController::appImageTargetPath() const {
     return {};
 }
 
+bool ApplicationController::updatesThroughPackageManager() const {
+    return qEnvironmentVariableIsEmpty("APPIMAGE") && !QFileInfo::exists(appImageTargetPath());
+}
+
 QString ApplicationController::updateTargetPath() {
     if (QString const appImage = appImageTargetPath(); !appImage.isEmpty())
         return appImage;

@@ -56,6 +56,8 @@ public:
     OverlayKind currentKind() const { return m_currentKind; }
     bool returnsToPrevious() const { return m_returnToPrevious; }
     bool toastWaiting() const { return m_toastTimer.isActive(); }
+    // The program's own updater: each of its actions ends in one signal.
+    QAppImageUpdate const& updater() const { return *m_updater; }
     // Null until the first consent display creates it.
     GDPRask* consentDialog() const;
 

@@ -32,6 +32,13 @@ void FrontOfAll::loadNewVersion(bool) {
         display(Toast, translateText(m_mainWindow, "warning_hello_failed") + QStringLiteral(" [AppImage]"));
         return;
     }
+    // The updater would find no file to update: the person is told where the
+    // update comes from, and nothing is downloaded.
+    if (m_hosts.controller.updatesThroughPackageManager()) {
+        m_text->setText(translateText(m_mainWindow, "UpdateThroughPackageManager"));
+        m_continue->hide();
+        return;
+    }
     m_progress->show();
     m_progress->setAlignmentMode(QStringLiteral("Left"));
     m_progress->setPourcent(0, false);

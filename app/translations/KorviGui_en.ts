@@ -1098,5 +1098,9 @@ on every device.</translation>
         <source>EngineStoreSetAside</source>
         <translation>The engine&apos;s database could not be read. It was kept as %1 and a new one took its place. Results not yet sent to the server stay in the kept file and will not be sent.</translation>
     </message>
+    <message>
+        <source>UpdateThroughPackageManager</source>
+        <translation>This Korvi was installed by your system&apos;s package manager: the update comes through it, with the system&apos;s other updates. Nothing is downloaded here.</translation>
+    </message>
 </context>
 </TS>

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QTimer>
 #include <QWindowStateChangeEvent>
 #include <cmath>
@@ -16,6 +15,7 @@
 #include "bars/root_menus.h"
 #include "base/app_fonts.h"
 #include "base/app_paths.h"
+#include "base/gui_log.h"
 #include "base/private_folder.h"
 #include "base/text_lookup.h"
 #include "base/tls_trust.h"
@@ -37,26 +37,9 @@
 #include "widgets/loader.h"
 #include "widgets/svg_view.h"
 
-// The window's diagnostic lines, off unless QT_LOGGING_RULES turns "korvi.gui.debug" on.
-Q_LOGGING_CATEGORY(guiLog, "korvi.gui", QtWarningMsg)
-
 namespace {
 
 constexpr int kResizeSettleMs = 1000;
-
-struct ZoneLayout {
-    char const* name;
-    QRect geometry;
-};
-
-// The window's zones as built, bottom to top before the re-stacking.
-constexpr ZoneLayout kZones[] = {
-    {"ZONE_FrontOfAll", {30, 30, 311, 621}},    {"ZONE_prevPage", {-400, 70, 1350, 550}},
-    {"ZONE_infos", {8, 420, 971, 210}},         {"ZONE_RootMenuBottom", {0, 630, 1000, 50}},
-    {"ZONE_RootMenu", {0, 80, 320, 580}},       {"ZONE_RootMenuTop", {0, 0, 1000, 80}},
-    {"ZONE_encapsuler", {210, 90, 990, 361}},   {"ZONE_results", {0, 80, 1000, 550}},
-    {"ZONE_coosTooltip", {245, 375, 450, 247}}, {"ZONE_CoosChoice", {0, 50, 1000, 630}},
-};
 
 QString loaderTextStyle() {
     return QStringLiteral("color:") + QColor(0x23, 0x23, 0x23).name() + QStringLiteral(";border:0px;");
@@ -107,14 +90,14 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     buildForm();
     m_motion = new MotionController;
     m_motion->setParent(this);
-    m_overlay = new FrontOfAll(formZone("ZONE_FrontOfAll"), this, {*this, *this, *this, *this, *m_controller});
+    m_overlay = new FrontOfAll(m_zones.frontOfAll, this, {*this, *this, *this, *this, *m_controller});
     PageRegistry::registerWidget(RegistryEntry::FrontOfAll, m_overlay);
     // The top bar, the side menu and the bottom bar, kept for the life of the window.
     buildMenus();
 
-    PageRegistry::setRootMenuTop(formZone("ZONE_RootMenuTop")->height() - 30);
-    formZone("ZONE_results")->hide();
-    formZone("ZONE_coosTooltip")->hide();
+    PageRegistry::setRootMenuTop(m_zones.rootMenuTop->height() - 30);
+    m_zones.results->hide();
+    m_zones.coosTooltip->hide();
 
     setWindowIcon(QIcon(QStringLiteral(":/src/logo.png")));
     setWindowTitle(QStringLiteral("Korvi"));
@@ -127,7 +110,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     stackZones();
     hideTransition();
     m_loaderPanel->setStyleSheet(QStringLiteral("background-color:#FFF"));
-    m_prevPageZone->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_zones.prevPage->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_overlay->display(OverlayKind::StartUp, QStringLiteral("Loading"));
 
     resizeDpi();
@@ -161,8 +144,7 @@ MainWindow::~MainWindow() {
     if (m_menuClosingAnimation)
         m_menuClosingAnimation->disconnect(this);
     // The shown page goes while the window it was handed as its host is whole.
-    if (QWidget* const container = formZone("ZONE_encapsuler"))
-        qDeleteAll(container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+    qDeleteAll(m_zones.encapsuler->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
     closeNoBorderWindow();
     if (PageRegistry::widget(RegistryEntry::MainWindow) == this)
         PageRegistry::registerWidget(RegistryEntry::MainWindow, nullptr);
@@ -173,64 +155,80 @@ void MainWindow::buildForm() {
     m_centralWidget->setObjectName(QStringLiteral("centralWidget"));
     m_centralWidget->setFixedSize(kWidth, kHeight);
     setCentralWidget(m_centralWidget);
-    for (ZoneLayout const& zoneLayout : kZones) {
+    for (ZoneLayout const& zoneLayout : zoneLayouts()) {
         auto* z = new QWidget(m_centralWidget);
         z->setObjectName(QString::fromLatin1(zoneLayout.name));
         z->setGeometry(zoneLayout.geometry);
+        m_zones.*zoneLayout.zone = z;
     }
-    QFont frontFont = formZone("ZONE_FrontOfAll")->font();
+    QFont frontFont = m_zones.frontOfAll->font();
     frontFont.setFamily(QStringLiteral("Webdings"));
     frontFont.setStyleStrategy(QFont::PreferAntialias);
-    formZone("ZONE_FrontOfAll")->setFont(frontFont);
+    m_zones.frontOfAll->setFont(frontFont);
 
-    m_prevPageZone = formZone("ZONE_prevPage");
-    m_savedPicture = new QLabel(m_prevPageZone);
+    m_savedPicture = new QLabel(m_zones.prevPage);
     m_savedPicture->setObjectName(QStringLiteral("PICT_saved"));
     m_savedPicture->setGeometry(0, 0, 1000, 550);
     m_savedPicture->setAlignment(Qt::AlignCenter);
-    m_loaderPanel = new QLabel(m_prevPageZone);
+    m_loaderPanel = new QLabel(m_zones.prevPage);
     m_loaderPanel->setObjectName(QStringLiteral("PICT_misery_rightOut"));
     m_loaderPanel->setGeometry(1000, 30, 350, 386);
-    m_loaderText = new QLabel(QStringLiteral("..."), m_prevPageZone);
+    m_loaderText = new QLabel(QStringLiteral("..."), m_zones.prevPage);
     m_loaderText->setObjectName(QStringLiteral("TXT_loader"));
     m_loaderText->setGeometry(920, 270, 281, 26);
     QFont loaderFont = AppFonts::instance().regularFont();
     loaderFont.setPointSize(14);
     m_loaderText->setFont(loaderFont);
-    m_loader = new Loader(m_prevPageZone);
+    m_loader = new Loader(m_zones.prevPage);
     m_loader->setObjectName(QStringLiteral("LOADER_"));
     m_loader->setGeometry(1020, 180, 80, 80);
     m_loader->setMaximumSize(1000, 1000);
     m_loader->setInteractive(false);
 
-    for (char const* name :
-         {"ZONE_results", "ZONE_infos", "ZONE_RootMenuBottom", "ZONE_RootMenu", "ZONE_RootMenuTop", "ZONE_FrontOfAll",
-          "ZONE_coosTooltip", "ZONE_CoosChoice", "ZONE_prevPage", "ZONE_encapsuler"})
-        formZone(name)->raise();
+    for (QWidget* zone :
+         {m_zones.results, m_zones.infos, m_zones.rootMenuBottom, m_zones.rootMenu, m_zones.rootMenuTop,
+          m_zones.frontOfAll, m_zones.coosTooltip, m_zones.coosChoice, m_zones.prevPage, m_zones.encapsuler})
+        zone->raise();
     buildPhilactere();
 }
 
 void MainWindow::stackZones() {
-    for (char const* name : {"ZONE_encapsuler", "ZONE_prevPage", "ZONE_results", "ZONE_RootMenuTop", "ZONE_infos",
-                             "ZONE_coosTooltip", "ZONE_RootMenu"})
-        formZone(name)->raise();
-    QWidget* const rootMenu = formZone("ZONE_RootMenu");
+    for (QWidget* zone : {m_zones.encapsuler, m_zones.prevPage, m_zones.results, m_zones.rootMenuTop, m_zones.infos,
+                          m_zones.coosTooltip, m_zones.rootMenu})
+        zone->raise();
+    QWidget* const rootMenu = m_zones.rootMenu;
     rootMenu->move(-rootMenu->width(), PageRegistry::rootMenuTop());
-    formZone("ZONE_RootMenuBottom")->raise();
-    formZone("ZONE_FrontOfAll")->raise();
-    formZone("ZONE_infos")->hide();
-    formZone("ZONE_CoosChoice")->lower();
-    formZone("ZONE_CoosChoice")->hide();
+    m_zones.rootMenuBottom->raise();
+    m_zones.frontOfAll->raise();
+    m_zones.infos->hide();
+    m_zones.coosChoice->lower();
+    m_zones.coosChoice->hide();
     m_philactere->raise();
     m_philactere->hide();
 }
 
+std::span<MainWindow::ZoneLayout const> MainWindow::zoneLayouts() {
+    static constexpr ZoneLayout kZones[] = {
+        {"ZONE_FrontOfAll", {30, 30, 311, 621}, &Zones::frontOfAll},
+        {"ZONE_prevPage", {-400, 70, 1350, 550}, &Zones::prevPage},
+        {"ZONE_infos", {8, 420, 971, 210}, &Zones::infos},
+        {"ZONE_RootMenuBottom", {0, 630, 1000, 50}, &Zones::rootMenuBottom},
+        {"ZONE_RootMenu", {0, 80, 320, 580}, &Zones::rootMenu},
+        {"ZONE_RootMenuTop", {0, 0, 1000, 80}, &Zones::rootMenuTop},
+        {"ZONE_encapsuler", {210, 90, 990, 361}, &Zones::encapsuler},
+        {"ZONE_results", {0, 80, 1000, 550}, &Zones::results},
+        {"ZONE_coosTooltip", {245, 375, 450, 247}, &Zones::coosTooltip},
+        {"ZONE_CoosChoice", {0, 50, 1000, 630}, &Zones::coosChoice},
+    };
+    return kZones;
+}
+
 QWidget* MainWindow::formZone(char const* name) const {
-    if (!m_centralWidget)
-        return nullptr;
-    // The zones are the central widget's own children and are found first; the
-    // transition pictures and the loader lie inside ZONE_prevPage.
-    return m_centralWidget->findChild<QWidget*>(QString::fromLatin1(name));
+    for (ZoneLayout const& zoneLayout : zoneLayouts()) {
+        if (qstrcmp(zoneLayout.name, name) == 0)
+            return m_zones.*zoneLayout.zone;
+    }
+    return nullptr;
 }
 
 void MainWindow::resizeDpi() {
@@ -242,15 +240,15 @@ void MainWindow::resizeDpi() {
     m_windowSize = size();
     m_motion->setUp(this, m_controller, m_windowSize.width());
 
-    QWidget* const front = formZone("ZONE_FrontOfAll");
+    QWidget* const front = m_zones.frontOfAll;
     front->move(0, 0);
     front->resize(m_windowSize);
-    int const top = formZone("ZONE_RootMenuTop")->height();
-    for (char const* name : {"ZONE_encapsuler", "ZONE_results"}) {
-        formZone(name)->move(0, top);
-        formZone(name)->resize(1000, 550);
+    int const top = m_zones.rootMenuTop->height();
+    for (QWidget* zone : {m_zones.encapsuler, m_zones.results}) {
+        zone->move(0, top);
+        zone->resize(1000, 550);
     }
-    formZone("ZONE_RootMenuBottom")->resize(1000, 50);
+    m_zones.rootMenuBottom->resize(1000, 50);
     placeFloatingWindows();
 }
 
@@ -270,7 +268,7 @@ bool MainWindow::keepsLog() const {
 }
 
 void MainWindow::raiseFrontZone(bool front) {
-    formZone(front ? "ZONE_FrontOfAll" : "ZONE_RootMenuBottom")->raise();
+    (front ? m_zones.frontOfAll : m_zones.rootMenuBottom)->raise();
 }
 
 void MainWindow::cancelRunningTest() {

@@ -2,11 +2,13 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QString>
 #include <functional>
 #include <map>
 #include <optional>
+#include <span>
 
 #include "base/history_store.h"
 #include "base/motion_controller.h"
@@ -220,7 +222,30 @@ private:
     void topBarForPage(int pageId, korvi::TestType testKind);
     void topBarIdle();
 
+    // The window's zones, made once by buildForm and children of the central
+    // widget for the life of the window.
+    struct Zones {
+        QWidget* frontOfAll = nullptr;
+        QWidget* prevPage = nullptr;
+        QWidget* infos = nullptr;
+        QWidget* rootMenuBottom = nullptr;
+        QWidget* rootMenu = nullptr;
+        QWidget* rootMenuTop = nullptr;
+        QWidget* encapsuler = nullptr;
+        QWidget* results = nullptr;
+        QWidget* coosTooltip = nullptr;
+        QWidget* coosChoice = nullptr;
+    };
+    struct ZoneLayout {
+        char const* name;
+        QRect geometry;
+        QWidget* Zones::*zone;
+    };
+    // The zones as built, bottom to top before the re-stacking.
+    static std::span<ZoneLayout const> zoneLayouts();
+
     QWidget* m_centralWidget = nullptr;
+    Zones m_zones;
     int m_connectionCount = 0;
     QSize m_windowSize{-1, -1};
     bool m_rootMenuOpen = false;
@@ -242,7 +267,6 @@ private:
     QPointer<RootMenus> m_sideMenu;
     MotionController* m_motion = nullptr;
 
-    QWidget* m_prevPageZone = nullptr;
     QLabel* m_savedPicture = nullptr;
     QLabel* m_loaderPanel = nullptr;
     QLabel* m_loaderText = nullptr;

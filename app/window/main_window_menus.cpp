@@ -30,10 +30,10 @@ constexpr std::array<TestEntry, 4> kTestEntries = {{
 }  // namespace
 
 void MainWindow::buildMenus() {
-    auto* top = new RootMenuTop(formZone("ZONE_RootMenuTop"), this, *this, m_controller);
+    auto* top = new RootMenuTop(m_zones.rootMenuTop, this, *this, m_controller);
     m_topBar = top;
     PageRegistry::registerWidget(RegistryEntry::RootMenuTop, top);
-    m_sideMenu = new RootMenus(formZone("ZONE_RootMenu"), this, *this, *this, *top);
+    m_sideMenu = new RootMenus(m_zones.rootMenu, this, *this, *this, *top);
     PageRegistry::registerWidget(RegistryEntry::RootMenus, m_sideMenu);
     PageRegistry::registerWidget(
         RegistryEntry::RootMenuBottom,

@@ -81,12 +81,12 @@ bool MainWindow::showPage(int pageId) {
     if (pageId == m_currentPage)
         return false;
     tearDownPage(m_currentPage, pageId);
-    formZone("ZONE_results")->hide();
+    m_zones.results->hide();
     m_previousPage = m_currentPage;
     m_currentPage = pageId;
     // Whatever is left in the container goes too, once control is back in the
     // loop: the handler that asked for this page may belong to one of them.
-    removeChildren(formZone("ZONE_encapsuler"));
+    removeChildren(m_zones.encapsuler);
     giveBackFreeMemorySoon();
     topBarLeavingPage(testKind);
     buildPage(pageId);
@@ -108,7 +108,7 @@ void MainWindow::buildPage(int pageId) {
     auto const found = m_pages.find(pageId);
     if (found == m_pages.end())
         return;
-    QWidget* const container = formZone("ZONE_encapsuler");
+    QWidget* const container = m_zones.encapsuler;
     QWidget* const page = found->second.builder(container);
     if (!page)
         return;
@@ -140,7 +140,7 @@ void MainWindow::openMenuEntry(QString const& key) {
     if (history) {
         if (m_currentPage == HistoryPage)
             return;
-        formZone("ZONE_results")->hide();
+        m_zones.results->hide();
         showPage(HistoryPage);
         m_savedPicture->move(2000, 0);
         endMenuEntry(true);
@@ -152,7 +152,7 @@ void MainWindow::openMenuEntry(QString const& key) {
 }
 
 void MainWindow::createResultsPage() {
-    QWidget* const results = formZone("ZONE_results");
+    QWidget* const results = m_zones.results;
     removeChildren(results);
     auto const found = m_pages.find(ResultsState);
     if (found == m_pages.end())
@@ -178,7 +178,7 @@ void MainWindow::showResults(int kind) {
         if (auto* speed = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest))
             speed->hideGauge();
     }
-    formZone("ZONE_results")->show();
+    m_zones.results->show();
     if (auto* page = PageRegistry::find<PageResults>(RegistryEntry::PageResults))
         page->showForTestKind(kind);
 }
@@ -186,16 +186,16 @@ void MainWindow::showResults(int kind) {
 void MainWindow::hideTransition() {
     if (!m_centralWidget)
         return;
-    m_prevPageZone->move(1000, formZone("ZONE_RootMenuTop")->height());
-    m_prevPageZone->hide();
-    if (QGraphicsEffect* effect = m_prevPageZone->graphicsEffect())
+    m_zones.prevPage->move(1000, m_zones.rootMenuTop->height());
+    m_zones.prevPage->hide();
+    if (QGraphicsEffect* effect = m_zones.prevPage->graphicsEffect())
         effect->setEnabled(false);
     m_loader->stop(true);
     m_loaderText->clear();
 }
 
 void MainWindow::clearTransition() {
-    m_prevPageZone->hide();
+    m_zones.prevPage->hide();
     m_loader->stop(true);
     m_loaderText->clear();
 }
@@ -214,12 +214,12 @@ void MainWindow::setResultsLoading(bool done) {
 
 void MainWindow::relaunchTransition() {
     setResultsLoading(false);
-    int const top = formZone("ZONE_RootMenuTop")->height();
-    m_prevPageZone->move(640, top);
-    m_prevPageZone->show();
-    auto* out = new tweenAnimation(m_prevPageZone, 1000, top, kRelaunchSlideMs);
+    int const top = m_zones.rootMenuTop->height();
+    m_zones.prevPage->move(640, top);
+    m_zones.prevPage->show();
+    auto* out = new tweenAnimation(m_zones.prevPage, 1000, top, kRelaunchSlideMs);
     connect(out, &tweenAnimation::displacementFinished, this, &MainWindow::hideTransition);
-    QWidget* const pages = formZone("ZONE_encapsuler");
+    QWidget* const pages = m_zones.encapsuler;
     pages->move(-330, top);
     new tweenAnimation(pages, 0, top, kRelaunchSlideMs);
 }

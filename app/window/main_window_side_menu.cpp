@@ -128,7 +128,7 @@ void MainWindow::openRootMenu(bool open) {
     bool const shown = m_rootMenuOpen && !closing;
     if (!m_controller || m_controller->testsActive() || PageRegistry::coosChoiceOpen() || open == shown)
         return;
-    QWidget* const zone = formZone("ZONE_RootMenu");
+    QWidget* const zone = m_zones.rootMenu;
     int const top = PageRegistry::rootMenuTop();
     if (!open) {
         zone->setFixedSize(kSideMenuReach, zone->height());
@@ -163,7 +163,7 @@ void MainWindow::mainMenuClosed() {
     }
     m_rootMenuOpen = false;
     m_menuClosingAnimation = nullptr;
-    QWidget* const zone = formZone("ZONE_RootMenu");
+    QWidget* const zone = m_zones.rootMenu;
     zone->move(-zone->width(), PageRegistry::rootMenuTop());
 }
 
@@ -214,20 +214,20 @@ bool MainWindow::closePanel(bool& openFlag, bool wasShown) {
 }
 
 int MainWindow::panelBubbleY() const {
-    return height() - formZone("ZONE_RootMenuBottom")->height() - m_philactere->height();
+    return height() - m_zones.rootMenuBottom->height() - m_philactere->height();
 }
 
 void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
     if (open) {
         if (!openPanel(m_hardwareInfoOpen))
             return;
-        formZone("ZONE_infos")->show();
+        m_zones.infos->show();
         // The panel and the bottom bar show the network of this moment.
         if (m_controller)
             m_controller->updateNetworkInfo();
         if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
             panel->show();
-        formZone("ZONE_coosTooltip")->hide();
+        m_zones.coosTooltip->hide();
         showPhilactere(19, panelBubbleY(), panelColour(), false);
         return;
     }
@@ -235,12 +235,12 @@ void MainWindow::swapHardwareInfo(bool open, bool wasShown) {
         return;
     if (QWidget* panel = PageRegistry::widget(RegistryEntry::HardwareInfos))
         panel->hide();
-    formZone("ZONE_infos")->hide();
+    m_zones.infos->hide();
     showPhilactere(30, height(), QString(), false);
 }
 
 void MainWindow::swapCoosTooltip(bool open, bool wasShown) {
-    QWidget* const zone = formZone("ZONE_coosTooltip");
+    QWidget* const zone = m_zones.coosTooltip;
     if (open) {
         if (!openPanel(m_coosTooltipOpen))
             return;
@@ -277,8 +277,8 @@ void MainWindow::showPhilactere(int x, int y, QString const& colour, bool on3DWi
 void MainWindow::openCoosChoice(bool open) {
     if (open && infoPageLoading())
         return;
-    formZone("ZONE_coosTooltip")->hide();
-    QWidget* const zone = formZone("ZONE_CoosChoice");
+    m_zones.coosTooltip->hide();
+    QWidget* const zone = m_zones.coosChoice;
     // The page closes itself through here: it goes from sight and from the
     // registry now and is deleted back in the loop, never under its own handler.
     PageRegistry::remove(RegistryEntry::PageCoosChoice);

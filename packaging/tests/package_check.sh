@@ -2,11 +2,14 @@
 # The Debian packages as a person gets them: made by cpack from the build tree,
 # unpacked into a temporary folder (nothing is installed on this machine),
 # checked by lintian (no error), by the desktop entry's and the AppStream
-# data's validators and for the menu's icon; then the unpacked korvi starts
-# through the run command against the unpacked stand-in, on a virtual display
-# of its own, until its window is on the screen and its start page painted,
-# with the libraries and catalogues of the unpacked tree; the unpacked web host
-# runs apart.
+# data's validators and for the menu's icon; the program's own files all in
+# usr/lib/korvi; the unpacked korvi answers --version with no display; the
+# unpacked stand-in starts with the build tree out of sight, and holds no path
+# of it; then the unpacked korvi starts through the run command against the
+# unpacked stand-in, both given one key text and no key of the build, on a
+# virtual display of its own, until its window is on the screen and its start
+# page painted, with the libraries and catalogues of the unpacked tree; the
+# unpacked web host runs apart.
 #
 # usage: package_check.sh BUILD_DIR VERSION [SCREENSHOT]
 set -u
@@ -58,6 +61,20 @@ for package in "$program_package" "$testbed_package"; do
     dpkg-deb -x "$package" "$work/root" || fail "cannot unpack $package"
 done
 root=$work/root
+# Made again, they are the same to the byte: their dates are the source tree's.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/again" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack failed the second time"; }
+for package in "$program_package" "$testbed_package"; do
+    cmp -s "$package" "$work/again/$(basename "$package")" || fail "$(basename "$package") differs when made again"
+done
+if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+    release_date=$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y-%m-%d)
+else
+    release_date=$(TZ=UTC git log -1 --format=%cd --date=format-local:%Y-%m-%d)
+fi
+grep -q "<release version=\"$version\" date=\"$release_date\"/>" "$root"/usr/share/metainfo/*.metainfo.xml ||
+    fail "the AppStream data does not give the release the source tree's date $release_date"
+echo "made twice the same, released $release_date"
 
 echo "--- lintian"
 # Lintian leaves its ELF indexes (mldbm-*) in the temporary folder: it gets the check's own.
@@ -83,6 +100,60 @@ done
 man -l "$root/usr/share/man/man1/korvi.1.gz" >/dev/null 2>"$work/man.err" && [ ! -s "$work/man.err" ] ||
     { cat "$work/man.err"; fail "the manual page has errors"; }
 
+echo "--- the program's files"
+# The libraries and the browser launcher are the program's own, out of the
+# loader's folder and of the commands.
+others=$(find "$root/usr/lib" -mindepth 1 -maxdepth 1 ! -name korvi)
+[ -z "$others" ] || fail "files in usr/lib beside korvi/: $others"
+[ ! -e "$root/usr/bin/headless_shell" ] || fail "the browser launcher is among the commands"
+# The engine starts the browser from "../bin" beside its library.
+for library in "$root"/usr/lib/korvi/lib/libkorvi_engine.so.*; do
+    [ -x "$(dirname "$library")/../bin/headless_shell" ] || fail "no browser launcher where the engine looks for it"
+done
+# Nothing of this machine's trees, where the unpacked programs could look.
+source_tree=$(pwd -P)
+build_tree=$(cd "$build" && pwd -P)
+for tree in "$build_tree" "$source_tree"; do
+    held=$(grep -rlF "$tree" "$root")
+    [ -z "$held" ] || fail "unpacked files name $tree: $held"
+done
+
+echo "--- the unpacked korvi's command line"
+answer=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb "$root/usr/bin/korvi" --version 2>"$work/version.err")
+status=$?
+[ "$status" -eq 0 ] && [ "$answer" = "korvi $version" ] && [ ! -s "$work/version.err" ] ||
+    { cat "$work/version.err"; fail "korvi --version with no display: status $status, \"$answer\""; }
+echo "korvi --version with no display: $answer"
+
+echo "--- the unpacked stand-in alone"
+# With no key given, it says which one it needs, in one line, and does not start.
+env -u KORVI_SERVICE_KEY_TEXT -u KORVI_ENVELOPE_KEY "$root/usr/bin/korvi-testbed" --ephemeral </dev/null \
+    >"$work/alone.out" 2>"$work/alone.err"
+status=$?
+[ "$status" -ne 0 ] && [ "$(wc -l <"$work/alone.err")" -eq 1 ] && grep -q KORVI_SERVICE_KEY_TEXT "$work/alone.err" ||
+    { cat "$work/alone.err"; fail "the stand-in without a key: status $status"; }
+echo "without a key: $(cat "$work/alone.err")"
+# Given the key text, it starts with the build and source trees hidden under
+# empty folders, its home and folder elsewhere, as on a machine of its own.
+key_text=$(openssl rand -hex 16)
+mkdir -p "$work/alone/home" "$work/alone/tmp"
+case "$work/" in
+"$source_tree"/* | "$build_tree"/*) fail "the check's folder $work lies in a tree it hides" ;;
+esac
+# As root a mount namespace of its own; elsewhere in a user namespace too.
+namespace=-m
+[ "$(id -u)" -eq 0 ] || namespace=-rm
+unshare $namespace sh -c '
+    mount -t tmpfs tmpfs "$1" || exit 1
+    # A build tree outside the source tree is still in sight.
+    if [ -d "$2" ]; then mount -t tmpfs tmpfs "$2" || exit 1; fi
+    cd "$3" && exec env HOME="$3/home" TMPDIR="$3/tmp" KORVI_SERVICE_KEY_TEXT="$4" "$5" --ephemeral </dev/null
+' hidden "$source_tree" "$build_tree" "$work/alone" "$key_text" "$root/usr/bin/korvi-testbed" \
+    >"$work/alone.out" 2>"$work/alone.err"
+grep -q '"ready":true' "$work/alone.out" ||
+    { cat "$work/alone.out" "$work/alone.err"; fail "the unpacked stand-in did not start with the build tree hidden"; }
+echo "with the key text and the build tree hidden: ready"
+
 echo "--- the unpacked web host"
 # korvi starts it from its own folder once a page shows a web page (the person's
 # path clicks there); started alone, it loads its libraries and asks for the window.
@@ -93,7 +164,8 @@ status=$?
 
 echo "--- the unpacked korvi against the unpacked stand-in"
 # The run command takes a build tree: this one holds the unpacked files where
-# it looks for them, so that the programs run from the unpacked tree.
+# it looks for them, so that the programs run from the unpacked tree. Both are
+# given the key text of the stand-in's start above, none of the build's.
 mkdir -p "$work/tree/app" "$work/tree/testbed" "$work/home" "$work/tmp"
 ln -s "$root/usr/bin/korvi" "$work/tree/app/korvi"
 ln -s "$root/usr/bin/korvi-testbed" "$work/tree/testbed/korvi-testbed"
@@ -103,8 +175,9 @@ starts=0
 start_world() {
     starts=$((starts + 1))
     log=$work/world-$starts.log
-    env -u DISPLAY -u XAUTHORITY HOME="$work/home" TMPDIR="$work/tmp" QT_LOGGING_RULES=korvi.gui.debug=true \
-        KORVI_BUILD_DIR="$work/tree" sh scripts/run.sh >"$log" 2>&1 &
+    env -u DISPLAY -u XAUTHORITY -u KORVI_ENVELOPE_KEY HOME="$work/home" TMPDIR="$work/tmp" \
+        QT_LOGGING_RULES=korvi.gui.debug=true KORVI_SERVICE_KEY_TEXT="$key_text" KORVI_BUILD_DIR="$work/tree" \
+        sh scripts/run.sh >"$log" 2>&1 &
     world=$!
 }
 # Ends it as SIGTERM does: it ends korvi, the stand-in and the display.
@@ -156,7 +229,7 @@ start_program() {
     eventually find_display || fail_world "the run command named no virtual display"
     eventually window_shown || fail_world "no window of korvi was mapped"
     echo "start $starts: korvi runs from the unpacked tree (process $program), its window is on the screen"
-    for file in "libkorvi_engine\.so\.[0-9.]*" libpageloom.so korvi/translations/KorviGui_en.qm; do
+    for file in "korvi/lib/libkorvi_engine\.so\.[0-9.]*" korvi/lib/libpageloom.so korvi/translations/KorviGui_en.qm; do
         mapped "$file" || fail_world "korvi did not load $file of the unpacked tree"
     done
 }

@@ -1,6 +1,7 @@
 #include "envelope.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -11,8 +12,6 @@
 #include <openssl/rand.h>
 
 #include "base64.h"
-#include "korvi_build/endpoints.h"
-
 namespace korvi::testbed {
 namespace {
 
@@ -78,16 +77,17 @@ std::expected<Envelope, std::string> Envelope::fromHex(std::string_view hex) {
     return Envelope(key);
 }
 
-std::expected<Envelope, std::string> Envelope::load() {
+std::expected<Envelope, std::string> Envelope::load(std::string_view program) {
     if (char const* given = std::getenv("KORVI_ENVELOPE_KEY"); given != nullptr && *given != '\0') {
         return fromHex(given);
     }
     if (char const* text = std::getenv("KORVI_SERVICE_KEY_TEXT"); text != nullptr && *text != '\0') {
         return fromServiceText(text);
     }
-    std::ifstream file(korvi::build::kEnvelopeKeyFile);
+    std::ifstream file(std::filesystem::path(program).parent_path() / "envelope.key");
     if (!file) {
-        return std::unexpected("no envelope key: set KORVI_ENVELOPE_KEY or configure the build");
+        return std::unexpected(
+            "no envelope key: set KORVI_SERVICE_KEY_TEXT to the service key text korvi is given too");
     }
     std::stringstream text;
     text << file.rdbuf();

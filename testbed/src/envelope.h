@@ -15,8 +15,9 @@ inline constexpr unsigned kEnvelopeKeyId = 40;
 class Envelope {
 public:
     // The key from KORVI_ENVELOPE_KEY (64 hex digits), else the SHA-256 of
-    // KORVI_SERVICE_KEY_TEXT, else the build tree's generated key file.
-    static std::expected<Envelope, std::string> load();
+    // KORVI_SERVICE_KEY_TEXT, else the key of the build that made `program`, which
+    // its build tree keeps beside it; an installed stand-in has none.
+    static std::expected<Envelope, std::string> load(std::string_view program);
     static std::expected<Envelope, std::string> fromHex(std::string_view hex);
     // The key the web service derives from its key text: the text's SHA-256.
     static std::expected<Envelope, std::string> fromServiceText(std::string_view text);

@@ -2,6 +2,7 @@
 #include <csignal>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include "control.h"
+#include "envelope.h"
 #include "options.h"
 #include "output.h"
 #include "testbed.h"
@@ -52,9 +54,16 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
+    // Without the key korvi speaks with, nothing it asks could be answered.
+    std::error_code ignored;
+    auto const envelope = Envelope::load(std::filesystem::read_symlink("/proc/self/exe", ignored).string());
+    if (!envelope) {
+        std::fprintf(stderr, "korvi-testbed: %s\n", envelope.error().c_str());
+        return 1;
+    }
     std::unique_ptr<Testbed> testbed;
     try {
-        testbed = std::make_unique<Testbed>(*options);
+        testbed = std::make_unique<Testbed>(*options, *envelope);
     } catch (std::exception const& error) {
         std::fprintf(stderr, "korvi-testbed: %s\n", error.what());
         return 1;

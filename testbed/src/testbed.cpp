@@ -22,8 +22,11 @@ constexpr auto kConnectionsEndTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
-Testbed::Testbed(Options const& options)
-    : m_stateDir(options.stateDir), m_material(makeTlsMaterial(m_stateDir)), m_ispProvider(m_stop) {
+Testbed::Testbed(Options const& options, Envelope envelope)
+    : m_stateDir(options.stateDir),
+      m_material(makeTlsMaterial(m_stateDir)),
+      m_webService(envelope),
+      m_ispProvider(m_stop) {
     registerRoutes(m_router);
     registerStreamPages(m_router, m_stateDir.path());
     registerBrowsePages(m_router, m_stop);

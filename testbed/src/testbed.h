@@ -27,7 +27,7 @@ namespace korvi::testbed {
 class Testbed {
 public:
     // Makes the certificates and binds every listener; throws std::runtime_error on failure.
-    explicit Testbed(Options const& options);
+    Testbed(Options const& options, Envelope envelope);
     ~Testbed();
     Testbed(Testbed const&) = delete;
     Testbed& operator=(Testbed const&) = delete;

@@ -89,7 +89,7 @@ TEST(WebServiceKeyTest, KeyFromTheEnvironmentReplacesTheBuildKey) {
         // The key goes first: the text is the same key in another form.
         {{{"KORVI_ENVELOPE_KEY", hex}, {"KORVI_SERVICE_KEY_TEXT", "a service"}}, Envelope::fromHex(hex)},
     };
-    auto const built = Envelope::load();
+    auto const built = Envelope::load(KORVI_TESTBED_PATH);
     ASSERT_TRUE(built);
     for (auto const& c : cases) {
         auto started = TestbedProcess::start({.environment = c.environment});

@@ -17,7 +17,7 @@ class WebServiceTest : public TestbedTest {
 protected:
     void SetUp() override {
         TestbedTest::SetUp();
-        auto loaded = Envelope::load();
+        auto loaded = Envelope::load(KORVI_TESTBED_PATH);
         ASSERT_TRUE(loaded) << loaded.error();
         envelope.emplace(*loaded);
     }

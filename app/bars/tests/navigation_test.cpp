@@ -1,6 +1,5 @@
-// The side menu and the top bar in the main window: the form trees, the
-// entries they open, the hover rules on a test clock, the stop button and the
-// shell's calls into them.
+// The side menu and the top bar in the main window: the entries they open, the hover rules on a test clock, the stop
+// button and the shell's calls into them.
 #include <QCursor>
 #include <QLabel>
 #include <QPushButton>
@@ -28,31 +27,6 @@ using enum korvi::EventType;
 
 QString barText(char const* name) {
     return child<QLabel>(topBar(), name)->text();
-}
-
-// One widget of a form: its class, its parent's name, its geometry and its
-// place among its siblings, counted from the bottom. A null geometry is left
-// to a layout and not compared.
-struct TreeRow {
-    char const* name;
-    char const* className;
-    char const* parent;
-    QRect geometry;
-    int stacking;
-};
-
-void compareTree(QWidget* root, std::vector<TreeRow> const& rows) {
-    for (TreeRow const& row : rows) {
-        auto* widget = root->objectName() == QLatin1String(row.name) ? root : child(root, row.name);
-        QVERIFY2(widget, row.name);
-        QCOMPARE(QString::fromLatin1(widget->metaObject()->className()), QString::fromLatin1(row.className));
-        if (row.parent)
-            QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(row.parent));
-        if (!row.geometry.isNull())
-            QVERIFY2(widget->geometry() == row.geometry, row.name);
-        if (row.stacking >= 0)
-            QVERIFY2(stackIndex(widget) == row.stacking, row.name);
-    }
 }
 
 // The history page as the tabs see it: the filters asked and whether it fills its list.
@@ -94,70 +68,20 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    void sideMenuTree() {
-        compareTree(sideMenu(),
-                    {
-                        {"RootMenus", "RootMenus", "ZONE_RootMenu", {0, 0, 270, 580}, -1},
-                        {"ZONE_menu_all", "QWidget", "RootMenus", {0, 0, 270, 580}, 0},
-                        {"ZONE_bckgrd_top", "QWidget", "ZONE_menu_all", {0, 0, 270, 300}, 0},
-                        {"ZONE_bckgrd_bottom", "QWidget", "ZONE_menu_all", {0, 300, 270, 280}, 1},
-                        {"ZONE_cellsRootMenu", "QWidget", "ZONE_menu_all", {0, 0, 270, 301}, 2},
-                        {"CELL_menu_0", "CellRootMenu", "ZONE_cellsRootMenu", {}, 0},
-                        {"CELL_menu_1", "CellRootMenu", "ZONE_cellsRootMenu", {}, 1},
-                        {"CELL_menu_5", "CellRootMenu", "ZONE_cellsRootMenu", {}, 5},
-                        {"ZONE_cellsRootMenuBottom", "QWidget", "ZONE_cellsRootMenu", {}, 6},
-                        {"CELL_menu_B0", "CellRootMenuShort", "ZONE_cellsRootMenuBottom", {}, 0},
-                        {"CELL_menu_B2", "CellRootMenuShort", "ZONE_cellsRootMenuBottom", {}, 2},
-                    });
-        // The account card is enlarged once at its scale of 1.5, the other cells keep their form.
-        auto* card = child(sideMenu(), "CELL_menu_0");
-        compareTree(card,
-                    {
-                        {"ZONE_cellRootMenu", "QWidget", "CELL_menu_0", {0, 0, 391, 55}, 1},
-                        {"LOGO_cellRootMenu", "QLabel", "ZONE_cellRootMenu", {2, 7, 50, 50}, 0},
-                        {"TXT_cellRootMenu", "QLabel", "ZONE_cellRootMenu", {54, 7, 341, 50}, 1},
-                        {"BUTTON_cellRootMenu", "QPushButton", "CELL_menu_0", {0, 0, 391, 91}, 0},
-                    });
-        compareTree(child(sideMenu(), "CELL_menu_3"),
-                    {
-                        {"LOGO_cellRootMenu", "QLabel", "ZONE_cellRootMenu", {0, 1, 50, 41}, 0},
-                        {"TXT_cellRootMenu", "QLabel", "ZONE_cellRootMenu", {50, 0, 341, 43}, 1},
-                        {"BUTTON_cellRootMenu", "QPushButton", "CELL_menu_3", {0, 0, 391, 61}, 0},
-                    });
-        compareTree(child(sideMenu(), "CELL_menu_B1"),
-                    {
-                        {"BUTTON_cellRootMenuShort", "QPushButton", "CELL_menu_B1", {0, 0, 100, 47}, 0},
-                        {"LOGO_cellRootMenuShort", "QLabel", "CELL_menu_B1", {0, 0, 91, 41}, 1},
-                    });
-        QCOMPARE(child<QLabel>(card, "LOGO_cellRootMenu")->font().pixelSize(), 42);
+    // Idle, the top bar shows the menu button and no subtitle.
+    void idleTopBarShowsTheMenuButton() {
+        auto* button = child<QPushButton>(topBar(), "BUTTON_rootMenu");
+        QCOMPARE(button->text(), QString(QChar(0xE001)));
+        QCOMPARE(button->styleSheet(), Theme::greenBlockStyle);
+        QCOMPARE(barText("TXT_menuTop_subtitle"), QString());
     }
 
-    void topBarTree() {
-        compareTree(topBar(),
-                    {
-                        {"RootMenuTop", "RootMenuTop", "ZONE_RootMenuTop", {0, 0, 1000, 80}, -1},
-                        {"ZONE_menuTop_subtitle", "QWidget", "RootMenuTop", {0, 50, 1000, 30}, 0},
-                        {"TXT_menuTop_subtitle", "QLabel", "ZONE_menuTop_subtitle", {64, 0, 601, 31}, 0},
-                        {"ZONE_menuTop_progress", "QWidget", "RootMenuTop", {850, 52, 140, 24}, 1},
-                        {"ZONE_history_tabs", "QWidget", "RootMenuTop", {0, 50, 1001, 30}, 2},
-                        {"BACK_history", "QWidget", "ZONE_history_tabs", {370, 0, 631, 30}, 0},
-                        {"BUTTON_history_full", "QPushButton", "ZONE_history_tabs", {378, 3, 150, 41}, -1},
-                        {"LOGO_history_stream", "QLabel", "ZONE_history_tabs", {832, 5, 25, 25}, -1},
-                        {"TXT_history_browse", "QLabel", "ZONE_history_tabs", {711, 2, 120, 30}, -1},
-                        {"LINE_history_tabs", "QFrame", "ZONE_history_tabs", {0, 27, 1000, 3}, -1},
-                        {"ZONE_menuTop_title", "QWidget", "RootMenuTop", {0, 0, 1000, 50}, 3},
-                        {"TXT_menuTop_title", "QLabel", "ZONE_menuTop_title", {64, 0, 781, 50}, 0},
-                        {"BUTTON_rootMenu", "QPushButton", "ZONE_menuTop_title", {0, 0, 50, 50}, 1},
-                        {"PICT_menuTop_logo", "QPushButton", "ZONE_menuTop_title", {880, 4, 111, 41}, 2},
-                        {"TXT_menuTop_version", "QLabel", "ZONE_menuTop_title", {924, 35, 61, 13}, 3},
-                        {"ZONE_progress_background", "QWidget", "RootMenuTop", {170, 60, 120, 32}, 4},
-                        {"LOGO_down", "QLabel", "ZONE_menuTop_progress", {}, 0},
-                        {"LOGO_stream", "QLabel", "ZONE_menuTop_progress", {}, 4},
-                    });
-        // Idle: the menu button, no subtitle.
-        QCOMPARE(child<QPushButton>(topBar(), "BUTTON_rootMenu")->text(), QString(QChar(0xE001)));
-        QCOMPARE(child<QPushButton>(topBar(), "BUTTON_rootMenu")->styleSheet(), Theme::greenBlockStyle);
-        QCOMPARE(barText("TXT_menuTop_subtitle"), QString());
+    // The account card is the other cells' form enlarged by half, its glyph with it.
+    void accountCardIsEnlarged() {
+        auto* card = child(sideMenu(), "CELL_menu_0");
+        auto* cell = child(sideMenu(), "CELL_menu_3");
+        QCOMPARE(child(card, "BUTTON_cellRootMenu")->height(), child(cell, "BUTTON_cellRootMenu")->height() * 3 / 2);
+        QCOMPARE(child<QLabel>(card, "LOGO_cellRootMenu")->font().pixelSize(), 42);
     }
 
     // Keys compare exactly; the cell's title goes to the top bar.

@@ -591,11 +591,12 @@ private slots:
         harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(harness.controller.browseTestDisabled());
         QVERIFY(!harness.controller.streamTestDisabled());
-        QCOMPARE(harness.frontEnd.displays.back().kind, 8);
+        QCOMPARE(OverlayKind(harness.frontEnd.displays.back().kind), OverlayKind::TestDisabled);
         harness.controller.receiveFromEngine(KorviEventTestDisabled);
         QVERIFY(!harness.controller.streamTestDisabled());
         harness.controller.receiveFromEngine(KorviEventTestConfigSettingInvalid);
-        QCOMPARE(harness.frontEnd.actionButtons.back(), 100);
+        QCOMPARE(ApplicationController::KorviAppErrorType(harness.frontEnd.actionButtons.back()),
+                 ApplicationController::KorviAppErrorEngineAuthorizationFailure);
     }
 
     void engineLifecycleEvents() {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <cstdio>
 
+#include "base/text_lookup.h"
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
 #include "overlay/app_image_update.h"
@@ -119,8 +120,9 @@ QString SelfUpdateTest::makeTarget(QString const& descriptionPath) {
     return m_target;
 }
 
-void SelfUpdateTest::openOffer(QString const& checksum, QString const& checksumType) {
+void SelfUpdateTest::openOffer(QString const& checksum, QString const& checksumType, QString const& language) {
     m_window = makeWindowOverAPage(*m_home);
+    m_window->catalogues()->loadLanguage(language);
     m_window->controller()->setUpdateOffer(
         {QStringLiteral("2.16.0"), QString::fromStdString(m_testbed->url("https", kNextPath)), checksum, checksumType});
     m_window->controller()->showUpdateOffer();
@@ -335,13 +337,16 @@ void SelfUpdateTest::closeBeforeTheDownloadAppliesNothing() {
     late.delayMs = descriptionDelayMs;
     m_testbed->setFault(late);
     openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"));
+    QSignalSpy cancelled(&overlay()->updater(), &QAppImageUpdate::canceled);
     pressContinue();
     if (descriptionDelayMs > 0)
         QTRY_COMPARE_WITH_TIMEOUT(requestsFor(kDescriptionPath), 1, kLongWaitMs);
+    QVERIFY(overlay()->updater().isRunning());
     pressClose();
     QVERIFY(!overlay()->isShown());
-    // Past the moment the check would have answered.
-    QTest::qWait(descriptionDelayMs + 2000);
+    // The action under way ends cancelled, its request dropped: no answer can go on to a download.
+    QCOMPARE(cancelled.count(), 1);
+    QVERIFY(!overlay()->updater().isRunning());
     QVERIFY(!m_window->controller()->updateDownloading());
     QCOMPARE(requestsFor(kNextPath), 0);
     QVERIFY(partFiles(QFileInfo(m_target).path()).isEmpty());
@@ -476,6 +481,32 @@ void SelfUpdateTest::noTargetEndsInAToast() {
     QCOMPARE(m_testbed->requests().size(), 0u);
 }
 
+// Run from the system's packages, with no AppImage to update: the person is
+// told the update comes through the package manager, and nothing is fetched.
+void SelfUpdateTest::packageInstallUpdatesThroughThePackageManager_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
+void SelfUpdateTest::packageInstallUpdatesThroughThePackageManager() {
+    QFETCH(QString, language);
+    openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"), language);
+    auto* const download = m_window->findChild<QPushButton*>(QStringLiteral("BUTTON_continue"));
+    QVERIFY(download->isVisible());
+    pressContinue();
+    QCOMPARE(overlayText(), translateText(m_window.get(), "UpdateThroughPackageManager"));
+    QVERIFY(overlayText() != QStringLiteral("UpdateThroughPackageManager"));
+    QVERIFY(!download->isVisible());
+    QVERIFY(!overlay()->updater().isRunning());
+    QVERIFY(!m_window->controller()->updateDownloading());
+    QCOMPARE(m_testbed->requests().size(), 0u);
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("self_update_package_manager_") + language);
+    // The X closes the notice.
+    pressClose();
+    QVERIFY(!overlay()->isShown());
+}
+
 // A description of the very file that runs: nothing is downloaded.
 void SelfUpdateTest::noNewerFileClosesTheOffer() {
     QVERIFY(!makeTarget().isEmpty());
@@ -496,12 +527,15 @@ void SelfUpdateTest::noNewerFileClosesTheOffer() {
             .toStdString();
     m_testbed->setFault(same);
     openOffer(QString::fromLatin1(m_nextSha256), QStringLiteral("sha256"));
+    QSignalSpy finished(&overlay()->updater(), &QAppImageUpdate::finished);
     pressContinue();
     QTRY_VERIFY_WITH_TIMEOUT(!overlay()->isShown(), kLongWaitMs);
     QCOMPARE(requestsFor(kDescriptionPath), 1);
     QVERIFY(!m_window->controller()->updateDownloading());
-    // Past the moment a download would have begun.
-    QTest::qWait(1000);
+    // The check was the last action: no download was started after it.
+    QCOMPARE(finished.count(), 2);
+    QCOMPARE(finished.last().at(1).value<short>(), short(QAppImageUpdate::CheckForUpdate));
+    QVERIFY(!overlay()->updater().isRunning());
     QCOMPARE(requestsFor(kNextPath), 0);
     QVERIFY(partFiles(QFileInfo(m_target).path()).isEmpty());
 }

@@ -39,6 +39,8 @@ private slots:
     void actionButtonStartsTheUpdate_data();
     void actionButtonStartsTheUpdate();
     void noTargetEndsInAToast();
+    void packageInstallUpdatesThroughThePackageManager_data();
+    void packageInstallUpdatesThroughThePackageManager();
     void noNewerFileClosesTheOffer();
     void unsoundDescriptionIsRefused_data();
     void unsoundDescriptionIsRefused();
@@ -47,7 +49,7 @@ private:
     // A copy of the sample program in the test's folder whose section names `description`.
     QString makeTarget(QString const& description = QStringLiteral("/updates/korvi-next.json"));
     // A shown window holding an offer of the stand-in's next version, the offer on screen.
-    void openOffer(QString const& checksum, QString const& checksumType);
+    void openOffer(QString const& checksum, QString const& checksumType, QString const& language = "en");
     void pressContinue();
     void pressClose();
     QString overlayText() const;

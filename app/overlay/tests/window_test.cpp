@@ -6,6 +6,7 @@
 
 #include "base/settings_store.h"
 #include "base/tls_trust.h"
+#include "base/tween_animation.h"
 #include "controller/application_controller.h"
 #include "overlay/front_of_all.h"
 #include "testbed/fixture/probe_hosts.h"
@@ -97,11 +98,13 @@ void WindowTest::overlayKindSequences() {
     QTEST(static_cast<int>(front->currentKind()), "kind");
     QTEST(front->toastWaiting(), "toastWaiting");
     QTEST(contentZone()->geometry(), "content");
-    if (front->isShown() && front->currentKind() != OverlayKind::Toast) {
-        // Nothing left over from a toast moves the overlay once it has given way.
-        QTest::qWait(300);
-        QCOMPARE(window->findChild<QWidget*>(QStringLiteral("ZONE_FrontOfAll"))->pos(), QPoint(0, 0));
-        QVERIFY(front->isShown());
+    if (front->isShown() && front->currentKind() != OverlayKind::Toast && !front->toastWaiting()) {
+        // Nothing left over from a toast can move the overlay once it has given
+        // way: its timer is off and no slide of the overlay's zone runs.
+        QWidget* const zone = window->findChild<QWidget*>(QStringLiteral("ZONE_FrontOfAll"));
+        for (auto const* slide : zone->findChildren<tweenAnimation*>(Qt::FindDirectChildrenOnly))
+            QCOMPARE(slide->state(), QAbstractAnimation::Stopped);
+        QCOMPARE(zone->pos(), QPoint(0, 0));
     }
 }
 

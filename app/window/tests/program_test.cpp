@@ -245,6 +245,69 @@ void ProgramTest::commandLine() {
     QCOMPARE(line.vlcHardwareDecoding, vlc);
 }
 
+// The program started on no display at all, as from a terminal without one.
+QProcessEnvironment displaylessEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    environment.remove("QT_LOGGING_RULES");
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    return environment;
+}
+
+void ProgramTest::helpAndVersionAnswerWithoutADisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("answer");
+    QString const help = QStringLiteral("Usage: korvi [options] [count]\n");
+    QTest::newRow("version") << QStringList{"--version"} << QStringLiteral("korvi %1\n").arg(kAppVersion);
+    QTest::newRow("help") << QStringList{"--help"} << help;
+    QTest::newRow("h after other options") << QStringList{"-t", "4", "-h"} << help;
+    QTest::newRow("Qt's option is not -h")
+        << QStringList{"-stylesheet", "none.qss", "--version"} << QStringLiteral("korvi %1\n").arg(kAppVersion);
+}
+
+void ProgramTest::helpAndVersionAnswerWithoutADisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, answer);
+    QProcess program;
+    program.setProcessEnvironment(displaylessEnvironment());
+    program.start(KORVI_PROGRAM_PATH, arguments);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 0);
+    QString const out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    QVERIFY2(out.startsWith(answer), qPrintable(out));
+    if (answer.startsWith(QLatin1String("Usage"))) {
+        for (char const* option : {"--threads", "--Console", "--vlc-use-hw-dec", "--help", "--version"})
+            QVERIFY2(out.contains(QLatin1String(option)), option);
+    }
+    QCOMPARE(QString::fromLocal8Bit(program.readAllStandardError()), QString());
+}
+
+void ProgramTest::libraryVersionLinesGoToTheDebugLog_data() {
+    QTest::addColumn<QString>("rules");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the debug log off") << QString() << false;
+    QTest::newRow("the debug log on") << QStringLiteral("korvi.gui.debug=true") << true;
+}
+
+// Without a display the program ends where Qt looks for one, after the library check.
+void ProgramTest::libraryVersionLinesGoToTheDebugLog() {
+    QFETCH(QString, rules);
+    QFETCH(bool, shown);
+    QProcessEnvironment environment = displaylessEnvironment();
+    if (!rules.isEmpty())
+        environment.insert("QT_LOGGING_RULES", rules);
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(KORVI_PROGRAM_PATH, {});
+    QVERIFY(program.waitForFinished(30000));
+    QByteArray const diagnostics = program.readAllStandardError();
+    QVERIFY2(diagnostics.contains("could not connect to display"), diagnostics.constData());
+    QCOMPARE(diagnostics.contains("Compiled using GNU C Library version: "), shown);
+    QCOMPARE(diagnostics.contains("Running using GNU C Library version: "), shown);
+}
+
 void ProgramTest::crashReportFolderIsPrivate() {
     TestFolder folder;
     QDir().mkpath(folder.path("elsewhere"));

@@ -12,6 +12,10 @@ private slots:
     void webEngineFlags();
     void commandLine_data();
     void commandLine();
+    void helpAndVersionAnswerWithoutADisplay_data();
+    void helpAndVersionAnswerWithoutADisplay();
+    void libraryVersionLinesGoToTheDebugLog_data();
+    void libraryVersionLinesGoToTheDebugLog();
     void crashReportFolderIsPrivate();
     void crashReportCarriesTheEngineLog();
     void hiddenSequenceTriggersTheCrashReport();

@@ -269,7 +269,7 @@ void WindowInputTest::minimiseAndRestore() {
 void WindowInputTest::pageSlidesShowTheirPictures() {
     QVERIFY(m_window->showPage(MainWindow::SpeedPage));
     MotionController* const motion = m_window->motionController();
-    auto* const picture = qobject_cast<QLabel*>(zone("PICT_saved"));
+    auto* const picture = m_window->findChild<QLabel*>(QStringLiteral("PICT_saved"));
     QVERIFY(picture);
     QWidget* const previous = zone("ZONE_prevPage");
     int const top = zone("ZONE_RootMenuTop")->height();

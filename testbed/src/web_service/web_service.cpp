@@ -28,14 +28,7 @@ Response jsonResponse(std::string body) {
 
 }  // namespace
 
-WebService::WebService() {
-    auto envelope = Envelope::load();
-    if (envelope) {
-        m_envelope = *envelope;
-    } else {
-        m_keyProblem = envelope.error();
-        std::fprintf(stderr, "korvi-testbed: web service disabled: %s\n", m_keyProblem.c_str());
-    }
+WebService::WebService(Envelope envelope) : m_envelope(envelope) {
     m_operations["hello"] = helloAnswer;
     m_operations["netInfo"] = netInfoAnswer;
     m_operations["getStreamConfig"] = [this](OperationCall const& call) {
@@ -168,7 +161,7 @@ std::uint64_t WebService::nextResultId() {
 }
 
 Response WebService::sealed(nlohmann::json const& answer) const {
-    return jsonResponse(m_envelope->seal(answer.dump()));
+    return jsonResponse(m_envelope.seal(answer.dump()));
 }
 
 std::optional<Response> WebService::scriptedSaveResult(SaveResultAnswer const& answer) const {
@@ -219,10 +212,7 @@ Response WebService::handle(Request const& request) {
     if (request.method != "POST") {
         return plainResponse(405);
     }
-    if (!m_envelope) {
-        return plainResponse(500, m_keyProblem);
-    }
-    auto const plain = m_envelope->open(request.body);
+    auto const plain = m_envelope.open(request.body);
     if (!plain) {
         return plainResponse(400, plain.error());
     }

@@ -37,7 +37,7 @@ using Operation = std::function<nlohmann::json(OperationCall const&)>;
 
 class WebService {
 public:
-    WebService();
+    explicit WebService(Envelope envelope);
 
     void registerRoutes(Router& router);
 
@@ -80,8 +80,7 @@ private:
     std::uint64_t nextTicketId();
     UpdateSource updateSource() const;
 
-    std::optional<Envelope> m_envelope;
-    std::string m_keyProblem;
+    Envelope m_envelope;
     std::map<std::string, Operation> m_operations;
     mutable std::mutex m_mutex;
     std::set<std::string> m_tokens;

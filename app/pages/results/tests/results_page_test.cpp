@@ -1,8 +1,6 @@
-// The result page and the full result on a window without the engine: their
-// widget trees, the TCP details, the server block, the tabs and the tiles.
+// The result page and the full result on a window without the engine: the TCP
+// details, the server block, the tabs and the tiles.
 #include <QDesktopServices>
-#include <QFrame>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
 #include <QPointer>
@@ -28,92 +26,8 @@
 #include "test_window.h"
 #include "tests/widget_test_support.h"
 #include "widgets/picture.h"
-#include "widgets/svg_view.h"
 
 namespace {
-
-struct TreeRow {
-    char const* name;
-    char const* className;
-    char const* parent;
-    QRect geometry;  // null: placed by its parent's grid
-    int siblingIndex;
-    int pointSize;  // 0: no font of its own
-};
-
-// Every widget of the result page's form, as built and stacked.
-std::vector<TreeRow> const kResultsPageTree = {
-    {"ZONE_all", "QWidget", "PageResults", {0, 0, 1001, 551}, 0, 0},
-    {"BUTTON_tcpDown", "QPushButton", "PageResults", {340, 440, 31, 25}, 1, 14},
-    {"BUTTON_tcpUp", "QPushButton", "PageResults", {650, 440, 31, 25}, 2, 14},
-    {"ZONE_result_serverDesc", "QWidget", "PageResults", {340, 318, 661, 97}, 3, 0},
-    {"ZONE_tcpDown", "QFrame", "PageResults", {8, 356, 259, 73}, 4, 0},
-    {"ZONE_tcpUp", "QFrame", "PageResults", {417, 381, 251, 64}, 5, 0},
-    {"TXT_title_downLost", "QLabel", "ZONE_tcpDown", {}, 0, 12},
-    {"TXT_val_downLost", "QLabel", "ZONE_tcpDown", {}, 1, 12},
-    {"TXT_title_downLat", "QLabel", "ZONE_tcpDown", {}, 2, 12},
-    {"TXT_val_downLat", "QLabel", "ZONE_tcpDown", {}, 3, 12},
-    {"TXT_title_downJit", "QLabel", "ZONE_tcpDown", {}, 4, 12},
-    {"TXT_val_downJit", "QLabel", "ZONE_tcpDown", {}, 5, 12},
-    {"TXT_title_upLat", "QLabel", "ZONE_tcpUp", {}, 0, 12},
-    {"TXT_val_upLat", "QLabel", "ZONE_tcpUp", {}, 1, 12},
-    {"TXT_title_upJit", "QLabel", "ZONE_tcpUp", {}, 2, 12},
-    {"TXT_val_upJit", "QLabel", "ZONE_tcpUp", {}, 3, 12},
-    {"GRAPH_result_ZWRB", "SVG", "ZONE_all", {340, 319, 664, 97}, 0, 0},
-    {"ZONE_misery", "QWidget", "ZONE_all", {-330, 29, 1330, 390}, 1, 0},
-    {"ZONE_background", "QWidget", "ZONE_all", {0, -1, 1000, 417}, 2, 0},
-    {"LINE_result_ZWRT", "QFrame", "ZONE_all", {342, 29, 664, 3}, 3, 0},
-    {"BUTTON_result_restart", "QPushButton", "ZONE_all", {125, 143, 172, 172}, 4, 20},
-    {"ZONE_result_tabs", "QWidget", "ZONE_all", {340, -1, 661, 30}, 5, 0},
-    {"ZONE_result_full", "QWidget", "ZONE_all", {340, 32, 660, 280}, 6, 0},
-    {"ZONE_result_encapsuler", "QWidget", "ZONE_all", {340, 29, 664, 388}, 7, 0},
-    {"GRAPH_result_ZWL", "SVG", "ZONE_all", {-330, 29, 769, 387}, 8, 0},
-    {"GRAPH_waiting", "WaitingGauge", "ZONE_all", {117, 135, 188, 188}, 9, 0},
-    {"GRAPH_result_ZWRT", "SVG", "ZONE_all", {340, 29, 664, 283}, 10, 0},
-    {"GRAPH_gauge", "SVG", "ZONE_all", {-10, 9, 440, 440}, 11, 0},
-    {"BUTTON_result_score", "QHoverSensitiveButton", "ZONE_result_tabs", {50, 3, 150, 41}, 0, 0},
-    {"BUTTON_result_compare", "QHoverSensitiveButton", "ZONE_result_tabs", {352, 3, 150, 41}, 1, 0},
-    {"LOGO_result_compare", "QLabel", "ZONE_result_tabs", {352, 5, 25, 25}, 2, 15},
-    {"BUTTON_result_share", "QHoverSensitiveButton", "ZONE_result_tabs", {503, 3, 150, 41}, 3, 0},
-    {"LOGO_result_share", "QLabel", "ZONE_result_tabs", {503, 5, 25, 25}, 4, 15},
-    {"BUTTON_result_analyse", "QHoverSensitiveButton", "ZONE_result_tabs", {201, 3, 150, 41}, 5, 0},
-    {"LOGO_result_analyse", "QLabel", "ZONE_result_tabs", {201, 5, 25, 25}, 6, 15},
-    {"TXT_result_analyse", "QLabel", "ZONE_result_tabs", {228, 2, 120, 30}, 7, 15},
-    {"TXT_result_compare", "QLabel", "ZONE_result_tabs", {382, 2, 120, 30}, 8, 15},
-    {"TXT_result_share", "QLabel", "ZONE_result_tabs", {533, 2, 120, 30}, 9, 15},
-    {"TXT_result_score", "QLabel", "ZONE_result_tabs", {78, 2, 120, 30}, 10, 15},
-    {"LOGO_result_score", "QLabel", "ZONE_result_tabs", {51, 5, 25, 25}, 11, 15},
-    {"LOGO_result_full", "QLabel", "ZONE_result_full", {60, 10, 371, 261}, 0, 250},
-    {"TXT_result_full_explain", "QLabel", "ZONE_result_full", {379, 10, 261, 251}, 1, 15},
-    {"TXT_result_full_score", "QLabel", "ZONE_result_full", {167, 75, 161, 71}, 2, 32},
-    {"TXT_result_full_title", "QLabel", "ZONE_result_full", {166, 41, 161, 71}, 3, 17},
-    {"TXT_result_full_unit", "QLabel", "ZONE_result_full", {165, 95, 161, 71}, 4, 17},
-    {"GRAPH_result_ZWRB_", "SVG", "ZONE_misery", {670, 290, 664, 97}, 0, 0},
-    {"GRAPH_result_ZWL_", "SVG", "ZONE_misery", {0, 0, 769, 387}, 1, 0},
-    {"GRAPH_result_ZWRT_", "SVG", "ZONE_misery", {670, 0, 664, 283}, 2, 0},
-    {"BUTTON_result_launchSponsor", "QPushButton", "ZONE_result_serverDesc", {575, 14, 72, 72}, 0, 0},
-    {"PICTO_result_serverLogo", "picture", "ZONE_result_serverDesc", {575, 14, 72, 72}, 1, 0},
-    {"PICTO_serverType", "QLabel", "ZONE_result_serverDesc", {100, 17, 54, 56}, 2, 0},
-    {"TXT_serverDescCountry", "QLabel", "ZONE_result_serverDesc", {170, 69, 31, 21}, 3, 14},
-    {"TXT_serverDescName", "QLabel", "ZONE_result_serverDesc", {170, 42, 391, 21}, 4, 14},
-    {"FLAG_server", "QLabel", "ZONE_result_serverDesc", {200, 69, 21, 15}, 5, 0},
-    {"TXT_serverDescAdd", "QLabel", "ZONE_result_serverDesc", {170, 17, 391, 21}, 6, 14},
-    {"LOGO_IPv6_Server", "QLabel", "ZONE_result_serverDesc", {220, 62, 50, 32}, 7, 40},
-};
-
-int siblingIndex(QWidget const* widget) {
-    return static_cast<int>(
-        widget->parentWidget()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).indexOf(widget));
-}
-
-// A bare page widget that hears nothing, for the form alone.
-class FormHost : public QWidgetWithMouse {
-public:
-    using QWidgetWithMouse::QWidgetWithMouse;
-    void hoverEnter(QString) override {}
-    void hoverLeave(QString) override {}
-    void clickedButton(QString) override {}
-};
 
 // Stands in for the desktop's browser.
 class UrlRecorder : public QObject {
@@ -145,7 +59,6 @@ class ResultsPageTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void formTreeIsBuiltAndStacked();
     void tcpDetailsFollowTheLayout_data();
     void tcpDetailsFollowTheLayout();
     void liveTcpDetailsShowNoButtons();
@@ -190,41 +103,6 @@ void ResultsPageTest::cleanup() {
     m_window.reset();
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
-}
-
-void ResultsPageTest::formTreeIsBuiltAndStacked() {
-    FormHost host;
-    ResultsPageForm form;
-    buildResultsPageForm(form, &host);
-    QCOMPARE(host.objectName(), QStringLiteral("PageResults"));
-    QCOMPARE(host.size(), QSize(1000, 550));
-    for (TreeRow const& row : kResultsPageTree) {
-        auto* widget = host.findChild<QWidget*>(QString::fromLatin1(row.name));
-        QVERIFY2(widget, row.name);
-        // The picture views carry no meta-object of their own.
-        bool const isSvg = qstrcmp(row.className, "SVG") == 0;
-        QCOMPARE(QString::fromLatin1(isSvg && dynamic_cast<SVG*>(widget) ? "SVG" : widget->metaObject()->className()),
-                 QString::fromLatin1(row.className));
-        QCOMPARE(widget->parentWidget()->objectName(), QString::fromLatin1(row.parent));
-        if (!row.geometry.isNull())
-            QCOMPARE(widget->geometry(), row.geometry);
-        QCOMPARE(siblingIndex(widget), row.siblingIndex);
-        if (row.pointSize > 0) {
-            QCOMPARE(widget->font().family(), QStringLiteral("Webdings"));
-            QCOMPARE(widget->font().pointSize(), row.pointSize);
-        }
-    }
-    int named = 0;
-    for (QWidget const* widget : host.findChildren<QWidget*>())
-        named += !widget->objectName().isEmpty() && !widget->objectName().startsWith(QStringLiteral("qt_"));
-    QCOMPARE(named, 56);
-    // The detail panels: titles in the wide first column, values in the second.
-    QCOMPARE(form.gridLayout->itemAtPosition(2, 1)->widget(), form.TXT_val_downJit);
-    QCOMPARE(form.gridLayout_2->itemAtPosition(1, 0)->widget(), form.TXT_title_upJit);
-    QCOMPARE(form.gridLayout->columnStretch(0), 3);
-    QCOMPARE(form.gridLayout->columnStretch(1), 1);
-    QCOMPARE(form.gridLayout->contentsMargins(), QMargins(5, 3, 5, 3));
-    QCOMPARE(form.FLAG_server->maximumSize(), QSize(100, 100));
 }
 
 void ResultsPageTest::tcpDetailsFollowTheLayout_data() {

@@ -1,6 +1,10 @@
 #include "runtime/event_loop/queued_task.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <fstream>
+#include <functional>
 #include <latch>
 #include <mutex>
 #include <optional>
@@ -10,6 +14,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "runtime/event_loop/queued_task_auto_complete.h"
 #include "runtime/event_loop/queued_task_set.h"
@@ -78,26 +84,57 @@ TEST(QueuedTask, TimedWaitReturnsFalseWhileTheLoopIsBusy) {
     EXPECT_TRUE(ran);
 }
 
+// True while the thread sleeps in the kernel on a futex, where a waiter on a
+// condition sleeps: the kernel tells what a thread does without its help.
+bool sleepsOnAFutex(pid_t thread) {
+    std::ifstream file("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    file >> number;
+    return number == SYS_futex;
+}
+
+// Polls `done` for up to ten seconds.
+bool eventually(std::function<bool()> const& done) {
+    for (int tries = 0; tries < 10'000; ++tries) {
+        if (done())
+            return true;
+        std::this_thread::sleep_for(1ms);
+    }
+    return done();
+}
+
 TEST(QueuedTask, CancelWakesEveryWaiterAndTheTaskNeverRuns) {
     LoopThread loop;
     LoopBlocker blocker(loop.delegate());
     std::atomic<bool> ran = false;
     auto task = QueuedTask::post(loop.delegate(), [&] { ran = true; });
     std::atomic<int> woken = 0;
+    std::array<std::atomic<pid_t>, 3> threads{};
     std::vector<std::thread> waiters;
-    for (int i = 0; i < 3; ++i)
+    for (auto& thread : threads)
         waiters.emplace_back([&] {
+            thread = gettid();
             task->waitForCompletion();
             ++woken;
         });
+    // Every waiter asleep on the task before the cancel: only its wake-up can end their wait.
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::all_of(threads, [](auto const& thread) { return thread != 0 && sleepsOnAFutex(thread); });
+    }));
+    EXPECT_EQ(woken, 0);
     task->cancel();
-    for (auto& waiter : waiters)
-        waiter.join();
-    EXPECT_EQ(woken, 3);
+    EXPECT_TRUE(eventually([&] { return woken == 3; })) << woken << " of 3 waiters woken";
     EXPECT_TRUE(task->waitForCompletion(0ms));
     blocker.release();
     loop.call([] {});
     EXPECT_FALSE(ran);
+    // Waiters the cancel left asleep are released by a run, so that they can be joined.
+    if (woken != 3) {
+        task->post(loop.delegate());
+        task->waitForCompletion();
+    }
+    for (auto& waiter : waiters)
+        waiter.join();
 }
 
 TEST(QueuedTask, PostingTwiceCancelsTheFirstPostingAndRunsOnce) {
