@@ -264,8 +264,9 @@ private:
     Refusal m_refusal;
 };
 
-// The body of a call on the engine's thread that may end the engine's use of its
-// adapter: a stop, or whatever runs the engine's coroutines on.
+// The body of a call on the engine's thread that runs the engine's coroutines on,
+// which may end the engine's use of its adapter. (A stop is a seated call, whose
+// end refreshes the seat.)
 template <typename Call>
 auto seatRefreshed(Call&& call) {
     return [&call] {
