@@ -247,12 +247,26 @@ Engine* engineOf(void* engine) {
 }
 
 Refusal engineRefusal(void* engine) {
-    return firstRefusal(unlessPresent(engine, "null engine"), unlessPresent(engineOf(engine), "not the engine handle"),
-                        EngineSeat::instance().offThread());
+    return firstRefusal(unlessPresent(engine, "null engine"), unlessPresent(engineOf(engine), "not the engine handle"));
 }
 
-// The body of a call on the engine's thread that may end the engine's use of its
-// adapter: a stop, or whatever runs the engine's coroutines on.
+// A call of the engine's or a delegate's functions, known to the seat while it
+// runs: refused for its handle first, then from a thread other than the engine's.
+class SeatedCall {
+public:
+    explicit SeatedCall(Refusal handle)
+        : m_seat(EngineSeat::instance().enter()), m_refusal(firstRefusal(handle, m_seat.refusal())) {}
+
+    Refusal refusal() const { return m_refusal; }
+
+private:
+    EngineSeat::Call m_seat;
+    Refusal m_refusal;
+};
+
+// The body of a call on the engine's thread that runs the engine's coroutines on,
+// which may end the engine's use of its adapter. (A stop is a seated call, whose
+// end refreshes the seat.)
 template <typename Call>
 auto seatRefreshed(Call&& call) {
     return [&call] {
@@ -269,16 +283,22 @@ Refusal adapterRefusal(void* adapter) {
 }
 
 // The host's callbacks of an adapter stay as they are while the engine runs on it.
-Refusal settableAdapterRefusal(void* adapter) {
-    return firstRefusal(adapterRefusal(adapter),
-                        EngineSeat::instance().runsOn(adapter) ? "the engine runs on this adapter until its stop event"
-                                                               : nullptr);
-}
+class AdapterChange {
+public:
+    explicit AdapterChange(void* adapter)
+        : m_seat(EngineSeat::instance().enterAdapterChange(adapter)),
+          m_refusal(firstRefusal(adapterRefusal(adapter), m_seat.refusal())) {}
+
+    Refusal refusal() const { return m_refusal; }
+
+private:
+    EngineSeat::Call m_seat;
+    Refusal m_refusal;
+};
 
 Refusal delegateRefusal(void* delegate) {
     return firstRefusal(unlessPresent(delegate, "null engine delegate"),
-                        unlessPresent(delegates().find(delegate), "not an engine delegate"),
-                        EngineSeat::instance().offThread());
+                        unlessPresent(delegates().find(delegate), "not an engine delegate"));
 }
 
 Refusal armedRefusal(ArmedObjects const& armed, void const* object, Refusal null, Refusal unknown) {
@@ -337,7 +357,7 @@ void claimOnAnyAdapter(QueuedTask* key, bool (*claim)(EventLoopDelegate const&, 
 Refusal runRefusal(void* task) {
     if (!task)
         return "null queued task";
-    if (!EngineSeat::instance().offThread())
+    if (!EngineSeat::instance().runsOnAnotherThread())
         return nullptr;
     for (auto const* loop : liveLoopList())
         if (QueuedTask::isPostedTo(*loop, static_cast<QueuedTask*>(task)))
@@ -354,6 +374,7 @@ EventLoopDelegate& adapterLoop(void* adapter) {
 }  // namespace korvi::api
 
 using namespace korvi;
+using korvi::api::AdapterChange;
 using korvi::api::adapterRefusal;
 using korvi::api::adapters;
 using korvi::api::configurationsRefusal;
@@ -365,8 +386,8 @@ using korvi::api::EngineSeat;
 using korvi::api::firstRefusal;
 using korvi::api::guardedCall;
 using korvi::api::Refusal;
+using korvi::api::SeatedCall;
 using korvi::api::seatRefreshed;
-using korvi::api::settableAdapterRefusal;
 using korvi::api::textRefusal;
 using korvi::api::timerRefusal;
 using korvi::api::unlessPresent;
@@ -378,7 +399,8 @@ void* korvi_engine_instance(void) {
 }
 
 void korvi_set_persistent_storage_path(void* engine, char const* path) {
-    guardedCall("korvi_set_persistent_storage_path", firstRefusal(engineRefusal(engine), textRefusal(path)),
+    SeatedCall const call(firstRefusal(engineRefusal(engine), textRefusal(path)));
+    guardedCall("korvi_set_persistent_storage_path", call.refusal(),
                 [&] { engineOf(engine)->setPersistentStoragePath(path); });
 }
 
@@ -387,94 +409,106 @@ bool korvi_engine_start(void* engine, char const* app_version, char const* app_v
     Refusal const refusal = firstRefusal(
         engineRefusal(engine), textRefusal(app_version), textRefusal(app_version_short), adapterRefusal(event_loop),
         adapter && !adapter->complete() ? "the event-loop adapter lacks callbacks" : nullptr);
-    return guardedCall("korvi_engine_start", refusal, false, [&] {
+    // Taken before anything of the engine runs: what the start calls back, and any
+    // other thread meanwhile, finds the engine's thread and adapter known.
+    auto const seat = EngineSeat::instance().enterStart(refusal, adapter, refusal ? nullptr : &adapter->loop());
+    return guardedCall("korvi_engine_start", seat.refusal(), false, [&] {
         engineOf(engine)->startEngine(app_version, app_version_short, adapter->loop());
-        EngineSeat::instance().takeIfRunning(adapter, adapter->loop());
         return true;
     });
 }
 
 void korvi_engine_stop(void* engine) {
-    guardedCall("korvi_engine_stop", engineRefusal(engine), seatRefreshed([&] { engineOf(engine)->stopEngine(); }));
+    SeatedCall const call(engineRefusal(engine));
+    guardedCall("korvi_engine_stop", call.refusal(), [&] { engineOf(engine)->stopEngine(); });
 }
 
 void korvi_engine_set_delegate(void* engine, void* delegate) {
-    Refusal const refusal = firstRefusal(engineRefusal(engine), delegate ? delegateRefusal(delegate) : nullptr);
-    guardedCall("korvi_engine_set_delegate", refusal,
+    SeatedCall const call(firstRefusal(engineRefusal(engine), delegate ? delegateRefusal(delegate) : nullptr));
+    guardedCall("korvi_engine_set_delegate", call.refusal(),
                 [&] { engineOf(engine)->setDelegate(delegates().find(delegate)); });
 }
 
 void* korvi_engine_get_delegate(void* engine) {
-    return guardedCall("korvi_engine_get_delegate", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_delegate", call.refusal(), static_cast<void*>(nullptr), [&] {
         // A delegate attached through the object interface is none of the flat interface's.
         return static_cast<void*>(delegates().find(engineOf(engine)->delegate()));
     });
 }
 
 bool korvi_engine_is_active(void* engine) {
-    return guardedCall("korvi_engine_is_active", engineRefusal(engine), false,
-                       [&] { return engineOf(engine)->active(); });
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_is_active", call.refusal(), false, [&] { return engineOf(engine)->active(); });
 }
 
 uint32_t korvi_engine_error_code(void* engine) {
-    return guardedCall("korvi_engine_error_code", engineRefusal(engine), uint32_t{0},
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_error_code", call.refusal(), uint32_t{0},
                        [&] { return static_cast<uint32_t>(engineOf(engine)->errorCode()); });
 }
 
 void* korvi_engine_get_info(void* engine) {
-    return guardedCall("korvi_engine_get_info", engineRefusal(engine), static_cast<void*>(nullptr),
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_info", call.refusal(), static_cast<void*>(nullptr),
                        [&] { return const_cast<void*>(engineOf(engine)->info().impl()); });
 }
 
 void* korvi_engine_get_device(void* engine) {
-    return guardedCall("korvi_engine_get_device", engineRefusal(engine), static_cast<void*>(nullptr),
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_device", call.refusal(), static_cast<void*>(nullptr),
                        [&] { return const_cast<void*>(engineOf(engine)->device().impl()); });
 }
 
 void* korvi_engine_get_network(void* engine) {
-    return guardedCall("korvi_engine_get_network", engineRefusal(engine), static_cast<void*>(nullptr),
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_network", call.refusal(), static_cast<void*>(nullptr),
                        [&] { return const_cast<void*>(engineOf(engine)->network().impl()); });
 }
 
 void* korvi_engine_get_location(void* engine) {
-    return guardedCall("korvi_engine_get_location", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_location", call.refusal(), static_cast<void*>(nullptr), [&] {
         auto const location = engineOf(engine)->location();
         return location ? const_cast<void*>(location->impl()) : nullptr;
     });
 }
 
 void* korvi_engine_get_test(void* engine) {
-    return guardedCall("korvi_engine_get_test", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_test", call.refusal(), static_cast<void*>(nullptr), [&] {
         auto const test = engineOf(engine)->test();
         return test ? const_cast<void*>(test->impl()) : nullptr;
     });
 }
 
 void* korvi_engine_get_last_result(void* engine) {
-    return guardedCall("korvi_engine_get_last_result", engineRefusal(engine), static_cast<void*>(nullptr), [&] {
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_last_result", call.refusal(), static_cast<void*>(nullptr), [&] {
         auto const result = engineOf(engine)->lastResult();
         return result ? const_cast<void*>(result->impl()) : nullptr;
     });
 }
 
 void* korvi_engine_get_accepted_queued_result(void* engine) {
-    return guardedCall("korvi_engine_get_accepted_queued_result", engineRefusal(engine), static_cast<void*>(nullptr),
-                       [&] {
-                           auto const result = engineOf(engine)->acceptedQueuedResult();
-                           return result ? const_cast<void*>(result->impl()) : nullptr;
-                       });
+    SeatedCall const call(engineRefusal(engine));
+    return guardedCall("korvi_engine_get_accepted_queued_result", call.refusal(), static_cast<void*>(nullptr), [&] {
+        auto const result = engineOf(engine)->acceptedQueuedResult();
+        return result ? const_cast<void*>(result->impl()) : nullptr;
+    });
 }
 
 void korvi_engine_set_location(void* engine, double latitude, double longitude) {
-    guardedCall("korvi_engine_set_location", engineRefusal(engine),
+    SeatedCall const call(engineRefusal(engine));
+    guardedCall("korvi_engine_set_location", call.refusal(),
                 [&] { engineOf(engine)->setLocation(latitude, longitude); });
 }
 
 void korvi_engine_start_tests(void* engine, void* const* configurations, uint32_t count, char const* metadata,
                               bool no_results_send) {
-    Refusal const refusal =
-        firstRefusal(engineRefusal(engine), configurationsRefusal(configurations, count), textRefusal(metadata));
-    guardedCall("korvi_engine_start_tests", refusal, [&] {
+    SeatedCall const call(
+        firstRefusal(engineRefusal(engine), configurationsRefusal(configurations, count), textRefusal(metadata)));
+    guardedCall("korvi_engine_start_tests", call.refusal(), [&] {
         std::vector<TestConfig> list;
         list.reserve(count);
         for (uint32_t i = 0; i < count; ++i)
@@ -484,18 +518,19 @@ void korvi_engine_start_tests(void* engine, void* const* configurations, uint32_
 }
 
 void korvi_engine_stop_tests(void* engine, char const* reason) {
-    guardedCall("korvi_engine_stop_tests", firstRefusal(engineRefusal(engine), textRefusal(reason)),
-                [&] { engineOf(engine)->stopTests(reason); });
+    SeatedCall const call(firstRefusal(engineRefusal(engine), textRefusal(reason)));
+    guardedCall("korvi_engine_stop_tests", call.refusal(), [&] { engineOf(engine)->stopTests(reason); });
 }
 
 void korvi_engine_refresh_servers_pools_list(void* engine, int protocol) {
-    guardedCall("korvi_engine_refresh_servers_pools_list", engineRefusal(engine),
+    SeatedCall const call(engineRefusal(engine));
+    guardedCall("korvi_engine_refresh_servers_pools_list", call.refusal(),
                 [&] { engineOf(engine)->refreshServersPoolsList(static_cast<ProtocolType>(protocol)); });
 }
 
 void korvi_engine_flush_results_queue(void* engine) {
-    guardedCall("korvi_engine_flush_results_queue", engineRefusal(engine),
-                [&] { engineOf(engine)->flushResultsQueue(); });
+    SeatedCall const call(engineRefusal(engine));
+    guardedCall("korvi_engine_flush_results_queue", call.refusal(), [&] { engineOf(engine)->flushResultsQueue(); });
 }
 
 // The catalogue is only read: any thread may name an event.
@@ -525,21 +560,24 @@ void* korvi_socket_less_event_loop_delegate_new(void) {
 
 void korvi_event_loop_delegate_set_timer_callback(void* adapter, korvi_create_cb create, korvi_cancel_cb cancel,
                                                   void* user_data) {
-    guardedCall("korvi_event_loop_delegate_set_timer_callback", settableAdapterRefusal(adapter), [&] {
+    AdapterChange const change(adapter);
+    guardedCall("korvi_event_loop_delegate_set_timer_callback", change.refusal(), [&] {
         adapters().find(adapter)->timer = {create, cancel, user_data};
     });
 }
 
 void korvi_event_loop_delegate_set_queued_task_callback(void* adapter, korvi_create_cb create, korvi_cancel_cb cancel,
                                                         void* user_data) {
-    guardedCall("korvi_event_loop_delegate_set_queued_task_callback", settableAdapterRefusal(adapter), [&] {
+    AdapterChange const change(adapter);
+    guardedCall("korvi_event_loop_delegate_set_queued_task_callback", change.refusal(), [&] {
         adapters().find(adapter)->queuedTask = {create, cancel, user_data};
     });
 }
 
 void korvi_event_loop_delegate_set_socket_watcher_callback(void* adapter, korvi_create_cb create,
                                                            korvi_cancel_cb cancel, void* user_data) {
-    guardedCall("korvi_event_loop_delegate_set_socket_watcher_callback", settableAdapterRefusal(adapter), [&] {
+    AdapterChange const change(adapter);
+    guardedCall("korvi_event_loop_delegate_set_socket_watcher_callback", change.refusal(), [&] {
         adapters().find(adapter)->socketWatcher = {create, cancel, user_data};
     });
 }
@@ -547,7 +585,8 @@ void korvi_event_loop_delegate_set_socket_watcher_callback(void* adapter, korvi_
 void korvi_event_loop_delegate_free(void* adapter) {
     if (!adapter)
         return;
-    guardedCall("korvi_event_loop_delegate_free", settableAdapterRefusal(adapter), [&] {
+    AdapterChange const change(adapter);
+    guardedCall("korvi_event_loop_delegate_free", change.refusal(), [&] {
         auto* live = adapters().find(adapter);
         adapters().remove(adapter);
         delete live;
@@ -603,24 +642,28 @@ void* korvi_engine_delegate_new(void) {
 }
 
 void korvi_delegate_set_browse_view_container_cb(void* delegate, korvi_view_container_cb callback) {
-    guardedCall("korvi_delegate_set_browse_view_container_cb", delegateRefusal(delegate),
+    SeatedCall const call(delegateRefusal(delegate));
+    guardedCall("korvi_delegate_set_browse_view_container_cb", call.refusal(),
                 [&] { delegates().find(delegate)->browse = callback; });
 }
 
 void korvi_delegate_set_stream_view_container_cb(void* delegate, korvi_view_container_cb callback) {
-    guardedCall("korvi_delegate_set_stream_view_container_cb", delegateRefusal(delegate),
+    SeatedCall const call(delegateRefusal(delegate));
+    guardedCall("korvi_delegate_set_stream_view_container_cb", call.refusal(),
                 [&] { delegates().find(delegate)->stream = callback; });
 }
 
 void korvi_delegate_set_event_handler_cb(void* delegate, korvi_event_cb callback) {
-    guardedCall("korvi_delegate_set_event_handler_cb", delegateRefusal(delegate),
+    SeatedCall const call(delegateRefusal(delegate));
+    guardedCall("korvi_delegate_set_event_handler_cb", call.refusal(),
                 [&] { delegates().find(delegate)->event = callback; });
 }
 
 void korvi_engine_delegate_free(void* delegate) {
     if (!delegate)
         return;
-    guardedCall("korvi_engine_delegate_free", delegateRefusal(delegate), [&] {
+    SeatedCall const call(delegateRefusal(delegate));
+    guardedCall("korvi_engine_delegate_free", call.refusal(), [&] {
         auto* live = delegates().find(delegate);
         delegates().remove(delegate);
         delete live;

@@ -101,7 +101,24 @@ void EngineImpl::setDelegate(Delegate* delegate) {
     m_delegate = delegate;
 }
 
+// A start or a start of tests from its first instruction until it returns; a
+// stop asked meanwhile, from a callback of the host, runs then.
+class EngineImpl::CallUnderWay {
+public:
+    explicit CallUnderWay(EngineImpl& engine) : m_engine(&engine) { ++m_engine->m_callsUnderWay; }
+    ~CallUnderWay() {
+        if (--m_engine->m_callsUnderWay == 0 && std::exchange(m_engine->m_stopAsked, false))
+            m_engine->stopEngine();
+    }
+    CallUnderWay(CallUnderWay const&) = delete;
+    CallUnderWay& operator=(CallUnderWay const&) = delete;
+
+private:
+    EngineImpl* m_engine;
+};
+
 void EngineImpl::startEngine(std::string appVersion, std::string appVersionShort, EventLoopDelegate& loop) {
+    CallUnderWay const underWay(*this);
     if (m_runtime) {
         if (m_runtime->state() == process::EngineProcess::kStarted)
             bus.publishEvent(EventPosition::KorviEventEngineAlreadyStarted);
@@ -159,6 +176,10 @@ Task<void> EngineImpl::start() {
 }
 
 void EngineImpl::stopEngine() {
+    if (m_callsUnderWay > 0) {
+        m_stopAsked = true;
+        return;
+    }
     if (!m_runtime || (m_stopTask.valid() && !m_stopTask.isReady()))
         return;
     m_stopTask = stop();
@@ -200,6 +221,7 @@ StepServices* EngineImpl::services() {
 
 void EngineImpl::startTests(std::vector<model::TestConfigModel> configurations, std::string metadata,
                             bool noResultsSend) {
+    CallUnderWay const underWay(*this);
     if (configurations.empty()) {
         bus.publishEvent(EventPosition::KorviEventTestStartErrorNoConfigs);
         return;

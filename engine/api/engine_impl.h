@@ -98,6 +98,8 @@ private:
     // Ends a start that cannot go on: the runtime goes, and the host's loop with it.
     void abandonStart();
 
+    class CallUnderWay;
+
     FacadeListener m_listener{*this};
     std::optional<Delegate*> m_delegate;
     std::optional<database::LocalDatabase> m_database;
@@ -106,6 +108,10 @@ private:
     EventLoopDelegate* m_pushedLoop = nullptr;
     // Set while a stop runs: a start that ends then leaves the runtime to the stop.
     bool m_stopping = false;
+    // Starts and starts of tests still in their synchronous part, which have not
+    // stored the task a stop waits for yet; a stop asked meanwhile waits for them.
+    int m_callsUnderWay = 0;
+    bool m_stopAsked = false;
     Task<void> m_startTask;
     Task<void> m_stopTask;
     Task<void> m_testsTask;

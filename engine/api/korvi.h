@@ -1,15 +1,20 @@
 /* The engine's flat C interface: plain functions prefixed korvi_ over untyped
- * handles. Call everything on the engine thread (the thread that starts the
- * engine), except the queued-task callbacks, which the engine calls from any thread.
+ * handles. Call everything on the engine thread (the thread that first starts the
+ * engine, for the life of the process), except the queued-task callbacks, which
+ * the engine calls from any thread.
  *
  * Misuse is refused, not raced: a null or unknown handle, a null text or list, or
- * a call from a thread other than the engine's while the engine runs (other than
- * korvi_engine_instance, korvi_engine_event_name, korvi_cancel_queued_task and the
- * value functions) does nothing and gives the function's neutral value (false, 0,
- * -1 for a descriptor, null, "invalid event" for an event name), with an error
- * line naming the function on the engine's log. Engine, adapter, delegate,
- * view-container, timer and socket-watcher handles are known to the engine, so a
- * freed or stray one is refused too; a value handle is checked for null alone.
+ * a call from a thread other than the engine's (other than korvi_engine_instance,
+ * korvi_engine_event_name, korvi_cancel_queued_task, the functions that make, set
+ * up and free event-loop adapters and view containers, and the value functions)
+ * does nothing and gives the function's neutral value (false, 0, -1 for a
+ * descriptor, null, "invalid event" for an event name), with an error line naming
+ * the function on the engine's log. The engine's thread is known from the first
+ * instruction of korvi_engine_start on: during the start itself, while the engine
+ * runs and after its stop; the adapter it runs on is known from then until its
+ * stop event. Engine, adapter, delegate, view-container, timer and socket-watcher
+ * handles are known to the engine, so a freed or stray one is refused too; a value
+ * handle is checked for null alone.
  *
  * Ownership, in short:
  * - texts passed in are copied; a null text is not allowed;
@@ -64,12 +69,17 @@ typedef void (*korvi_view_destroy_cb)(void* user_data);
 /* Engine. The engine handle lives until the process exits. */
 KORVI_C_API void* korvi_engine_instance(void);
 KORVI_C_API void korvi_set_persistent_storage_path(void* engine, char const* path);
-/* False, and nothing started, when the adapter is null or lacks callbacks. True
+/* False, and nothing started, when the adapter is null or lacks callbacks, when
+ * called from a thread other than the engine's, or while a call of the engine's,
+ * a delegate's or this adapter's functions is under way on another thread. True
  * only says the start was asked for: its outcome arrives as events. */
 KORVI_C_API bool korvi_engine_start(void* engine, char const* app_version, char const* app_version_short,
                                     void* event_loop);
 /* Ends with KorviEventEngineStop after a start, also one that failed on its own
- * without a critical error event; nothing on an engine that is stopped already. */
+ * without a critical error event; nothing on an engine that is stopped already.
+ * Called from a callback of korvi_engine_start or korvi_engine_start_tests (a
+ * create callback or an event they run), it waits for that call: the stop begins
+ * as the call returns. */
 KORVI_C_API void korvi_engine_stop(void* engine);
 KORVI_C_API void korvi_engine_set_delegate(void* engine, void* delegate);
 KORVI_C_API void* korvi_engine_get_delegate(void* engine);

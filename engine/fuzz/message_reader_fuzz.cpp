@@ -1,9 +1,13 @@
 // The whole-message readers on any bytes: each gives a record or a failure text, and
-// the failure text never quotes the bytes it failed to read.
+// the failure text never quotes the bytes it failed to read (its own words, which
+// the bytes may hold too, are no quote).
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "fuzz/failure_quote.h"
 #include "fuzz/fuzz_target.h"
 #include "web_service/messages/authentication_messages.h"
 #include "web_service/messages/hello_messages.h"
@@ -13,19 +17,18 @@ namespace {
 
 using namespace korvi::web_service;
 
-// Failure texts are logged: a long run of the input's bytes in one is a leak. The
-// library's own texts quote a member name or a type, both shorter than this.
-constexpr std::size_t kLeakLength = 24;
-
+// Failure texts are logged: bytes of the input in one are a leak, where a token may
+// be among them.
 template <typename R>
 void read(std::string_view text) {
-    auto const record = readMessage<R>(text);
-    if (record)
-        return;
-    auto const& failure = record.error();
-    for (std::size_t i = 0; i + kLeakLength <= text.size(); i += kLeakLength / 2)
-        if (failure.find(text.substr(i, kLeakLength)) != std::string::npos)
-            korvi::fuzz::fail("a failure text quotes the message");
+    auto const failureOf = [](std::string_view input) -> std::optional<std::string> {
+        auto record = readMessage<R>(input);
+        if (record)
+            return std::nullopt;
+        return std::move(record.error());
+    };
+    if (korvi::fuzz::failureQuotesInput(text, failureOf))
+        korvi::fuzz::fail("a failure text quotes the message");
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ using events::EventPosition;
 
 ResultQueue::ResultQueue(AsyncContext* parent, web_service::WebServiceComponent& webService, events::EventBus& bus,
                          database::LocalDatabase& database, model::EngineSettings& engine)
-    : AsyncContext(parent), m_webService(&webService), m_bus(&bus), m_database(&database), m_engine(&engine) {}
+    : AsyncContext(parent), m_webService(&webService), m_bus(&bus), m_database(&database), m_engine(&engine) {
+    recount();
+}
 
 ResultQueue::~ResultQueue() {
     resume(async::ResumeReason::Cancelled);
@@ -32,6 +34,7 @@ void ResultQueue::enqueue(web_service::SaveResultRequest const& request,
         return;
     }
     m_queuedSinceFlush = true;
+    recount();
 }
 
 void ResultQueue::flush(bool force) {
@@ -76,7 +79,7 @@ Task<void> ResultQueue::sendRows(std::int32_t count, bool force) {
         Iteration const outcome = co_await sendFirst();
         if (outcome == Iteration::Stop)
             break;
-        --info.queueSize;
+        recount();
         m_bus->publishEvent(EventPosition::KorviEventTestResultsQueueFlushUpdated);
     }
 }
@@ -120,6 +123,13 @@ Task<ResultQueue::Iteration> ResultQueue::sendFirst() {
     }
     m_engine->acceptedQueuedResult = std::move(accepted);
     co_return Iteration::RowDone;
+}
+
+// The host may read the size at any moment, not only during a flush: it follows
+// every change of the table, rows queued while a flush runs included.
+void ResultQueue::recount() {
+    if (auto const count = m_database->countResults())
+        m_engine->info.queueSize = static_cast<std::uint32_t>(*count);
 }
 
 bool ResultQueue::testRunning() const {

@@ -31,9 +31,9 @@ using async::Task;
 // delivers them, oldest first. A row leaves the queue when the service accepts it,
 // rejects it as a bad request, or when its stored text no longer reads as a
 // result. The host follows a flush through the queue events and the information
-// record's queueFlushing and queueSize, and finds an accepted row's result in the
-// engine state's acceptedQueuedResult while its update event is published.
-// Engine thread only.
+// record's queueFlushing, reads the number of waiting results in its queueSize at
+// any time, and finds an accepted row's result in the engine state's
+// acceptedQueuedResult while its update event is published. Engine thread only.
 class ResultQueue final : public AsyncContext, public step_manager::QueuedResultsFlush {
 public:
     ResultQueue(AsyncContext* parent, web_service::WebServiceComponent& webService, events::EventBus& bus,
@@ -63,6 +63,7 @@ private:
     Task<void> sendRows(std::int32_t count, bool force);
     Task<Iteration> sendFirst();
     void endFlush();
+    void recount();
     bool testRunning() const;
     bool networkUsable() const;
 

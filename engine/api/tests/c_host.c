@@ -209,6 +209,7 @@ static void read_result(void* engine, struct c_host_run* run) {
     if (!result)
         return;
     run->global_status = korvi_test_result_global_status_get(result);
+    run->queue_size = korvi_info_queue_size_get(korvi_engine_get_info(engine));
     void* speed = korvi_test_result_speed_get(result);
     void* download = speed ? korvi_test_speed_download_get(speed) : NULL;
     if (download)

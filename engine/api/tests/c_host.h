@@ -22,6 +22,8 @@ struct c_host_run {
     bool stopped;
     uint64_t download_bytes;
     uint32_t global_status;
+    /* The results waiting in the queue as the last result arrived. */
+    uint32_t queue_size;
     bool result_json_read_back;
     bool invalid_json_refused;
     char failure[256];

@@ -55,6 +55,9 @@ protected:
 
 TEST_F(CHostTest, RunsADownloadTestToItsLastResultThroughEitherKindOfLoop) {
     std::string const path = s_directory.file("engine.db");
+    // Every result the service fails to take waits in the queue, and the host reads
+    // how many wait: one after the first run, both after the second.
+    bed().setFault({.path = "/ruvaV2/saveResult", .status = 500});
     for (bool const socketLess : {false, true}) {
         SCOPED_TRACE(socketLess ? "socket-less adapter" : "own loop callbacks");
         struct c_host_run run {};
@@ -65,6 +68,7 @@ TEST_F(CHostTest, RunsADownloadTestToItsLastResultThroughEitherKindOfLoop) {
         EXPECT_TRUE(run.stopped);
         EXPECT_GT(run.download_bytes, 0U);
         EXPECT_EQ(run.global_status, 1001U);
+        EXPECT_EQ(run.queue_size, socketLess ? 2U : 1U);
         EXPECT_TRUE(run.result_json_read_back);
         EXPECT_TRUE(run.invalid_json_refused);
     }

@@ -288,6 +288,120 @@ TEST_F(FlatEngineTest, CallsFromAnotherThreadWhileTheEngineRunsAreRefused) {
     korvi_event_loop_delegate_free(spare);
 }
 
+// A call that a host makes while a start or a start of tests is still in its
+// synchronous part: from the create callback of the first timer that call arms, or
+// from another thread while that callback holds the call.
+struct InsideAStart {
+    char const* what;
+    bool ofTests;
+    std::function<void(FlatHost& host)> call;
+    // The function refused, or null for a stop, which waits for the call in progress
+    // and then ends the engine.
+    char const* refused;
+};
+
+void onAnotherThread(std::function<void()> const& call) {
+    std::thread(call).join();
+}
+
+// Under ThreadSanitizer too: a refusal from another thread must not race the start.
+TEST_F(FlatEngineTest, ACallFromInsideAStartOrFromAnotherThreadDuringItIsRefusedOrWaitsForTheStart) {
+    void* const spare = korvi_socket_less_event_loop_delegate_new();
+    korvi_event_loop_delegate_set_timer_callback(spare, &noHandle, &noCancel, nullptr);
+    korvi_event_loop_delegate_set_queued_task_callback(spare, &noHandle, &noCancel, nullptr);
+    void* config = korvi_test_config_new();
+    korvi_test_config_type_set(config, 1);
+    auto const stop = [](FlatHost&) { korvi_engine_stop(engine()); };
+    auto const otherStart = [spare] { EXPECT_FALSE(korvi_engine_start(engine(), "2.3.4", "2.3", spare)); };
+    std::vector<InsideAStart> const cases = {
+        {"the adapter freed", false, [](FlatHost& host) { korvi_event_loop_delegate_free(host.adapter()); },
+         "korvi_event_loop_delegate_free"},
+        {"a stop", false, stop, nullptr},
+        {"a stop", true, stop, nullptr},
+        {"a stop from another thread", false, [](FlatHost&) { onAnotherThread([] { korvi_engine_stop(engine()); }); },
+         "korvi_engine_stop"},
+        {"a start from another thread", false, [&](FlatHost&) { onAnotherThread(otherStart); }, "korvi_engine_start"},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.what) +
+                     (c.ofTests ? " inside korvi_engine_start_tests" : " inside korvi_engine_start"));
+        long const before = c.refused ? refusals(c.refused) : refusals("korvi_engine_stop");
+        FlatHost host;
+        korvi_engine_set_delegate(engine(), host.delegate());
+        bool inside = false;
+        bool madeInside = false;
+        auto const hook = [&] {
+            madeInside = inside;
+            c.call(host);
+        };
+        if (c.ofTests) {
+            ASSERT_TRUE(korvi_engine_start(engine(), "2.3.4", "2.3", host.adapter()));
+            ASSERT_TRUE(host.runUntilSeen("KorviEventEngineStart"));
+            host.inTimerCreate = hook;
+            inside = true;
+            korvi_engine_start_tests(engine(), &config, 1, "", true);
+        } else {
+            host.inTimerCreate = hook;
+            inside = true;
+            EXPECT_TRUE(korvi_engine_start(engine(), "2.3.4", "2.3", host.adapter()));
+        }
+        inside = false;
+        EXPECT_TRUE(madeInside);
+        if (c.refused) {
+            EXPECT_EQ(refusals(c.refused), before + 1);
+            // The engine goes on as if the call had not been made.
+            EXPECT_TRUE(host.runUntilSeen(c.ofTests ? "KorviEventTestStart" : "KorviEventEngineStart"));
+            korvi_engine_stop(engine());
+        } else {
+            EXPECT_EQ(refusals("korvi_engine_stop"), before);
+        }
+        EXPECT_TRUE(host.runUntilSeen("KorviEventEngineStop"));
+        korvi_engine_set_delegate(engine(), nullptr);
+    }
+    korvi_test_config_free(config);
+    korvi_event_loop_delegate_free(spare);
+}
+
+// Under ThreadSanitizer too: two threads that call at once reach nothing to race on.
+TEST_F(FlatEngineTest, OnceTheEngineStoppedCallsFromOtherThreadsThanItsLastAreRefused) {
+    {
+        FlatHost host;
+        startOn(host);
+        ASSERT_TRUE(host.runUntilSeen("KorviEventEngineStart"));
+        korvi_engine_stop(engine());
+        ASSERT_TRUE(host.runUntilSeen("KorviEventEngineStop"));
+        korvi_engine_set_delegate(engine(), nullptr);
+    }
+    void* const spare = korvi_socket_less_event_loop_delegate_new();
+    korvi_event_loop_delegate_set_timer_callback(spare, &noHandle, &noCancel, nullptr);
+    korvi_event_loop_delegate_set_queued_task_callback(spare, &noHandle, &noCancel, nullptr);
+    void* const delegate = korvi_engine_delegate_new();
+    constexpr int kCalls = 50;
+    auto const caller = [&] {
+        for (int i = 0; i < kCalls; ++i) {
+            korvi_engine_set_location(engine(), 48.0 + i, 2.0);
+            EXPECT_EQ(korvi_engine_get_location(engine()), nullptr);
+        }
+        korvi_delegate_set_event_handler_cb(delegate, &noEvent);
+        EXPECT_FALSE(korvi_engine_start(engine(), "2.3.4", "2.3", spare));
+    };
+    std::thread first(caller);
+    std::thread second(caller);
+    first.join();
+    second.join();
+    EXPECT_EQ(refusals("korvi_engine_set_location"), 2 * kCalls);
+    EXPECT_EQ(refusals("korvi_engine_get_location"), 2 * kCalls);
+    EXPECT_EQ(refusals("korvi_delegate_set_event_handler_cb"), 2);
+    EXPECT_EQ(refusals("korvi_engine_start"), 2);
+    // The engine's last thread is still served.
+    korvi_engine_set_location(engine(), 48.5, 2.5);
+    korvi_delegate_set_event_handler_cb(delegate, &noEvent);
+    EXPECT_EQ(refusals("korvi_engine_set_location"), 2 * kCalls);
+    EXPECT_EQ(refusals("korvi_delegate_set_event_handler_cb"), 2);
+    korvi_engine_delegate_free(delegate);
+    korvi_event_loop_delegate_free(spare);
+}
+
 TEST_F(FlatEngineTest, AStopEndsWithItsStopEventThoughTheHostCancelsEveryThirdEnginePosting) {
     FlatHost host;
     host.cancelPosting = [](std::uint64_t number) { return number % 3 == 0; };

@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -72,17 +73,24 @@ TEST_F(EngineTest, AResultQueuedByAnEarlierRunIsHandedToTheHostWhenTheNextStartD
     }
     openStorage();
     std::vector<std::string> handed;
+    // The queue's size as the host reads it at the start, before any flush, and at the update.
+    std::vector<std::uint32_t> sizes;
     m_host.onEach = [&](EventType code) {
         // The start's flush follows this event; the machine's own network may not be
         // one the engine would send on.
-        if (code == hostCode(EventPosition::KorviEventEngineStart))
+        if (code == hostCode(EventPosition::KorviEventEngineStart)) {
+            sizes.push_back(m_engine->info().queueSize());
             EngineAccess::impl(*m_engine).state.network.ipV4.emplace().available = true;
-        if (code == hostCode(EventPosition::KorviEventTestResultsQueueFlushUpdated))
+        }
+        if (code == hostCode(EventPosition::KorviEventTestResultsQueueFlushUpdated)) {
+            sizes.push_back(m_engine->info().queueSize());
             if (auto const result = m_engine->acceptedQueuedResult())
                 handed.push_back(result->toJson());
+        }
     };
     start();
     ASSERT_TRUE(runUntilSeen(EventPosition::KorviEventTestResultsQueueFlushStop));
+    EXPECT_EQ(sizes, (std::vector<std::uint32_t>{1, 0}));
 
     ASSERT_EQ(handed.size(), 1u);
     TestResult result;

@@ -32,6 +32,8 @@ void* FlatHost::createTimer(void* timer, void* self) {
     auto* armed =
         new Armed{timer, std::chrono::steady_clock::now() + std::chrono::milliseconds(korvi_timer_get_interval(timer))};
     host->m_timers.push_back(armed);
+    if (auto const call = std::exchange(host->inTimerCreate, nullptr))
+        call();
     return armed;
 }
 

@@ -39,6 +39,10 @@ public:
     // Frees the adapter in the handler of the stop event.
     bool freeAdapterOnStop = false;
 
+    // Called once, from the create callback of the next timer the engine arms, on
+    // the host's thread: a call made there is made inside whichever call armed it.
+    std::function<void()> inTimerCreate;
+
     // Asked in the create callback of every posting, with its number from 1: true
     // cancels that posting there and then.
     std::function<bool(std::uint64_t)> cancelPosting;

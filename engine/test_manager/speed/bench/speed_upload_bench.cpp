@@ -3,7 +3,8 @@
 //   korvi_speed_upload_bench [--threads N] [--duration-ms D] [--rounds R]
 //       Starts the stand-in; each round runs the engine's timed upload phase with
 //       N connections (no doubling) and N curl processes posting parts of the
-//       engine's largest size over kept-alive connections, the order alternating,
+//       engine's largest size over kept-alive connections until the window's end
+//       stops them, the order alternating,
 //       and prints each side's throughput and CPU seconds per GB over the same D ms
 //       window from its start (bytes as the stand-in received them), the min,
 //       median and max of the engine/curl ratios, and the bench process's peak
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -43,8 +45,11 @@ using events::EventPosition;
 // 128 KiB of generated data.
 constexpr std::uint64_t kMaxBlockSize = 1048576;
 constexpr std::uint32_t kRandomBufferSize = 131072;
-// More than any loopback link carries, so that curl's list of parts outlasts the window.
-constexpr double kCeilingBytesPerSecond = 8e9;
+// The range of a curl URL glob, which curl counts through one post at a time: more
+// posts than any window holds at any rate, so that the window's end stops curl, as
+// the download's endless body does. A count taken from a rate would end too soon on
+// a machine faster than the rate.
+constexpr std::string_view kEndlessPosts = "?post=[1-9000000000000000000]";
 
 PhaseOutcome runEnginePhase(std::vector<std::string> const& urls, std::string const& uploadData,
                             Options const& options) {
@@ -105,13 +110,6 @@ std::string writePartFile(std::string const& uploadData, std::string const& boun
     return path;
 }
 
-// Each curl process posts `parts` parts over one kept-alive connection, as listed in a config file.
-void writeCurlConfig(std::string const& path, std::string const& url, std::uint64_t parts) {
-    std::ofstream config(path);
-    for (std::uint64_t i = 0; i < parts; ++i)
-        config << "url = \"" << url << "\"\noutput = \"/dev/null\"\n";
-}
-
 int goodput(Options const& options) {
     std::string const uploadData = util::randomAlphanumeric(kRandomBufferSize);
     PhaseOutcome outcome = runEnginePhase(options.goodputUrls, uploadData, options);
@@ -127,17 +125,12 @@ int compare(Options const& options) {
     std::string const uploadData = util::randomAlphanumeric(kRandomBufferSize);
     std::string const boundary = util::randomAlphanumeric(14);
     std::string const partFile = writePartFile(uploadData, boundary);
-    auto const parts = static_cast<std::uint64_t>(kCeilingBytesPerSecond * (options.durationMs / 1000.0 + 5) /
-                                                  kMaxBlockSize / options.threads) +
-        1;
-    std::string const configPath = partFile + ".curlrc";
     bench::Comparison comparison;
     comparison.upload = true;
     comparison.engine = [&](testbed::TestbedProcess& bed, std::string_view server) {
         return runEnginePhase({bed.measurementUrl(server, "/upload")}, uploadData, options).result == "completed";
     };
     comparison.curl = [&](testbed::TestbedProcess& bed, std::string_view server) {
-        writeCurlConfig(configPath, bed.measurementUrl(server, "/upload"), parts);
         return std::vector<std::string>{"-s",
                                         "--cacert",
                                         bed.caFile(),
@@ -147,11 +140,11 @@ int compare(Options const& options) {
                                         "Content-Type: multipart/form-data; boundary=" + boundary,
                                         "--data-binary",
                                         "@" + partFile,
-                                        "-K",
-                                        configPath};
+                                        "-o",
+                                        "/dev/null",
+                                        bed.measurementUrl(server, "/upload") + std::string(kEndlessPosts)};
     };
     int const status = bench::compareWithCurl(options, comparison);
-    std::remove(configPath.c_str());
     std::remove(partFile.c_str());
     return status;
 }
