@@ -100,9 +100,11 @@ Task<Outcome> UploadTest::run(std::function<void()> stopWatchdog) {
     Outcome result = co_await connections->joinAfter(measure(&*connections, &monitor, std::move(stopWatchdog)),
                                                      measured, uploadLog());
     m_recordTasks.close();
-    // Every connection failed: the test ends in error rather than with what was counted.
-    if (!result)
+    // Every connection failed or fell silent: the test ends in error rather than with what was counted.
+    if (!result) {
+        transfer::clearFigures(transfer::PhaseTarget::of(record()));
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedUploadError);
+    }
     if (isTimed())
         record().threads = static_cast<std::uint8_t>(m_sizer.currentThreads());
     auto const& listeners = connections->listeners();
