@@ -9,7 +9,7 @@
 #include "runtime/events/event_bus.h"
 #include "runtime/util/assert.h"
 #include "step_manager/bound_step.h"
-#include "test_manager/speed/setup/silence_bound.h"
+#include "step_manager/silence_bound.h"
 
 namespace korvi::speed::latency {
 
@@ -70,7 +70,7 @@ void LatencyTest::stopWorker() {
 void LatencyTest::countTimeout() {
     ++m_timeoutsInARow;
     auto const samplesTimeoutMs = std::max<std::uint64_t>(1, m_job->samplesTimeout.count());
-    if (m_silent || m_timeoutsInARow * samplesTimeoutMs < static_cast<std::uint64_t>(kSilenceBound.count()))
+    if (m_silent || m_timeoutsInARow * samplesTimeoutMs < static_cast<std::uint64_t>(step_manager::kSilenceBound.count()))
         return;
     m_silent = true;
     spdlog::error("latency samples timed out for {} ms in a row", m_timeoutsInARow * samplesTimeoutMs);

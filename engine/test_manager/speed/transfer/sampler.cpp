@@ -6,7 +6,7 @@
 #include "runtime/async/sleep_context.h"
 #include "runtime/events/event_bus.h"
 #include "test_manager/speed/setup/log.h"
-#include "test_manager/speed/setup/silence_bound.h"
+#include "step_manager/silence_bound.h"
 #include "test_manager/speed/transfer/log.h"
 #include "test_manager/speed/transfer/timed_fetches.h"
 
@@ -94,7 +94,7 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
             co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionFailed, "every connection failed"});
         }
         if (m_samplesTaken > 0 && everyConnectionSilent(m_elapsedMs)) {
-            m_setup.phaseLog->error("every connection silent for {} ms", kSilenceBound.count());
+            m_setup.phaseLog->error("every connection silent for {} ms", step_manager::kSilenceBound.count());
             co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionSilent, "every connection silent"});
         }
         auto const elapsedMs = [&] {
@@ -147,7 +147,7 @@ bool Sampler::everyConnectionFailed(std::uint64_t nowMs) {
 }
 
 bool Sampler::everyConnectionSilent(std::uint64_t nowMs) {
-    auto const boundMs = static_cast<std::uint64_t>(kSilenceBound.count());
+    auto const boundMs = static_cast<std::uint64_t>(step_manager::kSilenceBound.count());
     bool any = false;
     bool all = true;
     // Every connection is looked at, so that each change is noted at the first tick after it.
