@@ -267,6 +267,9 @@ TEST_F(LatencyStepTest, SamplesTimingOutInARowForTheSilenceBoundEndThePhaseInErr
     recorder.react = [&](events::Event const& event) {
         if (event.position == EP::KorviEventTestSpeedLatencyNewSample && latency().samples.size() == 1)
             stallLatency();
+        // The row interrupts the test: the runner interrupts the step while it is published.
+        if (event.position == EP::KorviEventTestSpeedLatencyStatsConnectionLost)
+            step().interrupt();
     };
     auto const start = std::chrono::steady_clock::now();
     EXPECT_EQ(run(), StepResult{kTestEndStepType});
@@ -275,6 +278,7 @@ TEST_F(LatencyStepTest, SamplesTimingOutInARowForTheSilenceBoundEndThePhaseInErr
               << " ms\n";
     EXPECT_EQ(sampleStatuses(), (std::vector<StatusType>{StatusType::ok, StatusType::timeout, StatusType::timeout}));
     EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyStatsConnectionLost), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
     EXPECT_EQ(latencyRequests().size(), 3U);
     EXPECT_EQ(latency().average, 0.0);
     EXPECT_EQ(latency().minimum, 0.0);
