@@ -70,7 +70,8 @@ void LatencyTest::stopWorker() {
 void LatencyTest::countTimeout() {
     ++m_timeoutsInARow;
     auto const samplesTimeoutMs = std::max<std::uint64_t>(1, m_job->samplesTimeout.count());
-    if (m_silent || m_timeoutsInARow * samplesTimeoutMs < static_cast<std::uint64_t>(step_manager::kSilenceBound.count()))
+    if (m_silent ||
+        m_timeoutsInARow * samplesTimeoutMs < static_cast<std::uint64_t>(step_manager::kSilenceBound.count()))
         return;
     m_silent = true;
     spdlog::error("latency samples timed out for {} ms in a row", m_timeoutsInARow * samplesTimeoutMs);

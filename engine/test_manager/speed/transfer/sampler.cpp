@@ -5,8 +5,8 @@
 #include "runtime/async/interval_context.h"
 #include "runtime/async/sleep_context.h"
 #include "runtime/events/event_bus.h"
-#include "test_manager/speed/setup/log.h"
 #include "step_manager/silence_bound.h"
+#include "test_manager/speed/setup/log.h"
 #include "test_manager/speed/transfer/log.h"
 #include "test_manager/speed/transfer/timed_fetches.h"
 
