@@ -76,8 +76,6 @@ void LatencyTest::countTimeout() {
     m_silent = true;
     spdlog::error("latency samples timed out for {} ms in a row", m_timeoutsInARow * samplesTimeoutMs);
     stopWorker();
-    // The row a latency phase that measured nothing reports; it interrupts the test.
-    m_step.bus().publishEvent(events::EventPosition::KorviEventTestSpeedLatencyStatsConnectionLost);
 }
 
 ResumeReason LatencyTest::runTask(LatencySampleSink& sink) {

@@ -52,7 +52,7 @@ private:
     void initServerStats(std::vector<model::InfoServerModel> const& servers);
     void deliver(LatencyOutcome const& outcome);
     // One more sample timed out: once the time-outs in a row cover the silence
-    // bound, the worker is stopped and the connection told lost.
+    // bound, the worker is stopped and the phase ends silent.
     void countTimeout();
     void stopWorker();
     void addSample(std::int64_t latencyMicros, StatusType status);
