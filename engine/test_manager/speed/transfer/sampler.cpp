@@ -37,6 +37,11 @@ double cappedPercent(double value) {
     return std::min(100.0, value);
 }
 
+Outcome everyConnectionSilentOutcome(spdlog::logger& phaseLog) {
+    phaseLog.error("every connection silent for {} ms", step_manager::kSilenceBound.count());
+    return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionSilent, "every connection silent"});
+}
+
 }  // namespace
 
 void clearFigures(PhaseTarget const& target) {
@@ -93,10 +98,8 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
             m_setup.phaseLog->error("every connection failed");
             co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionFailed, "every connection failed"});
         }
-        if (m_samplesTaken > 0 && everyConnectionSilent(m_elapsedMs)) {
-            m_setup.phaseLog->error("every connection silent for {} ms", step_manager::kSilenceBound.count());
-            co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionSilent, "every connection silent"});
-        }
+        if (m_samplesTaken > 0 && everyConnectionSilent(m_elapsedMs))
+            co_return everyConnectionSilentOutcome(*m_setup.phaseLog);
         auto const elapsedMs = [&] {
             return static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count());
@@ -109,8 +112,12 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
                 samplerLogger().debug("cancelled awaiting delivery");
                 co_return Ending::Cancelled;
             }
-            if (deliveredNow() >= *m_deliveryTarget || elapsedMs() >= m_totalMs)
-                tick(elapsedMs());
+            std::uint64_t const nowMs = elapsedMs();
+            if (deliveredNow() >= *m_deliveryTarget || nowMs >= m_totalMs)
+                tick(nowMs);
+            else if (everyConnectionSilent(nowMs))
+                // No tick comes while the last bytes wait: each look asks about the silence.
+                co_return everyConnectionSilentOutcome(*m_setup.phaseLog);
             continue;
         }
         std::optional<ResumeReason> reason = co_await interval;

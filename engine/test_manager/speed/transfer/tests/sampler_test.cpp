@@ -307,6 +307,23 @@ TEST_F(SamplerTest, AFilePhaseWhoseContentIsWrittenEndsOnlyOnceItIsDelivered) {
     EXPECT_EQ(download().samples.size(), 4U);
 }
 
+// The content is all written and none of what waits in the buffers is ever acknowledged:
+// the looks for its delivery, on a clock that moves 100 ms at each reading, find every
+// connection silent long before the phase's time is up.
+TEST_F(SamplerTest, AFilePhaseWaitingForItsDeliveryInSilenceEndsInError) {
+    auto& counters = m_connections.at(20).at(0)->counters();
+    counters.addWrittenBytes(6000);
+    receive(20, 0, 2000, 5000);
+    SamplerSetup file = setup(60000, 0, ContentInfo{true, true, 5000});
+    auto now = std::chrono::steady_clock::time_point{};
+    file.clock = [&now] { return now += std::chrono::milliseconds(100); };
+    test::CurrentLoop loop;
+    auto result = loop.run(Sampler::startFileTest(file));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(outcomeName(*result), "every connection silent");
+    EXPECT_LT(now.time_since_epoch(), std::chrono::milliseconds(60000));
+}
+
 // What the connections' counters show at the ticks of 1000 ms and later, and when the
 // sampler first takes the phase for failed (0: never).
 TEST_F(SamplerTest, AConnectionHasFailedOnlyOnceItsReconnectionFailedOrItsSilenceOutlastsAReconnection) {
