@@ -14,7 +14,7 @@ libnl-3-dev libnl-genl-3-dev libudev-dev libpci-dev pci.ids
 libavformat-dev libavcodec-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
 clang-format-14 python3
 curl ca-certificates iproute2 nftables
-nginx-light iperf3
+nginx-light iperf3 vde2
 qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools
 qt6-webengine-dev
 xvfb xauth x11-utils x11vnc libgl1-mesa-dri libxcb1-dev libxcb-xtest0-dev libx11-dev libxtst-dev

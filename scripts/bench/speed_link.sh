@@ -13,11 +13,16 @@
 # synchronised stall of every flow at one age (a BBR sender's probe of the path's round trip
 # time comes 10 s after its flows start) counts on both sides or on neither.
 #
-#   scripts/bench/speed_link.sh [--rate RATE] [--direction download|upload] [--size BYTES]
+#   scripts/bench/speed_link.sh [--rate RATE] [--delay MS] [--loss PERCENT] [--congestion NAME]
+#                               [--direction download|upload] [--size BYTES]
 #                               [--seconds S] [--slow-start-ms MS] [--pairs N] [--streams N]
 #                               [--build DIR] --client "COMMAND"
 #
 # --rate: tbf rate of each direction of the link, as tc writes it (100mbit, 1gbit); none: unshaped
+# --delay, --loss: each direction of the link delayed by MS milliseconds and losing PERCENT of its
+#   packets, by vde2's wirefilter between two taps in a third namespace (this kernel has no netem);
+#   the link then runs through that namespace's two bridges, and the round trip it measured is printed
+# --congestion: both ends' TCP congestion control on the link (cubic, bbr); none: the machine's default
 # --direction: what the client measures (default download)
 # --size: bytes of the stand-in's download body, also the {size} given to the client (default 50000000)
 # --seconds: length of each run, iperf3's and the client's (default 10)
@@ -38,6 +43,9 @@ set -eu
 cd "$(dirname "$0")/../.."
 
 rate=""
+delay=""
+loss=""
+congestion=""
 direction=download
 size=50000000
 seconds=10
@@ -49,6 +57,9 @@ client=""
 while [ $# -gt 0 ]; do
     case "$1" in
     --rate) rate=$2; shift 2 ;;
+    --delay) delay=$2; shift 2 ;;
+    --loss) loss=$2; shift 2 ;;
+    --congestion) congestion=$2; shift 2 ;;
     --direction) direction=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
@@ -57,7 +68,7 @@ while [ $# -gt 0 ]; do
     --streams) streams=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
     --client) client=$2; shift 2 ;;
-    *) sed -n '2,35p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,41p' "$0" >&2; exit 2 ;;
     esac
 done
 [ -n "$client" ] || { echo "--client is required" >&2; exit 2; }
@@ -69,10 +80,16 @@ duration_ms=$((seconds * 1000 - slow_start_ms))
 testbed=$(realpath "$build/testbed/korvi-testbed")
 [ -x "$testbed" ] || { echo "no $testbed: build the korvi-testbed target first" >&2; exit 1; }
 command -v iperf3 >/dev/null || { echo "iperf3 is missing: run scripts/install-deps.sh" >&2; exit 1; }
+filtered=""
+[ -z "$delay$loss" ] || filtered=yes
+if [ -n "$filtered" ]; then
+    command -v wirefilter >/dev/null || { echo "wirefilter is missing: run scripts/install-deps.sh" >&2; exit 1; }
+fi
 
 tag=$$
 server_ns=korvi-srv-$tag
 client_ns=korvi-cli-$tag
+link_ns=korvi-lnk-$tag
 server_dev=kvs$tag
 client_dev=kvc$tag
 server_ip=10.231.0.1
@@ -84,7 +101,7 @@ child_pid=""
 cleanup() {
     # Every step runs, whatever the one before it gave.
     set +e
-    exec 3>&- 2>/dev/null
+    exec 3>&- 4>&- 2>/dev/null
     for pid in $child_pid $testbed_pid $iperf_pid; do
         kill "$pid" 2>/dev/null
         wait "$pid" 2>/dev/null
@@ -92,6 +109,12 @@ cleanup() {
     # Deleting a namespace also deletes its end of the veth pair, and with it the other end.
     ip netns del "$server_ns" 2>/dev/null
     ip netns del "$client_ns" 2>/dev/null
+    if [ -n "$filtered" ]; then
+        # The filter and the switch live on the link namespace's taps: they go with it.
+        [ ! -f "$work/wirefilter.pid" ] || kill "$(cat "$work/wirefilter.pid")" 2>/dev/null
+        [ ! -f "$work/switch.pid" ] || kill "$(cat "$work/switch.pid")" 2>/dev/null
+        ip netns del "$link_ns" 2>/dev/null
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -111,7 +134,39 @@ in_client_waited() {
 
 ip netns add "$server_ns"
 ip netns add "$client_ns"
-ip link add "$server_dev" type veth peer name "$client_dev"
+if [ -n "$filtered" ]; then
+    # server veth - bridge - tap A - vde switch - wirefilter - tap B - bridge - client veth, the
+    # bridges, taps, switch and filter in a namespace of their own.
+    ip netns add "$link_ns"
+    in_link() { ip netns exec "$link_ns" "$@"; }
+    in_link ip link set lo up
+    for side in s c; do
+        ip link add "kl$side$tag" netns "$link_ns" type veth peer name "$([ $side = s ] && echo "$server_dev" || echo "$client_dev")"
+        in_link ip link add "kb$side$tag" type bridge
+        in_link ip tuntap add dev "kt$side$tag" mode tap
+        in_link ip link set "kl$side$tag" master "kb$side$tag"
+        in_link ip link set "kt$side$tag" master "kb$side$tag"
+        for dev in "kl$side$tag" "kt$side$tag" "kb$side$tag"; do in_link ip link set "$dev" up; done
+    done
+    in_link vde_switch --daemon --hub --tap "kts$tag" --sock "$work/switch" --pidfile "$work/switch.pid" \
+        </dev/null >"$work/switch.log" 2>&1
+    options="-v $work/switch:tap://ktc$tag"
+    [ -z "$delay" ] || options="$options -d $delay"
+    [ -z "$loss" ] || options="$options -l $loss"
+    # Its console reads a pipe this script holds open: at the end of its input it would end.
+    mkfifo "$work/filter.in"
+    exec 4<>"$work/filter.in"
+    in_link setsid -f wirefilter $options --pidfile "$work/wirefilter.pid" <"$work/filter.in" \
+        >"$work/wirefilter.log" 2>&1
+    tries=0
+    until [ -s "$work/wirefilter.pid" ] && [ -s "$work/switch.pid" ]; do
+        tries=$((tries + 1))
+        [ $tries -lt 100 ] || { echo "wirefilter did not start" >&2; cat "$work/wirefilter.log" >&2; exit 1; }
+        sleep 0.05
+    done
+else
+    ip link add "$server_dev" type veth peer name "$client_dev"
+fi
 ip link set "$server_dev" netns "$server_ns"
 ip link set "$client_dev" netns "$client_ns"
 in_server ip addr add "$server_ip/24" dev "$server_dev"
@@ -121,6 +176,11 @@ for ns in "$server_ns" "$client_ns"; do
 done
 in_server ip link set "$server_dev" up
 in_client ip link set "$client_dev" up
+if [ -n "$congestion" ]; then
+    # On the link's route: a namespace's default may only name what the machine allows everyone.
+    in_server ip route replace "${server_ip%.*}.0/24" dev "$server_dev" congctl "$congestion"
+    in_client ip route replace "${client_ip%.*}.0/24" dev "$client_dev" congctl "$congestion"
+fi
 if [ -n "$rate" ]; then
     # Each end shapes what it sends: the server's end the download, the client's end the upload.
     # The bucket holds a few 64 KiB segments, which offloading hands over whole.
@@ -226,7 +286,21 @@ client_run() {
     fi
 }
 
-echo "link ${rate:-unshaped}, $direction, $pairs pairs of ${seconds} s runs (client slow start $slow_start_ms ms), iperf3 $streams streams"
+# The round trip of the filtered link, as a TCP connect to iperf3 times it (median of 9).
+if [ -n "$filtered" ]; then
+    rtt=$(in_client python3 - "$server_ip" <<'PY'
+import socket, sys, time
+times = []
+for _ in range(9):
+    start = time.monotonic()
+    with socket.create_connection((sys.argv[1], 5201), timeout=10):
+        times.append((time.monotonic() - start) * 1000)
+print("%.1f" % sorted(times)[4])
+PY
+)
+    echo "filtered link: delay ${delay:-0} ms and loss ${loss:-0} % each way, connect round trip $rtt ms"
+fi
+echo "link ${rate:-unshaped}, congestion control ${congestion:-default}, $direction, $pairs pairs of ${seconds} s runs (client slow start $slow_start_ms ms), iperf3 $streams streams"
 printf '%-4s %-6s %10s %10s %10s %10s %10s %10s %10s %8s %8s %8s   %s\n' pair first iperf3 i_incl client incl \
     peak recv_incl recv_excl c/i incl/i peak/i "load average"
 : >"$work/ratios"

@@ -1,11 +1,13 @@
 #include "test_manager/browse/browse_set_config_step.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "browser/module_path.h"
 #include "browser/warm_up.h"
 #include "runtime/event_loop/timer.h"
 #include "step_manager/log.h"
+#include "step_manager/silence_bound.h"
 
 namespace korvi::browse {
 namespace {
@@ -21,6 +23,14 @@ std::int64_t millisecondsSince(SteadyClock const& clock, std::chrono::steady_clo
 
 StepResult loopEnd(bool cancelled) {
     return cancelled ? step_manager::kTestEndStepType : kBrowseStatsStepType;
+}
+
+// Pages timed out one after another that tell a silent server: two at least, since one
+// heavy page on a slow link may time out alone, and as many as cover the silence bound.
+std::uint32_t timedOutPagesForSilence(std::uint32_t urlTimeoutMs) {
+    auto const boundMs = static_cast<std::uint32_t>(step_manager::kSilenceBound.count());
+    std::uint32_t const covering = urlTimeoutMs == 0 ? boundMs : (boundMs + urlTimeoutMs - 1) / urlTimeoutMs;
+    return std::max<std::uint32_t>(2, covering);
 }
 
 }  // namespace
@@ -60,6 +70,8 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
     auto& browse = *test.browse;
     double rateSum = 0.0;
     std::size_t urlsRun = 0;
+    std::uint32_t timedOutInARow = 0;
+    bool silent = false;
     for (std::size_t index = 0; index < urls.size(); ++index) {
         auto const& entry = urls[index];
         model::TestBrowseSampleModel sample;
@@ -93,6 +105,16 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
             cancelled = true;
             continue;
         }
+        timedOutInARow = browse.samples[sampleIndex].status == StatusType::timeout ? timedOutInARow + 1 : 0;
+        if (timedOutInARow >= timedOutPagesForSilence(config.urlTimeout)) {
+            // The pages' server is silent: the test ends in error as for a dead one, and
+            // the rest of the list is not tried.
+            stepLogger().error("{} pages in a row timed out", timedOutInARow);
+            silent = true;
+            cancelled = true;
+            publish(EventPosition::KorviEventTestBrowseError);
+            continue;
+        }
         auto wait =
             step_manager::waitBeforeNext(millisecondsSince(m_services.clock, urlStart), config.minTimeBetweenUrlsStarts,
                                          config.idleTimeBeforeNextUrl, &browse.timeBeforeNextUrl,
@@ -103,9 +125,9 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         cancelled = rest == ResumeReason::Cancelled;
         browse.timeBeforeNextUrl = 0;
     }
-    // No URL run gives 0 / 0: the average is then not a number.
+    // No URL run gives 0 / 0, and a silent server measured nothing: the average is then not a number.
     browse.performanceRateAverage =
-        urlsRun == 0 ? std::numeric_limits<double>::quiet_NaN() : rateSum / static_cast<double>(urlsRun);
+        urlsRun == 0 || silent ? std::numeric_limits<double>::quiet_NaN() : rateSum / static_cast<double>(urlsRun);
     browse.globalProgress = 100.0;
     co_return loopEnd(cancelled);
 }

@@ -27,6 +27,8 @@ struct FakeUrl {
     std::chrono::milliseconds takes{1000};
     std::optional<ErrorKind> failure;
     double rate = 50.0;
+    // What the page's sample says it came to; none leaves it as it was.
+    std::optional<StatusType> status{};
 };
 
 // The URL loop over fake services: a clock that moves only when a page run or a test
@@ -55,6 +57,8 @@ protected:
         self.now += fake.takes;
         auto& sample = target.test->browse->samples.at(target.sampleIndex);
         sample.performanceRate = fake.rate;
+        if (fake.status)
+            sample.status = *fake.status;
         if (fake.failure)
             co_return std::unexpected(Error{*fake.failure, "fake page run"});
         co_return {};
@@ -145,6 +149,46 @@ TEST_F(BrowseSetConfigStepTest, GlobalTimeoutSkipsOnlyUrlsThatWouldStartPastIt) 
         EXPECT_DOUBLE_EQ(browse().performanceRateAverage, c.average);
         EXPECT_EQ(log.countStartingWith("global timeout, skipping url"),
                   static_cast<std::size_t>(std::ranges::count(c.statuses, S)));
+    }
+}
+
+// Pages that time out one after another, as a silent server leaves them, end the test in
+// error as a dead server does, once two or more in a row cover the silence bound; a page
+// that loads or fails between them starts the count again.
+TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTestInError) {
+    constexpr auto T = StatusType::timeout;
+    constexpr auto O = StatusType::ok;
+    constexpr auto E = StatusType::error;
+    struct Case {
+        char const* name;
+        std::uint32_t urlTimeout;
+        std::vector<StatusType> outcomes;
+        std::vector<StatusType> statuses;
+        bool silent;
+    };
+    Case const cases[] = {
+        {"two of 10 s", 10000, {O, T, T, O, O}, {O, T, T, S, S}, true},
+        {"one alone is a slow page", 10000, {T, O, T, O, T}, {T, O, T, O, T}, false},
+        {"a failed page between them", 10000, {T, E, T, O}, {T, E, T, O}, false},
+        {"three of 2 s cover 5 s", 2000, {T, T, T, O}, {T, T, T, S}, true},
+        {"two of 2 s do not", 2000, {T, T, O, T, T}, {T, T, O, T, T}, false},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.test->browse.emplace();
+        ran.clear();
+        recorder.positions.clear();
+        engine.test->config.browse.globalTimeout = 600000;
+        engine.test->config.browse.urlTimeout = c.urlTimeout;
+        std::vector<FakeUrl> urls;
+        for (auto outcome : c.outcomes)
+            urls.push_back({std::chrono::milliseconds(c.urlTimeout), kDone, outcome == O ? 50.0 : 0.0, outcome});
+        setUrls(urls);
+
+        EXPECT_EQ(runLoop(), c.silent ? step_manager::kTestEndStepType : StepResult{20});
+        EXPECT_EQ(statuses(), c.statuses);
+        EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), c.silent ? 1 : 0);
+        EXPECT_EQ(std::isnan(browse().performanceRateAverage), c.silent);
     }
 }
 

@@ -12,8 +12,15 @@ async::Task<step_manager::StepResult> LatencyStartSampleStep::execute(Timer* wat
         watchdog->stop();
     LatencyTest latencyTest(*this);
     auto const reason = co_await latencyTest.run(context().servers);
-    auto& test = engine().test.value();
-    computeLatencyStats(test.speed.value().latency.value(), test.config.speed.latency.samplesTimeout, isInterrupted());
+    // A phase ended in silence measured nothing: it keeps no figure, and tells the lost
+    // connection with the row of a phase that measured nothing, which interrupts the test.
+    // Told once the worker is joined: told from a delivery, the interruption would end
+    // the phase, and free it, under the delivery still running.
+    if (latencyTest.endedSilent()) {
+        publish(events::EventPosition::KorviEventTestSpeedLatencyStatsConnectionLost);
+        co_return step_manager::kTestEndStepType;
+    }
+    computeLatencyStats(engine().test.value().speed.value().latency.value());
     if (reason == ResumeReason::Finished)
         co_return step_manager::StepType{13};
     co_return step_manager::kTestEndStepType;

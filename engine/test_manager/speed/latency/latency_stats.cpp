@@ -28,16 +28,14 @@ double medianOf(std::vector<double>& values) {
 
 }  // namespace
 
-void computeLatencyStats(model::TestSpeedLatencyModel& latency, std::uint16_t samplesTimeoutMs, bool interrupted) {
+void computeLatencyStats(model::TestSpeedLatencyModel& latency) {
     std::vector<double> measured;
     for (auto const& sample : latency.samples)
         if (sample.status == StatusType::ok)
             measured.push_back(sample.latency);
 
-    if (measured.empty()) {
-        latency.average = interrupted ? 0.0 : static_cast<double>(samplesTimeoutMs);
+    if (measured.empty())
         return;
-    }
 
     double sum = 0.0;
     for (double value : measured)

@@ -1,11 +1,15 @@
 #include "test_manager/speed/latency/latency_test.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <spdlog/spdlog.h>
 
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/util/assert.h"
 #include "step_manager/bound_step.h"
+#include "step_manager/silence_bound.h"
 
 namespace korvi::speed::latency {
 
@@ -48,17 +52,30 @@ Task<ResumeReason> LatencyTest::run(std::vector<model::InfoServerModel> servers)
     }
     // What the worker measured and the engine thread had no time to take yet.
     m_deliveries.drain();
-    co_return *reason;
+    co_return m_silent ? ResumeReason::Error : *reason;
 }
 
 void LatencyTest::resume(ResumeReason reason) {
-    {
-        std::lock_guard lock(m_mutex);
-        m_cancelled = true;
-        if (m_task)
-            m_task->postCancel();
-    }
+    stopWorker();
     AsyncContext::resume(reason);
+}
+
+void LatencyTest::stopWorker() {
+    std::lock_guard lock(m_mutex);
+    m_cancelled = true;
+    if (m_task)
+        m_task->postCancel();
+}
+
+void LatencyTest::countTimeout() {
+    ++m_timeoutsInARow;
+    auto const samplesTimeoutMs = std::max<std::uint64_t>(1, m_job->samplesTimeout.count());
+    if (m_silent ||
+        m_timeoutsInARow * samplesTimeoutMs < static_cast<std::uint64_t>(step_manager::kSilenceBound.count()))
+        return;
+    m_silent = true;
+    spdlog::error("latency samples timed out for {} ms in a row", m_timeoutsInARow * samplesTimeoutMs);
+    stopWorker();
 }
 
 ResumeReason LatencyTest::runTask(LatencySampleSink& sink) {
@@ -93,6 +110,7 @@ void LatencyTest::deliver(LatencyOutcome const& outcome) {
             latency.serversStats.front().tag = *outcome.headers.server;
         if (outcome.headers.serverIdentifier)
             latency.serverIdentifiers = {*outcome.headers.serverIdentifier};
+        m_timeoutsInARow = 0;
         addSample(outcome.latencyMicros, StatusType::ok);
         return;
     }
@@ -101,6 +119,7 @@ void LatencyTest::deliver(LatencyOutcome const& outcome) {
         return;
     case LatencyOutcome::Kind::Timeout:
         addSample(0, StatusType::timeout);
+        countTimeout();
         return;
     }
 }

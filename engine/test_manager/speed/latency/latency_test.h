@@ -34,9 +34,12 @@ public:
 
     // Resets the latency record and measures the first server: finished when
     // every sample was made (none without a server), cancelled, error for an
-    // unusable latency URL or a task that threw, other reason when the worker
-    // ended without a result.
+    // unusable latency URL, a task that threw or a server gone silent, other
+    // reason when the worker ended without a result.
     Task<ResumeReason> run(std::vector<model::InfoServerModel> servers);
+    // The samples timed out one after another for the silence bound: the phase
+    // ended in error, as for a dead server, and measured nothing.
+    bool endedSilent() const { return m_silent; }
     // Also stops the worker: its task, or the task it is about to build.
     void resume(ResumeReason reason) override;
 
@@ -48,6 +51,10 @@ public:
 private:
     void initServerStats(std::vector<model::InfoServerModel> const& servers);
     void deliver(LatencyOutcome const& outcome);
+    // One more sample timed out: once the time-outs in a row cover the silence
+    // bound, the worker is stopped and the phase ends silent.
+    void countTimeout();
+    void stopWorker();
     void addSample(std::int64_t latencyMicros, StatusType status);
     model::TestSpeedLatencyModel& record() const;
 
@@ -59,6 +66,9 @@ private:
     // engine thread posts a cancellation under it.
     std::unique_ptr<LatencyTask> m_task;
     bool m_cancelled = false;
+    // Samples timed out since the latest answer; whether they covered the silence bound.
+    std::uint64_t m_timeoutsInARow = 0;
+    bool m_silent = false;
     LatencyDeliveries m_deliveries;
 };
 

@@ -16,6 +16,8 @@ std::string_view kindName(ErrorKind kind) {
         return "transfer failed";
     case ErrorKind::EveryConnectionFailed:
         return "every connection failed";
+    case ErrorKind::EveryConnectionSilent:
+        return "every connection silent";
     }
     return "";
 }

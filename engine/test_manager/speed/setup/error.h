@@ -20,6 +20,8 @@ enum class ErrorKind {
     TransferFailed,
     // Every connection of a transfer phase had failed before the phase's end.
     EveryConnectionFailed,
+    // Every connection of a phase received nothing, not even an error, for the silence bound.
+    EveryConnectionSilent,
 };
 
 std::string_view kindName(ErrorKind kind);

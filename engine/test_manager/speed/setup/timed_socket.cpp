@@ -7,8 +7,8 @@ namespace korvi::speed {
 using network::http::SocketConnection;
 using network::http::SocketResult;
 
-TimedSocket::TimedSocket(std::shared_ptr<SocketConnection> socket, Callback callback, Clock now)
-    : ForwardingSocket(std::move(socket)), m_callback(std::move(callback)), m_now(std::move(now)) {}
+TimedSocket::TimedSocket(std::shared_ptr<SocketConnection> socket, Callback callback, util::SteadyClock clock)
+    : ForwardingSocket(std::move(socket)), m_callback(std::move(callback)), m_clock(util::steadyOr(std::move(clock))) {}
 
 SocketResult TimedSocket::connectStep() {
     return timeStep(&SocketConnection::connectStep, m_timings.connectMicros);
@@ -23,20 +23,16 @@ SocketResult TimedSocket::handshakeStep() {
 
 SocketResult TimedSocket::timeStep(SocketResult (SocketConnection::*step)(), std::uint64_t& micros) {
     if (!m_attemptUnderWay) {
-        m_attemptStart = now();
+        m_attemptStart = m_clock();
         m_attemptUnderWay = true;
     }
     SocketResult const result = ((*m_inner).*step)();
     if (result == SocketResult::WouldBlock)
         return result;
-    auto const elapsed = std::chrono::duration_cast<std::chrono::microseconds>(now() - m_attemptStart);
+    auto const elapsed = std::chrono::duration_cast<std::chrono::microseconds>(m_clock() - m_attemptStart);
     micros = static_cast<std::uint64_t>(elapsed.count());
     m_attemptUnderWay = false;
     return result;
-}
-
-std::chrono::steady_clock::time_point TimedSocket::now() const {
-    return m_now ? m_now() : std::chrono::steady_clock::now();
 }
 
 }  // namespace korvi::speed

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "network/http/forwarding_socket.h"
+#include "runtime/util/steady_clock.h"
 
 namespace korvi::speed {
 
@@ -21,10 +22,10 @@ struct ConnectTimings {
 class TimedSocket : public network::http::ForwardingSocket {
 public:
     using Callback = std::function<void(ConnectTimings const&)>;
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
 
-    // `now` lets tests drive time; the steady clock otherwise.
-    TimedSocket(std::shared_ptr<network::http::SocketConnection> socket, Callback callback, Clock now = {});
+    // Timed on `clock` (none: the steady clock).
+    TimedSocket(std::shared_ptr<network::http::SocketConnection> socket, Callback callback,
+                util::SteadyClock clock = {});
 
     network::http::SocketResult connectStep() override;
     network::http::SocketResult handshakeStep() override;
@@ -34,10 +35,9 @@ public:
 private:
     network::http::SocketResult timeStep(network::http::SocketResult (SocketConnection::*step)(),
                                          std::uint64_t& micros);
-    std::chrono::steady_clock::time_point now() const;
 
     Callback m_callback;
-    Clock m_now;
+    util::SteadyClock m_clock;
     ConnectTimings m_timings;
     std::chrono::steady_clock::time_point m_attemptStart;
     bool m_attemptUnderWay = false;

@@ -62,9 +62,11 @@ Task<Outcome> DownloadTest::run(std::function<void()> stopWatchdog) {
     }
     Outcome result =
         co_await connections->joinAfter(measure(&*connections, &monitor, std::move(stopWatchdog)), {}, downloadLog());
-    // Every connection failed: the test ends in error rather than with what was counted.
-    if (!result)
+    // Every connection failed or fell silent: the test ends in error rather than with what was counted.
+    if (!result) {
+        clearFigures(PhaseTarget::of(record()));
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedDownloadError);
+    }
     auto const& listeners = connections->listeners();
     m_connectionIdEchoed =
         std::all_of(listeners.begin(), listeners.end(), [](auto const& listener) { return listener->idEchoed(); });

@@ -46,7 +46,8 @@ public:
     // Replaces the download record by a zeroed one with one statistics entry per server.
     void resetRecord();
     // Completed or cancelled; InvalidServer when the connections could not be made, EveryConnectionFailed
-    // when every one of them failed during the measurement (the phase's error event then published).
+    // when every one of them failed during the measurement, EveryConnectionSilent when none received
+    // anything for the silence bound (either way the phase's figures cleared, its error event published).
     // What the measurement throws is thrown on once every connection has been joined.
     Task<Outcome> run(std::function<void()> stopWatchdog);
 

@@ -5,6 +5,7 @@
 #include "runtime/async/interval_context.h"
 #include "runtime/async/sleep_context.h"
 #include "runtime/events/event_bus.h"
+#include "step_manager/silence_bound.h"
 #include "test_manager/speed/setup/log.h"
 #include "test_manager/speed/transfer/log.h"
 #include "test_manager/speed/transfer/timed_fetches.h"
@@ -36,7 +37,29 @@ double cappedPercent(double value) {
     return std::min(100.0, value);
 }
 
+Outcome everyConnectionSilentOutcome(spdlog::logger& phaseLog) {
+    phaseLog.error("every connection silent for {} ms", step_manager::kSilenceBound.count());
+    return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionSilent, "every connection silent"});
+}
+
 }  // namespace
+
+void clearFigures(PhaseTarget const& target) {
+    *target.duration = 0;
+    *target.slowStartDuration = 0;
+    *target.averageExcludingSlowStart = 0.0;
+    *target.averageIncludingSlowStart = 0.0;
+    *target.peak = 0.0;
+    *target.bytesTransferred = 0;
+    target.samples->clear();
+    for (auto& stats : *target.serversStats) {
+        stats.bytesTransferred = 0;
+        stats.averageExcludingSlowStart = 0.0;
+        stats.averageIncludingSlowStart = 0.0;
+        stats.peak = 0.0;
+        stats.samples.clear();
+    }
+}
 
 Sampler::Sampler(SamplerSetup const& setup)
     : m_setup(setup),
@@ -75,6 +98,8 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
             m_setup.phaseLog->error("every connection failed");
             co_return std::unexpected(speed::Error{speed::ErrorKind::EveryConnectionFailed, "every connection failed"});
         }
+        if (m_samplesTaken > 0 && everyConnectionSilent(m_elapsedMs))
+            co_return everyConnectionSilentOutcome(*m_setup.phaseLog);
         auto const elapsedMs = [&] {
             return static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(clock() - start).count());
@@ -87,8 +112,12 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
                 samplerLogger().debug("cancelled awaiting delivery");
                 co_return Ending::Cancelled;
             }
-            if (deliveredNow() >= *m_deliveryTarget || elapsedMs() >= m_totalMs)
-                tick(elapsedMs());
+            std::uint64_t const nowMs = elapsedMs();
+            if (deliveredNow() >= *m_deliveryTarget || nowMs >= m_totalMs)
+                tick(nowMs);
+            else if (everyConnectionSilent(nowMs))
+                // No tick comes while the last bytes wait: each look asks about the silence.
+                co_return everyConnectionSilentOutcome(*m_setup.phaseLog);
             continue;
         }
         std::optional<ResumeReason> reason = co_await interval;
@@ -118,6 +147,26 @@ bool Sampler::everyConnectionFailed(std::uint64_t nowMs) {
             if (seen.failures != failures)
                 seen = {failures, nowMs};
             if (!counters.reconnectionFailed() && nowMs - seen.atMs <= silenceMs)
+                all = false;
+        }
+    }
+    return any && all;
+}
+
+bool Sampler::everyConnectionSilent(std::uint64_t nowMs) {
+    auto const boundMs = static_cast<std::uint64_t>(step_manager::kSilenceBound.count());
+    bool any = false;
+    bool all = true;
+    // Every connection is looked at, so that each change is noted at the first tick after it.
+    for (auto const& [serverId, workers] : *m_setup.connections) {
+        for (auto const& worker : workers) {
+            ByteCounters const& counters = worker->counters();
+            any = true;
+            ActivitySeen const now{counters.socketBytesNow(), counters.failureCount(), nowMs};
+            auto [seen, first] = m_activitySeen.try_emplace(&counters, now);
+            if (!first && (seen->second.socketBytes != now.socketBytes || seen->second.failures != now.failures))
+                seen->second = now;
+            if (nowMs - seen->second.atMs < boundMs)
                 all = false;
         }
     }

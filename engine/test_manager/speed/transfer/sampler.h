@@ -52,6 +52,10 @@ struct PhaseTarget {
     }
 };
 
+// A phase that ended in error measured nothing of the link: its figures, the
+// servers' included, go back to none.
+void clearFigures(PhaseTarget const& target);
+
 // What a file phase waits for.
 struct ContentInfo {
     bool stopWhenComplete = false;
@@ -94,7 +98,8 @@ class Sampler {
 public:
     // Timed phases: completed when the duration elapsed, cancelled, or
     // EveryConnectionFailed when every connection had failed at a tick before the
-    // duration elapsed: what the phase has counted by then is no measure of the link.
+    // duration elapsed, EveryConnectionSilent when none had received anything for the
+    // silence bound: what the phase has counted by then is no measure of the link.
     static Task<Outcome> start(SamplerSetup setup);
     // File phases: completed also when the content arrived; running out of time
     // marks the speed part as timed out.
@@ -123,6 +128,10 @@ public:
     // flushing its state causes, is then no failure of the phase. Notes when it
     // first saw each failure, so it is asked once a tick.
     bool everyConnectionFailed(std::uint64_t nowMs);
+    // No connection has received anything as of the tick at `nowMs` for the silence
+    // bound: no byte and no failure, counted from the tick that first saw each
+    // connection or its latest change. Asked once a tick.
+    bool everyConnectionSilent(std::uint64_t nowMs);
 
     std::uint64_t totalMs() const { return m_totalMs; }
     std::int32_t peakWindow() const { return m_peakWindow; }
@@ -185,6 +194,13 @@ private:
         std::uint64_t atMs = 0;
     };
     std::map<ByteCounters const*, FailureSeen> m_failuresSeen;
+    // Per connection, what it had received at its latest change, and the tick that saw it.
+    struct ActivitySeen {
+        std::uint64_t socketBytes = 0;
+        std::uint64_t failures = 0;
+        std::uint64_t atMs = 0;
+    };
+    std::map<ByteCounters const*, ActivitySeen> m_activitySeen;
 
     std::uint64_t m_samplesTaken = 0;
     std::uint64_t m_firstSampleAt = 0;

@@ -29,19 +29,19 @@ std::uint64_t initialPartSize(std::uint64_t fixedPartSize, std::uint8_t threads)
 }
 
 PartSizer::PartSizer(UploadTuning tuning, bool threadsAuto, std::int32_t threads, std::uint64_t partSize,
-                     ThreadsChanged threadsChanged, Clock now)
+                     ThreadsChanged threadsChanged, util::SteadyClock clock)
     : m_tuning(tuning),
       m_threadsAuto(threadsAuto),
       m_threadsChanged(std::move(threadsChanged)),
-      m_now(std::move(now)),
+      m_clock(util::steadyOr(std::move(clock))),
       m_globalPartSize(partSize),
       m_maxBlockSize(tuning.maxBlockSize),
       m_currentThreads(threads),
-      m_lastChange(this->now()) {}
+      m_lastChange(m_clock()) {}
 
 std::uint64_t PartSizer::nextPartSize(std::uint16_t status, std::int64_t elapsedMs, std::uint64_t partSize) {
     std::lock_guard lock(m_lock);
-    if (now() - m_lastChange <= kDecisionGuard)
+    if (m_clock() - m_lastChange <= kDecisionGuard)
         return m_globalPartSize;
     std::int64_t const minConnectionTime = m_minConnectionTime.load();
     std::int64_t net = elapsedMs;
@@ -85,7 +85,7 @@ void PartSizer::doubleThreads(std::int64_t netMs, std::int64_t minConnectionTime
     }
     if (!m_adder)
         return;
-    m_lastChange = now();
+    m_lastChange = m_clock();
     std::int32_t const missing = m_currentThreads - m_adder->createdThreads;
     if (missing > 0) {
         m_adder->createdThreads = m_currentThreads;
@@ -110,7 +110,7 @@ void PartSizer::doublingStep() {
 void PartSizer::restart(std::int32_t threads) {
     std::lock_guard lock(m_lock);
     m_currentThreads = threads;
-    m_lastChange = now();
+    m_lastChange = m_clock();
 }
 
 void PartSizer::startAdding(AddConnections add) {
@@ -136,10 +136,6 @@ std::uint64_t PartSizer::maxBlockSize() const {
 std::int32_t PartSizer::currentThreads() const {
     std::lock_guard lock(m_lock);
     return m_currentThreads;
-}
-
-std::chrono::steady_clock::time_point PartSizer::now() const {
-    return m_now ? m_now() : std::chrono::steady_clock::now();
 }
 
 }  // namespace korvi::speed::upload

@@ -8,6 +8,8 @@
 #include <mutex>
 #include <optional>
 
+#include "runtime/util/steady_clock.h"
+
 namespace korvi::speed::upload {
 
 // The upload's tuning values, copied from the run context when a test is built.
@@ -33,7 +35,6 @@ std::uint64_t initialPartSize(std::uint64_t fixedPartSize, std::uint8_t threads)
 // which exists only while the measurement runs.
 class PartSizer {
 public:
-    using Clock = std::function<std::chrono::steady_clock::time_point()>;
     // Called under the lock with the count of connections to add.
     using AddConnections = std::function<void(std::int32_t count)>;
     // Called under the lock with each new connection count.
@@ -41,9 +42,9 @@ public:
 
     static constexpr std::int64_t kUnmeasured = std::numeric_limits<std::int64_t>::max();
 
-    // `now` lets tests drive time; the steady clock otherwise.
+    // Decides on `clock`, read on the connections' threads (none: the steady clock).
     PartSizer(UploadTuning tuning, bool threadsAuto, std::int32_t threads, std::uint64_t partSize,
-              ThreadsChanged threadsChanged, Clock now = {});
+              ThreadsChanged threadsChanged, util::SteadyClock clock = {});
 
     // The size of the connection's next part, after one of `partSize` bytes was
     // answered with `status` after `elapsedMs`.
@@ -71,12 +72,11 @@ private:
     void adjustPartSize(std::uint16_t status, std::uint64_t partSize);
     void doubleThreads(std::int64_t netMs, std::int64_t minConnectionTime, std::uint64_t partSize);
     void doublingStep();
-    std::chrono::steady_clock::time_point now() const;
 
     UploadTuning const m_tuning;
     bool const m_threadsAuto;
     ThreadsChanged m_threadsChanged;
-    Clock m_now;
+    util::SteadyClock m_clock;
     std::atomic<std::int64_t> m_minConnectionTime{kUnmeasured};
 
     mutable std::mutex m_lock;

@@ -40,8 +40,10 @@ std::uint64_t unacknowledgedBytes(int fd) {
 }  // namespace
 
 UploadStream::UploadStream(std::shared_ptr<network::http::SocketConnection> socket, ByteCounters& counters,
-                           ConnectionListener& listener, bool& firstByteSent)
-    : TimedSocket(std::move(socket), [&listener](ConnectTimings const& timings) { listener.onSocketTimings(timings); }),
+                           ConnectionListener& listener, bool& firstByteSent, util::SteadyClock clock)
+    : TimedSocket(
+          std::move(socket), [&listener](ConnectTimings const& timings) { listener.onSocketTimings(timings); },
+          std::move(clock)),
       m_counters(counters),
       m_listener(listener),
       m_firstByteSent(firstByteSent) {}
@@ -104,10 +106,11 @@ UploadTask::UploadTask(transfer::ConnectionWorker& worker, UploadParameters cons
           std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
               .count())),
       m_partSize(parameters.partSize),
+      m_clock(util::steadyOr(parameters.clock)),
       m_pool([this](std::shared_ptr<network::http::SocketConnection> socket)
                  -> std::shared_ptr<network::http::SocketConnection> {
-          auto stream =
-              std::make_shared<UploadStream>(std::move(socket), m_worker.counters(), m_listener, m_firstByteSent);
+          auto stream = std::make_shared<UploadStream>(std::move(socket), m_worker.counters(), m_listener,
+                                                       m_firstByteSent, m_clock);
           m_deliveryWatch.watch(stream);
           return stream;
       }) {
@@ -153,7 +156,7 @@ Task<TransferResult> UploadTask::send() {
     options.maxRetries = 0;
     options.headers = m_requestHeaders;
     options.version = {1, 1};
-    auto const start = std::chrono::steady_clock::now();
+    auto const start = m_clock();
     UploadRequest request(m_url, m_partSize, m_parameters.blockSize, m_multipartHead, m_multipartTrailer,
                           *m_parameters.uploadData, m_worker.counters());
     request.setVersion(options.version.minor, options.version.major);
@@ -170,8 +173,7 @@ Task<TransferResult> UploadTask::send() {
     if (response.statusCode() >= 200 && response.statusCode() < 300)
         m_deliveryWatch.countAnswered();
     m_listener.onServerHeaders(readServerHeaders(response.headers()));
-    auto const elapsed =
-        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count();
+    auto const elapsed = std::chrono::duration_cast<std::chrono::microseconds>(m_clock() - start).count();
     m_partSize = m_listener.onPartSent(static_cast<std::uint16_t>(response.statusCode()), elapsed, m_partSize);
     co_return transfer::kTransferCompleted;
 }

@@ -8,6 +8,7 @@
 #include "network/http/connection_pool.h"
 #include "network/http/http_request.h"
 #include "runtime/event_loop/timer.h"
+#include "runtime/util/steady_clock.h"
 #include "test_manager/speed/setup/timed_socket.h"
 #include "test_manager/speed/setup/transfer_context.h"
 #include "test_manager/speed/transfer/byte_counters.h"
@@ -42,6 +43,9 @@ struct UploadParameters {
     std::string const* uploadData = nullptr;
     std::chrono::milliseconds connectTimeout{15000};
     std::chrono::milliseconds ioTimeout{15000};
+    // What the connection times its connects and its parts on, on its own thread; a part's
+    // time sizes the next one (none: the steady clock).
+    util::SteadyClock clock{};
 };
 
 // A new socket of an upload, timed, that counts what reached the server: the
@@ -53,7 +57,7 @@ public:
     // `firstByteSent`: the connection's flag, so that the listener hears of its
     // first written byte once, however many sockets it goes through.
     UploadStream(std::shared_ptr<network::http::SocketConnection> socket, ByteCounters& counters,
-                 ConnectionListener& listener, bool& firstByteSent);
+                 ConnectionListener& listener, bool& firstByteSent, util::SteadyClock clock = {});
 
     network::http::SocketResult write(char const* data, size_t& count) override;
     // Adds to the counters what the server acknowledged since the last count;
@@ -115,6 +119,7 @@ private:
     std::string m_multipartTrailer;
     util::Url m_url;
     std::uint64_t m_partSize;
+    util::SteadyClock m_clock;
     bool m_firstByteSent = false;
     DeliveryWatch m_deliveryWatch;
     network::http::ConfiguredConnectionPool m_pool;

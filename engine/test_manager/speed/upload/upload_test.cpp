@@ -44,7 +44,7 @@ std::uint64_t firstPartSize(UploadForm form, UploadTuning const& tuning,
 UploadTest::UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& test,
                        std::vector<model::InfoServerModel> const& servers, std::string const& uploadData,
                        UploadTuning tuning, TransferIdentity identity, events::EventBus& bus,
-                       transfer::SteadyClock clock)
+                       transfer::SteadyClock clock, transfer::SteadyClock partClock)
     : AsyncContext(parent),
       m_form(form),
       m_test(test),
@@ -53,12 +53,16 @@ UploadTest::UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& 
       m_identity(std::move(identity)),
       m_bus(bus),
       m_clock(std::move(clock)),
+      m_partClock(util::steadyOr(std::move(partClock))),
       m_connectionId(generateConnectionId()),
       m_recordTasks(event_loop::currentEventLoopDelegate()),
-      m_sizer(tuning, test.config.speed.upload.threadsAuto, test.config.speed.upload.threads,
-              firstPartSize(form, tuning, test.config.speed.upload), [this](std::int32_t threads) {
-                  m_recordTasks.post([this, threads] { record().threads = static_cast<std::uint8_t>(threads); });
-              }) {}
+      m_sizer(
+          tuning, test.config.speed.upload.threadsAuto, test.config.speed.upload.threads,
+          firstPartSize(form, tuning, test.config.speed.upload),
+          [this](std::int32_t threads) {
+              m_recordTasks.post([this, threads] { record().threads = static_cast<std::uint8_t>(threads); });
+          },
+          m_partClock) {}
 
 void UploadTest::resetRecord() {
     auto& upload = m_test.speed->upload.emplace();
@@ -100,9 +104,11 @@ Task<Outcome> UploadTest::run(std::function<void()> stopWatchdog) {
     Outcome result = co_await connections->joinAfter(measure(&*connections, &monitor, std::move(stopWatchdog)),
                                                      measured, uploadLog());
     m_recordTasks.close();
-    // Every connection failed: the test ends in error rather than with what was counted.
-    if (!result)
+    // Every connection failed or fell silent: the test ends in error rather than with what was counted.
+    if (!result) {
+        transfer::clearFigures(transfer::PhaseTarget::of(record()));
         m_bus.publishEvent(EventPosition::KorviEventTestSpeedUploadError);
+    }
     if (isTimed())
         record().threads = static_cast<std::uint8_t>(m_sizer.currentThreads());
     auto const& listeners = connections->listeners();
@@ -141,6 +147,7 @@ Result<void> UploadTest::createConnection(std::uint16_t index, transfer::Transfe
         TransferContext{transfer::serverIpFamily(server), std::move(*url), m_connectionId, index, m_identity.platform,
                         m_identity.applicationId, m_identity.applicationVersion, m_identity.engineVersion},
         util::randomAlphanumeric(kBoundaryLength), m_sizer.globalPartSize(), kFieldBytes, &m_uploadData};
+    parameters.clock = m_partClock;
     auto worker = std::make_unique<UploadWorker>(std::move(parameters), m_form);
     auto listener = std::make_unique<UploadListener>(monitor, record().serversStats[position], delegate, m_connectionId,
                                                      isTimed() ? &m_sizer : nullptr);

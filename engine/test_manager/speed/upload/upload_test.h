@@ -42,15 +42,19 @@ using transfer::TransferIdentity;
 class UploadTest : public AsyncContext {
 public:
     // `test` must have its speed part and outlive the run, as must `servers` (at
-    // least one) and `uploadData`. The phase is measured on `clock` (none: the steady clock).
+    // least one) and `uploadData`. The phase is measured on `clock`, on the engine thread;
+    // the connections time their connects and parts on `partClock`, on their own threads,
+    // and the part sizes and connection count follow those times (none: the steady clock).
     UploadTest(AsyncContext* parent, UploadForm form, model::TestModel& test,
                std::vector<model::InfoServerModel> const& servers, std::string const& uploadData, UploadTuning tuning,
-               TransferIdentity identity, events::EventBus& bus, transfer::SteadyClock clock = {});
+               TransferIdentity identity, events::EventBus& bus, transfer::SteadyClock clock = {},
+               transfer::SteadyClock partClock = {});
 
     // Replaces the upload record by a zeroed one with one statistics entry per server.
     void resetRecord();
     // Completed or cancelled; InvalidServer when the connections could not be made, EveryConnectionFailed
-    // when every one of them failed during the measurement (the phase's error event then published).
+    // when every one of them failed during the measurement, EveryConnectionSilent when none received
+    // anything for the silence bound (either way the phase's figures cleared, its error event published).
     // What the measurement throws is thrown on once every connection has been joined.
     Task<Outcome> run(std::function<void()> stopWatchdog);
 
@@ -79,6 +83,7 @@ private:
     TransferIdentity m_identity;
     events::EventBus& m_bus;
     transfer::SteadyClock m_clock;
+    transfer::SteadyClock m_partClock;
     ConnectionId m_connectionId;
     bool m_connectionIdEchoed = false;
     // Writes of the record's connection count, handed from the deciding thread to the engine thread.

@@ -13,7 +13,9 @@ namespace korvi::stream {
 namespace {
 
 int interruptInput(void* opaque) {
-    auto const* callbacks = static_cast<PacketQueue::InputCallbacks const*>(opaque);
+    auto* callbacks = static_cast<PacketQueue::InputCallbacks*>(opaque);
+    if (callbacks->heard)
+        callbacks->heard->store(callbacks->resourceBytesRead());
     return callbacks->open.stop_requested() || callbacks->play.stop_requested() ? 1 : 0;
 }
 
@@ -108,6 +110,7 @@ MediaResult openInput(PacketQueue& packets, std::string const& url, std::stop_to
             Error{ErrorKind::MediaFailed, fmt::format("Failed to open input stream: {}", library.error().message)});
     auto& callbacks = packets.inputCallbacks();
     callbacks = {std::move(open), std::move(play)};
+    callbacks.heard = &packets.bytesRead;
     AVFormatContext* input = av().avformat_alloc_context();
     if (!input)
         return std::unexpected(

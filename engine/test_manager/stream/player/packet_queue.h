@@ -83,6 +83,9 @@ public:
         std::int64_t manifestBytesRead = 0;
         std::vector<AVIOContext*> openResources{};
         std::int64_t closedResourceBytes = 0;
+        // Where the bytes read so far are told each time FFmpeg asks whether to stop,
+        // also while a packet is still arriving; none: only once packets are read.
+        std::atomic<std::int64_t>* heard = nullptr;
 
         // Every byte read so far through the resources the input opened.
         std::int64_t resourceBytesRead() const;

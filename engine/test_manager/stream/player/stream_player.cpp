@@ -12,6 +12,7 @@
 #include "runtime/async/sleep_context.h"
 #include "runtime/event_loop/delegate_stack.h"
 #include "runtime/events/event_bus.h"
+#include "step_manager/silence_bound.h"
 #include "test_manager/stream/player/av_library.h"
 #include "test_manager/stream/player/decoder_thread.h"
 #include "test_manager/stream/player/log.h"
@@ -165,6 +166,42 @@ Task<ResumeReason> StreamPlayer::waitForWakeUp(std::int64_t budgetMs) {
     co_return reason.value_or(ResumeReason::Finished);
 }
 
+std::int64_t StreamPlayer::millisecondsUntilSilent() {
+    std::int64_t const bytes = m_state->packets.bytesRead.load();
+    if (bytes != m_bytesHeard) {
+        m_bytesHeard = bytes;
+        m_bytesHeardAt = m_clock();
+    }
+    return step_manager::kSilenceBound.count() - millisecondsSince(m_bytesHeardAt);
+}
+
+Task<ResumeReason> StreamPlayer::waitHearing(std::int64_t budgetMs) {
+    for (;;) {
+        std::int64_t const untilSilent = millisecondsUntilSilent();
+        if (untilSilent <= 0) {
+            playerLogger().error("the stream received nothing for {} ms", step_manager::kSilenceBound.count());
+            m_state->stop.request_stop();
+            co_return ResumeReason::Error;
+        }
+        if (budgetMs <= untilSilent) {
+            auto const reason = co_await waitForWakeUp(budgetMs);
+            co_return reason;
+        }
+        // A look at the stream's bytes once the bound could have passed: this timer
+        // ends only this wait, not the play.
+        m_wakeUp.takeResumeReason();
+        auto const sliceStart = m_clock();
+        std::optional<ResumeReason> reason;
+        {
+            async::OwnerTimer look(std::chrono::milliseconds(untilSilent), &m_wakeUp, ResumeReason::TimedOut);
+            reason = co_await m_wakeUp;
+        }
+        if (reason.value_or(ResumeReason::Finished) != ResumeReason::TimedOut)
+            co_return reason.value_or(ResumeReason::Finished);
+        budgetMs -= millisecondsSince(sliceStart);
+    }
+}
+
 Task<std::optional<ResumeReason>> StreamPlayer::present(DecodedFrame const& frame,
                                                         browser::ViewContainerAdapter& view) {
     if (frame.pixels.empty())
@@ -201,7 +238,7 @@ Task<std::optional<ResumeReason>> StreamPlayer::buffer(model::TestStreamSampleMo
     m_state->bufferThresholdUs.store(kBufferThresholdUs);
     auto const budget =
         std::max<std::int64_t>(0, std::int64_t{configuration().bufferingTimeout} - sample.bufferingTime);
-    auto const reason = co_await waitForWakeUp(budget);
+    auto const reason = co_await waitHearing(budget);
     auto const stallUs = microsecondsSince(stallStart);
     m_clockOrigin += Microseconds(stallUs);
     sample.bufferingTime += static_cast<std::uint32_t>(stallUs / 1000);
@@ -318,7 +355,7 @@ Task<ResumeReason> StreamPlayer::play(std::string url, std::uint32_t openTimeout
     startReader(view->size(), discardPendingAtEnd);
 
     auto const preloaded =
-        co_await waitForWakeUp(std::int64_t{configuration().preloadingTimeout} - millisecondsSince(playStart));
+        co_await waitHearing(std::int64_t{configuration().preloadingTimeout} - millisecondsSince(playStart));
     sample.loadingTime = static_cast<std::uint32_t>(millisecondsSince(playStart));
 
     async::ReasonContext progressScope(this);

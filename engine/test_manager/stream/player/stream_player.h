@@ -66,6 +66,12 @@ private:
     Task<std::optional<ResumeReason>> buffer(model::TestStreamSampleModel& sample);
     // Waits on the wake-up for at most the budget; a time-out stops the play.
     Task<ResumeReason> waitForWakeUp(std::int64_t budgetMs);
+    // The same, but a stream that received nothing for the silence bound meanwhile
+    // ends the wait as an error, as a dead server does, and stops the play.
+    Task<ResumeReason> waitHearing(std::int64_t budgetMs);
+    // Milliseconds left before the stream has received nothing for the silence bound;
+    // notes when its bytes last changed.
+    std::int64_t millisecondsUntilSilent();
     Task<void> trackProgress(AsyncContext& scope, model::TestStreamSampleModel& sample);
     void recordPlay(model::TestStreamSampleModel& sample, Clock::time_point playStart) const;
     // Stops the workers and waits, bounded, for the reader (which joins the decoder).
@@ -86,6 +92,9 @@ private:
     Clock::time_point m_clockOrigin{};
     Clock::time_point m_playingStart{};
     std::int64_t m_framesShown = 0;
+    // The stream's bytes as last seen, and when they last changed.
+    std::int64_t m_bytesHeard = -1;
+    Clock::time_point m_bytesHeardAt{};
 };
 
 }  // namespace korvi::stream

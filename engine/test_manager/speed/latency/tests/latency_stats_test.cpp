@@ -50,50 +50,45 @@ TEST(LatencyStatsTest, FiguresComeFromTheMeasuredSamplesOnly) {
               0},
          }) {
         SCOPED_TRACE(c.name);
-        for (bool interrupted : {false, true}) {
-            auto record = recordWith(c.samples);
-            computeLatencyStats(record, 3000, interrupted);
-            EXPECT_DOUBLE_EQ(record.average, c.average);
-            EXPECT_DOUBLE_EQ(record.minimum, c.minimum);
-            EXPECT_DOUBLE_EQ(record.median, c.median);
-            EXPECT_DOUBLE_EQ(record.jitter, c.jitter);
-            auto const& first = record.serversStats[0];
-            EXPECT_DOUBLE_EQ(first.average, c.average);
-            EXPECT_DOUBLE_EQ(first.minimum, c.minimum);
-            EXPECT_DOUBLE_EQ(first.jitter, c.jitter);
-            auto const& second = record.serversStats[1];
-            EXPECT_EQ(second.average, 0.0);
-            EXPECT_EQ(second.minimum, 0.0);
-            EXPECT_EQ(second.jitter, 0.0);
-        }
+        auto record = recordWith(c.samples);
+        computeLatencyStats(record);
+        EXPECT_DOUBLE_EQ(record.average, c.average);
+        EXPECT_DOUBLE_EQ(record.minimum, c.minimum);
+        EXPECT_DOUBLE_EQ(record.median, c.median);
+        EXPECT_DOUBLE_EQ(record.jitter, c.jitter);
+        auto const& first = record.serversStats[0];
+        EXPECT_DOUBLE_EQ(first.average, c.average);
+        EXPECT_DOUBLE_EQ(first.minimum, c.minimum);
+        EXPECT_DOUBLE_EQ(first.jitter, c.jitter);
+        auto const& second = record.serversStats[1];
+        EXPECT_EQ(second.average, 0.0);
+        EXPECT_EQ(second.minimum, 0.0);
+        EXPECT_EQ(second.jitter, 0.0);
     }
 }
 
 TEST(LatencyStatsTest, EvenMedianOfHugeValuesDoesNotOverflow) {
     double const huge = std::numeric_limits<double>::max();
     auto record = recordWith({{kOk, huge}, {kOk, huge}});
-    computeLatencyStats(record, 3000, false);
+    computeLatencyStats(record);
     EXPECT_EQ(record.median, huge);
 }
 
-TEST(LatencyStatsTest, WithoutMeasuredSampleOnlyTheAverageIsSet) {
+// A time-out measures no round trip: the figures stay at none rather than show the time-out.
+TEST(LatencyStatsTest, WithoutMeasuredSampleNoFigureIsSet) {
     struct Case {
         std::string name;
         std::vector<Sample> samples;
-        bool interrupted;
-        double average;
     };
     for (auto const& c : std::vector<Case>{
-             {"every sample timed out", {{kTimeout, 0}, {kTimeout, 0}}, false, 2500},
-             {"no sample at all", {}, false, 2500},
-             {"interrupted with time-outs", {{kTimeout, 0}}, true, 0},
-             {"interrupted before any sample", {}, true, 0},
+             {"every sample timed out", {{kTimeout, 0}, {kTimeout, 0}}},
+             {"no sample at all", {}},
          }) {
         SCOPED_TRACE(c.name);
         auto record = recordWith(c.samples);
         record.serversStats[0].average = 7.0;
-        computeLatencyStats(record, 2500, c.interrupted);
-        EXPECT_EQ(record.average, c.average);
+        computeLatencyStats(record);
+        EXPECT_EQ(record.average, 0.0);
         EXPECT_EQ(record.minimum, 0.0);
         EXPECT_EQ(record.median, 0.0);
         EXPECT_EQ(record.jitter, 0.0);

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <iostream>
 #include <mutex>
 #include <set>
 #include <string>
@@ -201,7 +202,7 @@ TEST_F(LatencyStepTest, NoSampleConfiguredMakesNoRequest) {
     EXPECT_EQ(run(), StepResult{13});
     EXPECT_TRUE(latency().samples.empty());
     EXPECT_TRUE(latencyRequests().empty());
-    EXPECT_EQ(latency().average, 3000.0);
+    EXPECT_EQ(latency().average, 0.0);
 }
 
 TEST_F(LatencyStepTest, UnusableLatencyUrlEndsTheTestWithoutAnyEvent) {
@@ -209,7 +210,7 @@ TEST_F(LatencyStepTest, UnusableLatencyUrlEndsTheTestWithoutAnyEvent) {
     EXPECT_EQ(run(), StepResult{kTestEndStepType});
     EXPECT_TRUE(latency().samples.empty());
     EXPECT_EQ(latency().serversStats.size(), 2U);
-    EXPECT_EQ(latency().average, 3000.0);
+    EXPECT_EQ(latency().average, 0.0);
     EXPECT_EQ(recorder.positions, std::vector<EP>{EP::KorviEventTestSpeedLatencyStartSample});
     EXPECT_TRUE(latencyRequests().empty());
 }
@@ -247,12 +248,41 @@ TEST_F(LatencyStepTest, FailedSamplesAreTimedOutAndReportedAsErrors) {
         EXPECT_EQ(run(), StepResult{13});
         EXPECT_EQ(sampleStatuses(), std::vector<StatusType>(2, StatusType::timeout));
         EXPECT_EQ(latency().samples[0].latency, 0.0);
-        EXPECT_EQ(latency().average, 100.0);
+        // Time-outs are no figure: the time-out does not stand in for one.
+        EXPECT_EQ(latency().average, 0.0);
         std::vector<EP> expected{EP::KorviEventTestSpeedLatencyStartSample};
         for (int i = 0; i < 2; ++i)
             expected.insert(expected.end(), c.perSample.begin(), c.perSample.end());
         EXPECT_EQ(recorder.positions, expected);
     }
+}
+
+// A server that answers, then takes every request and answers none, not even with an error:
+// once the samples have timed out one after another for the silence bound (two of 2.5 s),
+// the phase ends in error as for a dead server, its later samples never made, and keeps no
+// figure from before the silence either.
+TEST_F(LatencyStepTest, SamplesTimingOutInARowForTheSilenceBoundEndThePhaseInError) {
+    config().samples = 10;
+    config().samplesTimeout = 2500;
+    recorder.react = [&](events::Event const& event) {
+        if (event.position == EP::KorviEventTestSpeedLatencyNewSample && latency().samples.size() == 1)
+            stallLatency();
+        // The row interrupts the test: the runner interrupts the step while it is published.
+        if (event.position == EP::KorviEventTestSpeedLatencyStatsConnectionLost)
+            step().interrupt();
+    };
+    auto const start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run(), StepResult{kTestEndStepType});
+    std::cout << "silent latency server told after "
+              << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count()
+              << " ms\n";
+    EXPECT_EQ(sampleStatuses(), (std::vector<StatusType>{StatusType::ok, StatusType::timeout, StatusType::timeout}));
+    EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyStatsConnectionLost), 1);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
+    EXPECT_EQ(latencyRequests().size(), 3U);
+    EXPECT_EQ(latency().average, 0.0);
+    EXPECT_EQ(latency().minimum, 0.0);
+    EXPECT_EQ(latency().serversStats[0].average, 0.0);
 }
 
 TEST_F(LatencyStepTest, StoppingDuringARequestEndsThePhaseWithoutSampleOrError) {

@@ -45,7 +45,7 @@ private:
 struct FakeClock {
     std::chrono::steady_clock::time_point now{};
     std::chrono::microseconds step = 100us;
-    TimedSocket::Clock clock() {
+    util::SteadyClock clock() {
         return [this] {
             now += step;
             return now;

@@ -177,6 +177,21 @@ protected:
     long count(EventPosition position) const { return std::count(m_events.begin(), m_events.end(), position); }
     model::TestSpeedDownloadModel const& record() const { return *m_test.speed->download; }
 
+    // A phase that ended in error leaves no figure, though its samples had counted bytes.
+    void expectNoFigures() const {
+        EXPECT_GT(count(EventPosition::KorviEventTestSpeedDownloadNewSample), 0);
+        EXPECT_EQ(record().averageExcludingSlowStart, 0.0);
+        EXPECT_EQ(record().averageIncludingSlowStart, 0.0);
+        EXPECT_EQ(record().peak, 0.0);
+        EXPECT_EQ(record().bytesTransferred, 0U);
+        EXPECT_TRUE(record().samples.empty());
+        for (auto const& stats : record().serversStats) {
+            EXPECT_EQ(stats.averageIncludingSlowStart, 0.0);
+            EXPECT_EQ(stats.bytesTransferred, 0U);
+            EXPECT_TRUE(stats.samples.empty());
+        }
+    }
+
     events::EventBus m_bus;
     std::vector<events::Subscription> m_subscriptions;
     std::vector<EventPosition> m_events;
@@ -325,6 +340,7 @@ TEST_F(DownloadTestTest, EveryConnectionFailingMidPhaseEndsItInErrorBeforeItsTim
     EXPECT_TRUE(broken);
     EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
     EXPECT_GE(count(EventPosition::KorviEventTestSpeedDownloadStreamError), 2);
+    expectNoFigures();
 }
 
 // A live server that breaks every connection once, as when it restarts or a middlebox
@@ -463,7 +479,8 @@ TEST_F(DownloadTestTest, AServerGoneForGoodEndsThePhaseInErrorWithinASecond) {
         };
         ASSERT_EQ(runDownload(DownloadForm::Timed), "every connection failed");
         EXPECT_EQ(count(EventPosition::KorviEventTestSpeedDownloadError), 1);
-        EXPECT_LE(static_cast<long>(record().samples.size()) - brokenAt, 10);
+        EXPECT_LE(count(EventPosition::KorviEventTestSpeedDownloadNewSample) - brokenAt, 10);
+        expectNoFigures();
     }
 }
 

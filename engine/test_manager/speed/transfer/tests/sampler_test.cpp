@@ -307,6 +307,23 @@ TEST_F(SamplerTest, AFilePhaseWhoseContentIsWrittenEndsOnlyOnceItIsDelivered) {
     EXPECT_EQ(download().samples.size(), 4U);
 }
 
+// The content is all written and none of what waits in the buffers is ever acknowledged:
+// the looks for its delivery, on a clock that moves 100 ms at each reading, find every
+// connection silent long before the phase's time is up.
+TEST_F(SamplerTest, AFilePhaseWaitingForItsDeliveryInSilenceEndsInError) {
+    auto& counters = m_connections.at(20).at(0)->counters();
+    counters.addWrittenBytes(6000);
+    receive(20, 0, 2000, 5000);
+    SamplerSetup file = setup(60000, 0, ContentInfo{true, true, 5000});
+    auto now = std::chrono::steady_clock::time_point{};
+    file.clock = [&now] { return now += std::chrono::milliseconds(100); };
+    test::CurrentLoop loop;
+    auto result = loop.run(Sampler::startFileTest(file));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(outcomeName(*result), "every connection silent");
+    EXPECT_LT(now.time_since_epoch(), std::chrono::milliseconds(60000));
+}
+
 // What the connections' counters show at the ticks of 1000 ms and later, and when the
 // sampler first takes the phase for failed (0: never).
 TEST_F(SamplerTest, AConnectionHasFailedOnlyOnceItsReconnectionFailedOrItsSilenceOutlastsAReconnection) {
@@ -398,6 +415,86 @@ TEST_F(SamplerTest, AConnectionHasFailedOnlyOnceItsReconnectionFailedOrItsSilenc
     }
 }
 
+// What the connections' counters show from the tick of 1000 ms on, every one of them having
+// received bytes at every tick before it, and when the sampler first finds every connection
+// silent for the silence bound, on the ticks' own clock (0: never, up to 12 s).
+TEST_F(SamplerTest, APhaseIsSilentOnceNoConnectionReceivedAnythingForTheBound) {
+    struct Case {
+        char const* name;
+        // Called before each tick from 1000 ms on, with the tick's time.
+        std::function<void(std::uint64_t)> before;
+        std::uint64_t silentAtMs;
+    };
+    auto everyConnection = [this](auto&& action) {
+        for (auto& [serverId, workers] : m_connections)
+            for (auto& worker : workers)
+                action(worker->counters());
+    };
+    Case const cases[] = {
+        // The last bytes came before the tick of 900 ms.
+        {"nothing from 1000 ms on", [](std::uint64_t) {}, 5900},
+        {"one connection still receiving", [&](std::uint64_t) { receive(20, 0, 1, 0); }, 0},
+        {"each connection a byte in turn, one every 2 s",
+         [&](std::uint64_t now) {
+             std::uint64_t const turn = now / 2000 % 3;
+             if (now % 2000 == 0)
+                 receive(turn == 1 ? 20U : 10U, turn == 2 ? 1 : 0, 1, 0);
+         },
+         0},
+        // TCP's recovery of a segment lost three times over on every connection at once.
+        {"3 s of silence, then bytes again",
+         [&](std::uint64_t now) {
+             if (now >= 4000)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(100); });
+         },
+         0},
+        {"bytes once more at 4000 ms, then nothing",
+         [&](std::uint64_t now) {
+             if (now == 4000)
+                 everyConnection([](ByteCounters& c) { c.addSocketBytes(100); });
+         },
+         9000},
+        // An error is something heard: the silence counts from it (the failure rule judges the error).
+        {"every connection failing at 4000 ms, then nothing",
+         [&](std::uint64_t now) {
+             if (now == 4000)
+                 everyConnection([](ByteCounters& c) { c.addFailure(); });
+         },
+         9000},
+        // A connection added late is silent from the tick that first saw it.
+        {"a connection added at 3000 ms that receives nothing",
+         [&](std::uint64_t now) {
+             if (now == 3000)
+                 m_connections[20].push_back(std::make_unique<CounterWorker>());
+         },
+         8000},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& [serverId, workers] : m_connections) {
+            workers.resize(serverId == 10 ? 2 : 1);
+            for (auto& worker : workers)
+                worker = std::make_unique<CounterWorker>();
+        }
+        Sampler sampler(setup(60000, 0));
+        for (std::uint64_t now = 100; now < 1000; now += 100) {
+            receive(10, 0, 100, 100);
+            receive(20, 0, 100, 100);
+            receive(10, 1, 100, 100);
+            sampler.tick(now);
+            ASSERT_FALSE(sampler.everyConnectionSilent(now));
+        }
+        std::uint64_t silentAt = 0;
+        for (std::uint64_t now = 1000; now <= 12000 && silentAt == 0; now += 100) {
+            c.before(now);
+            sampler.tick(now);
+            if (sampler.everyConnectionSilent(now))
+                silentAt = now;
+        }
+        EXPECT_EQ(silentAt, c.silentAtMs);
+    }
+}
+
 // The loop's time is the clock it is given: here one that moves 250 ms each time it is
 // read, once at the start and once a tick, so the phase's figures and its end follow
 // that clock, not the time the ticks took.
@@ -405,11 +502,14 @@ TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
     struct Case {
         char const* name;
         bool deadAfterTwoTicks;
+        bool silentAfterOneTick;
+        std::uint32_t durationMs;
         char const* result;
         std::size_t samples;
     };
-    for (Case c : {Case{"live connections", false, "completed", 4},
-                   Case{"every connection dead", true, "every connection failed", 3}}) {
+    for (Case c : {Case{"live connections", false, false, 1000, "completed", 4},
+                   Case{"every connection dead", true, false, 1000, "every connection failed", 3},
+                   Case{"every connection silent", false, true, 60000, "every connection silent", 21}}) {
         SCOPED_TRACE(c.name);
         m_events.clear();
         for (auto& [serverId, workers] : m_connections)
@@ -424,17 +524,18 @@ TEST_F(SamplerTest, TheLoopMeasuresThePhaseOnTheClockItIsGiven) {
                 for (auto& [serverId, workers] : m_connections)
                     for (auto& worker : workers)
                         worker->counters().addFailure();
-            else if (!c.deadAfterTwoTicks || ticks < 2)
+            else if ((!c.deadAfterTwoTicks && !c.silentAfterOneTick) || ticks < 2)
                 receive(10, 0, 1000, 1000);
         });
-        SamplerSetup timed = setup(1000, 0);
+        SamplerSetup timed = setup(c.durationMs, 0);
         timed.clock = [&now] { return now += std::chrono::milliseconds(250); };
         test::CurrentLoop loop;
         auto result = loop.run(Sampler::start(timed));
         ASSERT_TRUE(result);
         EXPECT_EQ(outcomeName(*result), c.result);
         // Live: the ticks at 250, 500, 750 and 1000 ms. Dead at 500 ms: by 750 ms silent
-        // for longer than a reconnection takes.
+        // for longer than a reconnection takes. Silent from the tick at 250 ms, which saw
+        // the last bytes: the tick at 5250 ms finds the bound reached.
         ASSERT_EQ(download().samples.size(), c.samples);
         for (auto const& sample : download().samples)
             EXPECT_EQ(sample.duration, 250U);

@@ -1,6 +1,7 @@
 #include "test_manager/speed/upload/upload_test.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -100,10 +101,12 @@ protected:
         m_test.config.speed.upload.slowStartPeriod = 0;
     }
 
-    // With `clock`, the phase is measured on it.
-    std::optional<std::string> runUpload(UploadForm form, transfer::SteadyClock clock = {}) {
+    // With `clock`, the phase is measured on it; with `partClock`, the connections time their parts on it.
+    std::optional<std::string> runUpload(UploadForm form, transfer::SteadyClock clock = {},
+                                         transfer::SteadyClock partClock = {}) {
         m_upload.emplace(&m_parent, form, m_test, m_servers, *s_uploadData, m_tuning,
-                         TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, std::move(clock));
+                         TransferIdentity{"desktop", "korvi.desktop", "1.2.3", "4.15.11.1"}, m_bus, std::move(clock),
+                         std::move(partClock));
         m_upload->resetRecord();
         return m_loop.run(m_upload->run([this] { ++m_watchdogStops; })).transform(transfer::outcomeName);
     }
@@ -304,6 +307,40 @@ TEST_F(UploadTestTest, DoubledConnectionsRunAndStopWithTheFirstOnes) {
     EXPECT_EQ(indexes, expected);
     for (auto const& part : partsOf({testbed::kMeasureHttp1, testbed::kMeasureHttp2}))
         EXPECT_EQ(part.error, std::nullopt);
+}
+
+// The part sizes and the connection count follow the time of each part and connect as the
+// connections' own clock tells it, here one that moves a step at each reading: short steps
+// make every part quick, so the parts grow on one connection; long ones make every part and
+// connect slow, so the connections double and the parts shrink.
+TEST_F(UploadTestTest, TheConnectionsClockDecidesThePartSizeAndTheConnectionCount) {
+    struct Case {
+        char const* name;
+        std::chrono::milliseconds step;
+        bool slow;
+    };
+    for (Case c : {Case{"quick parts", std::chrono::milliseconds(10), false},
+                   Case{"slow parts and connects", std::chrono::seconds(1), true}}) {
+        SCOPED_TRACE(c.name);
+        fresh();
+        useServers({testbed::kMeasureHttp1});
+        configure(1, 300, true);
+        holdMeasurementUntil([] { return s_testbed->uploadParts(testbed::kMeasureHttp1).size() >= 6; });
+        // Read on every connection's thread.
+        std::atomic<std::int64_t> readings{0};
+        auto partClock = [&readings, step = c.step] {
+            return std::chrono::steady_clock::time_point{} + step * ++readings;
+        };
+        ASSERT_EQ(runUpload(UploadForm::Timed, {}, partClock), "completed");
+        std::uint64_t const firstPart = initialPartSize(0, 1);
+        if (c.slow) {
+            EXPECT_EQ(m_upload->sizer().currentThreads(), 8);
+            EXPECT_LT(m_upload->sizer().globalPartSize(), firstPart);
+        } else {
+            EXPECT_EQ(m_upload->sizer().currentThreads(), 1);
+            EXPECT_GT(m_upload->sizer().globalPartSize(), firstPart);
+        }
+    }
 }
 
 // The phase ends once the file's bytes went out.

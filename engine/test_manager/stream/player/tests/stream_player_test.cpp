@@ -259,15 +259,33 @@ TEST_F(StreamPlayerTest, APauseOfTheServerAfterTheFirstFramesIsOneStallAndThePla
     EXPECT_EQ(view.destroyed, 1);
 }
 
-TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAsTimedOut) {
-    test.config.stream.bufferingTimeout = 700;
-    s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
-    // Sent at three times the playing speed: the play is showing frames when the answer stops.
-    EXPECT_EQ(playToEnd(s_testbed->videoUrl("paced.mp4", "rate=" + std::to_string(s_pacedBytes * 3 / 4))),
-              ResumeReason::TimedOut);
-    EXPECT_EQ(sample().bufferingCount, 1);
-    EXPECT_LT(view.frames, kPacedFrames);
-    EXPECT_EQ(view.destroyed, 1);
+// The answer stops and the connection stays open and silent: the stall ends at the buffering
+// time-out when that comes first, else once nothing came for the silence bound, an error as
+// for a dead server.
+TEST_F(StreamPlayerTest, AServerThatStopsSendingEndsThePlayAtItsTimeOutOrOnceSilentForTheBound) {
+    struct Case {
+        char const* name;
+        std::uint32_t bufferingTimeoutMs;
+        ResumeReason ended;
+    };
+    for (Case c : {Case{"time-out first", 700, ResumeReason::TimedOut},
+                   Case{"silent for the bound first", 60000, ResumeReason::Error}}) {
+        SCOPED_TRACE(c.name);
+        test.stream->samples.assign(1, {});
+        StreamPlayer player{bus, test, &step};
+        FakeView shown;
+        test.config.stream.bufferingTimeout = c.bufferingTimeoutMs;
+        s_testbed->stallVideoAfter("paced.mp4", s_pacedBytes / 2);
+        // Sent at three times the playing speed: the play is showing frames when the answer stops.
+        auto playing = player.play(s_testbed->videoUrl("paced.mp4", "rate=" + std::to_string(s_pacedBytes * 3 / 4)),
+                                   10000, false, sample(), [&shown](std::uint32_t, std::uint32_t) { return &shown; });
+        auto result = loop.run(std::move(playing), std::chrono::seconds(60));
+        ASSERT_TRUE(result) << "the play did not end";
+        EXPECT_EQ(*result, c.ended);
+        EXPECT_EQ(sample().bufferingCount, 1);
+        EXPECT_LT(shown.frames, kPacedFrames);
+        EXPECT_EQ(shown.destroyed, 1);
+    }
 }
 
 TEST_F(StreamPlayerTest, AHostWithoutAViewEndsThePlayWithAnError) {
