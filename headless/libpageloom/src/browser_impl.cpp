@@ -257,7 +257,7 @@ void Browser::connectionLost() {
     // The caller waits for the page's outcome: a program gone mid-load has failed it.
     // One that goes while the caller ends the run fails nothing the caller still wants.
     if (m_started && !m_closing) {
-        report(m_tracker.pageCrashed());
+        report(m_tracker.pageCrashed(), LoadError::ProgramGone);
     }
 }
 
@@ -335,11 +335,11 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     }
 }
 
-void Browser::report(detail::LoadReport const& outcome) {
+void Browser::report(detail::LoadReport const& outcome, LoadError failure) {
     if (auto const* loaded = std::get_if<detail::PageLoaded>(&outcome)) {
         m_listener.on_page_loaded(loaded->metrics);
     } else if (std::holds_alternative<detail::PageFailed>(outcome)) {
-        Error const error{0, nullptr};
+        Error const error{static_cast<std::int32_t>(failure), nullptr};
         m_listener.on_page_load_failed(&error);
     } else if (auto const* await = std::get_if<detail::AwaitPaint>(&outcome)) {
         post([this, loaderId = await->loaderId] { report(m_tracker.paintWaitEnded(loaderId)); },

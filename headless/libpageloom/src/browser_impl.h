@@ -68,7 +68,7 @@ private:
     void setUpPage(nlohmann::json const& reply);
     void finishStart(bool failed);
     void navigate();
-    void report(detail::LoadReport const& report);
+    void report(detail::LoadReport const& report, LoadError failure = LoadError::PageFailed);
     void onScreencastFrame(nlohmann::json const& params);
     void servePausedRequest(nlohmann::json const& params);
     void acknowledgeFrame(std::int64_t frameNumber);

@@ -108,8 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
                                  {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}},
                                 "started",
                                 {"started"}},
-                      // Nobody asked the run to end, so the page the caller waits for has failed.
-                      DeathCase{"DiesWhileLoadingThePage", {{"exitOn", "Page.navigate"}}, "", {"started", "failed 0"}},
+                      // Nobody asked the run to end, so the page the caller waits for has failed,
+                      // unmeasured: the program went, not the page.
+                      DeathCase{"DiesWhileLoadingThePage", {{"exitOn", "Page.navigate"}}, "", {"started", "failed 1"}},
                       DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}, "started", {"started"}}),
     [](auto const& info) { return std::string(info.param.name); });
 

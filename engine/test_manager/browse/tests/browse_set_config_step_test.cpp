@@ -27,6 +27,7 @@ struct FakeUrl {
     std::chrono::milliseconds takes{1000};
     std::optional<ErrorKind> failure;
     double rate = 50.0;
+    StatusType status = StatusType::inProgress;
 };
 
 // The URL loop over fake services: a clock that moves only when a page run or a test
@@ -55,6 +56,7 @@ protected:
         self.now += fake.takes;
         auto& sample = target.test->browse->samples.at(target.sampleIndex);
         sample.performanceRate = fake.rate;
+        sample.status = fake.status;
         if (fake.failure)
             co_return std::unexpected(Error{*fake.failure, "fake page run"});
         co_return {};
@@ -162,6 +164,17 @@ TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounte
     // One countdown per URL, the last one included: 500 ms rests are not split.
     EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate), 3);
     EXPECT_EQ(recorder.positions.front(), EP::KorviEventTestBrowseSetConfig);
+}
+
+// A page whose browser went away was not measured: the average is of the pages that were.
+TEST_F(BrowseSetConfigStepTest, AnUnmeasuredPageIsLeftOutOfTheAverage) {
+    setUrls({{1000ms, kDone, 80.0, StatusType::ok},
+             {1000ms, kDone, 0.0, StatusType::failed},
+             {1000ms, kDone, 0.0, StatusType::error},
+             {1000ms, kDone, 40.0, StatusType::ok}});
+    EXPECT_EQ(runLoop(), StepResult{20});
+    EXPECT_EQ(ran.size(), 4u);
+    EXPECT_DOUBLE_EQ(browse().performanceRateAverage, 40.0);
 }
 
 TEST_F(BrowseSetConfigStepTest, ACancelledWarmUpOrUrlSkipsTheRestAndEndsTheTest) {
