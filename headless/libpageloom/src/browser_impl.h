@@ -66,7 +66,7 @@ private:
     void handleEvent(std::string const& method, nlohmann::json const& params);
     void attach(nlohmann::json const& reply);
     void setUpPage(nlohmann::json const& reply);
-    void finishStart(bool failed);
+    void finishStart(bool failed, LoadError failure = LoadError::PageFailed);
     void navigate();
     void report(detail::LoadReport const& report, LoadError failure = LoadError::PageFailed);
     void onScreencastFrame(nlohmann::json const& params);

@@ -225,6 +225,17 @@ TEST_F(BrowsePageTest, ABrowserGoneMidPageLeavesThePageUnmeasured) {
     EXPECT_EQ(sample().status, StatusType::ok);
 }
 
+// A browser program gone before it took the page ends the start at once, the page
+// unmeasured, instead of holding it for the URL's whole time-out.
+TEST_F(BrowsePageTest, ABrowserGoneBeforeTakingThePageLeavesItUnmeasured) {
+    FakeBrowser fake(nlohmann::json{{"exitOn", "Target.createTarget"}});
+    korvi::test::LogLines log(browseLog());
+    EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), "done");
+    EXPECT_EQ(sample().status, StatusType::failed);
+    EXPECT_EQ(sample().loadingTime, 0u);
+    EXPECT_EQ(log.countStartingWith("the browser program went away before url"), 1u);
+}
+
 // A browser program that never answers the start, never paints or never stops cannot
 // hold the URL longer than its time-out.
 TEST_F(BrowsePageTest, WaitsWithoutABoundOfTheirOwnEndWithTheUrlTimeOut) {
