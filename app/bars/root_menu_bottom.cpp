@@ -111,7 +111,10 @@ void RootMenuBottom::setInfosActive(bool active) {
 void RootMenuBottom::setNetwork(int type, QString const& text) {
     if (QChar const glyph = networkGlyph(korvi::NetworkInterfaceType{type}); !glyph.isNull())
         m_logo->setText(QString(glyph));
-    m_net->setText(text);
+    // A provider's long name ends in "…" within the bar and reads whole on hover.
+    QString const shown = m_net->fontMetrics().elidedText(text, Qt::ElideRight, m_net->contentsRect().width());
+    m_net->setText(shown);
+    m_net->setToolTip(shown == text ? QString() : text);
 }
 
 void RootMenuBottom::setDevice(QString const& os, QString const& osVersion, QString const& secondLine,

@@ -160,6 +160,10 @@
         <translation>yyyy-MM-dd</translation>
     </message>
     <message>
+        <source>DateLocale</source>
+        <translation>en</translation>
+    </message>
+    <message>
         <source>DescLocal</source>
         <translation>Local</translation>
     </message>
@@ -955,6 +959,10 @@ on every device.</translation>
     <message>
         <source>HistoryEmpty</source>
         <translation>No result of this kind yet.</translation>
+    </message>
+    <message>
+        <source>MapTiles_%1</source>
+        <translation>Tiles: %1</translation>
     </message>
     <message>
         <source>HistoriesDeleteConfirm</source>

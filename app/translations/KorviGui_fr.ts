@@ -640,6 +640,10 @@
         <translation>Aucun résultat de ce type pour l’instant.</translation>
     </message>
     <message>
+        <source>MapTiles_%1</source>
+        <translation>Tuiles : %1</translation>
+    </message>
+    <message>
         <source>HistoriesDeleteConfirm</source>
         <translation>Supprimer ces résultats de votre historique ?</translation>
     </message>
@@ -755,6 +759,10 @@
     <message>
         <source>DateFormat</source>
         <translation>dd/MM/yyyy</translation>
+    </message>
+    <message>
+        <source>DateLocale</source>
+        <translation>fr</translation>
     </message>
     <message>
         <source>DescLocal</source>

@@ -27,7 +27,7 @@ std::string asnText(std::optional<web_service::TextOrInteger> const& asn) {
         return "";
     if (auto const* text = std::get_if<std::string>(&*asn))
         return *text;
-    return fmt::format("{}", std::get<std::int32_t>(*asn));
+    return fmt::format("{}", std::get<std::uint32_t>(*asn));
 }
 
 util::NetworkType networkTypeOf(korvi::NetworkInterfaceType type) {

@@ -87,6 +87,28 @@ private slots:
         QCOMPARE(child<QLabel>("TXT_menuBottom_infos_net")->text(), QStringLiteral("Alpha / Beta"));
     }
 
+    // A provider's name too long for the bar is cut with "…" at a letter's end, never
+    // through one, and the whole name is the label's tooltip; a short one is shown as it is.
+    void longProviderIsElidedWithItsWholeOnHover_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("short") << "Orange" << false;
+        QTest::newRow("long") << "Korvi Testbed Loopback Regional Fibre and Cable Networks GmbH & Co. KG" << true;
+    }
+
+    void longProviderIsElidedWithItsWholeOnHover() {
+        QFETCH(QString, name);
+        QFETCH(bool, cut);
+        bar()->setNetwork(2003, name);
+        auto* label = child<QLabel>("TXT_menuBottom_infos_net");
+        QCOMPARE(label->text().endsWith(QChar(0x2026)), cut);
+        QCOMPARE(label->toolTip(), cut ? name : QString());
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width(),
+                 qPrintable(label->text()));
+        QVERIFY(name.startsWith(label->text().chopped(cut ? 1 : 0)));
+        saveScreenshot(renderToImage(*bar()), QStringLiteral("bottom_bar_provider_") + (cut ? "long" : "short"));
+    }
+
     void deviceLines_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("text");

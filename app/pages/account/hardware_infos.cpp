@@ -1,10 +1,13 @@
 #include "pages/account/hardware_infos.h"
 
 #include <QBoxLayout>
+#include <QEvent>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolTip>
 
 #include "base/app_fonts.h"
 #include "base/display_helpers.h"
@@ -34,24 +37,42 @@ Layout* zoneLayout(QWidget* owner, char const* name, int leftMargin = 0) {
     return layout;
 }
 
-// A provider's name, however long, stays within its column: it takes the room its
-// row gives it, and shows what does not fit as "…". Its text is the whole name.
+// A provider's or a reverse name, however long, stays within its column: it takes the
+// room its row gives it, and shows what does not fit as "…". Its text is the whole
+// name, which a pointer resting on a cut one shows.
 class FittedLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    FittedLabel(QWidget* parent, Qt::TextElideMode side) : QLabel(parent), m_side(side) {}
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(palette().color(foregroundRole()));
-        QRect const room = contentsRect();
-        painter.drawText(room, int(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+        painter.drawText(contentsRect(), int(alignment()), shownText());
     }
+
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QLabel::event(event);
+        if (shownText() != text())
+            QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), text(), this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+
+private:
+    QString shownText() const { return fontMetrics().elidedText(text(), m_side, contentsRect().width()); }
+
+    Qt::TextElideMode m_side;
 };
 
-QLabel* infoLabel(QWidget* parent, char const* name, Qt::Alignment alignment = kBottomLeft, bool fitted = false) {
-    QLabel* label = fitted ? new FittedLabel(parent) : new QLabel(parent);
+// `fit` names the side a fitted label cuts; Qt::ElideNone leaves the label plain.
+QLabel* infoLabel(QWidget* parent, char const* name, Qt::Alignment alignment = kBottomLeft,
+                  Qt::TextElideMode fit = Qt::ElideNone) {
+    bool const fitted = fit != Qt::ElideNone;
+    QLabel* label = fitted ? new FittedLabel(parent, fit) : new QLabel(parent);
     // Its text never widens its column at the expense of the next one.
     if (fitted) {
         label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -65,12 +86,14 @@ QLabel* infoLabel(QWidget* parent, char const* name, Qt::Alignment alignment = k
 }
 
 // A row "ZONE_x" with its title and value labels in the ratio titleStretch:valueStretch.
+// A fitted value keeps to its share of the row, whatever its text.
 QWidget* infoRow(QWidget* parent, char const* zoneName, char const* layoutName, char const* title, char const* value,
-                 int titleStretch, int valueStretch, int leftMargin = 20, Qt::Alignment alignment = kBottomLeft) {
+                 int titleStretch, int valueStretch, int leftMargin = 20, Qt::Alignment alignment = kBottomLeft,
+                 Qt::TextElideMode fitValue = Qt::ElideNone) {
     QWidget* row = zone(parent, zoneName);
     auto* layout = zoneLayout<QHBoxLayout>(row, layoutName, leftMargin);
     layout->addWidget(infoLabel(row, title, alignment), titleStretch);
-    layout->addWidget(infoLabel(row, value, alignment), valueStretch);
+    layout->addWidget(infoLabel(row, value, alignment, fitValue), valueStretch);
     return row;
 }
 
@@ -120,7 +143,8 @@ QWidget* providerRow(QWidget* parent, char const* family, char const* flagZoneLa
     flag->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     flagLayout->addWidget(flag);
     detailsRow->addWidget(flagZone);
-    detailsRow->addWidget(infoLabel(details, qPrintable(QStringLiteral("TXT_net_%1_isp").arg(f)), kBottomLeft, true));
+    detailsRow->addWidget(
+        infoLabel(details, qPrintable(QStringLiteral("TXT_net_%1_isp").arg(f)), kBottomLeft, Qt::ElideRight));
     layout->addWidget(details, valueStretch);
     return row;
 }
@@ -220,7 +244,7 @@ void HardwareInfos::buildForm() {
     leftColumn->addWidget(
         infoRow(left, "ZONE_net_ipv4_asn", "HL_net_ipv4_asn", "TITLE_net_ipv4_asn", "TXT_net_ipv4_asn", 1, 2, 0));
     leftColumn->addWidget(infoRow(left, "ZONE_net_ipv4_reverse", "HL_net_ipv4_reverse", "TITLE_net_ipv4_reverse",
-                                  "TXT_net_ipv4_reverse", 1, 2, 0));
+                                  "TXT_net_ipv4_reverse", 1, 2, 0, kBottomLeft, Qt::ElideLeft));
     ipv4Row->addWidget(left, 6);
     QWidget* right = zone(ipv4, "ZONE_net_ipv4_right");
     auto* rightColumn = zoneLayout<QVBoxLayout>(right, "verticalLayout_2");
@@ -301,10 +325,8 @@ void HardwareInfos::setNetwork(int type, QString const& interfaceText, QString c
     setLabel(this, "TXT_net_ipv4_isp", ipv4Shown ? ipv4Isp : QString());
     showFlag(this, "FLAG_net_ipv4_isp", ipv4Shown ? ipv4Isp : QString(), ipv4Country);
     setLabel(this, "TXT_net_ipv4_asn", ipv4Shown ? ipv4Asn : QString());
-    if (ipv4Shown) {
-        setElided(this, "TXT_net_ipv4_reverse", ipv4Reverse, 0, 2.5f);
-    } else {
-        setLabel(this, "TXT_net_ipv4_reverse", QString());
+    setLabel(this, "TXT_net_ipv4_reverse", ipv4Shown ? ipv4Reverse : QString());
+    if (!ipv4Shown) {
         for (char const* title : {"TITLE_net_ipv4_local", "TITLE_net_ipv4_gateway", "TITLE_net_ipv4_ip",
                                   "TITLE_net_ipv4_isp", "TITLE_net_ipv4_reverse"})
             setLabel(this, title, QString());

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTimeZone>
@@ -345,6 +346,12 @@ void PageAccount::registerSucceeded() {
         user->setEmail(form->email->text());
         user->setTimezone(form->timeZones->currentText());
         user->setStayInformed(form->stay->isChecked());
+        // A new account has run no test yet: what was counted here while signed out
+        // belongs to no account, and the menu card says 0 as well.
+        M_UserStats* stats = user->Stats();
+        QMetaObject const* counters = stats->metaObject();
+        for (int i = counters->propertyOffset(); i < counters->propertyCount(); ++i)
+            counters->property(i).write(stats, 0U);
     }
     pages.setPageIds(PageIds::NoPage, PageIds::NoPage);
     overlay.display(OverlayKind::Toast, translateText(mainWindow, "AccountCreated"), OverlayClose::ReturnToPrevious);

@@ -127,10 +127,13 @@ void CellHistory::fillBrowse() {
         for (int row = 1; row <= 5 && row <= int(samples.size()); ++row) {
             auto const& sample = samples[std::size_t(row - 1)];
             tableLabel(f.ZONE_browseDetails, "TXT_browse_url_", row)->setText(QString::fromStdString(sample.url()));
+            // A page the browser could not measure gives its reason, not 0 ms.
+            bool const measured = sample.status() != korvi::StatusType::failed;
             tableLabel(f.ZONE_browseDetails, "TXT_browse_time_", row)
-                ->setText(QString::number(sample.loadingTime()) + " " + text("ms"));
+                ->setText(measured ? QString::number(sample.loadingTime()) + " " + text("ms")
+                                   : text(testStatusToText(static_cast<int>(sample.status())).toUtf8().constData()));
             tableLabel(f.ZONE_browseDetails, "TXT_browse_perf_", row)
-                ->setText(historyRateText(sample.performanceRate()));
+                ->setText(measured ? historyRateText(sample.performanceRate()) : QStringLiteral("-"));
         }
         showScore(f.TXT_value_full_stream, browse->performanceRateAverage());
     }

@@ -173,7 +173,7 @@ void PageHistory::setUpMap() {
     QGV::setNetworkManager(networkManager);
     MapTileService const service = mapTileService();
     tileLayer = new QGVLayerOSM(service.urlTemplate(), service.referer);
-    form->TXT_copyright->setText(QStringLiteral("Tiles: ") + service.host);
+    form->TXT_copyright->setText(text("MapTiles_%1").arg(service.host));
     QGVMap* map = form->MAP_google;
     map->addItem(tileLayer);
     map->addWidget(new QGVWidgetZoom(map));

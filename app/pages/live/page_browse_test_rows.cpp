@@ -48,8 +48,9 @@ void PageBrowseTest::setUrlSample(std::vector<std::uint32_t> loadingTimes, std::
     if (row >= static_cast<std::size_t>(BrowseTestForm::kCards))
         return;
     BrowseCard const& card = m_form->cards[row];
-    card.durationValue->setText(loadingText);
     QString const status = statuses[static_cast<qsizetype>(row)];
+    // A page the browser could not measure has no loading time, not one of 0.
+    card.durationValue->setText(status == QLatin1String("Failed") ? QStringLiteral("-") : loadingText);
     if (status != QStringLiteral("Ok")) {
         card.perfValue->setText(translateText(m_mainWindow, status.toUtf8().constData()));
         setErrorStyle(card.perfValue);

@@ -16,6 +16,9 @@
 
 namespace {
 
+// How far the dial's drawing and tick ring reach left of the dial's place.
+constexpr int kGaugeReach = 20;
+
 template <typename T>
 T* make(QWidget* parent, char const* name, int x, int y, int w, int h) {
     auto* widget = new T(parent);
@@ -93,7 +96,10 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
 
     f.ZONE_graphs = make<QWidget>(f.ZONE_test, "ZONE_graphs", 340, 10, 660, 411);
     f.ZONE_results = make<QWidget>(f.ZONE_test, "ZONE_results", 0, 420, 1001, 151);
-    f.ZONE_gauge = make<QWidget>(f.ZONE_test, "ZONE_gauge", 10, 0, 461, 450);
+    // The dial's drawings reach 20 pixels left of where the dial stands: the zone begins
+    // there (past the page's edge) so that it does not cut them, and its children stand
+    // that much further in, where they stood on the page.
+    f.ZONE_gauge = make<QWidget>(f.ZONE_test, "ZONE_gauge", 10 - kGaugeReach, 0, 461 + kGaugeReach, 450);
 
     QWidget* g = f.ZONE_graphs;
     f.GRAPH_ZWRT = make<SVG>(g, "GRAPH_ZWRT", 0, 20, 664, 283);
@@ -157,20 +163,21 @@ void buildSpeedPageForm(SpeedPageForm& f, QWidget* page) {
     f.LOADER_result = make<Loader>(r, "LOADER_result", 0, 55, 50, 50);
 
     QWidget* d = f.ZONE_gauge;
-    f.GRAPH_gauge = make<SVG>(d, "GRAPH_gauge", -20, 10, 440, 440);
+    int const in = kGaugeReach;
+    f.GRAPH_gauge = make<SVG>(d, "GRAPH_gauge", in - 20, 10, 440, 440);
     // The dial's texts lie over its animated arcs, which repaint them each frame: they copy their looks.
-    f.TXT_gaugeResult = label<CachedLookLabel>(d, "TXT_gaugeResult", {110, 131, 181, 120}, 45, kCentred);
-    f.TXT_gaugeProgress = label<CachedLookLabel>(d, "TXT_gaugeProgress", {110, 332, 181, 60}, 34, kCentred);
-    f.GRAPH_gradient = make<GradientGauge>(d, "GRAPH_gradient", 30, 59, 342, 342);
-    f.TXT_gaugeResultUnit = label<CachedLookLabel>(d, "TXT_gaugeResultUnit", {110, 200, 181, 51}, 20, kCentred);
-    f.GRAPH_gaugeUnit = make<UnitGauge>(d, "GRAPH_gaugeUnit", -20, 10, 440, 440);
-    f.GRAPH_gaugeLine = make<SVG>(d, "GRAPH_gaugeLine", 122, 241, 150, 5);
-    f.GRAPH_waiting = make<WaitingGauge>(d, "GRAPH_waiting", 107, 136, 188, 188);
-    f.TXT_gaugePhase =
-        label<CachedLookLabel>(d, "TXT_gaugePhase", {110, 249, 181, 51}, 12, Qt::AlignHCenter | Qt::AlignTop, true);
-    f.LOGO_gaugePhase = label<CachedLookLabel>(d, "LOGO_gaugePhase", {110, 261, 181, 51}, 45, kCentred);
+    f.TXT_gaugeResult = label<CachedLookLabel>(d, "TXT_gaugeResult", {in + 110, 131, 181, 120}, 45, kCentred);
+    f.TXT_gaugeProgress = label<CachedLookLabel>(d, "TXT_gaugeProgress", {in + 110, 332, 181, 60}, 34, kCentred);
+    f.GRAPH_gradient = make<GradientGauge>(d, "GRAPH_gradient", in + 30, 59, 342, 342);
+    f.TXT_gaugeResultUnit = label<CachedLookLabel>(d, "TXT_gaugeResultUnit", {in + 110, 200, 181, 51}, 20, kCentred);
+    f.GRAPH_gaugeUnit = make<UnitGauge>(d, "GRAPH_gaugeUnit", in - 20, 10, 440, 440);
+    f.GRAPH_gaugeLine = make<SVG>(d, "GRAPH_gaugeLine", in + 122, 241, 150, 5);
+    f.GRAPH_waiting = make<WaitingGauge>(d, "GRAPH_waiting", in + 107, 136, 188, 188);
+    f.TXT_gaugePhase = label<CachedLookLabel>(d, "TXT_gaugePhase", {in + 110, 249, 181, 51}, 12,
+                                              Qt::AlignHCenter | Qt::AlignTop, true);
+    f.LOGO_gaugePhase = label<CachedLookLabel>(d, "LOGO_gaugePhase", {in + 110, 261, 181, 51}, 45, kCentred);
     f.LOGO_gaugePhase->setTextFormat(Qt::RichText);
-    f.GRAPH_cache = make<SVG>(d, "GRAPH_cache", -325, 30, 769, 387);
+    f.GRAPH_cache = make<SVG>(d, "GRAPH_cache", in - 325, 30, 769, 387);
     f.GRAPH_cache->setInteractive(false);
 
     QWidget* h = f.ZONE_homePage;

@@ -50,6 +50,13 @@ void AnalBrowse::setBrowse(korvi::TestBrowse const& browse, bool disabled) {
         rates.push_back(samples[i].performanceRate());
     showRates(form.globalPerf, form.card, {form.percents.begin(), form.percents.end()},
               {form.bars.begin(), form.bars.end()}, browse.performanceRateAverage(), rates, disabled, m_mainWindow);
-    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i)
+    for (std::size_t i = 0; i < AnalBrowseForm::kRows; ++i) {
         form.addresses[i]->setText(urlWithoutScheme(QString::fromStdString(samples[i].url())));
+        // A page the browser could not measure says so: its 0 is no rate.
+        if (samples[i].status() == korvi::StatusType::failed) {
+            form.percents[i]->setText(translateText(
+                m_mainWindow, testStatusToText(static_cast<int>(korvi::StatusType::failed)).toUtf8().constData()));
+            form.percents[i]->setStyleSheet(Theme::greyTextStyle);
+        }
+    }
 }

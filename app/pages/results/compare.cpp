@@ -184,10 +184,8 @@ void Compare::fillBlock(CompareBlock& block, int kind, std::vector<korvi::TestRe
     }
     if (tests != 0) {
         block.desc->setAlignment(Qt::AlignTop);
-        QDateTime const moment = localMoment(latest);
         block.desc->setText(translateText(m_mainWindow, "CardTests_%1").arg(QString::number(tests)) + " - " +
-                            moment.toString(translateText(m_mainWindow, "DateFormat")) + " " +
-                            moment.time().toString(QStringLiteral("HH:mm:ss")));
+                            dateAndTime(localMoment(latest)));
     } else {
         block.desc->setAlignment(Qt::AlignVCenter);
         block.desc->setText(translateText(m_mainWindow, "CompareNotEnoughData"));
@@ -205,6 +203,12 @@ void Compare::fillRow(CompareRow const& row, int kind, korvi::TestResultStat con
     row.bar->setPourcent(scale > 0 ? average / static_cast<double>(scale) : 0, true);
 }
 
+// The view's one form of a moment in the interface language, for the statistics and the records alike.
+QString Compare::dateAndTime(QDateTime const& moment) const {
+    return moment.toString(translateText(m_mainWindow, "DateFormat")) + " " +
+        moment.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
 void Compare::fillRecord(CompareBlock const& block, int kind, korvi::TestResultRecord const& record) {
     if (record.lastUpdate() == 0) {
         setElidedText(block.record, recordParagraph(translateText(m_mainWindow, "CompareNotEnoughData")), 1,
@@ -212,9 +216,9 @@ void Compare::fillRecord(CompareBlock const& block, int kind, korvi::TestResultR
         return;
     }
     QDateTime const moment = localMoment(record.lastUpdate());
+    QLocale const language(translateText(m_mainWindow, "DateLocale"));
     QString const text = htmlToPlainText(translateText(m_mainWindow, "Record")) + " (" +
-        QLocale(QLocale::English).toString(moment, QStringLiteral("MMM yyyy")) + ") : <b>" +
-        comparedValueText(kind, record.value()) + " " + m_unit + "</b> <br/>" +
-        moment.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + " - <b>" + plainIsp(record.isp()) + "</b>";
+        language.toString(moment, QStringLiteral("MMM yyyy")) + ") : <b>" + comparedValueText(kind, record.value()) +
+        " " + m_unit + "</b> <br/>" + dateAndTime(moment) + " - <b>" + plainIsp(record.isp()) + "</b>";
     block.record->setText(recordParagraph(text));
 }

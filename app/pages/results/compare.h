@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -38,6 +39,7 @@ private:
     void fillBlock(CompareBlock& block, int kind, std::vector<korvi::TestResultStat> const& stats, float& scale);
     void fillRow(CompareRow const& row, int kind, korvi::TestResultStat const& stat, float scale);
     void fillRecord(CompareBlock const& block, int kind, korvi::TestResultRecord const& record);
+    QString dateAndTime(QDateTime const& moment) const;
 
     std::unique_ptr<CompareForm> m_form;
     QString m_unit;

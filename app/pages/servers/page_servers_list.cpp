@@ -105,7 +105,13 @@ PageServersList::PageServersList(QWidget* parent, QWidget* mainWindow, ServerLis
         findChild<QLabel*>(QStringLiteral("PICT_legendServer%1").arg(i))
             ->setPixmap(QPixmap(QString::fromLatin1(kLegend[i].picture)));
         auto* text = findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
-        setElidedText(text, translateText(mainWindow, kLegend[i].textKey), 1, 1);
+        QString const whole = translateText(mainWindow, kLegend[i].textKey);
+        text->setText(whole);
+        // The entry's two lines hold every name of both languages; one that they
+        // could not hold still reads whole on hover.
+        QRect const needed =
+            text->fontMetrics().boundingRect(text->contentsRect(), int(text->alignment()) | Qt::TextWordWrap, whole);
+        text->setToolTip(text->contentsRect().contains(needed) ? QString() : whole);
         text->setStyleSheet(Theme::darkTextStyle);
     }
 
@@ -160,6 +166,7 @@ void PageServersList::buildForm() {
         picture->setAlignment(Qt::AlignCenter);
         auto* text = formWidget<QLabel>(entry, QStringLiteral("TXT_legendServer%1").arg(i), {33, 0, 94, 32});
         text->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        text->setWordWrap(true);
         text->setFont(fontOfSize(AppFonts::instance().regularFont(), 10));
         grid->addWidget(entry, i / 3, i % 3);
     }

@@ -233,6 +233,13 @@ TEST_F(NetInfoManagerTest, AnUnchangedAnswerPublishesOnlyTheLocation) {
     }
 }
 
+// AS numbers run to 4294967295: the upper half reads as itself, not as a negative number.
+TEST_F(NetInfoManagerTest, AnAsNumberInTheUpperHalfKeepsItsDigits) {
+    bed().setWebServiceAnswer("netInfo", answer({{"IP", "203.0.113.7"}, {"ASN", 4294967294U}}).dump());
+    updateAndProbe(IpFamily::Ipv4);
+    EXPECT_EQ(m_settings.network.ipV4->asn, "4294967294");
+}
+
 TEST_F(NetInfoManagerTest, AnAnswerWithoutGeolocationKeepsTheCoordinates) {
     bed().setWebServiceAnswer("netInfo", answer({{"IP", "203.0.113.7"}}).dump());
     updateAndProbe(IpFamily::Ipv4);

@@ -32,8 +32,9 @@ void BrowseListener::on_page_loaded(pageloom::PageLoadMetrics metrics) {
     handle->post_task({&BrowseListener::deliverMetrics, this}, kMetricsDelayMs);
 }
 
-void BrowseListener::on_page_load_failed(pageloom::Error const*) {
-    loadSignal.complete(PageLoadOutcome{3});
+void BrowseListener::on_page_load_failed(pageloom::Error const* error) {
+    bool const programGone = error && error->code == static_cast<std::int32_t>(pageloom::LoadError::ProgramGone);
+    loadSignal.complete(PageLoadOutcome{programGone ? 4 : 3});
 }
 
 void BrowseListener::deliverMetrics(void* listener) {

@@ -12,7 +12,8 @@ using browser::AsyncContext;
 using browser::ResumeReason;
 
 // What a page run learns of its page: the metrics, or a reason code (1 cancelled,
-// 2 timed out, 3 the load failed).
+// 2 timed out, 3 the load failed, 4 the browser program went away before the page's
+// outcome, which leaves the page unmeasured).
 struct PageLoadOutcome {
     std::variant<pageloom::PageLoadMetrics, int> value;
 };

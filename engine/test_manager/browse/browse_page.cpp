@@ -136,6 +136,10 @@ Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std:
     } else {
         co_await stopPage(run);
         switch (std::get<int>(outcome.value)) {
+        case 4:
+            browseLog().error("the browser program went away before url {} loaded: not measured", url.text());
+            context->sample().status = StatusType::failed;
+            break;
         case 3:
             context->sample().status = StatusType::error;
             break;

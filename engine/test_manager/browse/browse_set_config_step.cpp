@@ -99,8 +99,11 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         BrowsePageTarget target{this, &bus(), &test, sampleIndex, m_viewContainers};
         auto pageRun = m_services.runUrl(std::move(target), entry.url, *programPath);
         auto const result = co_await std::move(pageRun);
-        rateSum += browse.samples[sampleIndex].performanceRate;
-        ++urlsRun;
+        // A page the browser could not measure is no 0 % of the average.
+        if (browse.samples[sampleIndex].status != StatusType::failed) {
+            rateSum += browse.samples[sampleIndex].performanceRate;
+            ++urlsRun;
+        }
         if (!result && result.error().kind == ErrorKind::Cancelled) {
             cancelled = true;
             continue;

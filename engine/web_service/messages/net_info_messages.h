@@ -13,7 +13,7 @@
 namespace korvi::web_service {
 
 // "ASN" arrives as a text or as a number.
-using TextOrInteger = std::variant<std::string, std::int32_t>;
+using TextOrInteger = std::variant<std::string, std::uint32_t>;
 
 struct NetInfoRequest {
     util::PlatformType platform{};

@@ -51,7 +51,11 @@ Browser::Browser(detail::ChildProcess process, BrowserListener& listener, std::s
       m_page(std::move(page)) {}
 
 Browser::~Browser() {
-    m_process.endProcess();
+    auto const ended = m_process.endProcess();
+    // How a program that went away unasked ended tells why it went.
+    if (m_channel.lost() && !m_closing && !ended.empty()) {
+        log(Severity::Error, "The browser program that went away ended with " + ended);
+    }
     m_queue->close();
 }
 
@@ -117,13 +121,13 @@ void Browser::setUpPage(json const& reply) {
     }
 }
 
-void Browser::finishStart(bool failed) {
+void Browser::finishStart(bool failed, LoadError failure) {
     m_started = true;
     m_listener.on_started();
     // The caller waits for the page's outcome without a bound of its own, so a
     // page that cannot be set up must still end in a failure.
     if (failed || m_sessionId.empty()) {
-        report(m_tracker.navigationFailed(std::nullopt));
+        report(m_tracker.navigationFailed(std::nullopt), failure);
     } else {
         navigate();
     }
@@ -254,10 +258,16 @@ void Browser::connectionLost() {
     log(Severity::Error, "Sending pipe error: " + m_channel.lost().value_or(""));
     m_pending.clear();
     m_quit = true;
-    // The caller waits for the page's outcome: a program gone mid-load has failed it.
-    // One that goes while the caller ends the run fails nothing the caller still wants.
-    if (m_started && !m_closing) {
-        report(m_tracker.pageCrashed());
+    // The caller waits for the start and then the page's outcome: a program gone
+    // before either has measured nothing of the page. One that goes while the caller
+    // ends the run fails nothing the caller still wants.
+    if (m_closing) {
+        return;
+    }
+    if (!m_started) {
+        finishStart(true, LoadError::ProgramGone);
+    } else {
+        report(m_tracker.pageCrashed(), LoadError::ProgramGone);
     }
 }
 
@@ -335,11 +345,11 @@ void Browser::handleEvent(std::string const& method, json const& params) {
     }
 }
 
-void Browser::report(detail::LoadReport const& outcome) {
+void Browser::report(detail::LoadReport const& outcome, LoadError failure) {
     if (auto const* loaded = std::get_if<detail::PageLoaded>(&outcome)) {
         m_listener.on_page_loaded(loaded->metrics);
     } else if (std::holds_alternative<detail::PageFailed>(outcome)) {
-        Error const error{0, nullptr};
+        Error const error{static_cast<std::int32_t>(failure), nullptr};
         m_listener.on_page_load_failed(&error);
     } else if (auto const* await = std::get_if<detail::AwaitPaint>(&outcome)) {
         post([this, loaderId = await->loaderId] { report(m_tracker.paintWaitEnded(loaderId)); },

@@ -66,9 +66,9 @@ private:
     void handleEvent(std::string const& method, nlohmann::json const& params);
     void attach(nlohmann::json const& reply);
     void setUpPage(nlohmann::json const& reply);
-    void finishStart(bool failed);
+    void finishStart(bool failed, LoadError failure = LoadError::PageFailed);
     void navigate();
-    void report(detail::LoadReport const& report);
+    void report(detail::LoadReport const& report, LoadError failure = LoadError::PageFailed);
     void onScreencastFrame(nlohmann::json const& params);
     void servePausedRequest(nlohmann::json const& params);
     void acknowledgeFrame(std::int64_t frameNumber);

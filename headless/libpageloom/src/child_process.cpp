@@ -118,20 +118,22 @@ ChildProcess::~ChildProcess() {
     closeFd(m_stderrFd);
 }
 
-void ChildProcess::endProcess() {
+std::string ChildProcess::endProcess() {
+    std::string ended;
     if (m_pid < 0) {
-        return;
+        return ended;
     }
     int terminations = 0;
-    while (!waitExit(1000)) {
+    while (!waitExit(1000, ended)) {
         ::kill(m_pid, terminations < kTerminateSignals ? SIGTERM : SIGKILL);
         ++terminations;
     }
     m_pid = -1;
     closeFd(m_pidFd);
+    return ended;
 }
 
-bool ChildProcess::waitExit(int timeoutMs) {
+bool ChildProcess::waitExit(int timeoutMs, std::string& ended) {
     if (m_pidFd >= 0) {
         pollfd entry{m_pidFd, POLLIN, 0};
         int ready = 0;
@@ -141,7 +143,13 @@ bool ChildProcess::waitExit(int timeoutMs) {
         }
     }
     // Without a process descriptor (an old kernel) the wait is unbounded.
-    while (::waitpid(m_pid, nullptr, 0) < 0 && errno == EINTR) {}
+    int status = 0;
+    pid_t reaped = -1;
+    while ((reaped = ::waitpid(m_pid, &status, 0)) < 0 && errno == EINTR) {}
+    if (reaped == m_pid) {
+        ended = WIFSIGNALED(status) ? "signal " + std::to_string(WTERMSIG(status))
+                                    : "exit status " + std::to_string(WEXITSTATUS(status));
+    }
     return true;
 }
 

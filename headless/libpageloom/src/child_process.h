@@ -29,13 +29,14 @@ public:
 
     // Waits up to a second for the program to exit; while it has not, sends it the
     // terminate signal and waits again, three times, then kills it; returns once it
-    // has exited and is reaped.
-    void endProcess();
+    // has exited and is reaped, with how it ended ("exit status 0", "signal 9"), or
+    // the empty text when it had ended before or could not be reaped here.
+    std::string endProcess();
 
 private:
     ChildProcess() = default;
-    // True once the program has exited and was reaped.
-    bool waitExit(int timeoutMs);
+    // True once the program has exited and was reaped; `ended` says how.
+    bool waitExit(int timeoutMs, std::string& ended);
 
     pid_t m_pid = -1;
     int m_pidFd = -1;

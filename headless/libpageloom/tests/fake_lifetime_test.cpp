@@ -99,18 +99,25 @@ TEST_P(ProgramDeathTest, RunEndsWhenTheProgramGoesAway) {
 
     EXPECT_EQ(listener.calls, GetParam().calls);
     EXPECT_TRUE(logs.contains("Sending pipe error: "));
+    // Unasked, it says how it ended; asked to close, its end is no news.
+    bool const unasked = GetParam().calls.back() != "started";
+    EXPECT_EQ(logs.contains("The browser program that went away ended with exit status 0"), unasked);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Deaths, ProgramDeathTest,
-    ::testing::Values(DeathCase{"DiesWhileOpeningThePage",
-                                {{"exitOn", "Page.navigate"},
-                                 {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}},
-                                "started",
-                                {"started"}},
-                      // Nobody asked the run to end, so the page the caller waits for has failed.
-                      DeathCase{"DiesWhileLoadingThePage", {{"exitOn", "Page.navigate"}}, "", {"started", "failed 0"}},
-                      DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}, "started", {"started"}}),
+    ::testing::Values(
+        // Gone before it took the page: the start ends all the same, and the page with it, unmeasured.
+        DeathCase{"DiesBeforeTakingThePage", {{"exitOn", "Target.createTarget"}}, "", {"started", "failed 1"}},
+        DeathCase{
+            "DiesWhileOpeningThePage",
+            {{"exitOn", "Page.navigate"}, {"tail", R"({"method":"Runtime.bindingCalled","sessionId":"S1","params":{)"}},
+            "started",
+            {"started"}},
+        // Nobody asked the run to end, so the page the caller waits for has failed,
+        // unmeasured: the program went, not the page.
+        DeathCase{"DiesWhileLoadingThePage", {{"exitOn", "Page.navigate"}}, "", {"started", "failed 1"}},
+        DeathCase{"DiesInsteadOfClosing", {{"exitOn", "Browser.close"}}, "started", {"started"}}),
     [](auto const& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -655,32 +655,65 @@ void AccountPagesTest::hardwareScreenshot() {
     QVERIFY2(glyphsNotInTheIconFont(*view).isEmpty(), qPrintable(glyphsNotInTheIconFont(*view).join(", ")));
 }
 
-// A provider's long name keeps to its column: the "Local address" column beside it
-// keeps its place, and the whole name stays the label's text.
-void AccountPagesTest::hardwareLongProviderStaysInItsColumn() {
+// A provider's or a reverse name, however long, keeps to its column: the right column
+// beside it ("Local address", "Public address") keeps its place, the whole name stays
+// the label's text, and what is cut shows as "…".
+void AccountPagesTest::hardwareLongNameStaysInItsColumn_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("neighbour");
+    for (char const* language : {"en", "fr"}) {
+        QTest::addRow("provider %s", language) << language << "TXT_net_ipv4_isp"
+                                               << "TITLE_net_ipv4_local";
+        QTest::addRow("reverse %s", language) << language << "TXT_net_ipv4_reverse"
+                                              << "TITLE_net_ipv4_ip";
+    }
+}
+
+void AccountPagesTest::hardwareLongNameStaysInItsColumn() {
+    QFETCH(QString, language);
+    QFETCH(QString, label);
+    QFETCH(QString, neighbour);
+    m_window->catalogues()->loadLanguage(language);
     HardwareInfos* view = hardwareView();
     QString const provider = QStringLiteral("Korvi Testbed Loopback Regional Fibre and Cable Networks GmbH & Co. KG");
-    auto const show = [&](QString const& name) {
+    QString const reverse = QStringLiteral("static-203-0-113-9.dsl-customers.bordeaux-merignac.regional.example.fr");
+    auto const show = [&](QString const& isp, QString const& reverseName) {
         view->setNetwork(2003, interfaceText(QStringLiteral("Intel I219"), QStringLiteral("enp0s31f6")),
                          QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.1"), QStringLiteral("203.0.113.9"),
-                         name, QStringLiteral("AS3215"), QStringLiteral("FR"),
-                         QStringLiteral("host-203-0-113-9.example.fr"), QString(), QString(), QString(), QString());
+                         isp, QStringLiteral("AS3215"), QStringLiteral("FR"), reverseName, QString(), QString(),
+                         QString(), QString());
         view->show();
         QCoreApplication::processEvents();
         return renderToImage(*view);
     };
-    auto const placeIn = [&](char const* name) {
-        auto* label = child<QLabel>(view, name);
-        return QRect(label->mapTo(view, QPoint(0, 0)), label->size());
+    auto const placeIn = [&](QString const& name) {
+        auto* widget = child<QLabel>(view, name.toLatin1().constData());
+        return QRect(widget->mapTo(view, QPoint(0, 0)), widget->size());
     };
-    show(QStringLiteral("Orange"));
-    QRect const local = placeIn("TITLE_net_ipv4_local");
-    QImage const shot = show(provider);
-    saveScreenshot(shot, QStringLiteral("hardware_view_long_provider"));
-    QCOMPARE(placeIn("TITLE_net_ipv4_local"), local);
-    QVERIFY2(placeIn("TXT_net_ipv4_isp").right() < local.left(),
-             qPrintable(QStringLiteral("provider %1, local address %2")
-                            .arg(placeIn("TXT_net_ipv4_isp").right())
-                            .arg(local.left())));
-    QCOMPARE(child<QLabel>(view, "TXT_net_ipv4_isp")->text(), provider);
+    show(QStringLiteral("Orange"), QStringLiteral("host.example.fr"));
+    QRect const right = placeIn(neighbour);
+    QString const whole = label == QLatin1String("TXT_net_ipv4_isp") ? provider : reverse;
+    QImage const shot = label == QLatin1String("TXT_net_ipv4_isp") ? show(provider, QStringLiteral("host.example.fr"))
+                                                                   : show(QStringLiteral("Orange"), reverse);
+    saveScreenshot(shot, QStringLiteral("hardware_view_long_%1_%2").arg(label.section('_', -1), language));
+    QCOMPARE(placeIn(neighbour), right);
+    QVERIFY2(placeIn(label).right() < right.left(),
+             qPrintable(QStringLiteral("%1 ends at %2, %3 starts at %4")
+                            .arg(label)
+                            .arg(placeIn(label).right())
+                            .arg(neighbour)
+                            .arg(right.left())));
+    auto* named = child<QLabel>(view, label.toLatin1().constData());
+    QCOMPARE(named->text(), whole);
+    // What the label draws fits it: the text's own pixels end before the label does.
+    QImage const drawn = named->grab().toImage();
+    QColor const background = drawn.pixelColor(drawn.width() - 1, 0);
+    int lastInk = -1;
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixelColor(x, y) != background)
+                lastInk = std::max(lastInk, x);
+    QVERIFY2(lastInk >= 0 && lastInk < drawn.width() - 4, qPrintable(QString::number(lastInk)));
+    m_window->catalogues()->loadLanguage(QStringLiteral("en"));
 }

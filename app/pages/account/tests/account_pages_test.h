@@ -52,7 +52,8 @@ private slots:
     void hardwareNetworkBlocks();
     void hardwareTexts();
     void hardwareScreenshot();
-    void hardwareLongProviderStaysInItsColumn();
+    void hardwareLongNameStaysInItsColumn_data();
+    void hardwareLongNameStaysInItsColumn();
 
 private:
     void showPage(int pageId);

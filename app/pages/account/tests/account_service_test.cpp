@@ -17,6 +17,7 @@
 #include "api/engine.h"
 #include "bars/root_menus.h"
 #include "base/application_setting.h"
+#include "base/display_helpers.h"
 #include "base/settings_store.h"
 #include "base/tests/test_folder.h"
 #include "base/text_lookup.h"
@@ -88,6 +89,9 @@ private slots:
         QVERIFY(page);
         fillRegistration(page, QStringLiteral("anna_k"), QStringLiteral("abcdEF12!"));
         child<QCheckBox>(page, "BOX_stay")->setChecked(true);
+        // Tests run here while signed out, counted on the answer the program holds.
+        for (int i = 0; i < 5; ++i)
+            m_window->controller()->countFinishedTest(4);
         QTest::mouseClick(child<QPushButton>(page, "BUTTON_create"), Qt::LeftButton);
         QVERIFY(page->blinkingFields().isEmpty());
 
@@ -124,6 +128,15 @@ private slots:
         QVERIFY(child<QLabel>(userPage, "TXT_email")->text().startsWith(QStringLiteral("anna@")));
         QCOMPARE(child<QLabel>(userPage, "TXT_fuseau")->text(), body.value("timezone").toString());
         QCOMPARE(child<QLabel>(userPage, "TXT_informed")->text(), translateText(m_window.get(), "Yes"));
+        // One count of the new account's tests, on the user page and on the menu card.
+        QString const noTests = translateText(m_window.get(), "CardTests_%1").arg(0);
+        QCOMPARE(child<QLabel>(userPage, "TXT_count_tests_global_html")->text(), noTests);
+        QCOMPARE(child<QLabel>(userPage, "TXT_count_tests")->text(), QStringLiteral("0"));
+        QCOMPARE(child<QLabel>(userPage, "TXT_count_tests_speed")->text(), QStringLiteral("0"));
+        QStringList cardTexts;
+        for (auto const* label : child<QWidget>(m_window.get(), "CELL_menu_0")->findChildren<QLabel*>())
+            cardTexts << htmlToPlainText(label->text());
+        QVERIFY2(cardTexts.join(QLatin1Char('\n')).contains(noTests), qPrintable(cardTexts.join(QLatin1Char('|'))));
         saveScreenshot(m_window->grab().toImage(), QStringLiteral("account_user_page_after_registration"));
     }
 

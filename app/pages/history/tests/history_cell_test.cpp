@@ -259,6 +259,25 @@ private slots:
         QCOMPARE(stream.cell->findChild<QLabel*>("TXT_stream_quality_1")->text(), QStringLiteral("1080p"));
     }
 
+    // A page the browser could not measure is kept with its status: the cell gives that, not 0 ms.
+    void anUnmeasuredPageShowsWhy() {
+        json stored = json::parse(historyResult({{"Type", "browse"}}).toJson());
+        json& page = stored["browse"]["samples"][0];
+        page["status"] = static_cast<int>(korvi::StatusType::failed);
+        page["loadingTime"] = 0;
+        page["performanceRate"] = 0;
+        korvi::TestResult result;
+        QVERIFY(result.fromJson(stored.dump()));
+        for (QString const language : {"en", "fr"}) {
+            Cell fixture(result, language);
+            auto const* time = fixture.cell->findChild<QLabel*>("TXT_browse_time_1");
+            QCOMPARE(time->text(), translateText(&fixture.textContext, "Failed"));
+            QVERIFY(!time->text().contains(QLatin1String("ms")));
+            QCOMPARE(fixture.cell->findChild<QLabel*>("TXT_browse_perf_1")->text(), QStringLiteral("-"));
+            QVERIFY(time->fontMetrics().horizontalAdvance(time->text()) <= time->width());
+        }
+    }
+
     void addressOrUnknown_data() {
         QTest::addColumn<json>("address");
         QTest::addColumn<QString>("shown");

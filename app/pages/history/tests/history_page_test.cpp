@@ -36,7 +36,13 @@ struct ShownPage {
     std::vector<std::vector<std::uint64_t>> erased;
     PageHistory* page = nullptr;
 
-    explicit ShownPage(HistoryFixture const* fixture) {
+    // With a language, the page is built in it.
+    explicit ShownPage(HistoryFixture const* fixture, QString const& language = {}) {
+        if (!language.isEmpty()) {
+            auto* catalogues = new TranslationCatalogues(&textContext);
+            catalogues->loadFallbackTranslator();
+            catalogues->loadLanguage(language);
+        }
         window.resize(1000, 550);
         HistoryPageServices services;
         services.textContext = &textContext;
@@ -186,6 +192,31 @@ private slots:
         saveScreenshot(renderToImage(shown.window), "history_empty_" + language);
         QVERIFY(shown.fill(40));
         QVERIFY(!empty->isVisible());
+    }
+
+    // The map's attribution is worded in the interface language, and holds in its place.
+    void mapAttributionInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("en") << "en"
+                            << "Tiles: ";
+        QTest::newRow("fr") << "fr"
+                            << "Tuiles : ";
+    }
+
+    void mapAttributionInEachLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, words);
+        HistoryFixture fixture(historyResults("full", 1, 250));
+        ShownPage shown(&fixture, language);
+        QLabel const* attribution = shown.page->widgets().TXT_copyright;
+        QVERIFY2(attribution->text().startsWith(words), qPrintable(attribution->text()));
+        QVERIFY(attribution->text().size() > words.size());
+        QRect const needed = attribution->fontMetrics().boundingRect(
+            attribution->contentsRect(), int(attribution->alignment()) | Qt::TextWordWrap, attribution->text());
+        QVERIFY(attribution->contentsRect().contains(needed));
+        QVERIFY(shown.fill(40));
+        saveScreenshot(renderToImage(shown.window), "history_map_attribution_" + language);
     }
 
     void openedCellsCloseBackToFront() {

@@ -420,6 +420,10 @@ void LivePagesTest::browseTitlesAndFailedStatus() {
     // The rate's colour wins over the red of the error look.
     QCOMPARE(form.cards[0].perfValue->styleSheet(), kRed);
     QCOMPARE(form.cards[1].perfValue->text(), QStringLiteral("..."));
+    // A page whose browser went away was not measured: its status, and no time.
+    browse->setUrlSample({1234, 0}, {0.0, 0.0}, {QStringLiteral("Timeout"), QStringLiteral("Failed")}, false);
+    QCOMPARE(form.cards[1].perfValue->text(), m_window->text("Failed"));
+    QCOMPARE(form.cards[1].durationValue->text(), QStringLiteral("-"));
 }
 
 void LivePagesTest::disabledBrowseCardsAreGreyWithDashes() {

@@ -438,7 +438,7 @@ private slots:
             {"ZONE_test", &isA<QWidget>, "", {0, 0, 1000, 551}, 2},
             {"ZONE_homePage", &isA<QWidget>, "", {0, 0, 1001, 331}, 3},
             {"BUTTON_serverChoice", &isA<QPushButton>, "", {781, 416, 221, 31}, 4},
-            {"ZONE_gauge", &isA<QWidget>, "ZONE_test", {10, 0, 461, 450}, 0},
+            {"ZONE_gauge", &isA<QWidget>, "ZONE_test", {-10, 0, 481, 450}, 0},
             {"ZONE_results", &isA<QWidget>, "ZONE_test", {0, 420, 1001, 151}, 1},
             {"ZONE_graphs", &isA<QWidget>, "ZONE_test", {340, 10, 660, 411}, 2},
             {"GRAPH_ZWRT", &isA<SVG>, "ZONE_graphs", {0, 20, 664, 283}, 0},
@@ -475,18 +475,19 @@ private slots:
             {"TXT_resultsLatJitterTitle", &isA<QLabel>, "ZONE_result_Latency", {50, 64, 110, 20}, 7},
             {"TXT_resultsLatJitter", &isA<QLabel>, "ZONE_result_Latency", {170, 64, 101, 20}, 8},
             {"TXT_resultsLatSoon", &isA<QLabel>, "ZONE_result_Latency", {44, 55, 211, 31}, 9},
-            {"GRAPH_cache", &isA<SVG>, "ZONE_gauge", {-325, 30, 769, 387}, 0},
-            {"GRAPH_gauge", &isA<SVG>, "ZONE_gauge", {-20, 10, 440, 440}, 1},
-            {"GRAPH_gaugeLine", &isA<SVG>, "ZONE_gauge", {122, 241, 150, 5}, 2},
-            {"TXT_gaugeProgress", &isA<QLabel>, "ZONE_gauge", {110, 332, 181, 60}, 3},
-            {"TXT_gaugeResult", &isA<QLabel>, "ZONE_gauge", {110, 131, 181, 120}, 4},
-            {"TXT_gaugeResultUnit", &isA<QLabel>, "ZONE_gauge", {110, 200, 181, 51}, 5},
-            {"TXT_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 249, 181, 51}, 6},
-            {"LOGO_gaugePhase", &isA<QLabel>, "ZONE_gauge", {110, 261, 181, 51}, 7},
-            {"GRAPH_gradient", &isA<GradientGauge>, "ZONE_gauge", {30, 59, 342, 342}, 8},
-            {"GRAPH_gaugeUnit", &isA<UnitGauge>, "ZONE_gauge", {-20, 10, 440, 440}, 9},
+            // The dial's zone begins where its drawings do, 20 pixels left of the dial's place.
+            {"GRAPH_cache", &isA<SVG>, "ZONE_gauge", {-305, 30, 769, 387}, 0},
+            {"GRAPH_gauge", &isA<SVG>, "ZONE_gauge", {0, 10, 440, 440}, 1},
+            {"GRAPH_gaugeLine", &isA<SVG>, "ZONE_gauge", {142, 241, 150, 5}, 2},
+            {"TXT_gaugeProgress", &isA<QLabel>, "ZONE_gauge", {130, 332, 181, 60}, 3},
+            {"TXT_gaugeResult", &isA<QLabel>, "ZONE_gauge", {130, 131, 181, 120}, 4},
+            {"TXT_gaugeResultUnit", &isA<QLabel>, "ZONE_gauge", {130, 200, 181, 51}, 5},
+            {"TXT_gaugePhase", &isA<QLabel>, "ZONE_gauge", {130, 249, 181, 51}, 6},
+            {"LOGO_gaugePhase", &isA<QLabel>, "ZONE_gauge", {130, 261, 181, 51}, 7},
+            {"GRAPH_gradient", &isA<GradientGauge>, "ZONE_gauge", {50, 59, 342, 342}, 8},
+            {"GRAPH_gaugeUnit", &isA<UnitGauge>, "ZONE_gauge", {0, 10, 440, 440}, 9},
             // At rest the ring turns over the dial, the start button in it.
-            {"GRAPH_waiting", &isA<WaitingGauge>, "ZONE_gauge", {107, 136, 188, 188}, 10},
+            {"GRAPH_waiting", &isA<WaitingGauge>, "ZONE_gauge", {127, 136, 188, 188}, 10},
             {"LOGO_i", &isA<QLabel>, "ZONE_homePage", {400, 10, 221, 201}, 0},
             {"TXT_homePage", &isA<QLabel>, "ZONE_homePage", {540, 100, 441, 181}, 1},
             {"TXT_homePageTitle", &isA<QLabel>, "ZONE_homePage", {540, 60, 441, 31}, 2},
@@ -511,6 +512,33 @@ private slots:
         QCOMPARE(child(page, "TXT_gaugeResult")->font().pixelSize(), 45);
         QCOMPARE(child(page, "BUTTON_launch")->font().pixelSize(), 25);
         QCOMPARE(child(page, "LOGO_IPv6_Server")->font().pixelSize(), 40);
+    }
+
+    // The dial's drawings are wider than the page leaves them on its left: what of them
+    // lies on the page shows there, up to its edge, with no straight cut where their zone
+    // began. Its pixels on the idle start page, column by column from the page's edge,
+    // are the drawings' own.
+    void dialShowsWholeUpToThePageEdge() {
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        window->showPage(MainWindow::SpeedPage);
+        auto* page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        // The scale's ring has ink in the page's first ten columns, as in the next ten.
+        QImage const shown = page->grab(QRect(0, 0, 40, 450)).toImage();
+        QColor const background = shown.pixelColor(0, 0);
+        auto const inkIn = [&](int from, int to) {
+            int ink = 0;
+            for (int x = from; x < to; ++x)
+                for (int y = 0; y < shown.height(); ++y)
+                    ink += shown.pixelColor(x, y) != background;
+            return ink;
+        };
+        saveScreenshot(page->grab(QRect(0, 0, 480, 450)).toImage(), QStringLiteral("speed_page_dial_left_edge"));
+        QVERIFY2(inkIn(10, 20) > 0, "no dial at the page's left");
+        QVERIFY2(inkIn(0, 10) > 0,
+                 qPrintable(QStringLiteral("columns 0 to 9 bare, %1 pixels of ink in 10 to 19").arg(inkIn(10, 20))));
     }
 
     // A new page is idle: start button and explanation shown, results hidden,

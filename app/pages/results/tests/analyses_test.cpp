@@ -1,4 +1,5 @@
 #include <QGraphicsScene>
+#include <QJsonArray>
 #include <QLabel>
 #include <QTest>
 
@@ -11,6 +12,7 @@
 #include "views_tests.h"
 #include "widgets/progress_bar.h"
 #include "widgets/svg_view.h"
+#include "widgets/tests/widget_test_support.h"
 
 using Resolutions = std::vector<std::pair<int, double>>;
 
@@ -121,6 +123,32 @@ void AnalysesTest::browseNeedsFivePages() {
         QCOMPARE(text(view, "TXT_resultsBrowse_Title_perf"), translateText(m_window.get(), "BrowsePerfTitle"));
         QCOMPARE(text(view, "TXT_resultsBrowse_info").count("<br/>"), 3);
     }
+}
+
+// The third page's browser went away: it reads as failed, and the refused fourth as the 0 it scored.
+void AnalysesTest::browsePageNotMeasuredShowsWhy() {
+    QJsonObject part = fixtures::browsePart({90, 80, 0, 0, 70}, 80);
+    QJsonArray samples = part.value("samples").toArray();
+    for (auto const& [row, status] :
+         {std::pair(2, korvi::StatusType::failed), std::pair(3, korvi::StatusType::error)}) {
+        QJsonObject sample = samples[row].toObject();
+        sample.insert("status", static_cast<int>(status));
+        samples[row] = sample;
+    }
+    part.insert("samples", samples);
+    for (char const* language : {"en", "fr"}) {
+        m_window->catalogues()->loadLanguage(QString::fromLatin1(language));
+        AnalBrowse view(nullptr, m_window.get());
+        view.setBrowse(*fixtures::resultFrom({{"browse", part}}).browse(), false);
+        QCOMPARE(text(view, "TXT_resultsBrowse_perf_2"), translateText(m_window.get(), "Failed"));
+        QVERIFY(!text(view, "TXT_resultsBrowse_perf_2").contains(QLatin1String("0.000")));
+        QCOMPARE(text(view, "TXT_resultsBrowse_perf_3"), QStringLiteral("0.000%"));
+        QCOMPARE(text(view, "TXT_resultsBrowse_GlobalPerf"), QStringLiteral("80.00%"));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        saveScreenshot(view.grab().toImage(), QStringLiteral("browse_analysis_not_measured_") + language);
+    }
+    m_window->catalogues()->loadLanguage(QStringLiteral("en"));
 }
 
 void AnalysesTest::streamGradesRowsAndAverage_data() {

@@ -249,25 +249,38 @@ void CompareTest::rowsAndDescriptions() {
     QCOMPARE(label(view, "TXT_results_info")->text().count("<br/>"), 3);
 }
 
-// The latest update once: the language's date, then the time with its seconds.
+// The latest update and the records' dates in one form: the language's date, then the
+// time with its seconds; the record's month in the language too.
 void CompareTest::descriptionDateInEachLanguage_data() {
     QTest::addColumn<QString>("language");
     QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QString>("month");
     QTest::newRow("en") << "en"
-                        << "yyyy-MM-dd HH:mm:ss";
+                        << "yyyy-MM-dd HH:mm:ss"
+                        << "Nov 2023";
     QTest::newRow("fr") << "fr"
-                        << "dd/MM/yyyy HH:mm:ss";
+                        << "dd/MM/yyyy HH:mm:ss"
+                        << "nov. 2023";
 }
 
 void CompareTest::descriptionDateInEachLanguage() {
     QFETCH(QString, language);
     QFETCH(QString, pattern);
+    QFETCH(QString, month);
     m_window->catalogues()->loadLanguage(language);
     auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
     Compare view(nullptr, m_window.get());
     view.setComparison(30, fixtures::stats({{"A", 70}}), fixtures::stats({{"N", 55, 0}}), kRecord, kRecord, "80.00 %");
-    QCOMPARE(label(view, "TXT_loc_desc")->text(),
-             text("CardTests_%1").arg(10) + " - " + QDateTime::fromSecsSinceEpoch(1700000000).toString(pattern));
+    QString const date = QDateTime::fromSecsSinceEpoch(1700000000).toString(pattern);
+    QCOMPARE(label(view, "TXT_loc_desc")->text(), text("CardTests_%1").arg(10) + " - " + date);
+    for (char const* record : {"TXT_loc_record", "TXT_nat_record"}) {
+        QString const shown = label(view, record)->text();
+        QVERIFY2(shown.contains(text("Record") + " (" + month + ") : "), qPrintable(shown));
+        QVERIFY2(shown.contains("<br/>" + date + " - <b>"), qPrintable(shown));
+    }
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    saveScreenshot(view.grab().toImage(), QStringLiteral("compare_dates_") + language);
 }
 
 void CompareTest::valueTextsByKind_data() {
@@ -307,7 +320,8 @@ void CompareTest::recordProviderStaysText() {
     QVERIFY2(record.endsWith("<b>A&amp;B &lt;img src=x&gt;</b></p>"), qPrintable(record));
     QVERIFY(record.contains(": <b>93.46 " + htmlToPlainText(text("Mbps")) + "</b> <br/>"));
     QVERIFY(record.contains(text("Record") + " (" +
-                            QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy")));
+                            QLocale(QLocale::English).toString(QDateTime::fromSecsSinceEpoch(1700000000), "MMM yyyy") +
+                            ") : "));
 }
 
 // The medal, and the share view's photo and link, are drawings as wide on each side

@@ -82,6 +82,7 @@ private slots:
     void fullResultLeavesMissingPartsAlone();
     void compareHeadlines_data();
     void compareHeadlines();
+    void oneDownloadAverageInTheTileAndTheComparison();
     void loadedLatencyTexts_data();
     void loadedLatencyTexts();
     void screenshots();
@@ -467,6 +468,23 @@ void ResultsPageTest::compareHeadlines() {
     ApplicationSetting* const settings = m_window->controller()->appSettings();
     settings->setUnit(unit);
     QTEST(compareHeadline(kind, resultFrom(json), settings), "headline");
+}
+
+// The full result's tile and the comparison's "Your test" give one value, the download's
+// average slow start included; the average without it, which the live block and the
+// history give, is another, so a result whose two averages differ tells them apart.
+void ResultsPageTest::oneDownloadAverageInTheTileAndTheComparison() {
+    ApplicationSetting* const settings = m_window->controller()->appSettings();
+    settings->setUnit(QStringLiteral("Mbps"));
+    korvi::TestResult const result =
+        resultFrom(QStringLiteral(R"({"speed":{"download":{"peak":30100000000,"averageIncludingSlowStart":26432000000,)"
+                                  R"("averageExcludingSlowStart":26934000000}}})"));
+    ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
+    view.setResult(result);
+    QString const unit = settings->unitName();
+    QCOMPARE(view.form().TXT_resultsDownAvg->text(), QStringLiteral("Avg : 26432 ") + unit);
+    QCOMPARE(compareHeadline(10, result, settings), QStringLiteral("26432 ") + unit);
+    QVERIFY(!view.form().TXT_resultsDownAvg->text().contains(QLatin1String("26934")));
 }
 
 void ResultsPageTest::loadedLatencyTexts_data() {

@@ -53,6 +53,7 @@ private slots:
     void browseGradesRowsAndAverage_data();
     void browseGradesRowsAndAverage();
     void browseNeedsFivePages();
+    void browsePageNotMeasuredShowsWhy();
     void streamGradesRowsAndAverage_data();
     void streamGradesRowsAndAverage();
     void streamNeedsThreeResolutions();

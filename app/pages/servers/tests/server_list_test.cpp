@@ -202,8 +202,8 @@ private slots:
     }
 
     // The loading flag is the page's own: a new page starts out of it.
-    // Each legend text fits beside its picture, ending in an ellipsis when it must be
-    // cut, and keeps off the legend's frame.
+    // Each legend text fits beside its picture, whole, on one or two lines, and keeps
+    // off the legend's frame.
     void legendTextsFit_data() {
         QTest::addColumn<QString>("language");
         QTest::newRow("en") << "en";
@@ -216,7 +216,13 @@ private slots:
         PageServersList page(nullptr, m_window.get(), {m_window.get(), m_window.get()}, m_window->controller());
         for (int i = 0; i < 6; ++i) {
             auto* text = page.findChild<QLabel*>(QStringLiteral("TXT_legendServer%1").arg(i));
-            QVERIFY2(text->fontMetrics().horizontalAdvance(text->text()) <= text->width(), qPrintable(text->text()));
+            QVERIFY2(!text->text().contains(QChar(0x2026)), qPrintable(text->text()));
+            QRect const needed = text->fontMetrics().boundingRect(
+                text->contentsRect(), int(text->alignment()) | Qt::TextWordWrap, text->text());
+            QVERIFY2(text->contentsRect().contains(needed),
+                     qPrintable(
+                         QStringLiteral("%1 needs %2x%3").arg(text->text()).arg(needed.width()).arg(needed.height())));
+            QVERIFY(text->toolTip().isEmpty());
         }
         page.resize(1000, 550);
         page.show();

@@ -1,11 +1,16 @@
 #include "test_manager/browse/browse_page.h"
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "browser/log.h"
 #include "browser/module_path.h"
@@ -47,6 +52,33 @@ TEST(BrowseLogSink, LogsTheProgramsLinesWithoutTrailingBlanksAndDropsConsoleLine
     sink.onBrowserLog("a program line \t\r\n");
     sink.onConsoleMessage(3, "console", 1, "http://a/");
     EXPECT_EQ(log.leveledLines(), (std::vector<std::string>{"info: browser log: a program line"}));
+}
+
+// Kills this process's browser programs, the way a browser that crashes goes: at once,
+// its channel closed under it. Gives how many it killed.
+int killBrowserPrograms() {
+    int killed = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream statFile(entry.path() / "stat");
+        std::string stat;
+        if (!std::getline(statFile, stat))
+            continue;
+        // "pid (comm) state ppid ...": the name may hold blanks, so read after its last parenthesis.
+        auto const nameEnd = stat.rfind(')');
+        auto const nameStart = stat.find('(');
+        if (nameEnd == std::string::npos || nameStart == std::string::npos)
+            continue;
+        std::istringstream rest(stat.substr(nameEnd + 1));
+        char state = 0;
+        pid_t parent = 0;
+        rest >> state >> parent;
+        if (parent != ::getpid() ||
+            stat.substr(nameStart + 1, nameEnd - nameStart - 1).find("chrom") == std::string::npos)
+            continue;
+        if (::kill(static_cast<pid_t>(std::stoi(entry.path().filename().string())), SIGKILL) == 0)
+            ++killed;
+    }
+    return killed;
 }
 
 // A URL run's outcome as the tests compare it: "done", the error's kind, or "did not end".
@@ -166,6 +198,42 @@ TEST_F(BrowsePageTest, CancellingTheStepDuringThePageEndsTheUrlAsAborted) {
     step.resume(ResumeReason::Cancelled);
     EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(30))), "cancelled");
     EXPECT_EQ(sample().status, StatusType::aborted);
+}
+
+// A browser program that dies mid-page measured nothing: the page is marked so, with no
+// figure of its own, and the next page has a browser of its own.
+TEST_F(BrowsePageTest, ABrowserGoneMidPageLeavesThePageUnmeasured) {
+    auto& samples = test.browse->samples;
+    samples.emplace_back();
+    BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
+                                return static_cast<browser::ViewContainerAdapter*>(&view);
+                            }};
+    korvi::test::LogLines log(browseLog());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse(page("delay=5000")).value(), realBrowser());
+    ASSERT_TRUE(
+        loop.runUntil([&] { return log.countStartingWith("browser started on") > 0; }, std::chrono::seconds(30)));
+    ASSERT_GE(killBrowserPrograms(), 1);
+    EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(30))), "done");
+    EXPECT_EQ(sample().status, StatusType::failed);
+    EXPECT_EQ(sample().loadingTime, 0u);
+    EXPECT_EQ(sample().performanceRate, 0.0);
+    EXPECT_EQ(log.countStartingWith("the browser program went away before url"), 1u);
+    EXPECT_EQ(recorder.positions,
+              (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseUrlNewSample}));
+
+    EXPECT_EQ(runUrl(page("size=4096")), "done");
+    EXPECT_EQ(sample().status, StatusType::ok);
+}
+
+// A browser program gone before it took the page ends the start at once, the page
+// unmeasured, instead of holding it for the URL's whole time-out.
+TEST_F(BrowsePageTest, ABrowserGoneBeforeTakingThePageLeavesItUnmeasured) {
+    FakeBrowser fake(nlohmann::json{{"exitOn", "Target.createTarget"}});
+    korvi::test::LogLines log(browseLog());
+    EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), "done");
+    EXPECT_EQ(sample().status, StatusType::failed);
+    EXPECT_EQ(sample().loadingTime, 0u);
+    EXPECT_EQ(log.countStartingWith("the browser program went away before url"), 1u);
 }
 
 // A browser program that never answers the start, never paints or never stops cannot

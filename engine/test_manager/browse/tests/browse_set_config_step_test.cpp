@@ -208,6 +208,17 @@ TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounte
     EXPECT_EQ(recorder.positions.front(), EP::KorviEventTestBrowseSetConfig);
 }
 
+// A page whose browser went away was not measured: the average is of the pages that were.
+TEST_F(BrowseSetConfigStepTest, AnUnmeasuredPageIsLeftOutOfTheAverage) {
+    setUrls({{1000ms, kDone, 80.0, StatusType::ok},
+             {1000ms, kDone, 0.0, StatusType::failed},
+             {1000ms, kDone, 0.0, StatusType::error},
+             {1000ms, kDone, 40.0, StatusType::ok}});
+    EXPECT_EQ(runLoop(), StepResult{20});
+    EXPECT_EQ(ran.size(), 4u);
+    EXPECT_DOUBLE_EQ(browse().performanceRateAverage, 40.0);
+}
+
 TEST_F(BrowseSetConfigStepTest, ACancelledWarmUpOrUrlSkipsTheRestAndEndsTheTest) {
     struct Case {
         char const* name;

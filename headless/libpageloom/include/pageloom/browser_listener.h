@@ -17,7 +17,7 @@ public:
     virtual void on_started() = 0;
     virtual void on_frame(BrowserFrame const* frame, FrameRelease release, void* release_context) = 0;
     virtual void on_page_loaded(PageLoadMetrics metrics) = 0;
-    // error->code is 0.
+    // error->code is a LoadError: a program gone mid-page measured nothing of it.
     virtual void on_page_load_failed(Error const* error) = 0;
     // Once per pair, sorted by key; a repeated key keeps its first value.
     virtual void on_key_value(char const* key, char const* value) = 0;

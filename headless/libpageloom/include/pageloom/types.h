@@ -44,6 +44,12 @@ enum class CreateError : std::int32_t {
     LaunchFailed = 1,    // the program process could not be started
 };
 
+// Values of Error::code from BrowserListener::on_page_load_failed.
+enum class LoadError : std::int32_t {
+    PageFailed = 0,   // the page could not be loaded
+    ProgramGone = 1,  // the browser program died or closed its channel before the page's outcome
+};
+
 // One rendered frame: height rows of width * 4 bytes, blue, green, red, alpha.
 struct BrowserFrame {
     std::uint8_t const* data;
