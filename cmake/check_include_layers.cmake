@@ -252,7 +252,7 @@ foreach(source ${sources})
             continue()
         elseif(NOT source_is_test AND layer MATCHES "^app_(bars|pages|overlay)$" AND target STREQUAL
                                                                                 "app/controller/application_controller.h")
-            list(APPEND offences "${where}: pages and menus ask the controller through an interface")
+            list(APPEND offences "${where}: pages, bars and the overlay ask the controller through an interface")
         elseif(NOT target_layer IN_LIST allowed_${layer})
             list(APPEND offences "${where}")
         endif()

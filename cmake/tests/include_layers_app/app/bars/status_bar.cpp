@@ -1,2 +1,3 @@
 #include "bars/status_bar.h"
+
 #include "pages/dial_page.h"

@@ -1,2 +1,3 @@
 #include "overlay/notice.h"
+
 #include "bars/status_bar.h"

@@ -1,5 +1,5 @@
 #include "pages/dial_page.h"
 
-#include "controller/application_controller.h"
 #include "bars/status_bar.h"
+#include "controller/application_controller.h"
 #include "overlay/notice.h"
