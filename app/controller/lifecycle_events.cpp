@@ -21,6 +21,7 @@ constexpr auto kReportedInterruptSteps = std::to_array<korvi::EventType>({
     KorviEventTestSpeedDownloadStats,
     KorviEventTestSpeedUploadConnect,
     KorviEventTestSpeedUploadStats,
+    KorviEventTestSpeedLatencyStartSample,
     KorviEventTestSpeedLatencyStartSampleFreeze,
     KorviEventTestSpeedLatencyStatsFreeze,
     KorviEventTestBrowseGetConfig,
