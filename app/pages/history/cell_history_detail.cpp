@@ -131,7 +131,7 @@ void CellHistory::fillBrowse() {
             bool const measured = sample.status() != korvi::StatusType::failed;
             tableLabel(f.ZONE_browseDetails, "TXT_browse_time_", row)
                 ->setText(measured ? QString::number(sample.loadingTime()) + " " + text("ms")
-                                   : text(testStatusToText(static_cast<int>(sample.status())).toUtf8().constData()));
+                                   : text(testStatusToText(sample.status()).toUtf8().constData()));
             tableLabel(f.ZONE_browseDetails, "TXT_browse_perf_", row)
                 ->setText(measured ? historyRateText(sample.performanceRate()) : QStringLiteral("-"));
         }

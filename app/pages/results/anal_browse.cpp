@@ -54,8 +54,8 @@ void AnalBrowse::setBrowse(korvi::TestBrowse const& browse, bool disabled) {
         form.addresses[i]->setText(urlWithoutScheme(QString::fromStdString(samples[i].url())));
         // A page the browser could not measure says so: its 0 is no rate.
         if (samples[i].status() == korvi::StatusType::failed) {
-            form.percents[i]->setText(translateText(
-                m_mainWindow, testStatusToText(static_cast<int>(korvi::StatusType::failed)).toUtf8().constData()));
+            form.percents[i]->setText(
+                translateText(m_mainWindow, testStatusToText(korvi::StatusType::failed).toUtf8().constData()));
             form.percents[i]->setStyleSheet(Theme::greyTextStyle);
         }
     }
