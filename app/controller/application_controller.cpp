@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 // The program's own update.
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -43,7 +44,13 @@ QStringList engineStoresSetAside(QString const& dataPath) {
 
 ApplicationController::ApplicationController(QWidget* mainWindowWidget, ControllerFrontEnd& frontEnd,
                                              AccountClient* account)
-    : QWidget(mainWindowWidget), webService(account), mainWindow(mainWindowWidget), m_frontEnd(frontEnd) {
+    : QWidget(mainWindowWidget),
+      webService(account),
+      mainWindow(mainWindowWidget),
+      m_frontEnd(frontEnd),
+      m_firstStartBound(new QTimer(this)) {
+    m_firstStartBound->setSingleShot(true);
+    connect(m_firstStartBound, &QTimer::timeout, this, &ApplicationController::firstStartBoundReached);
     if (!webService) {
         m_account =
             std::make_unique<AccountService>(*this, this, m_frontEnd, m_frontEnd.dataPath() + QStringLiteral("token"));
@@ -68,6 +75,19 @@ void ApplicationController::openStores(QString const& dataPath, TranslationCatal
 
 void ApplicationController::resetInitSteps() {
     initSteps = startUpSteps();
+}
+
+void ApplicationController::boundFirstStart(std::chrono::milliseconds bound) {
+    if (!m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty())
+        return;
+    m_firstStartBound->start(bound);
+}
+
+void ApplicationController::firstStartBoundReached() {
+    qWarning().noquote() << "ApplicationController::firstStartBoundReached: no answer from the service within"
+                         << m_firstStartBound->interval() << "ms";
+    showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+    m_startUpOvertaken = true;
 }
 
 void ApplicationController::setTestInProgress(bool running) {
@@ -140,6 +160,8 @@ void ApplicationController::initRefs() {
     engine->setUser(m_frontEnd.userValue(QStringLiteral("Identity")).toStdString(),
                     m_frontEnd.userValue(QStringLiteral("Credential")).toStdString());
     engine->setDelegate(delegate);
+    // From here on the engine's start and the start-up's steps wait on the service.
+    boundFirstStart();
     auto const version = engineVersionText().toStdString();
     engine->startEngine(version, version, eventLoopDelegate);
     m_frontEnd.setCrashReportDevice(QString::fromStdString(engine->device().uuid()));
@@ -154,6 +176,11 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 }
 
 void ApplicationController::advanceStartUp(StartUpNotice notice) {
+    // The notice of the overtaken step stands: nothing runs behind it.
+    if (m_startUpOvertaken) {
+        m_heldStartUpNotices.push_back(notice);
+        return;
+    }
     switch (notice) {
     case StartUpNotice::Next:
         break;
@@ -196,8 +223,17 @@ void ApplicationController::advanceStartUp(StartUpNotice notice) {
 }
 
 void ApplicationController::restartStartUp() {
+    // The step the bound overtook is still the one under way: what it answered
+    // meanwhile, or will answer, moves the sequence on from there.
+    if (std::exchange(m_startUpOvertaken, false)) {
+        boundFirstStart();
+        for (auto const notice : std::exchange(m_heldStartUpNotices, {}))
+            advanceStartUp(notice);
+        return;
+    }
     // The step the notice stopped at is over.
     currentInitStep.reset();
+    boundFirstStart();
     resetInitSteps();
     // A hello answered in this run was sent with a usable token: the sign-in is not
     // asked again (with a hello held, the authentication leaves the sequence to it).
@@ -250,6 +286,7 @@ void ApplicationController::runInitStep(StartUpStep step) {
 }
 
 void ApplicationController::endInitSequence() {
+    m_firstStartBound->stop();
     currentInitStep.reset();
     m_frontEnd.display(OverlayKind::Close, QStringLiteral("from EOF initializeAC_nextStep"), OverlayClose::Stay);
     runAppAction();
@@ -296,6 +333,8 @@ void ApplicationController::stepGdpr() {
         advanceStartUp(StartUpNotice::Next);
         return;
     }
+    // The person decides from here: the start waits on nothing else.
+    m_firstStartBound->stop();
     m_frontEnd.display(OverlayKind::Consent, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"),
                        OverlayClose::Stay);
 }

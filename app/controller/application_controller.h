@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "api/engine.h"
@@ -33,6 +35,7 @@ class AccountClient;
 class AccountService;
 // The program's own update.
 class QTemporaryDir;
+class QTimer;
 class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
@@ -62,6 +65,12 @@ public:
     bool engineStartRequested() const { return engine != nullptr; }
 
     void resetInitSteps();
+    // A first start (no consent stored) waits on the service and the engine at most
+    // `bound` as a whole: then the notice of a service that cannot be reached stands,
+    // with Retry, while the step under way waits on. Its answer moves the sequence on
+    // once the person retries. Nothing with a consent stored.
+    static constexpr std::chrono::milliseconds kFirstStartBound{15000};
+    void boundFirstStart(std::chrono::milliseconds bound = kFirstStartBound);
     bool initStepsDone() const override;
     // Runs the step under way once more, as after its request was refused for a stale token.
     void repeatInitStep() override;
@@ -125,6 +134,9 @@ public:
     void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
     void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
     void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
+    // A failed upload was told: the last result that follows leaves its notice standing.
+    void setUploadFailureTold(bool told) { m_uploadFailureTold = told; }
+    bool takeUploadFailureTold() { return std::exchange(m_uploadFailureTold, false); }
     ui::LiveView* browseView() const;
     ui::LiveView* streamView() const;
 
@@ -171,6 +183,9 @@ public slots:
 
 private:
     void advanceStartUp(StartUpNotice notice);
+    void firstStartBoundReached();
+    // The notice, then the cause of the service's silence when the start-up knows it.
+    QString withServiceCause(QString const& notice, bool serviceUnreachable) const;
     void runInitStep(StartUpStep step);
     void endInitSequence();
     void stepCheckNetwork();
@@ -216,6 +231,12 @@ private:
     std::unique_ptr<AccountService> m_account;
     // The start-up went on without the web service: its end says so.
     bool m_serviceUnreachable = false;
+    QTimer* m_firstStartBound = nullptr;
+    // The first start's bound overtook the step under way: its notice stands, and the
+    // answers that come meanwhile wait for the person's Retry.
+    bool m_startUpOvertaken = false;
+    std::deque<StartUpNotice> m_heldStartUpNotices;
+    bool m_uploadFailureTold = false;
     // Stores found damaged and left as they were, named at the end of the start-up.
     QStringList m_unreadableStores;
     // Where the engine set its unreadable database aside at this start; empty when it did not.
