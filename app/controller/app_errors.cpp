@@ -97,10 +97,11 @@ void ApplicationController::showAppError(int code, korvi::EventType event) {
 }
 
 QString ApplicationController::withServiceCause(QString const& notice, bool serviceUnreachable) const {
+    // On the line after the code: the notice's text stands between its glyph and its Retry.
     if (webService->serviceCertificateRefused())
-        return notice + QStringLiteral("<br/><br/>") + m_frontEnd.text("ServiceCertificateRefused");
+        return notice + QStringLiteral("<br/>") + m_frontEnd.text("ServiceCertificateRefused");
     if (serviceUnreachable)
-        return notice + QStringLiteral("<br/><br/>") + m_frontEnd.text("ServiceUnreachable");
+        return notice + QStringLiteral("<br/>") + m_frontEnd.text("ServiceUnreachable");
     return notice;
 }
 

@@ -291,7 +291,7 @@ private slots:
             // The code, and the cause the start-up found: the service gone silent on it.
             QString const expected = error == 510
                 ? QStringLiteral("CancelTestError")
-                : "unexpected_error_occured AE" + QString::number(error) + "<br/><br/>ServiceUnreachable";
+                : "unexpected_error_occured AE" + QString::number(error) + "<br/>ServiceUnreachable";
             QCOMPARE(shown, expected);
         }
     }
@@ -306,13 +306,13 @@ private slots:
         QTest::newRow("authentication fails, consent stored")
             << true << false << "3" << toTheConsentCheck << "ServiceUnreachable";
         QTest::newRow("authentication fails, no consent")
-            << true << false << "" << toTheConsentCheck << "unexpected_error_occured AE520<br/><br/>ServiceUnreachable";
+            << true << false << "" << toTheConsentCheck << "unexpected_error_occured AE520<br/>ServiceUnreachable";
         QTest::newRow("certificate refused, consent stored")
             << true << true << "3" << toTheConsentCheck << "ServiceCertificateRefused";
         // A first start names the refused certificate as a later one does.
         QTest::newRow("certificate refused, no consent")
             << true << true << "" << toTheConsentCheck
-            << "unexpected_error_occured AE520<br/><br/>ServiceCertificateRefused";
+            << "unexpected_error_occured AE520<br/>ServiceCertificateRefused";
         QTest::newRow("configuration fails")
             << false << false << "3"
             << QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
@@ -359,7 +359,7 @@ private slots:
         harness.controller.boundFirstStart(std::chrono::milliseconds(1));
         if (engineStarted)
             harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-        Shown const notice{1, QStringLiteral("unexpected_error_occured AE500<br/><br/>ServiceUnreachable"), false};
+        Shown const notice{1, QStringLiteral("unexpected_error_occured AE500<br/>ServiceUnreachable"), false};
         QTRY_VERIFY_WITH_TIMEOUT(!harness.frontEnd.displays.empty(), 10000);
         QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{notice});
         QCOMPARE(harness.frontEnd.actionButtons, std::vector<int>{500});
@@ -463,11 +463,10 @@ private slots:
                                                     << "3"
                                                     << ""
                                                     << "";
-        QTest::newRow("configuration fails, none stored")
-            << true << ""
-            << ""
-            << ""
-            << "unexpected_error_occured AE520<br/><br/>ServiceUnreachable";
+        QTest::newRow("configuration fails, none stored") << true << ""
+                                                          << ""
+                                                          << ""
+                                                          << "unexpected_error_occured AE520<br/>ServiceUnreachable";
     }
 
     void consentVersions() {
@@ -503,7 +502,7 @@ private slots:
         harness.account.configFails = true;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
         QCOMPARE(harness.frontEnd.displays.back().text,
-                 QStringLiteral("unexpected_error_occured AE520<br/><br/>ServiceUnreachable"));
+                 QStringLiteral("unexpected_error_occured AE520<br/>ServiceUnreachable"));
         harness.account.configFails = false;
         harness.account.eulaVersion = QStringLiteral("3");
         harness.frontEnd.steps.clear();
@@ -621,7 +620,7 @@ private slots:
         QTest::addColumn<std::vector<int>>("buttons");
         QTest::newRow("engine stop") << 130 << 3 << "unexpected_error_occured AE130" << std::vector<int>{130};
         QTest::newRow("no network, no consent")
-            << 500 << 1 << "unexpected_error_occured AE500<br/><br/>ServiceUnreachable" << std::vector<int>{500};
+            << 500 << 1 << "unexpected_error_occured AE500<br/>ServiceUnreachable" << std::vector<int>{500};
         QTest::newRow("hello failed, no consent")
             << 520 << 3 << "unexpected_error_occured AE520" << std::vector<int>{520};
         QTest::newRow("synchronisation") << 210 << 1 << "unexpected_error_occured AE210" << std::vector<int>{};
