@@ -47,8 +47,7 @@ void ApplicationController::showAppError(int code, korvi::EventType event) {
     bool const serviceUnreachable = std::exchange(m_serviceUnreachable, false);
     if (code != KorviAppErrorLaunchTimeout && code != KorviAppErrorUpdate) {
         m_firstStartBound->stop();
-        m_startUpOvertaken = false;
-        m_heldStartUpNotices.clear();
+        m_startUpAwaitsAnswer = false;
     }
     auto const unexpected = [&] {
         return withFirstPlaceholder(m_frontEnd.text("unexpected_error_occured"),

@@ -50,6 +50,7 @@ ApplicationController::ApplicationController(QWidget* mainWindowWidget, Controll
       m_frontEnd(frontEnd),
       m_firstStartBound(new QTimer(this)) {
     m_firstStartBound->setSingleShot(true);
+    m_firstStartBound->setInterval(kFirstStartBound);
     connect(m_firstStartBound, &QTimer::timeout, this, &ApplicationController::firstStartBoundReached);
     if (!webService) {
         m_account =
@@ -86,8 +87,10 @@ void ApplicationController::boundFirstStart(std::chrono::milliseconds bound) {
 void ApplicationController::firstStartBoundReached() {
     qWarning().noquote() << "ApplicationController::firstStartBoundReached: no answer from the service within"
                          << m_firstStartBound->interval() << "ms";
+    // The step under way still waits on: its answer moves the sequence on behind the notice.
+    bool const awaited = m_startUpAwaitsAnswer;
     showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
-    m_startUpOvertaken = true;
+    m_startUpAwaitsAnswer = awaited;
 }
 
 void ApplicationController::setTestInProgress(bool running) {
@@ -176,11 +179,7 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 }
 
 void ApplicationController::advanceStartUp(StartUpNotice notice) {
-    // The notice of the overtaken step stands: nothing runs behind it.
-    if (m_startUpOvertaken) {
-        m_heldStartUpNotices.push_back(notice);
-        return;
-    }
+    m_startUpAwaitsAnswer = false;
     switch (notice) {
     case StartUpNotice::Next:
         break;
@@ -223,17 +222,16 @@ void ApplicationController::advanceStartUp(StartUpNotice notice) {
 }
 
 void ApplicationController::restartStartUp() {
-    // The step the bound overtook is still the one under way: what it answered
-    // meanwhile, or will answer, moves the sequence on from there.
-    if (std::exchange(m_startUpOvertaken, false)) {
-        boundFirstStart();
-        for (auto const notice : std::exchange(m_heldStartUpNotices, {}))
-            advanceStartUp(notice);
+    // The engine's start or the step that the bound overtook is still under way: its
+    // answer moves the sequence on from there, and a second run beside it would skip steps.
+    auto const bound = std::chrono::milliseconds(m_firstStartBound->interval());
+    if (m_startUpAwaitsAnswer) {
+        boundFirstStart(bound);
         return;
     }
     // The step the notice stopped at is over.
     currentInitStep.reset();
-    boundFirstStart();
+    boundFirstStart(bound);
     resetInitSteps();
     // A hello answered in this run was sent with a usable token: the sign-in is not
     // asked again (with a hello held, the authentication leaves the sequence to it).
@@ -251,6 +249,8 @@ void ApplicationController::repeatInitStep() {
 }
 
 void ApplicationController::runInitStep(StartUpStep step) {
+    // Until its answer moves the sequence on (a step that needs none does so at once).
+    m_startUpAwaitsAnswer = true;
     switch (step) {
     case StartUpStep::CheckNetwork:
         stepCheckNetwork();
@@ -287,6 +287,7 @@ void ApplicationController::runInitStep(StartUpStep step) {
 
 void ApplicationController::endInitSequence() {
     m_firstStartBound->stop();
+    m_startUpAwaitsAnswer = false;
     currentInitStep.reset();
     m_frontEnd.display(OverlayKind::Close, QStringLiteral("from EOF initializeAC_nextStep"), OverlayClose::Stay);
     runAppAction();
@@ -335,6 +336,7 @@ void ApplicationController::stepGdpr() {
     }
     // The person decides from here: the start waits on nothing else.
     m_firstStartBound->stop();
+    m_startUpAwaitsAnswer = false;
     m_frontEnd.display(OverlayKind::Consent, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"),
                        OverlayClose::Stay);
 }

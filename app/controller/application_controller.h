@@ -67,8 +67,8 @@ public:
     void resetInitSteps();
     // A first start (no consent stored) waits on the service and the engine at most
     // `bound` as a whole: then the notice of a service that cannot be reached stands,
-    // with Retry, while the step under way waits on. Its answer moves the sequence on
-    // once the person retries. Nothing with a consent stored.
+    // with Retry, while the step under way waits on; its answer moves the sequence on,
+    // and Retry meanwhile only waits again. Nothing with a consent stored.
     static constexpr std::chrono::milliseconds kFirstStartBound{15000};
     void boundFirstStart(std::chrono::milliseconds bound = kFirstStartBound);
     bool initStepsDone() const override;
@@ -232,10 +232,8 @@ private:
     // The start-up went on without the web service: its end says so.
     bool m_serviceUnreachable = false;
     QTimer* m_firstStartBound = nullptr;
-    // The first start's bound overtook the step under way: its notice stands, and the
-    // answers that come meanwhile wait for the person's Retry.
-    bool m_startUpOvertaken = false;
-    std::deque<StartUpNotice> m_heldStartUpNotices;
+    // The sequence waits on an answer: the engine's start, then the step under way.
+    bool m_startUpAwaitsAnswer = true;
     bool m_uploadFailureTold = false;
     // Stores found damaged and left as they were, named at the end of the start-up.
     QStringList m_unreadableStores;

@@ -343,8 +343,8 @@ private slots:
     }
 
     // A first start whose engine or service stays silent tells so once its bound has
-    // passed, with Retry; what answers meanwhile waits behind the notice, and moves the
-    // sequence on from the step it answers once the person retries.
+    // passed, with Retry. Retry then waits again on what is under way, without a
+    // second run beside it; the late answer moves the sequence on behind the notice.
     void firstStartBehindASilentService_data() {
         QTest::addColumn<bool>("engineStarted");
         QTest::newRow("the service silent") << true;
@@ -366,14 +366,15 @@ private slots:
         QStringList const stepsBefore = harness.frontEnd.steps;
         QCOMPARE(stepsBefore, engineStarted ? QStringList({"CheckNetwork", "Authentification"}) : QStringList());
 
-        // The late answer runs nothing behind the notice.
+        // Retry: nothing runs again beside the wait, which is bounded anew.
+        harness.controller.restartStartUp();
+        QTRY_COMPARE_WITH_TIMEOUT(harness.frontEnd.displays.size(), std::size_t{2}, 10000);
+        QCOMPARE(harness.frontEnd.displays.back(), notice);
+        QCOMPARE(harness.frontEnd.steps, stepsBefore);
+
         harness.account.authenticationSilent = false;
         harness.controller.initializeAC_nextStep(engineStarted ? QString::fromLatin1(kAuthenticationDoneNotice)
                                                                : QStringLiteral("_KorviEventEngineStart_"));
-        QCOMPARE(harness.frontEnd.steps, stepsBefore);
-        QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{notice});
-
-        harness.controller.restartStartUp();
         QCOMPARE(harness.frontEnd.steps,
                  (QStringList{"CheckNetwork", "Authentification", "Hello", "GetAppConfig", "GDPR"}));
         QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, QStringLiteral("true"), false}));
