@@ -9,7 +9,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "controller/network_events.h"
+#include "controller/failure_causes.h"
 #include "part_hosts/account_page_host.h"
 #include "web_service/models/hello_messages.h"
 
@@ -114,9 +114,11 @@ QString ApplicationController::cancelText(korvi::EventType event) const {
     bool const serverStopped = test && !networkLost && !isNetworkChangeEvent(interruption) &&
         event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
         std::ranges::find(customInterruptEvents, interruption) == customInterruptEvents.end();
-    auto const base = m_frontEnd.text(networkLost         ? "NoConnection"
-                                          : serverStopped ? "TestFailedServerStopped"
-                                                          : "cancel_unexpected_error");
+    // A service whose certificate was refused never answered at all.
+    auto const base = m_frontEnd.text(networkLost                    ? "NoConnection"
+                                          : certificateRefused(test) ? "ServiceCertificateRefused"
+                                          : serverStopped            ? "TestFailedServerStopped"
+                                                                     : "cancel_unexpected_error");
     if (!test)
         return base;
     auto const status = m_frontEnd.text(testStatusToText(static_cast<int>(test->globalStatus())).toUtf8().constData());

@@ -1,4 +1,8 @@
-#include "controller/network_events.h"
+#include "controller/failure_causes.h"
+
+#include <string_view>
+
+#include "network/http/error.h"
 
 namespace {
 
@@ -18,4 +22,8 @@ bool isNetworkLossEvent(korvi::EventType event) {
 
 bool isNetworkChangeEvent(korvi::EventType event) {
     return codeIn(event, int(korvi::EventType::KorviEventNetworkChangeType), 28000);
+}
+
+bool certificateRefused(std::optional<korvi::Test> const& test) {
+    return test && std::string_view(test->errorText()).starts_with(korvi::network::http::kCertificateRefusedText);
 }

@@ -7,7 +7,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
-#include "controller/network_events.h"
+#include "controller/failure_causes.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/stream_page_host.h"
@@ -66,8 +66,13 @@ void resultsError(EngineEventContext const& context) {
                      OverlayClose::Stay);
     // The last result comes next: it leaves this notice to the person.
     context.controller.setUploadFailureTold(true);
+    auto& engine = korvi::Engine::getInstance();
     // The upload's failure alone would read as if a result were waiting on the server.
-    if (endedByAServer(korvi::Engine::getInstance().lastResult()))
+    // A refused certificate's notice says already that nothing was sent.
+    if (certificateRefused(engine.test()))
+        frontEnd.display(OverlayKind::Message, frontEnd.text("ServiceCertificateRefused"),
+                         OverlayClose::ReturnToPrevious);
+    else if (endedByAServer(engine.lastResult()))
         frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
