@@ -2,12 +2,14 @@
 #include <QDebug>
 #include <QDir>
 #include <algorithm>
+#include <utility>
 
 #include "base/display_helpers.h"
 #include "base/page_registry.h"
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "controller/failure_causes.h"
 #include "part_hosts/account_page_host.h"
 #include "web_service/models/hello_messages.h"
 
@@ -40,8 +42,13 @@ void accountPageRegisterFinished(bool ok, QString const& errorCode) {
 
 void ApplicationController::showAppError(int code, korvi::EventType event) {
     m_frontEnd.setInfosActive(false);
-    // The error's notice is what the start-up ends with.
-    m_serviceUnreachable = false;
+    // The error's notice is what the start-up ends with, and it stops there: the bound
+    // on its wait has nothing more to tell.
+    bool const serviceUnreachable = std::exchange(m_serviceUnreachable, false);
+    if (code != KorviAppErrorLaunchTimeout && code != KorviAppErrorUpdate) {
+        m_firstStartBound->stop();
+        m_startUpAwaitsAnswer = false;
+    }
     auto const unexpected = [&] {
         return withFirstPlaceholder(m_frontEnd.text("unexpected_error_occured"),
                                     QStringLiteral("AE") + QString::number(code));
@@ -51,12 +58,17 @@ void ApplicationController::showAppError(int code, korvi::EventType event) {
     case KorviAppErrorEngineAuthorizationFailure:
     case KorviAppErrorEngineInitializationFailure:
     case KorviAppErrorEngineStop:
-    case KorviAppErrorNoGdprHelloFailed:
         m_frontEnd.display(OverlayKind::Blocking, unexpected(), OverlayClose::Stay);
         m_frontEnd.setupActionButton(code);
         break;
+    // A first start without the service: the code, and the cause when the start-up knows it.
+    case KorviAppErrorNoGdprHelloFailed:
+        m_frontEnd.display(OverlayKind::Blocking, withServiceCause(unexpected(), serviceUnreachable),
+                           OverlayClose::Stay);
+        m_frontEnd.setupActionButton(code);
+        break;
     case KorviAppErrorNoGdprNoNetwork:
-        m_frontEnd.display(OverlayKind::Message, unexpected(), OverlayClose::Stay);
+        m_frontEnd.display(OverlayKind::Message, withServiceCause(unexpected(), true), OverlayClose::Stay);
         m_frontEnd.setupActionButton(code);
         break;
     case KorviAppErrorSynchroError:
@@ -83,13 +95,30 @@ void ApplicationController::showAppError(int code, korvi::EventType event) {
     }
 }
 
+QString ApplicationController::withServiceCause(QString const& notice, bool serviceUnreachable) const {
+    // On the line after the code: the notice's text stands between its glyph and its Retry.
+    if (webService->serviceCertificateRefused())
+        return notice + QStringLiteral("<br/>") + m_frontEnd.text("ServiceCertificateRefused");
+    if (serviceUnreachable)
+        return notice + QStringLiteral("<br/>") + m_frontEnd.text("ServiceUnreachable");
+    return notice;
+}
+
 QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const test = korvi::Engine::getInstance().test();
+    auto const interruption = test ? test->interruptEvent() : korvi::EventType::KorviEventNone;
     // A step that a service or measurement server left unanswered failed the test; an
     // unknown pool or a changed network is no server gone, and keeps the general text.
-    bool const serverStopped = test && event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
-        std::ranges::find(customInterruptEvents, test->interruptEvent()) == customInterruptEvents.end();
-    auto const base = m_frontEnd.text(serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error");
+    // This computer's own network going is told as such, never as the server's failure.
+    bool const networkLost = isNetworkLossEvent(interruption);
+    bool const serverStopped = test && !networkLost && !isNetworkChangeEvent(interruption) &&
+        event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
+        std::ranges::find(customInterruptEvents, interruption) == customInterruptEvents.end();
+    // A service whose certificate was refused never answered at all.
+    auto const base = m_frontEnd.text(networkLost                    ? "NoConnection"
+                                          : certificateRefused(test) ? "ServiceCertificateRefused"
+                                          : serverStopped            ? "TestFailedServerStopped"
+                                                                     : "cancel_unexpected_error");
     if (!test)
         return base;
     auto const status = m_frontEnd.text(testStatusToText(test->globalStatus()).toUtf8().constData());

@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 // The program's own update.
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -43,7 +44,14 @@ QStringList engineStoresSetAside(QString const& dataPath) {
 
 ApplicationController::ApplicationController(QWidget* mainWindowWidget, ControllerFrontEnd& frontEnd,
                                              AccountClient* account)
-    : QWidget(mainWindowWidget), webService(account), mainWindow(mainWindowWidget), m_frontEnd(frontEnd) {
+    : QWidget(mainWindowWidget),
+      webService(account),
+      mainWindow(mainWindowWidget),
+      m_frontEnd(frontEnd),
+      m_firstStartBound(new QTimer(this)) {
+    m_firstStartBound->setSingleShot(true);
+    m_firstStartBound->setInterval(kFirstStartBound);
+    connect(m_firstStartBound, &QTimer::timeout, this, &ApplicationController::firstStartBoundReached);
     if (!webService) {
         m_account =
             std::make_unique<AccountService>(*this, this, m_frontEnd, m_frontEnd.dataPath() + QStringLiteral("token"));
@@ -68,6 +76,21 @@ void ApplicationController::openStores(QString const& dataPath, TranslationCatal
 
 void ApplicationController::resetInitSteps() {
     initSteps = startUpSteps();
+}
+
+void ApplicationController::boundFirstStart(std::chrono::milliseconds bound) {
+    if (!m_frontEnd.userValue(QStringLiteral("GDPR")).isEmpty())
+        return;
+    m_firstStartBound->start(bound);
+}
+
+void ApplicationController::firstStartBoundReached() {
+    qWarning().noquote() << "ApplicationController::firstStartBoundReached: no answer from the service within"
+                         << m_firstStartBound->interval() << "ms";
+    // The step under way still waits on: its answer moves the sequence on behind the notice.
+    bool const awaited = m_startUpAwaitsAnswer;
+    showAppError(KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+    m_startUpAwaitsAnswer = awaited;
 }
 
 void ApplicationController::setTestInProgress(bool running) {
@@ -140,6 +163,8 @@ void ApplicationController::initRefs() {
     engine->setUser(m_frontEnd.userValue(QStringLiteral("Identity")).toStdString(),
                     m_frontEnd.userValue(QStringLiteral("Credential")).toStdString());
     engine->setDelegate(delegate);
+    // From here on the engine's start and the start-up's steps wait on the service.
+    boundFirstStart();
     auto const version = engineVersionText().toStdString();
     engine->startEngine(version, version, eventLoopDelegate);
     m_frontEnd.setCrashReportDevice(QString::fromStdString(engine->device().uuid()));
@@ -154,6 +179,7 @@ void ApplicationController::initializeAC_nextStep(QString const& specialTreatmen
 }
 
 void ApplicationController::advanceStartUp(StartUpNotice notice) {
+    m_startUpAwaitsAnswer = false;
     switch (notice) {
     case StartUpNotice::Next:
         break;
@@ -196,8 +222,16 @@ void ApplicationController::advanceStartUp(StartUpNotice notice) {
 }
 
 void ApplicationController::restartStartUp() {
+    // The engine's start or the step that the bound overtook is still under way: its
+    // answer moves the sequence on from there, and a second run beside it would skip steps.
+    auto const bound = std::chrono::milliseconds(m_firstStartBound->interval());
+    if (m_startUpAwaitsAnswer) {
+        boundFirstStart(bound);
+        return;
+    }
     // The step the notice stopped at is over.
     currentInitStep.reset();
+    boundFirstStart(bound);
     resetInitSteps();
     // A hello answered in this run was sent with a usable token: the sign-in is not
     // asked again (with a hello held, the authentication leaves the sequence to it).
@@ -215,6 +249,8 @@ void ApplicationController::repeatInitStep() {
 }
 
 void ApplicationController::runInitStep(StartUpStep step) {
+    // Until its answer moves the sequence on (a step that needs none does so at once).
+    m_startUpAwaitsAnswer = true;
     switch (step) {
     case StartUpStep::CheckNetwork:
         stepCheckNetwork();
@@ -250,6 +286,8 @@ void ApplicationController::runInitStep(StartUpStep step) {
 }
 
 void ApplicationController::endInitSequence() {
+    m_firstStartBound->stop();
+    m_startUpAwaitsAnswer = false;
     currentInitStep.reset();
     m_frontEnd.display(OverlayKind::Close, QStringLiteral("from EOF initializeAC_nextStep"), OverlayClose::Stay);
     runAppAction();
@@ -296,6 +334,9 @@ void ApplicationController::stepGdpr() {
         advanceStartUp(StartUpNotice::Next);
         return;
     }
+    // The person decides from here: the start waits on nothing else.
+    m_firstStartBound->stop();
+    m_startUpAwaitsAnswer = false;
     m_frontEnd.display(OverlayKind::Consent, stored.isEmpty() ? QStringLiteral("true") : QStringLiteral("false"),
                        OverlayClose::Stay);
 }

@@ -4,11 +4,13 @@
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "api/engine.h"
@@ -33,6 +35,7 @@ class AccountClient;
 class AccountService;
 // The program's own update.
 class QTemporaryDir;
+class QTimer;
 class ApplicationSetting;
 class TranslationCatalogues;
 class UserTable;
@@ -62,6 +65,12 @@ public:
     bool engineStartRequested() const { return engine != nullptr; }
 
     void resetInitSteps();
+    // A first start (no consent stored) waits on the service and the engine at most
+    // `bound` as a whole: then the notice of a service that cannot be reached stands,
+    // with Retry, while the step under way waits on; its answer moves the sequence on,
+    // and Retry meanwhile only waits again. Nothing with a consent stored.
+    static constexpr std::chrono::milliseconds kFirstStartBound{15000};
+    void boundFirstStart(std::chrono::milliseconds bound = kFirstStartBound);
     bool initStepsDone() const override;
     // Runs the step under way once more, as after its request was refused for a stale token.
     void repeatInitStep() override;
@@ -125,6 +134,9 @@ public:
     void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
     void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
     void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
+    // A failed upload was told: the last result that follows leaves its notice standing.
+    void setUploadFailureTold(bool told) { m_uploadFailureTold = told; }
+    bool takeUploadFailureTold() { return std::exchange(m_uploadFailureTold, false); }
     ui::LiveView* browseView() const;
     ui::LiveView* streamView() const;
 
@@ -173,6 +185,9 @@ public slots:
 
 private:
     void advanceStartUp(StartUpNotice notice);
+    void firstStartBoundReached();
+    // The notice, then the cause of the service's silence when the start-up knows it.
+    QString withServiceCause(QString const& notice, bool serviceUnreachable) const;
     void runInitStep(StartUpStep step);
     void endInitSequence();
     void stepCheckNetwork();
@@ -218,6 +233,10 @@ private:
     std::unique_ptr<AccountService> m_account;
     // The start-up went on without the web service: its end says so.
     bool m_serviceUnreachable = false;
+    QTimer* m_firstStartBound = nullptr;
+    // The sequence waits on an answer: the engine's start, then the step under way.
+    bool m_startUpAwaitsAnswer = true;
+    bool m_uploadFailureTold = false;
     // Stores found damaged and left as they were, named at the end of the start-up.
     QStringList m_unreadableStores;
     // Where the engine set its unreadable database aside at this start; empty when it did not.

@@ -7,6 +7,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "controller/failure_causes.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/results_page_hosts.h"
 #include "part_hosts/stream_page_host.h"
@@ -50,10 +51,12 @@ EventOutcome resultsPrepare(EngineEventContext const& context) {
 }
 
 // The result as the test left it, before its upload: ended in error, failed or ran out
-// of time, which a server that stopped answering part-way leaves.
+// of time, which a server that stopped answering part-way leaves. This computer's own
+// network going or changing ends a test with the same statuses, and is no server's doing.
 bool endedByAServer(std::optional<korvi::TestResult> const& result) {
     auto const status = result ? static_cast<int>(result->globalStatus()) : 0;
-    return status == 1003 || status == 1004 || status == 1005;
+    return (status == 1003 || status == 1004 || status == 1005) && !isNetworkLossEvent(result->interruptEvent()) &&
+        !isNetworkChangeEvent(result->interruptEvent());
 }
 
 void resultsError(EngineEventContext const& context) {
@@ -61,8 +64,15 @@ void resultsError(EngineEventContext const& context) {
     frontEnd.clearPageTransition();
     frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"),
                      OverlayClose::Stay);
+    // The last result comes next: it leaves this notice to the person.
+    context.controller.setUploadFailureTold(true);
+    auto& engine = korvi::Engine::getInstance();
     // The upload's failure alone would read as if a result were waiting on the server.
-    if (endedByAServer(korvi::Engine::getInstance().lastResult()))
+    // A refused certificate's notice says already that nothing was sent.
+    if (certificateRefused(engine.test()))
+        frontEnd.display(OverlayKind::Message, frontEnd.text("ServiceCertificateRefused"),
+                         OverlayClose::ReturnToPrevious);
+    else if (endedByAServer(engine.lastResult()))
         frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
@@ -96,8 +106,10 @@ EventOutcome lastResultReady(EngineEventContext const& context) {
     auto const test = engine.test();
     if (interrupted(test))
         return EventOutcome::Ignored;
-    frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
-                     OverlayClose::Stay);
+    // A failed upload's notice stays until the person closes it.
+    if (!controller.takeUploadFailureTold())
+        frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
+                         OverlayClose::Stay);
     if (!test)
         return EventOutcome::Handled;
     int const type = static_cast<int>(test->config().type());

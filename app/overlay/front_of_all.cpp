@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
 
 #include "base/app_fonts.h"
 #include "base/motion_controller.h"
@@ -41,6 +42,8 @@ constexpr int kGlyphSize = 146;
 constexpr QRect kFullZone{0, 0, 1000, 680};
 constexpr QRect kTextAboveBar{205, 350, 591, 51};
 constexpr QRect kTextAboveButton{205, 370, 591, 71};
+// The top of the text, at the most, of a notice above its button: just below the glyph's drawing.
+constexpr int kTextBelowGlyph = 330;
 
 QString glyphText(char16_t code) {
     return QString(QChar(code));
@@ -352,7 +355,10 @@ void FrontOfAll::disconnectActionButton() {
 void FrontOfAll::setupActionButton(int code) {
     m_progress->stopAnimations();
     m_progress->hide();
-    m_text->setGeometry(kTextAboveButton);
+    // A notice that names its cause takes more lines: it grows towards the glyph, never under the button.
+    QRect area = kTextAboveButton;
+    area.setTop(std::max(kTextBelowGlyph, area.bottom() + 1 - m_text->heightForWidth(area.width())));
+    m_text->setGeometry(area);
     disconnectActionButton();
     if (code == kEngineStop)
         return;

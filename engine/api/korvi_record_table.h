@@ -455,6 +455,7 @@
     VALUE(korvi_test, interrupted, TestModel, interrupted, int)                                                        \
     VALUE(korvi_test, interrupt_event, TestModel, interruptEvent, uint32_t)                                            \
     VALUE(korvi_test, interrupt_step, TestModel, interruptStep, uint32_t)                                              \
+    TEXT(korvi_test, error_text, TestModel, errorText)                                                                 \
     OPTION(korvi_test, speed, TestModel, speed)                                                                        \
     OPTION(korvi_test, browse, TestModel, browse)                                                                      \
     OPTION(korvi_test, stream, TestModel, stream)                                                                      \

@@ -21,8 +21,13 @@ Task<Result<ResponseOf<Request>>> authorizedWebServiceCall(WebServiceComponent& 
     if (!token)
         co_return std::unexpected(authenticationOutcomeError(component, token.error()));
     auto response = co_await authorizedRequest(component, std::move(request), parent, family, *token);
-    if (!response)
+    if (!response) {
+        // The host learns why from the test, its event and status being the same for many causes.
+        auto& test = component.engineSettings().test;
+        if (test && test->errorText.empty())
+            test->errorText = response.error().cause.empty() ? response.error().message : response.error().cause;
         component.eventBus().publishEvent(response.error().event);
+    }
     co_return response;
 }
 

@@ -41,6 +41,9 @@ struct Error {
     ErrorKind kind;
     std::string message;
     events::EventPosition event;
+    // The failure's own text when the infrastructure check's verdict took its place
+    // ("infra down" for a dead service and a refused certificate alike); empty otherwise.
+    std::string cause;
 };
 
 // The failure a status other than 200 means, with no body looked at; none for 200.

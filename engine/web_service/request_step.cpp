@@ -9,7 +9,11 @@ Task<Error> checkedFailure(InfraCheck& infraCheck, Error error, AsyncContext* pa
         co_return error;
     webServiceLogger().error("response error {}: {}", errorKindName(error.kind), error.message);
     auto const verdict = co_await infraCheck.run(parent);
-    co_return InfraCheck::mapResult(verdict, std::move(error));
+    std::string cause = error.message;
+    Error mapped = InfraCheck::mapResult(verdict, std::move(error));
+    if (mapped.message != cause)
+        mapped.cause = std::move(cause);
+    co_return mapped;
 }
 
 }  // namespace korvi::web_service::detail

@@ -240,6 +240,24 @@ private slots:
         saveScreenshot(m_window->grab().toImage(), "start_up_service_certificate_refused_" + language);
     }
 
+    void serviceCertificateRefusedAtFirstStart_data() { language_data(); }
+
+    // A first start behind the same certificate names it too, under its code and above its Retry.
+    void serviceCertificateRefusedAtFirstStart() {
+        QFETCH(QString, language);
+        QString const wrongName = QString::fromStdString(m_standIn->url(korvi::testbed::kTlsOtherName, ""));
+        QByteArray const host = QUrl(wrongName).authority().toLatin1();
+        qputenv("KORVI_WEB_SERVICE_HOST", host);
+        qputenv("KORVI_WEB_SERVICE_IPV4_HOST", host);
+        storeUserValue("Lang", language);
+        openWindow();
+        QString const expected = m_window->text("unexpected_error_occured").replace("%1", "AE520") + "<br/>" +
+            m_window->text("ServiceCertificateRefused");
+        QTRY_COMPARE_WITH_TIMEOUT(overlayText(*m_window), expected, kWaitMs);
+        QVERIFY(programRequests(*m_standIn).isEmpty());
+        saveScreenshot(m_window->grab().toImage(), "first_start_service_certificate_refused_" + language);
+    }
+
     // A data folder and stores an older version left readable to all are closed
     // to others; those the program makes are the user's alone from the start.
     void storesAreTheUsersAlone() {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QStringList>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <set>
 #include <vector>
@@ -107,6 +108,8 @@ public:
     }
     void startAuthentication() override {
         m_frontEnd.noteStep();
+        if (authenticationSilent)
+            return;
         if (authenticationFails)
             controller->initializeAC_nextStep(QString::fromLatin1(kAuthenticationFailedNotice));
         else if (authenticationAnswers401)
@@ -150,11 +153,15 @@ public:
         m_frontEnd.noteStep();
         return config.get();
     }
+    bool serviceCertificateRefused() const override { return certificateRefused; }
 
     ApplicationController* controller = nullptr;
     bool online = true;
     bool authenticationAnswers401 = false;
     bool authenticationFails = false;
+    // The request goes out and nothing answers it.
+    bool authenticationSilent = false;
+    bool certificateRefused = false;
     bool helloFails = false;
     bool configFails = false;
     QList<quint64> deleteFromHistory;
@@ -281,24 +288,35 @@ private slots:
             QVERIFY(harness.frontEnd.pages.empty());
             QVERIFY(std::ranges::none_of(harness.frontEnd.displays, [](auto const& d) { return d.kind == 0; }));
             auto const shown = harness.frontEnd.displays.back().text;
-            QVERIFY2(error == 510 ? shown == "CancelTestError" : shown.endsWith("AE" + QString::number(error)),
-                     qPrintable(shown));
+            // The code, and the cause the start-up found: the service gone silent on it.
+            QString const expected = error == 510
+                ? QStringLiteral("CancelTestError")
+                : "unexpected_error_occured AE" + QString::number(error) + "<br/>ServiceUnreachable";
+            QCOMPARE(shown, expected);
         }
     }
 
     void startUpWithoutTheService_data() {
         QTest::addColumn<bool>("authenticationFails");
+        QTest::addColumn<bool>("certificateRefused");
         QTest::addColumn<QString>("consent");
         QTest::addColumn<QStringList>("steps");
         QTest::addColumn<QString>("shown");
+        QStringList const toTheConsentCheck{"CheckNetwork", "Authentification", "CheckGDPR"};
         QTest::newRow("authentication fails, consent stored")
-            << true << "3" << QStringList{"CheckNetwork", "Authentification", "CheckGDPR"} << "ServiceUnreachable";
+            << true << false << "3" << toTheConsentCheck << "ServiceUnreachable";
         QTest::newRow("authentication fails, no consent")
-            << true << "" << QStringList{"CheckNetwork", "Authentification", "CheckGDPR"}
-            << "unexpected_error_occured AE520";
+            << true << false << "" << toTheConsentCheck << "unexpected_error_occured AE520<br/>ServiceUnreachable";
+        QTest::newRow("certificate refused, consent stored")
+            << true << true << "3" << toTheConsentCheck << "ServiceCertificateRefused";
+        // A first start names the refused certificate as a later one does.
+        QTest::newRow("certificate refused, no consent")
+            << true << true << "" << toTheConsentCheck
+            << "unexpected_error_occured AE520<br/>ServiceCertificateRefused";
         QTest::newRow("configuration fails")
-            << false << "3" << QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
-                                           "GDPR",         "CheckDeleteHistories", "CheckVersion"}
+            << false << false << "3"
+            << QStringList{"CheckNetwork", "Authentification",     "Hello",       "GetAppConfig",
+                           "GDPR",         "CheckDeleteHistories", "CheckVersion"}
             << "ServiceUnreachable";
     }
 
@@ -306,11 +324,13 @@ private slots:
     // goes on without it and its end says the service could not be reached.
     void startUpWithoutTheService() {
         QFETCH(bool, authenticationFails);
+        QFETCH(bool, certificateRefused);
         QFETCH(QString, consent);
         QFETCH(QStringList, steps);
         QFETCH(QString, shown);
         Harness harness;
         harness.account.authenticationFails = authenticationFails;
+        harness.account.certificateRefused = certificateRefused;
         harness.account.configFails = !authenticationFails;
         if (!consent.isEmpty())
             harness.frontEnd.values[QStringLiteral("GDPR")] = consent;
@@ -320,6 +340,58 @@ private slots:
         // The notice is given once: a later end of the sequence only closes the overlay.
         harness.controller.initializeAC_nextStep(QStringLiteral("_CheckVersion_"));
         QCOMPARE(harness.frontEnd.displays.back(), kClosed);
+    }
+
+    // A first start whose engine or service stays silent tells so once its bound has
+    // passed, with Retry. Retry then waits again on what is under way, without a
+    // second run beside it; the late answer moves the sequence on behind the notice.
+    void firstStartBehindASilentService_data() {
+        QTest::addColumn<bool>("engineStarted");
+        QTest::newRow("the service silent") << true;
+        QTest::newRow("the engine not started") << false;
+    }
+
+    void firstStartBehindASilentService() {
+        QFETCH(bool, engineStarted);
+        Harness harness;
+        harness.account.eulaVersion = QStringLiteral("1");
+        harness.account.authenticationSilent = engineStarted;
+        harness.controller.boundFirstStart(std::chrono::milliseconds(1));
+        if (engineStarted)
+            harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        Shown const notice{1, QStringLiteral("unexpected_error_occured AE500<br/>ServiceUnreachable"), false};
+        QTRY_VERIFY_WITH_TIMEOUT(!harness.frontEnd.displays.empty(), 10000);
+        QCOMPARE(harness.frontEnd.displays, std::vector<Shown>{notice});
+        QCOMPARE(harness.frontEnd.actionButtons, std::vector<int>{500});
+        QStringList const stepsBefore = harness.frontEnd.steps;
+        QCOMPARE(stepsBefore, engineStarted ? QStringList({"CheckNetwork", "Authentification"}) : QStringList());
+
+        // Retry: nothing runs again beside the wait, which is bounded anew.
+        harness.controller.restartStartUp();
+        QTRY_COMPARE_WITH_TIMEOUT(harness.frontEnd.displays.size(), std::size_t{2}, 10000);
+        QCOMPARE(harness.frontEnd.displays.back(), notice);
+        QCOMPARE(harness.frontEnd.steps, stepsBefore);
+
+        harness.account.authenticationSilent = false;
+        harness.controller.initializeAC_nextStep(engineStarted ? QString::fromLatin1(kAuthenticationDoneNotice)
+                                                               : QStringLiteral("_KorviEventEngineStart_"));
+        QCOMPARE(harness.frontEnd.steps,
+                 (QStringList{"CheckNetwork", "Authentification", "Hello", "GetAppConfig", "GDPR"}));
+        QCOMPARE(harness.frontEnd.displays.back(), (Shown{7, QStringLiteral("true"), false}));
+    }
+
+    // With a consent stored the start-up keeps its own waits, and ends on what it learnt.
+    void laterStartIsNotBounded() {
+        Harness harness;
+        harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
+        harness.account.authenticationSilent = true;
+        harness.controller.boundFirstStart(std::chrono::milliseconds(0));
+        harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
+        // A first start's bound of 0 ms would have passed before a timer started after it.
+        bool later = false;
+        QTimer::singleShot(0, [&later] { later = true; });
+        QTRY_VERIFY(later);
+        QVERIFY(harness.frontEnd.displays.empty());
     }
 
     // The step under way runs once more, then the sequence goes on from where it was.
@@ -395,7 +467,7 @@ private slots:
         QTest::newRow("configuration fails, none stored") << true << ""
                                                           << ""
                                                           << ""
-                                                          << "unexpected_error_occured AE520";
+                                                          << "unexpected_error_occured AE520<br/>ServiceUnreachable";
     }
 
     void consentVersions() {
@@ -430,7 +502,8 @@ private slots:
         Harness harness;
         harness.account.configFails = true;
         harness.controller.initializeAC_nextStep(QStringLiteral("_KorviEventEngineStart_"));
-        QCOMPARE(harness.frontEnd.displays.back().text, QStringLiteral("unexpected_error_occured AE520"));
+        QCOMPARE(harness.frontEnd.displays.back().text,
+                 QStringLiteral("unexpected_error_occured AE520<br/>ServiceUnreachable"));
         harness.account.configFails = false;
         harness.account.eulaVersion = QStringLiteral("3");
         harness.frontEnd.steps.clear();
@@ -548,7 +621,9 @@ private slots:
         QTest::addColumn<std::vector<int>>("buttons");
         QTest::newRow("engine stop") << 130 << 3 << "unexpected_error_occured AE130" << std::vector<int>{130};
         QTest::newRow("no network, no consent")
-            << 500 << 1 << "unexpected_error_occured AE500" << std::vector<int>{500};
+            << 500 << 1 << "unexpected_error_occured AE500<br/>ServiceUnreachable" << std::vector<int>{500};
+        QTest::newRow("hello failed, no consent")
+            << 520 << 3 << "unexpected_error_occured AE520" << std::vector<int>{520};
         QTest::newRow("synchronisation") << 210 << 1 << "unexpected_error_occured AE210" << std::vector<int>{};
         QTest::newRow("authentication failed") << 510 << 2 << "CancelTestError" << std::vector<int>{};
         QTest::newRow("disabled") << 550 << 8 << "testui_v2_test_disabled" << std::vector<int>{};

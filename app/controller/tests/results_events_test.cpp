@@ -48,6 +48,7 @@ private slots:
     void uploadFailureIsTold();
     void resultsSendProbesTheConnection();
     void lastResultWithoutTestOnlyClosesTheOverlay();
+    void failedUploadNoticeOutlastsTheLastResult();
     void networkUnavailableOutsideTests_data();
     void networkUnavailableOutsideTests();
     void deviceTexts_data();
@@ -98,6 +99,25 @@ void ResultsEventsTest::lastResultWithoutTestOnlyClosesTheOverlay() {
     };
     QCOMPARE(frontEnd.displays, expected);
     QCOMPARE(controller.lastHandledEvent(), korvi::EventType::KorviEventTestLastResultReady);
+}
+
+// The last result follows a failed upload at once: the notice stays for the person to close.
+void ResultsEventsTest::failedUploadNoticeOutlastsTheLastResult() {
+    RecordingFrontEnd frontEnd;
+    CountingAccount account;
+    QWidget window;
+    ApplicationController controller(&window, frontEnd, &account);
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestResultsError);
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestLastResultReady);
+    std::vector<Shown> const told = {
+        {0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsError"), false},
+        {1, QStringLiteral("dataSentToServerKO"), true},
+    };
+    QCOMPARE(frontEnd.displays, told);
+    // The next test's last result closes what stands, as ever.
+    controller.receiveFromEngine(korvi::EventType::KorviEventTestLastResultReady);
+    QCOMPARE(frontEnd.displays.back(),
+             (Shown{0, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"), false}));
 }
 
 void ResultsEventsTest::networkUnavailableOutsideTests_data() {

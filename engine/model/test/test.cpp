@@ -31,6 +31,10 @@ korvi::EventType Test::interruptStep() const {
     return model::recordOf<model::TestModel>(m_holder).interruptStep;
 }
 
+std::string Test::errorText() const {
+    return model::recordOf<model::TestModel>(m_holder).errorText;
+}
+
 std::optional<korvi::TestSpeed> Test::speed() const {
     return model::viewOf<TestSpeed>(model::recordOf<model::TestModel>(m_holder).speed);
 }

@@ -26,6 +26,9 @@ class KORVI_EXPORT Test {
     bool interrupted() const;
     korvi::EventType interruptEvent() const;
     korvi::EventType interruptStep() const;
+    // Why the test's first failed web-service call failed ("server certificate refused: ..."),
+    // empty while none failed.
+    std::string errorText() const;
     std::optional<korvi::TestSpeed> speed() const;
     std::optional<korvi::TestBrowse> browse() const;
     std::optional<korvi::TestStream> stream() const;

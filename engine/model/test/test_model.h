@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "model/core/record.h"
 #include "model/core/status_type.h"
@@ -29,6 +30,10 @@ struct TestModel {
     std::optional<TestIspApiModel> ispApi;
     TestConfigModel config;
     bool writable = false;
+    // What the first failed web-service call of the test said, before any verdict on the
+    // service replaced it: a refused certificate and a dead service share their events
+    // and statuses. Not part of the record's JSON form.
+    std::string errorText;
 
     template <typename Self, typename Visit>
     static void fields(Self& self, Visit&& visit) {

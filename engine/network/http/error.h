@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "runtime/async/resume_reason.h"
 #include "runtime/util/expected.h"
@@ -46,5 +47,8 @@ Error httpErrorFromResume(int32_t reason, ErrorKind kindOnError);
 Error httpErrorFromResume(async::ResumeReason reason, ErrorKind kindOnError);
 
 bool isRedirectStatus(uint16_t statusCode);
+
+// How the message of a handshake that refused the peer's certificate begins; the reason follows.
+inline constexpr std::string_view kCertificateRefusedText = "server certificate refused";
 
 }  // namespace korvi::network::http

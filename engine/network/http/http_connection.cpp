@@ -34,7 +34,7 @@ Task<std::optional<Error>> HttpConnection::exchange(std::shared_ptr<ConnectionLe
         }
         if (reason != kFinished) {
             if (auto const refused = lease->connection()->refusedCertificate(); !refused.empty())
-                co_return Error(ErrorKind::SocketError, "server certificate refused: " + refused);
+                co_return Error(ErrorKind::SocketError, std::string(kCertificateRefusedText) + ": " + refused);
             co_return httpErrorFromResume(reason, ErrorKind::SocketError);
         }
     } else if (state == SocketState::Closed) {

@@ -100,6 +100,52 @@ TEST_F(AuthorizedWebServiceCallTest, AFailureAfterTheTokenPublishesItsFinalEvent
     }
 }
 
+// A refused certificate and a service that refuses connections publish the same
+// event once the infrastructure check has answered; the running test keeps each
+// one's own reason for the host.
+TEST_F(AuthorizedWebServiceCallTest, AFailedCallTellsTheRunningTestWhy) {
+    std::string const knownToken = token();
+    struct Case {
+        char const* name;
+        std::string url;
+        bool certificate;
+    };
+    Case const cases[] = {
+        {"refused certificate", bed().url(testbed::kTlsUnknownCa, "/ruvaV2"), true},
+        {"refused connection", "https://127.0.0.1:" + std::to_string(bed().refusedPort()) + "/ruvaV2", false},
+    };
+    std::vector<std::vector<EventPosition>> published;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(std::nullopt, kWebServiceTimeoutMs, c.url);
+        m_authenticator.answer = knownToken;
+        m_settings.info.infraCheck.alive = true;
+        bed().setFault(Fault{.path = "/check.json", .status = 200});
+        m_settings.test.emplace();
+        m_published.positions.clear();
+
+        auto const result = hello();
+        ASSERT_FALSE(result);
+        published.push_back(m_published.positions);
+        std::string const& why = m_settings.test->errorText;
+        EXPECT_EQ(why.starts_with("server certificate refused"), c.certificate) << why;
+        EXPECT_FALSE(why.empty());
+        EXPECT_NE(why, result.error().message);
+    }
+    EXPECT_EQ(published[0], published[1]);
+    EXPECT_EQ(published[0], std::vector<EventPosition>{EventPosition::KorviEventNetworkWsErrorInfraDown});
+}
+
+// Only the first failure of a test counts: it is what stopped it.
+TEST_F(AuthorizedWebServiceCallTest, TheFirstFailureOfATestIsKept) {
+    m_authenticator.answer = token();
+    m_settings.test.emplace();
+    m_settings.test->errorText = "earlier";
+    bed().setFault(Fault{.path = std::string(kCalledHelloPath), .status = 400});
+    EXPECT_FALSE(hello());
+    EXPECT_EQ(m_settings.test->errorText, "earlier");
+}
+
 TEST_F(AuthorizedWebServiceCallTest, AnAnswerPublishesNothing) {
     m_authenticator.answer = token();
     EXPECT_TRUE(hello());
