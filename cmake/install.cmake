@@ -66,6 +66,7 @@ set(KORVI_PUBLIC_HEADERS
     runtime/events/event_type.h
     runtime/export.h
     process/view_container.h
+    runtime/util/certificate_refusal.h
     runtime/util/log_callback.h
 )
 foreach(header ${KORVI_PUBLIC_HEADERS})

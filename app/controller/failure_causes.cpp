@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "network/http/error.h"
-
 namespace {
 
 bool codeIn(korvi::EventType event, int from, int to) {
@@ -25,5 +23,5 @@ bool isNetworkChangeEvent(korvi::EventType event) {
 }
 
 bool certificateRefused(std::optional<korvi::Test> const& test) {
-    return test && std::string_view(test->errorText()).starts_with(korvi::network::http::kCertificateRefusedText);
+    return test && std::string_view(test->errorText()).starts_with(korvi::util::kCertificateRefusedText);
 }

@@ -13,6 +13,7 @@
 #include "model/test/test_speed.h"
 #include "model/test/test_stream.h"
 #include "runtime/events/event_type.h"
+#include "runtime/util/certificate_refusal.h"
 
 namespace korvi {
 
@@ -26,8 +27,8 @@ class KORVI_EXPORT Test {
     bool interrupted() const;
     korvi::EventType interruptEvent() const;
     korvi::EventType interruptStep() const;
-    // Why the test's first failed web-service call failed ("server certificate refused: ..."),
-    // empty while none failed.
+    // Why the test's first failed web-service call failed (a refused certificate's
+    // begins with util::kCertificateRefusedText), empty while none failed.
     std::string errorText() const;
     std::optional<korvi::TestSpeed> speed() const;
     std::optional<korvi::TestBrowse> browse() const;

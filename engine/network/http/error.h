@@ -48,7 +48,4 @@ Error httpErrorFromResume(async::ResumeReason reason, ErrorKind kindOnError);
 
 bool isRedirectStatus(uint16_t statusCode);
 
-// How the message of a handshake that refused the peer's certificate begins; the reason follows.
-inline constexpr std::string_view kCertificateRefusedText = "server certificate refused";
-
 }  // namespace korvi::network::http

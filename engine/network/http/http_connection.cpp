@@ -4,6 +4,7 @@
 
 #include "network/http/response_parser.h"
 #include "network/http/socket_wait.h"
+#include "runtime/util/certificate_refusal.h"
 
 namespace korvi::network::http {
 
@@ -34,7 +35,7 @@ Task<std::optional<Error>> HttpConnection::exchange(std::shared_ptr<ConnectionLe
         }
         if (reason != kFinished) {
             if (auto const refused = lease->connection()->refusedCertificate(); !refused.empty())
-                co_return Error(ErrorKind::SocketError, std::string(kCertificateRefusedText) + ": " + refused);
+                co_return Error(ErrorKind::SocketError, std::string(util::kCertificateRefusedText) + ": " + refused);
             co_return httpErrorFromResume(reason, ErrorKind::SocketError);
         }
     } else if (state == SocketState::Closed) {
