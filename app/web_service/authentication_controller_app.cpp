@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "base/private_folder.h"
 #include "ciphers/app_secrets.h"
@@ -31,20 +32,34 @@ int intervalField(QString const& text) {
 }  // namespace
 
 AuthenticationControllerApp::AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile,
-                                                         Clock clock)
+                                                         Clock clock, korvi::SignInGate& gate)
     : QObject(parent),
       m_refreshTimer(new QTimer(this)),
       m_peer(peer),
       m_tokenFile(std::move(tokenFile)),
-      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })) {
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      m_gate(gate) {
     m_expiry = m_clock();
     m_refreshTimer->setSingleShot(true);
     connect(m_refreshTimer, &QTimer::timeout, this, &AuthenticationControllerApp::stepReached, Qt::UniqueConnection);
+    // Called on the thread that ended a sign-in, the engine's too: the news is queued
+    // to this object's, and dropped with it.
+    m_gateListener = m_gate.subscribe(
+        [this] { QMetaObject::invokeMethod(this, &AuthenticationControllerApp::turnFreed, Qt::QueuedConnection); });
 }
 
 AuthenticationControllerApp::~AuthenticationControllerApp() {
+    m_gate.unsubscribe(m_gateListener);
+    // The answer will find nobody to end the turn.
+    if (m_inFlight)
+        m_gate.abandon();
     m_refreshTimer->stop();
     m_refreshTimer->blockSignals(true);
+}
+
+void AuthenticationControllerApp::turnFreed() {
+    if (std::exchange(m_waitsForTurn, false))
+        refreshTokenImmediateSlot();
 }
 
 bool AuthenticationControllerApp::refreshArmed() const {
@@ -112,14 +127,27 @@ void AuthenticationControllerApp::refreshTokenImmediateSlot() {
         armAt(m_lastEndedAt + retryWait());
         return;
     }
+    auto const turn = m_gate.tryBegin();
+    if (!turn.granted) {
+        if (turn.pauseLeft.count() > 0) {
+            m_armedAt = now;
+            armAt(now + turn.pauseLeft.count());
+        } else {
+            m_waitsForTurn = true;
+        }
+        return;
+    }
     m_inFlight = true;
     ++m_unansweredAttempts;
     m_peer.sendAuthentication();
 }
 
 void AuthenticationControllerApp::authenticationEnded() {
-    m_inFlight = false;
+    if (!std::exchange(m_inFlight, false))
+        return;
     m_lastEndedAt = m_clock();
+    // A usable token has reset the count by now.
+    m_gate.finish(m_unansweredAttempts == 0);
 }
 
 void AuthenticationControllerApp::storeToken(M_AuthenticationResponseApp const& response) {

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+#include "api/engine.h"
+
 class M_AuthenticationResponseApp;
 class QTimer;
 
@@ -46,7 +48,10 @@ public:
 // way; after one that brought no usable token the next waits twice as long as
 // the wait before it, from kFirstRetryWait up to kLongestRetryWait, and never
 // less than the service's retry interval. The wait counts from the attempt's
-// end, its answer or its time-out alike.
+// end, its answer or its time-out alike. Every attempt also goes through the
+// process's sign-in gate, which the engine's sign-ins share: while the engine's
+// is open the attempt goes once it ends, and inside the gate's pause after
+// failed sign-ins once that pause is over.
 class AuthenticationControllerApp : public QObject, public TokenKeeper {
     Q_OBJECT
 
@@ -60,7 +65,8 @@ public:
     static constexpr std::int64_t kLongestRetryWait = 120000;
 
     // `tokenFile` is the data folder's "token"; `clock` gives the time (the system's when empty).
-    AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile, Clock clock = {});
+    AuthenticationControllerApp(QObject* parent, AuthenticationPeer& peer, QString tokenFile, Clock clock = {},
+                                korvi::SignInGate& gate = korvi::SignInGate::process());
     ~AuthenticationControllerApp() override;
 
     void startProcess() override;
@@ -96,6 +102,8 @@ private:
     static std::optional<Record> splitRecord(QString const& text);
     void takeRecord(Record const& record);
     void stepReached();
+    // A sign-in has ended somewhere in the process: an attempt that waited for it goes.
+    void turnFreed();
     void startStep();
     // The wait before the next attempt after the ones that brought nothing.
     std::int64_t retryWait() const;
@@ -111,10 +119,14 @@ private:
     std::int64_t m_dueAt = 0;
     std::int64_t m_armedWait = 0;
     bool m_inFlight = false;
+    // An attempt waits for the end of the engine's sign-in.
+    bool m_waitsForTurn = false;
     // Attempts sent since the last one that brought a usable token, and when the last ended.
     int m_unansweredAttempts = 0;
     std::int64_t m_lastEndedAt = 0;
     AuthenticationPeer& m_peer;
     QString m_tokenFile;
     Clock m_clock;
+    korvi::SignInGate& m_gate;
+    korvi::SignInGate::ListenerId m_gateListener;
 };

@@ -42,8 +42,6 @@ Model& replaced(std::unique_ptr<Model>& held, QString const& replyText) {
 
 void WebServiceControllerApp::handleReply(QString const& name, QString const&, QString const& replyText,
                                           int requestId) {
-    if (name == QLatin1String("authentication") && m_tokenController)
-        m_tokenController->authenticationEnded();
     if (replyText.left(6) == QLatin1String("ERROR:"))
         handleFailedReply(name, failureStatus(replyText));
     else if (name == QLatin1String("hello") && !QJsonDocument::fromJson(replyText.toUtf8()).isObject())
@@ -52,6 +50,9 @@ void WebServiceControllerApp::handleReply(QString const& name, QString const&, Q
         handleFailedReply(name, 0);
     else
         handleGoodReply(name, replyText, requestId);
+    // Once the answer is handled: whether it brought a usable token is known then.
+    if (name == QLatin1String("authentication") && m_tokenController)
+        m_tokenController->authenticationEnded();
     forgetRequest(requestId);
 }
 

@@ -110,7 +110,7 @@ void WebServiceControllerApp::authentication() {
         if (connected)
             self->sendRequest(json, method(AUTHENTICATION));
         else
-            self->authenticationFailed();
+            self->authenticationUnsent();
     });
 }
 

@@ -17,6 +17,7 @@
 #include "runtime/events/event_type.h"
 #include "runtime/export.h"
 #include "runtime/util/log_callback.h"
+#include "web_service/sign_in_gate.h"
 
 namespace korvi {
 

@@ -146,8 +146,7 @@ Task<void> NetInfoManager::retryLater(std::chrono::milliseconds pause) {
     m_retryPause = nullptr;
     if (reason != ResumeReason::Finished)
         co_return;
-    // Spaced by this manager's own pauses: they leave the pause of everyone else's
-    // sign-ins alone, so a test started once the service is back signs in.
+    // Makes sure a token is on its way once the service is back, whoever else asks.
     m_webService->authenticator().authenticateWhenMissing(m_webService->exchangeFunction());
     startUpdate(m_families);
 }

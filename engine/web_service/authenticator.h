@@ -44,12 +44,11 @@ public:
 
     // Begins authentication at engine start; does not wait.
     virtual void start(ExchangeFunction exchange) = 0;
-    // Asks for a new attempt; does not wait. Inside the pause that follows attempts
+    // Asks for a new attempt; does not wait. Inside the pause that follows sign-ins
     // which brought nothing it fails at once, as do those that waiting for a token starts.
     virtual void authenticate(ExchangeFunction exchange) = 0;
-    // Starts an attempt when neither an unexpired token nor an attempt is held, outside
-    // that pause: for a caller that spaces its own tries, so that its failures do not
-    // keep everyone else's pause going.
+    // Starts an attempt when neither an unexpired token nor an attempt is held: for a
+    // caller that spaces its own tries. It keeps to the same pause.
     virtual void authenticateWhenMissing(ExchangeFunction exchange) = 0;
     virtual Task<TokenResult> waitToken() = 0;
     // Calls `listener` each time a new token has been received, so that what failed

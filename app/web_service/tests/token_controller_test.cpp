@@ -35,7 +35,8 @@ struct Keeper {
     Keeper() : Keeper(std::make_shared<QTemporaryDir>()) {}
     explicit Keeper(std::shared_ptr<QTemporaryDir> folder)
         : dir(std::move(folder)),
-          controller(nullptr, peer, dir->filePath(QStringLiteral("token")), [this] { return now; }) {}
+          controller(
+              nullptr, peer, dir->filePath(QStringLiteral("token")), [this] { return now; }, gate) {}
 
     void answer(uint remaining, uint safety, uint retry, QString const& token = QStringLiteral("tok")) {
         M_AuthenticationResponseApp response;
@@ -59,6 +60,8 @@ struct Keeper {
     std::shared_ptr<QTemporaryDir> dir;
     std::int64_t now = kStart;
     RecordingAuthenticationPeer peer;
+    // The process's gate, as the engine shares it, on the same clock.
+    korvi::SignInGate gate{[this] { return std::chrono::milliseconds(now); }};
     AuthenticationControllerApp controller;
 };
 
@@ -155,8 +158,8 @@ void TokenControllerTest::refusedCallsWaitOutTheBackOffAndATokenEndsIt() {
     keeper.now += 1500;
     keeper.timer().start(0);
     QTRY_COMPARE(keeper.peer.calls.size(), 2);
-    keeper.controller.authenticationEnded();
     keeper.answer(3600, 300, 0);
+    keeper.controller.authenticationEnded();
     keeper.controller.refreshToken(true);
     QCOMPARE(keeper.peer.calls.size(), 3);
     keeper.controller.authenticationEnded();
@@ -186,6 +189,45 @@ void TokenControllerTest::aTimedOutAttemptBacksOffAsAnAnswerDoes() {
         QTRY_COMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt + 1);
     }
     QCOMPARE(waits, (QList<qint64>{2000, 4000, 8000, 16'000}));
+}
+
+// The engine's sign-in and the program's once went at once, at every start and
+// every retry: the program's waits for the end of the engine's.
+void TokenControllerTest::anAttemptWaitsForTheEnginesSignIn() {
+    Keeper keeper;
+    QVERIFY(keeper.gate.tryBegin().granted);
+    keeper.controller.startProcess();
+    QVERIFY(keeper.peer.calls.isEmpty());
+    keeper.controller.refreshTokenImmediateSlot();
+    QVERIFY(keeper.peer.calls.isEmpty());
+    keeper.gate.finish(true);
+    QTRY_COMPARE(keeper.peer.calls, QStringList{"authenticate"});
+    QVERIFY(!keeper.gate.tryBegin().granted);
+    keeper.answer(3600, 300, 0);
+    keeper.controller.authenticationEnded();
+    QVERIFY(keeper.gate.tryBegin().granted);
+}
+
+// After the engine's failed sign-ins the program waits out the same pause, a
+// time-out as an error answer, and its own failure makes that pause longer.
+void TokenControllerTest::theEnginesFailuresPauseTheProgram() {
+    Keeper keeper;
+    for (int failure = 0; failure < 2; ++failure) {
+        QVERIFY(keeper.gate.tryBegin().granted);
+        keeper.gate.finish(false);
+        keeper.now += 2000;
+    }
+    keeper.now -= 2000;
+    keeper.controller.startProcess();
+    QVERIFY(keeper.peer.calls.isEmpty());
+    QVERIFY(keeper.controller.refreshArmed());
+    QCOMPARE(keeper.controller.armedWait(), 4000);
+    keeper.now += 4000;
+    keeper.timer().start(0);
+    QTRY_COMPARE(keeper.peer.calls, QStringList{"authenticate"});
+    keeper.now += WebServiceApp::kTimeoutMs;
+    keeper.controller.authenticationEnded();
+    QCOMPARE(keeper.gate.tryBegin().pauseLeft, std::chrono::milliseconds(8000));
 }
 
 void TokenControllerTest::longWaitsAreArmedInSteps() {

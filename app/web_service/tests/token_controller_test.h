@@ -12,6 +12,8 @@ private slots:
     void failedAttemptsBackOffOneAtATime();
     void refusedCallsWaitOutTheBackOffAndATokenEndsIt();
     void aTimedOutAttemptBacksOffAsAnAnswerDoes();
+    void anAttemptWaitsForTheEnginesSignIn();
+    void theEnginesFailuresPauseTheProgram();
     void longWaitsAreArmedInSteps();
     void zeroRemainingTimeLeavesTheFileAlone();
     void recordRoundTripsThroughTheFile();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <expected>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -11,9 +12,9 @@
 #include "database/local_database.h"
 #include "runtime/async/interval_context.h"
 #include "runtime/async/sleep_context.h"
+#include "runtime/event_loop/delegate_stack.h"
 #include "web_service/authentication/log.h"
 #include "web_service/authentication/token_timing.h"
-#include "web_service/retry_backoff.h"
 
 namespace korvi::web_service {
 namespace {
@@ -22,6 +23,19 @@ using async::IntervalContext;
 using async::ResumeReason;
 using async::SleepContext;
 
+// The turn of the sign-in gate that an exchange holds; given up unless its result says
+// otherwise, as when the frame goes with the exchange still open.
+struct OpenSignIn {
+    SignInGate& gate;
+    std::optional<ExchangeResult> result;
+    ~OpenSignIn() {
+        if (!result || (!*result && result->error() == AuthenticationOutcome::Cancelled))
+            gate.abandon();
+        else
+            gate.finish(result->has_value());
+    }
+};
+
 // Enough to tell tokens apart in a log without giving any of one away.
 std::string maskedToken(std::string const& token) {
     return fmt::format("<{} characters>", token.size());
@@ -29,8 +43,13 @@ std::string maskedToken(std::string const& token) {
 
 }  // namespace
 
-AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent)
-    : AsyncContext(parent), m_database(database) {
+AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent, SignInGate& gate)
+    : AsyncContext(parent), m_database(database), m_gate(gate) {
+    m_gateListener = m_gate.subscribe([wait = m_turnWait] {
+        std::lock_guard lock(wait->mutex);
+        if (auto* signal = std::exchange(wait->signal, nullptr))
+            signal->complete(0);
+    });
     auto row = m_database.loadAuthentication();
     if (!row) {
         authenticationLogger().info("authentication data loading failed: {}", row.error().message);
@@ -43,9 +62,24 @@ AuthenticationManager::AuthenticationManager(database::LocalDatabase& database, 
 }
 
 AuthenticationManager::~AuthenticationManager() {
+    m_gate.unsubscribe(m_gateListener);
+    m_turnWaits.resume(ResumeReason::Cancelled);
     // Before the members go: a schedule's waits are below the renewal context.
     m_renewals.stop();
     m_alive.reset();
+}
+
+AuthenticationManager::WaitRegistration::WaitRegistration(std::shared_ptr<TurnWait> wait,
+                                                          async::CrossThreadSignal<int>& signal)
+    : m_wait(std::move(wait)), m_signal(&signal) {
+    std::lock_guard lock(m_wait->mutex);
+    m_wait->signal = m_signal;
+}
+
+AuthenticationManager::WaitRegistration::~WaitRegistration() {
+    std::lock_guard lock(m_wait->mutex);
+    if (m_wait->signal == m_signal)
+        m_wait->signal = nullptr;
 }
 
 std::int64_t AuthenticationManager::now() const {
@@ -54,6 +88,8 @@ std::int64_t AuthenticationManager::now() const {
 }
 
 void AuthenticationManager::start(ExchangeFunction exchange) {
+    // The failures of an earlier engine of this process say nothing of this one's service.
+    m_gate.forgetFailures();
     m_exchange = exchange;
     if (!m_token.empty() && m_expirationTime - now() >= m_safetyInterval + m_retryInterval)
         m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
@@ -70,12 +106,12 @@ void AuthenticationManager::authenticate(ExchangeFunction exchange) {
 void AuthenticationManager::authenticateWhenMissing(ExchangeFunction exchange) {
     m_exchange = exchange;
     if (!m_pendingAttempt.valid() && !holdsUnexpiredToken())
-        holdAttempt(std::move(exchange), AttemptPace::OwnPace);
+        holdAttempt(std::move(exchange));
 }
 
-void AuthenticationManager::holdAttempt(ExchangeFunction exchange, AttemptPace pace) {
+void AuthenticationManager::holdAttempt(ExchangeFunction exchange) {
     ++m_attemptNumber;
-    m_pendingAttempt = authenticateAttempt(std::move(exchange), pace);
+    m_pendingAttempt = authenticateAttempt(std::move(exchange));
 }
 
 bool AuthenticationManager::holdsUnexpiredToken() const {
@@ -120,17 +156,48 @@ Task<AuthenticationOutcome> AuthenticationManager::storeToken(ExchangeFunction e
     co_return outcome;
 }
 
+Task<SignInTurn> AuthenticationManager::takeTurn() {
+    using std::chrono::milliseconds;
+    for (;;) {
+        async::CrossThreadSignal<int> ended(&m_turnWaits, event_loop::currentEventLoopDelegate());
+        // Before asking, so that an end that comes meanwhile is not missed.
+        WaitRegistration const registration(m_turnWait, ended);
+        auto const turn = m_gate.tryBegin();
+        if (turn.granted)
+            co_return SignInTurn::Granted;
+        if (turn.pauseLeft > milliseconds(0))
+            co_return SignInTurn::Paused;
+        // Awaited through a named reference: g++ 12 mislays an awaiter reached otherwise.
+        async::CrossThreadSignal<int>& awaited = ended;
+        auto const woken = co_await awaited;
+        if (!woken)
+            co_return SignInTurn::Cancelled;
+    }
+}
+
 Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction exchange) {
     std::weak_ptr<bool> const alive = m_alive;
-    auto exchangeTask = exchange();
-    ExchangeResult const result = co_await exchangeTask;
+    // A host asking every second for a token while the service failed drew a sign-in a
+    // second, and the host's sign-ins and the engine's went at once.
+    auto turnTask = takeTurn();
+    SignInTurn const turn = co_await turnTask;
+    if (turn == SignInTurn::Paused)
+        co_return AuthenticationOutcome::Failed;
+    if (turn == SignInTurn::Cancelled)
+        co_return AuthenticationOutcome::Cancelled;
+    ExchangeResult result = std::unexpected(AuthenticationOutcome::Cancelled);
+    {
+        // Ends the turn however the exchange ends, its frame's destruction included.
+        OpenSignIn open{m_gate, std::nullopt};
+        auto exchangeTask = exchange();
+        result = co_await exchangeTask;
+        open.result = result;
+    }
     // Every caller leaves the members alone on Cancelled.
     if (alive.expired())
         co_return AuthenticationOutcome::Cancelled;
     if (!result)
         co_return result.error();
-    m_failedAttempts = 0;
-    m_pausedUntil = 0;
 
     m_token = result->token;
     m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
@@ -154,22 +221,12 @@ Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction 
     co_return AuthenticationOutcome::Success;
 }
 
-Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange, AttemptPace pace) {
-    // A host asking every second for a token while the service failed drew a sign-in a
-    // second.
-    bool const paced = pace == AttemptPace::Paced;
-    if (paced && now() < m_pausedUntil)
-        co_return AuthenticationOutcome::Failed;
+Task<AuthenticationOutcome> AuthenticationManager::authenticateAttempt(ExchangeFunction exchange) {
     std::weak_ptr<bool> const alive = m_alive;
     auto run = storeToken(exchange);
     AuthenticationOutcome const outcome = co_await run;
     if (alive.expired())
         co_return AuthenticationOutcome::Cancelled;
-    if (paced && outcome == AuthenticationOutcome::Failed) {
-        ++m_failedAttempts;
-        m_pausedUntil =
-            now() + std::chrono::duration_cast<std::chrono::seconds>(retryBackoff(m_failedAttempts)).count();
-    }
     if (outcome == AuthenticationOutcome::Success)
         m_renewals.spawn(renewToken(std::move(exchange), RenewalPace::WhenDue));
     co_return outcome;

@@ -3,13 +3,16 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "runtime/async/async_context.h"
+#include "runtime/async/cross_thread_signal.h"
 #include "runtime/async/task.h"
 #include "runtime/async/task_scope.h"
 #include "web_service/authenticator.h"
+#include "web_service/sign_in_gate.h"
 
 namespace korvi::database {
 class LocalDatabase;
@@ -28,32 +31,33 @@ enum class RenewalPace {
     AfterRetryPeriod,
 };
 
-// Whether an attempt keeps to the pause that follows failed attempts.
-enum class AttemptPace {
-    // Asked for by a caller: inside the pause it fails without an exchange, and its
-    // failure makes the pause longer.
-    Paced,
-    // Asked for by a caller that spaces its own tries.
-    OwnPace,
+// What asking the sign-in gate for its turn came to.
+enum class SignInTurn {
+    Granted,
+    // The pause after failed sign-ins runs.
+    Paused,
+    Cancelled,
 };
 
 // The engine's one holder of its web-service token: loads it from the local database,
 // obtains it through the exchange it is given, renews it before expiry and hands it to
-// every operation. One exchange at a time is under way, whoever asks for it. After
-// attempts that callers asked for (start, authenticate, a wait without a token) brought
-// no token, none of them is sent again before retryBackoff has passed, a time-out
-// counting as an error answer: one asked for inside that pause fails at once. Its sleeps
-// and retry waits are below it, so cancelling its parent ends them. Engine thread only.
+// every operation. One exchange at a time is under way, whoever asks for it, and each
+// goes through the process's sign-in gate: while the host's sign-in is open it waits
+// for its end, and inside the pause after failed sign-ins (the host's as its own, a
+// time-out as an error answer) it fails at once without sending. Its sleeps and retry
+// waits are below it, so cancelling its parent ends them. Engine thread only.
 class AuthenticationManager : public AsyncContext, public Authenticator {
 public:
     // Loads the stored row; without one the manager holds no token.
-    AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent);
+    AuthenticationManager(database::LocalDatabase& database, AsyncContext* parent,
+                          SignInGate& gate = SignInGate::process());
     // Ends the renewal schedules: the engine cancels the web-service component first, so
     // none is inside an exchange by then. An attempt still inside one ends without
     // touching the manager once that exchange returns.
     ~AuthenticationManager() override;
 
-    // Renews a token far enough from expiry, else starts an attempt that replaces any held.
+    // Renews a token far enough from expiry, else starts an attempt that replaces any held;
+    // the gate's pause of earlier failures ends first.
     void start(ExchangeFunction exchange) override;
     // Starts an attempt unless one is held, running or not yet taken by a waiter.
     void authenticate(ExchangeFunction exchange) override;
@@ -68,7 +72,7 @@ public:
     // token, its times and the stored row are replaced.
     Task<AuthenticationOutcome> storeToken(ExchangeFunction exchange);
     // One exchange, then a new renewal schedule on success, before the waiters resume.
-    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
+    Task<AuthenticationOutcome> authenticateAttempt(ExchangeFunction exchange);
     // Sleeps until the renewal window, then runs exchanges on the retry clock until one
     // succeeds or the token has expired; stops the waits of earlier schedules first.
     Task<void> renewToken(ExchangeFunction exchange, RenewalPace pace);
@@ -78,9 +82,11 @@ protected:
     virtual std::int64_t now() const;
 
 private:
-    void holdAttempt(ExchangeFunction exchange, AttemptPace pace = AttemptPace::Paced);
+    void holdAttempt(ExchangeFunction exchange);
     bool holdsUnexpiredToken() const;
     Task<AuthenticationOutcome> runExchange(ExchangeFunction exchange);
+    // The gate's turn, after the end of a sign-in of the host's that holds it.
+    Task<SignInTurn> takeTurn();
 
     database::LocalDatabase& m_database;
     std::int64_t m_expirationTime = 0;
@@ -94,9 +100,29 @@ private:
     std::string m_token;
     // The one exchange under way, or the last one; every run takes its outcome.
     Task<AuthenticationOutcome> m_exchangeRun;
-    // Paced attempts in a row that brought no token, and when the next one may go.
-    unsigned m_failedAttempts = 0;
-    std::int64_t m_pausedUntil = 0;
+    SignInGate& m_gate;
+    // The wait for the end of the host's sign-in, completed by the gate's listener from
+    // the host's thread; shared with that listener.
+    struct TurnWait {
+        std::recursive_mutex mutex;
+        async::CrossThreadSignal<int>* signal = nullptr;
+    };
+    // Names a wait's signal to the listener while it is in scope.
+    class WaitRegistration {
+    public:
+        WaitRegistration(std::shared_ptr<TurnWait> wait, async::CrossThreadSignal<int>& signal);
+        ~WaitRegistration();
+        WaitRegistration(WaitRegistration const&) = delete;
+        WaitRegistration& operator=(WaitRegistration const&) = delete;
+
+    private:
+        std::shared_ptr<TurnWait> m_wait;
+        async::CrossThreadSignal<int>* m_signal;
+    };
+    std::shared_ptr<TurnWait> m_turnWait = std::make_shared<TurnWait>();
+    SignInGate::ListenerId m_gateListener;
+    // Every wait for the gate's turn is below it, so the manager's end stops them.
+    AsyncContext m_turnWaits{this};
     std::vector<std::function<void()>> m_tokenListeners;
     // An exchange runs under the web-service component, not under the manager, so it may
     // return after the manager is gone: an attempt resumed then finds this let go of.

@@ -320,29 +320,70 @@ TEST_F(AuthenticationManagerTest, ATokenEndsThePauseAfterFailures) {
     EXPECT_EQ(m_exchanges.calls, 5);
 }
 
-// A caller that spaces its own tries (the network information's re-fetch) signs in
-// inside the pause, and its failures leave the pause of the others as it was.
-TEST_F(AuthenticationManagerTest, AnAttemptWhenMissingGoesInsideThePauseAndLeavesIt) {
+// The network information's re-fetch keeps to the pause as every other caller does, so
+// that no sign-in of the process goes inside it.
+TEST_F(AuthenticationManagerTest, AnAttemptWhenMissingKeepsToThePause) {
     m_exchanges.queue(failed());
     manager().start(m_exchanges.function());
     EXPECT_EQ(tokenNow(), kFailed);
 
     manager().clock = kStart + 1;
-    m_exchanges.queue(failed());
     manager().authenticateWhenMissing(m_exchanges.function());
-    EXPECT_EQ(m_exchanges.calls, 2);
     EXPECT_EQ(tokenNow(), kFailed);
-    manager().clock = kStart + 2;
-    m_exchanges.queue(failed());
-    EXPECT_EQ(tokenNow(), kFailed);
-    EXPECT_EQ(m_exchanges.calls, 3) << "the pause of the first failure alone had passed";
+    EXPECT_EQ(m_exchanges.calls, 1) << "inside the pause";
 
-    manager().clock = kStart + 3;
+    manager().clock = kStart + 2;
     m_exchanges.queue(hourToken());
     manager().authenticateWhenMissing(m_exchanges.function());
     EXPECT_EQ(tokenNow(), TokenResult(kToken));
     manager().authenticateWhenMissing(m_exchanges.function());
-    EXPECT_EQ(m_exchanges.calls, 4) << "a token is held";
+    EXPECT_EQ(m_exchanges.calls, 2) << "a token is held";
+}
+
+// The host's sign-in and the engine's once went at once, at every start and retry.
+TEST_F(AuthenticationManagerTest, TheHostsOpenSignInHoldsTheEnginesUntilItEnds) {
+    struct Case {
+        char const* name;
+        bool hostSignedIn;
+        int exchanges;
+        TokenResult token;
+    };
+    // In this order: a token the first brought would be stored for the second.
+    Case const cases[] = {
+        {"the host's brought none: the pause after it", false, 0, kFailed},
+        {"the host's brought a token", true, 1, TokenResult(kToken)},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_exchanges.cancelAll();
+        m_manager.reset();
+        m_exchanges.calls = 0;
+        ASSERT_TRUE(manager().gate.tryBegin().granted) << "the host signs in";
+        manager().start(m_exchanges.function());
+        auto waiter = manager().waitToken();
+        EXPECT_EQ(m_exchanges.calls, 0);
+        EXPECT_FALSE(waiter.isReady());
+
+        m_exchanges.queue(hourToken());
+        manager().gate.finish(c.hostSignedIn);
+        ASSERT_TRUE(waiter.isReady());
+        EXPECT_EQ(test::finishedResult(waiter), c.token);
+        EXPECT_EQ(m_exchanges.calls, c.exchanges);
+        EXPECT_EQ(manager().gate.tryBegin().granted, c.hostSignedIn) << "the engine's turn has ended";
+        manager().gate.finish(true);
+    }
+}
+
+TEST_F(AuthenticationManagerTest, TheEnginesFailedSignInPausesTheHost) {
+    m_exchanges.queue(failed());
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(manager().gate.tryBegin().pauseLeft, 2s);
+    manager().clock = kStart + 2;
+    EXPECT_TRUE(manager().gate.tryBegin().granted);
+    manager().gate.finish(false);
+    EXPECT_EQ(tokenNow(), kFailed) << "the host's failure pauses the engine";
+    EXPECT_EQ(m_exchanges.calls, 1);
 }
 
 TEST_F(AuthenticationManagerTest, EveryListenerHearsOfEachNewToken) {

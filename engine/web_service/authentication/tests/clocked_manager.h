@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "web_service/authentication/authentication_manager.h"
@@ -9,11 +10,18 @@ namespace korvi::web_service::test {
 // A time in seconds since the Unix epoch that tests start their clocks at.
 inline constexpr std::int64_t kClockStart = 1'700'000'000;
 
-// The engine's token holder on a clock the test sets, in whole seconds.
-class ClockedManager : public AuthenticationManager {
-public:
-    using AuthenticationManager::AuthenticationManager;
+// A clock the test sets, in whole seconds, and a sign-in gate of the manager's own
+// that reads it: made before the manager, which subscribes to its gate.
+struct ManagerClock {
     std::int64_t clock = kClockStart;
+    SignInGate gate{[this] { return std::chrono::milliseconds(clock * 1000); }};
+};
+
+// The engine's token holder on that clock.
+class ClockedManager : public ManagerClock, public AuthenticationManager {
+public:
+    ClockedManager(database::LocalDatabase& database, AsyncContext* parent)
+        : AuthenticationManager(database, parent, gate) {}
 
 protected:
     std::int64_t now() const override { return clock; }
