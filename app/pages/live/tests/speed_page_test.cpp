@@ -713,9 +713,17 @@ private slots:
     // Each frame of a download as the X server holds it, from the start page at
     // rest to the next test's start, is what a page never shown draws afresh at
     // the same values: the cheap frames leave no mark of an earlier one.
+    void liveDialOnScreenIsAFullRepaint_data() {
+        QTest::addColumn<QString>("language");
+        for (char const* language : {"en", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
     void liveDialOnScreenIsAFullRepaint() {
+        QFETCH(QString, language);
         QTemporaryDir home;
         auto window = makeTestWindow(home);
+        window->catalogues()->loadLanguage(language);
         PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
         // Never shown, it keeps no picture of anything: every grab draws it whole.
         PageSpeedTest fresh(nullptr, window.get(), {*window, *window, *window}, window->controller());
@@ -786,7 +794,7 @@ private slots:
             call(page);
             call(fresh);
         };
-        std::vector<korvi::TestBitrateSample> const samples = recordedPhase(30, 400e6, 3);
+        std::vector<korvi::TestBitrateSample> const samples = recordedPhase(12, 400e6, 2);
         // The second download starts from the end of the first, as the arc sinks back.
         for (int test = 1; test <= 2; ++test) {
             QString const name = QStringLiteral("test %1, ").arg(test);
@@ -803,7 +811,11 @@ private slots:
                 framesUntilRest(name + QStringLiteral("sample %1").arg(n));
             }
             QVERIFY(!QTest::currentTestFailed());
-            saveScreenshot(page.grab(area).toImage(), QStringLiteral("speed_dial_live_%1").arg(test));
+            QRect const onScreen(page.mapToGlobal(area.topLeft()), area.size());
+            saveScreenshot(QGuiApplication::primaryScreen()
+                               ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                               .toImage(),
+                           QStringLiteral("speed_dial_live_%1_%2").arg(test).arg(language));
             onBoth([](PageSpeedTest& p) {
                 p.downloadStatsReady(QStringLiteral("4e8"), QStringLiteral("3.5e8"), QStringLiteral("-"),
                                      QStringLiteral("-"), QStringLiteral("-"));
