@@ -220,5 +220,9 @@ void SVG::loadFromResource(QString const& name, QStringList const& search, QStri
     forgetLook();
     scene_->addItem(item_);
     maskToDrawing();
+    // The new drawing is the view's every pixel: the scene's own repaint of
+    // the items it swapped reached the screen only where a widget over the
+    // view repainted as well, and the last drawing showed on elsewhere.
+    viewport()->update();
     show();
 }

@@ -1,5 +1,6 @@
 #include <QCursor>
 #include <QLabel>
+#include <QScreen>
 #include <array>
 #include <string_view>
 
@@ -18,6 +19,15 @@ QString panelColour() {
 
 bool exists(RegistryEntry entry) {
     return PageRegistry::widget(entry) != nullptr;
+}
+
+// What the screen shows of a widget, the windows other processes draw inside it
+// included: the popup's web page is drawn by the web host, into a window of its
+// own, and the widget's own drawing holds nothing of it.
+QPixmap shownOnScreen(QWidget const& widget) {
+    QWidget const* const window = widget.window();
+    QPoint const at = widget.mapTo(window, QPoint(0, 0));
+    return widget.screen()->grabWindow(window->winId(), at.x(), at.y(), widget.width(), widget.height());
 }
 
 enum class HoverTarget { Nowhere, TopBar, SideMenu, BottomBar };
@@ -110,12 +120,13 @@ void MainWindow::freezeFloatingWindow(QWidget* window, QLabel* placeholder) {
     if (!window || !placeholder || (placeholder->isVisible() && !window->isVisible()))
         return;
     QWidget* source = window;
-    if (auto const* popup = dynamic_cast<PopupHost*>(window); popup && popup->browserZone())
+    auto const* popup = dynamic_cast<PopupHost*>(window);
+    if (popup && popup->browserZone())
         source = popup->browserZone();
     QPoint const topLeft = source->mapToGlobal(QPoint(0, 0));
     QWidget const* area = placeholder->parentWidget();
     placeholder->setGeometry(QRect(area ? area->mapFromGlobal(topLeft) : topLeft, source->size()));
-    placeholder->setPixmap(source->grab());
+    placeholder->setPixmap(popup ? shownOnScreen(*source) : source->grab());
     placeholder->show();
     window->hide();
 }

@@ -95,8 +95,12 @@ PageSpeedTest::PageSpeedTest(QWidget* parent, QWidget* mainWindow, SpeedPageHost
     // under the animations of the dial and the blocks' loader.
     for (SVG* view : {m_form.GRAPH_gauge, m_form.download.frame, m_form.upload.frame, m_form.latency.frame})
         paintOverPageBackground(view);
-    // The ring of the start page turns over the dial alone, which stays as it is meanwhile.
-    m_form.GRAPH_waiting->paintOver(Theme::mist);
+    // The ring of the start page turns over the dial alone, which stays as it is
+    // once the ticks beneath the ring's corners have all lit.
+    connect(&m_form.GRAPH_gaugeUnit->animation(), &QAbstractAnimation::finished, this, [this] {
+        if (m_form.GRAPH_waiting->gradientItem())
+            m_form.GRAPH_waiting->paintOver(Theme::mist);
+    });
     // The speed arc's band holds only the dial's disc beneath it, the
     // blocks' loader only a block: both own their pixels.
     m_form.GRAPH_gradient->paintOver(Theme::mist);
@@ -244,6 +248,7 @@ void PageSpeedTest::setIdle(bool idle) {
     // At rest the server list beneath the test zone may show through it.
     f.ZONE_test->setAutoFillBackground(!idle);
     if (!idle) {
+        f.GRAPH_waiting->paintOver(Theme::mist);
         f.GRAPH_waiting->startSolidRotation();
         f.GRAPH_waiting->stackUnder(f.TXT_gaugeProgress);
         f.ZONE_homePage->hide();
@@ -260,6 +265,8 @@ void PageSpeedTest::setIdle(bool idle) {
     // At rest the ring turns over the whole dial, nothing over it: a step
     // repaints the ring and the start button in it alone.
     f.GRAPH_waiting->raise();
+    // While the ticks light, the ring keeps no picture of them.
+    f.GRAPH_waiting->paintOver(QColor());
     f.GRAPH_waiting->startGradientRotation();
     f.ZONE_homePage->show();
     f.ZONE_homePage->raise();

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTest>
 #include <memory>
 
@@ -15,14 +17,18 @@
 #include "bars/root_menu_top.h"
 #include "bars/tests/menu_lookup.h"
 #include "base/motion_controller.h"
+#include "base/text_lookup.h"
 #include "base/tween_animation.h"
 #include "overlay/front_of_all.h"
 #include "pages/live/page_speed_test.h"
 #include "part_hosts/window_part_hosts.h"
 #include "tests/real_pointer.h"
 #include "tests/test_window.h"
+#include "tests/web_engine_trust.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/tests/widget_test_support.h"
+#include "widgets/web_view.h"
+#include "widgets/web_view_placeholder.h"
 #include "window/application.h"
 #include "window/main_window.h"
 #include "window/tests/program_windows.h"
@@ -47,6 +53,44 @@ public:
     void placeFloatingWindow(QWidget* window) override { window->move(mapToGlobal(QPoint(0, 0))); }
 };
 
+// The information page as the side menu reaches it: loaded, with the label its
+// popup's still picture goes in.
+class InformationArea : public PopupArea, public InfoPageHost {
+public:
+    explicit InformationArea(QWidget* parent) : PopupArea(parent), still(new QLabel(this)) { still->hide(); }
+    bool isLoading() const override { return false; }
+    QLabel* webViewArea() const override { return still; }
+    QLabel* still;
+};
+
+// One page with paper, ink and a coloured block, served on loopback to the web host, which draws it alone.
+class InkedPageServer : public QObject {
+public:
+    InkedPageServer() {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+                    socket->readAll();
+                    QByteArray const body =
+                        "<html><body style='margin:0;background:white;font:bold 28px sans-serif'>"
+                        "<p style='margin:12px'>Korvi</p>"
+                        "<div style='margin:12px;width:120px;height:40px;background:#0c66ac'></div>"
+                        "<p style='margin:12px'>Information</p></body></html>";
+                    socket->write("HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                  QByteArray::number(body.size()) + "\r\n\r\n" + body);
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+    }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+
+private:
+    QTcpServer m_server;
+};
+
 }  // namespace
 
 class WindowInputTest : public QObject {
@@ -62,6 +106,8 @@ private slots:
     void hoverOnTheBottomBarOpensItsPanel_data();
     void hoverOnTheBottomBarOpensItsPanel();
     void clickPutsThePopupBackOverItsArea();
+    void sideMenuShowsThePageOfThePopupItCovers_data();
+    void sideMenuShowsThePageOfThePopupItCovers();
     void minimiseAndRestore();
     void pageSlidesShowTheirPictures();
 
@@ -234,6 +280,63 @@ void WindowInputTest::clickPutsThePopupBackOverItsArea() {
 
     QVERIFY(m_pointer.click(*m_window, QPoint(150, 500)));
     QTRY_COMPARE_WITH_TIMEOUT(popup->pos(), home, kWaitMs);
+}
+
+void WindowInputTest::sideMenuShowsThePageOfThePopupItCovers_data() {
+    QTest::addColumn<QString>("language");
+    for (char const* language : {"en", "fr"})
+        QTest::newRow(language) << QString::fromLatin1(language);
+}
+
+// The popup's web page, drawn by the web host in a window of its own, stays in
+// the still picture that replaces the popup while the side menu is open.
+void WindowInputTest::sideMenuShowsThePageOfThePopupItCovers() {
+    QFETCH(QString, language);
+    disableWebEngineSandboxForRoot();
+    m_window->catalogues()->loadLanguage(language);
+    auto* area = new InformationArea(zone("ZONE_encapsuler"));
+    PageRegistry::registerWidget(RegistryEntry::PageInfo, area);
+    QWidget* const content = m_window->createNoBorderWindow(m_window.get(), area, true, true);
+    QWidget* const view = newWebView(content);
+    view->setGeometry(content->rect());
+    view->show();
+    QSignalSpy loaded(qobject_cast<WebViewPlaceholder*>(view), &WebViewPlaceholder::loadFinished);
+    InkedPageServer server;
+    loadInWebView(view, server.url());
+    QWidget* const popup = PageRegistry::widget(RegistryEntry::NoBorderWindow);
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    constexpr int kLoadMs = 60000;
+    QTRY_COMPARE_WITH_TIMEOUT(loaded.size(), 1, kLoadMs);
+    QVERIFY(loaded[0][0].toBool());
+    QRect const zoneOnScreen(content->mapToGlobal(QPoint(0, 0)), content->size());
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(zoneOnScreen), kLoadMs);
+    auto const shown = [&zoneOnScreen] {
+        return QGuiApplication::primaryScreen()
+            ->grabWindow(0, zoneOnScreen.x(), zoneOnScreen.y(), zoneOnScreen.width(), zoneOnScreen.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    QImage const page = shown();
+
+    QVERIFY(m_pointer.moveTo(*child(topBar(), "BUTTON_rootMenu")));
+    QTRY_COMPARE_WITH_TIMEOUT(zone("ZONE_RootMenu")->pos(), QPoint(0, PageRegistry::rootMenuTop()), kWaitMs);
+    QVERIFY(!popup->isVisible());
+    QVERIFY(area->still->isVisible());
+    QCOMPARE(QRect(area->still->mapToGlobal(QPoint(0, 0)), area->still->size()), zoneOnScreen);
+    // The still picture, as the screen shows it with the menu open: the page, not the view's blank paper.
+    QTRY_VERIFY_WITH_TIMEOUT(screenShowsPage(zoneOnScreen), kWaitMs);
+    QImage const still = shown();
+    Difference const difference = differenceOf(still, page);
+    QVERIFY2(difference.largest <= 1, qPrintable(QStringLiteral("%1 apart").arg(difference.largest)));
+    QRect const window(m_window->mapToGlobal(QPoint(0, 0)), m_window->size());
+    saveScreenshot(QGuiApplication::primaryScreen()
+                       ->grabWindow(0, window.x(), window.y(), window.width(), window.height())
+                       .toImage(),
+                   QStringLiteral("side_menu_over_the_popup_page_%1").arg(language));
+
+    QVERIFY(m_pointer.moveTo(*m_window, QPoint(600, 500)));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isRootMenuOpen(), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(popup->isVisible(), kWaitMs);
 }
 
 // The window leaves the screen and comes back as a window manager does it:

@@ -2,6 +2,7 @@
 // live operations, the speed and pool event handlers, and one speed test run
 // from the page's start button by the real engine against the stand-in.
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <QLineF>
 #include <QLoggingCategory>
 #include <QNetworkInterface>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -734,6 +736,126 @@ private slots:
                      qPrintable(QStringLiteral("%1 %2: %3")
                                     .arg(QString::fromLatin1(beside->metaObject()->className()), beside->objectName())
                                     .arg(paints.of(beside))));
+    }
+
+    // Each frame of a download as the X server holds it, from the start page at
+    // rest to the next test's start, is what a page never shown draws afresh at
+    // the same values: the cheap frames leave no mark of an earlier one.
+    void liveDialOnScreenIsAFullRepaint_data() {
+        QTest::addColumn<QString>("language");
+        for (char const* language : {"en", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
+    void liveDialOnScreenIsAFullRepaint() {
+        QFETCH(QString, language);
+        QTemporaryDir home;
+        auto window = makeTestWindow(home);
+        window->catalogues()->loadLanguage(language);
+        PageSpeedTest page(nullptr, window.get(), {*window, *window, *window}, window->controller());
+        // Never shown, it keeps no picture of anything: every grab draws it whole.
+        PageSpeedTest fresh(nullptr, window.get(), {*window, *window, *window}, window->controller());
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        fresh.resize(page.size());
+        QWidget* const dial = child(page, "ZONE_gauge");
+        QRect const area(dial->mapTo(&page, QPoint()), dial->size());
+        auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
+        auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
+        auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
+        auto* freshArc = child<GradientGauge>(fresh, "GRAPH_gradient");
+        auto* freshTicks = child<UnitGauge>(fresh, "GRAPH_gaugeUnit");
+        auto* freshRing = child<WaitingGauge>(fresh, "GRAPH_waiting");
+        // The start page at rest: its ticks lit, its ring turning over its picture of the dial.
+        QTRY_VERIFY(ticks->animation().state() == QAbstractAnimation::Stopped && ring->paintsOwnBackdrop());
+        int frames = 0;
+        // Brings the fresh page to the values the page shows now, then compares.
+        auto const compare = [&](QString const& step) {
+            // The fresh page shows the values the page eases through, not its own easing.
+            const_cast<QPropertyAnimation&>(freshArc->animation()).stop();
+            freshArc->setVal(arc->shownValue());
+            freshTicks->stopAnimation();
+            freshTicks->setVal(ticks->val());
+            if (ring->growingItem())
+                freshRing->setPercent(ring->growingItem()->percent() * 100);
+            for (auto [shown, drawn] :
+                 {std::pair<TurningArcItem*, TurningArcItem*>{ring->gradientItem(), freshRing->gradientItem()},
+                  {ring->solidItem(), freshRing->solidItem()}})
+                if (shown && drawn)
+                    drawn->setRotation(shown->rotation());
+            QRect const onScreen(page.mapToGlobal(area.topLeft()), area.size());
+            QImage const held = QGuiApplication::primaryScreen()
+                                    ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_RGB32);
+            QImage const whole = fresh.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+            ++frames;
+            Difference const difference = differenceOf(held, whole);
+            if (difference.largest > 1) {
+                saveScreenshot(held, QStringLiteral("speed_dial_marked_screen"));
+                saveScreenshot(whole, QStringLiteral("speed_dial_marked_repaint"));
+            }
+            QVERIFY2(difference.largest <= 1,
+                     qPrintable(QStringLiteral("%1, frame %2: %3 apart, %4 on average")
+                                    .arg(step)
+                                    .arg(frames)
+                                    .arg(difference.largest)
+                                    .arg(difference.mean)));
+        };
+        // Every frame until the page's animations of the last change are over.
+        auto const framesUntilRest = [&](QString const& step) {
+            auto const moving = [&] {
+                return arc->animation().state() == QAbstractAnimation::Running ||
+                    ticks->animation().state() == QAbstractAnimation::Running ||
+                    ring->percentAnimation()->state() == QAbstractAnimation::Running;
+            };
+            QDeadlineTimer const deadline(10000);
+            do {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+                settle();
+                compare(step);
+                if (QTest::currentTestFailed())
+                    return;
+            } while (moving() && !deadline.hasExpired());
+        };
+        auto const onBoth = [&](auto&& call) {
+            call(page);
+            call(fresh);
+        };
+        std::vector<korvi::TestBitrateSample> const samples = recordedPhase(12, 400e6, 2);
+        // The second download starts from the end of the first, as the arc sinks back.
+        for (int test = 1; test <= 2; ++test) {
+            QString const name = QStringLiteral("test %1, ").arg(test);
+            onBoth([](PageSpeedTest& p) {
+                p.startPhase(QStringLiteral("down"));
+                p.setIdle(false);
+                p.transferConnect(3000, QStringLiteral("download"));
+            });
+            framesUntilRest(name + QStringLiteral("start"));
+            for (std::size_t n = 1; n <= samples.size() && !QTest::currentTestFailed(); ++n) {
+                onBoth([&](PageSpeedTest& p) {
+                    p.bitrateNewSample({samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n)});
+                });
+                framesUntilRest(name + QStringLiteral("sample %1").arg(n));
+            }
+            QVERIFY(!QTest::currentTestFailed());
+            QRect const onScreen(page.mapToGlobal(area.topLeft()), area.size());
+            saveScreenshot(QGuiApplication::primaryScreen()
+                               ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                               .toImage(),
+                           QStringLiteral("speed_dial_live_%1_%2").arg(test).arg(language));
+            onBoth([](PageSpeedTest& p) {
+                p.downloadStatsReady(QStringLiteral("4e8"), QStringLiteral("3.5e8"), QStringLiteral("-"),
+                                     QStringLiteral("-"), QStringLiteral("-"));
+            });
+            framesUntilRest(name + QStringLiteral("download's end"));
+            onBoth([](PageSpeedTest& p) {
+                p.latencyStatsReady(QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("0.7"));
+                p.setIdle(true);
+            });
+            framesUntilRest(name + QStringLiteral("end"));
+            QVERIFY(!QTest::currentTestFailed());
+        }
     }
 
     // The live operations, fed as the handlers feed them.
