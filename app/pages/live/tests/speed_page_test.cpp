@@ -759,7 +759,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&page));
         fresh.resize(page.size());
         QWidget* const dial = child(page, "ZONE_gauge");
-        QRect const area(dial->mapTo(&page, QPoint()), dial->size());
+        // The zone begins left of the page, which shows only what lies within it.
+        QRect const area = QRect(dial->mapTo(&page, QPoint()), dial->size()).intersected(page.rect());
         auto* arc = child<GradientGauge>(page, "GRAPH_gradient");
         auto* ticks = child<UnitGauge>(page, "GRAPH_gaugeUnit");
         auto* ring = child<WaitingGauge>(page, "GRAPH_waiting");
