@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+// The text a picture of the screen shows, read as a person reads it: by
+// character recognition (tesseract) in the language given ("eng", "fra").
+// Lower case, every run of white space one space, words broken at a line's
+// end joined again; empty when nothing could be read.
+QString textShown(QImage const& picture, QString const& language);
