@@ -923,11 +923,12 @@ bool PersonPath::startBehind(std::function<QString()> const& rules) {
 }
 
 QString PersonPath::noticeText(char const* reading) const {
-    // The notice's box and the Retry button under it.
-    return textShown(
-        m_display->grab(
-            QRect(place::noticeBox.topLeft(), place::retryArea.bottomRight()).translated(m_window.topLeft())),
-        QLatin1String(reading));
+    // The notice's box, then the Retry button apart: read together, a line the button
+    // covers in part reads as neither.
+    auto const read = [&](QRect const& area) {
+        return textShown(m_display->grab(area.translated(m_window.topLeft())), QLatin1String(reading));
+    };
+    return read(place::noticeBox) + QLatin1Char(' ') + read(place::retryArea);
 }
 
 long long PersonPath::bytesSentToServers() const {
@@ -1019,10 +1020,15 @@ bool PersonPath::firstStartBehindASilentService() {
             QList<int> ports;
             return standInPorts(kServiceListeners, ports) ? silence(ports) : QString();
         },
-        {{"", "eng", {QStringLiteral("cannot be reached"), QStringLiteral("ae500"), QStringLiteral("retry")}},
+        // The sentence's last words too: a person reads it to its end.
+        {{"",
+          "eng",
+          {QStringLiteral("ae500"), QStringLiteral("cannot be reached"), QStringLiteral("then try again"),
+           QStringLiteral("retry")}},
          {"fr_FR.UTF-8",
           "fra",
-          {QStringLiteral("injoignable"), QStringLiteral("ae500"), QStringLiteral("réessayer")}}});
+          {QStringLiteral("ae500"), QStringLiteral("injoignable"), QStringLiteral("puis réessayez"),
+           QStringLiteral("réessayer")}}});
 }
 
 bool PersonPath::firstStartBehindARefusedCertificate() {
@@ -1037,8 +1043,8 @@ bool PersonPath::firstStartBehindARefusedCertificate() {
                 ? interception(ports, intercepting.front())
                 : QString();
         },
-        {{"", "eng", {QStringLiteral("certificate was refused")}},
-         {"fr_FR.UTF-8", "fra", {QStringLiteral("certificat a été refusé")}}});
+        {{"", "eng", {QStringLiteral("certificate was refused"), QStringLiteral("then try again")}},
+         {"fr_FR.UTF-8", "fra", {QStringLiteral("certificat a été refusé"), QStringLiteral("puis réessayez")}}});
 }
 
 bool PersonPath::startWithTheServiceRefusedThenBack() {

@@ -21,7 +21,10 @@ QString textShown(QImage const& picture, QString const& language) {
         return {};
     QProcess reader;
     reader.setProcessChannelMode(QProcess::SeparateChannels);
-    reader.start(QStringLiteral("tesseract"), {path, QStringLiteral("stdout"), QStringLiteral("-l"), language});
+    // One block of text: a notice's lines, a button's label.
+    reader.start(
+        QStringLiteral("tesseract"),
+        {path, QStringLiteral("stdout"), QStringLiteral("-l"), language, QStringLiteral("--psm"), QStringLiteral("6")});
     if (!reader.waitForFinished(kReadWaitMs) || reader.exitCode() != 0)
         return {};
     QString text = QString::fromUtf8(reader.readAllStandardOutput()).toLower();
