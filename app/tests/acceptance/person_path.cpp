@@ -977,7 +977,7 @@ bool PersonPath::measurementServersSilentMidUpload() {
         return fail(QStringLiteral("a result measured in the silence was stored in history.db"));
     return clickAtRest(place::noticeBox, place::noticeClose, QStringLiteral("the notice closed"),
                        [&] { return !shows(place::noticeLogo, kGreen, 0.15); }) &&
-        settled(place::page, kPageWaitMs) && (snap(QStringLiteral("closed")), true) &&
+        reachStartPage() && (snap(QStringLiteral("closed")), true) &&
         (historyRows() == rows || fail(QStringLiteral("a result measured in the silence was stored in history.db")));
 }
 
