@@ -81,6 +81,8 @@ int const poolRowStep = 35;
 // The bottom bar.
 QPoint const hardwareGlyph(30, 655);
 QPoint const location(300, 655);
+// The line beside it naming the address of the location.
+QRect const locationLine(320, 628, 680, 22);
 // The parameters page: the language list.
 QPoint const languages(260, 311);
 }  // namespace place
@@ -268,7 +270,7 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"a first start behind a silent service: the notice within 20 s", &PersonPath::firstStartBehindASilentService},
         {"a first start behind a refused certificate: the certificate notice",
          &PersonPath::firstStartBehindARefusedCertificate},
-        {"a start with the service refused, then back: a test stored with its public address",
+        {"a start with the service refused, then back: a test stored with its public address and location",
          &PersonPath::startWithTheServiceRefusedThenBack},
     };
     return table;
@@ -1072,13 +1074,26 @@ bool PersonPath::startWithTheServiceRefusedThenBack() {
                      [&] { return !shows(place::noticeLogo, kGreen, 0.15); }) ||
         !reachStartPage() || !runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test")))
         return false;
-    // The address the service saw the program at, in either family.
-    QJsonObject const network =
-        QJsonDocument::fromJson(newestResult().toUtf8()).object().value("networkBest").toObject();
-    QString const address = network.value("ipV4").toObject().value("address").toString() +
-        network.value("ipV6").toObject().value("address").toString();
-    if (address.isEmpty())
-        return fail(QStringLiteral("the stored result has no public address: %1")
-                        .arg(QString::fromUtf8(QJsonDocument(network).toJson(QJsonDocument::Compact))));
+    // Where the program is, as the service sees it: the public address, in either family,
+    // at the test's start, its best and its end; the location; and the address that the
+    // bottom bar names from it.
+    QJsonObject const result = QJsonDocument::fromJson(newestResult().toUtf8()).object();
+    for (char const* part : {"networkStart", "networkBest", "networkEnd"}) {
+        QJsonObject const network = result.value(QLatin1String(part)).toObject();
+        if ((network.value("ipV4").toObject().value("address").toString() +
+             network.value("ipV6").toObject().value("address").toString())
+                .isEmpty())
+            return fail(QStringLiteral("the stored result's %1 has no public address: %2")
+                            .arg(QLatin1String(part),
+                                 QString::fromUtf8(QJsonDocument(network).toJson(QJsonDocument::Compact))));
+    }
+    QJsonObject const location = result.value("locationStart").toObject();
+    if (location.value("latitude").toDouble() == 0 && location.value("longitude").toDouble() == 0)
+        return fail(QStringLiteral("the stored result was made at 0,0"));
+    if (!waitFor(QStringLiteral("the bottom bar naming the address of the location"), kPageWaitMs, [&] {
+            return textShown(m_display->grab(place::locationLine.translated(m_window.topLeft())), QStringLiteral("eng"))
+                .contains(QStringLiteral("test street"));
+        }))
+        return false;
     return closeWindowAndEnd();
 }
