@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <csignal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "end_with_the_test.h"
@@ -135,8 +136,10 @@ bool KorviRun::nftInItsNetwork(QString const& script, QString* output) const {
     QString const pid = entry.captured(1);
     // The name is printed just before the namespace is made: until then the process is in ours,
     // whose rules every test on this machine shares.
-    QString const theirs = QFileInfo(QStringLiteral("/proc/%1/ns/net").arg(pid)).symLinkTarget();
-    if (theirs.isEmpty() || theirs == QFileInfo(QStringLiteral("/proc/self/ns/net")).symLinkTarget())
+    struct stat theirs {};
+    struct stat ours {};
+    if (::stat(qPrintable(QStringLiteral("/proc/%1/ns/net").arg(pid)), &theirs) != 0 ||
+        ::stat("/proc/self/ns/net", &ours) != 0 || (theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino))
         return false;
     QProcess nft;
     nft.setProcessChannelMode(QProcess::MergedChannels);
@@ -157,7 +160,8 @@ bool KorviRun::nftInItsNetwork(QString const& script, QString* output) const {
 
 QString KorviRun::logTail() const {
     QFile log(m_logPath);
-    if (!log.open(QIODevice::ReadOnly))
+    // A run that never started has no log.
+    if (m_logPath.isEmpty() || !log.open(QIODevice::ReadOnly))
         return {};
     QByteArray const all = log.readAll();
     return QString::fromLocal8Bit(all.right(3000));
