@@ -925,12 +925,11 @@ bool PersonPath::startBehind(std::function<QString()> const& rules) {
 }
 
 QString PersonPath::noticeText(char const* reading) const {
-    // The notice's box, then the Retry button apart: read together, a line the button
-    // covers in part reads as neither.
-    auto const read = [&](QRect const& area) {
-        return textShown(m_display->grab(area.translated(m_window.topLeft())), QLatin1String(reading));
+    // The notice's box, dark on light, then its Retry button's light label apart.
+    auto const read = [&](QRect const& area, Ink ink) {
+        return textShown(m_display->grab(area.translated(m_window.topLeft())), QLatin1String(reading), ink);
     };
-    return read(place::noticeBox) + QLatin1Char(' ') + read(place::retryArea);
+    return read(place::noticeBox, Ink::Dark) + QLatin1Char(' ') + read(place::retryArea, Ink::Light);
 }
 
 long long PersonPath::bytesSentToServers() const {
@@ -1091,7 +1090,8 @@ bool PersonPath::startWithTheServiceRefusedThenBack() {
     if (location.value("latitude").toDouble() == 0 && location.value("longitude").toDouble() == 0)
         return fail(QStringLiteral("the stored result was made at 0,0"));
     if (!waitFor(QStringLiteral("the bottom bar naming the address of the location"), kPageWaitMs, [&] {
-            return textShown(m_display->grab(place::locationLine.translated(m_window.topLeft())), QStringLiteral("eng"))
+            return textShown(m_display->grab(place::locationLine.translated(m_window.topLeft())), QStringLiteral("eng"),
+                             Ink::Dark)
                 .contains(QStringLiteral("test street"));
         }))
         return false;
