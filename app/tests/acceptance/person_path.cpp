@@ -1028,8 +1028,8 @@ bool PersonPath::firstStartBehindASilentService() {
            QStringLiteral("retry")}},
          {"fr_FR.UTF-8",
           "fra",
-          {QStringLiteral("ae500"), QStringLiteral("injoignable"), QStringLiteral("puis réessayez"),
-           QStringLiteral("réessayer")}}});
+          {QStringLiteral("ae500"), QStringLiteral("injoignable"), QStringLiteral("puis reessayez"),
+           QStringLiteral("reessayer")}}});
 }
 
 bool PersonPath::firstStartBehindARefusedCertificate() {
@@ -1045,7 +1045,7 @@ bool PersonPath::firstStartBehindARefusedCertificate() {
                 : QString();
         },
         {{"", "eng", {QStringLiteral("certificate was refused"), QStringLiteral("then try again")}},
-         {"fr_FR.UTF-8", "fra", {QStringLiteral("certificat a été refusé"), QStringLiteral("puis réessayez")}}});
+         {"fr_FR.UTF-8", "fra", {QStringLiteral("certificat a ete refuse"), QStringLiteral("puis reessayez")}}});
 }
 
 bool PersonPath::startWithTheServiceRefusedThenBack() {

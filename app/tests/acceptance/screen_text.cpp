@@ -43,7 +43,9 @@ QString textShown(QImage const& picture, QString const& language, Ink ink) {
         {path, QStringLiteral("stdout"), QStringLiteral("-l"), language, QStringLiteral("--psm"), QStringLiteral("6")});
     if (!reader.waitForFinished(kReadWaitMs) || reader.exitCode() != 0)
         return {};
-    QString text = QString::fromUtf8(reader.readAllStandardOutput()).toLower();
+    // Accents are the recognition's least sure marks: "a" and "à" read as one.
+    QString text = QString::fromUtf8(reader.readAllStandardOutput()).toLower().normalized(QString::NormalizationForm_D);
+    text.removeIf([](QChar c) { return c.category() == QChar::Mark_NonSpacing; });
     text.replace(QRegularExpression(QStringLiteral("-\\s*\\n\\s*")), QString());
     return text.simplified();
 }

@@ -5,8 +5,8 @@
 
 // The text a picture of the screen shows, read as a person reads it: by
 // character recognition (tesseract) in the language given ("eng", "fra").
-// Lower case, every run of white space one space, words broken at a line's
-// end joined again; empty when nothing could be read.
+// Lower case without accents, every run of white space one space, words broken
+// at a line's end joined again; empty when nothing could be read.
 enum class Ink {
     // Dark text on a light ground: a notice's lines.
     Dark,
