@@ -18,7 +18,7 @@ nginx-light iperf3 vde2
 qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-svg-dev libqt6sql6-sqlite qt6-tools-dev qt6-l10n-tools
 qt6-webengine-dev
 xvfb xauth x11-utils x11vnc libgl1-mesa-dri libxcb1-dev libxcb-xtest0-dev libx11-dev libxtst-dev
-sqlite3
+sqlite3 tesseract-ocr tesseract-ocr-eng tesseract-ocr-fra
 python3-fontforge fonts-roboto-unhinted iso-flags-png-320x240 xplanet-images
 dpkg-dev file lintian desktop-file-utils appstream man-db
 "

@@ -22,6 +22,12 @@ if [ -z "$build" ]; then
     build=$PWD/build/release
 fi
 
+# A display named that cannot be opened: nothing starts.
+if [ -n "${DISPLAY:-}" ] && ! why=$(xdpyinfo 2>&1 >/dev/null); then
+    echo "run: the display $DISPLAY cannot be opened ($(echo "$why" | tail -n 1)): nothing was started" >&2
+    exit 1
+fi
+
 # A network namespace of our own: root makes one directly, anyone else inside a
 # user namespace where they are root. A trial one first tells whether the link can
 # be set up there and the display reached from it (an X server known only by a

@@ -131,6 +131,12 @@ if [ "$(id -u)" -eq 0 ]; then
     export QTWEBENGINE_DISABLE_SANDBOX=1
 fi
 
+# The process that holds a display number's lock file (0 when none does yet).
+lock_owner() {
+    owner=$(tr -dc 0-9 <"/tmp/.X$1-lock" 2>/dev/null) || true
+    echo "${owner:-0}"
+}
+
 if [ -z "${DISPLAY:-}" ]; then
     export XAUTHORITY="$state/Xauthority"
     : >"$XAUTHORITY"
@@ -146,12 +152,18 @@ if [ -z "${DISPLAY:-}" ]; then
         fi
         if [ ! -e "/tmp/.X$number-lock" ]; then
             xauth -q -f "$XAUTHORITY" add ":$number" . "$cookie"
-            Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" >"$state/xvfb.err" 2>&1 &
+            # A session of its own: a terminal's Ctrl+C reaches korvi, which ends as a
+            # window close does, and the script, which ends the display after korvi.
+            setsid Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -auth "$XAUTHORITY" >"$state/xvfb.err" 2>&1 &
             display_server=$!
-            # A server that lost the race for the number ends at once.
+            # A server that lost the race for the number ends at once, and meanwhile
+            # the one that won answers on it: the display is ours only once the
+            # number's lock file names our server.
             tries=0
-            until xdpyinfo -display ":$number" >/dev/null 2>&1; do
-                if ! running "$display_server" || [ "$tries" -ge 600 ]; then
+            until xdpyinfo -display ":$number" >/dev/null 2>&1 && [ "$(lock_owner "$number")" -eq "$display_server" ]; do
+                owner=$(lock_owner "$number")
+                if ! running "$display_server" || { [ "$owner" -ne 0 ] && [ "$owner" -ne "$display_server" ]; } ||
+                    [ "$tries" -ge 600 ]; then
                     stop "$display_server"
                     display_server=""
                     break

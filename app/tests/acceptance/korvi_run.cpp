@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <csignal>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "end_with_the_test.h"
@@ -54,6 +56,11 @@ bool KorviRun::start(QString const& display) {
     environment.remove(QStringLiteral("XAUTHORITY"));
     if (!m_commandsPath.isEmpty())
         environment.insert(QStringLiteral("KORVI_STAND_IN_COMMANDS"), m_commandsPath);
+    if (!m_locale.isEmpty()) {
+        for (char const* name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), m_locale);
+    }
     m_process.setProcessEnvironment(environment);
     m_process.setStandardOutputFile(m_logPath);
     m_process.setWorkingDirectory(m_home.path());
@@ -106,9 +113,55 @@ bool KorviRun::signalStandIn(int signal) const {
     return false;
 }
 
-QString KorviRun::logTail() const {
+int KorviRun::standInPort(QString const& listener) const {
     QFile log(m_logPath);
     if (!log.open(QIODevice::ReadOnly))
+        return 0;
+    QRegularExpression const line(QStringLiteral("^listening: %1 \\w+://(?:127\\.0\\.0\\.1|\\[::1\\]):(\\d+)$")
+                                      .arg(QRegularExpression::escape(listener)),
+                                  QRegularExpression::MultilineOption);
+    return line.match(QString::fromLocal8Bit(log.readAll())).captured(1).toInt();
+}
+
+bool KorviRun::nftInItsNetwork(QString const& script, QString* output) const {
+    QFile log(m_logPath);
+    if (m_process.state() == QProcess::NotRunning || !log.open(QIODevice::ReadOnly))
+        return false;
+    // The run command names the process that holds its network namespace, and how to enter it.
+    QRegularExpressionMatch const entry =
+        QRegularExpression(QStringLiteral("enter it with: nsenter -t (\\d+) ([^)]*)\\)"))
+            .match(QString::fromLocal8Bit(log.readAll()));
+    if (!entry.hasMatch())
+        return false;
+    QString const pid = entry.captured(1);
+    // The name is printed just before the namespace is made: until then the process is in ours,
+    // whose rules every test on this machine shares.
+    struct stat theirs {};
+    struct stat ours {};
+    if (::stat(qPrintable(QStringLiteral("/proc/%1/ns/net").arg(pid)), &theirs) != 0 ||
+        ::stat("/proc/self/ns/net", &ours) != 0 || (theirs.st_dev == ours.st_dev && theirs.st_ino == ours.st_ino))
+        return false;
+    QProcess nft;
+    nft.setProcessChannelMode(QProcess::MergedChannels);
+    nft.start(QStringLiteral("nsenter"),
+              QStringList{QStringLiteral("-t"), pid} + entry.captured(2).split(QLatin1Char(' '), Qt::SkipEmptyParts) +
+                  QStringList{QStringLiteral("nft"), QStringLiteral("-f"), QStringLiteral("-")});
+    nft.write(script.toUtf8());
+    nft.closeWriteChannel();
+    bool const done =
+        nft.waitForFinished(kEndWaitMs) && nft.exitStatus() == QProcess::NormalExit && nft.exitCode() == 0;
+    QString const said = QString::fromLocal8Bit(nft.readAll());
+    if (output)
+        *output = said;
+    if (!done)
+        qWarning("nft in the run's network: %s", qPrintable(said));
+    return done;
+}
+
+QString KorviRun::logTail() const {
+    QFile log(m_logPath);
+    // A run that never started has no log.
+    if (m_logPath.isEmpty() || !log.open(QIODevice::ReadOnly))
         return {};
     QByteArray const all = log.readAll();
     return QString::fromLocal8Bit(all.right(3000));

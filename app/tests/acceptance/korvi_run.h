@@ -22,6 +22,8 @@ public:
     // The stand-in's control lines (faults, answers) for the next starts, given to
     // it before the program starts.
     void setStandInCommands(QStringList const& lines);
+    // The locale the next starts run in ("fr_FR.UTF-8"); empty: this process's own.
+    void setLocale(QString const& locale) { m_locale = locale; }
     // Starts the run command; its output goes to run-<n>.log in the home's parent.
     bool start(QString const& display);
     bool running() const { return m_process.state() != QProcess::NotRunning; }
@@ -37,6 +39,12 @@ public:
     // anything; SIGCONT: it is back); false when there is none.
     bool signalStandIn(int signal) const;
     QString logTail() const;
+    // The port the stand-in the run started listens on for this listener ("https"), 0 while it has not said.
+    int standInPort(QString const& listener) const;
+    // Runs nft with this script in the network namespace the run command made, never in
+    // this process's own; false while there is none, or when nft refused the script.
+    // What nft printed goes to `output`.
+    bool nftInItsNetwork(QString const& script, QString* output = nullptr) const;
 
 private:
     QTemporaryDir m_home;
@@ -44,5 +52,6 @@ private:
     QProcess m_process;
     QString m_logPath;
     QString m_commandsPath;
+    QString m_locale;
     int m_starts = 0;
 };

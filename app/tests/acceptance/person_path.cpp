@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "program_windows.h"
+#include "screen_text.h"
 
 namespace {
 
@@ -80,6 +81,8 @@ int const poolRowStep = 35;
 // The bottom bar.
 QPoint const hardwareGlyph(30, 655);
 QPoint const location(300, 655);
+// The line beside it naming the address of the location.
+QRect const locationLine(320, 628, 680, 22);
 // The parameters page: the language list.
 QPoint const languages(260, 311);
 }  // namespace place
@@ -108,6 +111,91 @@ constexpr int kAnalysedPages = 5;
 constexpr int kAnalysedResolutions = 3;
 // A few pages the program may touch again meanwhile; the codecs hold over ten MiB while a test plays.
 constexpr long kCodecPagesLeftKiB = 512;
+
+// A notice of the silent day comes this soon: after the measurement servers fall
+// silent, and after a first start's window showed.
+constexpr int kSilenceNoticeMs = 10000;
+constexpr int kFirstStartNoticeMs = 20000;
+// The upload is under way once this much data went to the measurement servers.
+constexpr long long kSentBeforeSilence = 4 << 20;
+
+QStringList const kServiceListeners{QStringLiteral("https"), QStringLiteral("ipv4"), QStringLiteral("ipv6"),
+                                    QStringLiteral("check")};
+QStringList const kMeasurementListeners{QStringLiteral("measure-http-1"), QStringLiteral("measure-http-2"),
+                                        QStringLiteral("measure-https-1"), QStringLiteral("measure-https-2")};
+
+// nft scripts for the run's own network. Until the stand-in has said where it listens,
+// every TCP packet is dropped as it leaves: nothing the program sends passes the
+// rules set afterwards, and none has yet a connection tracked past them.
+QString const kHold = QStringLiteral(
+    "table inet korvi_hold {\n"
+    "    chain output {\n"
+    "        type filter hook output priority 0; policy accept;\n"
+    "        meta l4proto tcp drop\n"
+    "    }\n"
+    "}\n");
+QString const kEndHold = QStringLiteral("delete table inet korvi_hold\n");
+
+QString portSet(QList<int> const& ports) {
+    QStringList numbers;
+    for (int port : ports)
+        numbers << QString::number(port);
+    return QStringLiteral("{ ") + numbers.join(QStringLiteral(", ")) + QStringLiteral(" }");
+}
+
+// Every packet to and from these ports is lost, without a word.
+QString silence(QList<int> const& ports) {
+    return QStringLiteral(
+               "table inet korvi_fault {\n"
+               "    chain input {\n"
+               "        type filter hook input priority 0; policy accept;\n"
+               "        tcp dport %1 drop\n"
+               "        tcp sport %1 drop\n"
+               "    }\n"
+               "}\n")
+        .arg(portSet(ports));
+}
+
+// Every connection to these ports is refused.
+QString refusal(QList<int> const& ports) {
+    return QStringLiteral(
+               "table inet korvi_fault {\n"
+               "    chain input {\n"
+               "        type filter hook input priority 0; policy accept;\n"
+               "        tcp dport %1 reject with tcp reset\n"
+               "    }\n"
+               "}\n")
+        .arg(portSet(ports));
+}
+QString const kEndFault = QStringLiteral("delete table inet korvi_fault\n");
+
+// Every IPv4 connection to these ports is answered by the listener on `to`, as a
+// proxy that intercepts TLS answers with its own certificate.
+QString interception(QList<int> const& ports, int to) {
+    return QStringLiteral(
+               "table ip korvi_intercept {\n"
+               "    chain output {\n"
+               "        type nat hook output priority -100; policy accept;\n"
+               "        tcp dport %1 dnat to 127.0.0.1:%2\n"
+               "    }\n"
+               "}\n")
+        .arg(portSet(ports))
+        .arg(to);
+}
+
+// Counts the bytes of data packets sent to these ports: an upload's, not a download's acknowledgements.
+QString sentCounter(QList<int> const& ports) {
+    return QStringLiteral(
+               "table inet korvi_watch {\n"
+               "    counter sent {}\n"
+               "    chain input {\n"
+               "        type filter hook input priority 0; policy accept;\n"
+               "        tcp dport %1 meta length > 1000 counter name \"sent\"\n"
+               "    }\n"
+               "}\n")
+        .arg(portSet(ports));
+}
+QString const kEndCounter = QStringLiteral("delete table inet korvi_watch\n");
 
 // The KiB of a process's mappings of the files whose names match `pattern` that
 // are resident and still the file's own bytes (not copied by relocation).
@@ -177,6 +265,13 @@ std::vector<PersonPath::Step> const& PersonPath::steps() {
         {"first start with the service down", &PersonPath::firstStartWithTheServiceDown},
         {"the stand-in stopped mid-test: the notice, then a new test once it is back",
          &PersonPath::standInStoppedMidTest},
+        {"the measurement servers silent mid-upload: the notice within 10 s, nothing stored",
+         &PersonPath::measurementServersSilentMidUpload},
+        {"a first start behind a silent service: the notice within 20 s", &PersonPath::firstStartBehindASilentService},
+        {"a first start behind a refused certificate: the certificate notice",
+         &PersonPath::firstStartBehindARefusedCertificate},
+        {"a start with the service refused, then back: a test stored with its public address and location",
+         &PersonPath::startWithTheServiceRefusedThenBack},
     };
     return table;
 }
@@ -795,4 +890,210 @@ bool PersonPath::standInStoppedMidTest() {
                      [&] { return !shows(place::noticeLogo, kGreen, 0.15); }))
         return false;
     return runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test with the stand-in back"));
+}
+
+// --- the silent day ---
+
+bool PersonPath::standInPorts(QStringList const& listeners, QList<int>& ports) {
+    ports.clear();
+    for (QString const& listener : listeners) {
+        int const port = m_run->standInPort(listener);
+        if (port == 0)
+            return fail(QStringLiteral("the stand-in did not say where its listener %1 is").arg(listener));
+        ports << port;
+    }
+    return true;
+}
+
+bool PersonPath::startBehind(std::function<QString()> const& rules) {
+    m_window = {};
+    if (!m_run->start(m_display->name()))
+        return fail(QStringLiteral("the run command did not start"));
+    if (!waitFor(QStringLiteral("the run's own network namespace"), kWindowWaitMs,
+                 [&] { return m_run->nftInItsNetwork(kHold) || !m_run->running(); }) ||
+        !m_run->running())
+        return fail(QStringLiteral("the run command made no network of its own for the rules, or ended"));
+    if (!waitFor(QStringLiteral("the stand-in's listeners"), kWindowWaitMs,
+                 [&] { return m_run->standInPort(QStringLiteral("https")) != 0 || !m_run->running(); }))
+        return false;
+    QString const set = rules();
+    if (set.isEmpty())
+        return false;
+    if (!m_run->nftInItsNetwork(kEndHold + set))
+        return fail(QStringLiteral("nft refused the rules in the run's network:\n") + set);
+    return waitForMainWindow();
+}
+
+QString PersonPath::noticeText(char const* reading) const {
+    // The notice's box, dark on light, then its Retry button's light label apart.
+    auto const read = [&](QRect const& area, Ink ink) {
+        return textShown(m_display->grab(area.translated(m_window.topLeft())), QLatin1String(reading), ink);
+    };
+    return read(place::noticeBox, Ink::Dark) + QLatin1Char(' ') + read(place::retryArea, Ink::Light);
+}
+
+long long PersonPath::bytesSentToServers() const {
+    QString listed;
+    if (!m_run->nftInItsNetwork(QStringLiteral("list counter inet korvi_watch sent\n"), &listed))
+        return -1;
+    QRegularExpressionMatch const bytes = QRegularExpression(QStringLiteral("bytes (\\d+)")).match(listed);
+    return bytes.hasMatch() ? bytes.captured(1).toLongLong() : -1;
+}
+
+bool PersonPath::measurementServersSilentMidUpload() {
+    // The measurement servers stop answering without a word while the upload is under way,
+    // as a path does whose router stops forwarding: the test ends on a notice that says it
+    // failed within seconds of the silence, and nothing measured in it is stored.
+    if (!m_run->running() && (!startKorvi() || !reachStartPage()))
+        return false;
+    QList<int> servers;
+    if (!standInPorts(kMeasurementListeners, servers))
+        return false;
+    if (!m_run->nftInItsNetwork(sentCounter(servers)))
+        return fail(QStringLiteral("the run's network counts nothing: it has no namespace of its own"));
+    int const rows = historyRows();
+    if (!chooseMenuEntry(place::speedCell, QStringLiteral("the speed test")) ||
+        !launchTest(place::speedLaunch, QStringLiteral("speed test")) ||
+        !waitFor(QStringLiteral("the upload under way"), kTestWaitMs,
+                 [&] { return bytesSentToServers() >= kSentBeforeSilence; }))
+        return false;
+    snap(QStringLiteral("upload"));
+    if (!m_run->nftInItsNetwork(kEndCounter + silence(servers)))
+        return fail(QStringLiteral("nft refused the silence in the run's network"));
+    QElapsedTimer silent;
+    silent.start();
+    bool const told = waitFor(QStringLiteral("a notice within 10 s of the silence"), kSilenceNoticeMs,
+                              [&] { return shows(place::noticeLogo, kGreen, 0.15); });
+    qInfo("the measurement servers silent: %s after %lld ms", told ? "the notice" : "no notice",
+          static_cast<long long>(silent.elapsed()));
+    bool const seen = told && settled(place::noticeBox, kPageWaitMs);
+    snap(QStringLiteral("notice"));
+    QString const text = seen ? noticeText("eng") : QString();
+    m_run->nftInItsNetwork(kEndFault);
+    if (!seen)
+        return false;
+    if (!text.contains(QStringLiteral("failed")))
+        return fail(QStringLiteral("the notice does not say that the test failed: \"%1\"").arg(text));
+    if (historyRows() != rows)
+        return fail(QStringLiteral("a result measured in the silence was stored in history.db"));
+    return clickAtRest(place::noticeBox, place::noticeClose, QStringLiteral("the notice closed"),
+                       [&] { return !shows(place::noticeLogo, kGreen, 0.15); }) &&
+        reachStartPage() && (snap(QStringLiteral("closed")), true) &&
+        (historyRows() == rows || fail(QStringLiteral("a result measured in the silence was stored in history.db")));
+}
+
+bool PersonPath::firstStartsBehind(std::function<QString()> const& rules, std::vector<Language> const& languages) {
+    for (Language const& language : languages) {
+        QString const name = QString::fromLatin1(language.reading);
+        bool const walked = inFreshHome({}, [&] {
+            m_run->setLocale(QString::fromLatin1(language.locale));
+            if (!startBehind(rules))
+                return false;
+            QElapsedTimer shown;
+            shown.start();
+            snap(QStringLiteral("loading_") + name);
+            bool const told = waitFor(QStringLiteral("a notice within 20 s of the window"), kFirstStartNoticeMs,
+                                      [&] { return shows(place::noticeLogo, kGreen, 0.15); });
+            qInfo("first start (%s): %s after %lld ms", language.reading, told ? "the notice" : "no notice",
+                  static_cast<long long>(shown.elapsed()));
+            if (!told || !settled(place::noticeBox, kPageWaitMs))
+                return false;
+            snap(QStringLiteral("notice_") + name);
+            QString const text = noticeText(language.reading);
+            for (QString const& word : language.words) {
+                if (!text.contains(word))
+                    return fail(QStringLiteral("the notice does not say \"%1\": \"%2\"").arg(word, text));
+            }
+            return true;
+        });
+        if (!walked)
+            return false;
+    }
+    return true;
+}
+
+bool PersonPath::firstStartBehindASilentService() {
+    // A home that has never reached the service, every packet to which is lost, as on a
+    // laptop opened before its network is up: the start does not wait out its sign-ins but
+    // names the cause, with its code and Retry.
+    return firstStartsBehind(
+        [&] {
+            QList<int> ports;
+            return standInPorts(kServiceListeners, ports) ? silence(ports) : QString();
+        },
+        // The sentence's last words too: a person reads it to its end.
+        {{"",
+          "eng",
+          {QStringLiteral("ae500"), QStringLiteral("cannot be reached"), QStringLiteral("then try again"),
+           QStringLiteral("retry")}},
+         {"fr_FR.UTF-8",
+          "fra",
+          {QStringLiteral("ae500"), QStringLiteral("injoignable"), QStringLiteral("puis reessayez"),
+           QStringLiteral("reessayer")}}});
+}
+
+bool PersonPath::firstStartBehindARefusedCertificate() {
+    // A home that has never reached the service, whose connections a proxy answers with a
+    // certificate of an authority nobody trusts: the notice names the refused certificate.
+    return firstStartsBehind(
+        [&] {
+            QList<int> ports;
+            QList<int> intercepting;
+            return standInPorts({QStringLiteral("https"), QStringLiteral("ipv4"), QStringLiteral("check")}, ports) &&
+                    standInPorts({QStringLiteral("tls-unknown-ca")}, intercepting)
+                ? interception(ports, intercepting.front())
+                : QString();
+        },
+        {{"", "eng", {QStringLiteral("certificate was refused"), QStringLiteral("then try again")}},
+         {"fr_FR.UTF-8", "fra", {QStringLiteral("certificat a ete refuse"), QStringLiteral("puis reessayez")}}});
+}
+
+bool PersonPath::startWithTheServiceRefusedThenBack() {
+    // A later start whose service refuses every connection: the start says that the service
+    // cannot be reached. Once it is back and the notice closed, a test runs, and its result
+    // carries the public address the service sees.
+    if (m_run->running())
+        m_run->stop();
+    if (!startBehind([&] {
+            QList<int> ports;
+            return standInPorts(kServiceListeners, ports) ? refusal(ports) : QString();
+        }))
+        return false;
+    if (!waitFor(QStringLiteral("the notice that the service cannot be reached"), kNoticeWaitMs,
+                 [&] { return shows(place::noticeLogo, kGreen, 0.15); }) ||
+        !settled(place::noticeBox, kPageWaitMs))
+        return false;
+    snap(QStringLiteral("notice"));
+    QString const text = noticeText("eng");
+    if (!text.contains(QStringLiteral("cannot be reached")))
+        return fail(QStringLiteral("the notice does not say that the service cannot be reached: \"%1\"").arg(text));
+    if (!m_run->nftInItsNetwork(kEndFault))
+        return fail(QStringLiteral("the refusal could not be lifted"));
+    if (!clickAtRest(place::noticeBox, place::noticeClose, QStringLiteral("the notice closed"),
+                     [&] { return !shows(place::noticeLogo, kGreen, 0.15); }) ||
+        !reachStartPage() || !runTestToResult(place::speedCell, place::speedLaunch, QStringLiteral("speed test")))
+        return false;
+    // Where the program is, as the service sees it: the public address, in either family,
+    // at the test's start, its best and its end; the location; and the address that the
+    // bottom bar names from it.
+    QJsonObject const result = QJsonDocument::fromJson(newestResult().toUtf8()).object();
+    for (char const* part : {"networkStart", "networkBest", "networkEnd"}) {
+        QJsonObject const network = result.value(QLatin1String(part)).toObject();
+        if ((network.value("ipV4").toObject().value("address").toString() +
+             network.value("ipV6").toObject().value("address").toString())
+                .isEmpty())
+            return fail(QStringLiteral("the stored result's %1 has no public address: %2")
+                            .arg(QLatin1String(part),
+                                 QString::fromUtf8(QJsonDocument(network).toJson(QJsonDocument::Compact))));
+    }
+    QJsonObject const location = result.value("locationStart").toObject();
+    if (location.value("latitude").toDouble() == 0 && location.value("longitude").toDouble() == 0)
+        return fail(QStringLiteral("the stored result was made at 0,0"));
+    if (!waitFor(QStringLiteral("the bottom bar naming the address of the location"), kPageWaitMs, [&] {
+            return textShown(m_display->grab(place::locationLine.translated(m_window.topLeft())), QStringLiteral("eng"),
+                             Ink::Dark)
+                .contains(QStringLiteral("test street"));
+        }))
+        return false;
+    return closeWindowAndEnd();
 }

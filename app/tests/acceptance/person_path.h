@@ -52,6 +52,10 @@ private:
     bool laterStartThenTest();
     bool firstStartWithTheServiceDown();
     bool standInStoppedMidTest();
+    bool measurementServersSilentMidUpload();
+    bool firstStartBehindASilentService();
+    bool firstStartBehindARefusedCertificate();
+    bool startWithTheServiceRefusedThenBack();
 
     // Starting and reaching pages.
     bool startKorvi();
@@ -64,6 +68,21 @@ private:
     // A first start in a home of its own against a stand-in given these control lines;
     // the path's own home and run come back afterwards.
     bool inFreshHome(QStringList const& standInCommands, std::function<bool()> const& walk);
+    // Starts the run command with the nft rules `rules` makes, from the stand-in's ports, in
+    // place in its network before the program sends anything, then waits for the window.
+    bool startBehind(std::function<QString()> const& rules);
+    // The stand-in's ports for these listeners; false when it has not said one.
+    bool standInPorts(QStringList const& listeners, QList<int>& ports);
+    // A first start in a fresh home in each language, behind `rules`: a notice within the
+    // start's bound, whose text holds every one of the language's `words`.
+    struct Language {
+        char const* locale;
+        char const* reading;
+        QStringList words;
+    };
+    bool firstStartsBehind(std::function<QString()> const& rules, std::vector<Language> const& languages);
+    // The notice over the window, with its buttons, read as a person reads it.
+    QString noticeText(char const* reading) const;
     bool chooseFromServerList(QPoint const& row, QString const& what);
     bool runTestToResult(QPoint const& cell, QPoint const& launch, QString const& what);
     bool chooseLanguage(int steps, std::uint32_t key, QString const& code);
@@ -92,6 +111,9 @@ private:
     QString userValue(QString const& key) const;
     // The newest result's part holds at least `least` samples.
     bool resultHasSamples(char const* part, int least);
+    // The bytes the program has sent to the measurement servers in packets of data, as
+    // the run's network counted them; -1 while it does not count.
+    long long bytesSentToServers() const;
 
     std::unique_ptr<PrivateDisplay> m_display;
     std::unique_ptr<KorviRun> m_run;
