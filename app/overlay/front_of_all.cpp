@@ -390,7 +390,10 @@ void FrontOfAll::kill(bool) {
 void FrontOfAll::restartStartUp(bool) {
     // The notice gives way to the start-up's progress, which whatever the start-up shows next replaces.
     display(Close, QStringLiteral("from FrontOfAll::restartStartUp"));
-    display(StartUp, QStringLiteral("Loading"));
+    // Over the whole window as at the first start, not in the notice's box; and in the
+    // language of the catalogues, which are loaded by now, unlike at the window's first display.
+    m_background->setGeometry(kFullZone);
+    display(StartUp, translateText(m_mainWindow, "Loading"));
     m_hosts.controller.restartStartUp();
 }
 

@@ -28,6 +28,8 @@ QLabel* textLabel(QWidget* parent, char const* name, QRect geometry, QFont const
     label->setGeometry(geometry);
     label->setFont(font);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    // A line longer than the frame, as some languages' are, goes on below rather than being cut.
+    label->setWordWrap(true);
     label->setStyleSheet(Theme::darkTextStyle);
     return label;
 }

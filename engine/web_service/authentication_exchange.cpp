@@ -53,11 +53,11 @@ Task<ExchangeResult> WebServiceComponent::authenticate() {
     switch (response.error().kind) {
     case ErrorKind::authenticationErrorForbidden:
         m_authenticator.authenticate(exchangeFunction());
-        co_return std::unexpected(AuthenticationOutcome::Failed);
+        co_return std::unexpected(ExchangeFailure(AuthenticationOutcome::Failed, failureText(response.error())));
     case ErrorKind::parsingCancelled:
         co_return std::unexpected(AuthenticationOutcome::Cancelled);
     default:
-        co_return std::unexpected(AuthenticationOutcome::Failed);
+        co_return std::unexpected(ExchangeFailure(AuthenticationOutcome::Failed, failureText(response.error())));
     }
 }
 
@@ -71,10 +71,12 @@ Error authenticationOutcomeError(WebServiceComponent& component, AuthenticationO
     if (outcome != AuthenticationOutcome::Failed)
         return Error(ErrorKind::parsingCancelled, EventPosition::KorviEventNetworkWsErrorCancel,
                      "Authentication cancelled");
-    if (component.engineSettings().info.infraCheck.alive)
-        return Error(ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventEngineInvalidToken,
-                     "invalid token");
-    return Error(ErrorKind::communicationError, EventPosition::KorviEventNetworkWsErrorInfraDown, "infra down");
+    Error error = component.engineSettings().info.infraCheck.alive
+        ? Error(ErrorKind::authenticationErrorForbidden, EventPosition::KorviEventEngineInvalidToken, "invalid token")
+        : Error(ErrorKind::communicationError, EventPosition::KorviEventNetworkWsErrorInfraDown, "infra down");
+    // A certificate refused to the sign-in is no invalid token nor a silent service.
+    error.cause = component.authenticator().failureReason();
+    return error;
 }
 
 }  // namespace korvi::web_service

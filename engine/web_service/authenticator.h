@@ -4,6 +4,7 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "runtime/async/task.h"
 
@@ -27,7 +28,20 @@ struct AuthenticationResult {
     std::uint64_t retryInterval = 0;
 };
 
-using ExchangeResult = std::expected<AuthenticationResult, AuthenticationOutcome>;
+// Why an exchange brought no token: the outcome, and the failure in its own words when
+// it had any (those of a refused certificate begin with util::kCertificateRefusedText).
+// Made from an outcome alone where there are none.
+struct ExchangeFailure {
+    ExchangeFailure(AuthenticationOutcome outcome, std::string reason = {})
+        : outcome(outcome), reason(std::move(reason)) {}
+
+    bool operator==(AuthenticationOutcome other) const { return outcome == other; }
+
+    AuthenticationOutcome outcome;
+    std::string reason;
+};
+
+using ExchangeResult = std::expected<AuthenticationResult, ExchangeFailure>;
 
 // Starts one authentication exchange and gives its task. Copies are independent:
 // each call starts an exchange of its own.
@@ -54,6 +68,10 @@ public:
     // Calls `listener` each time a new token has been received, so that what failed
     // without one can ask again at once. A holder whose token is fixed never calls it.
     virtual void onTokenReceived(std::function<void()> listener) { static_cast<void>(listener); }
+    // Why the last sign-in brought no token, in its failure's own words, so that a call
+    // left without one can tell it; empty once one has brought a token, and for a holder
+    // that never signs in.
+    virtual std::string failureReason() const { return {}; }
 };
 
 }  // namespace korvi::web_service

@@ -9,23 +9,33 @@
 
 namespace korvi::web_service {
 
+// The host learns why a test failed from the test, the event and status being the
+// same for many causes. Only the first failure counts: it is what stopped the test.
+inline void tellRunningTest(WebServiceComponent& component, Error const& error) {
+    auto& test = component.engineSettings().test;
+    if (test && test->errorText.empty())
+        test->errorText = failureText(error);
+}
+
 // One web-service operation of an engine component: waits for the token, runs the
 // operation with it and, when it fails after a token was obtained, publishes the
 // failure's event before returning it, so a caller's own error event comes after.
-// Without a token nothing is published: the authentication has reported already.
+// Without a token nothing is published: the authentication has reported already;
+// the running test is told the sign-in's reason when it gave one.
 template <typename Request>
 Task<Result<ResponseOf<Request>>> authorizedWebServiceCall(WebServiceComponent& component, Request request,
                                                            AsyncContext* parent, IpFamily family) {
     // A copy of our own: the authenticator may renew its token while the call runs.
     TokenResult const token = co_await component.authenticator().waitToken();
-    if (!token)
-        co_return std::unexpected(authenticationOutcomeError(component, token.error()));
+    if (!token) {
+        Error const error = authenticationOutcomeError(component, token.error());
+        if (!error.cause.empty())
+            tellRunningTest(component, error);
+        co_return std::unexpected(error);
+    }
     auto response = co_await authorizedRequest(component, std::move(request), parent, family, *token);
     if (!response) {
-        // The host learns why from the test, its event and status being the same for many causes.
-        auto& test = component.engineSettings().test;
-        if (test && test->errorText.empty())
-            test->errorText = response.error().cause.empty() ? response.error().message : response.error().cause;
+        tellRunningTest(component, response.error());
         component.eventBus().publishEvent(response.error().event);
     }
     co_return response;

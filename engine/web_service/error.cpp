@@ -70,4 +70,8 @@ std::optional<Error> statusError(std::uint16_t statusCode) {
     }
 }
 
+std::string const& failureText(Error const& error) {
+    return error.cause.empty() ? error.message : error.cause;
+}
+
 }  // namespace korvi::web_service

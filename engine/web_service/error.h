@@ -42,9 +42,13 @@ struct Error {
     std::string message;
     events::EventPosition event;
     // The failure's own text when the infrastructure check's verdict took its place
-    // ("infra down" for a dead service and a refused certificate alike); empty otherwise.
+    // ("infra down" for a dead service and a refused certificate alike), or the sign-in's
+    // when an operation got no token; empty otherwise.
     std::string cause;
 };
+
+// The failure in its own words: the cause a verdict took the place of, else the message.
+std::string const& failureText(Error const& error);
 
 // The failure a status other than 200 means, with no body looked at; none for 200.
 std::optional<Error> statusError(std::uint16_t statusCode);

@@ -238,6 +238,53 @@ void ConsentTest::storedVersionChoosesTheDialogMode() {
     QVERIFY(dialogChild<QLabel>("TXT_GDPR_header")->text() != QLatin1String(first ? "GDPR1_init" : "GDPR1_update"));
 }
 
+void ConsentTest::textsFitTheirWidgets_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("firstConsent");
+    for (char const* language : {"en", "fr"}) {
+        QTest::addRow("%s, first consent", language) << QString::fromLatin1(language) << true;
+        QTest::addRow("%s, new terms", language) << QString::fromLatin1(language) << false;
+    }
+}
+
+// Every line of the dialog is read whole: a line either fits its widget's width,
+// or wraps within its height; a button's text is never shortened.
+void ConsentTest::textsFitTheirWidgets() {
+    QFETCH(QString, language);
+    QFETCH(bool, firstConsent);
+    openWindow(QString(), QStringLiteral("3"));
+    m_window->catalogues()->loadLanguage(language);
+    overlay()->display(OverlayKind::Consent, firstConsent ? QStringLiteral("true") : QStringLiteral("false"));
+    QVERIFY(dialog() && dialog()->isVisible());
+    for (char const* name : {"TXT_GDPR_header", "TXT_GDPR_header_bis", "TXT_GDPR_footer"}) {
+        auto const* label = dialogChild<QLabel>(name);
+        QRect const room = label->contentsRect();
+        int const advance = label->fontMetrics().horizontalAdvance(label->text());
+        bool const fits =
+            label->wordWrap() ? label->heightForWidth(room.width()) <= room.height() : advance <= room.width();
+        QVERIFY2(fits,
+                 qPrintable(QStringLiteral("%1: \"%2\" needs %3 px of %4 x %5")
+                                .arg(QLatin1String(name), label->text())
+                                .arg(label->wordWrap() ? label->heightForWidth(room.width()) : advance)
+                                .arg(room.width())
+                                .arg(room.height())));
+    }
+    struct Button {
+        char const* name;
+        QString text;
+    };
+    Button const buttons[] = {
+        {"BUTTON_GDPR_privacy", translateText(m_window.get(), "BPrivacyPolicy")},
+        {"BUTTON_GDPR_terms", translateText(m_window.get(), "BGeneralTermsOfService")},
+        {"BUTTON_GDPR_yes", translateText(m_window.get(), "Continue").toUpper()},
+        {"BUTTON_GDPR_no", translateText(m_window.get(), "Close").toUpper()},
+    };
+    for (Button const& button : buttons)
+        QCOMPARE(dialogChild<QPushButton>(button.name)->text(), button.text);
+    saveScreenshot(m_window->grab().toImage(),
+                   QStringLiteral("consent_dialog_%1_%2").arg(language, firstConsent ? "first" : "new_terms"));
+}
+
 void ConsentTest::linksLoadTheirPagesFromTheWebHost() {
     openWindow(QString(), QStringLiteral("3"));
     startSequence(*m_window);

@@ -29,6 +29,8 @@ private slots:
     void placementFollowsTheConsentAreaWhileAPageIsOpen();
     void storedVersionChoosesTheDialogMode_data();
     void storedVersionChoosesTheDialogMode();
+    void textsFitTheirWidgets_data();
+    void textsFitTheirWidgets();
     void linksLoadTheirPagesFromTheWebHost();
     void continueStoresTheVersionAndResumesTheStartUp_data();
     void continueStoresTheVersionAndResumesTheStartUp();

@@ -4,6 +4,8 @@
 // and the service's and the user's words shown as written.
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -272,6 +274,54 @@ private slots:
         QTRY_VERIFY(retry->isVisible());
         QVERIFY2(overlayText(*m_window).contains(QLatin1String("AE500")), qPrintable(overlayText(*m_window)));
         qunsetenv("KORVI_CONNECTIVITY_PROBE_HOST");
+    }
+
+    void retryShowsTheStartUpInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << "en";
+        QTest::newRow("French") << "fr";
+    }
+
+    // After "Retry" the start-up's progress speaks the language the catalogues now
+    // hold, and keeps it while a silent service holds the sign-in.
+    void retryShowsTheStartUpInTheLanguage() {
+        QFETCH(QString, language);
+        // Connections are taken and never answered.
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QSignalSpy connections(&silent, &QTcpServer::newConnection);
+        QByteArray const host = "127.0.0.1:" + QByteArray::number(silent.serverPort());
+        char const* const hosts[] = {"KORVI_CONNECTIVITY_PROBE_HOST", "KORVI_WEB_SERVICE_HOST",
+                                     "KORVI_WEB_SERVICE_IPV4_HOST", "KORVI_WEB_SERVICE_IPV6_HOST"};
+        for (char const* name : hosts)
+            qputenv(name, host);
+        auto const restore = qScopeGuard([&] {
+            for (char const* name : hosts)
+                qunsetenv(name);
+        });
+        // The window reads its probe's host when it is built.
+        m_window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_window = makeTestWindow(m_home);
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window->catalogues()->loadLanguage(language);
+        ApplicationController* controller = m_window->controller();
+        controller->showAppError(ApplicationController::KorviAppErrorNoGdprNoNetwork, kNoEngineEvent);
+        auto* retry = child<QPushButton>(m_window.get(), "BUTTON_continue");
+        QTRY_VERIFY(retry->isVisible());
+        QVERIFY(m_pointer.click(*retry));
+        QCOMPARE(overlay()->currentKind(), OverlayKind::StartUp);
+        QString const expected = translateText(m_window.get(), "Loading");
+        QCOMPARE(overlayText(*m_window), expected);
+        QCOMPARE(child<QWidget>(overlay(), "ZONE_background")->geometry(), QRect(0, 0, 1000, 680));
+        QVERIFY(expected != QLatin1String("Loading"));
+        if (language == QLatin1String("fr"))
+            QCOMPARE(expected, QString::fromUtf8("Chargement…"));
+        // The probe's connection, then the sign-in's, held: the progress stays.
+        QTRY_VERIFY(connections.count() >= 2 && controller->initStepUnderWay() == StartUpStep::Authentification);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::StartUp);
+        QCOMPARE(overlayText(*m_window), expected);
+        saveScreenshot(m_window->grab().toImage(), "start_up_after_retry_" + language);
     }
 
     // Entries other than the tests leave no pending action that could act later on another page.

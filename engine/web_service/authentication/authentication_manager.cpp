@@ -196,9 +196,14 @@ Task<AuthenticationOutcome> AuthenticationManager::runExchange(ExchangeFunction 
     // Every caller leaves the members alone on Cancelled.
     if (alive.expired())
         co_return AuthenticationOutcome::Cancelled;
-    if (!result)
-        co_return result.error();
+    if (!result) {
+        // A cancelled exchange says nothing of the service.
+        if (result.error().outcome == AuthenticationOutcome::Failed)
+            m_failureReason = std::move(result.error().reason);
+        co_return result.error().outcome;
+    }
 
+    m_failureReason.clear();
     m_token = result->token;
     m_expirationTime = now() + static_cast<std::int64_t>(result->remainingTime);
     m_safetyInterval = static_cast<std::int64_t>(result->safetyInterval);

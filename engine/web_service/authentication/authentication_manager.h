@@ -67,6 +67,8 @@ public:
     // held starts one with the last exchange given.
     Task<TokenResult> waitToken() override;
     void onTokenReceived(std::function<void()> listener) override;
+    // Inside the gate's pause no exchange is sent: the failure that began it stands.
+    std::string failureReason() const override { return m_failureReason; }
 
     // The outcome of the exchange under way, or of a new one when none is. On success the
     // token, its times and the stored row are replaced.
@@ -98,6 +100,7 @@ private:
     // The exchange last given to start or authenticate, for replacing an expired token.
     ExchangeFunction m_exchange;
     std::string m_token;
+    std::string m_failureReason;
     // The one exchange under way, or the last one; every run takes its outcome.
     Task<AuthenticationOutcome> m_exchangeRun;
     SignInGate& m_gate;

@@ -386,6 +386,37 @@ TEST_F(AuthenticationManagerTest, TheEnginesFailedSignInPausesTheHost) {
     EXPECT_EQ(m_exchanges.calls, 1);
 }
 
+// A call left without a token tells why from it: the last failed sign-in's own words,
+// which a pause sending nothing keeps and a cancelled one leaves alone.
+TEST_F(AuthenticationManagerTest, TheLastFailedSignInsReasonStandsUntilATokenComes) {
+    std::string const refused = "server certificate refused: unknown authority";
+    EXPECT_EQ(manager().failureReason(), "") << "none failed yet";
+    m_exchanges.queue(std::unexpected(ExchangeFailure(AuthenticationOutcome::Failed, refused)));
+    manager().start(m_exchanges.function());
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(manager().failureReason(), refused);
+
+    manager().clock = kStart + 1;
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(m_exchanges.calls, 1) << "inside the pause";
+    EXPECT_EQ(manager().failureReason(), refused);
+
+    manager().clock = kStart + 2;
+    m_exchanges.queue(std::unexpected(ExchangeFailure(AuthenticationOutcome::Failed, "timed out")));
+    EXPECT_EQ(tokenNow(), kFailed);
+    EXPECT_EQ(manager().failureReason(), "timed out");
+
+    manager().clock = kStart + 6;
+    m_exchanges.queue(std::unexpected(AuthenticationOutcome::Cancelled));
+    EXPECT_EQ(tokenNow(), kCancelled);
+    EXPECT_EQ(manager().failureReason(), "timed out");
+
+    succeedAttempt();
+    EXPECT_EQ(tokenNow(), TokenResult(kToken));
+    EXPECT_EQ(m_exchanges.calls, 4);
+    EXPECT_EQ(manager().failureReason(), "");
+}
+
 TEST_F(AuthenticationManagerTest, EveryListenerHearsOfEachNewToken) {
     int heard = 0;
     manager().onTokenReceived([&] { ++heard; });
