@@ -109,10 +109,14 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
             continue;
         }
         timedOutInARow = browse.samples[sampleIndex].status == StatusType::timeout ? timedOutInARow + 1 : 0;
-        if (timedOutInARow >= timedOutPagesForSilence(config.urlTimeout)) {
+        bool const pageSilent = !result && result.error().kind == ErrorKind::Silent;
+        if (pageSilent || timedOutInARow >= timedOutPagesForSilence(config.urlTimeout)) {
             // The pages' server is silent: the test ends in error as for a dead one, and
             // the rest of the list is not tried.
-            stepLogger().error("{} pages in a row timed out", timedOutInARow);
+            if (pageSilent)
+                stepLogger().error("the network of url {} fell silent", entry.url.text());
+            else
+                stepLogger().error("{} pages in a row timed out", timedOutInARow);
             silent = true;
             cancelled = true;
             publish(EventPosition::KorviEventTestBrowseError);

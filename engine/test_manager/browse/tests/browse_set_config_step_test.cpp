@@ -192,6 +192,20 @@ TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTest
     }
 }
 
+// A page whose network fell silent ends the test in error at once, as a dead server
+// does, and the rest of the list is not tried.
+TEST_F(BrowseSetConfigStepTest, APageWhoseNetworkFellSilentEndsTheTestInError) {
+    engine.test->config.browse.urlTimeout = 30000;
+    setUrls({{std::chrono::milliseconds(1000), kDone, 50.0, StatusType::ok},
+             {std::chrono::milliseconds(5000), ErrorKind::Silent, 0.0, StatusType::error},
+             {}});
+
+    EXPECT_EQ(runLoop(), step_manager::kTestEndStepType);
+    EXPECT_EQ(statuses(), (std::vector{StatusType::ok, StatusType::error, S}));
+    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), 1);
+    EXPECT_TRUE(std::isnan(browse().performanceRateAverage));
+}
+
 TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounted) {
     setUrls({{}, {}, {}});
     EXPECT_EQ(runLoop(), StepResult{20});
