@@ -92,6 +92,8 @@ private slots:
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
+    void browseServerGoneIsToldAsAFailedTest_data();
+    void browseServerGoneIsToldAsAFailedTest();
     // Last: the speed page it leaves behind is not one the other rows start from.
     void serverGoneMidTestIsToldAsAFailedTest_data();
     void serverGoneMidTestIsToldAsAFailedTest();
@@ -392,6 +394,54 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
     // scan sees the link back, a test would end at its first step, for want of one.
     QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
     // The interrupted test sends its result only once the link is back.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
+    overlay()->display(OverlayKind::Close, QString());
+}
+
+// A browse test whose pages' server is gone, every connection closed unanswered, and
+// whose result the service takes not: told as the other kinds' dead servers are, the
+// server that stopped answering at the interruption and nothing sent at the upload,
+// not only the upload's failure.
+void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest_data() {
+    QTest::addColumn<QString>("language");
+    QTest::newRow("English") << QStringLiteral("en");
+    QTest::newRow("French") << QStringLiteral("fr");
+}
+
+void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest() {
+    using namespace korvi::testbed;
+    QFETCH(QString, language);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
+    long const errors = m_events->count(KorviEventTestResultsError);
+    m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
+    m_standIn->setFault({.path = "/browse/page", .action = FaultAction::CutAfter, .afterBytes = 0});
+    auto const clearFaults = qScopeGuard([this] { m_standIn->clearFaults(); });
+    QString interruptionNotice;
+    bool interrupted = false;
+    m_events->onEachEvent([&](korvi::EventType event) {
+        if (interrupted && interruptionNotice.isNull())
+            interruptionNotice = overlayText(*m_window);
+        interrupted = interrupted || event == korvi::EventType::KorviEventTestInterrupt;
+    });
+    auto const stopListening = qScopeGuard([this] { m_events->onEachEvent({}); });
+    startTestFromTheMenu("CELL_menu_3");
+    if (QTest::currentTestFailed())
+        return;
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestResultsError) > errors, qPrintable(codesText(*m_events)),
+                              kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
+    QVERIFY2(interrupted, qPrintable(codesText(*m_events)));
+    QString const expected = htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
+        htmlToPlainText(m_window->text("TestSavedWithStatus", true))
+            .replace("%1", m_window->text(testStatusToText(korvi::StatusType::error).toLatin1()));
+    QVERIFY2(interruptionNotice == expected,
+             qPrintable(interruptionNotice + QStringLiteral(" instead of ") + expected + QStringLiteral("; events: ") +
+                        codesText(*m_events)));
+    QCOMPARE(overlayText(*m_window),
+             m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
+    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_browse_server_gone_") + language);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     overlay()->display(OverlayKind::Close, QString());
 }
