@@ -4,6 +4,7 @@
 // a failed upload and its history row once the queue delivers it, the browse
 // test run again from the result page, and the network-loss notice when the
 // link goes down during a browse test.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -398,37 +399,54 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
     overlay()->display(OverlayKind::Close, QString());
 }
 
-// A browse test whose pages' server is gone, every connection closed unanswered, and
-// whose result the service takes not: told as the other kinds' dead servers are, the
-// server that stopped answering at the interruption and nothing sent at the upload,
-// not only the upload's failure.
+// A browse test whose pages' server is gone, every connection closed unanswered, or
+// silent after its first bytes, the connection kept open, and whose result the service
+// takes not: told as the other kinds' dead servers are, the server that stopped
+// answering at the interruption and nothing sent at the upload, not only the upload's
+// failure. The silent rows log the time from the silence to the notice.
 void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest_data() {
     QTest::addColumn<QString>("language");
-    QTest::newRow("English") << QStringLiteral("en");
-    QTest::newRow("French") << QStringLiteral("fr");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("English, closed") << QStringLiteral("en") << false;
+    QTest::newRow("French, closed") << QStringLiteral("fr") << false;
+    QTest::newRow("English, silent") << QStringLiteral("en") << true;
+    QTest::newRow("French, silent") << QStringLiteral("fr") << true;
 }
 
 void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest() {
     using namespace korvi::testbed;
     QFETCH(QString, language);
+    QFETCH(bool, silent);
     m_window->catalogues()->loadLanguage(language);
     auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     long const errors = m_events->count(KorviEventTestResultsError);
     m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
-    m_standIn->setFault({.path = "/browse/page", .action = FaultAction::CutAfter, .afterBytes = 0});
+    m_standIn->clearRequests();
+    m_standIn->setFault({.path = "/browse/page",
+                         .action = silent ? FaultAction::StallAfter : FaultAction::CutAfter,
+                         .afterBytes = silent ? 600u : 0u});
     auto const clearFaults = qScopeGuard([this] { m_standIn->clearFaults(); });
     QString interruptionNotice;
     bool interrupted = false;
+    QElapsedTimer sinceSilence;
+    qint64 silenceToNoticeMs = -1;
     m_events->onEachEvent([&](korvi::EventType event) {
-        if (interrupted && interruptionNotice.isNull())
+        if (interrupted && interruptionNotice.isNull()) {
             interruptionNotice = overlayText(*m_window);
+            silenceToNoticeMs = sinceSilence.isValid() ? sinceSilence.elapsed() : -1;
+        }
         interrupted = interrupted || event == korvi::EventType::KorviEventTestInterrupt;
     });
     auto const stopListening = qScopeGuard([this] { m_events->onEachEvent({}); });
     startTestFromTheMenu("CELL_menu_3");
     if (QTest::currentTestFailed())
         return;
+    if (silent) {
+        // The stand-in falls silent once it has read the page's request.
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(*m_standIn, "/browse/page") > 0, kEngineWaitMs);
+        sinceSilence.start();
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestResultsError) > errors, qPrintable(codesText(*m_events)),
                               kEngineWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
@@ -441,7 +459,10 @@ void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest() {
                         codesText(*m_events)));
     QCOMPARE(overlayText(*m_window),
              m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
-    saveScreenshot(m_window->grab().toImage(), QStringLiteral("results_browse_server_gone_") + language);
+    if (silent)
+        qInfo("browse pages silent: notice %lld ms after the silence", static_cast<long long>(silenceToNoticeMs));
+    saveScreenshot(m_window->grab().toImage(),
+                   QStringLiteral("results_browse_server_%1_%2").arg(silent ? "silent" : "gone", language));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     overlay()->display(OverlayKind::Close, QString());
 }
