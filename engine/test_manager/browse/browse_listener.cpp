@@ -1,6 +1,7 @@
 #include "test_manager/browse/browse_listener.h"
 
 #include "runtime/util/text.h"
+#include "step_manager/silence_bound.h"
 #include "test_manager/browse/log.h"
 
 namespace korvi::browse {
@@ -19,6 +20,15 @@ void BrowseListener::on_frame(pageloom::BrowserFrame const* frame, pageloom::Fra
                               void* release_context) {
     frameSignal.complete(0);
     FrameSinkListener::on_frame(frame, release, release_context);
+}
+
+void BrowseListener::on_started() {
+    FrameSinkListener::on_started();
+    auto* handle = browser.load();
+    if (!handle)
+        return;
+    m_silence.emplace(NetworkSilenceWatch::Clock::now());
+    handle->post_task({&BrowseListener::lookAtNetwork, this}, kNetworkLookMs);
 }
 
 void BrowseListener::on_page_loaded(pageloom::PageLoadMetrics metrics) {
@@ -40,6 +50,20 @@ void BrowseListener::on_page_load_failed(pageloom::Error const* error) {
 void BrowseListener::deliverMetrics(void* listener) {
     auto& self = *static_cast<BrowseListener*>(listener);
     self.loadSignal.complete(PageLoadOutcome{*self.m_pendingMetrics});
+}
+
+void BrowseListener::lookAtNetwork(void* listener) {
+    auto& self = *static_cast<BrowseListener*>(listener);
+    auto* handle = self.browser.load();
+    // A page loaded or ended otherwise is no longer under load.
+    if (!handle || self.m_pendingMetrics || !self.loadSignal.isArmed())
+        return;
+    if (self.m_silence->silentAt(handle->network_progress(), NetworkSilenceWatch::Clock::now())) {
+        browseLog().error("the page's network has been silent for {} ms", step_manager::kSilenceBound.count());
+        self.loadSignal.complete(PageLoadOutcome{5});
+        return;
+    }
+    handle->post_task({&BrowseListener::lookAtNetwork, &self}, kNetworkLookMs);
 }
 
 }  // namespace korvi::browse

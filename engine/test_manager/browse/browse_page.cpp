@@ -136,6 +136,11 @@ Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std:
     } else {
         co_await stopPage(run);
         switch (std::get<int>(outcome.value)) {
+        case 5:
+            browseLog().error("nothing came from the network of url {}: not measured", url.text());
+            context->sample().status = StatusType::error;
+            result = std::unexpected(Error{ErrorKind::Silent, "the page's network fell silent"});
+            break;
         case 4:
             browseLog().error("the browser program went away before url {} loaded: not measured", url.text());
             context->sample().status = StatusType::failed;

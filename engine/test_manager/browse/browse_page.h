@@ -51,7 +51,7 @@ private:
 // One URL, announced and reported: its start event, the page run, the browse error
 // event when the run found no view or no browser, and the new sample event. Done once
 // the page ran to an outcome, which its sample holds (a page that failed or timed out
-// included); else Cancelled, NoView, BrowserFailed, or how the browser's start ended.
+// included); else Cancelled, Silent, NoView, BrowserFailed, or how the browser's start ended.
 Task<Result<void>> runBrowseUrl(BrowsePageTarget target, util::Url url, std::string programPath);
 
 // The page run proper: a view, a browser on the URL, its metrics within the URL's

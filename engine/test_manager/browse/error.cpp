@@ -33,6 +33,8 @@ std::string_view kindName(ErrorKind kind) {
         return "no view";
     case ErrorKind::BrowserFailed:
         return "browser failed";
+    case ErrorKind::Silent:
+        return "silent";
     case ErrorKind::Cancelled:
         return "cancelled";
     case ErrorKind::TimedOut:

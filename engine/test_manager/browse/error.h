@@ -17,6 +17,8 @@ enum class ErrorKind {
     NoView,
     // The browser could not be found or started, or its start failed.
     BrowserFailed,
+    // The page's network received nothing for the silence bound, as a silent server leaves it.
+    Silent,
     // The step was cancelled.
     Cancelled,
     // A bound passed first.

@@ -49,6 +49,10 @@ void Browser::execute_javascript(char const* script, Function<char const*> done)
     m_impl->executeJavascript(script, done);
 }
 
+std::uint64_t Browser::network_progress() const {
+    return m_impl->networkProgress();
+}
+
 CreateResult create(char const* program_path, char const* url, ImageConfig const& image_config,
                     BrowserListener& listener, BrowserOptions const& options) {
     std::error_code missing;

@@ -302,6 +302,9 @@ void Browser::handleMessage(std::string_view text) {
 }
 
 void Browser::handleEvent(std::string const& method, json const& params) {
+    if (method.starts_with("Network.")) {
+        ++m_networkProgress;
+    }
     if (method == "Page.screencastFrame") {
         onScreencastFrame(params);
     } else if (method == "Network.requestWillBeSent") {

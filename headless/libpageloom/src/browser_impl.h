@@ -51,6 +51,7 @@ public:
     void stop();
     void post(detail::Task task, std::int64_t delayUs);
     void executeJavascript(std::string script, Function<char const*> done);
+    std::uint64_t networkProgress() const { return m_networkProgress; }
 
 private:
     using ReplyHandler = std::function<void(nlohmann::json const& reply)>;
@@ -89,6 +90,7 @@ private:
     bool m_started = false;
     std::vector<std::function<void()>> m_afterStart;  // scripts asked for before the page was ready
     detail::PageLoadTracker m_tracker;
+    std::uint64_t m_networkProgress = 0;
 };
 
 }  // namespace pageloom::pimpl

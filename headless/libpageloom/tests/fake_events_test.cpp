@@ -204,6 +204,31 @@ TEST(PageEventTest, EventsReachTheListenerAsTheProgramReportsThem) {
     EXPECT_EQ(rest, expectedRest);
 }
 
+// Every event of the page's network domain moves the progress count, whichever
+// request it is of; the page's other events do not.
+TEST(PageEventTest, NetworkEventsOfThePageMoveItsNetworkProgress) {
+    FakeBrowserDir fake(afterNavigation({
+        pageMessage("none"),
+        pageEvent("Network.requestWillBeSent",
+                  {{"requestId", "R9"}, {"loaderId", "L1"}, {"frameId", "T1"}, {"type", "Image"}, {"timestamp", 1.0}}),
+        pageEvent("Network.dataReceived", {{"requestId", "R9"}, {"dataLength", 100}}),
+        pageEvent("Network.dataReceived", {{"requestId", "R9"}, {"dataLength", 100}}),
+        pageEvent("Runtime.consoleAPICalled", {{"type", "log"}, {"args", json::array()}}),
+        pageMessage("three"),
+        pageEvent("Network.loadingFailed", {{"requestId", "R9"}, {"type", "Image"}}),
+        pageMessage("done"),
+    }));
+    RecordingListener listener;
+    listener.stopOn = "message done";
+    std::vector<std::uint64_t> progress;
+    listener.afterCall = [&](std::string const& call) {
+        if (call.starts_with("message "))
+            progress.push_back(listener.browser->network_progress());
+    };
+    runBrowser(kFakeBrowser, "http://127.0.0.1/", listener, plainOptions());
+    EXPECT_EQ(progress, (std::vector<std::uint64_t>{0, 3, 4}));
+}
+
 struct ScriptCase {
     char const* name;
     json result;  // the evaluation's reply result, or {"error": ...}

@@ -4,6 +4,7 @@
 // a failed upload and its history row once the queue delivers it, the browse
 // test run again from the result page, and the network-loss notice when the
 // link goes down during a browse test.
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -92,6 +93,8 @@ private slots:
     void browseTestRunsAgainFromTheResultPage();
     void streamingTestEndsOnItsAnalysis();
     void linkLostDuringBrowseTestIsTold();
+    void browseServerGoneIsToldAsAFailedTest_data();
+    void browseServerGoneIsToldAsAFailedTest();
     // Last: the speed page it leaves behind is not one the other rows start from.
     void serverGoneMidTestIsToldAsAFailedTest_data();
     void serverGoneMidTestIsToldAsAFailedTest();
@@ -392,6 +395,74 @@ void ResultsEndToEndTest::linkLostDuringBrowseTestIsTold() {
     // scan sees the link back, a test would end at its first step, for want of one.
     QTRY_VERIFY_WITH_TIMEOUT(publicIpv4Known(), kEngineWaitMs);
     // The interrupted test sends its result only once the link is back.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
+    overlay()->display(OverlayKind::Close, QString());
+}
+
+// A browse test whose pages' server is gone, every connection closed unanswered, or
+// silent after its first bytes, the connection kept open, and whose result the service
+// takes not: told as the other kinds' dead servers are, the server that stopped
+// answering at the interruption and nothing sent at the upload, not only the upload's
+// failure. The silent rows log the time from the silence to the notice.
+void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest_data() {
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("English, closed") << QStringLiteral("en") << false;
+    QTest::newRow("French, closed") << QStringLiteral("fr") << false;
+    QTest::newRow("English, silent") << QStringLiteral("en") << true;
+    QTest::newRow("French, silent") << QStringLiteral("fr") << true;
+}
+
+void ResultsEndToEndTest::browseServerGoneIsToldAsAFailedTest() {
+    using namespace korvi::testbed;
+    QFETCH(QString, language);
+    QFETCH(bool, silent);
+    m_window->catalogues()->loadLanguage(language);
+    auto const restore = qScopeGuard([this] { m_window->catalogues()->loadLanguage(QStringLiteral("en")); });
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
+    long const errors = m_events->count(KorviEventTestResultsError);
+    m_standIn->scriptSaveResult({SaveResultReply{SaveResultReplyKind::HttpError}});
+    m_standIn->clearRequests();
+    m_standIn->setFault({.path = "/browse/page",
+                         .action = silent ? FaultAction::StallAfter : FaultAction::CutAfter,
+                         .afterBytes = silent ? 600u : 0u});
+    auto const clearFaults = qScopeGuard([this] { m_standIn->clearFaults(); });
+    QString interruptionNotice;
+    bool interrupted = false;
+    QElapsedTimer sinceSilence;
+    qint64 silenceToNoticeMs = -1;
+    m_events->onEachEvent([&](korvi::EventType event) {
+        if (interrupted && interruptionNotice.isNull()) {
+            interruptionNotice = overlayText(*m_window);
+            silenceToNoticeMs = sinceSilence.isValid() ? sinceSilence.elapsed() : -1;
+        }
+        interrupted = interrupted || event == korvi::EventType::KorviEventTestInterrupt;
+    });
+    auto const stopListening = qScopeGuard([this] { m_events->onEachEvent({}); });
+    startTestFromTheMenu("CELL_menu_3");
+    if (QTest::currentTestFailed())
+        return;
+    if (silent) {
+        // The stand-in falls silent once it has read the page's request.
+        QTRY_VERIFY_WITH_TIMEOUT(requestsTo(*m_standIn, "/browse/page") > 0, kEngineWaitMs);
+        sinceSilence.start();
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(m_events->count(KorviEventTestResultsError) > errors, qPrintable(codesText(*m_events)),
+                              kEngineWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(overlay()->currentKind(), kNotice, kEngineWaitMs);
+    QVERIFY2(interrupted, qPrintable(codesText(*m_events)));
+    QString const expected = htmlToPlainText(m_window->text("TestFailedServerStopped")) + "<br/>" +
+        htmlToPlainText(m_window->text("TestSavedWithStatus", true))
+            .replace("%1", m_window->text(testStatusToText(korvi::StatusType::error).toLatin1()));
+    QVERIFY2(interruptionNotice == expected,
+             qPrintable(interruptionNotice + QStringLiteral(" instead of ") + expected + QStringLiteral("; events: ") +
+                        codesText(*m_events)));
+    QCOMPARE(overlayText(*m_window),
+             m_window->text("TestFailedServerStopped") + "<br/><br/>" + m_window->text("NothingSentEither"));
+    if (silent)
+        qInfo("browse pages silent: notice %lld ms after the silence", static_cast<long long>(silenceToNoticeMs));
+    saveScreenshot(m_window->grab().toImage(),
+                   QStringLiteral("results_browse_server_%1_%2").arg(silent ? "silent" : "gone", language));
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->controller()->testInProgress(), kEngineWaitMs);
     overlay()->display(OverlayKind::Close, QString());
 }

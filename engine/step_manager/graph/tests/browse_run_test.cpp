@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "step_manager/graph/test_runner.h"
+#include "step_manager/graph/tests/speed_run_fixture.h"
 #include "step_manager/tests/step_fixture.h"
 #include "step_manager/text_result_context.h"
 #include "test_manager/browse/tests/recording_view.h"
+#include "testbed/fixture/testbed_process.h"
 #include "web_service/tests/component_fixture.h"
 
 namespace korvi::browse {
@@ -97,6 +99,33 @@ TEST_F(BrowseRunTest, ABrowseTestLoadsTheServicesPagesAndClosesItsPart) {
                            EP::KorviEventTestBrowseStatsReady, EP::KorviEventTestBrowsePause}));
     EXPECT_GE(recorder.count(EP::KorviEventTestBrowseTimeBeforeNextUrlUpdate), 2);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 0);
+}
+
+// A browse test whose pages' server is gone, every connection closed unanswered, ends
+// in error as the other kinds do for a dead server: its set-up step interrupted by the
+// browse error, the rest of the list not tried.
+TEST_F(BrowseRunTest, ABrowseTestWhosePagesServerIsGoneEndsInError) {
+    bed().setFault({.path = "/browse/page", .action = testbed::FaultAction::CutAfter, .afterBytes = 0});
+    // The engine's reaction to the interrupting browse error, as the host sees it.
+    speed::run_fixture::RunEvents reactions;
+    m_bus.addListener(reactions);
+    auto const configuration = step_manager::test::configOfType(TestType::browse);
+    auto run = runner(configuration);
+    reactions.runner = run.get();
+    auto const interrupted = m_loop.run(run->run(), 120s);
+    m_bus.removeListener(reactions);
+    bed().clearFaults();
+    ASSERT_TRUE(interrupted) << "the test did not end";
+    EXPECT_TRUE(*interrupted);
+    EXPECT_EQ(engine.test->interruptEvent, EventType::KorviEventTestBrowseError);
+    EXPECT_EQ(engine.test->interruptStep, EventType::KorviEventTestBrowseSetConfig);
+    EXPECT_EQ(engine.test->globalStatus, StatusType::error);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), 1);
+    auto const& browse = engine.test->browse.value();
+    ASSERT_EQ(browse.samples.size(), 2u);
+    EXPECT_EQ(browse.samples[0].status, StatusType::error);
+    EXPECT_EQ(browse.samples[1].status, StatusType::error);
+    EXPECT_TRUE(std::isnan(browse.performanceRateAverage));
 }
 
 TEST_F(BrowseRunTest, ADisabledBrowseTestWaitsAndMarksItsPartDisabled) {

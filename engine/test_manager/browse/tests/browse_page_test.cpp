@@ -19,6 +19,7 @@
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
 #include "runtime/util/tests/log_lines.h"
+#include "step_manager/silence_bound.h"
 #include "step_manager/tests/step_fixture.h"
 #include "test_manager/browse/log.h"
 #include "test_manager/browse/tests/recording_view.h"
@@ -198,6 +199,49 @@ TEST_F(BrowsePageTest, CancellingTheStepDuringThePageEndsTheUrlAsAborted) {
     step.resume(ResumeReason::Cancelled);
     EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(30))), "cancelled");
     EXPECT_EQ(sample().status, StatusType::aborted);
+}
+
+// A page whose server falls silent after its first bytes, the connection kept open,
+// ends as silent once nothing came for the silence bound, long before its time-out and
+// with no figure; a page trickling its bytes for longer than the bound still loads.
+TEST_F(BrowsePageTest, APageWhoseNetworkFallsSilentEndsSilentAndASlowOneStillLoads) {
+    test.config.browse.urlTimeout = 30000;
+    s_bed->clearRequests();
+    testbed::Fault stall;
+    stall.path = "/browse/page";
+    stall.action = testbed::FaultAction::StallAfter;
+    stall.afterBytes = 600;
+    s_bed->setFault(stall);
+    auto& samples = test.browse->samples;
+    samples.emplace_back();
+    BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
+                                return static_cast<browser::ViewContainerAdapter*>(&view);
+                            }};
+    korvi::test::LogLines log(browseLog());
+    auto run = runBrowseUrl(std::move(target), util::Url::parse(page("size=20000")).value(), realBrowser());
+    // The stand-in falls silent as soon as it has read the request.
+    ASSERT_TRUE(loop.runUntil([&] { return !s_bed->requests().empty(); }, std::chrono::seconds(30)));
+    auto const silence = std::chrono::steady_clock::now();
+    auto const ran = loop.run(std::move(run), std::chrono::seconds(60));
+    auto const toError = std::chrono::steady_clock::now() - silence;
+    s_bed->clearFaults();
+    EXPECT_EQ(outcomeOf(ran), "silent");
+    RecordProperty("silence_to_error_ms",
+                   static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(toError).count()));
+    EXPECT_EQ(sample().status, StatusType::error);
+    EXPECT_EQ(sample().loadingTime, 0u);
+    EXPECT_EQ(test.browse->bytesTransferred, 0u);
+    EXPECT_EQ(log.countStartingWith("nothing came from the network of url"), 1u);
+
+    testbed::Fault trickle;
+    trickle.path = "/browse/page";
+    trickle.bytesPerSecond = 4000;
+    s_bed->setFault(trickle);
+    EXPECT_EQ(runUrl(page("size=30000")), "done");
+    s_bed->clearFaults();
+    EXPECT_EQ(sample().status, StatusType::ok);
+    EXPECT_GT(sample().loadingTime, static_cast<std::uint32_t>(step_manager::kSilenceBound.count()));
+    EXPECT_GE(sample().bytesTransferred, 30000u);
 }
 
 // A browser program that dies mid-page measured nothing: the page is marked so, with no

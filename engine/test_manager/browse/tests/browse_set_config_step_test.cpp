@@ -154,7 +154,8 @@ TEST_F(BrowseSetConfigStepTest, GlobalTimeoutSkipsOnlyUrlsThatWouldStartPastIt) 
 
 // Pages that time out one after another, as a silent server leaves them, end the test in
 // error as a dead server does, once two or more in a row cover the silence bound; a page
-// that loads or fails between them starts the count again.
+// that loads or fails between them starts the count again. Two pages in a row that failed
+// to load, as a server gone leaves them, end it so too.
 TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTestInError) {
     constexpr auto T = StatusType::timeout;
     constexpr auto O = StatusType::ok;
@@ -170,6 +171,8 @@ TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTest
         {"two of 10 s", 10000, {O, T, T, O, O}, {O, T, T, S, S}, true},
         {"one alone is a slow page", 10000, {T, O, T, O, T}, {T, O, T, O, T}, false},
         {"a failed page between them", 10000, {T, E, T, O}, {T, E, T, O}, false},
+        {"two failed in a row: the server is gone", 10000, {O, E, E, O}, {O, E, E, S}, true},
+        {"failed pages apart", 10000, {E, O, E, O, E}, {E, O, E, O, E}, false},
         {"three of 2 s cover 5 s", 2000, {T, T, T, O}, {T, T, T, S}, true},
         {"two of 2 s do not", 2000, {T, T, O, T, T}, {T, T, O, T, T}, false},
     };
@@ -190,6 +193,20 @@ TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTest
         EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), c.silent ? 1 : 0);
         EXPECT_EQ(std::isnan(browse().performanceRateAverage), c.silent);
     }
+}
+
+// A page whose network fell silent ends the test in error at once, as a dead server
+// does, and the rest of the list is not tried.
+TEST_F(BrowseSetConfigStepTest, APageWhoseNetworkFellSilentEndsTheTestInError) {
+    engine.test->config.browse.urlTimeout = 30000;
+    setUrls({{std::chrono::milliseconds(1000), kDone, 50.0, StatusType::ok},
+             {std::chrono::milliseconds(5000), ErrorKind::Silent, 0.0, StatusType::error},
+             {}});
+
+    EXPECT_EQ(runLoop(), step_manager::kTestEndStepType);
+    EXPECT_EQ(statuses(), (std::vector{StatusType::ok, StatusType::error, S}));
+    EXPECT_EQ(recorder.count(EP::KorviEventTestBrowseError), 1);
+    EXPECT_TRUE(std::isnan(browse().performanceRateAverage));
 }
 
 TEST_F(BrowseSetConfigStepTest, SamplesCarryProgressIdAndUrlAndEveryRestIsCounted) {

@@ -40,6 +40,10 @@ public:
     // Loop thread only: runs the script in the page and hands its result text to
     // `done` (the empty text when the script failed).
     void execute_javascript(char const* script, Function<char const*> done);
+    // Loop thread only: how many network events (a request sent, a response, data
+    // received, a request ended or failed) the page has had, so that the caller can
+    // tell a page still receiving bytes from one whose network fell silent.
+    std::uint64_t network_progress() const;
 
 private:
     pimpl::Browser* m_impl;
