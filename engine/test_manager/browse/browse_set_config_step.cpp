@@ -33,10 +33,6 @@ std::uint32_t timedOutPagesForSilence(std::uint32_t urlTimeoutMs) {
     return std::max<std::uint32_t>(2, covering);
 }
 
-// Pages that failed to load one after another that tell a server gone, refusing or
-// closing every connection: one broken site of the list fails alone.
-constexpr std::uint32_t kFailedPagesForDeadServer = 2;
-
 }  // namespace
 
 BrowseLoopServices BrowseLoopServices::real() {
@@ -75,7 +71,9 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
     double rateSum = 0.0;
     std::size_t urlsRun = 0;
     std::uint32_t timedOutInARow = 0;
-    std::uint32_t failedInARow = 0;
+    // Pages failed to load since the list began: every one of them failing tells a server
+    // gone, refusing or closing every connection, where broken sites of a list fail alone.
+    std::size_t failedFromStart = 0;
     bool silent = false;
     for (std::size_t index = 0; index < urls.size(); ++index) {
         auto const& entry = urls[index];
@@ -115,16 +113,17 @@ Task<StepResult> BrowseSetConfigStep::execute(Timer* watchdog) {
         }
         auto const status = browse.samples[sampleIndex].status;
         timedOutInARow = status == StatusType::timeout ? timedOutInARow + 1 : 0;
-        failedInARow = status == StatusType::error ? failedInARow + 1 : 0;
+        if (status == StatusType::error && failedFromStart == index)
+            ++failedFromStart;
+        bool const everyPageFailed = failedFromStart == urls.size();
         bool const pageSilent = !result && result.error().kind == ErrorKind::Silent;
-        if (pageSilent || timedOutInARow >= timedOutPagesForSilence(config.urlTimeout) ||
-            failedInARow >= kFailedPagesForDeadServer) {
+        if (pageSilent || timedOutInARow >= timedOutPagesForSilence(config.urlTimeout) || everyPageFailed) {
             // The pages' server is silent or gone: the test ends in error as for a dead
             // one, and the rest of the list is not tried.
             if (pageSilent)
                 stepLogger().error("the network of url {} fell silent", entry.url.text());
-            else if (failedInARow >= kFailedPagesForDeadServer)
-                stepLogger().error("{} pages in a row failed to load", failedInARow);
+            else if (everyPageFailed)
+                stepLogger().error("every one of the {} pages failed to load", failedFromStart);
             else
                 stepLogger().error("{} pages in a row timed out", timedOutInARow);
             silent = true;

@@ -154,8 +154,8 @@ TEST_F(BrowseSetConfigStepTest, GlobalTimeoutSkipsOnlyUrlsThatWouldStartPastIt) 
 
 // Pages that time out one after another, as a silent server leaves them, end the test in
 // error as a dead server does, once two or more in a row cover the silence bound; a page
-// that loads or fails between them starts the count again. Two pages in a row that failed
-// to load, as a server gone leaves them, end it so too.
+// that loads or fails between them starts the count again. Every page of the list failing
+// to load, as a server gone leaves them, ends it so too; broken sites among others fail alone.
 TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTestInError) {
     constexpr auto T = StatusType::timeout;
     constexpr auto O = StatusType::ok;
@@ -171,7 +171,9 @@ TEST_F(BrowseSetConfigStepTest, PagesTimingOutInARowForTheSilenceBoundEndTheTest
         {"two of 10 s", 10000, {O, T, T, O, O}, {O, T, T, S, S}, true},
         {"one alone is a slow page", 10000, {T, O, T, O, T}, {T, O, T, O, T}, false},
         {"a failed page between them", 10000, {T, E, T, O}, {T, E, T, O}, false},
-        {"two failed in a row: the server is gone", 10000, {O, E, E, O}, {O, E, E, S}, true},
+        {"every page failed: the server is gone", 10000, {E, E, E}, {E, E, E}, true},
+        {"two failed in a row among loaded pages", 10000, {O, E, E, O}, {O, E, E, O}, false},
+        {"every page but the last failed", 10000, {E, E, O}, {E, E, O}, false},
         {"failed pages apart", 10000, {E, O, E, O, E}, {E, O, E, O, E}, false},
         {"three of 2 s cover 5 s", 2000, {T, T, T, O}, {T, T, T, S}, true},
         {"two of 2 s do not", 2000, {T, T, O, T, T}, {T, T, O, T, T}, false},
