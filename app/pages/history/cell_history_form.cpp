@@ -10,20 +10,13 @@
 #include <vector>
 
 #include "pages/history/form_parts.h"
+#include "widgets/form_widget.h"
 #include "widgets/svg_view.h"
 
 namespace {
 
 QString objName(char const* text) {
     return QString::fromLatin1(text);
-}
-
-template <typename W>
-W* cellPlaced(QWidget* parent, QString const& objectName, QRect geometry) {
-    auto* widget = new W(parent);
-    widget->setObjectName(objectName);
-    widget->setGeometry(geometry);
-    return widget;
 }
 
 QLabel* tileLabel(QWidget* tile, QString const& objectName, QRect geometry, int pointSize, Qt::Alignment alignment) {
@@ -45,7 +38,7 @@ QLabel* tileGlyph(QWidget* tile, QString const& objectName, QRect geometry, int 
 }
 
 SVG* tileBack(QWidget* tile, QString const& objectName, QRect geometry, QSize maximum) {
-    auto* back = cellPlaced<SVG>(tile, objectName, geometry);
+    auto* back = formWidget<SVG>(tile, objectName, geometry);
     back->setFont(formFont());
     back->setFrameShape(QFrame::NoFrame);
     back->setInteractive(false);
@@ -92,7 +85,7 @@ QWidget* tableLine(QWidget* frame, QVBoxLayout* frameLayout, QString const& line
 
 QFrame* tableFrame(QWidget* parent, QString const& objectName, QRect geometry, QString const& layoutName,
                    QVBoxLayout*& layout) {
-    auto* frame = cellPlaced<QFrame>(parent, objectName, geometry);
+    auto* frame = formWidget<QFrame>(parent, objectName, geometry);
     frame->setFrameShape(QFrame::Box);
     frame->setFrameShadow(QFrame::Plain);
     layout = new QVBoxLayout(frame);
@@ -140,7 +133,7 @@ void CellHistoryForm::setup(QWidget* cell) {
     cell->setWindowTitle(QStringLiteral("Form"));
 
     // The row.
-    ZONE_history = cellPlaced<QWidget>(cell, objName("ZONE_history"), {0, 0, 616, 47});
+    ZONE_history = formWidget<QWidget>(cell, objName("ZONE_history"), {0, 0, 616, 47});
     ZONE_history->setFont(formFont());
     auto* rowLayout = new QHBoxLayout(ZONE_history);
     rowLayout->setObjectName(objName("horizontalLayout"));
@@ -201,9 +194,9 @@ void CellHistoryForm::setup(QWidget* cell) {
     rowLayout->addWidget(selected);
 
     // The detail and its result tiles.
-    ZONE_details = cellPlaced<QWidget>(cell, objName("ZONE_details"), {0, 40, 615, 198});
+    ZONE_details = formWidget<QWidget>(cell, objName("ZONE_details"), {0, 40, 615, 198});
     ZONE_details->setFont(formFont());
-    ZONE_full = cellPlaced<QWidget>(ZONE_details, objName("ZONE_full"), {2, 108, 611, 62});
+    ZONE_full = formWidget<QWidget>(ZONE_details, objName("ZONE_full"), {2, 108, 611, 62});
     ZONE_full->setFont(formFont());
     auto* tiles = new QHBoxLayout(ZONE_full);
     tiles->setObjectName(objName("horizontalLayout_2"));
@@ -314,7 +307,7 @@ void CellHistoryForm::setup(QWidget* cell) {
     }
 
     // The network and place lines.
-    ZONE_network = cellPlaced<QWidget>(ZONE_details, objName("ZONE_network"), {10, 20, 311, 61});
+    ZONE_network = formWidget<QWidget>(ZONE_details, objName("ZONE_network"), {10, 20, 311, 61});
     QVBoxLayout* network = blockLayout(ZONE_network, "verticalLayout", 12);
     ZONE_server = valueLine(ZONE_network, network, "ZONE_server", "horizontalLayout_19", TXT_title_server,
                             "TXT_title_server", TXT_server, "TXT_server", true);
@@ -322,7 +315,7 @@ void CellHistoryForm::setup(QWidget* cell) {
               "TXT_isp_bis", false);
     valueLine(ZONE_network, network, "ZONE_techno", "horizontalLayout_21", TXT_title_techno, "TXT_title_techno",
               TXT_techno, "TXT_techno", false);
-    ZONE_geo = cellPlaced<QWidget>(ZONE_details, objName("ZONE_geo"), {330, 20, 271, 61});
+    ZONE_geo = formWidget<QWidget>(ZONE_details, objName("ZONE_geo"), {330, 20, 271, 61});
     QVBoxLayout* geo = blockLayout(ZONE_geo, "verticalLayout_4", 0);
     valueLine(ZONE_geo, geo, "ZONE_addr", "horizontalLayout_22", TXT_title_address, "TXT_title_address", TXT_address,
               "TXT_address", true);
@@ -337,11 +330,11 @@ void CellHistoryForm::setup(QWidget* cell) {
                            static_cast<QWidget*>(ZONE_streamDetails), ZONE_geo})
         block->raise();
 
-    BUTTON_history_open = cellPlaced<QPushButton>(cell, objName("BUTTON_history_open"), {1, -1, 585, 41});
+    BUTTON_history_open = formWidget<QPushButton>(cell, objName("BUTTON_history_open"), {1, -1, 585, 41});
     BUTTON_history_open->setFlat(true);
     BUTTON_history_open->setCursor(Qt::PointingHandCursor);
     BUTTON_history_open->setFont(formFont());
-    LINE_cellHistory = cellPlaced<QFrame>(cell, objName("LINE_cellHistory"), {0, 0, 615, 1});
+    LINE_cellHistory = formWidget<QFrame>(cell, objName("LINE_cellHistory"), {0, 0, 615, 1});
     LINE_cellHistory->setFrameShape(QFrame::HLine);
     LINE_cellHistory->setFrameShadow(QFrame::Raised);
     LINE_cellHistory->setLineWidth(1);

@@ -129,48 +129,41 @@ Task<Outcome> Sampler::samplingLoop(std::chrono::milliseconds period) {
     }
 }
 
-bool Sampler::everyConnectionFailed(std::uint64_t nowMs) {
-    auto const silenceMs = static_cast<std::uint64_t>(kFailedSilence.count());
+template <typename Stuck>
+bool Sampler::everyConnectionIs(Stuck stuck) const {
     bool any = false;
     bool all = true;
-    // Every connection is looked at, so that each failure is noted at the first tick after it.
     for (auto const& [serverId, workers] : *m_setup.connections) {
         for (auto const& worker : workers) {
-            ByteCounters const& counters = worker->counters();
             any = true;
-            if (!counters.isFailing()) {
-                all = false;
-                continue;
-            }
-            FailureSeen& seen = m_failuresSeen[&counters];
-            std::uint64_t const failures = counters.failureCount();
-            if (seen.failures != failures)
-                seen = {failures, nowMs};
-            if (!counters.reconnectionFailed() && nowMs - seen.atMs <= silenceMs)
-                all = false;
+            all = stuck(worker->counters()) && all;
         }
     }
     return any && all;
 }
 
+bool Sampler::everyConnectionFailed(std::uint64_t nowMs) {
+    auto const silenceMs = static_cast<std::uint64_t>(kFailedSilence.count());
+    return everyConnectionIs([&](ByteCounters const& counters) {
+        if (!counters.isFailing())
+            return false;
+        FailureSeen& seen = m_failuresSeen[&counters];
+        std::uint64_t const failures = counters.failureCount();
+        if (seen.failures != failures)
+            seen = {failures, nowMs};
+        return counters.reconnectionFailed() || nowMs - seen.atMs > silenceMs;
+    });
+}
+
 bool Sampler::everyConnectionSilent(std::uint64_t nowMs) {
     auto const boundMs = static_cast<std::uint64_t>(step_manager::kSilenceBound.count());
-    bool any = false;
-    bool all = true;
-    // Every connection is looked at, so that each change is noted at the first tick after it.
-    for (auto const& [serverId, workers] : *m_setup.connections) {
-        for (auto const& worker : workers) {
-            ByteCounters const& counters = worker->counters();
-            any = true;
-            ActivitySeen const now{counters.socketBytesNow(), counters.failureCount(), nowMs};
-            auto [seen, first] = m_activitySeen.try_emplace(&counters, now);
-            if (!first && (seen->second.socketBytes != now.socketBytes || seen->second.failures != now.failures))
-                seen->second = now;
-            if (nowMs - seen->second.atMs < boundMs)
-                all = false;
-        }
-    }
-    return any && all;
+    return everyConnectionIs([&](ByteCounters const& counters) {
+        ActivitySeen const now{counters.socketBytesNow(), counters.failureCount(), nowMs};
+        auto [seen, first] = m_activitySeen.try_emplace(&counters, now);
+        if (!first && (seen->second.socketBytes != now.socketBytes || seen->second.failures != now.failures))
+            seen->second = now;
+        return nowMs - seen->second.atMs >= boundMs;
+    });
 }
 
 std::uint64_t Sampler::deliveredNow() const {

@@ -132,6 +132,10 @@ public:
     // bound: no byte and no failure, counted from the tick that first saw each
     // connection or its latest change. Asked once a tick.
     bool everyConnectionSilent(std::uint64_t nowMs);
+    // There is a connection and `stuck` holds for each; every one is asked, so that
+    // each change is noted at the first tick after it.
+    template <typename Stuck>
+    bool everyConnectionIs(Stuck stuck) const;
 
     std::uint64_t totalMs() const { return m_totalMs; }
     std::int32_t peakWindow() const { return m_peakWindow; }
