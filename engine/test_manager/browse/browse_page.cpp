@@ -16,6 +16,11 @@ namespace {
 using async::OwnerTimer;
 using events::EventPosition;
 
+// The outcome code of a browser program gone before the page's outcome.
+constexpr int kProgramGone = 4;
+// A page's browsers: the first, and one more when the first went away.
+constexpr int kStartsPerPage = 2;
+
 // The browser, its listener and what they use, kept together so that a browser that
 // never ends can be left with all of it.
 struct PageRun {
@@ -96,21 +101,31 @@ Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std:
         co_return std::unexpected(Error{ErrorKind::NoView, "Failed to allocate sws context"});
     }
     auto run = std::make_shared<PageRun>(context, *container, viewSize, url);
+    PageLoadOutcome outcome;
+    // A program that went away before the page's outcome measured nothing of it, and
+    // most often a fresh one measures it: the page gets one more browser.
+    for (int starts = 1;; ++starts) {
+        auto startBound = bound(*run, urlTimeoutMs);
+        auto const started = co_await run->session.waitStarted();
+        startBound.reset();
+        if (!started) {
+            context->sample().status = StatusType::error;
+            co_await stopPage(run);
+            run.reset();
+            container->destroy();
+            co_return std::unexpected(Error(started.error()));
+        }
+        browseLog().debug("browser started on {}", url.text());
 
-    auto startBound = bound(*run, urlTimeoutMs);
-    auto const started = co_await run->session.waitStarted();
-    startBound.reset();
-    if (!started) {
-        context->sample().status = StatusType::error;
+        outcome = co_await awaitPageLoad(&run->listener.loadSignal, std::chrono::milliseconds(urlTimeoutMs),
+                                         ResumeReason::TimedOut);
+        auto const* code = std::get_if<int>(&outcome.value);
+        if (!code || *code != kProgramGone || starts == kStartsPerPage)
+            break;
+        browseLog().warn("the browser program went away before url {} loaded: starting it again", url.text());
         co_await stopPage(run);
-        run.reset();
-        container->destroy();
-        co_return std::unexpected(Error(started.error()));
+        run = std::make_shared<PageRun>(context, *container, viewSize, url);
     }
-    browseLog().debug("browser started on {}", url.text());
-
-    auto const outcome = co_await awaitPageLoad(&run->listener.loadSignal, std::chrono::milliseconds(urlTimeoutMs),
-                                                ResumeReason::TimedOut);
     Result<void> result;
     if (auto const* metrics = std::get_if<pageloom::PageLoadMetrics>(&outcome.value)) {
         if (!run->listener.frameSignal.isDelivered()) {
@@ -141,7 +156,7 @@ Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std:
             context->sample().status = StatusType::error;
             result = std::unexpected(Error{ErrorKind::Silent, "the page's network fell silent"});
             break;
-        case 4:
+        case kProgramGone:
             browseLog().error("the browser program went away before url {} loaded: not measured", url.text());
             context->sample().status = StatusType::failed;
             break;

@@ -57,7 +57,8 @@ Task<Result<void>> runBrowseUrl(BrowsePageTarget target, util::Url url, std::str
 // The page run proper: a view, a browser on the URL, its metrics within the URL's
 // time-out, its first frame, the stop, and the sample and totals written. Every wait
 // is bounded by the URL's time-out, so a browser that never answers, never paints or
-// never ends cannot hold the test.
+// never ends cannot hold the test. A browser program that goes away before the page's
+// outcome is replaced once by a fresh one, whose waits have bounds of their own.
 Task<Result<void>> runBrowsePage(BrowsePageContext* context, util::Url url, std::uint32_t urlTimeoutMs);
 
 // The outcome of the page within the time-out: the signal's value, or the code of the

@@ -7,6 +7,7 @@
 //   "silent":   [method...]           methods never answered
 //   "exitOn":   method                exit without answering when it arrives ...
 //   "tail":     text                  ... after writing this text without its NUL
+//   "exitStarts": n                   ... only in the first n programs started on this folder
 //   "stderr":   [line...]             written to standard error at start
 //   "stayAfterClose": true            keep running after answering Browser.close
 //   "ignoreTerm": n                   survive the first n terminate signals
@@ -85,6 +86,14 @@ int main(int argc, char** argv) {
         script = json::parse(in);
     }
     gTermsLeft = script.value("ignoreTerm", 0);
+    // Programs started before this one on the folder, each of which recorded one argv line.
+    int earlierStarts = 0;
+    if (std::ifstream earlier(base + "/record.jsonl"); earlier) {
+        for (std::string line; std::getline(earlier, line);) {
+            earlierStarts += line.rfind("{\"argv\"", 0) == 0 ? 1 : 0;
+        }
+    }
+    bool const exits = earlierStarts < script.value("exitStarts", earlierStarts + 1);
     struct sigaction action {};
     action.sa_handler = onTerminate;
     ::sigaction(SIGTERM, &action, nullptr);
@@ -114,7 +123,7 @@ int main(int argc, char** argv) {
             pending.erase(0, end + 1);
             record(command.dump());
             auto const method = command.at("method").get<std::string>();
-            if (script.value("exitOn", "") == method) {
+            if (exits && script.value("exitOn", "") == method) {
                 if (script.contains("tail")) {
                     sendRaw(script.at("tail").get<std::string>(), false);
                 }

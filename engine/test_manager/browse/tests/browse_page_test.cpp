@@ -1,5 +1,6 @@
 #include "test_manager/browse/browse_page.h"
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -7,6 +8,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -244,40 +246,93 @@ TEST_F(BrowsePageTest, APageWhoseNetworkFallsSilentEndsSilentAndASlowOneStillLoa
     EXPECT_GE(sample().bytesTransferred, 30000u);
 }
 
-// A browser program that dies mid-page measured nothing: the page is marked so, with no
-// figure of its own, and the next page has a browser of its own.
-TEST_F(BrowsePageTest, ABrowserGoneMidPageLeavesThePageUnmeasured) {
-    auto& samples = test.browse->samples;
-    samples.emplace_back();
-    BrowsePageTarget target{&step, &bus, &test, 0, [this](std::uint32_t, std::uint32_t) {
-                                return static_cast<browser::ViewContainerAdapter*>(&view);
-                            }};
-    korvi::test::LogLines log(browseLog());
-    auto run = runBrowseUrl(std::move(target), util::Url::parse(page("delay=5000")).value(), realBrowser());
-    ASSERT_TRUE(
-        loop.runUntil([&] { return log.countStartingWith("browser started on") > 0; }, std::chrono::seconds(30)));
-    ASSERT_GE(killBrowserPrograms(), 1);
-    EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(30))), "done");
-    EXPECT_EQ(sample().status, StatusType::failed);
-    EXPECT_EQ(sample().loadingTime, 0u);
-    EXPECT_EQ(sample().performanceRate, 0.0);
-    EXPECT_EQ(log.countStartingWith("the browser program went away before url"), 1u);
-    EXPECT_EQ(recorder.positions,
-              (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseUrlNewSample}));
+// The log's lines that end so.
+std::size_t countEndingWith(korvi::test::LogLines const& log, std::string_view suffix) {
+    auto const all = log.lines();
+    return std::ranges::count_if(all, [&](std::string const& line) { return line.ends_with(suffix); });
+}
 
+// Kills the browser program of each start the log tells of, up to `kills` of them, and
+// gives how many it killed.
+int killStartedBrowsers(korvi::test::CurrentLoop& loop, korvi::test::LogLines const& log, int kills) {
+    int killed = 0;
+    for (std::size_t start = 1; start <= static_cast<std::size_t>(kills); ++start) {
+        if (!loop.runUntil([&] { return log.countStartingWith("browser started on") >= start; },
+                           std::chrono::seconds(30)))
+            break;
+        if (killBrowserPrograms() < 1)
+            break;
+        ++killed;
+    }
+    return killed;
+}
+
+// A browser program that dies mid-page measured nothing of it: the page gets one fresh
+// start, and only when that one dies too is it marked so, with no figure of its own.
+// The next page has a browser of its own.
+TEST_F(BrowsePageTest, ABrowserGoneMidPageIsStartedOnceMoreAndThePageUnmeasuredOnlyWhenItGoesAgain) {
+    struct Case {
+        int kills;
+        StatusType status;
+        std::size_t unmeasuredLines;
+    };
+    for (auto const& c : {Case{1, StatusType::ok, 0}, Case{2, StatusType::failed, 1}}) {
+        SCOPED_TRACE(c.kills);
+        recorder.positions.clear();
+        auto& samples = test.browse->samples;
+        samples.emplace_back();
+        BrowsePageTarget target{&step, &bus, &test, samples.size() - 1, [this](std::uint32_t, std::uint32_t) {
+                                    return static_cast<browser::ViewContainerAdapter*>(&view);
+                                }};
+        korvi::test::LogLines log(browseLog());
+        auto run = runBrowseUrl(std::move(target), util::Url::parse(page("delay=3000")).value(), realBrowser());
+        ASSERT_EQ(killStartedBrowsers(loop, log, c.kills), c.kills);
+        EXPECT_EQ(outcomeOf(loop.run(std::move(run), std::chrono::seconds(60))), "done");
+        EXPECT_EQ(sample().status, c.status);
+        EXPECT_EQ(log.countStartingWith("browser started on"), 2u);
+        EXPECT_EQ(countEndingWith(log, "loaded: starting it again"), 1u);
+        EXPECT_EQ(countEndingWith(log, "loaded: not measured"), c.unmeasuredLines);
+        if (c.status == StatusType::failed) {
+            EXPECT_EQ(sample().loadingTime, 0u);
+            EXPECT_EQ(sample().performanceRate, 0.0);
+        } else {
+            EXPECT_GE(sample().loadingTime, 3000u);
+        }
+        EXPECT_EQ(recorder.positions,
+                  (std::vector{EP::KorviEventTestBrowseUrlStart, EP::KorviEventTestBrowseUrlNewSample}));
+    }
     EXPECT_EQ(runUrl(page("size=4096")), "done");
     EXPECT_EQ(sample().status, StatusType::ok);
 }
 
-// A browser program gone before it took the page ends the start at once, the page
-// unmeasured, instead of holding it for the URL's whole time-out.
-TEST_F(BrowsePageTest, ABrowserGoneBeforeTakingThePageLeavesItUnmeasured) {
-    FakeBrowser fake(nlohmann::json{{"exitOn", "Target.createTarget"}});
-    korvi::test::LogLines log(browseLog());
-    EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), "done");
-    EXPECT_EQ(sample().status, StatusType::failed);
-    EXPECT_EQ(sample().loadingTime, 0u);
-    EXPECT_EQ(log.countStartingWith("the browser program went away before url"), 1u);
+// A browser program gone before it took the page ends that start at once instead of
+// holding the page for the URL's whole time-out: a fresh one measures the page, and
+// one that goes as well leaves it unmeasured.
+TEST_F(BrowsePageTest, ABrowserGoneBeforeTakingThePageIsStartedOnceMore) {
+    nlohmann::json const load = nlohmann::json::array({
+        R"({"method":"Network.requestWillBeSent","sessionId":"S1","params":{"requestId":"L1","loaderId":"L1","frameId":"T1","type":"Document","timestamp":1.0}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"firstContentfulPaint","timestamp":1.2}})",
+        R"({"method":"Page.lifecycleEvent","sessionId":"S1","params":{"frameId":"T1","loaderId":"L1","name":"load","timestamp":1.5}})",
+    });
+    struct Case {
+        char const* name;
+        int goneStarts;
+        StatusType status;
+        std::uint32_t loadingTime;
+    };
+    for (auto const& c :
+         {Case{"the first start goes", 1, StatusType::ok, 500}, Case{"both starts go", 2, StatusType::failed, 0}}) {
+        SCOPED_TRACE(c.name);
+        FakeBrowser fake(nlohmann::json{
+            {"exitOn", "Target.createTarget"}, {"exitStarts", c.goneStarts}, {"events", {{"Page.navigate", load}}}});
+        korvi::test::LogLines log(browseLog());
+        EXPECT_EQ(runUrl("http://127.0.0.1/", FakeBrowser::program()), "done");
+        EXPECT_EQ(sample().status, c.status);
+        EXPECT_EQ(sample().loadingTime, c.loadingTime);
+        EXPECT_EQ(std::ranges::count(fake.methods(), "Target.createTarget"), 2);
+        EXPECT_EQ(countEndingWith(log, "loaded: starting it again"), 1u);
+        EXPECT_EQ(countEndingWith(log, "loaded: not measured"), c.status == StatusType::failed ? 1u : 0u);
+    }
 }
 
 // A browser program that never answers the start, never paints or never stops cannot

@@ -83,6 +83,11 @@ void WebStreamTest::resume(ResumeReason reason) {
     AsyncContext::resume(reason);
 }
 
+void WebStreamTest::startAgain() {
+    m_endReason.reset();
+    m_heardFromPage = false;
+}
+
 void WebStreamTest::setEngineStorage(std::string text) {
     m_engineStorage = std::move(text);
     webStreamLogger().debug("stored value {}", m_engineStorage);
@@ -107,6 +112,7 @@ void WebStreamTest::getEngineStorage(pageloom::Browser* browser) {
 }
 
 void WebStreamTest::onPageMessage(std::string_view text, pageloom::Browser* browser) {
+    m_heardFromPage = true;
     auto message = parsePageMessage(text);
     if (!message) {
         webStreamLogger().error("event deserialization error: {}", message.error().message);
@@ -167,9 +173,11 @@ WebStreamListener::~WebStreamListener() {
     m_pageTasks.close();
 }
 
-void WebStreamListener::on_page_load_failed(pageloom::Error const*) {
+void WebStreamListener::on_page_load_failed(pageloom::Error const* error) {
     if (m_stopped.load())
         return;
+    if (error && error->code == static_cast<std::int32_t>(pageloom::LoadError::ProgramGone))
+        m_programGone.store(true);
     m_pageTasks.post([test = m_test] { test->resume(ResumeReason::Error); });
 }
 
@@ -195,18 +203,12 @@ std::chrono::milliseconds webStreamRunBound(model::TestConfigStreamModel const& 
     return perResolution * static_cast<std::int64_t>(std::max<std::size_t>(config.resolutions.size(), 1));
 }
 
-Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::ViewContainerProvider provider) {
-    browser::ViewContainerHandle view(provider ? provider(0, 0) : nullptr);
-    if (!view) {
-        webStreamLogger().critical("no view container for the web stream");
-        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
-    }
-    auto const size = view->size();
-    if (!browser::FrameConverter(size).valid()) {
-        webStreamLogger().critical("Failed to allocate sws context");
-        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
-    }
-    auto parts = std::make_shared<SessionParts>(*test, *view, size);
+namespace {
+
+// One browser on the page, from its start to its stop.
+Task<WebStreamSessionResult> runBrowserOnPage(WebStreamTest* test, browser::ViewContainerAdapter& view,
+                                              browser::ViewSize size, bool& programGone) {
+    auto parts = std::make_shared<SessionParts>(*test, view, size);
     browser::SessionOptions options;
     options.proxyServer = browser::proxyFromEnvironment();
     options.baseUrl = std::string(test->injection().baseUrl.text());
@@ -233,7 +235,35 @@ Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::V
         co_await browser::stopWithin(*parts->session, parts);
         result = {reason.value_or(ResumeReason::OtherReason), test->takePageLog(), parts->collector.takeText()};
     }
-    parts.reset();
+    programGone = parts->listener.programGone();
+    co_return result;
+}
+
+}  // namespace
+
+Task<WebStreamSessionResult> runWebStreamSession(WebStreamTest* test, browser::ViewContainerProvider provider) {
+    browser::ViewContainerHandle view(provider ? provider(0, 0) : nullptr);
+    if (!view) {
+        webStreamLogger().critical("no view container for the web stream");
+        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
+    }
+    auto const size = view->size();
+    if (!browser::FrameConverter(size).valid()) {
+        webStreamLogger().critical("Failed to allocate sws context");
+        co_return WebStreamSessionResult{ResumeReason::Error, "", ""};
+    }
+    bool programGone = false;
+    auto result = co_await runBrowserOnPage(test, *view, size, programGone);
+    // A program that went away before the page told anything measured nothing, and most
+    // often a fresh one plays the stream: the page gets one more browser. Once the page
+    // has spoken, what it reported stands.
+    if (result.reason == ResumeReason::Error && programGone && !test->heardFromPage()) {
+        webStreamLogger().warn("the browser program went away before the stream page spoke: starting it again");
+        test->startAgain();
+        result = co_await runBrowserOnPage(test, *view, size, programGone);
+    }
+    if (result.reason == ResumeReason::Error && programGone)
+        webStreamLogger().error("the browser program went away before the stream's end");
     view.reset();
     co_return result;
 }

@@ -41,6 +41,11 @@ public:
     std::optional<ResumeReason> pendingResumeReason() const override;
     void resume(ResumeReason reason) override;
 
+    // Forgets how the last browser's run ended, for a fresh browser on the page.
+    void startAgain();
+    // Whether the page sent a message since the run's (last) start.
+    bool heardFromPage() const { return m_heardFromPage; }
+
     virtual void setEngineStorage(std::string text);
     // Hands the stored text to the page through the injection's storage script.
     virtual void getEngineStorage(pageloom::Browser* browser);
@@ -78,6 +83,7 @@ private:
     std::string m_engineStorage = "{}";
     std::shared_ptr<std::list<StorageCall>> m_storageCalls = std::make_shared<std::list<StorageCall>>();
     std::optional<ResumeReason> m_endReason;
+    bool m_heardFromPage = false;
 };
 
 // The run's listener: frames to the view, page messages and a failed load to the
@@ -94,10 +100,13 @@ public:
 
     // From now on nothing queued or still to come reaches the test.
     void stopDelivery();
+    // Whether the page's load failed because the browser program went away.
+    bool programGone() const { return m_programGone.load(); }
 
 private:
     WebStreamTest* m_test;
     std::atomic<bool> m_stopped{false};
+    std::atomic<bool> m_programGone{false};
     event_loop::QueuedTaskSet m_pageTasks;
 };
 

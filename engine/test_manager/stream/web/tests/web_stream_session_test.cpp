@@ -1,15 +1,20 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "browser/module_path.h"
+#include "browser/tests/fake_browser.h"
 #include "browser/tests/stand_in_suite.h"
 #include "runtime/event_loop/tests/held_timers.h"
 #include "runtime/event_loop/tests/loop_test_support.h"
 #include "runtime/events/event_bus.h"
+#include "runtime/util/tests/log_lines.h"
 #include "step_manager/tests/step_fixture.h"
+#include "test_manager/stream/web/log.h"
 #include "test_manager/stream/web/tests/recording_view.h"
 #include "test_manager/stream/web/tests/test_injection.h"
 #include "test_manager/stream/web/web_stream_step_sink.h"
@@ -49,12 +54,12 @@ protected:
         injection.engineStorageScript = "window.korviStored = \"{{JSON}}\";";
     }
 
-    WebStreamSessionResult run(std::string const& scenario, browser::ViewContainerProvider provider) {
+    WebStreamSessionResult run(std::string const& scenario, browser::ViewContainerProvider provider,
+                               std::string const& program = browser::findBrowserExecutable().value()) {
         injection.html = s_bed->webStreamHtml("web-stream.webm", scenario);
         auto const page = prepareWebStreamPage("clip", PlatformTexts{"desktop", "1.0.0.0", "Linux", "12", "u"},
                                                test.config.stream, injection);
-        WebStreamTest webStream(browser::findBrowserExecutable().value(), page, test.config.stream, injection, sink,
-                                &step);
+        WebStreamTest webStream(program, page, test.config.stream, injection, sink, &step);
         sink.setRun(&webStream);
         auto result = loop.run(runWebStreamSession(&webStream, std::move(provider)), std::chrono::seconds(90));
         EXPECT_TRUE(result) << "the run did not end";
@@ -146,6 +151,63 @@ TEST_F(WebStreamSessionTest, APageThatNeverEndsIsStoppedByTheRunBoundAsTimedOut)
     EXPECT_EQ(result.pageLog, "waiting for nothing");
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamSetConfig), 1);
     EXPECT_EQ(view.destroyed, 1);
+}
+
+// A page message from the fake browser's page, as the page's binding sends it.
+std::string pageMessage(nlohmann::json const& message) {
+    return nlohmann::json{{"method", "Runtime.bindingCalled"},
+                          {"sessionId", "S1"},
+                          {"params", {{"name", "pageloomMessage"}, {"payload", message.dump()}}}}
+        .dump();
+}
+
+// A browser program gone before the page spoke measured nothing: the page gets one
+// fresh browser, and the run ends in an error only when that one goes too. Once the
+// page has spoken, what it reported stands and no other browser is started.
+TEST_F(WebStreamSessionTest, ABrowserGoneBeforeThePageSpokeIsStartedOnceMore) {
+    auto const finished = pageMessage(
+        {{"action", "sendEvent"}, {"event", 36510}, {"data", "{}"}, {"jsLog", "finished on a fresh browser"}});
+    auto const asksStorage = pageMessage({{"action", "getEngineStorage"}, {"jsLog", "asked for the storage"}});
+    struct Case {
+        char const* name;
+        nlohmann::json script;
+        ResumeReason reason;
+        std::string pageLog;
+        long starts;
+    };
+    Case const cases[] = {
+        {"the first browser goes at its start",
+         {{"exitOn", "Target.createTarget"}, {"exitStarts", 1}, {"events", {{"Page.navigate", {finished}}}}},
+         ResumeReason::Finished,
+         "finished on a fresh browser",
+         2},
+        {"both browsers go at their start",
+         {{"exitOn", "Target.createTarget"}, {"exitStarts", 2}, {"events", {{"Page.navigate", {finished}}}}},
+         ResumeReason::Error,
+         "",
+         2},
+        {"the browser goes once the page spoke",
+         {{"exitOn", "Runtime.evaluate"}, {"events", {{"Page.navigate", {asksStorage}}}}},
+         ResumeReason::Error,
+         "asked for the storage",
+         1},
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        browser::test::FakeBrowser fake(c.script);
+        korvi::test::LogLines log(webStreamLogger());
+        auto const result = run(
+            "play", [this](std::uint32_t, std::uint32_t) -> browser::ViewContainerAdapter* { return &view; },
+            browser::test::FakeBrowser::program());
+        EXPECT_EQ(result.reason, c.reason);
+        EXPECT_EQ(result.pageLog, c.pageLog);
+        EXPECT_EQ(std::ranges::count(fake.methods(), "Target.createTarget"), c.starts);
+        EXPECT_EQ(log.countStartingWith("the browser program went away before the stream page spoke"),
+                  static_cast<std::size_t>(c.starts - 1));
+        EXPECT_EQ(log.countStartingWith("the browser program went away before the stream's end"),
+                  c.reason == ResumeReason::Error ? 1u : 0u);
+    }
+    EXPECT_EQ(view.destroyed, 3);
 }
 
 TEST_F(WebStreamSessionTest, FallingByteCountsNeverTakeTheTotalsBelowZero) {

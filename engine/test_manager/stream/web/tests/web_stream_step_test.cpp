@@ -1,13 +1,16 @@
 #include "test_manager/stream/web/web_stream_step.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "browser/module_path.h"
+#include "browser/tests/fake_browser.h"
 #include "browser/tests/stand_in_suite.h"
 #include "model/settings/engine_settings.h"
 #include "runtime/event_loop/tests/held_timers.h"
@@ -66,6 +69,8 @@ protected:
                     if (findFails)
                         return std::unexpected(
                             browser::Error{browser::ErrorKind::NoProgramPath, "Failed construct library path (none)"});
+                    if (program)
+                        return *program;
                     return browser::findBrowserExecutable();
                 },
                 [this](std::string, AsyncContext*) -> Task<browser::Result<void>> {
@@ -104,6 +109,7 @@ protected:
     step_manager::StepManager manager{root, 1};
     test::RecordingView view;
     bool findFails = false;
+    std::optional<std::string> program;
     std::optional<browser::ErrorKind> warmUpFailure;
 };
 
@@ -117,6 +123,24 @@ TEST_F(WebStreamStepTest, APlayedStreamGoesOnToThePauseWithThePagesTextsKept) {
     EXPECT_EQ(recorder.count(EP::KorviEventTestStreamFetch), 1);
     EXPECT_EQ(step().currentStepEvent(), EP::KorviEventTestStreamSetConfig);
     EXPECT_EQ(engine.test->step, events::EventCatalogue::descriptor(EP::KorviEventTestStreamSetConfig).category);
+}
+
+// A browser program that crashes at its start costs the stream nothing: a fresh one plays it.
+TEST_F(WebStreamStepTest, ABrowserGoneAtItsStartIsStartedOnceMoreAndTheStreamGoesOn) {
+    useScenario("play");
+    nlohmann::json const finished{
+        {"method", "Runtime.bindingCalled"},
+        {"sessionId", "S1"},
+        {"params",
+         {{"name", "pageloomMessage"},
+          {"payload", nlohmann::json{{"action", "sendEvent"}, {"event", 36510}, {"data", "{}"}}.dump()}}}};
+    browser::test::FakeBrowser fake(
+        {{"exitOn", "Target.createTarget"}, {"exitStarts", 1}, {"events", {{"Page.navigate", {finished.dump()}}}}});
+    program = browser::test::FakeBrowser::program();
+    EXPECT_EQ(runStep(), 35);
+
+    EXPECT_EQ(std::ranges::count(fake.methods(), "Target.createTarget"), 2);
+    EXPECT_EQ(recorder.count(EP::KorviEventTestStreamStatsReady), 1);
 }
 
 TEST_F(WebStreamStepTest, AFailedRunKeepsWhatThePageReportedAndSkipsOnlyTheResolutionsNeverReached) {
