@@ -198,7 +198,7 @@ void ApplicationController::loginFinished(bool success) {
     m_frontEnd.switchToPage(PageIds::StartPage);
 }
 
-void ApplicationController::countFinishedTest(int testType) {
+void ApplicationController::countFinishedTest(korvi::TestType testType) {
     auto* answer = webService->helloResponse();
     if (!answer)
         return;
@@ -208,24 +208,29 @@ void ApplicationController::countFinishedTest(int testType) {
     };
     raise(&M_UserStats::Tests, &M_UserStats::setTests);
     raise(&M_UserStats::TestsOnDevice, &M_UserStats::setTestsOnDevice);
+    using enum korvi::TestType;
     switch (testType) {
-    case 4:
+    case speed:
         raise(&M_UserStats::TestsSpeed, &M_UserStats::setTestsSpeed);
         raise(&M_UserStats::TestsOnDeviceSpeed, &M_UserStats::setTestsOnDeviceSpeed);
         break;
-    case 5:
+    case browse:
         raise(&M_UserStats::TestsBrowse, &M_UserStats::setTestsBrowse);
         raise(&M_UserStats::TestsOnDeviceBrowse, &M_UserStats::setTestsOnDeviceBrowse);
         break;
-    case 6:
+    case streaming:
         raise(&M_UserStats::TestsStream, &M_UserStats::setTestsStream);
         raise(&M_UserStats::TestsOnDeviceStream, &M_UserStats::setTestsOnDeviceStream);
         break;
-    case 7:
+    case full:
         raise(&M_UserStats::TestsFull, &M_UserStats::setTestsFull);
         raise(&M_UserStats::TestsOnDeviceFull, &M_UserStats::setTestsOnDeviceFull);
         break;
-    default:
+    case speedDownload:
+    case speedUpload:
+    case speedLatency:
+    case speedDownloadFile:
+    case speedUploadFile:
         break;
     }
     updateUser(answer->User()->Name(), static_cast<int>(stats->Tests()), static_cast<int>(stats->TestsOnDevice()));

@@ -94,7 +94,7 @@ public:
     void checkGDPRexist(std::function<void(bool)> answer) override;
     void updateUser(QString const& name, int tests, int testsOnDevice) override;
     void loginFinished(bool success) override;
-    void countFinishedTest(int testType);
+    void countFinishedTest(korvi::TestType testType);
     // The engine runs tests; false before the engine is set.
     bool testsActive() const override;
     int pendingAppAction() const override { return appAction; }

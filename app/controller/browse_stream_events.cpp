@@ -78,7 +78,7 @@ void browseStats(EngineEventContext const& context) {
 
 void browsePause(EngineEventContext const& context) {
     auto const test = korvi::Engine::getInstance().test();
-    if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
+    if (test && test->browse() && test->config().type() == korvi::TestType::full)
         context.frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
 }
 

@@ -34,11 +34,6 @@ constexpr auto kReportedInterruptSteps = std::to_array<korvi::EventType>({
     KorviEventTestStreamFetchMpdFreeze,
 });
 
-bool hasResultsPageKind(korvi::TestType type) {
-    auto const value = static_cast<int>(type);
-    return value == 4 || value == 5 || value == 6 || value == 7;
-}
-
 void engineStarted(EngineEventContext const& context) {
     auto const version = korvi::Engine::getInstance().info().app().appVersion();
     context.frontEnd.setVersion(QStringLiteral("v") + QString::fromStdString(version), {});
@@ -62,7 +57,7 @@ void testConfigAnalysis(EngineEventContext const& context) {
     controller.setBrowseTestDisabled(false);
     controller.setStreamTestDisabled(false);
     context.frontEnd.setInfosActive(true);
-    if (hasResultsPageKind(test->config().type()))
+    if (resultsPageOf(test->config().type()) != 0)
         context.frontEnd.rebuildResultsPage();
     controller.setTestInProgress(true);
 }
