@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "api/engine.h"
-#include "base/library_use.h"
 #include "controller/account_service_owner.h"
 #include "controller/start_up_steps.h"
+#include "controller/test_run_state.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "part_hosts/controller_roles.h"
 #include "web_service/application_codes.h"
@@ -105,9 +105,9 @@ public:
     bool selectCliType(QString const& key) override;
     void launchTests() override;
     cliType chosenTestKind() const override { return testKind; }
-    bool testInProgress() const override { return testRunning; }
-    bool browseTestDisabled() const override { return browseDisabled; }
-    bool streamTestDisabled() const override { return streamDisabled; }
+    bool testInProgress() const override { return m_testRun.running(); }
+    bool browseTestDisabled() const override { return m_testRun.browseDisabled(); }
+    bool streamTestDisabled() const override { return m_testRun.streamDisabled(); }
     bool poolChosenAutomatically() const override { return autoPool; }
     void choosePool(std::optional<korvi::InfoPool> pool) override { selectedPool = std::move(pool); }
     std::vector<korvi::TestConfig> const& preparedTests() const override { return testConfigs; }
@@ -123,16 +123,8 @@ public:
     // The start-up's step under way (none when none), and the sequence set to stand
     // at `underWay` with `left` to run.
     std::optional<StartUpStep> initStepUnderWay() const { return currentInitStep; }
-    void setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left);
-    // As the launch of a test sets it from the test's configuration.
-    void setPoolChosenAutomatically(bool automatic) { autoPool = automatic; }
     QLayout* browseLayout() const { return browseViewLayout; }
     QLayout* streamLayout() const { return streamViewLayout; }
-    // The event handlers' view of the test under way (engine_event_dispatch.cpp and
-    // the group handlers beside it).
-    void setTestInProgress(bool running);
-    void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
-    void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
     void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
     // A failed upload was told: the last result that follows leaves its notice standing.
     void setUploadFailureTold(bool told) { m_uploadFailureTold = told; }
@@ -184,6 +176,9 @@ public slots:
     void updateNetworkInfo();
 
 private:
+    // Tests that begin at a state without the events that lead there.
+    friend class ControllerStateForTests;
+
     void advanceStartUp(StartUpNotice notice);
     void firstStartBoundReached();
     // The notice, then the cause of the service's silence when the start-up knows it.
@@ -202,12 +197,7 @@ private:
     // and the accessors above.
     korvi::EventType lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
-    bool testRunning = false;
-    // A test loads what it needs as it runs (the stream test its codecs); once it ends, their pages go back as a
-    // closed web view's do.
-    std::optional<LibraryUse> testLibraries;
-    bool browseDisabled = false;
-    bool streamDisabled = false;
+    TestRunState m_testRun;
     AppType appAction = Test;
     std::vector<std::uint64_t> historyIdsToDelete;
     bool autoPool = true;
