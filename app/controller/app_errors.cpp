@@ -106,21 +106,12 @@ QString ApplicationController::withServiceCause(QString const& notice, bool serv
 
 QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const test = korvi::Engine::getInstance().test();
-    auto const interruption = test ? test->interruptEvent() : korvi::EventType::KorviEventNone;
-    // A step that a service or measurement server left unanswered failed the test; an
-    // unknown pool or a changed network is no server gone, and keeps the general text.
-    // This computer's own network going is told as such, never as the server's failure.
-    bool const networkLost = isNetworkLossEvent(interruption);
-    bool const serverStopped = test && !networkLost && !isNetworkChangeEvent(interruption) &&
-        event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
-        std::ranges::find(customInterruptEvents, interruption) == customInterruptEvents.end();
-    // A service whose certificate was refused never answered at all.
-    auto const base = m_frontEnd.text(networkLost                    ? "NoConnection"
-                                          : certificateRefused(test) ? "ServiceCertificateRefused"
-                                          : serverStopped            ? "TestFailedServerStopped"
-                                                                     : "cancel_unexpected_error");
     if (!test)
-        return base;
+        return m_frontEnd.text("cancel_unexpected_error");
+    auto const interruption = test->interruptEvent();
+    // A step that a service or measurement server left unanswered failed the test.
+    bool const byTheProgram = std::ranges::find(customInterruptEvents, interruption) != customInterruptEvents.end();
+    auto const base = m_frontEnd.text(testFailureTextKey(interruption, event, certificateRefused(test), byTheProgram));
     auto const status = m_frontEnd.text(testStatusToText(test->globalStatus()).toUtf8().constData());
     auto const saved = withFirstPlaceholder(m_frontEnd.text("TestSavedWithStatus", true), status);
     return htmlToPlainText(base) + QStringLiteral("<br/>") + htmlToPlainText(saved);

@@ -50,18 +50,6 @@ EventOutcome resultsPrepare(EngineEventContext const& context) {
     return EventOutcome::Handled;
 }
 
-// The result as the test left it, before its upload: ended in error, failed or ran out
-// of time, which a server that stopped answering part-way leaves. This computer's own
-// network going or changing ends a test with the same statuses, and is no server's doing.
-bool endedByAServer(std::optional<korvi::TestResult> const& result) {
-    if (!result)
-        return false;
-    using enum korvi::StatusType;
-    auto const status = result->globalStatus();
-    return (status == error || status == failed || status == timeout) &&
-        !isNetworkLossEvent(result->interruptEvent()) && !isNetworkChangeEvent(result->interruptEvent());
-}
-
 void resultsError(EngineEventContext const& context) {
     ControllerFrontEnd& frontEnd = context.frontEnd;
     frontEnd.clearPageTransition();
@@ -75,7 +63,8 @@ void resultsError(EngineEventContext const& context) {
     if (certificateRefused(engine.test()))
         frontEnd.display(OverlayKind::Message, frontEnd.text("ServiceCertificateRefused"),
                          OverlayClose::ReturnToPrevious);
-    else if (endedByAServer(engine.lastResult()))
+    else if (auto const result = engine.lastResult();
+             result && endedByAServer(result->globalStatus(), result->interruptEvent()))
         frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
