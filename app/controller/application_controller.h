@@ -19,6 +19,7 @@
 #include "controller/test_run_state.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "part_hosts/controller_roles.h"
+#include "part_hosts/result_store_host.h"
 #include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
@@ -134,6 +135,13 @@ public:
 
     // History actions (history_actions.cpp): the pending erase and synchronisation,
     // and the results a synchronisation answer brings.
+    // A finished test's result goes to `store`; none keeps nothing.
+    void keepResultsIn(ResultStoreHost* store) { m_resultStore = store; }
+    // Keeps a finished test's result in the store; the store's refusal, logged, when it
+    // refused one it should have kept.
+    HistoryWrite keepResult(std::optional<korvi::TestResult> const& result);
+    // The notice of a result the history could not keep, over what the overlay shows.
+    void tellResultNotKept(HistoryWriteError const& error);
     void deletePendingHistory();
     void synchronizeHistory();
     void importResults(QString const& replyText) override;
@@ -207,6 +215,7 @@ private:
     ApplicationSetting* settings = nullptr;
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
+    ResultStoreHost* m_resultStore = nullptr;
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;

@@ -78,7 +78,7 @@ EventOutcome lastResultReady(EngineEventContext const& context) {
     ControllerFrontEnd& frontEnd = context.frontEnd;
     auto& engine = korvi::Engine::getInstance();
     auto const result = engine.lastResult();
-    frontEnd.keepLastResult(result);
+    auto const kept = controller.keepResult(result);
     auto const test = engine.test();
     if (interrupted(test))
         return EventOutcome::Ignored;
@@ -86,6 +86,9 @@ EventOutcome lastResultReady(EngineEventContext const& context) {
     if (!controller.takeUploadFailureTold())
         frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
                          OverlayClose::Stay);
+    // Over the results: the history will not show this test.
+    if (!kept)
+        controller.tellResultNotKept(kept.error());
     if (!test)
         return EventOutcome::Handled;
     auto const type = test->config().type();
@@ -115,7 +118,8 @@ void resultsSend(EngineEventContext const& context) {
 // A result whose first send failed has reached the service from the queue:
 // with the id the service gave it, it becomes the history row it could not be then.
 void queuedResultDelivered(EngineEventContext const& context) {
-    context.frontEnd.keepLastResult(korvi::Engine::getInstance().acceptedQueuedResult());
+    if (auto const kept = context.controller.keepResult(korvi::Engine::getInstance().acceptedQueuedResult()); !kept)
+        context.controller.tellResultNotKept(kept.error());
 }
 
 using enum korvi::EventType;

@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 #include <QNetworkInterface>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "base/display_helpers.h"
 #include "base/settings_store.h"
 #include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
 #include "testbed/fixture/probe_hosts.h"
@@ -28,6 +30,22 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
+
+// This machine's own address: the engine's route check finds it routed, so the engine
+// sees a network while every request still goes to the stand-in on loopback. Empty when
+// the machine has no address besides loopback.
+QString ownInterfaceAddress() {
+    for (QHostAddress const& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    return {};
+}
+
+// A data folder whose user consented before: the start-up signs in and ends on the start page.
+void storeConsent(TestFolder const& folder) {
+    QVERIFY(QDir().mkpath(folder.path("data/")));
+    writeUserValue(UserTable(folder.path("data/")).database(), QStringLiteral("GDPR"), QStringLiteral("3"));
+}
 
 }  // namespace
 
@@ -131,21 +149,14 @@ private slots:
     // failure as the server's, with the status it was saved with.
     void silentLatencyServersAreToldAsAFailedTest() {
         using enum korvi::EventType;
-        // The engine's route check finds this machine's own address routed: it sees a
-        // network while every request still goes to the stand-in on loopback.
-        QString routed;
-        for (QHostAddress const& address : QNetworkInterface::allAddresses())
-            if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-                routed = address.toString();
+        QString const routed = ownInterfaceAddress();
         if (routed.isEmpty())
             QSKIP("no interface besides loopback for the engine to find");
         qputenv("KORVI_ROUTE_RESOLVER_IPV4", routed.toLatin1());
         auto const unroute = qScopeGuard([] { qunsetenv("KORVI_ROUTE_RESOLVER_IPV4"); });
         ReceivedEvents events;
         TestFolder folder;
-        // A consented start: the test's configuration is asked with the start-up's token.
-        QVERIFY(QDir().mkpath(folder.path("data/")));
-        writeUserValue(UserTable(folder.path("data/")).database(), QStringLiteral("GDPR"), QStringLiteral("3"));
+        storeConsent(folder);
         MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
         window.show();
         auto& engine = korvi::Engine::getInstance();
@@ -184,6 +195,53 @@ private slots:
         for (auto server : servers)
             m_standIn->clearMeasurementFaults(server);
         QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
+
+        window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(KorviEventEngineStop), 1, kEngineWaitMs);
+    }
+
+    // A result the history store refuses (its table gone under it) is told over the results,
+    // in the interface's language, where it would otherwise have been dropped with a log line.
+    void resultTheHistoryRefusesIsTold_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
+
+    void resultTheHistoryRefusesIsTold() {
+        using enum korvi::EventType;
+        QFETCH(QString, language);
+        QString const routed = ownInterfaceAddress();
+        if (routed.isEmpty())
+            QSKIP("no interface besides loopback for the engine to find");
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", routed.toLatin1());
+        auto const unroute = qScopeGuard([] { qunsetenv("KORVI_ROUTE_RESOLVER_IPV4"); });
+        ReceivedEvents events;
+        TestFolder folder;
+        storeConsent(folder);
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::SpeedPage), kEngineWaitMs);
+        window.catalogues()->loadLanguage(language);
+        QVERIFY(window.historyDatabase());
+        QVERIFY(QSqlQuery(*window.historyDatabase()).exec(QStringLiteral("DROP TABLE history")));
+
+        // A speed test: its result is sent, and the service's id makes it one to keep.
+        std::vector<korvi::TestConfig> configurations(1);
+        configurations[0].setType(korvi::TestType::speed);
+        engine.startTests(configurations, "", false);
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventTestLastResultReady), kEngineWaitMs);
+        auto const result = engine.lastResult();
+        QVERIFY(result);
+        QCOMPARE(result->globalStatus(), korvi::StatusType::ok);
+        QVERIFY(result->resultId() != 0);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Message);
+        QString const file = QDir::toNativeSeparators(QDir(folder.path("data/")).filePath("history.db"));
+        QCOMPARE(overlayText(window), window.text("ResultNotKept").arg(file));
+        QVERIFY(overlayText(window) != QStringLiteral("ResultNotKept"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
+        saveScreenshot(window.grab().toImage(), QStringLiteral("program_result_not_kept_") + language);
 
         window.close();
         QTRY_COMPARE_WITH_TIMEOUT(events.count(KorviEventEngineStop), 1, kEngineWaitMs);
