@@ -133,8 +133,8 @@ public:
     ui::LiveView* browseView() const;
     ui::LiveView* streamView() const;
 
-    // History actions (history_actions.cpp): the pending erase and synchronisation,
-    // and the results a synchronisation answer brings.
+    // History actions (history_actions.cpp): a finished test's result kept, the pending
+    // erase and synchronisation, and the results a synchronisation answer brings.
     // A finished test's result goes to `store`; none keeps nothing.
     void keepResultsIn(ResultStoreHost* store) { m_resultStore = store; }
     // Keeps a finished test's result in the store; the store's refusal, logged, when it
