@@ -18,11 +18,15 @@ void bindResult(QSqlQuery& query, korvi::TestResult const& result) {
     query.bindValue(":result", QString::fromStdString(result.toJson()));
 }
 
-bool runResultStatement(HistoryDatabase const& db, QString const& statement, korvi::TestResult const& result) {
+HistoryWrite runResultStatement(HistoryDatabase const& db, QString const& statement, korvi::TestResult const& result) {
     QSqlQuery query(db);
-    query.prepare(statement);
-    bindResult(query, result);
-    return query.exec();
+    // A statement the store cannot prepare (its table gone, say) says why there.
+    if (query.prepare(statement)) {
+        bindResult(query, result);
+        if (query.exec())
+            return {};
+    }
+    return std::unexpected(HistoryWriteError{db.databaseName(), query.lastError().text()});
 }
 
 }  // namespace
@@ -70,29 +74,34 @@ bool historyHoldsResult(HistoryDatabase const& db, korvi::TestResult const& resu
     return query.exec() && query.next() && query.value(0).toInt() == 1;
 }
 
-void insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result) {
-    if (!runResultStatement(db,
-                            "INSERT INTO history (result_id, type, start_date, result) VALUES(:result_id, :type, "
-                            ":start_date, :result);",
-                            result))
-        qWarning() << "Can't add result to hsitory table";
+HistoryWrite insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result) {
+    auto written = runResultStatement(
+        db,
+        "INSERT INTO history (result_id, type, start_date, result) VALUES(:result_id, :type, :start_date, :result);",
+        result);
+    if (!written)
+        qWarning() << "Can't add result to hsitory table" << written.error().reason;
+    return written;
 }
 
-void updateHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result) {
-    if (!runResultStatement(db,
-                            "UPDATE history SET type = :type, start_date = :start_date, result = :result WHERE "
-                            "result_id = :result_id;",
-                            result))
-        qWarning() << kUpdateFailed;
+HistoryWrite updateHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result) {
+    auto written = runResultStatement(
+        db, "UPDATE history SET type = :type, start_date = :start_date, result = :result WHERE result_id = :result_id;",
+        result);
+    if (!written)
+        qWarning() << kUpdateFailed << written.error().reason;
+    return written;
 }
 
-void saveHistoryResults(HistoryDatabase const& db, std::vector<korvi::TestResult> const& results) {
+HistoryWrite saveHistoryResults(HistoryDatabase const& db, std::vector<korvi::TestResult> const& results) {
+    HistoryWrite first;
     for (auto const& result : results) {
-        if (historyResultExists(db, result.resultId()))
-            updateHistoryResult(db, result);
-        else
-            insertHistoryResult(db, result);
+        auto written = historyResultExists(db, result.resultId()) ? updateHistoryResult(db, result)
+                                                                  : insertHistoryResult(db, result);
+        if (!written && first)
+            first = std::move(written);
     }
+    return first;
 }
 
 void deleteHistoryResult(HistoryDatabase const& db, std::uint64_t resultId) {

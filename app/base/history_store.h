@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <vector>
 
@@ -18,15 +19,23 @@ struct HistoryRow {
     nlohmann::json result;
 };
 
+// A write the store refused: its file, and the database's own reason.
+struct HistoryWriteError {
+    QString file;
+    QString reason;
+};
+using HistoryWrite = std::expected<void, HistoryWriteError>;
+
 std::optional<HistoryDatabase> openHistoryDatabase(QString const& path);
 bool createHistoryTable(HistoryDatabase const& db);
 bool historyResultExists(HistoryDatabase const& db, std::uint64_t resultId);
 // The same result, its id and its start alike: a service that was set up afresh
 // may give a new result an id an older row holds.
 bool historyHoldsResult(HistoryDatabase const& db, korvi::TestResult const& result);
-void insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
-void updateHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
-void saveHistoryResults(HistoryDatabase const& db, std::vector<korvi::TestResult> const& results);
+HistoryWrite insertHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
+HistoryWrite updateHistoryResult(HistoryDatabase const& db, korvi::TestResult const& result);
+// Each result is tried; the first refusal, when any.
+HistoryWrite saveHistoryResults(HistoryDatabase const& db, std::vector<korvi::TestResult> const& results);
 void deleteHistoryResult(HistoryDatabase const& db, std::uint64_t resultId);
 void deleteHistoryResults(HistoryDatabase const& db, std::vector<std::uint64_t> const& resultIds);
 void deleteAllHistory(HistoryDatabase const& db);

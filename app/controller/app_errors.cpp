@@ -106,21 +106,12 @@ QString ApplicationController::withServiceCause(QString const& notice, bool serv
 
 QString ApplicationController::cancelText(korvi::EventType event) const {
     auto const test = korvi::Engine::getInstance().test();
-    auto const interruption = test ? test->interruptEvent() : korvi::EventType::KorviEventNone;
-    // A step that a service or measurement server left unanswered failed the test; an
-    // unknown pool or a changed network is no server gone, and keeps the general text.
-    // This computer's own network going is told as such, never as the server's failure.
-    bool const networkLost = isNetworkLossEvent(interruption);
-    bool const serverStopped = test && !networkLost && !isNetworkChangeEvent(interruption) &&
-        event != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound &&
-        std::ranges::find(customInterruptEvents, interruption) == customInterruptEvents.end();
-    // A service whose certificate was refused never answered at all.
-    auto const base = m_frontEnd.text(networkLost                    ? "NoConnection"
-                                          : certificateRefused(test) ? "ServiceCertificateRefused"
-                                          : serverStopped            ? "TestFailedServerStopped"
-                                                                     : "cancel_unexpected_error");
     if (!test)
-        return base;
+        return m_frontEnd.text("cancel_unexpected_error");
+    auto const interruption = test->interruptEvent();
+    // A step that a service or measurement server left unanswered failed the test.
+    bool const byTheProgram = std::ranges::find(customInterruptEvents, interruption) != customInterruptEvents.end();
+    auto const base = m_frontEnd.text(testFailureTextKey(interruption, event, certificateRefused(test), byTheProgram));
     auto const status = m_frontEnd.text(testStatusToText(test->globalStatus()).toUtf8().constData());
     auto const saved = withFirstPlaceholder(m_frontEnd.text("TestSavedWithStatus", true), status);
     return htmlToPlainText(base) + QStringLiteral("<br/>") + htmlToPlainText(saved);
@@ -198,7 +189,7 @@ void ApplicationController::loginFinished(bool success) {
     m_frontEnd.switchToPage(PageIds::StartPage);
 }
 
-void ApplicationController::countFinishedTest(int testType) {
+void ApplicationController::countFinishedTest(korvi::TestType testType) {
     auto* answer = webService->helloResponse();
     if (!answer)
         return;
@@ -208,24 +199,29 @@ void ApplicationController::countFinishedTest(int testType) {
     };
     raise(&M_UserStats::Tests, &M_UserStats::setTests);
     raise(&M_UserStats::TestsOnDevice, &M_UserStats::setTestsOnDevice);
+    using enum korvi::TestType;
     switch (testType) {
-    case 4:
+    case speed:
         raise(&M_UserStats::TestsSpeed, &M_UserStats::setTestsSpeed);
         raise(&M_UserStats::TestsOnDeviceSpeed, &M_UserStats::setTestsOnDeviceSpeed);
         break;
-    case 5:
+    case browse:
         raise(&M_UserStats::TestsBrowse, &M_UserStats::setTestsBrowse);
         raise(&M_UserStats::TestsOnDeviceBrowse, &M_UserStats::setTestsOnDeviceBrowse);
         break;
-    case 6:
+    case streaming:
         raise(&M_UserStats::TestsStream, &M_UserStats::setTestsStream);
         raise(&M_UserStats::TestsOnDeviceStream, &M_UserStats::setTestsOnDeviceStream);
         break;
-    case 7:
+    case full:
         raise(&M_UserStats::TestsFull, &M_UserStats::setTestsFull);
         raise(&M_UserStats::TestsOnDeviceFull, &M_UserStats::setTestsOnDeviceFull);
         break;
-    default:
+    case speedDownload:
+    case speedUpload:
+    case speedLatency:
+    case speedDownloadFile:
+    case speedUploadFile:
         break;
     }
     updateUser(answer->User()->Name(), static_cast<int>(stats->Tests()), static_cast<int>(stats->TestsOnDevice()));

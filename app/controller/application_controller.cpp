@@ -7,7 +7,6 @@
 // The program's own update.
 #include <QTemporaryDir>
 #include <QTimer>
-#include <algorithm>
 #include <filesystem>
 #include <utility>
 
@@ -93,19 +92,6 @@ void ApplicationController::firstStartBoundReached() {
     m_startUpAwaitsAnswer = awaited;
 }
 
-void ApplicationController::setTestInProgress(bool running) {
-    testRunning = running;
-    if (!running)
-        testLibraries.reset();
-    else if (!testLibraries)
-        testLibraries.emplace();
-}
-
-void ApplicationController::setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left) {
-    currentInitStep = underWay;
-    initSteps = std::move(left);
-}
-
 bool ApplicationController::initStepsDone() const {
     return initSteps.empty();
 }
@@ -184,15 +170,13 @@ void ApplicationController::advanceStartUp(StartUpNotice notice) {
     case StartUpNotice::Next:
         break;
     case StartUpNotice::AuthenticationDone:
-        if (!initSteps.empty())
-            initSteps.pop_front();
+        dropStartUpStep(initSteps, StartUpStep::CheckGDPR);
         break;
     case StartUpNotice::UnauthorisedWithConsent:
         initSteps.clear();
         break;
     case StartUpNotice::HelloAnswered: {
-        if (!initSteps.empty())
-            initSteps.pop_front();
+        dropStartUpStep(initSteps, StartUpStep::CheckGDPR);
         auto const* answer = webService->helloResponse();
         auto const* user = answer ? answer->User() : nullptr;
         auto const* stats = user ? user->Stats() : nullptr;
@@ -206,7 +190,9 @@ void ApplicationController::advanceStartUp(StartUpNotice notice) {
         if (initSteps.empty())
             return;
         m_serviceUnreachable = true;
-        initSteps.resize(1);
+        // Wherever the failure found the sequence: without a consent stored it stops
+        // there, with one it ends, saying the service could not be reached.
+        initSteps = {StartUpStep::CheckGDPR};
         break;
     case StartUpNotice::StepServiceFailed:
         m_serviceUnreachable = true;
@@ -237,7 +223,7 @@ void ApplicationController::restartStartUp() {
     // asked again (with a hello held, the authentication leaves the sequence to it).
     if (webService->helloResponse()) {
         for (StartUpStep const step : {StartUpStep::Authentification, StartUpStep::CheckGDPR})
-            initSteps.erase(std::ranges::find(initSteps, step));
+            dropStartUpStep(initSteps, step);
     }
     m_serviceUnreachable = false;
     advanceStartUp(StartUpNotice::Next);

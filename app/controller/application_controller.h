@@ -14,11 +14,12 @@
 #include <vector>
 
 #include "api/engine.h"
-#include "base/library_use.h"
 #include "controller/account_service_owner.h"
 #include "controller/start_up_steps.h"
+#include "controller/test_run_state.h"
 #include "event_loop/qt_event_loop_delegate.h"
 #include "part_hosts/controller_roles.h"
+#include "part_hosts/result_store_host.h"
 #include "web_service/application_codes.h"
 // The program's own update.
 #include "controller/update_offer.h"
@@ -94,7 +95,7 @@ public:
     void checkGDPRexist(std::function<void(bool)> answer) override;
     void updateUser(QString const& name, int tests, int testsOnDevice) override;
     void loginFinished(bool success) override;
-    void countFinishedTest(int testType);
+    void countFinishedTest(korvi::TestType testType);
     // The engine runs tests; false before the engine is set.
     bool testsActive() const override;
     int pendingAppAction() const override { return appAction; }
@@ -105,9 +106,9 @@ public:
     bool selectCliType(QString const& key) override;
     void launchTests() override;
     cliType chosenTestKind() const override { return testKind; }
-    bool testInProgress() const override { return testRunning; }
-    bool browseTestDisabled() const override { return browseDisabled; }
-    bool streamTestDisabled() const override { return streamDisabled; }
+    bool testInProgress() const override { return m_testRun.running(); }
+    bool browseTestDisabled() const override { return m_testRun.browseDisabled(); }
+    bool streamTestDisabled() const override { return m_testRun.streamDisabled(); }
     bool poolChosenAutomatically() const override { return autoPool; }
     void choosePool(std::optional<korvi::InfoPool> pool) override { selectedPool = std::move(pool); }
     std::vector<korvi::TestConfig> const& preparedTests() const override { return testConfigs; }
@@ -123,16 +124,8 @@ public:
     // The start-up's step under way (none when none), and the sequence set to stand
     // at `underWay` with `left` to run.
     std::optional<StartUpStep> initStepUnderWay() const { return currentInitStep; }
-    void setInitSequence(std::optional<StartUpStep> underWay, std::deque<StartUpStep> left);
-    // As the launch of a test sets it from the test's configuration.
-    void setPoolChosenAutomatically(bool automatic) { autoPool = automatic; }
     QLayout* browseLayout() const { return browseViewLayout; }
     QLayout* streamLayout() const { return streamViewLayout; }
-    // The event handlers' view of the test under way (engine_event_dispatch.cpp and
-    // the group handlers beside it).
-    void setTestInProgress(bool running);
-    void setBrowseTestDisabled(bool disabled) { browseDisabled = disabled; }
-    void setStreamTestDisabled(bool disabled) { streamDisabled = disabled; }
     void setStreamViewLayout(QLayout* layout) { streamViewLayout = layout; }
     // A failed upload was told: the last result that follows leaves its notice standing.
     void setUploadFailureTold(bool told) { m_uploadFailureTold = told; }
@@ -140,8 +133,15 @@ public:
     ui::LiveView* browseView() const;
     ui::LiveView* streamView() const;
 
-    // History actions (history_actions.cpp): the pending erase and synchronisation,
-    // and the results a synchronisation answer brings.
+    // History actions (history_actions.cpp): a finished test's result kept, the pending
+    // erase and synchronisation, and the results a synchronisation answer brings.
+    // A finished test's result goes to `store`; none keeps nothing.
+    void keepResultsIn(ResultStoreHost* store) { m_resultStore = store; }
+    // Keeps a finished test's result in the store; the store's refusal, logged, when it
+    // refused one it should have kept.
+    HistoryWrite keepResult(std::optional<korvi::TestResult> const& result);
+    // The notice of a result the history could not keep, over what the overlay shows.
+    void tellResultNotKept(HistoryWriteError const& error);
     void deletePendingHistory();
     void synchronizeHistory();
     void importResults(QString const& replyText) override;
@@ -184,6 +184,9 @@ public slots:
     void updateNetworkInfo();
 
 private:
+    // Tests that begin at a state without the events that lead there.
+    friend class ControllerStateForTests;
+
     void advanceStartUp(StartUpNotice notice);
     void firstStartBoundReached();
     // The notice, then the cause of the service's silence when the start-up knows it.
@@ -202,12 +205,7 @@ private:
     // and the accessors above.
     korvi::EventType lastEngineEvent = kNoEngineEvent;
     cliType testKind = None;
-    bool testRunning = false;
-    // A test loads what it needs as it runs (the stream test its codecs); once it ends, their pages go back as a
-    // closed web view's do.
-    std::optional<LibraryUse> testLibraries;
-    bool browseDisabled = false;
-    bool streamDisabled = false;
+    TestRunState m_testRun;
     AppType appAction = Test;
     std::vector<std::uint64_t> historyIdsToDelete;
     bool autoPool = true;
@@ -217,6 +215,7 @@ private:
     ApplicationSetting* settings = nullptr;
     std::unique_ptr<UserTable> userStore;
     AccountClient* webService = nullptr;
+    ResultStoreHost* m_resultStore = nullptr;
     QPointer<QLayout> browseViewLayout;
     QPointer<ui::LiveView> browseLiveView;
     QPointer<QLayout> streamViewLayout;

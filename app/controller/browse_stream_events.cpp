@@ -8,6 +8,7 @@
 #include "base/page_registry.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
+#include "controller/test_run_state.h"
 #include "part_hosts/browse_page_host.h"
 #include "part_hosts/phase_bar_host.h"
 #include "part_hosts/stream_page_host.h"
@@ -30,7 +31,7 @@ bool framesShown(ApplicationController const& controller) {
 }
 
 void browseGetConfig(EngineEventContext const& context) {
-    context.controller.setBrowseTestDisabled(false);
+    context.testRun.setBrowseDisabled(false);
     if (BrowsePageHost* const page = browsePage())
         page->showStatus(true, framesShown(context.controller), context.frontEnd.text("GetServerConfig"));
 }
@@ -78,14 +79,14 @@ void browseStats(EngineEventContext const& context) {
 
 void browsePause(EngineEventContext const& context) {
     auto const test = korvi::Engine::getInstance().test();
-    if (test && test->browse() && static_cast<int>(test->config().type()) == 7)
+    if (test && test->browse() && test->config().type() == korvi::TestType::full)
         context.frontEnd.display(OverlayKind::Close, QString(), OverlayClose::Stay);
 }
 
 void streamGetConfig(EngineEventContext const& context) {
     ApplicationController& controller = context.controller;
     ControllerFrontEnd& frontEnd = context.frontEnd;
-    controller.setStreamTestDisabled(false);
+    context.testRun.setStreamDisabled(false);
     if (controller.chosenTestKind() == ApplicationController::Full) {
         frontEnd.slidePage(0);
         frontEnd.switchToPage(PageIds::StreamPage);
@@ -159,7 +160,7 @@ void streamSample(EngineEventContext const& context) {
 }
 
 void streamStats(EngineEventContext const& context) {
-    context.controller.setTestInProgress(true);
+    context.testRun.setRunning(true);
     topBarForEvent(context.event);
 }
 

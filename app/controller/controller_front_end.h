@@ -64,9 +64,7 @@ public:
     virtual void slidePage(int) {}
     virtual void slideToResultsLoading() {}
     virtual void closePopup() {}
-    // A finished test: its result kept in the history store, and the results
-    // page of its kind (a page id) shown.
-    virtual void keepLastResult(std::optional<korvi::TestResult> const&) {}
+    // A finished test: the results page of its kind (a page id) shown.
     virtual void showResultsPage(int) {}
 
     // The history store and the history page: every row erased, the ids the

@@ -9,6 +9,7 @@
 #include "controller/lifecycle_events.h"
 #include "controller/results_events.h"
 #include "controller/speed_event_handlers.h"
+#include "controller/test_run_state.h"
 
 // Each engine event goes to the handler its group's table gives it, which
 // updates the pages, the bars and the overlay; events of no group are only recorded.
@@ -25,7 +26,7 @@ void ApplicationController::receiveFromEngine(korvi::EventType event) {
                              QStringLiteral("] Received event: ") + QString::number(static_cast<int>(event)));
     for (EngineEventTable const table : engineEventTables()) {
         if (EngineEventEntry const* entry = findEngineEvent(table, event)) {
-            if (entry->handle({*this, m_frontEnd, event}) == EventOutcome::Ignored)
+            if (entry->handle({*this, m_frontEnd, m_testRun, event}) == EventOutcome::Ignored)
                 return;
             break;
         }

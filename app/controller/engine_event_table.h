@@ -10,11 +10,14 @@
 
 class ApplicationController;
 class ControllerFrontEnd;
+class TestRunState;
 
-// What a handler reaches: the controller, its front end and the event it handles.
+// What a handler reaches: the controller, its front end, the test under way as the
+// handlers alone change it, and the event it handles.
 struct EngineEventContext {
     ApplicationController& controller;
     ControllerFrontEnd& frontEnd;
+    TestRunState& testRun;
     korvi::EventType event;
 };
 

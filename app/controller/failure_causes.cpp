@@ -25,3 +25,23 @@ bool isNetworkChangeEvent(korvi::EventType event) {
 bool certificateRefused(std::optional<korvi::Test> const& test) {
     return test && std::string_view(test->errorText()).starts_with(korvi::util::kCertificateRefusedText);
 }
+
+bool endedByAServer(korvi::StatusType status, korvi::EventType interruption) {
+    using enum korvi::StatusType;
+    return (status == error || status == failed || status == timeout) && !isNetworkLossEvent(interruption) &&
+        !isNetworkChangeEvent(interruption);
+}
+
+char const* testFailureTextKey(korvi::EventType interruption, korvi::EventType step, bool certificateWasRefused,
+                               bool byTheProgram) {
+    // This computer's own network going is told as such, never as the server's failure.
+    if (isNetworkLossEvent(interruption))
+        return "NoConnection";
+    // A service whose certificate was refused never answered at all.
+    if (certificateWasRefused)
+        return "ServiceCertificateRefused";
+    // An unknown pool or a changed network is no server gone.
+    bool const serverStopped = !isNetworkChangeEvent(interruption) &&
+        step != korvi::EventType::KorviEventTestSpeedGetConfigPoolNotFound && !byTheProgram;
+    return serverStopped ? "TestFailedServerStopped" : "cancel_unexpected_error";
+}

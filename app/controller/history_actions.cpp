@@ -1,3 +1,6 @@
+#include <QDebug>
+#include <QDir>
+
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
@@ -43,4 +46,19 @@ void ApplicationController::importResults(QString const& replyText) {
     m_frontEnd.saveHistoryResults(resultsFromSyncAnswer(text));
     m_frontEnd.display(OverlayKind::Close, QStringLiteral("from importResults callback"), OverlayClose::Stay);
     m_frontEnd.showFullHistory();
+}
+
+HistoryWrite ApplicationController::keepResult(std::optional<korvi::TestResult> const& result) {
+    if (!result || !m_resultStore)
+        return {};
+    auto kept = m_resultStore->keepResult(*result);
+    if (!kept)
+        qWarning().noquote() << "The result" << result->resultId() << "could not be kept in" << kept.error().file << "-"
+                             << kept.error().reason;
+    return kept;
+}
+
+void ApplicationController::tellResultNotKept(HistoryWriteError const& error) {
+    m_frontEnd.display(OverlayKind::Message, m_frontEnd.text("ResultNotKept").arg(QDir::toNativeSeparators(error.file)),
+                       OverlayClose::ReturnToPrevious);
 }

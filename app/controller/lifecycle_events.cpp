@@ -8,6 +8,7 @@
 #include "controller/application_controller.h"
 #include "controller/controller_front_end.h"
 #include "controller/results_events.h"
+#include "controller/test_run_state.h"
 #include "part_hosts/phase_bar_host.h"
 
 namespace {
@@ -34,11 +35,6 @@ constexpr auto kReportedInterruptSteps = std::to_array<korvi::EventType>({
     KorviEventTestStreamFetchMpdFreeze,
 });
 
-bool hasResultsPageKind(korvi::TestType type) {
-    auto const value = static_cast<int>(type);
-    return value == 4 || value == 5 || value == 6 || value == 7;
-}
-
 void engineStarted(EngineEventContext const& context) {
     auto const version = korvi::Engine::getInstance().info().app().appVersion();
     context.frontEnd.setVersion(QStringLiteral("v") + QString::fromStdString(version), {});
@@ -58,17 +54,16 @@ void testConfigAnalysis(EngineEventContext const& context) {
     auto const test = korvi::Engine::getInstance().test();
     if (!test)
         return;
-    ApplicationController& controller = context.controller;
-    controller.setBrowseTestDisabled(false);
-    controller.setStreamTestDisabled(false);
+    context.testRun.setBrowseDisabled(false);
+    context.testRun.setStreamDisabled(false);
     context.frontEnd.setInfosActive(true);
-    if (hasResultsPageKind(test->config().type()))
+    if (resultsPageOf(test->config().type()) != 0)
         context.frontEnd.rebuildResultsPage();
-    controller.setTestInProgress(true);
+    context.testRun.setRunning(true);
 }
 
 void noMoreTests(EngineEventContext const& context) {
-    context.controller.setTestInProgress(false);
+    context.testRun.setRunning(false);
     giveBackFreeMemorySoon();
     // A cancelled or failed test shows no result to reset the top bar, and a
     // pointer that entered the stop button while the test was ending left it
@@ -98,9 +93,9 @@ void testDisabled(EngineEventContext const& context) {
     ApplicationController& controller = context.controller;
     controller.showAppError(ApplicationController::KorviAppErrorEngineDisabled, kNoEngineEvent);
     if (controller.lastHandledEvent() == KorviEventTestBrowseGetConfigReady)
-        controller.setBrowseTestDisabled(true);
+        context.testRun.setBrowseDisabled(true);
     else if (controller.lastHandledEvent() == KorviEventTestStreamGetConfigReady)
-        controller.setStreamTestDisabled(true);
+        context.testRun.setStreamDisabled(true);
     // The results page: a disabled part hides its share and compare tabs.
     hideResultsShareAndCompare();
 }

@@ -50,15 +50,6 @@ EventOutcome resultsPrepare(EngineEventContext const& context) {
     return EventOutcome::Handled;
 }
 
-// The result as the test left it, before its upload: ended in error, failed or ran out
-// of time, which a server that stopped answering part-way leaves. This computer's own
-// network going or changing ends a test with the same statuses, and is no server's doing.
-bool endedByAServer(std::optional<korvi::TestResult> const& result) {
-    auto const status = result ? static_cast<int>(result->globalStatus()) : 0;
-    return (status == 1003 || status == 1004 || status == 1005) && !isNetworkLossEvent(result->interruptEvent()) &&
-        !isNetworkChangeEvent(result->interruptEvent());
-}
-
 void resultsError(EngineEventContext const& context) {
     ControllerFrontEnd& frontEnd = context.frontEnd;
     frontEnd.clearPageTransition();
@@ -72,7 +63,8 @@ void resultsError(EngineEventContext const& context) {
     if (certificateRefused(engine.test()))
         frontEnd.display(OverlayKind::Message, frontEnd.text("ServiceCertificateRefused"),
                          OverlayClose::ReturnToPrevious);
-    else if (endedByAServer(engine.lastResult()))
+    else if (auto const result = engine.lastResult();
+             result && endedByAServer(result->globalStatus(), result->interruptEvent()))
         frontEnd.display(OverlayKind::Message,
                          frontEnd.text("TestFailedServerStopped") + QStringLiteral("<br/><br/>") +
                              frontEnd.text("NothingSentEither"),
@@ -81,28 +73,12 @@ void resultsError(EngineEventContext const& context) {
         frontEnd.display(OverlayKind::Message, frontEnd.text("dataSentToServerKO"), OverlayClose::ReturnToPrevious);
 }
 
-// The results page of a finished test's kind, by its configuration type.
-int resultsKind(int configType) {
-    switch (configType) {
-    case 7:
-        return PageIds::FullResultsPage;
-    case 4:
-        return PageIds::SpeedPage;
-    case 5:
-        return PageIds::BrowsePage;
-    case 6:
-        return PageIds::StreamPage;
-    default:
-        return 0;
-    }
-}
-
 EventOutcome lastResultReady(EngineEventContext const& context) {
     ApplicationController& controller = context.controller;
     ControllerFrontEnd& frontEnd = context.frontEnd;
     auto& engine = korvi::Engine::getInstance();
     auto const result = engine.lastResult();
-    frontEnd.keepLastResult(result);
+    auto const kept = controller.keepResult(result);
     auto const test = engine.test();
     if (interrupted(test))
         return EventOutcome::Ignored;
@@ -110,20 +86,23 @@ EventOutcome lastResultReady(EngineEventContext const& context) {
     if (!controller.takeUploadFailureTold())
         frontEnd.display(OverlayKind::Close, QStringLiteral("from appc.receiveFromEngine KorviEventTestResultsReady"),
                          OverlayClose::Stay);
+    // Over the results: the history will not show this test.
+    if (!kept)
+        controller.tellResultNotKept(kept.error());
     if (!test)
         return EventOutcome::Handled;
-    int const type = static_cast<int>(test->config().type());
-    if (int const kind = resultsKind(type); kind != 0)
+    auto const type = test->config().type();
+    if (int const kind = resultsPageOf(type); kind != 0)
         frontEnd.showResultsPage(kind);
     // A full test's result page is built again at its end, without the server block
     // the speed page mirrored into the earlier one, so it is filled here too.
-    if ((type == 4 || type == 7) && test->speed()) {
+    if ((type == korvi::TestType::speed || type == korvi::TestType::full) && test->speed()) {
         QStringList const texts = poolInfoText(test->speed()->pool());
         if (auto* page = PageRegistry::host<ServerBlockHost>(RegistryEntry::PageResults))
             page->showServer(texts.value(0), texts.value(1), texts.value(2), texts.value(3), texts.value(4),
                              texts.value(5), texts.value(6) == QLatin1String("1"));
     }
-    if (type == 7 && result) {
+    if (type == korvi::TestType::full && result) {
         if (auto* full = PageRegistry::host<FullResultHost>(RegistryEntry::ResultsFull))
             full->setResult(*result);
     }
@@ -139,7 +118,8 @@ void resultsSend(EngineEventContext const& context) {
 // A result whose first send failed has reached the service from the queue:
 // with the id the service gave it, it becomes the history row it could not be then.
 void queuedResultDelivered(EngineEventContext const& context) {
-    context.frontEnd.keepLastResult(korvi::Engine::getInstance().acceptedQueuedResult());
+    if (auto const kept = context.controller.keepResult(korvi::Engine::getInstance().acceptedQueuedResult()); !kept)
+        context.controller.tellResultNotKept(kept.error());
 }
 
 using enum korvi::EventType;
@@ -162,4 +142,25 @@ EngineEventTable resultsEventTable() {
 void hideResultsShareAndCompare() {
     if (auto* page = PageRegistry::host<ResultsShareHost>(RegistryEntry::PageResults))
         page->hideShareAndCompare();
+}
+
+int resultsPageOf(korvi::TestType type) {
+    using enum korvi::TestType;
+    switch (type) {
+    case full:
+        return PageIds::FullResultsPage;
+    case speed:
+        return PageIds::SpeedPage;
+    case browse:
+        return PageIds::BrowsePage;
+    case streaming:
+        return PageIds::StreamPage;
+    case speedDownload:
+    case speedUpload:
+    case speedLatency:
+    case speedDownloadFile:
+    case speedUploadFile:
+        break;
+    }
+    return 0;
 }

@@ -23,6 +23,10 @@ enum class StartUpStep {
 // waits on answered.
 std::deque<StartUpStep> startUpSteps();
 
+// Removes the first `step` of `steps`, the one the sequence would run next of its
+// kind; false, the steps left as they were, when there is none.
+bool dropStartUpStep(std::deque<StartUpStep>& steps, StartUpStep step);
+
 // What a notice asks of the sequence before its next step runs.
 enum class StartUpNotice {
     // Any other text: only the next step.
@@ -33,7 +37,7 @@ enum class StartUpNotice {
     UnauthorisedWithConsent,
     // "HelloResponse": the consent check after the hello is dropped.
     HelloAnswered,
-    // "Error&Hello": only the next step, the consent check, is kept.
+    // "Error&Hello": only the consent check is kept.
     HelloFailed,
     // The authentication could not reach the service: as a failed hello.
     AuthenticationFailed,

@@ -148,7 +148,7 @@ void ApplicationController::runAppAction() {
 
 void ApplicationController::launchTests() {
     // Nothing prepared yet: there is nothing to start.
-    if (testRunning || testConfigs.empty())
+    if (m_testRun.running() || testConfigs.empty())
         return;
     QGuiApplication::restoreOverrideCursor();
     autoPool = testConfigs.front().speed().poolIdAuto();
@@ -182,7 +182,7 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
                          [this](QList<quint32> const& times, QList<double> const& rates, QStringList const& statuses) {
                              if (auto* page = PageRegistry::host<BrowsePageHost>(RegistryEntry::PageBrowseTest))
                                  page->setUrlSample({times.begin(), times.end()}, {rates.begin(), rates.end()},
-                                                    statuses, browseDisabled);
+                                                    statuses, m_testRun.browseDisabled());
                          });
     }
     if (testKind == Stream && facade.test()) {
@@ -194,6 +194,6 @@ void ApplicationController::testAbortedNetworkUnavailable(QString const& trad) {
             copies.push_back(sample.copy());
         for (std::size_t i = 0; i < copies.size(); ++i)
             if (auto* page = PageRegistry::host<StreamPageHost>(RegistryEntry::PageStreamingTest))
-                page->setVideoSample(int(i), copies[i], streamDisabled);
+                page->setVideoSample(int(i), copies[i], m_testRun.streamDisabled());
     }
 }

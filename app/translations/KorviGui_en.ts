@@ -1107,6 +1107,10 @@ on every device.</translation>
         <translation>The engine&apos;s database could not be read. It was kept as %1 and a new one took its place. Results not yet sent to the server stay in the kept file and will not be sent.</translation>
     </message>
     <message>
+        <source>ResultNotKept</source>
+        <translation>This test&apos;s result could not be saved in the history on this computer: the file %1 did not take it. Check that the disk has free space and that the file can be written.</translation>
+    </message>
+    <message>
         <source>UpdateThroughPackageManager</source>
         <translation>This Korvi was installed by your system&apos;s package manager: the update comes through it, with the system&apos;s other updates. Nothing is downloaded here.</translation>
     </message>

@@ -1107,6 +1107,10 @@ sur chaque appareil.</translation>
         <translation>La base de données du moteur n&apos;a pas pu être lue. Elle a été conservée sous %1 et une nouvelle l&apos;a remplacée. Les résultats pas encore envoyés au serveur restent dans le fichier conservé et ne seront pas envoyés.</translation>
     </message>
     <message>
+        <source>ResultNotKept</source>
+        <translation>Le résultat de ce test n&apos;a pas pu être enregistré dans l&apos;historique de cet ordinateur : le fichier %1 ne l&apos;a pas accepté. Vérifiez qu&apos;il reste de la place sur le disque et que le fichier est accessible en écriture.</translation>
+    </message>
+    <message>
         <source>UpdateThroughPackageManager</source>
         <translation>Ce Korvi a été installé par le gestionnaire de paquets de votre système : la mise à jour arrivera par lui, avec les autres mises à jour du système. Rien n&apos;est téléchargé ici.</translation>
     </message>

@@ -64,7 +64,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
     if (!makePrivateFolder(m_dataPath))
         qCritical().noquote() << "Failed to create peristent storage path" << m_dataPath;
     m_tempPath = std::move(tempPath);
-    m_history = openHistoryDatabase(QDir(m_dataPath).filePath(QStringLiteral("history.db")));
+    m_history = openHistoryDatabase(historyFile());
     m_connectionCount = connectionCount;
     AppPaths::instance().setMainWindowPaths(m_dataPath, m_tempPath);
     // A folder of this run has nothing to carry over, and takes nothing from an older one.
@@ -72,6 +72,7 @@ MainWindow::MainWindow(int connectionCount, QString dataPath, QString tempPath, 
         AppPaths::instance().migrateDataDirectory(historyDatabase());
 
     m_controller = new ApplicationController(this, *this);
+    m_controller->keepResultsIn(this);
     // A widget only to be a child of the window; shown, it would catch clicks over the top bar.
     m_controller->hide();
     m_delegate = new Delegate(m_controller);
@@ -252,11 +253,19 @@ void MainWindow::resizeDpi() {
     placeFloatingWindows();
 }
 
-void MainWindow::storeLastResult(std::optional<korvi::TestResult> const& result) {
+HistoryWrite MainWindow::keepResult(korvi::TestResult const& result) {
+    if (result.globalStatus() != korvi::StatusType::ok || result.resultId() == 0)
+        return {};
+    if (!m_history)
+        return std::unexpected(HistoryWriteError{historyFile(), QStringLiteral("the store is not open")});
     // A result the queue delivers may already be there, brought in by a synchronisation.
-    if (m_history && result && result->globalStatus() == korvi::StatusType::ok && result->resultId() != 0 &&
-        !historyHoldsResult(*m_history, *result))
-        insertHistoryResult(*m_history, *result);
+    if (historyHoldsResult(*m_history, result))
+        return {};
+    return insertHistoryResult(*m_history, result);
+}
+
+QString MainWindow::historyFile() const {
+    return QDir(m_dataPath).filePath(QStringLiteral("history.db"));
 }
 
 void MainWindow::appendLog(QString const& line) {

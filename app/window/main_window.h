@@ -23,6 +23,7 @@
 #include "part_hosts/page_builder_host.h"
 #include "part_hosts/page_switch_host.h"
 #include "part_hosts/popup_window_host.h"
+#include "part_hosts/result_store_host.h"
 #include "part_hosts/server_window_host.h"
 #include "part_hosts/window_part_hosts.h"
 
@@ -58,7 +59,8 @@ class MainWindow : public QMainWindow,
                    public LanguageChangeHost,
                    public LatencyResultsHost,
                    public PageBuilderHost,
-                   public HistoryStoreHost {
+                   public HistoryStoreHost,
+                   public ResultStoreHost {
     Q_OBJECT
 
 public:
@@ -90,8 +92,9 @@ public:
     bool isRootMenuOpen() const override { return m_rootMenuOpen; }
     QSize windowSize() const { return m_windowSize; }
 
-    // Stores a finished result with status OK (1001) and a result id.
-    void storeLastResult(std::optional<korvi::TestResult> const& result);
+    // Stores a finished result with status OK and a result id; the history store's
+    // file names a store that could not be opened.
+    HistoryWrite keepResult(korvi::TestResult const& result) override;
     // A diagnostic line sink; it keeps nothing (the "korvi.gui" debug log may show it).
     void appendLog(QString const& line) override;
     bool keepsLog() const override;
@@ -145,7 +148,6 @@ public:
     void slidePage(int offset) override;
     void slideToResultsLoading() override;
     void closePopup() override;
-    void keepLastResult(std::optional<korvi::TestResult> const& result) override;
     void showResultsPage(int kind) override;
     // What the popup tells the window (FloatingWindowsHost).
     void popupLostFocus() override;
@@ -203,6 +205,7 @@ private:
         PageBuilder builder;
     };
 
+    QString historyFile() const;
     void buildForm();
     void stackZones();
     void tearDownPage(int pageId, int nextPageId);

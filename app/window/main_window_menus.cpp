@@ -182,10 +182,6 @@ void MainWindow::closePopup() {
     closeNoBorderWindow();
 }
 
-void MainWindow::keepLastResult(std::optional<korvi::TestResult> const& result) {
-    storeLastResult(result);
-}
-
 void MainWindow::showResultsPage(int kind) {
     showResults(kind);
 }

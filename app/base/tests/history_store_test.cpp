@@ -115,3 +115,21 @@ void HistoryStoreTest::openFailsInAMissingFolder() {
     QTest::ignoreMessage(QtWarningMsg, qPrintable("Can't open sqlite history db: " + path));
     QVERIFY(!openHistoryDatabase(path));
 }
+
+// A store that takes nothing more (its table gone under it) says so at each write, with its
+// file and the database's reason; a save tries every result and gives the first refusal.
+void HistoryStoreTest::refusedWritesSayWhy() {
+    TestFolder folder;
+    auto db = openHistoryDatabase(folder.path("history.db"));
+    QVERIFY(db);
+    QVERIFY(insertHistoryResult(*db, makeResult(1, 10, 4)));
+    QVERIFY(QSqlQuery(*db).exec("DROP TABLE history"));
+    for (auto const& written :
+         {insertHistoryResult(*db, makeResult(2, 20, 4)), updateHistoryResult(*db, makeResult(1, 10, 4)),
+          saveHistoryResults(*db, {makeResult(3, 30, 4), makeResult(4, 40, 5)})}) {
+        QVERIFY(!written);
+        QCOMPARE(written.error().file, folder.path("history.db"));
+        QVERIFY2(written.error().reason.contains("history"), qPrintable(written.error().reason));
+    }
+    QVERIFY(saveHistoryResults(*db, {}));
+}

@@ -11,4 +11,5 @@ private slots:
     void heldResultIsTheSameIdAndStart();
     void damagedRowIsCountedNotListed();
     void openFailsInAMissingFolder();
+    void refusedWritesSayWhy();
 };

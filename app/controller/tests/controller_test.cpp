@@ -16,6 +16,7 @@
 #include "controller/engine_event_table.h"
 #include "controller/live_view.h"
 #include "controller/start_up_steps.h"
+#include "controller/tests/controller_state_for_tests.h"
 #include "controller/tests/quiet_front_end.h"
 #include "controller/version_compare.h"
 #include "controller/view_container.h"
@@ -230,6 +231,76 @@ private slots:
         QVERIFY(parseStartUpNotice(text) == notice);
     }
 
+    // A step is dropped by its name: the first of its kind, and nothing when none is left.
+    void dropStepByName_data() {
+        QTest::addColumn<StartUpStep>("step");
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<QStringList>("left");
+        using enum StartUpStep;
+        QTest::newRow("next")
+            << CheckNetwork << true
+            << QStringList{"Authentification",     "CheckGDPR",   "Hello", "CheckGDPR", "GetAppConfig", "GDPR",
+                           "CheckDeleteHistories", "CheckVersion"};
+        QTest::newRow("first of two")
+            << CheckGDPR << true
+            << QStringList{"CheckNetwork", "Authentification",     "Hello",       "CheckGDPR", "GetAppConfig",
+                           "GDPR",         "CheckDeleteHistories", "CheckVersion"};
+        QTest::newRow("last") << CheckVersion << true
+                              << QStringList{"CheckNetwork", "Authentification", "CheckGDPR", "Hello",
+                                             "CheckGDPR",    "GetAppConfig",     "GDPR",      "CheckDeleteHistories"};
+    }
+
+    void dropStepByName() {
+        QFETCH(StartUpStep, step);
+        auto steps = startUpSteps();
+        QTEST(dropStartUpStep(steps, step), "dropped");
+        QStringList names;
+        for (StartUpStep const left : steps)
+            names << stepName(left);
+        QTEST(names, "left");
+        // Once none of its kind is left, the steps stay as they are.
+        while (dropStartUpStep(steps, step)) {}
+        auto const without = steps;
+        QVERIFY(!dropStartUpStep(steps, step));
+        QCOMPARE(steps, without);
+        std::deque<StartUpStep> none;
+        QVERIFY(!dropStartUpStep(none, step));
+    }
+
+    // A failed sign-in or hello keeps the consent check alone, wherever it found the sequence.
+    void failureKeepsOnlyTheConsentCheck_data() {
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<QString>("consent");
+        QTest::addColumn<int>("error");
+        QTest::newRow("hello failed, consent stored") << "Error&Hello"
+                                                      << "3" << -1;
+        QTest::newRow("sign-in failed, no consent") << QString::fromLatin1(kAuthenticationFailedNotice) << "" << 520;
+    }
+
+    void failureKeepsOnlyTheConsentCheck() {
+        QFETCH(QString, notice);
+        QFETCH(QString, consent);
+        QFETCH(int, error);
+        Harness harness;
+        if (!consent.isEmpty())
+            harness.frontEnd.values[QStringLiteral("GDPR")] = consent;
+        using enum StartUpStep;
+        // Past both consent checks: the failure comes as the configuration is asked.
+        ControllerStateForTests::setInitSequence(harness.controller, GetAppConfig,
+                                                 {GDPR, CheckDeleteHistories, CheckVersion});
+        harness.controller.initializeAC_nextStep(notice);
+        QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
+        if (error < 0) {
+            QVERIFY(harness.controller.initStepsDone());
+            QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
+            QCOMPARE(harness.frontEnd.displays.back(), (Shown{1, "ServiceUnreachable", false}));
+        } else {
+            // No consent is ever skipped: nothing opens, and the notice offers Retry.
+            QVERIFY(harness.frontEnd.pages.empty());
+            QCOMPARE(harness.frontEnd.actionButtons, std::vector<int>{error});
+        }
+    }
+
     void startUpSequence_data() {
         QTest::addColumn<bool>("online");
         QTest::addColumn<bool>("answers401");
@@ -397,7 +468,7 @@ private slots:
     // The step under way runs once more, then the sequence goes on from where it was.
     void repeatedStepRunsAgain() {
         Harness harness;
-        harness.controller.setInitSequence(StartUpStep::GetAppConfig, {StartUpStep::GDPR});
+        ControllerStateForTests::setInitSequence(harness.controller, StartUpStep::GetAppConfig, {StartUpStep::GDPR});
         harness.controller.repeatInitStep();
         QCOMPARE(harness.frontEnd.steps, (QStringList{"GetAppConfig", "GDPR"}));
         QVERIFY(harness.controller.initStepsDone());
@@ -414,8 +485,8 @@ private slots:
         Harness harness;
         harness.frontEnd.values[QStringLiteral("GDPR")] = QStringLiteral("3");
         using enum StartUpStep;
-        harness.controller.setInitSequence(harness.controller.initStepUnderWay(),
-                                           {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion});
+        ControllerStateForTests::setInitSequence(harness.controller, harness.controller.initStepUnderWay(),
+                                                 {CheckGDPR, GetAppConfig, GDPR, CheckDeleteHistories, CheckVersion});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QCOMPARE(harness.frontEnd.steps, QStringList{"CheckGDPR"});
         QCOMPARE(harness.frontEnd.pages, std::vector<int>{5});
@@ -423,7 +494,7 @@ private slots:
 
     void helloErrorOnAnEmptyQueueDoesNothing() {
         Harness harness;
-        harness.controller.setInitSequence(harness.controller.initStepUnderWay(), {});
+        ControllerStateForTests::setInitSequence(harness.controller, harness.controller.initStepUnderWay(), {});
         harness.controller.initializeAC_nextStep(QStringLiteral("Error&Hello"));
         QVERIFY(harness.frontEnd.displays.empty());
         QVERIFY(harness.frontEnd.pages.empty());

@@ -3,14 +3,19 @@
 // first storage it takes: the refused storage comes first, then the start.
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QNetworkInterface>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 
 #include "api/engine.h"
+#include "base/display_helpers.h"
 #include "base/settings_store.h"
 #include "base/tests/test_folder.h"
+#include "base/text_lookup.h"
 #include "base/tls_trust.h"
 #include "controller/application_controller.h"
 #include "testbed/fixture/probe_hosts.h"
@@ -25,6 +30,22 @@
 namespace {
 
 constexpr int kEngineWaitMs = 60000;
+
+// This machine's own address: the engine's route check finds it routed, so the engine
+// sees a network while every request still goes to the stand-in on loopback. Empty when
+// the machine has no address besides loopback.
+QString ownInterfaceAddress() {
+    for (QHostAddress const& address : QNetworkInterface::allAddresses())
+        if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+            return address.toString();
+    return {};
+}
+
+// A data folder whose user consented before: the start-up signs in and ends on the start page.
+void storeConsent(TestFolder const& folder) {
+    QVERIFY(QDir().mkpath(folder.path("data/")));
+    writeUserValue(UserTable(folder.path("data/")).database(), QStringLiteral("GDPR"), QStringLiteral("3"));
+}
 
 }  // namespace
 
@@ -121,6 +142,109 @@ private slots:
 
         window.close();
         QTRY_COMPARE_WITH_TIMEOUT(events.count(korvi::EventType::KorviEventEngineStop), 1, kEngineWaitMs);
+    }
+
+    // A latency phase whose servers take every ping and answer none ends in error once the
+    // silence has lasted its bound, at the step of its samples: the window tells the test's
+    // failure as the server's, with the status it was saved with.
+    void silentLatencyServersAreToldAsAFailedTest() {
+        using enum korvi::EventType;
+        QString const routed = ownInterfaceAddress();
+        if (routed.isEmpty())
+            QSKIP("no interface besides loopback for the engine to find");
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", routed.toLatin1());
+        auto const unroute = qScopeGuard([] { qunsetenv("KORVI_ROUTE_RESOLVER_IPV4"); });
+        ReceivedEvents events;
+        TestFolder folder;
+        storeConsent(folder);
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::SpeedPage), kEngineWaitMs);
+        // The interruption's notice, as it stands when the next event arrives.
+        QString notice;
+        bool interrupted = false;
+        events.onEachEvent([&](korvi::EventType event) {
+            if (interrupted && notice.isNull())
+                notice = overlayText(window);
+            interrupted = interrupted || event == KorviEventTestInterrupt;
+        });
+        using namespace korvi::testbed;
+        std::string_view const servers[] = {kMeasureHttp1, kMeasureHttp2, kMeasureHttps1, kMeasureHttps2};
+        for (auto server : servers)
+            m_standIn->setMeasurementFault(server, {.path = "/latency", .action = FaultAction::StallAfter});
+        std::vector<korvi::TestConfig> configurations(1);
+        configurations[0].setType(korvi::TestType::speedLatency);
+        engine.startTests(configurations, "", true);
+        auto const codes = [&events] {
+            QStringList texts;
+            for (korvi::EventType const event : events.events())
+                texts << QString::number(int(event));
+            return texts.join(' ');
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(!notice.isNull(), qPrintable(codes()), kEngineWaitMs);
+        events.onEachEvent({});
+        auto const test = engine.test();
+        QVERIFY(test);
+        QVERIFY2(korvi::EventType(test->interruptStep()) == KorviEventTestSpeedLatencyStartSample, qPrintable(codes()));
+        QString const expected = htmlToPlainText(window.text("TestFailedServerStopped")) + "<br/>" +
+            htmlToPlainText(window.text("TestSavedWithStatus", true))
+                .replace("%1", window.text(testStatusToText(test->globalStatus()).toLatin1()));
+        QCOMPARE(notice, expected);
+        saveScreenshot(window.grab().toImage(), QStringLiteral("program_silent_latency_servers"));
+        for (auto server : servers)
+            m_standIn->clearMeasurementFaults(server);
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
+
+        window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(KorviEventEngineStop), 1, kEngineWaitMs);
+    }
+
+    // A result the history store refuses (its table gone under it) is told over the results,
+    // in the interface's language, where it would otherwise have been dropped with a log line.
+    void resultTheHistoryRefusesIsTold_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << QStringLiteral("en");
+        QTest::newRow("French") << QStringLiteral("fr");
+    }
+
+    void resultTheHistoryRefusesIsTold() {
+        using enum korvi::EventType;
+        QFETCH(QString, language);
+        QString const routed = ownInterfaceAddress();
+        if (routed.isEmpty())
+            QSKIP("no interface besides loopback for the engine to find");
+        qputenv("KORVI_ROUTE_RESOLVER_IPV4", routed.toLatin1());
+        auto const unroute = qScopeGuard([] { qunsetenv("KORVI_ROUTE_RESOLVER_IPV4"); });
+        ReceivedEvents events;
+        TestFolder folder;
+        storeConsent(folder);
+        MainWindow window(0, folder.path("data/"), folder.path("tmp/"));
+        window.show();
+        auto& engine = korvi::Engine::getInstance();
+        QTRY_COMPARE_WITH_TIMEOUT(window.currentPage(), int(MainWindow::SpeedPage), kEngineWaitMs);
+        window.catalogues()->loadLanguage(language);
+        QVERIFY(window.historyDatabase());
+        QVERIFY(QSqlQuery(*window.historyDatabase()).exec(QStringLiteral("DROP TABLE history")));
+
+        // A speed test: its result is sent, and the service's id makes it one to keep.
+        std::vector<korvi::TestConfig> configurations(1);
+        configurations[0].setType(korvi::TestType::speed);
+        engine.startTests(configurations, "", false);
+        QTRY_VERIFY_WITH_TIMEOUT(events.received(KorviEventTestLastResultReady), kEngineWaitMs);
+        auto const result = engine.lastResult();
+        QVERIFY(result);
+        QCOMPARE(result->globalStatus(), korvi::StatusType::ok);
+        QVERIFY(result->resultId() != 0);
+        QCOMPARE(overlay()->currentKind(), OverlayKind::Message);
+        QString const file = QDir::toNativeSeparators(QDir(folder.path("data/")).filePath("history.db"));
+        QCOMPARE(overlayText(window), window.text("ResultNotKept").arg(file));
+        QVERIFY(overlayText(window) != QStringLiteral("ResultNotKept"));
+        QTRY_VERIFY_WITH_TIMEOUT(!window.controller()->testInProgress(), kEngineWaitMs);
+        saveScreenshot(window.grab().toImage(), QStringLiteral("program_result_not_kept_") + language);
+
+        window.close();
+        QTRY_COMPARE_WITH_TIMEOUT(events.count(KorviEventEngineStop), 1, kEngineWaitMs);
     }
 
 private:

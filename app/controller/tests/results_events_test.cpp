@@ -7,6 +7,7 @@
 #include "controller/account_client.h"
 #include "controller/application_controller.h"
 #include "controller/environment_events.h"
+#include "controller/failure_causes.h"
 #include "controller/tests/quiet_front_end.h"
 
 namespace {
@@ -53,6 +54,10 @@ private slots:
     void networkUnavailableOutsideTests();
     void deviceTexts_data();
     void deviceTexts();
+    void failureNoticeNamesItsCause_data();
+    void failureNoticeNamesItsCause();
+    void resultEndedByAServer_data();
+    void resultEndedByAServer();
 };
 
 void ResultsEventsTest::uploadFailureIsTold_data() {
@@ -174,6 +179,78 @@ void ResultsEventsTest::deviceTexts() {
     DeviceTexts const texts = ::deviceTexts(device);
     QTEST(texts.system, "system");
     QTEST(texts.kernel, "kernel");
+}
+
+// The first line of a failed test's notice: this computer's network gone is "No internet
+// connection.", and neither a loss nor a change of it is ever a server that stopped answering.
+void ResultsEventsTest::failureNoticeNamesItsCause_data() {
+    QTest::addColumn<korvi::EventType>("interruption");
+    QTest::addColumn<korvi::EventType>("step");
+    QTest::addColumn<bool>("certificateRefused");
+    QTest::addColumn<bool>("byTheProgram");
+    QTest::addColumn<QString>("key");
+    using enum korvi::EventType;
+    auto const latency = KorviEventTestSpeedLatencyStartSample;
+    QTest::newRow("network unavailable") << KorviEventNetworkUnavailable << latency << false << false << "NoConnection";
+    QTest::newRow("airplane mode") << KorviEventNetworkUnavailableAirplaneModeEnabled << latency << false << false
+                                   << "NoConnection";
+    QTest::newRow("disconnection") << KorviEventNetworkDisconnection << latency << false << false << "NoConnection";
+    QTest::newRow("network type disabled")
+        << KorviEventNetworkDisconnectionNetTypeDisabled << latency << false << false << "NoConnection";
+    // Its certificate's refusal came with the loss: the loss is the cause.
+    QTest::newRow("disconnection, certificate refused")
+        << KorviEventNetworkDisconnection << latency << true << false << "NoConnection";
+    QTest::newRow("network type changed")
+        << KorviEventNetworkChangeType << latency << false << false << "cancel_unexpected_error";
+    QTest::newRow("address changed") << KorviEventNetworkChangeIpv4 << latency << false << false
+                                     << "cancel_unexpected_error";
+    QTest::newRow("vpn changed") << KorviEventNetworkChangeVpn << latency << false << false
+                                 << "cancel_unexpected_error";
+    QTest::newRow("latency server silent")
+        << KorviEventTestSpeedLatencyStatsConnectionLost << latency << false << false << "TestFailedServerStopped";
+    QTest::newRow("download server gone")
+        << KorviEventTestSpeedDownloadStatsConnectionLost << KorviEventTestSpeedDownloadConnect << false << false
+        << "TestFailedServerStopped";
+    QTest::newRow("certificate refused") << KorviEventTestSpeedDownloadStatsConnectionLost << latency << true << false
+                                         << "ServiceCertificateRefused";
+    QTest::newRow("pool not found") << KorviEventNone << KorviEventTestSpeedGetConfigPoolNotFound << false << false
+                                    << "cancel_unexpected_error";
+    QTest::newRow("the program's own") << KorviEventAppForceCancelTest << latency << false << true
+                                       << "cancel_unexpected_error";
+}
+
+void ResultsEventsTest::failureNoticeNamesItsCause() {
+    QFETCH(korvi::EventType, interruption);
+    QFETCH(korvi::EventType, step);
+    QFETCH(bool, certificateRefused);
+    QFETCH(bool, byTheProgram);
+    QTEST(QString::fromLatin1(testFailureTextKey(interruption, step, certificateRefused, byTheProgram)), "key");
+}
+
+// What a result the test left tells of its upload's failure: a server's part-way silence,
+// never this computer's network going or changing.
+void ResultsEventsTest::resultEndedByAServer_data() {
+    QTest::addColumn<korvi::StatusType>("status");
+    QTest::addColumn<korvi::EventType>("interruption");
+    QTest::addColumn<bool>("byAServer");
+    using enum korvi::EventType;
+    using korvi::StatusType;
+    QTest::newRow("failed, server silent")
+        << StatusType::failed << KorviEventTestSpeedUploadStatsConnectionLost << true;
+    QTest::newRow("error, server silent") << StatusType::error << KorviEventTestSpeedLatencyStatsConnectionLost << true;
+    QTest::newRow("timeout") << StatusType::timeout << KorviEventNone << true;
+    QTest::newRow("failed, network lost") << StatusType::failed << KorviEventNetworkDisconnection << false;
+    QTest::newRow("failed, network unavailable") << StatusType::failed << KorviEventNetworkUnavailable << false;
+    QTest::newRow("error, network changed") << StatusType::error << KorviEventNetworkChangeType << false;
+    QTest::newRow("timeout, wifi changed") << StatusType::timeout << KorviEventNetworkChangeWifi << false;
+    QTest::newRow("ok") << StatusType::ok << KorviEventNone << false;
+    QTest::newRow("cancelled") << StatusType::cancelled << KorviEventAppForceCancelTest << false;
+}
+
+void ResultsEventsTest::resultEndedByAServer() {
+    QFETCH(korvi::StatusType, status);
+    QFETCH(korvi::EventType, interruption);
+    QTEST(endedByAServer(status, interruption), "byAServer");
 }
 
 QTEST_MAIN(ResultsEventsTest)

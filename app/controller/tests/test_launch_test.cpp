@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "controller/application_controller.h"
+#include "controller/tests/controller_state_for_tests.h"
 #include "controller/tests/quiet_front_end.h"
 
 namespace {
@@ -176,7 +177,7 @@ private slots:
 
         controller.choosePool(pool(3, false));
         QVERIFY(controller.selectCliType(QStringLiteral("Speed")));
-        controller.setTestInProgress(true);
+        ControllerStateForTests::setTestInProgress(controller, true);
         controller.launchTests();
         QCOMPARE(frontEnd.toastsClosed, 0);
         QVERIFY(controller.poolChosenAutomatically());

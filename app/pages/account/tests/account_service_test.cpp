@@ -91,7 +91,7 @@ private slots:
         child<QCheckBox>(page, "BOX_stay")->setChecked(true);
         // Tests run here while signed out, counted on the answer the program holds.
         for (int i = 0; i < 5; ++i)
-            m_window->controller()->countFinishedTest(4);
+            m_window->controller()->countFinishedTest(korvi::TestType::speed);
         QTest::mouseClick(child<QPushButton>(page, "BUTTON_create"), Qt::LeftButton);
         QVERIFY(page->blinkingFields().isEmpty());
 

@@ -8,6 +8,7 @@
 
 #include "controller/application_controller.h"
 #include "controller/live_view.h"
+#include "controller/tests/controller_state_for_tests.h"
 #include "controller/view_container.h"
 #include "icon_glyphs.h"
 #include "overlay/front_of_all.h"
@@ -101,7 +102,7 @@ void LivePagesTest::init() {
     ApplicationController* const controller = m_window->controller();
     controller->setAppAction(ApplicationController::Gui);
     QVERIFY(controller->selectCliType(QStringLiteral("Browse")));
-    controller->setTestInProgress(false);
+    ControllerStateForTests::setTestInProgress(*controller, false);
 }
 
 void LivePagesTest::cleanup() {
@@ -284,7 +285,7 @@ void LivePagesTest::startModeOnlyForAChosenTest() {
 }
 
 void LivePagesTest::startIgnoredWhileATestRuns() {
-    m_window->controller()->setTestInProgress(true);
+    ControllerStateForTests::setTestInProgress(*m_window->controller(), true);
     PageBrowseTest* const browse = openBrowsePage();
     QTest::mouseClick(browse->form().launchButton, Qt::LeftButton);
     QVERIFY(browse->form().launchButton->isVisible());
@@ -427,7 +428,7 @@ void LivePagesTest::browseTitlesAndFailedStatus() {
 }
 
 void LivePagesTest::disabledBrowseCardsAreGreyWithDashes() {
-    m_window->controller()->setBrowseTestDisabled(true);
+    ControllerStateForTests::setBrowseTestDisabled(*m_window->controller(), true);
     PageBrowseTest* const browse = openBrowsePage();
     browse->setUrls(kFiveUrls);
     // The disabled test brings no loading times: they are taken as 0.
@@ -665,8 +666,8 @@ void LivePagesTest::handlersDriveThePages() {
     ApplicationController* const controller = m_window->controller();
     controller->setAppAction(ApplicationController::Test);
     QVERIFY(controller->selectCliType(streaming ? QStringLiteral("Stream") : QStringLiteral("Browse")));
-    controller->setBrowseTestDisabled(true);
-    controller->setStreamTestDisabled(true);
+    ControllerStateForTests::setBrowseTestDisabled(*controller, true);
+    ControllerStateForTests::setStreamTestDisabled(*controller, true);
     QWidget* const page = streaming ? static_cast<QWidget*>(openStreamingPage()) : openBrowsePage();
     controller->receiveFromEngine(event);
     QCOMPARE(page->findChild<QWidget*>("ZONE_disappear")->isVisibleTo(page), cover);
@@ -715,7 +716,7 @@ void LivePagesTest::streamAnalyseErrorShowsTheFetchToast() {
 }
 
 void LivePagesTest::streamStatisticsSetTestRunning() {
-    m_window->controller()->setTestInProgress(false);
+    ControllerStateForTests::setTestInProgress(*m_window->controller(), false);
     m_window->controller()->receiveFromEngine(KorviEventTestStreamStats);
     QVERIFY(m_window->controller()->testInProgress());
 }

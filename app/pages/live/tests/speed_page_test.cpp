@@ -33,6 +33,7 @@
 #include "base/theme.h"
 #include "controller/application_controller.h"
 #include "controller/speed_event_texts.h"
+#include "controller/tests/controller_state_for_tests.h"
 #include "icon_glyphs.h"
 #include "overlay/front_of_all.h"
 #include "pages/live/fitted_text.h"
@@ -1220,7 +1221,7 @@ private slots:
 
         QTRY_VERIFY_WITH_TIMEOUT(!controller.testInProgress(), kEngineWaitMs);
         // A new page after a test on the pool the engine chose offers that choice again.
-        controller.setPoolChosenAutomatically(true);
+        ControllerStateForTests::setPoolChosenAutomatically(controller, true);
         window.showPage(MainWindow::StartPage);
         window.showPage(MainWindow::SpeedPage);
         page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);
@@ -1230,7 +1231,7 @@ private slots:
         QVERIFY(child<QLabel>(*page, "FLAG_server")->pixmap().isNull());
         grab(window, QStringLiteral("speed_page_after_automatic_test"));
         // A new page after a test on a pool chosen by hand shows that pool at once.
-        controller.setPoolChosenAutomatically(false);
+        ControllerStateForTests::setPoolChosenAutomatically(controller, false);
         window.showPage(MainWindow::StartPage);
         window.showPage(MainWindow::SpeedPage);
         page = PageRegistry::find<PageSpeedTest>(RegistryEntry::PageSpeedTest);

@@ -16,6 +16,7 @@
 #include "base/text_lookup.h"
 #include "base/theme.h"
 #include "controller/application_controller.h"
+#include "controller/tests/controller_state_for_tests.h"
 #include "model/result/test_result.h"
 #include "pages/results/anal_speed.h"
 #include "pages/results/compare.h"
@@ -257,8 +258,8 @@ void ResultsPageTest::fullTestOpensOnTheScore() {
 }
 
 void ResultsPageTest::fullTestWithBothPartsDisabledReadsNa() {
-    m_window->controller()->setBrowseTestDisabled(true);
-    m_window->controller()->setStreamTestDisabled(true);
+    ControllerStateForTests::setBrowseTestDisabled(*m_window->controller(), true);
+    ControllerStateForTests::setStreamTestDisabled(*m_window->controller(), true);
     ResultsPageForm const& f = page()->form();
     page()->showForTestKind(40);
     QCOMPARE(f.TXT_result_full_score->text(), QStringLiteral("n/a"));
@@ -296,11 +297,11 @@ void ResultsPageTest::unknownKindKeepsThePreviousView() {
 
 void ResultsPageTest::relaunchWhileTestsRunIsIgnored() {
     page()->showForTestKind(20);
-    m_window->controller()->setTestInProgress(true);
+    ControllerStateForTests::setTestInProgress(*m_window->controller(), true);
     page()->form().BUTTON_result_restart->click();
     QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 29));
     // Not running, a kind without a test of its own only raises the cover.
-    m_window->controller()->setTestInProgress(false);
+    ControllerStateForTests::setTestInProgress(*m_window->controller(), false);
     page()->showForTestKind(0);
     page()->form().BUTTON_result_restart->click();
     QCOMPARE(page()->form().ZONE_misery->pos(), QPoint(-330, 30));
@@ -328,7 +329,7 @@ void ResultsPageTest::fullResultGradesBrowseTile() {
     QFETCH(double, average);
     QFETCH(bool, disabled);
     QFETCH(QString, colour);
-    m_window->controller()->setBrowseTestDisabled(disabled);
+    ControllerStateForTests::setBrowseTestDisabled(*m_window->controller(), disabled);
     ResultsFull view(nullptr, m_window.get(), *m_window, m_window->controller());
     view.setResult(resultFrom(browseResult(average)));
     ResultsFullForm const& f = view.form();
