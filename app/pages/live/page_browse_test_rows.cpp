@@ -49,8 +49,10 @@ void PageBrowseTest::setUrlSample(std::vector<std::uint32_t> loadingTimes, std::
         return;
     BrowseCard const& card = m_form->cards[row];
     QString const status = statuses[static_cast<qsizetype>(row)];
-    // A page the browser could not measure has no loading time, not one of 0.
-    card.durationValue->setText(status == QLatin1String("Failed") ? QStringLiteral("-") : loadingText);
+    // A page the browser could not measure, or one that ended in error before it loaded
+    // (its network silent), has no loading time, not one of 0.
+    bool const unmeasured = status == QLatin1String("Failed") || (status != QLatin1String("Ok") && loadingTime == 0);
+    card.durationValue->setText(unmeasured ? QStringLiteral("-") : loadingText);
     if (status != QStringLiteral("Ok")) {
         card.perfValue->setText(translateText(m_mainWindow, status.toUtf8().constData()));
         setErrorStyle(card.perfValue);

@@ -425,6 +425,11 @@ void LivePagesTest::browseTitlesAndFailedStatus() {
     browse->setUrlSample({1234, 0}, {0.0, 0.0}, {QStringLiteral("Timeout"), QStringLiteral("Failed")}, false);
     QCOMPARE(form.cards[1].perfValue->text(), m_window->text("Failed"));
     QCOMPARE(form.cards[1].durationValue->text(), QStringLiteral("-"));
+    // Nor was one that ended in error before it loaded; a time-out keeps its time.
+    browse->setUrlSample({1234, 0}, {0.0, 0.0}, {QStringLiteral("Timeout"), QStringLiteral("Error")}, false);
+    QCOMPARE(form.cards[1].perfValue->text(), m_window->text("Error"));
+    QCOMPARE(form.cards[1].durationValue->text(), QStringLiteral("-"));
+    QCOMPARE(form.cards[0].durationValue->text(), QStringLiteral(" 1234"));
 }
 
 void LivePagesTest::disabledBrowseCardsAreGreyWithDashes() {
