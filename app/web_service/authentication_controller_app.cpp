@@ -58,8 +58,23 @@ AuthenticationControllerApp::~AuthenticationControllerApp() {
 }
 
 void AuthenticationControllerApp::turnFreed() {
-    if (std::exchange(m_waitsForTurn, false))
+    if (std::exchange(m_waitsForTurn, false)) {
         refreshTokenImmediateSlot();
+        return;
+    }
+    // A sign-in that leaves the gate without a pause brought a token: the service
+    // answers again, and a retry of ours goes now instead of waiting out the rest of
+    // its growing wait, up to two minutes after the service was back.
+    if (m_unansweredAttempts > 0 && !m_inFlight && m_gate.tryBegin().granted)
+        send();
+}
+
+void AuthenticationControllerApp::send() {
+    m_refreshTimer->blockSignals(true);
+    m_refreshTimer->stop();
+    m_inFlight = true;
+    ++m_unansweredAttempts;
+    m_peer.sendAuthentication();
 }
 
 bool AuthenticationControllerApp::refreshArmed() const {
@@ -137,9 +152,7 @@ void AuthenticationControllerApp::refreshTokenImmediateSlot() {
         }
         return;
     }
-    m_inFlight = true;
-    ++m_unansweredAttempts;
-    m_peer.sendAuthentication();
+    send();
 }
 
 void AuthenticationControllerApp::authenticationEnded() {

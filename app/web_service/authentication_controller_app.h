@@ -51,7 +51,8 @@ public:
 // end, its answer or its time-out alike. Every attempt also goes through the
 // process's sign-in gate, which the engine's sign-ins share: while the engine's
 // is open the attempt goes once it ends, and inside the gate's pause after
-// failed sign-ins once that pause is over.
+// failed sign-ins once that pause is over; a sign-in of the engine's that brought
+// a token lets a retry waiting out its own wait go at once.
 class AuthenticationControllerApp : public QObject, public TokenKeeper {
     Q_OBJECT
 
@@ -104,6 +105,8 @@ private:
     void stepReached();
     // A sign-in has ended somewhere in the process: an attempt that waited for it goes.
     void turnFreed();
+    // Sends the attempt the gate has just let through.
+    void send();
     void startStep();
     // The wait before the next attempt after the ones that brought nothing.
     std::int64_t retryWait() const;

@@ -43,11 +43,11 @@ Model& replaced(std::unique_ptr<Model>& held, QString const& replyText) {
 void WebServiceControllerApp::handleReply(QString const& name, QString const&, QString const& replyText,
                                           int requestId) {
     if (replyText.left(6) == QLatin1String("ERROR:"))
-        handleFailedReply(name, failureStatus(replyText));
+        handleFailedReply(name, failureStatus(replyText), requestId);
     else if (name == QLatin1String("hello") && !QJsonDocument::fromJson(replyText.toUtf8()).isObject())
         // An answer that is no JSON object, or none at all, says nothing: it fails as
         // an answer that is not even HTTP does.
-        handleFailedReply(name, 0);
+        handleFailedReply(name, 0, requestId);
     else
         handleGoodReply(name, replyText, requestId);
     // Once the answer is handled: whether it brought a usable token is known then.
@@ -65,17 +65,21 @@ void WebServiceControllerApp::handleGoodReply(QString const& name, QString const
         auto const& response = replaced(authenticationResponse, replyText);
         if (m_tokenController)
             m_tokenController->storeToken(response);
+        bool const geocodeWaited = std::exchange(m_geocodeWaitsForToken, false);
         if (std::exchange(m_stepWaitsForToken, false) && !m_host.initStepsDone()) {
             m_stepRepeated = true;
             m_host.repeatInitStep();
             return;
         }
-        if (helloResponse)
+        if (helloResponse) {
+            if (geocodeWaited)
+                askMissingAddress();
             return;
+        }
         if (m_host.initStepsDone()) {
             auto const source = m_host.locationSource();
-            if (source != QLatin1String("GeoIp") && source != QLatin1String("Human"))
-                m_host.handleLocationEvent();
+            if (geocodeWaited || (source != QLatin1String("GeoIp") && source != QLatin1String("Human")))
+                askMissingAddress();
             hello(QString(), QString());
             return;
         }
@@ -157,7 +161,29 @@ bool WebServiceControllerApp::isStartUpStepRequest(QString const& name) const {
     }
 }
 
-void WebServiceControllerApp::handleFailedReply(QString const& name, int status) {
+void WebServiceControllerApp::geocodeRefused(int requestId) {
+    // At start-up the sequence asks for the address itself once it holds its token.
+    if (!m_host.initStepsDone())
+        return;
+    // A token renewed since the request went has its own asking; one asked right
+    // after a renewal and refused again is not renewed for.
+    if (geocodeTokens.value(requestId) != token() || requestId == m_geocodeAfterRenewal)
+        return;
+    // The token held is refused (a start before the service was up kept a stale one):
+    // without a renewal the address was never asked again while the service answered.
+    m_geocodeWaitsForToken = true;
+    if (m_tokenController)
+        m_tokenController->refreshToken(true);
+}
+
+void WebServiceControllerApp::askMissingAddress() {
+    int const before = requestCounter;
+    m_host.handleLocationEvent();
+    if (requestCounter != before)
+        m_geocodeAfterRenewal = requestCounter;
+}
+
+void WebServiceControllerApp::handleFailedReply(QString const& name, int status, int requestId) {
     bool const isHello = name == QLatin1String("hello");
     // A sign-in from the account page learns of every failure of its hello.
     if (isHello && explicitIdentity)
@@ -165,8 +191,10 @@ void WebServiceControllerApp::handleFailedReply(QString const& name, int status)
     if (status == 403) {
         if (isHello)
             helloResponse = std::make_unique<M_HelloResponseApp>();
-        if (name == QLatin1String("reversegeocode"))
+        if (name == QLatin1String("reversegeocode")) {
+            geocodeRefused(requestId);
             return;
+        }
         // The service refusing the sign-in itself: asking again at once would
         // only be refused again, without pause.
         if (name == QLatin1String("authentication")) {

@@ -60,6 +60,7 @@ void WebServiceControllerApp::forgetRequest(int requestId) {
         return;
     pendingRequests.remove(requestId);
     geocodeModes.remove(requestId);
+    geocodeTokens.remove(requestId);
 }
 
 void WebServiceControllerApp::openConnection() {
@@ -157,6 +158,7 @@ void WebServiceControllerApp::reverseGeocode(bool manual, double latitude, doubl
     request.setLongitude(longitude);
     sendRequest(PropertySerializer::toJson(&request), method(REVERSEGEOCODE));
     geocodeModes.insert(requestCounter, manual);
+    geocodeTokens.insert(requestCounter, token());
     lastGeocodeLatitude = latitude;
     lastGeocodeLongitude = longitude;
 }

@@ -83,6 +83,8 @@ public:
     int requestCounter = 0;
     QHash<int, QPointer<WebServiceApp>> pendingRequests;
     QHash<int, bool> geocodeModes;
+    // For each pending "reversegeocode" request, the token it went with.
+    QHash<int, QString> geocodeTokens;
     bool online = false;
     bool explicitIdentity = false;
     double lastGeocodeLatitude = 181.0;
@@ -105,7 +107,11 @@ private:
 
     void sendRequest(QString const& json, QString const& method);
     void handleGoodReply(QString const& method, QString const& replyText, int requestId);
-    void handleFailedReply(QString const& method, int status);
+    void handleFailedReply(QString const& method, int status, int requestId);
+    // A "reversegeocode" refused for its token: renewed, and asked again once the token comes.
+    void geocodeRefused(int requestId);
+    // Asks whichever address is still missing; a request this sends is the one asked after a renewal.
+    void askMissingAddress();
     // An authentication that could not be sent or was refused: retried later.
     void authenticationFailed();
     // A request one of the start-up steps sent and waits for.
@@ -120,6 +126,11 @@ private:
     bool m_stepWaitsForToken = false;
     bool m_stepRepeated = false;
     bool m_certificateRefused = false;
+    // A location's address refused for the token held waits for the renewal; the
+    // request asked again after it is not renewed for once more, so that a service
+    // that keeps refusing leaves the address missing instead of renewing for ever.
+    bool m_geocodeWaitsForToken = false;
+    int m_geocodeAfterRenewal = -1;
     ConnectivityProbe* m_probe;
     QNetworkAccessManager* m_network;
 };

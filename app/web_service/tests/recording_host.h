@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "web_service/account_host.h"
 #include "web_service/authentication_controller_app.h"
@@ -30,7 +31,11 @@ public:
     void importResults(QString const& replyText) override { calls << "import:" + replyText; }
     void reloadHistoryPage() override { calls << QStringLiteral("reloadHistory"); }
     void selectHistoryMenu() override { calls << QStringLiteral("selectHistory"); }
-    void handleLocationEvent() override { calls << QStringLiteral("locationEvent"); }
+    void handleLocationEvent() override {
+        calls << QStringLiteral("locationEvent");
+        if (onLocationEvent)
+            onLocationEvent();
+    }
     void drawReverseGeocode(bool automatic) override { calls << "draw:" + QString::number(automatic); }
     void setBottomLocation(QString const& location, QString const& method) override {
         calls << "bottom:" + location + ":" + method;
@@ -49,6 +54,7 @@ public:
     std::uint8_t defaultIpStack() const override { return stack; }
 
     QStringList calls;
+    std::function<void()> onLocationEvent;
     bool stepsDone = false;
     int action = 10;
     bool consented = false;

@@ -44,9 +44,9 @@ void ReplyHandlingTest::repliesMakeTheirCalls_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<QStringList>("calls");
     QStringList const wsError{"display:0:from WebServiceControllerApp::returnWebservice", "error:200"};
-    QTest::newRow("403 on reversegeocode only forgets") << "reversegeocode"
-                                                        << "ERROR:403"
-                                                        << "" << QStringList{};
+    QTest::newRow("403 on reversegeocode at start-up only forgets") << "reversegeocode"
+                                                                    << "ERROR:403"
+                                                                    << "steps" << QStringList{};
     QTest::newRow("403 renews the token at once") << "openTicket"
                                                   << "ERROR:403"
                                                   << "" << QStringList{"token:refresh:1"};
@@ -258,4 +258,44 @@ void ReplyHandlingTest::geocodeRepliesFillTheirMode() {
     client.web.handleReply(QStringLiteral("reversegeocode"), {}, R"({"FullAddress":"Rue 2"})", 9);
     QCOMPARE(client.web.autoAddress, QStringLiteral("Rue 2"));
     QCOMPARE(client.host.calls, (QStringList{"draw:0", "engineLocation:48.5,-2.25", "locationEvent", "draw:1"}));
+}
+
+void ReplyHandlingTest::refusedGeocodeIsAskedAgainAfterTheRenewal_data() {
+    QTest::addColumn<QString>("state");
+    QTest::newRow("no hello answer, location shown") << "geoip";
+    QTest::newRow("hello answered") << "hello";
+}
+
+// A start before the service was up keeps a token the service no longer takes:
+// the address refused for it renews the token and is asked again once the renewal
+// answers, once only; refused again it is left missing instead of renewing for ever.
+void ReplyHandlingTest::refusedGeocodeIsAskedAgainAfterTheRenewal() {
+    QFETCH(QString, state);
+    Client client(state);
+    // Asking for the address sends a request, as the controller's handling does.
+    int asked = -1;
+    client.host.onLocationEvent = [&] {
+        client.web.newRequest();
+        asked = client.web.requestCounter;
+    };
+    client.web.handleReply(QStringLiteral("reversegeocode"), {}, QStringLiteral("ERROR:403"), 1);
+    QCOMPARE(client.host.calls, QStringList{"token:refresh:1"});
+    client.host.calls.clear();
+    client.web.handleReply(QStringLiteral("authentication"), {}, R"({"Token":"t"})", 2);
+    QCOMPARE(client.host.calls.count(QStringLiteral("locationEvent")), 1);
+    client.host.calls.clear();
+    client.web.handleReply(QStringLiteral("reversegeocode"), {}, QStringLiteral("ERROR:403"), asked);
+    QCOMPARE(client.host.calls, QStringList{});
+    // A later renewal asks for nothing the location shown does not miss.
+    client.web.handleReply(QStringLiteral("authentication"), {}, R"({"Token":"u"})", 3);
+    QVERIFY(!client.host.calls.contains(QStringLiteral("locationEvent")));
+}
+
+// A request that went with a token since renewed has that renewal's asking.
+void ReplyHandlingTest::geocodeRefusedForAnOldTokenRenewsNothing() {
+    Client client{QStringLiteral("geoip")};
+    client.web.geocodeTokens.insert(1, QStringLiteral("old"));
+    client.keeper.heldToken = QStringLiteral("new");
+    client.web.handleReply(QStringLiteral("reversegeocode"), {}, QStringLiteral("ERROR:403"), 1);
+    QCOMPARE(client.host.calls, QStringList{});
 }

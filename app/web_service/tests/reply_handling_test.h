@@ -13,4 +13,7 @@ private slots:
     void refusedStepRunsOnceMoreAfterTheRenewal();
     void replacedAnswersAreReleased();
     void geocodeRepliesFillTheirMode();
+    void refusedGeocodeIsAskedAgainAfterTheRenewal_data();
+    void refusedGeocodeIsAskedAgainAfterTheRenewal();
+    void geocodeRefusedForAnOldTokenRenewsNothing();
 };

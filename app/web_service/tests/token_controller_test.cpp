@@ -1,5 +1,6 @@
 #include "token_controller_test.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,6 +229,38 @@ void TokenControllerTest::theEnginesFailuresPauseTheProgram() {
     keeper.now += WebServiceApp::kTimeoutMs;
     keeper.controller.authenticationEnded();
     QCOMPARE(keeper.gate.tryBegin().pauseLeft, std::chrono::milliseconds(8000));
+}
+
+// A first start before the service was up backs off to minutes between its
+// sign-ins; once the engine's sign-in brings a token the service answers again,
+// and the program's goes then, not at the end of its wait. A failed one of the
+// engine's leaves the wait as it was.
+void TokenControllerTest::theEnginesTokenEndsTheProgramsWait() {
+    Keeper keeper;
+    keeper.controller.startProcess();
+    for (int attempt = 1; attempt <= 6; ++attempt) {
+        QCOMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt);
+        keeper.now += WebServiceApp::kTimeoutMs;
+        keeper.controller.authenticationEnded();
+        keeper.controller.refreshToken(false);
+        if (attempt < 6) {
+            keeper.now += keeper.controller.armedWait();
+            keeper.timer().start(0);
+            QTRY_COMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), attempt + 1);
+        }
+    }
+    QCOMPARE(keeper.controller.armedWait(), 64'000);
+    keeper.now += 30'000;
+    QVERIFY(keeper.gate.tryBegin().granted);
+    keeper.gate.finish(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), 6);
+    QVERIFY(keeper.controller.refreshArmed());
+    keeper.now += 30'000;
+    QVERIFY(keeper.gate.tryBegin().granted);
+    keeper.gate.finish(true);
+    QTRY_COMPARE(keeper.peer.calls.count(QStringLiteral("authenticate")), 7);
+    QVERIFY(!keeper.controller.refreshArmed());
 }
 
 void TokenControllerTest::longWaitsAreArmedInSteps() {

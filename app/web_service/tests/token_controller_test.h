@@ -14,6 +14,7 @@ private slots:
     void aTimedOutAttemptBacksOffAsAnAnswerDoes();
     void anAttemptWaitsForTheEnginesSignIn();
     void theEnginesFailuresPauseTheProgram();
+    void theEnginesTokenEndsTheProgramsWait();
     void longWaitsAreArmedInSteps();
     void zeroRemainingTimeLeavesTheFileAlone();
     void recordRoundTripsThroughTheFile();
