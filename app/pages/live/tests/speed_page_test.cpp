@@ -771,28 +771,40 @@ private slots:
         // The start page at rest: its ticks lit, its ring turning over its picture of the dial.
         QTRY_VERIFY(ticks->animation().state() == QAbstractAnimation::Stopped && ring->paintsOwnBackdrop());
         int frames = 0;
-        // Brings the fresh page to the values the page shows now, then compares.
+        // Brings the fresh page to the values the page shows now, then compares. An
+        // animation's step that came as the events settled is on screen only once its
+        // repaint is handled: the page is given a few more settles to show it, which a mark
+        // left by an earlier frame outlasts.
         auto const compare = [&](QString const& step) {
-            // The fresh page shows the values the page eases through, not its own easing.
-            const_cast<QPropertyAnimation&>(freshArc->animation()).stop();
-            freshArc->setVal(arc->shownValue());
-            freshTicks->stopAnimation();
-            freshTicks->setVal(ticks->val());
-            if (ring->growingItem())
-                freshRing->setPercent(ring->growingItem()->percent() * 100);
-            for (auto [shown, drawn] :
-                 {std::pair<TurningArcItem*, TurningArcItem*>{ring->gradientItem(), freshRing->gradientItem()},
-                  {ring->solidItem(), freshRing->solidItem()}})
-                if (shown && drawn)
-                    drawn->setRotation(shown->rotation());
-            QRect const onScreen(page.mapToGlobal(area.topLeft()), area.size());
-            QImage const held = QGuiApplication::primaryScreen()
-                                    ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
-                                    .toImage()
-                                    .convertToFormat(QImage::Format_RGB32);
-            QImage const whole = fresh.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+            QImage held;
+            QImage whole;
+            Difference difference;
+            for (int look = 0; look < 4; ++look) {
+                if (look > 0)
+                    settle();
+                // The fresh page shows the values the page eases through, not its own easing.
+                const_cast<QPropertyAnimation&>(freshArc->animation()).stop();
+                freshArc->setVal(arc->shownValue());
+                freshTicks->stopAnimation();
+                freshTicks->setVal(ticks->val());
+                if (ring->growingItem())
+                    freshRing->setPercent(ring->growingItem()->percent() * 100);
+                for (auto [shown, drawn] :
+                     {std::pair<TurningArcItem*, TurningArcItem*>{ring->gradientItem(), freshRing->gradientItem()},
+                      {ring->solidItem(), freshRing->solidItem()}})
+                    if (shown && drawn)
+                        drawn->setRotation(shown->rotation());
+                QRect const onScreen(page.mapToGlobal(area.topLeft()), area.size());
+                held = QGuiApplication::primaryScreen()
+                           ->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                           .toImage()
+                           .convertToFormat(QImage::Format_RGB32);
+                whole = fresh.grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+                difference = differenceOf(held, whole);
+                if (difference.largest <= 1)
+                    break;
+            }
             ++frames;
-            Difference const difference = differenceOf(held, whole);
             if (difference.largest > 1) {
                 saveScreenshot(held, QStringLiteral("speed_dial_marked_screen"));
                 saveScreenshot(whole, QStringLiteral("speed_dial_marked_repaint"));
