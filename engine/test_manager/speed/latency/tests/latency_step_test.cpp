@@ -279,7 +279,9 @@ TEST_F(LatencyStepTest, SamplesTimingOutInARowForTheSilenceBoundEndThePhaseInErr
     EXPECT_EQ(sampleStatuses(), (std::vector<StatusType>{StatusType::ok, StatusType::timeout, StatusType::timeout}));
     EXPECT_EQ(recorder.count(EP::KorviEventTestSpeedLatencyStatsConnectionLost), 1);
     EXPECT_EQ(recorder.count(EP::KorviEventTestInterrupt), 1);
-    EXPECT_EQ(latencyRequests().size(), 3U);
+    // The worker may have sent the next sample's request as it was stopped, never more.
+    EXPECT_GE(latencyRequests().size(), 3U);
+    EXPECT_LE(latencyRequests().size(), 4U);
     EXPECT_EQ(latency().average, 0.0);
     EXPECT_EQ(latency().minimum, 0.0);
     EXPECT_EQ(latency().serversStats[0].average, 0.0);
